@@ -1,0 +1,22 @@
+#pragma once
+// The diagnostic logs "Update.log" and "Graph.log" in the data folder, written
+// only while LoggingOn is 1. Logging never raises an error or shows a message.
+#include <string>
+#include <string_view>
+
+namespace kvt {
+
+// Creates an empty "Update.log", then an empty "Graph.log", when missing.
+void CreateLogFiles();
+// Appends "dd/MM/yyyy,hh:mm:ss --> message" to "Update.log" (never creates it).
+void WriteUpdateLog(std::string_view message);
+// Creates "Graph.log" empty (an existing file is emptied).
+void ResetGraphLog();
+// Appends "hh:mm:ss --> message" to "Graph.log", creating it first when missing.
+void WriteGraphLog(std::string_view message);
+
+// The message with the values of secret query keys (index2=..., kvtpass=...)
+// replaced by "***", so that no password, token or user name reaches a log.
+std::string MaskSecrets(std::string_view message);
+
+}  // namespace kvt

@@ -1,0 +1,7 @@
+#include "database/master_table.h"
+
+namespace kvt {
+
+void LoadMasterTables() {}
+
+}  // namespace kvt

@@ -1,0 +1,7 @@
+#include "database/price_codec.h"
+
+namespace kvt {
+
+void FillPriceCodecTable() {}
+
+}  // namespace kvt

@@ -1,0 +1,47 @@
+#pragma once
+// Replacing a file never leaves it torn: the new content goes to a unique temp file
+// in the same folder, and Commit renames it over the target. A SaveFile destroyed
+// without Commit removes its temp file and leaves the target as it was.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/sys/result.h"
+
+namespace kvt {
+
+class SaveFile {
+public:
+    explicit SaveFile(const std::string& target);
+    ~SaveFile();
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    bool write(std::string_view bytes);
+    // fsyncs, closes and renames over the target (an existing case variant of it).
+    Status commit();
+
+    const std::string& tempPath() const { return temp_; }
+
+private:
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    bool failed_ = false;
+};
+
+// Writes the whole file through a SaveFile.
+Status WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// The whole file (through ResolvePath); nullopt when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Appends bytes with one write() on an O_APPEND descriptor; creates the file when
+// create is set. False when the file is missing (and not created) or the write fails.
+bool AppendToFile(const std::string& path, std::string_view bytes, bool create);
+
+// Copies a file through a SaveFile: the target is whole or untouched.
+Status CopyFileAtomic(const std::string& from, const std::string& to);
+
+}  // namespace kvt

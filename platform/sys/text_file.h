@@ -1,0 +1,23 @@
+#pragma once
+// The system's text files (.ini, key=value, logs, CSV) are Windows-1255 with CR LF
+// line ends when written; readers accept LF and CR LF and hand out UTF-8.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sys/result.h"
+
+namespace kvt {
+
+// Splits bytes into lines at LF, dropping one CR before each LF; a last line without
+// an end counts, an empty tail after the last LF does not.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+// The lines of a file as UTF-8; nullopt when the file cannot be read.
+std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
+
+// Writes UTF-8 lines as Windows-1255, each followed by CR LF, through temp + rename.
+Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
+
+}  // namespace kvt

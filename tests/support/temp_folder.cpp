@@ -1,0 +1,52 @@
+#include "tests/support/temp_folder.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "database/globals.h"
+
+namespace kvt::test {
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kvt-test-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = std::string(buf.data()) + "/";
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void TempFolder::write(const std::string& relative, const std::string& bytes) const {
+    const std::filesystem::path p(path_ + relative);
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string TempFolder::read(const std::string& relative) const {
+    std::ifstream in(path_ + relative, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+DataFolderScope::DataFolderScope(const std::string& folder) : oldData_(DataFolder), oldWlist_(WlistFolder) {
+    DataFolder = folder;
+    WlistFolder = folder + "Wlist/";
+}
+
+DataFolderScope::~DataFolderScope() {
+    DataFolder = oldData_;
+    WlistFolder = oldWlist_;
+}
+
+}  // namespace kvt::test

@@ -1,0 +1,36 @@
+#pragma once
+// A fresh temporary folder for one test, removed with its contents afterwards.
+#include <string>
+
+namespace kvt::test {
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // The folder, ending with "/".
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& relative) const { return path_ + relative; }
+
+    // Writes bytes to a file below the folder (creating its folders).
+    void write(const std::string& relative, const std::string& bytes) const;
+    std::string read(const std::string& relative) const;
+
+private:
+    std::string path_;
+};
+
+// Sets DataFolder (and WlistFolder) to the folder for the lifetime of the object.
+class DataFolderScope {
+public:
+    explicit DataFolderScope(const std::string& folder);
+    ~DataFolderScope();
+
+private:
+    std::string oldData_, oldWlist_;
+};
+
+}  // namespace kvt::test
