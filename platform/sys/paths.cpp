@@ -10,8 +10,14 @@
 #include <filesystem>
 #include <strings.h>
 
+#include "platform/sys/save_file.h"
+
 namespace kvt {
 namespace fs = std::filesystem;
+
+namespace {
+const size_t kTempSuffixLength = std::char_traits<char>::length(kTempSuffix);
+}
 
 std::string JoinPath(std::string_view a, std::string_view b) {
     if (a.empty()) return std::string(b);
@@ -121,7 +127,9 @@ std::vector<std::string> ListFolder(const std::string& folder) {
     if (!dir) return names;
     while (dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
+        if (name == "." || name == "..") continue;
+        if (name.size() > kTempSuffixLength && name.ends_with(kTempSuffix)) continue;
+        names.push_back(name);
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {

@@ -30,8 +30,8 @@ bool RenameFile(const std::string& from, const std::string& to);
 // The working directory with a trailing "/".
 std::string CurrentFolder();
 
-// Entries of a folder (not "." or ".."), sorted by name case-insensitively.
-// Names are the bytes on disk.
+// Entries of a folder (not "." or "..", nor temp files of SaveFile), sorted by
+// name case-insensitively. Names are the bytes on disk.
 std::vector<std::string> ListFolder(const std::string& folder);
 
 // The last component of a path.

@@ -14,10 +14,10 @@
 namespace kvt {
 
 SaveFile::SaveFile(const std::string& target) : target_(ResolvePath(target)) {
-    std::string pattern = target_ + ".XXXXXX.tmp";
+    std::string pattern = target_ + ".XXXXXX" + kTempSuffix;
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
-    fd_ = ::mkstemps(buf.data(), 4);
+    fd_ = ::mkstemps(buf.data(), static_cast<int>(std::strlen(kTempSuffix)));
     if (fd_ >= 0) {
         temp_ = buf.data();
         // mkstemp creates 0600; data files are ordinary user files.

@@ -10,6 +10,10 @@
 
 namespace kvt {
 
+// Temp files end with this suffix; folder listings leave them out, so one left
+// behind by a crash never shows up as a list, a template or a layout.
+inline constexpr const char* kTempSuffix = ".kvttmp";
+
 class SaveFile {
 public:
     explicit SaveFile(const std::string& target);

@@ -1,0 +1,263 @@
+#include "database/watch_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "database/globals.h"
+#include "database/logs.h"
+#include "database/ui_hooks.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/record_file.h"
+#include "platform/sys/save_file.h"
+
+namespace kvt {
+namespace {
+
+// The chart imported from a price file is not a security of the master table.
+constexpr std::int32_t kImportedChartNumber = 1111111;
+// Intraday charts are numbered from here on; they never enter a list.
+constexpr std::int32_t kFirstIntradayChartNumber = 99900000;
+
+constexpr const char* kNotInSystemText = "לא ניתן להכניס לרשימת מעקב נייר שלא קיים במערכת";
+constexpr const char* kIntradayText = "לא ניתן להכניס גרף תוך יומי";
+constexpr const char* kNoDotText = "לא ניתן יותר להשתמש בנקודה בשם התיק";
+constexpr const char* kSavedAsText = ": התיק יישמר בשם";
+constexpr const char* kTooManyText = "!בתיק זה יותר מ-150 ניירות, מומלץ שלא להוסיף יותר ניירות לתיק הזה";
+constexpr const char* kInvalidNameText = "שם קובץ לא חוקי";
+
+// One mutex per list file for the life of the process. Keys ignore ASCII case,
+// since two spellings of a name may open the same file (ResolvePath).
+std::mutex& ListMutex(const std::string& path) {
+    static std::mutex mapMutex;
+    static std::map<std::string, std::mutex> mutexes;  // nodes never move
+    std::string key = std::filesystem::path(path).lexically_normal().string();
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::lock_guard lock(mapMutex);
+    return mutexes[key];
+}
+
+// Remarks are stored without "%" and with "\" in place of "|", whatever the
+// command that filled them.
+void CleanRemark(ShortStr<150>& remark) {
+    std::string bytes = remark.raw();
+    std::erase(bytes, '%');
+    std::replace(bytes.begin(), bytes.end(), '|', '\\');
+    remark.setRaw(bytes);
+}
+
+// The largest IdCode + 1. A damaged file may hold the largest int32; then the
+// smallest positive id not in use keeps the ids unique.
+std::int32_t NextId(const std::vector<PortfolioRecord>& records) {
+    std::int32_t largest = 0;
+    for (const auto& r : records) largest = std::max(largest, r.IdCode);
+    if (largest < std::numeric_limits<std::int32_t>::max()) return largest + 1;
+    std::vector<std::int32_t> used;
+    for (const auto& r : records)
+        if (r.IdCode > 0) used.push_back(r.IdCode);
+    std::sort(used.begin(), used.end());
+    std::int32_t id = 1;
+    for (const std::int32_t u : used) {
+        if (u > id) break;
+        if (u == id) ++id;
+    }
+    return id;
+}
+
+// Reads the list under its mutex, lets change() keep (true) or drop (false) and
+// edit each record, and replaces the file when anything changed.
+template <class Change>
+Status RewriteList(const std::string& listName, const char* what, Change change) {
+    if (listName.empty()) return {};
+    const auto path = ListFilePath(listName);
+    if (!path) return Error{path.error()};
+    Status status;
+    {
+        std::lock_guard lock(ListMutex(*path));
+        const auto records = ReadRecords<PortfolioRecord>(*path);
+        if (records.empty()) return {};
+        std::vector<PortfolioRecord> kept;
+        kept.reserve(records.size());
+        bool changed = false;
+        for (PortfolioRecord r : records) {
+            const PortfolioRecord before = r;
+            if (!change(r)) {
+                changed = true;
+                continue;
+            }
+            if (std::memcmp(&before, &r, sizeof r) != 0) changed = true;
+            kept.push_back(r);
+        }
+        if (changed) {
+            SaveFile file(*path);
+            file.write(std::string_view(reinterpret_cast<const char*>(kept.data()), kept.size() * sizeof(PortfolioRecord)));
+            if (WatchListRewriteHook) WatchListRewriteHook(file.tempPath());
+            status = file.commit();
+            if (!status) WriteUpdateLog(std::string(what) + ": " + status.error());
+        }
+    }
+    WatchListsChanged = 1;
+    return status;
+}
+
+}  // namespace
+
+std::string WatchListFolder() { return WlistFolder + "Portfolio2010/"; }
+
+Result<std::string> ListFilePath(const std::string& listName) {
+    if (!IsPlainFileName(listName)) return Error{kInvalidNameText};
+    std::string name = listName;
+    std::replace(name.begin(), name.end(), '.', '_');
+    // An existing case variant of the folder ("WList/" from a Windows tree) holds
+    // the new lists too.
+    const std::string folder = ResolvePath(WlistFolder + "Portfolio2010") + "/";
+    std::string path = folder + name;
+    if (!IsInsideFolder(folder, path)) return Error{kInvalidNameText};
+    return path;
+}
+
+// The rules of an add:
+// - the imported chart (not a real security) and intraday charts are refused,
+//   with a message when showMessages is set; number 0 is ignored silently;
+// - a name is refused when it is not a plain file name; a "." in it becomes "_",
+//   and with showMessages the user is told the name the list is saved under;
+// - "%" is removed from both remarks and "|" becomes "\";
+// - a missing or empty file is written anew with the entry alone, IdCode 1;
+// - ReplaceById overwrites the record with the entry's IdCode in place, or, when
+//   none has it, falls back to Append; Append writes the entry at the end with
+//   the largest IdCode + 1;
+// - WatchListsChanged := changedValue;
+// - after an append that leaves more than 150 records, a warning (the record
+//   stays written).
+std::int32_t AddToWatchList(const std::string& listName, WatchListAddMode mode, PortfolioRecord entry,
+                            std::uint8_t changedValue, bool showMessages) {
+    if (listName.empty()) return 0;
+    const auto say = [showMessages](const std::string& text) {
+        if (showMessages) NotifyUser(text);
+    };
+    if (entry.TheNrNum == kImportedChartNumber) {
+        say(kNotInSystemText);
+        return 0;
+    }
+    if (entry.TheNrNum == 0) return 0;
+    if (entry.TheNrNum >= kFirstIntradayChartNumber) {
+        say(kIntradayText);
+        return 0;
+    }
+    const auto path = ListFilePath(listName);
+    if (!path) {
+        say(path.error());
+        return 0;
+    }
+    if (listName.find('.') != std::string::npos) {
+        say(kNoDotText);
+        say(BaseName(*path) + kSavedAsText);
+    }
+    CleanRemark(entry.Remark);
+    CleanRemark(entry.Remark2);
+    entry.Reserved = 0;
+
+    bool written = false;
+    std::size_t countAfterAppend = 0;
+    {
+        std::lock_guard lock(ListMutex(*path));
+        const auto records = ReadRecords<PortfolioRecord>(*path);
+        if (records.empty()) {
+            entry.IdCode = 1;
+            MakeFolders(WatchListFolder());
+            const Status status = WriteRecord(*path, entry);
+            written = status.ok();
+            if (!written) WriteUpdateLog("AddToWatchList: " + status.error());
+        } else {
+            std::optional<std::size_t> at;
+            if (mode == WatchListAddMode::ReplaceById) {
+                const auto it = std::find_if(records.begin(), records.end(),
+                                             [&](const PortfolioRecord& r) { return r.IdCode == entry.IdCode; });
+                if (it != records.end()) at = static_cast<std::size_t>(it - records.begin());
+            }
+            if (at) {
+                written = WriteRecordAt(*path, static_cast<std::int64_t>(*at), entry);
+            } else {
+                entry.IdCode = NextId(records);
+                written = AppendRecord(*path, entry);
+                if (written) countAfterAppend = records.size() + 1;
+            }
+            if (!written) WriteUpdateLog("AddToWatchList: cannot write " + *path);
+        }
+    }
+    WatchListsChanged = changedValue;
+    // Shown after the lock is released: the window layer may wait for the GUI
+    // thread, which may itself be waiting for this list.
+    if (countAfterAppend > static_cast<std::size_t>(kWatchListWarnCount)) say(kTooManyText);
+    return written ? entry.IdCode : 0;
+}
+
+bool ReadWatchListRecord(const std::string& listName, int n, PortfolioRecord& record) {
+    if (listName.empty()) return false;
+    const auto path = ListFilePath(listName);
+    if (!path) return false;
+    std::lock_guard lock(ListMutex(*path));
+    const std::int64_t count = CountRecords<PortfolioRecord>(*path);
+    std::optional<PortfolioRecord> found;
+    if (count > 0) found = ReadRecordAt<PortfolioRecord>(*path, std::clamp<std::int64_t>(n, 1, count) - 1);
+    record = found.value_or(PortfolioRecord{});
+    return found.has_value();
+}
+
+bool FindWatchListRecord(const std::string& listName, std::int32_t id, PortfolioRecord& record) {
+    if (listName.empty()) return false;
+    const auto path = ListFilePath(listName);
+    if (!path) return false;
+    std::lock_guard lock(ListMutex(*path));
+    const auto records = ReadRecords<PortfolioRecord>(*path);
+    if (records.empty()) {
+        record = PortfolioRecord{};
+        return false;
+    }
+    const auto it =
+        std::find_if(records.begin(), records.end(), [id](const PortfolioRecord& r) { return r.IdCode == id; });
+    if (it == records.end()) return false;
+    record = *it;
+    return true;
+}
+
+int CountWatchListRecords(const std::string& listName) {
+    if (listName.empty()) return 0;
+    const auto path = ListFilePath(listName);
+    if (!path) return 0;
+    std::lock_guard lock(ListMutex(*path));
+    return static_cast<int>(
+        std::min<std::int64_t>(CountRecords<PortfolioRecord>(*path), std::numeric_limits<int>::max()));
+}
+
+Status DeleteWatchListRecord(const std::string& listName, std::int32_t id) {
+    return RewriteList(listName, "DeleteWatchListRecord", [id](PortfolioRecord& r) { return r.IdCode != id; });
+}
+
+Status ClearWatchListAlerts(const std::string& listName) {
+    return RewriteList(listName, "ClearWatchListAlerts", [](PortfolioRecord& r) {
+        r.Top_Limit = 0;
+        r.Bot_Limit = 0;
+        return true;
+    });
+}
+
+Status SetWatchListAlerts(const std::string& listName, std::int32_t number, double upper, double lower) {
+    return RewriteList(listName, "SetWatchListAlerts", [&](PortfolioRecord& r) {
+        if (r.TheNrNum == number) {
+            r.Top_Limit = upper;
+            r.Bot_Limit = lower;
+        }
+        return true;
+    });
+}
+
+}  // namespace kvt

@@ -1,0 +1,139 @@
+#pragma once
+// Watch lists, portfolios and the alert-levels list: headerless files of fixed
+// 402-byte records in Wlist/Portfolio2010/, one record per security held or
+// watched. The add commands of every window fill WatchListEntry and call
+// AddToWatchList; the portfolio window reads and edits the files through the
+// other routines here.
+//
+// Every routine takes the list's name (a plain file name inside
+// Wlist/Portfolio2010/, never a path) and finds the file through ListFilePath.
+// The portfolio worker, the download thread and the GUI thread call these
+// routines at the same time, so each list file has its own mutex, held by every
+// read and every read-modify-write; a rewrite replaces the file through a temp
+// file and a rename, so a crash leaves the old list whole.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/sys/guarded.h"
+#include "platform/sys/result.h"
+#include "platform/sys/short_str.h"
+
+namespace kvt {
+
+#pragma pack(push, 1)
+// One security in a list file. The field names are also the keys under which
+// the portfolio synchronisation sends the entries to the site.
+struct PortfolioRecord {
+    std::int32_t IdCode;      // unique within the file, given by AddToWatchList
+    std::int32_t TheNrNum;    // security number
+    std::int32_t TheMainSug;  // group
+    std::int32_t TheSubSug;   // subtype
+    std::int32_t QopSug;      // class byte
+    std::int32_t Reserved;    // written 0
+    std::uint8_t TheStatus;   // 0 watch, 1 long, 2 short, 3 closed
+    std::uint8_t AlertStatus;
+    ShortStr<10> Enter_Date;  // "dd/MM/yyyy"
+    ShortStr<10> Exit_Date;   // "dd/MM/yyyy"
+    double Enter_Price;
+    double Exit_Price;
+    std::int32_t Amount;
+    ShortStr<150> Remark;
+    ShortStr<150> Remark2;
+    double Top_Limit;  // upper alert level, 0 = none
+    double Bot_Limit;  // lower alert level, 0 = none
+    double Enter_Co;   // entry commission
+    double Exit_Co;    // exit commission
+};
+#pragma pack(pop)
+
+static_assert(sizeof(PortfolioRecord) == 402);
+static_assert(offsetof(PortfolioRecord, TheNrNum) == 4);
+static_assert(offsetof(PortfolioRecord, Reserved) == 20);
+static_assert(offsetof(PortfolioRecord, TheStatus) == 24);
+static_assert(offsetof(PortfolioRecord, AlertStatus) == 25);
+static_assert(offsetof(PortfolioRecord, Enter_Date) == 26);
+static_assert(offsetof(PortfolioRecord, Exit_Date) == 37);
+static_assert(offsetof(PortfolioRecord, Enter_Price) == 48);
+static_assert(offsetof(PortfolioRecord, Exit_Price) == 56);
+static_assert(offsetof(PortfolioRecord, Amount) == 64);
+static_assert(offsetof(PortfolioRecord, Remark) == 68);
+static_assert(offsetof(PortfolioRecord, Remark2) == 219);
+static_assert(offsetof(PortfolioRecord, Top_Limit) == 370);
+static_assert(offsetof(PortfolioRecord, Bot_Limit) == 378);
+static_assert(offsetof(PortfolioRecord, Enter_Co) == 386);
+static_assert(offsetof(PortfolioRecord, Exit_Co) == 394);
+
+// The shared entry that each add-to-list command fills before AddToWatchList.
+// Written and read on the GUI thread only.
+inline PortfolioRecord WatchListEntry{};
+
+// A list file changed and the portfolio window must reload its lists.
+inline std::atomic<std::uint8_t> WatchListsChanged{0};
+
+// The symbol of the chart imported from a price file while that chart is open;
+// the CSV import sets it, the chart window clears it when that chart closes.
+// Declared here until the import has a header of its own. Adding to a list does
+// not look at it: the imported chart is refused by its number instead, so an open
+// imported chart no longer blocks adding real securities.
+inline Guarded<std::string> ImportedSymbol;
+
+// The list of securities with alert levels.
+inline constexpr const char* kAlertsListName = "Velcarta_alerts";
+
+// The records a list file holds above which adding warns the user.
+inline constexpr int kWatchListWarnCount = 150;
+
+enum class WatchListAddMode : int {
+    ReplaceById = 0,  // overwrite the record with the entry's IdCode; append when none has it
+    Append = 1,       // append with the next free IdCode
+};
+
+// WlistFolder + "Portfolio2010/".
+std::string WatchListFolder();
+
+// The file of a list: WatchListFolder() (its existing case variant, if any) + the
+// name with each "." turned into "_" (names with a dot were given up; the file
+// keeps the underscore form). A name
+// that is not a plain file name (empty, ".", "..", a separator, a control
+// character) is refused, so a name from outside never leaves the folder.
+Result<std::string> ListFilePath(const std::string& listName);
+
+// Writes entry into the list (see the .cpp for the rules). Refusals and the
+// warning above kWatchListWarnCount records are shown through NotifyUser only
+// when showMessages is set. Returns the IdCode the record was written with, 0
+// when nothing was written.
+std::int32_t AddToWatchList(const std::string& listName, WatchListAddMode mode, PortfolioRecord entry,
+                            std::uint8_t changedValue, bool showMessages);
+
+// The n-th record (1-based; the last one when the file is shorter, the first when
+// n < 1). A missing or empty file gives a zeroed record (IdCode 0); an empty or
+// refused name leaves record unchanged. True when a record was read.
+bool ReadWatchListRecord(const std::string& listName, int n, PortfolioRecord& record);
+
+// The first record with that IdCode. A missing or empty file gives a zeroed
+// record (IdCode 0); no match, or an empty or refused name, leaves record
+// unchanged. True when a record matched.
+bool FindWatchListRecord(const std::string& listName, std::int32_t id, PortfolioRecord& record);
+
+// Whole records in the list; 0 for an empty or refused name or a missing file.
+int CountWatchListRecords(const std::string& listName);
+
+// The rewriters: nothing happens for an empty name or a missing or empty file;
+// otherwise the list is replaced whole and WatchListsChanged := 1. An error
+// (refused name, failed write) is returned and logged; the old list then stays.
+//
+// Removes every record with that IdCode.
+Status DeleteWatchListRecord(const std::string& listName, std::int32_t id);
+// Sets Top_Limit and Bot_Limit of every record to 0.
+Status ClearWatchListAlerts(const std::string& listName);
+// Sets Top_Limit and Bot_Limit of every record of that security.
+Status SetWatchListAlerts(const std::string& listName, std::int32_t number, double upper, double lower);
+
+// Called by the rewriters after the new list is written to its temp file and
+// before it replaces the list (tests stand in a crash there). Unset normally.
+inline std::function<void(const std::string& tempPath)> WatchListRewriteHook;
+
+}  // namespace kvt

@@ -1,0 +1,14 @@
+#pragma once
+#include <QWidget>
+
+namespace kvt {
+
+// The chart chooser.
+class TExpForm : public QWidget {
+public:
+    explicit TExpForm(QWidget* parent = nullptr);
+};
+
+inline TExpForm* ExpForm = nullptr;
+
+}  // namespace kvt

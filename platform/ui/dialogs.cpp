@@ -1,0 +1,183 @@
+#include "platform/ui/dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <mutex>
+
+namespace kvt {
+namespace {
+
+std::mutex gScriptMutex;
+DialogScript* gScript = nullptr;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QWidget* Parent() { return QApplication::activeWindow(); }
+
+QMessageBox::StandardButton ToQt(MsgButton b) {
+    switch (b) {
+        case MsgButton::Yes: return QMessageBox::Yes;
+        case MsgButton::No: return QMessageBox::No;
+        case MsgButton::Ok: return QMessageBox::Ok;
+        case MsgButton::Cancel: return QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+MsgButton FromQt(int b) {
+    switch (b) {
+        case QMessageBox::Yes: return MsgButton::Yes;
+        case QMessageBox::No: return MsgButton::No;
+        case QMessageBox::Cancel: return MsgButton::Cancel;
+        default: return MsgButton::Ok;
+    }
+}
+
+std::optional<std::string> ScriptedText(DialogScript* s) {
+    if (s->texts.empty()) return std::nullopt;
+    auto t = s->texts.front();
+    s->texts.pop_front();
+    return t;
+}
+
+}  // namespace
+
+DialogScript::DialogScript() {
+    std::lock_guard lock(gScriptMutex);
+    gScript = this;
+}
+
+DialogScript::~DialogScript() {
+    std::lock_guard lock(gScriptMutex);
+    if (gScript == this) gScript = nullptr;
+}
+
+DialogScript* DialogScript::active() {
+    std::lock_guard lock(gScriptMutex);
+    return gScript;
+}
+
+std::vector<std::string> DialogScript::messages() const {
+    std::vector<std::string> out;
+    for (const auto& c : calls)
+        if (c.kind == "ShowMessage" || c.kind == "MessageDlg") out.push_back(c.text);
+    return out;
+}
+
+void ShowMessage(const std::string& text) {
+    if (auto* s = DialogScript::active()) {
+        s->calls.push_back({"ShowMessage", "", text});
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), Q(text), QMessageBox::Ok, Parent());
+    box.exec();
+}
+
+MsgButton MessageDlg(const std::string& text, MsgDlgType type, std::initializer_list<MsgButton> buttons) {
+    if (auto* s = DialogScript::active()) {
+        s->calls.push_back({"MessageDlg", "", text});
+        if (!s->buttons.empty()) {
+            const MsgButton b = s->buttons.front();
+            s->buttons.pop_front();
+            return b;
+        }
+        for (const MsgButton b : buttons)
+            if (b == MsgButton::No || b == MsgButton::Cancel) return b;
+        return buttons.size() ? *buttons.begin() : MsgButton::Ok;
+    }
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (type) {
+        case MsgDlgType::Warning: icon = QMessageBox::Warning; break;
+        case MsgDlgType::Error: icon = QMessageBox::Critical; break;
+        case MsgDlgType::Information: icon = QMessageBox::Information; break;
+        case MsgDlgType::Confirmation: icon = QMessageBox::Question; break;
+    }
+    QMessageBox::StandardButtons qtButtons;
+    for (const MsgButton b : buttons) qtButtons |= ToQt(b);
+    QMessageBox box(icon, QApplication::applicationDisplayName(), Q(text), qtButtons, Parent());
+    return FromQt(box.exec());
+}
+
+bool AskYesNo(const std::string& text) {
+    return MessageDlg(text, MsgDlgType::Confirmation, {MsgButton::Yes, MsgButton::No}) == MsgButton::Yes;
+}
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+    if (auto* s = DialogScript::active()) {
+        s->calls.push_back({"InputQuery", caption, prompt});
+        const auto t = ScriptedText(s);
+        if (!t) return false;
+        value = *t;
+        return true;
+    }
+    bool ok = false;
+    const QString text = QInputDialog::getText(Parent(), Q(caption), Q(prompt), QLineEdit::Normal, Q(value), &ok);
+    if (ok) value = text.toStdString();
+    return ok;
+}
+
+std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultText) {
+    if (auto* s = DialogScript::active()) {
+        s->calls.push_back({"InputBox", caption, prompt});
+        const auto t = ScriptedText(s);
+        return t ? *t : defaultText;
+    }
+    std::string value = defaultText;
+    return InputQuery(caption, prompt, value) ? value : defaultText;
+}
+
+std::optional<std::string> OpenFileDialog(const std::string& caption, const std::string& folder,
+                                          const std::string& filter) {
+    if (auto* s = DialogScript::active()) {
+        s->calls.push_back({"OpenFile", caption, folder});
+        return ScriptedText(s);
+    }
+    const QString name = QFileDialog::getOpenFileName(Parent(), Q(caption), Q(folder), Q(filter));
+    if (name.isEmpty()) return std::nullopt;
+    return name.toStdString();
+}
+
+std::optional<std::string> SaveFileDialog(const std::string& caption, const std::string& folder,
+                                          const std::string& filter, const std::string& defaultExt) {
+    if (auto* s = DialogScript::active()) {
+        s->calls.push_back({"SaveFile", caption, folder});
+        return ScriptedText(s);
+    }
+    QFileDialog dialog(Parent(), Q(caption), Q(folder), Q(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (!defaultExt.empty()) dialog.setDefaultSuffix(Q(defaultExt));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<TColor> ColorDialog(TColor initial) {
+    if (auto* s = DialogScript::active()) {
+        s->calls.push_back({"Color", "", ""});
+        if (s->colors.empty()) return std::nullopt;
+        auto c = s->colors.front();
+        s->colors.pop_front();
+        return c;
+    }
+    const Rgb rgb = TColorToRgb(initial);
+    const QColor chosen = QColorDialog::getColor(QColor(rgb.r, rgb.g, rgb.b), Parent());
+    if (!chosen.isValid()) return std::nullopt;
+    return MakeTColor(chosen.red(), chosen.green(), chosen.blue());
+}
+
+}  // namespace kvt
+
+#include "platform/ui/synchronize.h"
+
+namespace kvt {
+void ShowMessageFromAnyThread(const std::string& text) {
+    if (IsGuiThread())
+        ShowMessage(text);
+    else
+        PostToGui([text] { ShowMessage(text); });
+}
+}  // namespace kvt

@@ -1,0 +1,113 @@
+// Typed record files, paths with their case fallback, atomic replace and short strings.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+
+#include "platform/sys/paths.h"
+#include "platform/sys/record_file.h"
+#include "platform/sys/save_file.h"
+#include "platform/sys/short_str.h"
+#include "platform/sys/text_file.h"
+#include "tests/support/temp_folder.h"
+
+namespace kvt {
+namespace {
+
+#pragma pack(push, 1)
+struct Rec {
+    std::int32_t a;
+    std::uint8_t b;
+};
+#pragma pack(pop)
+static_assert(sizeof(Rec) == 5);
+
+TEST(RecordFile, ShortTailIsNotARecord) {
+    test::TempFolder dir;
+    const Rec recs[] = {{1, 2}, {3, 4}};
+    ASSERT_TRUE(WriteRecords<Rec>(dir.file("r.dat"), recs));
+    // A torn third record: three bytes of five.
+    AppendToFile(dir.file("r.dat"), std::string("\x05\x00\x00", 3), false);
+    EXPECT_EQ(CountRecords<Rec>(dir.file("r.dat")), 2);
+    const auto read = ReadRecords<Rec>(dir.file("r.dat"));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].a, 3);
+    EXPECT_FALSE(ReadRecordAt<Rec>(dir.file("r.dat"), 2).has_value());
+    // Appending overwrites the torn tail, so the file is whole again.
+    ASSERT_TRUE(AppendRecord(dir.file("r.dat"), Rec{7, 8}));
+    EXPECT_EQ(FileSize(dir.file("r.dat")), 15);
+    EXPECT_EQ(ReadRecordAt<Rec>(dir.file("r.dat"), 2)->a, 7);
+}
+
+TEST(RecordFile, MissingFileReadsAsEmpty) {
+    test::TempFolder dir;
+    EXPECT_TRUE(ReadRecords<Rec>(dir.file("none")).empty());
+    EXPECT_EQ(CountRecords<Rec>(dir.file("none")), 0);
+}
+
+TEST(Paths, ResolvePathFindsAnotherLetterCase) {
+    test::TempFolder dir;
+    dir.write("Nlines/Conf/abc.ini", "x");
+    EXPECT_EQ(ResolvePath(dir.file("NLINES/CONF/abc.ini")), dir.file("Nlines/Conf/abc.ini"));
+    EXPECT_TRUE(FileExists(dir.file("nlines/conf/ABC.INI")));
+    EXPECT_EQ(ResolvePath(dir.file("NLINES/none.ini")), dir.file("NLINES/none.ini"));
+    EXPECT_EQ(FileSize(dir.file("NLINES/Conf/abc.ini")), 1);
+}
+
+TEST(Paths, SafeNamesAndContainment) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"a/b", "a_b"}, {"..\\x", "_x"}, {"..", ""}, {"x:y*z?", "x_y_z_"}, {"מניות", "מניות"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(SafeFileName(c.in), c.out);
+    }
+    EXPECT_TRUE(IsPlainFileName("list 1"));
+    EXPECT_FALSE(IsPlainFileName("../list"));
+    EXPECT_FALSE(IsPlainFileName(".."));
+    EXPECT_TRUE(IsInsideFolder("/data/Wlist/", "/data/Wlist/a"));
+    EXPECT_FALSE(IsInsideFolder("/data/Wlist/", "/data/Wlist/../x"));
+    EXPECT_FALSE(IsInsideFolder("/data/Wlist/", "/data/Wlist/"));
+}
+
+TEST(SaveFile, UncommittedSaveLeavesTheOldFileWhole) {
+    test::TempFolder dir;
+    dir.write("list", "old content");
+    {
+        SaveFile file(dir.file("list"));
+        ASSERT_TRUE(file.isOpen());
+        file.write("new");
+        // No commit: as if the program died between writing and renaming.
+    }
+    EXPECT_EQ(dir.read("list"), "old content");
+    EXPECT_EQ(ListFolder(dir.path()).size(), 1u);  // no temp file left behind
+    // One left by a crash is never listed.
+    dir.write(std::string("list.ab12cd") + kTempSuffix, "x");
+    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"list"}));
+    ASSERT_TRUE(WriteFileAtomic(dir.file("list"), "new"));
+    EXPECT_EQ(dir.read("list"), "new");
+}
+
+TEST(ShortStr, LengthIsClampedAndTextIsUtf8) {
+    ShortStr<5> s;
+    s.set("שלום עולם");  // longer than the capacity: cut at 5 bytes
+    EXPECT_EQ(s.len, 5);
+    EXPECT_EQ(s.str(), "שלום ");
+    s.len = 200;  // a damaged length byte
+    EXPECT_EQ(s.size(), 5u);
+    EXPECT_EQ(s.raw(), "\xF9\xEC\xE5\xED ");
+}
+
+TEST(TextFile, ReadersAcceptLfAndCrLf) {
+    EXPECT_EQ(SplitLines("a\r\nb\nc"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(SplitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
+    EXPECT_TRUE(SplitLines("").empty());
+    test::TempFolder dir;
+    ASSERT_TRUE(WriteTextLines(dir.file("t.ini"), {"שם", "2"}));
+    EXPECT_EQ(dir.read("t.ini"), "\xF9\xED\r\n2\r\n");
+    EXPECT_EQ(*ReadTextLines(dir.file("t.ini")), (std::vector<std::string>{"שם", "2"}));
+}
+
+}  // namespace
+}  // namespace kvt

@@ -1,0 +1,63 @@
+// The dialogs service's scripted responder, the hand-off to the GUI thread and the
+// handler wrapper.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+#include "platform/sys/number_format.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/run_handler.h"
+#include "platform/ui/synchronize.h"
+
+namespace kvt {
+namespace {
+
+TEST(DialogScript, AnswersInOrderAndRecordsWhatWasAsked) {
+    DialogScript script;
+    script.answerButton(MsgButton::Yes);
+    script.answerText("abc");
+    EXPECT_TRUE(AskYesNo("sure?"));
+    std::string value = "default";
+    EXPECT_TRUE(InputQuery("Name", "Type a name", value));
+    EXPECT_EQ(value, "abc");
+    // Nothing left: a question is answered No, an input is cancelled.
+    EXPECT_FALSE(AskYesNo("again?"));
+    EXPECT_EQ(InputBox("c", "p", "kept"), "kept");
+    EXPECT_FALSE(SaveFileDialog("Save", "/tmp", "*.csv", "csv").has_value());
+    ShowMessage("done");
+    ASSERT_EQ(script.calls.size(), 6u);
+    EXPECT_EQ(script.calls[1].kind, "InputQuery");
+    EXPECT_EQ(script.calls[1].text, "Type a name");
+    EXPECT_EQ(script.messages(), (std::vector<std::string>{"sure?", "again?", "done"}));
+}
+
+TEST(Synchronize, RunsOnTheGuiThreadAndWaits) {
+    std::atomic<bool> ranOnGui{false};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        EXPECT_FALSE(IsGuiThread());
+        Synchronize([&] { ranOnGui = IsGuiThread(); });
+        done = true;  // only after the GUI thread ran the function
+    });
+    while (!done) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_TRUE(ranOnGui);
+    bool direct = false;
+    Synchronize([&] { direct = true; });  // on the GUI thread: at once
+    EXPECT_TRUE(direct);
+}
+
+TEST(RunHandler, ShowsTheConversionErrorAndGoesOn) {
+    DialogScript script;
+    bool after = false;
+    RunHandler([] { StrToInt("12x"); });
+    RunHandler([&] { after = true; });
+    EXPECT_TRUE(after);
+    EXPECT_EQ(script.messages(), (std::vector<std::string>{"'12x' is not a valid integer value"}));
+}
+
+}  // namespace
+}  // namespace kvt
