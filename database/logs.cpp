@@ -4,6 +4,7 @@
 #include <cctype>
 #include <mutex>
 
+#include "database/dates.h"
 #include "database/globals.h"
 #include "platform/sys/cp1255.h"
 #include "platform/sys/date_time.h"
@@ -80,8 +81,7 @@ void CreateLogFiles() {
 
 void WriteUpdateLog(std::string_view message) {
     if (!Enabled()) return;
-    const TDateTime now = Now();
-    const std::string line = Line(FormatDateTime("dd/MM/yyyy,hh:mm:ss", now), message);
+    const std::string line = Line(FormatDateTime(std::string(kShortDateFormat) + "," + kLongTimeFormat, Now()), message);
     std::lock_guard lock(gLogMutex);
     AppendToFile(UpdateLogPath(), line, false);
 }
@@ -94,7 +94,7 @@ void ResetGraphLog() {
 
 void WriteGraphLog(std::string_view message) {
     if (!Enabled()) return;
-    const std::string line = Line(FormatDateTime("hh:mm:ss", Now()), message);
+    const std::string line = Line(FormatDateTime(kLongTimeFormat, Now()), message);
     std::lock_guard lock(gLogMutex);
     // Appending with create makes the missing file and its first line in one step.
     AppendToFile(GraphLogPath(), line, true);

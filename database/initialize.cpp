@@ -1,0 +1,71 @@
+#include "database/initialize.h"
+
+#include <exception>
+#include <string>
+
+#include "database/dates.h"
+#include "database/globals.h"
+#include "database/logs.h"
+#include "database/master_table.h"
+#include "database/price_codec.h"
+#include "database/quote_caches.h"
+#include "platform/sys/date_time.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text_file.h"
+
+namespace kvt {
+namespace {
+
+// A server file's first line replaces the built-in address only when it is an
+// http(s) address: a stray line must not send every request somewhere else.
+std::string ServerAddressFrom(const std::string& fileName, const std::string& fallback) {
+    const std::string path = DataFolder + fileName;
+    if (!FileExists(path)) return fallback;
+    const auto lines = ReadTextLines(path);
+    std::string first = lines && !lines->empty() ? lines->front() : std::string();
+    const size_t b = first.find_first_not_of(" \t\r\n");
+    const size_t e = first.find_last_not_of(" \t\r\n");
+    first = b == std::string::npos ? std::string() : first.substr(b, e - b + 1);
+    if (first.rfind("http://", 0) != 0 && first.rfind("https://", 0) != 0) {
+        WriteUpdateLog(fileName + ": not a web address, the built-in server stays");
+        return fallback;
+    }
+    if (first.back() != '/') first += '/';
+    return first;
+}
+
+// A loader that fails leaves what it loaded; start-up goes on.
+template <class Fn>
+void SwallowFailure(const char* what, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        WriteUpdateLog(std::string(what) + " failed: " + e.what());
+    } catch (...) {
+        WriteUpdateLog(std::string(what) + " failed");
+    }
+}
+
+}  // namespace
+
+void InitializeShared() {
+    // 1. The short date format is "dd/MM/yyyy" and the long time format "hh:mm:ss"
+    //    everywhere (FormatDateTime is called with them), whatever the locale.
+    // 2.
+    CurrentDateTime = Now();
+    // 3, 4.
+    SiteBaseUrl.set(ServerAddressFrom("Server.ini", kDefaultServerBaseUrl));
+    DataServerBaseUrl.set(ServerAddressFrom("Server2020.ini", kDefaultServerBaseUrl));
+    // 5.
+    DetectDateOrder();
+    // 6. Nothing reads or writes a history file before the key table is filled.
+    FillPriceCodecTable();
+    // 7.
+    LineColors = kDefaultLineColors;
+    // 8-10.
+    SwallowFailure("LoadMasterTables", [] { LoadMasterTables(); });
+    SwallowFailure("LoadForeignDayCache", [] { LoadForeignDayCache(); });
+    SwallowFailure("LoadOptionsRtCache", [] { LoadOptionsRtCache(DatePart(CurrentDateTime.load())); });
+}
+
+}  // namespace kvt
