@@ -1,0 +1,130 @@
+// The database layer's heavy paths on a full market: loading the master table of
+// 20,000 securities and finding securities in it by number, symbol and name.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "database/globals.h"
+#include "database/master_table.h"
+#include "database/price_codec.h"
+#include "tools/fixtures/demo_folder.h"
+#include "tools/fixtures/history_files.h"
+#include "tools/fixtures/random.h"
+
+namespace {
+
+// A full-market demo folder (master files only, plus one long history file),
+// built once in a temporary folder and removed at exit.
+class Market {
+public:
+    static const Market& Get() {
+        static const Market market;
+        return market;
+    }
+    const std::string& folder() const { return folder_; }
+    const std::string& historyFile() const { return historyFile_; }
+
+    ~Market() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+private:
+    Market() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvt-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        folder_ = pattern + "/";
+        kvt::fixtures::DemoOptions options;
+        options.Securities = kvt::kMaxSecurities;
+        options.Years = 0;
+        if (!kvt::fixtures::BuildDemoFolder(folder_, options)) throw std::runtime_error("demo folder failed");
+        // Ten years of a Tel Aviv share.
+        const auto bars = kvt::fixtures::MakeDailyBars(40000, 2600, 1000.0);
+        if (!kvt::fixtures::WriteHistory(folder_, 2, 604611, bars)) throw std::runtime_error("history failed");
+        historyFile_ = kvt::fixtures::HistoryPath(folder_, 2, 604611);
+    }
+
+    std::string folder_;
+    std::string historyFile_;
+};
+
+void BM_LoadMasterTables(benchmark::State& state) {
+    kvt::DataFolder = Market::Get().folder();
+    for (auto _ : state) kvt::LoadMasterTables();
+    state.counters["securities"] = kvt::MasterTablesSnapshot()->SecurityCount;
+}
+BENCHMARK(BM_LoadMasterTables)->Unit(benchmark::kMillisecond);
+
+struct Query {
+    std::string name;
+    std::int32_t number;
+    std::string symbol;
+    std::uint8_t hint;
+};
+
+// 100,000 lookups: a third each by number, by symbol (in mixed letter case) and
+// by name, mostly without a hint; one in twenty asks for something absent.
+std::vector<Query> MakeQueries(const kvt::MasterTables& tables) {
+    kvt::fixtures::Random random(2024);
+    std::vector<Query> queries;
+    queries.reserve(100000);
+    while (queries.size() < 100000) {
+        const auto& s = tables.Securities[1 + static_cast<std::int32_t>(random.below(tables.SecurityCount))];
+        Query q{"", 0, "", 0};
+        const bool absent = random.chance(0.05);
+        switch (queries.size() % 3) {
+            case 0:
+                q.number = absent ? 1 : s.Number;
+                break;
+            case 1:
+                if (s.Symbol.empty() && !absent) continue;
+                q.symbol = absent ? "QQQQQQQ" : s.Symbol.str();
+                if (random.chance(0.5))
+                    for (char& c : q.symbol) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                break;
+            default:
+                q.name = absent ? "אין כזה נייר" : s.Name.str();
+                break;
+        }
+        q.hint = s.Group == 9 && random.chance(0.5) ? 9 : 0;
+        queries.push_back(std::move(q));
+    }
+    return queries;
+}
+
+void BM_FindSecurity(benchmark::State& state) {
+    kvt::DataFolder = Market::Get().folder();
+    kvt::LoadMasterTables();
+    const auto queries = MakeQueries(*kvt::MasterTablesSnapshot());
+    for (auto _ : state) {
+        for (const Query& q : queries)
+            benchmark::DoNotOptimize(kvt::FindSecurity(q.name, 0, q.number, q.symbol, q.hint));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(queries.size()));
+    // Seconds per lookup (printed with an SI prefix, "n" for nanoseconds).
+    state.counters["per_lookup"] =
+        benchmark::Counter(static_cast<double>(queries.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FindSecurity)->Unit(benchmark::kMillisecond);
+
+void BM_ReadHistoryFile(benchmark::State& state) {
+    const std::string& path = Market::Get().historyFile();
+    std::size_t bars = 0;
+    for (auto _ : state) {
+        const auto read = kvt::ReadHistoryFile(path, 2);
+        bars = read.size();
+        benchmark::DoNotOptimize(read.data());
+    }
+    state.counters["bars"] = static_cast<double>(bars);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(bars));
+}
+BENCHMARK(BM_ReadHistoryFile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,83 @@
+// kvt-demo-data DIR [--securities N] [--years Y] [--seed S] [--until yyyy-mm-dd]
+// Writes a complete demo data folder: the master files and the daily history of
+// every security. The same arguments always give the same files.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "database/master_table.h"
+#include "platform/sys/date_time.h"
+#include "tools/fixtures/demo_folder.h"
+
+namespace {
+
+int Usage(const char* message) {
+    if (message) std::fprintf(stderr, "kvt-demo-data: %s\n", message);
+    std::fprintf(stderr,
+                 "usage: kvt-demo-data DIR [--securities N] [--years Y] [--seed S] [--until yyyy-mm-dd]\n"
+                 "  --securities N  entries of the master table, 1-20000 (default 2000)\n"
+                 "  --years Y       years of daily history, 0-50; 0 writes the master files only (default 5)\n"
+                 "  --seed S        seed of the random walk (default 1)\n"
+                 "  --until DATE    last trading day (default 2026-12-10)\n");
+    return 2;
+}
+
+bool ParseInt(std::string_view text, long long lo, long long hi, long long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const std::string s(text);
+    const long long value = std::strtoll(s.c_str(), &end, 10);
+    if (*end != '\0' || value < lo || value > hi) return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kvt::fixtures::DemoOptions options;
+    std::string folder;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const auto value = [&]() -> std::string_view { return i + 1 < argc ? std::string_view(argv[++i]) : ""; };
+        long long n = 0;
+        if (arg == "--help" || arg == "-h") return Usage(nullptr);
+        if (arg == "--securities") {
+            if (!ParseInt(value(), 1, kvt::kMaxSecurities, n)) return Usage("--securities takes 1 to 20000");
+            options.Securities = static_cast<std::int32_t>(n);
+        } else if (arg == "--years") {
+            if (!ParseInt(value(), 0, 50, n)) return Usage("--years takes 0 to 50");
+            options.Years = static_cast<std::int32_t>(n);
+        } else if (arg == "--seed") {
+            if (!ParseInt(value(), 0, (1LL << 62), n)) return Usage("--seed takes a non-negative number");
+            options.Seed = static_cast<std::uint64_t>(n);
+        } else if (arg == "--until") {
+            const std::string text(value());
+            int y = 0, m = 0, d = 0;
+            if (std::sscanf(text.c_str(), "%d-%d-%d", &y, &m, &d) != 3 || !kvt::IsValidDate(y, m, d))
+                return Usage("--until takes a date as yyyy-mm-dd");
+            options.LastDay = static_cast<std::int32_t>(kvt::EncodeDate(y, m, d));
+        } else if (!arg.empty() && arg[0] == '-') {
+            return Usage(("unknown option " + std::string(arg)).c_str());
+        } else if (folder.empty()) {
+            folder = arg;
+        } else {
+            return Usage("only one folder");
+        }
+    }
+    if (folder.empty()) return Usage("no folder given");
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = kvt::fixtures::BuildDemoFolder(folder, options);
+    if (!result) {
+        std::fprintf(stderr, "kvt-demo-data: %s\n", result.error().c_str());
+        return 1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("kvt-demo-data: %d securities (%d of the US list), %d history files, %lld bars (%.1f MB) in %.2f s -> %s\n",
+                result->Securities, result->UsSecurities, result->HistoryFiles, static_cast<long long>(result->Bars),
+                static_cast<double>(result->Bytes) / 1e6, seconds, folder.c_str());
+    return 0;
+}
