@@ -1,47 +1,105 @@
 #include "main/control_form.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QScreen>
+#include <QSplitter>
+#include <QStringListModel>
 #include <algorithm>
+#include <exception>
 
+#include "database/color_themes.h"
+#include "database/drawing_tool_state.h"
 #include "database/globals.h"
 #include "database/initialize.h"
 #include "database/logs.h"
+#include "database/master_table.h"
+#include "database/rt_download_times.h"
 #include "database/settings_record.h"
+#include "database/watch_list.h"
+#include "main/about_box.h"
+#include "main/click_label.h"
+#include "main/folder_lists.h"
+#include "main/screen_layouts.h"
+#include "main/search_boxes.h"
+#include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
+#include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/run_handler.h"
+#include "platform/ui/transparent_button.h"
+#include "platform/ui/window_hint.h"
+#include "update/server_download.h"
+#include "update/update_form.h"
 
 namespace kvt {
+namespace {
 
-ScreenLayout ComputeScreenLayout(int w, int /*h*/) {
-    ScreenLayout l;
-    if (w < 1280) l.tickerPanels = 4;
-    if (w <= 1024) {
-        l.sizeTag = "1024768";
-        l.panelBaseWidth = w - 90;
-    } else if (w < 1280) {
-        // Widths between the two presets get the wider layout's rule, so that
-        // windows sized from the base width never go below zero.
-        l.sizeTag = "1200768";
-        l.panelBaseWidth = w;
-    } else if (w == 1280) {
-        l.sizeTag = "1200768";
-        l.panelBaseWidth = w;
-    } else {
-        l.sizeTag = "1200900";
-        l.panelBaseWidth = w;
-        if (w >= 1900) l.messageFontSize = 15;
-    }
-    return l;
+QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// The groups of the browse panel's start-up list, by language.
+const char* const kEnglishGroups[] = {
+    "Isreali Indexes",    "Abroad  Indexes",   "Currencies - Shekel", "Currencies - Dollar", "Ta 35 Stocks",
+    "Ta 125 Stocks",      "SME 60 Stocks",     "Bonds",               "Funds",               "Israelis on Nasdaq",
+    "Israelis on Europe", "DJI Stocks",        "Nasdaq 100 Stocks",   "S&P 400 Stocks",      "S&P 500 Stocks",
+    "S&P 600 Stocks",     "OTC QX&QB",         "TA Spiders",          "ETF",
+};
+const char* const kHebrewGroups[] = {
+    "מדדים מרכזיים",       "מדדים מובילים - ת\"א", "מדדי אג\"ח - ישראל", "מדדי ישראל - אינדקס", "מדדי חו\"ל",
+    "מט\"ח מול שקל",       "מט\"ח מול דולר",       "קרוסים",             "סחורות",               "מטבעות דיגיטליים",
+    "מניות ת\"א 35",       "מניות ת\"א 125",       "מניות ת\"א 90",      "מניות SME 60",         "כל מניות היתר",
+    "כל מניות ת\"א",       "אופציות למניות",       "אגרות חוב להמרה",    "אגרות חוב",            "תל בונד 20",
+    "תל בונד 40",          "תל בונד 60",           "קרנות נאמנות",       "קרנות סל",             "קרנות חוץ",
+    "ישראליות בארה\"ב",    "ישראליות באירופה",     "מניות הדאו גונס",    "מניות הנאסד\"ק 100",   "אס.אנד.פי 400",
+    "אס.אנד.פי 500",       "אס.אנד.פי 600",        "ראסל 2000",          "OTC QX&QB",            "ETF תעודות סל",
+    "אופציות מעוף",        "תעודות סל ת\"א",
+};
+static_assert(std::size(kEnglishGroups) == 19);
+static_assert(std::size(kHebrewGroups) == 37);
+
+bool IsEnglish() { return Settings.Language == 'E'; }
+
+// The host of a web address ("http://host:port/path" -> "host:port").
+std::string HostOf(const std::string& url) {
+    size_t from = url.find("://");
+    from = from == std::string::npos ? 0 : from + 3;
+    const size_t to = url.find('/', from);
+    return url.substr(from, to == std::string::npos ? std::string::npos : to - from);
 }
 
+// The MDI children in child order: the active (topmost) first.
+QList<QMdiSubWindow*> ChildrenInOrder(QMdiArea* area) {
+    QList<QMdiSubWindow*> list = area->subWindowList(QMdiArea::StackingOrder);
+    std::reverse(list.begin(), list.end());
+    return list;
+}
+
+void SetFramed(QLabel* swatch, bool framed) {
+    swatch->setFrameStyle(framed ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+}
+
+}  // namespace
+
 TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
-    MdiArea = new QMdiArea(this);
-    setCentralWidget(MdiArea);
+    setObjectName("ControlForm");
+    setLayoutDirection(Qt::RightToLeft);
+    BuildWindow();
+    // The update window's handlers write on the main window's message line.
+    ShowMainStatusHook = [](const std::string& text) {
+        if (ControlForm) ControlForm->ShowStatusMessage(text);
+    };
+    connect(&AutoUpdate_Timer, &QTimer::timeout, this, [this] { RunHandler([this] { AutoUpdate_TimerTimer(); }); });
+    connect(&VelcartaPlus_Timer, &QTimer::timeout, this,
+            [this] { RunHandler([this] { VelcartaPlus_TimerTimer(); }); });
     RunHandler([this] { FormCreate(); });
 }
 
@@ -49,62 +107,151 @@ TControlForm::~TControlForm() = default;
 
 void TControlForm::Load_Options() { LoadOptions(); }
 
+void TControlForm::SetLayoutDirectionForLanguage(bool english) {
+    const Qt::LayoutDirection dir = english ? Qt::LeftToRight : Qt::RightToLeft;
+    setLayoutDirection(dir);
+    menuBar()->setLayoutDirection(dir);
+    // The work area keeps its physical order; the panels follow the language.
+    PassingModePanel->setLayoutDirection(dir);
+    for (QWidget* w : {OpeningPanel, Qv_ChatPanel, GanPanel}) w->setLayoutDirection(dir);
+}
+
 void TControlForm::FormCreate() {
     // 1.
     WriteUpdateLog("Create 1");
+    ChartsMaximized = 0;
     CurrentDateTime = Now();
+    ExportDatePicker = CurrentDateTime.load();
+    SymbolBoxBrowsing = 0;
+    NameBoxBrowsing = 0;
+    // 2.
+    M_Defs_RealTime->setVisible(false);
+    IntradayScannerMode = 0;
     // 3. The data folder is already the working directory; nothing changes it later.
     Load_Options();
-    // 4, 5.
-    if (Settings.Language == 'H') {
+    // 4, 5. "Create 2" is logged in both languages.
+    if (!IsEnglish()) {
         MsgDownloadFailed = "תקלת תקשורת - הורדת הנתונים נכשלה";
         MsgNoData = "לא קיימים נתונים לנייר זה";
         MsgCheckConnection = "תקלת תקשורת - מומלץ לבדוק את החיבור לאינטרנט";
-        setLayoutDirection(Qt::RightToLeft);
-    } else {
+        SetLayoutDirectionForLanguage(false);
+    }
+    WriteUpdateLog("Create 2");
+    if (IsEnglish()) {
+        SetLayoutDirectionForLanguage(true);
+        ApplyEnglishTexts();
         MsgDownloadFailed = "Communication error - Download failed";
         MsgNoData = "Data not available for selected chart";
         MsgCheckConnection = "Communication error - Please check internet connection";
-        setLayoutDirection(Qt::LeftToRight);
     }
-    WriteUpdateLog("Create 2");
     // 6.
     WriteUpdateLog("Create 3");
     WlistFolder = DataFolder + "Wlist/";
     WriteUpdateLog("Create 4");
     // 7.
     InitializeShared();
-    // 8.
+    // 8. The name box says the same in both languages.
+    FillSearchBoxes();
+    SymbolCombo->setEditText("SYMBOL");
+    HebNameCombo->setEditText(QString::fromUtf8("חיפוש לפי שם או קוד"));
     WriteUpdateLog("Create 5");
     // 9.
     LayoutForScreen();
     // 10.
     DefaultUntilDate = CurrentDateTime.load();
+    ClearUpdateStatusTexts();
+    ClearDownloadThreadState();
+    ClearEngineDisplayFlags();
     WriteUpdateLog("Create 6");
     // 11.
     WriteUpdateLog("Create 7");
     UpdateWindowCaption();
     // 12.
+    UpdateRunning = 0;
     setWindowState(windowState() | Qt::WindowMaximized);
     WriteUpdateLog("Create 8");
     // 13.
-    AutoUpdateTimer.stop();
+    OpenChartCount = 0;
+    PortfolioWindowOpen = 0;
+    OptionsWindowOpen = 0;
+    ComparisonWindowOpen = 0;
+    UpdateRunning = 0;
+    AutoUpdateOn = 0;
+    AutoUpdate_Timer.stop();
+    AutoUpdateLabel->setStyleSheet("background-color: #C0C0C0;");
+    ClearDownloadThreadState();
+    TickerPage = 0;
+    // 14. The values are read; their labels stay hidden until a refresh shows them.
+    Update_NewPas(0, 0);
+    // 15.
+    if (Settings.ProxyOn)
+        DefineProxy(Settings.ProxyHost.str(), Settings.ProxyPort);
+    else
+        DefineProxy("", 0);
     // 16.
     CreateLogFiles();
+    WorkOnline = 1;
+    WatchListsChanged = 0;
+    ActiveChartId.clear();
+    ChartCommandCode = 0;
+    ChartPlacementMode = 0;
+    ChartTemplateName.clear();
+    SkipTemplateOnce = 0;
+    TechPaletteShown = 1;
     // 17.
+    Fill_PassingComboBox();
+    ClearDrawingToolState();
+    ImportedSymbol.set("");
     WriteUpdateLog("Create 10");
+    // 18.
+    ClearOpenChartsList();
+    MinimizeHandlerSet = true;
     // 19.
     CreateMissingFolders();
     // 20.
     WriteUpdateLog("Create 11");
-    // 24.
+    MinimizeHandlerSet = true;
+    ChartFromScanner = 0;
+    if (Settings.OpeningMessage == 1) ShowOpeningMessage();
+    // 21. A missing picture leaves an empty one; the creation goes on.
+    LoadBrowsePictures();
+    // 22. (The alert row count is part of the alert-view state reset at step 29.)
+    const bool beep = Settings.AlertBeep == 1;
+    AlertsWithSoundCB->setChecked(beep);
+    AlertsWithSoundCB->setText(QString::fromUtf8(beep ? "השתק התראות קוליות" : "הפעל התראות קוליות"));
+    // 23.
+    PendingPortfolioName.clear();
+    FibRulerArmed = 0;
+    FibRulerOrigin = 0;
+    LastRtDownloadTimes.with([](RtDownloadTimes& t) { t.fill(0); });
+    // 24. The agent of the main window's HTTP client by UserAgentIndex (0 keeps the client's own).
+    MainWindowHttp().Configure(Settings.HttpComponent, Settings.UserAgentIndex);
+    ExplicitPeriodRequested = 0;
     WriteUpdateLog("Create 13");
+    // 25.
+    RestoreChatPanel();
     // 26, 27.
     if (!PathExists(DataFolder + "NLINES/Screens/מדדי ישראל")) MakeFolders(DataFolder + "NLINES/Screens");
     WriteUpdateLog("Create 14");
     MoveOldScreenLayouts();
+    // 28.
+    RefillScreensCombo();
     // 29.
+    ChatFileSize = std::max<std::int64_t>(0, FileSize(DataFolder + "Database/Days/qv_chat.qop"));
+    Qvchat_Subject_Filter->setCurrentIndex(0);
+    Qvchat_Time_Filter->setCurrentIndex(0);
+    ResetAlertViewState();
+    PassingChartModeCombo->setCurrentIndex(1);
     WriteUpdateLog("Create 15");
+    // 30. A damaged "Status.ini" leaves the panels as far as it got.
+    try {
+        RestoreBrowseStatus();
+    } catch (const std::exception& e) {
+        WriteUpdateLog(std::string("Status.ini: ") + e.what());
+    }
+    // 31. Set by code, the boxes run their click handlers, as the original's did.
+    Defs_AlertsOnOff_Cb->setChecked(Settings.AlertPopup != 0);
+    Defs_AlertsSound_Cb->setChecked(Settings.AlertBeep != 0);
 }
 
 void TControlForm::CreateMissingFolders() {
@@ -126,40 +273,368 @@ void TControlForm::MoveOldScreenLayouts() {
         const std::string old = DataFolder + from;
         if (!FileExists(old)) continue;
         // The old file goes only once the copy is whole.
-        if (CopyFileAtomic(old, DataFolder + "NLINES/Screens/" + to)) RemoveFile(old);
+        if (CopyFileAtomic(old, DataFolder + kScreensFolder + to)) RemoveFile(old);
     }
+}
+
+void TControlForm::LoadBrowsePictures() {
+    auto load = [](const char* name, QImage& image) {
+        image = QImage();
+        const std::string path = DataFolder + name;
+        if (!FileExists(path) || !image.load(Q(ResolvePath(path)))) {
+            image = QImage();
+            WriteUpdateLog(std::string("Picture missing: ") + name);
+        }
+    };
+    load("icon_x.bmp", IconX);
+    load("icon_trendup.bmp", IconTrendUp);
+    load("icon_trenddown.bmp", IconTrendDown);
 }
 
 void TControlForm::LayoutForScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect geometry = screen ? screen->geometry() : QRect(0, 0, 1280, 1024);
-    const int w = geometry.width();
-    const int h = geometry.height();
+    LayoutForScreenSize(geometry.width(), geometry.height());
+}
+
+void TControlForm::PlaceHeaderControls(bool compact) {
+    const int y = 4, h = 26;
+    if (compact) {
+        OpenGraphsComboBox->setGeometry(51, y, 155, h);
+        ScreensCombo->setGeometry(230, y, 155, h);
+        ScreensCreateBut->move(410, y);
+        HeaderPanel1->setFixedWidth(460);
+        SymbolCombo->setGeometry(2, y, 125, h);
+        HebNameCombo->setGeometry(135, y, 175, h);
+        GraphConfComboBox->setGeometry(321, y, 145, h);
+        GraphLockBut->move(470, y);
+        HeaderPanel2->setFixedWidth(501);
+    } else {
+        OpenGraphsComboBox->setGeometry(51, y, 200, h);
+        ScreensCombo->setGeometry(262, y, 200, h);
+        ScreensCreateBut->move(470, y);
+        HeaderPanel1->setFixedWidth(520);
+        SymbolCombo->setGeometry(2, y, 150, h);
+        HebNameCombo->setGeometry(160, y, 230, h);
+        GraphConfComboBox->setGeometry(398, y, 190, h);
+        GraphLockBut->move(596, y);
+        HeaderPanel2->setFixedWidth(650);
+    }
+}
+
+void TControlForm::LayoutForScreenSize(int w, int h) {
+    const ScreenLayout l = ComputeScreenLayout(w, h, ForexModeBut->width());
+    // 1.
     setGeometry(0, 0, std::max(200, w - 30), std::max(200, h - 60));
-    const ScreenLayout layout = ComputeScreenLayout(w, h);
-    ScreenSizeTag = layout.sizeTag;
-    PanelBaseWidth = layout.panelBaseWidth;
+    show();
+    QFont messageFont = MessageLabel->font();
+    messageFont.setPointSize(12);
+    MessageLabel->setFont(messageFont);
+    ScreenSizeTag.clear();
+    // 2. (The rules below only hide on a given screen; they show again on a larger
+    //    one so that the step can run again.)
+    if (l.tallTopPanel)
+        TopPanel->setFixedHeight(123);
+    else
+        SetTopPanelHeight();
+    // 3.
+    IndexPanel[0]->setVisible(l.tickerPanels == 6);
+    IndexPanel[1]->setVisible(l.tickerPanels == 6);
+    // 4.
+    TB_BuySelArrow->setVisible(!l.hideBuySellArrow);
+    for (TTransparentButton* b : {TB_Grid, Tb_Darvas, TB_SpareBut}) b->setVisible(!l.hideShortScreenButtons);
+    if (l.openingPanelHeight > 0) OpeningPanel->setFixedHeight(l.openingPanelHeight);
+    if (l.hideCompactButtons)
+        for (TTransparentButton* b : {TB_Rezef, TB_Rep, Tb_Trend, TB_Lvls, TB_Candles, Tb_Darvas, TB_Fibfan,
+                                      TB_Cycles, TB_Gan, TB_Grid})
+            b->hide();
+    else
+        for (TTransparentButton* b : {TB_Rezef, TB_Rep, Tb_Trend, TB_Lvls, TB_Candles, TB_Fibfan, TB_Cycles, TB_Gan})
+            b->show();
+    // 5.
+    PassingComboBox->setMaxVisibleItems(l.groupListRows15 ? 15 : 10);
+    // 6-9.
+    ScreenSizeTag = l.sizeTag;
+    PanelBaseWidth = l.panelBaseWidth;
+    PlaceHeaderControls(l.compactHeader);
+    if (l.spacerWidth > 0) SpacerBut->setFixedWidth(l.spacerWidth);
+    messageFont.setPointSize(l.messageFontSize);
+    MessageLabel->setFont(messageFont);
+    int messageWidth = l.messagePanelWidth.value_or(MessagePanel->width());
+    // 10.
+    move(0, 0);
     StartScreenWidth = w;
     StartScreenHeight = h;
+    LayoutScreenWidth = w;
+    // 11.
+    if (l.messagePanelWidth || w != width()) {
+        messageWidth = CorrectedMessagePanelWidth(messageWidth, w, width());
+        MessagePanel->setFixedWidth(messageWidth);
+    }
+    // 12.
     ChartSize size;
     if (ChartSizeForPreset(Settings.ChartSizePreset, w, h, size)) {
         Settings.ChartWidth = size.width;
         Settings.ChartHeight = size.height;
     }
+    PlaceFloatingPanels();
+    // 13.
+    ApplyColorTheme();
+}
+
+void TControlForm::ApplyColorTheme() {
+    for (ClickLabel* s : {BackGround_White, BackGround_Gray, BackGround_Yellow, BackGround_Black}) SetFramed(s, false);
+    const int theme = Settings.ColorTheme;
+    if (!SetThemeColors(theme)) return;
+    ClickLabel* framed[] = {BackGround_White, BackGround_Gray, BackGround_Yellow, BackGround_Black, BackGround_Black};
+    SetFramed(framed[theme], true);
+}
+
+void TControlForm::FillSearchBoxes() {
+    const SearchBoxLists lists = BuildSearchBoxLists(*MasterTablesSnapshot());
+    auto fill = [](QComboBox* box, const QStringList& items) {
+        // One model for the whole list: thousands of entries go in at once.
+        if (auto* model = qobject_cast<QStringListModel*>(box->model()))
+            model->setStringList(items);
+        else
+            box->setModel(new QStringListModel(items, box));  // the box deletes its former model
+        box->setInsertPolicy(QComboBox::NoInsert);
+    };
+    fill(SymbolCombo, lists.symbols);
+    fill(HebNameCombo, lists.names);
+}
+
+void TControlForm::Fill_PassingComboBox() {
+    // 1, 2.
+    PassingComboBox->clear();
+    QStringList groups;
+    if (IsEnglish())
+        for (const char* g : kEnglishGroups) groups << QString::fromUtf8(g);
+    else
+        for (const char* g : kHebrewGroups) groups << QString::fromUtf8(g);
+    groups << QString() << QString::fromUtf8(IsEnglish() ? "*** Follow-up Lists ***" : "*** רשימות מעקב ***");
+    // 3. Only files that hold whole watch-list records.
+    for (const std::string& name : ListRecordFiles(WlistFolder + "Portfolio2010/", 402)) groups << Q(name);
+    PassingComboBox->addItems(groups);
+    PassingComboBox->setCurrentIndex(-1);
+    PassingComboBox->setEditText(QString::fromUtf8(IsEnglish() ? "Group for browsing" : "בחר קבוצת ניירות"));
+    // 4.
+    GraphConfComboBox->clear();
+    QStringList conf = {QString::fromUtf8("פתיחה לפי ההגדרות הכלליות"), QString::fromUtf8("פתיחה לפי מצב אחרון"),
+                        QString()};
+    for (const std::string& name : ListFileNames(DataFolder + "NLINES/Conf/")) conf << Q(name);
+    GraphConfComboBox->addItems(conf);
+    if (Settings.OpenChartMode == 0) GraphConfComboBox->setCurrentIndex(0);
+    if (Settings.OpenChartMode == 1) GraphConfComboBox->setCurrentIndex(1);
+    // 5.
+    OpeningPanelCheckBox->setChecked(Settings.OpeningMessage != 0);
+    OpeningPanel->move(LayoutScreenWidth / 2 - 284, OpeningPanel->y());
+    if (Settings.UpdateServerMode == 0 && Settings.OpeningMessage == 1) {
+        OpeningPanel->show();
+        OpeningPanel->raise();
+    }
+}
+
+void TControlForm::RefillScreensCombo() {
+    ScreensCombo->clear();
+    QStringList items;
+    for (const std::string& name : ListRecordFiles(DataFolder + kScreensFolder, sizeof(ScreenConfigRecord)))
+        items << Q(name);
+    items << QString::fromUtf8(kLastStateItem);
+    // The list is kept sorted.
+    items.sort(Qt::CaseInsensitive);
+    ScreensCombo->addItems(items);
+    ScreensCombo->setCurrentIndex(-1);
+    ScreensCombo->setEditText(QString::fromUtf8("בחירת תצורת מסך"));
 }
 
 void TControlForm::UpdateWindowCaption() {
-    if (Settings.Language == 'E') {
+    if (IsEnglish()) {
         setWindowTitle("Velcarta for Technical Analysis");
     } else {
         std::string folder = DataFolder;
         if (!folder.empty()) folder.pop_back();
-        setWindowTitle(QString::fromStdString(" Velcarta - Velcarta Software (" + folder + ")"));
+        setWindowTitle(Q(" Velcarta - Velcarta Software (" + folder + ")"));
     }
-    AutoUpdateTimer.setInterval(60000);
+    AutoUpdate_Timer.setInterval(60000);
 }
 
-bool TControlForm::FormClose() { return AskYesNo("? האם הנך בטוח שברצונך לסגור את Velcarta"); }
+void TControlForm::ShowStatusMessage(const std::string& text) {
+    if (text.empty())
+        MessageLabel->setText(Q(" " + HostOf(SiteBaseUrl.get()) + " - בקרו באתר לאירועים, עדכונים וקורסים "));
+    else
+        MessageLabel->setText(Q(text));
+}
+
+// ---- Status.ini ----
+
+void TControlForm::SaveBrowseStatus() {
+    auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+    std::vector<std::string> lines = {
+        "M_View_MainToolBar=" + flag(M_View_MainToolBar->isChecked()),
+        "M_View_SubToolBar=" + flag(M_View_SubToolBar->isChecked()),
+        "M_View_DrawToolBar=" + flag(M_View_DrawToolBar->isChecked()),
+        "M_View_TechToolBar=" + flag(M_View_TechToolBar->isChecked()),
+        "M_View_PasMadadim=" + flag(M_View_PasMadadim->isChecked()),
+    };
+    const bool panelShown = !PassingModePanel->isHidden();
+    lines.push_back("M_View_LeftGrid=" + flag(panelShown));
+    if (panelShown) lines.push_back("PassingModePanelWidth=" + std::to_string(PassingModePanel->width()));
+    lines.push_back("PassingHLOBut=" + flag(PassingHLOBut->Down()));
+    lines.push_back("PassingAlertsBut=" + flag(PassingAlertsBut->Down()));
+    lines.push_back("ColorDialog1=" + std::to_string(DrawingColor));
+    if (const Status s = WriteTextLines(DataFolder + "Status.ini", lines); !s)
+        WriteUpdateLog("Status.ini not written: " + s.error());
+}
+
+void TControlForm::RestoreBrowseStatus() {
+    PassingModeBut->SetDown(true);
+    PassingModePanel->show();
+    const std::string path = DataFolder + "Status.ini";
+    if (!FileExists(path)) return;
+    const auto lines = ReadTextLines(path);
+    if (!lines) return;
+    auto differs = [](const std::string& value, bool state) { return (value == "1") != state; };
+    for (const std::string& line : *lines) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string name = line.substr(0, eq);
+        const std::string value = line.substr(eq + 1);
+        if (name == "M_View_MainToolBar") {
+            if (differs(value, M_View_MainToolBar->isChecked())) M_View_MainToolBarClick();
+        } else if (name == "M_View_SubToolBar") {
+            if (differs(value, M_View_SubToolBar->isChecked())) M_View_SubToolBarClick();
+        } else if (name == "M_View_DrawToolBar") {
+            if (differs(value, M_View_DrawToolBar->isChecked())) M_View_DrawToolBarClick();
+        } else if (name == "M_View_PasMadadim") {
+            if (differs(value, M_View_PasMadadim->isChecked())) M_View_PasMadadimClick();
+        } else if (name == "PassingHLOBut") {
+            if (differs(value, PassingHLOBut->Down())) PassingHLOButClick();
+        } else if (name == "PassingAlertsBut") {
+            if (differs(value, PassingAlertsBut->Down())) PassingAlertsButClick();
+        } else if (name == "PassingModePanelWidth") {
+            const int panelWidth = StrToInt(value);
+            PassingModePanel->show();
+            const QList<int> sizes = Splitter->sizes();
+            const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : panelWidth + 600;
+            Splitter->setSizes({panelWidth, std::max(0, total - panelWidth)});
+            PassingModePanel->resize(panelWidth, PassingModePanel->height());
+            PassingModeBut->SetDown(true);
+        } else if (name == "M_View_LeftGrid" && value == "0") {
+            PassingModePanel->hide();
+            PassingModeBut->SetDown(false);
+        } else if (name == "ColorDialog1") {
+            DrawingColor = StrToInt(value);
+        }
+    }
+}
+
+// ---- Screen layouts and chart windows ----
+
+void TControlForm::SaveScreenLayout(const std::string& fileName) {
+    std::vector<ScreenConfigRecord> records;
+    for (QMdiSubWindow* child : ChildrenInOrder(MdiArea)) {
+        if (WindowHint(child).empty()) continue;
+        const QString caption = child->widget() ? child->widget()->windowTitle() : child->windowTitle();
+        const QRect g = child->geometry();
+        records.push_back(LayoutRecordFromCaption(caption.toStdString(), g.x(), g.y(), g.width(), g.height()));
+    }
+    // Nothing is reported; a failed write leaves the former file whole.
+    if (const Status s = WriteScreenLayoutFile(fileName, records); !s)
+        WriteUpdateLog("Screen layout not written: " + s.error());
+}
+
+void TControlForm::M_Windows_CloseClick() {
+    OpeningPanel->hide();
+    for (QMdiSubWindow* child : ChildrenInOrder(MdiArea))
+        if (!WindowHint(child).empty()) child->close();
+    OpenChartCount = 0;
+    OpenGraphsComboBox->clear();
+    // The real-time window's name box is cleared with it once that window has one.
+}
+
+// ---- View menu ----
+
+void TControlForm::SetTopPanelHeight() {
+    const int bars = (TopToolBar->isHidden() ? 0 : 1) + (HeaderPanel->isHidden() ? 0 : 1);
+    TopPanel->setFixedHeight(40 * bars);
+    PlaceFloatingPanels();
+}
+
+void TControlForm::M_View_MainToolBarClick() {
+    M_View_MainToolBar->setChecked(!M_View_MainToolBar->isChecked());
+    TopToolBar->setVisible(M_View_MainToolBar->isChecked());
+    SetTopPanelHeight();
+}
+
+void TControlForm::M_View_SubToolBarClick() {
+    M_View_SubToolBar->setChecked(!M_View_SubToolBar->isChecked());
+    HeaderPanel->setVisible(M_View_SubToolBar->isChecked());
+    SetTopPanelHeight();
+}
+
+void TControlForm::M_View_DrawToolBarClick() {
+    M_View_DrawToolBar->setChecked(!M_View_DrawToolBar->isChecked());
+    ToolBar4->setVisible(M_View_DrawToolBar->isChecked());
+}
+
+void TControlForm::M_View_PasMadadimClick() {
+    M_View_PasMadadim->setChecked(!M_View_PasMadadim->isChecked());
+    FooterPanel->setVisible(M_View_PasMadadim->isChecked());
+    PlaceFloatingPanels();
+}
+
+void TControlForm::ShowToolBarClick() { ShowToolBar->setChecked(!ShowToolBar->isChecked()); }
+
+// ---- Colour swatches ----
+
+void TControlForm::BackGround_WhiteClick() {
+    Settings.ColorTheme = 0;
+    ApplyColorTheme();
+    Run_Special_Function(16);
+}
+
+void TControlForm::BackGround_GrayClick() {
+    Settings.ColorTheme = 1;
+    ApplyColorTheme();
+    Run_Special_Function(16);
+}
+
+void TControlForm::BackGround_YellowClick() {
+    Settings.ColorTheme = 2;
+    ApplyColorTheme();
+    Run_Special_Function(16);
+}
+
+void TControlForm::BackGround_BlackClick() {
+    Settings.ColorTheme = 3;
+    ApplyColorTheme();
+    Run_Special_Function(16);
+}
+
+void TControlForm::Help_About_ItemClick() {
+    if (!AboutBox) return;
+    AboutBox->RefreshContents();
+    AboutBox->show();
+    AboutBox->raise();
+}
+
+// ---- Close ----
+
+bool TControlForm::FormClose() {
+    // 1. The panel state is saved whatever the answer.
+    try {
+        SaveBrowseStatus();
+    } catch (const std::exception& e) {
+        WriteUpdateLog(std::string("Status.ini: ") + e.what());
+    }
+    // 2.
+    if (!AskYesNo("? האם הנך בטוח שברצונך לסגור את Velcarta")) return false;
+    // 3.
+    SaveScreenLayout(DataFolder + kLastScreenLayoutFile);
+    M_Windows_CloseClick();
+    return true;
+}
 
 void TControlForm::ExitVelcartaClick() { close(); }
 
@@ -170,6 +645,17 @@ void TControlForm::closeEvent(QCloseEvent* event) {
         event->accept();
     else
         event->ignore();
+}
+
+void TControlForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && MinimizeHandlerSet)
+        RunHandler([this] { ApplicationMinimize(); });
+}
+
+void TControlForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    PlaceFloatingPanels();
 }
 
 }  // namespace kvt

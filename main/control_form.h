@@ -1,68 +1,570 @@
 #pragma once
 // The main window: MDI parent of every chart window, and the second half of
 // program start-up (its creation handler loads the settings and the shared state).
+//
+// The window is split over sibling files: control_form.cpp (creation, layout,
+// theme, lists, close), control_form_build.cpp (toolbars and panels),
+// control_form_menus.cpp (main menu and pop-up menus), control_form_english.cpp
+// (the English mode texts), control_form_commands.cpp (the commands that other
+// parts of the program fill in).
+#include <QImage>
 #include <QMainWindow>
 #include <QTimer>
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "database/main_window_state.h"
+#include "main/layout_rules.h"
 #include "platform/sys/date_time.h"
 
+class QAction;
+class QCheckBox;
 class QCloseEvent;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
 class QMdiArea;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QStandardItemModel;
+class QTableView;
+class QTextEdit;
+class QVBoxLayout;
+class QWidget;
 
 namespace kvt {
 
-// The until date of a new chart (refreshed before each new chart).
-inline TDateTime DefaultUntilDate = 0;
-// Screen-size values set by the layout step.
-inline std::string ScreenSizeTag;
-inline int PanelBaseWidth = 0;
-// Message texts chosen by the language byte.
-inline std::string MsgDownloadFailed;
-inline std::string MsgNoData;
-inline std::string MsgCheckConnection;
-// The screen size at start (the settings window uses the width for preset 7).
-inline int StartScreenWidth = 0;
-inline int StartScreenHeight = 0;
-
-// What the layout step decides from the screen size alone.
-struct ScreenLayout {
-    std::string sizeTag;      // "1024768", "1200768", "1200900" or ""
-    int panelBaseWidth = 0;
-    int messageFontSize = 12;
-    int tickerPanels = 6;     // four below 1280 pixels
-};
-ScreenLayout ComputeScreenLayout(int screenWidth, int screenHeight);
+class ClickLabel;
+class TTransparentButton;
+struct SecurityRecord;
 
 class TControlForm : public QMainWindow {
 public:
     explicit TControlForm(QWidget* parent = nullptr);
     ~TControlForm() override;
 
+    // ---- Creation, layout and close ----
     // Creation handler: runs from the constructor, before the window is shown.
     void FormCreate();
     void Load_Options();
+    // Lays the window out for the primary screen, then applies the colour theme.
     void LayoutForScreen();
+    // The same for a screen of w x h pixels.
+    void LayoutForScreenSize(int w, int h);
+    // Sets every colour of Settings.ColorTheme and frames its swatch.
+    void ApplyColorTheme();
+    // Fills the symbol box and the name box from the master table.
+    void FillSearchBoxes();
+    // Refills the group list of the browse panel and the chart-configuration box.
+    void Fill_PassingComboBox();
     void UpdateWindowCaption();
+    // Refills the layouts box from "NLINES/Screens/".
+    void RefillScreensCombo();
     // Close handler: true when the window may close.
     bool FormClose();
     void ExitVelcartaClick();
 
+    // ---- Browse panel state in "Status.ini" ----
+    void SaveBrowseStatus();
+    void RestoreBrowseStatus();
+
+    // ---- Screen layouts and chart windows ----
+    // Writes the place and size of every open chart window to a layout file.
+    void SaveScreenLayout(const std::string& fileName);
+    // Closes every chart window (MDI children with an identifier).
+    void M_Windows_CloseClick();
+    // Puts a text on the message line (empty: the default line).
+    void ShowStatusMessage(const std::string& text);
+
+    // ---- View menu ----
+    void M_View_MainToolBarClick();
+    void M_View_SubToolBarClick();
+    void M_View_DrawToolBarClick();
+    void M_View_PasMadadimClick();
+
+    // ---- Colour swatches ----
+    void BackGround_WhiteClick();
+    void BackGround_GrayClick();
+    void BackGround_YellowClick();
+    void BackGround_BlackClick();
+
+    void Help_About_ItemClick();
+
+    // ---- Downloads (main/control_form_downloads.cpp) ----
+    // Fetches one server file on the calling thread: a zipped server name unpacked
+    // into UnzipFolder, or a whole URL copied onto TargetFile (both full names).
+    // True when the file arrived and was installed.
+    bool DownloadServerFile(const std::string& Name, const std::string& UnzipFolder, const std::string& TargetFile,
+                            bool Zipped, bool FromDatabaseArea);
+    // Fetches the current data of one security (the download thread's chart job).
+    void DownloadSecurityData(const SecurityRecord& Security);
+    // Starts the download thread's chart job for the security; false when a chart
+    // download runs already (nothing started).
+    bool StartChartDownload(const SecurityRecord& Security, std::uint8_t PointAndFigure, bool InPFWindow);
+    // The completion of the download thread's jobs B, A and S, on the GUI thread,
+    // with the job that finished.
+    void DownloadThreadDone(const struct DownJob& Job, const struct DownJobResult& Result);
+    // Opens the chart whose data a finished chart job fetched.
+    void OpenDownloadedChart(const struct DownJob& Job);
+    // ---- end of Downloads ----
+
+    // ---- Commands filled in by their own parts of the program ----
+    // (control_form_commands.cpp; each does nothing yet.)
+    // Open-chart, open-URL and download hubs.
+    void OpenChart(std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure);
+    void CreateChartWindow(const SecurityRecord& security, std::uint8_t pointAndFigure);
+    void OpenInBrowser(const std::string& url);
+    void DefineProxy(const std::string& host, std::int32_t port);
+    void AbortDownload();
+    // Auto-update scheduler.
+    void AutoUpdate_TimerTimer();
+    void ToggleAutoUpdate();
+    void AutoUpdateLabelClick();
+    // Indices ticker bar.
+    void Update_NewPas(std::uint8_t showTime, std::uint8_t showValues);
+    // Left browse panel.
+    void SetBrowseCategory(const std::string& name);
+    void PassingPanelBut1Click();
+    void PassingPanelBut2Click();
+    void PassingPanelBut3Click();
+    void PassingPanelBut4Click();
+    void PassingPanelBut41Click();
+    void PassingPanelBut6Click();
+    void PassingPanelBut7Click();
+    void PassingPanelBut8Click();
+    void PassingPanelBut9Click();
+    void PassingPanelBut10Click();
+    void Load_Left_Grid();
+    void PassingComboBoxClick();
+    void PassingModeCloseClick();
+    void Check_Alerts_But1Click();
+    void PassingHLOButClick();
+    void PassingAlertsButClick();
+    void PassingIncButClick();
+    void PassingDecButClick();
+    // Portfolio alerts.
+    void CheckPortfolioAlerts(std::uint8_t startSound);
+    void ResetAlertViewState();
+    void Clear_Alerts_ButClick();
+    void PortfolioShowAllFilterButClick();
+    void Send_Alerts_ButClick();
+    void Web_Alerts_ButClick();
+    void AlertsImageOffClick();
+    void AlertsImageOnClick();
+    void AlertsWithSoundCBClick();
+    void StartAlertSound();
+    // Chart command relay.
+    void Run_Special_Function(std::uint8_t code);
+    void M_SaveGraphClick();
+    void M_CopyGraphClick();
+    void M_ExportGraphClick();
+    void M_PrintGraphClick();
+    void ToolButton8Click();
+    void TB_AddPortClick();
+    void TB_LvlsClick();
+    void TB_RezefClick();
+    void TB_CandlesClick();
+    void Tb_DarvasClick();
+    void Tb_TrendClick();
+    void TB_BuySelArrowClick();
+    void GraphConfComboBoxClick();
+    void GraphLockButClick();
+    void LocalGraphConfEditClick();
+    // Screen layouts and window arrangement.
+    void LoadScreenLayout(const std::string& fileName);
+    void ScreensComboChange();
+    void ScreensCreateButClick();
+    void FourCharts1Click();
+    void FourCharts2Click();
+    void FourCharts3Click();
+    void FourCharts4Click();
+    void M_Windows_CascadeClick();
+    void TB_Windows_CascadeClick();
+    void PrisaClick();
+    void M_Windows_Prisa4Click();
+    void M_Windows_HorizonalClick();
+    void M_Windows_VerticalClick();
+    void OpenGraphsComboBoxClick();
+    void ShowChartWindow(const std::string& identifier);
+    void RemoveOpenChartName(const std::string& identifier);
+    // Window-opening commands.
+    void Open_Wlist_Form(std::uint8_t page);
+    void M_More_WlistClick();
+    void M_More_ArbiClick();
+    void M_More_RelativeClick();
+    void M_More_ReturnsClick();
+    void M_More_FundsClick();
+    void M_More_SuperKvtClick();
+    void M_More_SuperKvtIndayClick();
+    void Pu_SorekIndClick();
+    void TB_ShortEventsButClick();
+    void OpenScnClick(int link);  // the six saved-scan links OpenScn1..OpenScn6
+    void M_More_MaofClick();
+    void PF_GraphClick();
+    void M_OpenGraphClick();
+    void M_File_UpdateClick();
+    void CheckDatabaseFiles();
+    void M_Defs_ToolsClick();
+    void M_Defs_GraphClick();
+    void M_Defs_UpdateClick();
+    void M_Defs_RealTimeClick();
+    void RealTimePopUpClick();
+    void M_View_RealTimeFormClick();
+    void NewsPopupClick();
+    void Label6Click();
+    void CalcPopUpClick();
+    // Indicator, view and toolbar commands.
+    void M_Tools_Ma1Click();
+    void M_Tools_Ma2Click();
+    void M_Tools_Ma3Click();
+    void M_Tools_EmaClick();
+    void M_Tools_MaonMaClick();
+    void M_Tools_LeadMaClick();
+    void M_Tools_MaStdClick();
+    void M_Tools_HighLowMaClick();
+    void M_Tools_MaBandsClick();
+    void M_Tools_RsiClick();
+    void M_Tools_SRsiClick();
+    void M_Tools_StocClick();
+    void M_Tools_SStocClick();
+    void M_Tools_macdClick();
+    void M_Tools_HMacdClick();
+    void M_Tools_RocClick();
+    void M_Tools_ObvClick();
+    void M_Tools_ForceClick();
+    void M_Tools_BolClick();
+    void M_Tools_DmiClick();
+    void M_Tools_ElderClick();
+    void M_Tools_CCIClick();
+    void M_Tools_ClearClick();
+    void M_View_TechToolBarClick();
+    void N5Click();
+    void ShowToolBarClick();
+    void TB_GridClick();
+    void ApplicationMinimize();
+    // Quick-open commands.
+    void IndexNameLabelDblClick(int panel);
+    void IndexPriceLabelDblClick(int panel);
+    void IndexChangeLabelDblClick(int panel);
+    void IndexLabelMouseDown(int panel, int labelKind);  // 0 name, 1 price, 2 change, 3 implied
+    void InDayItemClick(std::int32_t minutes);            // Ta25Inday1 ... Ta25InDay120, Ta25Day
+    void PasButClick(int page);                            // Pas0But ... Pas4But
+    void SymbolComboEnter();
+    void HebNameComboEnter();
+    void SymbolComboClick();
+    void HebNameComboClick();
+    void ForexPairClick(std::int32_t number);              // EURUSD1Click and the other pairs
+    // Left browse panel commands.
+    void PassingModeButClick();
+    void PassingPlayButClick();
+    void PassingPauseButClick();
+    void PassignAutoChangeEditClick();
+    void VelcartaPlus_TimerTimer();
+    // Gann spiral panel.
+    void DrawGannSpiral(std::int32_t start, std::int32_t step, std::int32_t size);
+    void GanSpiraleButClick();
+    void GanHideButClick();
+    // Chat panel.
+    void RestoreChatPanel();
+    void LoadChatMessages();
+    void ChatButClick();
+    void Qvchat_Close_ButClick();
+    void Qvchat_Send_ButClick();
+    void Qvchat_FilterChange();
+    void QvChatAutoPopUpClick();
+    // Opening message panel.
+    void ShowOpeningMessage();
+    void CloseOpeningMsgButClick();
+    void MsgLabelButClick();
+    void MessageLabelClick();
+    void facebookButClick();
+    void OpeningPanelCheckBoxClick();
+    void M_FastViewClick();
+    void Image1Click();
+    // Help and web commands.
+    void Help_WhatsNew5Click();
+    void Help_guideClick();
+    void Help_HowToMakeClick();
+    void Help_Pdf_ItemClick();
+    void Help_forumClick();
+    void Help_Forum_ItemClick();
+    void YouTube1Click();
+    void Help_FaqClick();
+    void Help_Movies_ItemClick();
+    void Help_Course_ItemClick();
+    void Help_Ta1_ItemClick();
+    void Help_Ta2_ItemClick();
+    void Help_Ta3_ItemClick();
+    void Help_Rezef_ItemClick();
+    void N4Click();
+    void Help_Change_passClick();
+    void TB_MachineOnlineClick();
+    void Label21Click();
+    void Help_RemoteControlClick();
+    void Help_Update_ItemClick();
+    // Option settings copy panel.
+    void OptionsPanelShowButClick();
+    void OptionsPanelCloseButClick();
+    void OptionsPanelButClick();
+    // Alert switches and the import menu.
+    void Defs_AlertsOnOff_CbClick();
+    void Defs_AlertsSound_CbClick();
+    void YahooButMouseDown();
+    void YahooButClick();
+    void YahooP1Click();
+    void YahooP2Click();
+    void M_File_ImportClick();
+    // Drawing-tool commands.
+    void ReleaseToolButtons();
+    void M_Tools_Draw_RegLineClick();
+    void M_Tools_Draw_HoriLineClick();
+    void M_Tools_Draw_VertLineClick();
+    void M_Tools_Draw_PercentClick();
+    void M_Tools_Draw_PencilClick();
+    void M_Tools_Draw_TextLabelClick();
+    void M_Tools_Draw_TextBoxClick();
+    void M_Tools_Draw_FibButClick();
+    void M_Tools_Draw_FibFanClick();
+    void M_Tools_Draw_CyclesClick();
+    void M_Tools_Draw_CrossClick();
+    void M_Tools_Draw_ZoomClick();
+    void TB_ColorsClick();
+    void M_Tools_ReportClick();
+    void TB_TechnicalToolsClick();
+    void TB_GanClick();
+    void M_Tools_Gan_G1Click();
+    void M_Tools_Gan_G2Click();
+    void M_Tools_Gan_G3Click();
+    void M_Tools_Gan_G4Click();
+    void M_Tools_Gan_G5Click();
+    void M_Tools_Gan_G6Click();
+    void M_Tools_Gan_G7Click();
+    void M_Tools_Gan_G8Click();
+    void M_Tools_Gan_G9Click();
+    void M_Tools_Gan_G10Click();
+    void Gan11Click();
+    void Gan12Click();
+    // Shared state of neighbouring parts that the creation resets.
+    void ClearDownloadThreadState();
+    void ClearUpdateStatusTexts();
+    void ClearEngineDisplayFlags();
+    void ClearOpenChartsList();
+
     QMdiArea* mdiArea() const { return MdiArea; }
 
-    QTimer AutoUpdateTimer;
+    // ---- Timers ----
+    QTimer AutoUpdate_Timer;
+    QTimer VelcartaPlus_Timer;
+
+    // ---- Main menu (actions and submenus, named as the components) ----
+    QAction* M_File_Update = nullptr;
+    QAction* M_OpenGraph = nullptr;
+    QAction* M_PrintGraph = nullptr;
+    QAction* M_CopyGraph = nullptr;
+    QAction* M_SaveGraph = nullptr;
+    QAction* M_ExportGraph = nullptr;
+    QAction* M_File_Import = nullptr;
+    QAction* M_Defs_RealTime = nullptr;
+    QAction* M_View_MainToolBar = nullptr;
+    QAction* M_View_SubToolBar = nullptr;
+    QAction* M_View_DrawToolBar = nullptr;
+    QAction* M_View_TechToolBar = nullptr;
+    QAction* M_View_PasMadadim = nullptr;
+    QAction* M_Windows_PassingMode = nullptr;
+    QAction* AlertsWithSoundCB = nullptr;
+    QAction* ShowToolBar = nullptr;
+    // Pop-up menus.
+    QMenu* InDayPopUp = nullptr;
+    QMenu* FourChartsPopUp = nullptr;
+    QMenu* Gan_PopUp = nullptr;
+    QMenu* ForexPopUp = nullptr;
+    QMenu* YahooPopUp = nullptr;
+    QAction* SoundOnOff = nullptr;
+
+    // ---- Upper toolbar, header bar and message line ----
+    QWidget* TopPanel = nullptr;
+    QWidget* TopToolBar = nullptr;
+    QWidget* HeaderPanel = nullptr;
+    QWidget* HeaderPanel1 = nullptr;
+    QWidget* HeaderPanel2 = nullptr;
+    TTransparentButton* TB_Graph = nullptr;
+    TTransparentButton* TB_Update = nullptr;
+    TTransparentButton* TB_Print = nullptr;
+    TTransparentButton* TB_AddPort = nullptr;
+    TTransparentButton* TB_Wlist = nullptr;
+    TTransparentButton* TB_Abs = nullptr;
+    TTransparentButton* TB_SuperVelcarta = nullptr;
+    TTransparentButton* TB_ShortEventsBut = nullptr;
+    TTransparentButton* TB_Maof = nullptr;
+    TTransparentButton* PF_Graph = nullptr;
+    TTransparentButton* RealTimePopUp = nullptr;
+    TTransparentButton* NewsPopup = nullptr;
+    TTransparentButton* CalcPopUp = nullptr;
+    TTransparentButton* TB_Windows_Cascade = nullptr;
+    TTransparentButton* TB_Windows_Close = nullptr;
+    TTransparentButton* TB_Lists = nullptr;
+    TTransparentButton* TB_MachineOnline = nullptr;
+    TTransparentButton* ForexModeBut = nullptr;
+    TTransparentButton* YahooBut = nullptr;
+    TTransparentButton* TB_TechnicalTools = nullptr;
+    TTransparentButton* SpacerBut = nullptr;
+    QWidget* MessagePanel = nullptr;
+    ClickLabel* MessageLabel = nullptr;
+    TTransparentButton* PassingModeBut = nullptr;
+    QComboBox* OpenGraphsComboBox = nullptr;
+    QComboBox* ScreensCombo = nullptr;
+    TTransparentButton* ScreensCreateBut = nullptr;
+    QComboBox* SymbolCombo = nullptr;
+    QComboBox* HebNameCombo = nullptr;
+    QComboBox* GraphConfComboBox = nullptr;
+    TTransparentButton* GraphLockBut = nullptr;
+    QLineEdit* LocalGraphConfEdit = nullptr;
+    ClickLabel* FastViewLabel = nullptr;
+    ClickLabel* AutoUpdateLabel = nullptr;
+    ClickLabel* BackGround_White = nullptr;
+    ClickLabel* BackGround_Gray = nullptr;
+    ClickLabel* BackGround_Yellow = nullptr;
+    ClickLabel* BackGround_Black = nullptr;
+    TTransparentButton* ChatBut = nullptr;
+
+    // ---- Drawing toolbar (right) ----
+    QWidget* ToolBar4 = nullptr;
+    TTransparentButton* TB_RegLine = nullptr;
+    TTransparentButton* TB_HorLine = nullptr;
+    TTransparentButton* TB_VerLine = nullptr;
+    TTransparentButton* TB_Percent = nullptr;
+    TTransparentButton* TB_Pencil = nullptr;
+    TTransparentButton* TB_TextLabel = nullptr;
+    TTransparentButton* TB_Anzliaz = nullptr;
+    TTransparentButton* TB_FibBut = nullptr;
+    TTransparentButton* TB_Fibfan = nullptr;
+    TTransparentButton* TB_Cycles = nullptr;
+    TTransparentButton* TB_Cross = nullptr;
+    TTransparentButton* TB_Zoom = nullptr;
+    TTransparentButton* TB_Gan = nullptr;
+    TTransparentButton* TB_Grid = nullptr;
+    TTransparentButton* TB_Colors = nullptr;
+    TTransparentButton* TB_Lvls = nullptr;
+    TTransparentButton* TB_Rezef = nullptr;
+    TTransparentButton* TB_Candles = nullptr;
+    TTransparentButton* Tb_Darvas = nullptr;
+    TTransparentButton* Tb_Trend = nullptr;
+    TTransparentButton* TB_Rep = nullptr;
+    TTransparentButton* TB_BuySelArrow = nullptr;
+    TTransparentButton* TB_SpareBut = nullptr;
+
+    // ---- Indices ticker bar (bottom) ----
+    QWidget* FooterPanel = nullptr;
+    std::array<QWidget*, 6> IndexPanel{};
+    std::array<ClickLabel*, 6> IndexNameLabel{};
+    std::array<ClickLabel*, 6> IndexPriceLabel{};
+    std::array<ClickLabel*, 6> IndexFLabel{};
+    std::array<ClickLabel*, 6> IndexChangeLabel{};
+    std::array<TTransparentButton*, 5> PasBut{};
+    QLabel* VolTaLabel = nullptr;
+
+    // ---- Left browse and alerts panel ----
+    QSplitter* Splitter = nullptr;
+    QWidget* PassingModePanel = nullptr;
+    std::array<TTransparentButton*, 10> PassingPanelBut{};  // 1-4, 41, 6-10 in that order
+    QComboBox* PassingComboBox = nullptr;
+    TTransparentButton* PassingModeClose = nullptr;
+    TTransparentButton* PassingHLOBut = nullptr;
+    TTransparentButton* PassingAlertsBut = nullptr;
+    TTransparentButton* PassingIncBut = nullptr;
+    TTransparentButton* PassingDecBut = nullptr;
+    TTransparentButton* Check_Alerts_But1 = nullptr;
+    TTransparentButton* OptionsPanelShowBut = nullptr;
+    QComboBox* PassingChartModeCombo = nullptr;
+    QLineEdit* PassignAutoChangeEdit = nullptr;
+    TTransparentButton* PassingPlayBut = nullptr;
+    TTransparentButton* PassingPauseBut = nullptr;
+    QCheckBox* Defs_AlertsOnOff_Cb = nullptr;
+    QCheckBox* Defs_AlertsSound_Cb = nullptr;
+    ClickLabel* AlertsImageOn = nullptr;
+    ClickLabel* AlertsImageOff = nullptr;
+    TTransparentButton* Clear_Alerts_But = nullptr;
+    TTransparentButton* PortfolioShowAllFilterBut = nullptr;
+    TTransparentButton* Send_Alerts_But = nullptr;
+    TTransparentButton* Web_Alerts_But = nullptr;
+    QTableView* OOList = nullptr;
+    QTableView* AlertsList = nullptr;
+    QStandardItemModel* OOListModel = nullptr;
+    QStandardItemModel* AlertsListModel = nullptr;
+
+    // ---- Option settings copy panel (hidden) ----
+    QWidget* OptionsPanel = nullptr;
+    QComboBox* OptionsPanelTypeCombo = nullptr;
+    QComboBox* OptionsPanelMonthSourceCombo = nullptr;
+    QComboBox* OptionsPanelMonthTargetCombo = nullptr;
+    QComboBox* OptionsPanelRangeCombo = nullptr;
+
+    // ---- Floating panels over the work area ----
+    QWidget* OpeningPanel = nullptr;
+    QLabel* MsgLabel = nullptr;
+    QCheckBox* OpeningPanelCheckBox = nullptr;
+    QWidget* Qv_ChatPanel = nullptr;
+    QTextEdit* ChatRichEdit = nullptr;
+    QPlainTextEdit* Qvchat_Text_Memo = nullptr;
+    QLineEdit* Qvchat_Nickname_Edit = nullptr;
+    QComboBox* Qvchat_Subject_Combo = nullptr;
+    QComboBox* Qvchat_Subject_Filter = nullptr;
+    QComboBox* Qvchat_Time_Filter = nullptr;
+    TTransparentButton* Qvchat_Send_But = nullptr;
+    QCheckBox* QvChatAutoPopUp = nullptr;
+    QLabel* QvChatMsgLabel = nullptr;
+    QWidget* GanPanel = nullptr;
+    QLabel* GanImage = nullptr;
+    QLineEdit* GanStartEdit = nullptr;
+    QLineEdit* GanStepEdit = nullptr;
+    QLineEdit* GanSquareSizeEdit = nullptr;
+
+    // ---- State of the window ----
+    // The pictures of the browse panel (empty when their files are missing).
+    QImage IconX, IconTrendUp, IconTrendDown;
+    // The date of the export date picker.
+    TDateTime ExportDatePicker = 0;
+    // The size of the chat board file at its last load.
+    std::int64_t ChatFileSize = 0;
+    // The screen width the layout step used.
+    int LayoutScreenWidth = 0;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void BuildWindow();
+    void BuildMenus();
+    void BuildTopPanel();
+    void BuildDrawingToolBar();
+    void BuildTicker();
+    void BuildBrowsePanel();
+    void BuildFloatingPanels();
+    void ApplyEnglishTexts();
+    void SetTopPanelHeight();
+    void LoadBrowsePictures();
     void CreateMissingFolders();
     void MoveOldScreenLayouts();
+    void PlaceFloatingPanels();
+    void PlaceHeaderControls(bool compact);
+    void SetLayoutDirectionForLanguage(bool english);
 
+    QWidget* ClientArea = nullptr;
     QMdiArea* MdiArea = nullptr;
+    bool MinimizeHandlerSet = false;
 };
 
 // The main window instance (created first by the main block).
 inline TControlForm* ControlForm = nullptr;
+
+// The component names whose texts the English mode replaces.
+std::vector<std::string> EnglishModeComponentNames();
 
 }  // namespace kvt

@@ -16,6 +16,7 @@
 #include "platform/sys/paths.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "portfolio/down_thrd.h"
 #include "portfolio/real_time_form.h"
 #include "update/update_form.h"
 
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
 
     // 9. The loop ends when the main window has closed.
     const int rc = app->exec();
+    // No download may complete into windows that are going away.
+    DownThrd::Shutdown();
     ShowMessageHook = nullptr;
     return rc;
 }

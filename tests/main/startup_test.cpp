@@ -132,9 +132,14 @@ TEST(Kvt5Program, StartsInAnEmptyFolderWritesItsRecordAndKeepsRunning) {
         }
         return pid;
     };
-    auto waitForLine = [&](const std::string& text) {
+    // Waits until the log holds the line `times` times (a second run finds the
+    // first run's lines already there).
+    auto waitForLine = [&](const std::string& text, int times = 1) {
         for (int i = 0; i < 300; ++i) {
-            if (folder.read("Update.log").find(text) != std::string::npos) return true;
+            const std::string log = folder.read("Update.log");
+            int found = 0;
+            for (size_t pos = 0; (pos = log.find(text, pos)) != std::string::npos; pos += text.size()) ++found;
+            if (found >= times) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
@@ -156,7 +161,7 @@ TEST(Kvt5Program, StartsInAnEmptyFolderWritesItsRecordAndKeepsRunning) {
 
     // Started again, it reads the record back unchanged and logs every step.
     pid = start("1");
-    ASSERT_TRUE(waitForLine("Create 15"));
+    ASSERT_TRUE(waitForLine("Create 15", 2));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     stop(pid);
     EXPECT_EQ(folder.read("Defs2010.Dat"), record);

@@ -1,0 +1,279 @@
+#include "platform/sys/http_client.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
+
+namespace kvt {
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* h) const { curl_multi_cleanup(h); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// How often a running transfer looks at its cancel flags while it waits for data.
+constexpr int kPollMs = 50;
+
+struct Transfer {
+    int fd = -1;
+    std::int64_t bytes = 0;
+    bool writeFailed = false;
+    const std::atomic<std::uint64_t>* generation = nullptr;
+    std::uint64_t startGeneration = 0;
+    const std::atomic<bool>* token = nullptr;
+
+    bool cancelled() const {
+        return generation->load() != startGeneration || (token && token->load());
+    }
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t total = size * count;
+    if (t->cancelled()) return 0;
+    size_t done = 0;
+    while (done < total) {
+        const ssize_t n = ::write(t->fd, data + done, total - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            t->writeFailed = true;
+            return 0;
+        }
+        done += static_cast<size_t>(n);
+    }
+    t->bytes += static_cast<std::int64_t>(total);
+    return total;
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(user)->cancelled() ? 1 : 0;
+}
+
+int CreateTempFile(const std::string& folder, std::string& path) {
+    std::string pattern = JoinPath(ResolvePath(folder), std::string("Kvt.XXXXXX") + kTempSuffix);
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const int fd = ::mkstemps(buf.data(), static_cast<int>(std::strlen(kTempSuffix)));
+    if (fd >= 0) {
+        ::fchmod(fd, 0644);
+        path = buf.data();
+    }
+    return fd;
+}
+
+HttpFailure Classify(CURLcode code, bool cancelled, bool wasConnected, bool writeFailed) {
+    if (code == CURLE_OK) return HttpFailure::None;
+    if (cancelled) return HttpFailure::Cancelled;
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return HttpFailure::InvalidHost;
+        case CURLE_COULDNT_CONNECT:
+            return HttpFailure::ConnectFailed;
+        case CURLE_OPERATION_TIMEDOUT:
+            return wasConnected ? HttpFailure::TimedOut : HttpFailure::ConnectFailed;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return HttpFailure::Cancelled;
+        case CURLE_WRITE_ERROR:
+            return writeFailed ? HttpFailure::WriteFailed : HttpFailure::Other;
+        default:
+            return HttpFailure::Other;
+    }
+}
+
+}  // namespace
+
+std::string DescribeHttpResult(const HttpResult& r) {
+    switch (r.failure) {
+        case HttpFailure::None:
+            if (r.status != 200) return "HTTP status " + std::to_string(r.status);
+            if (r.bytes == 0) return "empty answer";
+            return "ok";
+        case HttpFailure::InvalidHost: return "unknown host: " + r.error;
+        case HttpFailure::ConnectFailed: return "connection failed: " + r.error;
+        case HttpFailure::TimedOut: return "timed out: " + r.error;
+        case HttpFailure::Cancelled: return "cancelled";
+        case HttpFailure::WriteFailed: return "cannot write the downloaded file";
+        case HttpFailure::Other: break;
+    }
+    return "transfer failed: " + r.error;
+}
+
+void HttpClient::setSettings(HttpSettings settings) {
+    std::lock_guard lock(mutex_);
+    settings_ = std::move(settings);
+}
+
+HttpSettings HttpClient::settings() const {
+    std::lock_guard lock(mutex_);
+    return settings_;
+}
+
+void HttpClient::setProxy(const std::string& host, int port) {
+    std::lock_guard lock(mutex_);
+    settings_.proxyHost = host;
+    settings_.proxyPort = port;
+}
+
+void HttpClient::setUserAgent(std::optional<std::string> agent) {
+    std::lock_guard lock(mutex_);
+    settings_.userAgent = std::move(agent);
+}
+
+void HttpClient::Cancel() { cancelGeneration_.fetch_add(1); }
+
+HttpResult HttpClient::Download(const HttpRequest& request, const std::string& tempFolder) {
+    GlobalInit();
+    const HttpSettings s = settings();
+    HttpResult result;
+
+    Transfer t;
+    t.generation = &cancelGeneration_;
+    t.startGeneration = cancelGeneration_.load();
+    t.token = request.cancel;
+    if (t.cancelled()) {
+        result.failure = HttpFailure::Cancelled;
+        return result;
+    }
+
+    std::string tempPath;
+    t.fd = CreateTempFile(tempFolder, tempPath);
+    if (t.fd < 0) {
+        result.failure = HttpFailure::WriteFailed;
+        result.error = std::strerror(errno);
+        return result;
+    }
+
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    char errorText[CURL_ERROR_SIZE] = {0};
+    if (!easy || !multi) {
+        ::close(t.fd);
+        ::unlink(tempPath.c_str());
+        result.error = "cannot create an HTTP handle";
+        return result;
+    }
+    CURL* h = easy.get();
+    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
+    if (s.stallTimeoutMs > 0) {
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, (s.stallTimeoutMs + 999) / 1000));
+    }
+    if (s.totalTimeoutMs > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, s.totalTimeoutMs);
+    // An empty proxy string turns off every proxy, the environment's included.
+    if (s.proxyHost.empty()) {
+        curl_easy_setopt(h, CURLOPT_PROXY, "");
+    } else {
+        curl_easy_setopt(h, CURLOPT_PROXY, s.proxyHost.c_str());
+        if (s.proxyPort > 0) curl_easy_setopt(h, CURLOPT_PROXYPORT, static_cast<long>(s.proxyPort));
+        curl_easy_setopt(h, CURLOPT_NOPROXY, "");
+    }
+    if (!s.userAgent) {
+        curl_easy_setopt(h, CURLOPT_USERAGENT, kDefaultUserAgent);
+    } else if (s.userAgent->empty()) {
+        // "Name;" is libcurl's spelling of a header sent with an empty value.
+        headers.reset(curl_slist_append(nullptr, "User-Agent;"));
+    } else {
+        curl_easy_setopt(h, CURLOPT_USERAGENT, s.userAgent->c_str());
+    }
+    if (request.postBody) {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.postBody->size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.postBody->c_str());
+    }
+    if (headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+
+    curl_multi_add_handle(multi.get(), h);
+    bool wasConnected = false;
+    bool countedConnected = false;
+    CURLcode code = CURLE_OK;
+    bool finished = false;
+    while (!finished) {
+        int running = 0;
+        const CURLMcode mc = curl_multi_perform(multi.get(), &running);
+        if (mc != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!countedConnected) {
+            char* ip = nullptr;
+            if (curl_easy_getinfo(h, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip && *ip) {
+                countedConnected = wasConnected = true;
+                connected_.fetch_add(1);
+            }
+        }
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
+            if (msg->msg == CURLMSG_DONE) {
+                code = msg->data.result;
+                finished = true;
+            }
+        }
+        if (finished || running == 0) {
+            finished = true;
+            break;
+        }
+        if (t.cancelled()) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr);
+    }
+    if (countedConnected) connected_.fetch_sub(1);
+
+    const bool cancelled = t.cancelled();
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(multi.get(), h);
+
+    const bool closed = ::close(t.fd) == 0;
+    result.failure = Classify(code, cancelled, wasConnected, t.writeFailed);
+    if (result.failure == HttpFailure::None && !closed) result.failure = HttpFailure::WriteFailed;
+    result.status = status;
+    result.bytes = t.bytes;
+    result.error = errorText[0] ? errorText : (code == CURLE_OK ? "" : curl_easy_strerror(code));
+    if (result.failure == HttpFailure::None && status == 200 && t.bytes > 0) {
+        result.file = tempPath;
+    } else {
+        ::unlink(tempPath.c_str());
+    }
+    return result;
+}
+
+}  // namespace kvt

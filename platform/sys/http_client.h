@@ -1,0 +1,98 @@
+#pragma once
+// One HTTP client over libcurl for every transfer of the program. A client holds
+// its settings (user agent, proxy, time-outs); each Download call has its own curl
+// handle and its own temp file and returns its own result, so two threads may
+// download through one client at once. Cancel() ends the transfers running at that
+// moment from any thread; a request may also carry a cancel token of its own.
+//
+// Rules kept for every request: TLS verification always on, only http and https
+// (also after a redirect), a proxy only when the settings name one (never taken
+// from the environment), and no signals (safe on worker threads).
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace kvt {
+
+// The agent sent when a client is left with its own default.
+inline constexpr const char* kDefaultUserAgent = "Mozilla/5.0 (compatible; Velcarta)";
+
+struct HttpSettings {
+    // nullopt: kDefaultUserAgent; "": an empty "User-Agent:" header.
+    std::optional<std::string> userAgent;
+    // Empty host: no proxy at all.
+    std::string proxyHost;
+    int proxyPort = 0;
+    long connectTimeoutMs = 30000;
+    // The transfer fails when no byte arrives for this long (0: never).
+    long stallTimeoutMs = 30000;
+    // The whole transfer may take at most this long (0: no limit).
+    long totalTimeoutMs = 0;
+};
+
+struct HttpRequest {
+    std::string url;
+    // Set: a POST with this body (application/x-www-form-urlencoded); else a GET.
+    std::optional<std::string> postBody;
+    // When set and true, the transfer ends as cancelled.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+enum class HttpFailure {
+    None,           // an HTTP answer arrived (see status)
+    InvalidHost,    // the host (or the proxy) name did not resolve
+    ConnectFailed,  // no connection (refused, unreachable, connect time-out)
+    TimedOut,       // connected, then the answer stalled or took too long
+    Cancelled,      // Cancel() or the request's token
+    WriteFailed,    // the temp file could not be created or written
+    Other,          // any other transport error (TLS, protocol, bad URL)
+};
+
+struct HttpResult {
+    HttpFailure failure = HttpFailure::Other;
+    long status = 0;          // the HTTP status of the last answer, 0 without one
+    std::int64_t bytes = 0;   // body bytes written
+    std::string error;        // the transport's error text, "" without one
+    // The temp file holding the body: kept only for a status-200 answer with a
+    // non-empty body (the caller moves or removes it); "" otherwise.
+    std::string file;
+
+    bool transferred() const { return failure == HttpFailure::None; }
+    bool ok() const { return failure == HttpFailure::None && status == 200 && bytes > 0 && !file.empty(); }
+};
+
+// "connection refused", "HTTP status 404", ...: a short text for logs and reports.
+std::string DescribeHttpResult(const HttpResult& result);
+
+class HttpClient {
+public:
+    HttpClient() = default;
+    explicit HttpClient(HttpSettings settings) : settings_(std::move(settings)) {}
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    void setSettings(HttpSettings settings);
+    HttpSettings settings() const;
+    void setProxy(const std::string& host, int port);
+    void setUserAgent(std::optional<std::string> agent);
+
+    // Fetches the URL; the body goes to a new unique temp file in tempFolder (which
+    // must exist). Blocks the calling thread until the transfer ends.
+    HttpResult Download(const HttpRequest& request, const std::string& tempFolder);
+
+    // Ends every transfer of this client that is running now; later ones are not
+    // affected.
+    void Cancel();
+    // True while a transfer of this client holds a connection.
+    bool Connected() const { return connected_.load() > 0; }
+
+private:
+    mutable std::mutex mutex_;
+    HttpSettings settings_;
+    std::atomic<std::uint64_t> cancelGeneration_{0};
+    std::atomic<int> connected_{0};
+};
+
+}  // namespace kvt

@@ -1,0 +1,120 @@
+#include "platform/sys/zip_extract.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <memory>
+
+#include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
+
+namespace kvt {
+namespace {
+
+struct ArchiveCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct EntryCloser {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool IsDirectoryEntry(std::string_view name) { return !name.empty() && IsSeparator(name.back()); }
+
+bool IsLink(zip_t* z, zip_uint64_t index) {
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(z, index, 0, &opsys, &attributes) != 0) return false;
+    if (opsys != ZIP_OPSYS_UNIX) return false;
+    return S_ISLNK(static_cast<mode_t>(attributes >> 16));
+}
+
+std::string ArchiveError(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+}  // namespace
+
+std::string FlatEntryName(std::string_view name) {
+    if (name.empty() || IsSeparator(name.front())) return {};
+    if (name.size() >= 2 && name[1] == ':' &&
+        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+        return {};
+    size_t start = 0;
+    std::string_view last;
+    while (start <= name.size()) {
+        size_t end = start;
+        while (end < name.size() && !IsSeparator(name[end])) ++end;
+        last = name.substr(start, end - start);
+        if (last == "..") return {};
+        start = end + 1;
+    }
+    if (!IsPlainFileName(last)) return {};
+    return std::string(last);
+}
+
+Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& targetFolder) {
+    int code = 0;
+    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(ResolvePath(zipFile).c_str(), ZIP_RDONLY, &code));
+    if (!archive) return Error{zipFile + ": " + ArchiveError(code)};
+    zip_t* z = archive.get();
+
+    const zip_int64_t count = zip_get_num_entries(z, 0);
+    std::uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+            total += st.size;
+            if (total > kMaxUnzippedBytes) return Error{zipFile + ": the archive unpacks to more than 1 GiB"};
+        }
+    }
+    if (!MakeFolders(targetFolder)) return Error{"cannot create the folder " + targetFolder};
+
+    UnzipReport report;
+    std::string buffer(1 << 16, '\0');
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        zip_stat_t st;
+        if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+            report.refused.emplace_back("#" + std::to_string(i));
+            continue;
+        }
+        const std::string entryName = st.name;
+        if (IsDirectoryEntry(entryName)) continue;
+        const std::string flat = FlatEntryName(entryName);
+        if (flat.empty() || IsLink(z, index) ||
+            ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)) {
+            report.refused.push_back(entryName);
+            continue;
+        }
+        std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(z, index, 0));
+        if (!entry) return Error{zipFile + ": cannot read " + entryName + ": " + zip_strerror(z)};
+
+        SaveFile out(JoinPath(targetFolder, flat));
+        if (!out.isOpen()) return Error{"cannot create a file in " + targetFolder};
+        for (;;) {
+            const zip_int64_t n = zip_fread(entry.get(), buffer.data(), buffer.size());
+            if (n < 0) return Error{zipFile + ": cannot read " + entryName + ": " + zip_file_strerror(entry.get())};
+            if (n == 0) break;
+            if (!out.write(std::string_view(buffer.data(), static_cast<size_t>(n))))
+                return Error{"cannot write " + JoinPath(targetFolder, flat)};
+        }
+        entry.reset();
+        if (st.valid & ZIP_STAT_MTIME) {
+            // The time goes on the temp file, so the file appears with it.
+            const struct timespec times[2] = {{st.mtime, 0}, {st.mtime, 0}};
+            ::utimensat(AT_FDCWD, out.tempPath().c_str(), times, 0);
+        }
+        if (Status s = out.commit(); !s) return Error{s.error()};
+        ++report.extracted;
+    }
+    return report;
+}
+
+}  // namespace kvt

@@ -1,0 +1,36 @@
+#pragma once
+// Unpacking the server's zip archives (over libzip). Every entry lands flat in the
+// target folder under its base name, replacing an existing file of any letter
+// case through a temp file and a rename, and keeps the entry's time as the file's
+// modification time (readers compare file times to notice new data). Entries whose
+// names could reach outside the folder, and links, are refused while the others
+// land. No password is ever asked: an encrypted entry is refused.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sys/result.h"
+
+namespace kvt {
+
+// The most an archive may unpack to (the sum of its entries' sizes).
+inline constexpr std::uint64_t kMaxUnzippedBytes = std::uint64_t{1} << 30;
+
+struct UnzipReport {
+    int extracted = 0;                  // files written
+    std::vector<std::string> refused;   // names of the entries left out
+};
+
+// The base name an entry lands under; "" when the entry must be refused: an empty
+// name, an absolute name ("/x", "\x"), a drive letter ("C:x"), a ".." component,
+// or a base name that is no plain file name. "/" and "\" both separate components.
+std::string FlatEntryName(std::string_view entryName);
+
+// Unpacks every file entry of the archive into the folder (created when missing).
+// An error when the file is no readable zip archive, when its entries add up to
+// more than kMaxUnzippedBytes (then nothing is written), or when an entry cannot
+// be read or written (entries written before it stay).
+Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& targetFolder);
+
+}  // namespace kvt

@@ -1,0 +1,105 @@
+#include "platform/sys/zip_extract.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
+#include "platform/sys/zip_write.h"
+#include "tests/support/temp_folder.h"
+
+namespace kvt {
+namespace {
+
+using test::TempFolder;
+
+std::time_t ModTime(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+}
+
+TEST(ZipExtract, FlatEntryNames) {
+    struct Case {
+        const char* entry;
+        const char* flat;
+    } cases[] = {
+        {"a.kvt", "a.kvt"},
+        {"sub/b.kvt", "b.kvt"},
+        {"sub\\c.kvt", "c.kvt"},
+        {"x/./d.kvt", "d.kvt"},
+        {"../x", ""},
+        {"a/../x", ""},
+        {"..\\x", ""},
+        {"/abs", ""},
+        {"\\abs", ""},
+        {"C:evil", ""},
+        {"c:\\evil", ""},
+        {"", ""},
+        {"..", ""},
+        {"a/.", ""},
+        {"bad\x01name", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(FlatEntryName(c.entry), c.flat);
+    }
+}
+
+TEST(ZipExtract, UnsafeEntriesAreRefusedWhileTheOthersLandWithTheirTimes) {
+    TempFolder temp;
+    const std::time_t t1 = 1600000000;  // September 2020
+    const std::time_t t2 = 1500000002;  // July 2017 (even: zip times have 2-second steps)
+    auto zip = BuildZip({
+        {"a.kvt", "first", t1, false},
+        {"sub/b.kvt", "second", t2, false},
+        {"../x", "escape", t1, false},
+        {"/abs", "absolute", t1, false},
+        {"C:drive", "drive", t1, false},
+        {"link", "/etc/passwd", t1, true},
+        {"dir/", "", t1, false},
+    });
+    ASSERT_TRUE(zip.ok()) << zip.error();
+    temp.write("in.zip", *zip);
+    // A file of another letter case is replaced, not doubled.
+    temp.write("out/A.KVT", "old");
+
+    const auto r = ExtractZip(temp.file("in.zip"), temp.file("out"));
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->extracted, 2);
+    auto refused = r->refused;
+    std::sort(refused.begin(), refused.end());
+    EXPECT_EQ(refused, (std::vector<std::string>{"../x", "/abs", "C:drive", "link"}));
+
+    EXPECT_EQ(ListFolder(temp.file("out")), (std::vector<std::string>{"A.KVT", "b.kvt"}));
+    EXPECT_EQ(temp.read("out/A.KVT"), "first");
+    EXPECT_EQ(temp.read("out/b.kvt"), "second");
+    EXPECT_EQ(ModTime(temp.file("out/A.KVT")), t1);
+    EXPECT_EQ(ModTime(temp.file("out/b.kvt")), t2);
+    EXPECT_FALSE(PathExists(temp.path() + "x"));
+    EXPECT_FALSE(PathExists("/abs"));
+}
+
+TEST(ZipExtract, ANonArchiveIsAnErrorAndChangesNothing) {
+    TempFolder temp;
+    temp.write("in.zip", "<html>Error</html>");
+    temp.write("out/keep.kvt", "keep");
+    const auto r = ExtractZip(temp.file("in.zip"), temp.file("out"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(ExtractZip(temp.file("missing.zip"), temp.file("out")).ok());
+    EXPECT_EQ(ListFolder(temp.file("out")), std::vector<std::string>{"keep.kvt"});
+}
+
+TEST(ZipExtract, CreatesTheTargetFolder) {
+    TempFolder temp;
+    auto zip = BuildZip({{"f.kvt", "x", 0, false}});
+    ASSERT_TRUE(zip.ok());
+    temp.write("in.zip", *zip);
+    const auto r = ExtractZip(temp.file("in.zip"), temp.file("new/deeper/"));
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(temp.read("new/deeper/f.kvt"), "x");
+}
+
+}  // namespace
+}  // namespace kvt

@@ -1,0 +1,121 @@
+#include "tools/demo_server/demo_server.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/sys/http_client.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/zip_extract.h"
+#include "tests/support/temp_folder.h"
+
+namespace kvt {
+namespace {
+
+using test::TempFolder;
+
+// The entries of a served archive, unpacked into a folder of their own.
+std::vector<std::string> Unpacked(const TempFolder& temp, const std::string& zip) {
+    static int n = 0;
+    const std::string name = "unpacked" + std::to_string(++n);
+    temp.write(name + ".zip", zip);
+    auto r = ExtractZip(temp.file(name + ".zip"), temp.file(name));
+    if (!r) return {"<" + r.error() + ">"};
+    return ListFolder(temp.file(name));
+}
+
+class DemoServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data_.write("server.txt", "http://127.0.0.1:8631/");
+        data_.write("Database/Days/Pas.qop", "pas");
+        data_.write("TheIndex08n.Kvt", "master");
+        data_.write("UU.kvt", "log-on");
+        data_.write("Defs2010.Dat", "settings");
+        data_.write("Database/Group2/00001234.kvt", "history");
+        data_.write("Database/Group9/90000001.kvt", "us history");
+        data_.write("Database/IndayV/20240305.60000010", "ticks");
+        data_.write("Database/RtV/20240305.Tas_Kvi", "snapshot");
+        for (const char* f : {"20240305.t1", "20240305.s1", "20240305.ar2", "20240305.ec", "20240305.int",
+                              "20240305.bd", "20240305.sc0", "20240305.sc4", "20240304.t1"})
+            data_.write(std::string("Database/Blist/") + f, f);
+        data_.write("databasez/group5/00000777.kvt.zip", "prepared archive");
+        outside_.write("secret.kvt", "secret");
+        ::symlink(outside_.file("secret.kvt").c_str(), data_.file("Database/Group2/00009999.kvt").c_str());
+    }
+
+    TempFolder data_;
+    TempFolder outside_;
+    TempFolder temp_;
+};
+
+TEST_F(DemoServerTest, AnswersInTheServerLayout) {
+    struct Case {
+        const char* path;
+        int status;
+        std::vector<std::string> entries;  // for archives
+        const char* body;                  // for plain files
+    } cases[] = {
+        {"user/ver4kvt/server.txt", 200, {}, "http://127.0.0.1:8631/"},
+        {"user/ver4kvt/pas.qop", 200, {}, "pas"},
+        {"user/ver4kvt/TheIndex08n.Kvt", 200, {}, "master"},
+        {"user/ver43zip/TheIndex08n.Kvt.zip", 200, {"TheIndex08n.Kvt"}, nullptr},
+        // The user's own files at the top of the folder stay private.
+        {"user/ver4kvt/UU.kvt", 404, {}, nullptr},
+        {"user/ver43zip/Defs2010.Dat.zip", 404, {}, nullptr},
+        {"UU.kvt", 404, {}, nullptr},
+        {"user/ver43zip/20240305.Tas_kvi.zip", 200, {"20240305.Tas_Kvi"}, nullptr},
+        {"databasez/group2/00001234.kvt.zip", 200, {"00001234.kvt"}, nullptr},
+        {"databasez/group9/90000001.kvt.zip", 200, {"90000001.kvt"}, nullptr},
+        {"databasez/indayv/20240305.60000010.zip", 200, {"20240305.60000010"}, nullptr},
+        {"databasez/blist/20240305_blist48.zip", 200,
+         {"20240305.ar2", "20240305.bd", "20240305.ec", "20240305.int", "20240305.s1", "20240305.t1"}, nullptr},
+        {"databasez/blist/20240305_inday.zip", 200, {"20240305.sc0", "20240305.sc4"}, nullptr},
+        {"databasez/group5/00000777.kvt.zip", 200, {}, "prepared archive"},
+        {"databasez/group2/00005555.kvt.zip", 404, {}, nullptr},
+        {"databasez/group7/00001234.kvt.zip", 404, {}, nullptr},
+        {"databasez/blist/20240306_blist48.zip", 404, {}, nullptr},
+        {"user/ver4kvt/nothing.txt", 404, {}, nullptr},
+        {"other/place/server.txt", 404, {}, nullptr},
+        // Never outside the folder: no "..", and no link leading out.
+        {"user/ver4kvt/../server.txt", 404, {}, nullptr},
+        {"databasez/group2/../../server.txt.zip", 404, {}, nullptr},
+        {"databasez/group2/00009999.kvt.zip", 404, {}, nullptr},
+        {"user/ver4kvt/%2e%2e", 404, {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const DemoReply r = AnswerDemoRequest(data_.path(), c.path);
+        EXPECT_EQ(r.status, c.status);
+        if (c.status != 200) continue;
+        if (c.body) {
+            EXPECT_EQ(r.body, c.body);
+        } else {
+            EXPECT_EQ(Unpacked(temp_, r.body), c.entries);
+        }
+    }
+}
+
+TEST_F(DemoServerTest, ServesOverHttpOnLoopback) {
+    DemoServer server(data_.path());
+    const int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(server.BaseUrl(), "http://127.0.0.1:" + std::to_string(port) + "/");
+    HttpClient client;
+    const HttpResult ok = client.Download({server.BaseUrl() + "databasez/group2/00001234.kvt.zip"}, temp_.path());
+    ASSERT_TRUE(ok.ok()) << DescribeHttpResult(ok);
+    auto unzipped = ExtractZip(ok.file, temp_.file("out"));
+    ASSERT_TRUE(unzipped.ok());
+    EXPECT_EQ(temp_.read("out/00001234.kvt"), "history");
+    RemoveFile(ok.file);
+    // The path as sent on the wire, dot segments and all.
+    const HttpResult escape = client.Download({server.BaseUrl() + "user/ver4kvt/%2E%2E/%2E%2E/etc/passwd"}, temp_.path());
+    EXPECT_EQ(escape.status, 404);
+    EXPECT_EQ(client.Download({server.BaseUrl() + "nothing"}, temp_.path()).status, 404);
+    EXPECT_EQ(server.requests(), 3);
+    EXPECT_EQ(DefaultDemoServerPort(), 8631);
+}
+
+}  // namespace
+}  // namespace kvt

@@ -1,0 +1,105 @@
+#pragma once
+// A small HTTP server for download tests: cpp-httplib on 127.0.0.1, any free
+// port, started and stopped with the test.
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/sys/zip_write.h"
+
+namespace kvt::test {
+
+class TestHttpServer {
+public:
+    // Every path is answered by its last component, whatever folders come before
+    // it, so that each window's URL layout reaches the same answers.
+    TestHttpServer() {
+        server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            ++requests_;
+            remember(req);
+            const std::string name = req.path.substr(req.path.rfind('/') + 1);
+            if (name == "ok.txt") {
+                res.set_content("hello", "text/plain");
+            } else if (name == "other.txt") {
+                res.set_content("other body", "text/plain");
+            } else if (name == "empty") {
+                res.set_content("", "text/plain");
+            } else if (name == "redirect") {
+                res.set_redirect("/ok.txt");
+            } else if (name == "agent" || name == "q") {
+                res.set_content("reply", "text/plain");
+            } else if (name == "notzip.zip") {
+                res.set_content("<html>this is no archive</html>", "text/html");
+            } else if (name == "pack.zip") {
+                auto zip = BuildZip({{"Packed.kvt", "packed bytes", 0, false}});
+                res.set_content(zip.ok() ? *zip : std::string(), "application/zip");
+            } else if (name == "slow" || name.ends_with(".kvt.zip")) {
+                // A body (history archives among them) that trickles for a minute:
+                // only a cancel ends it early.
+                res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+                    for (int i = 0; i < 600 && !stopping_; ++i) {
+                        if (!sink.write("x", 1)) return false;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    }
+                    sink.done();
+                    return true;
+                });
+            } else {
+                res.status = 404;
+                res.set_content("<html>Error 404</html>", "text/html");
+            }
+        });
+        server_.Post("/post", [this](const httplib::Request& req, httplib::Response& res) {
+            remember(req);
+            res.set_content("posted:" + req.body, "text/plain");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    ~TestHttpServer() {
+        stopping_ = true;
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    std::string url(const std::string& path) const { return base() + path; }
+
+    struct Seen {
+        bool hasAgent = false;
+        std::string agent;
+        std::string body;
+        std::string target;
+    };
+    Seen last() {
+        std::lock_guard lock(mutex_);
+        return last_;
+    }
+
+    long requests() const { return requests_.load(); }
+
+private:
+    void remember(const httplib::Request& req) {
+        std::lock_guard lock(mutex_);
+        last_.hasAgent = req.has_header("User-Agent");
+        last_.agent = req.get_header_value("User-Agent");
+        last_.body = req.body;
+        last_.target = req.target;
+    }
+
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::atomic<long> requests_{0};
+    std::mutex mutex_;
+    Seen last_;
+};
+
+}  // namespace kvt::test

@@ -1,0 +1,260 @@
+#include "tools/demo_server/demo_server.h"
+
+#include <httplib.h>
+#include <limits.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "database/globals.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
+#include "platform/sys/zip_write.h"
+
+namespace kvt {
+namespace {
+
+std::string Canonical(const std::string& path) {
+    char buf[PATH_MAX];
+    if (!::realpath(path.c_str(), buf)) return {};
+    return buf;
+}
+
+std::string Lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool AllDigits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
+    return s.size() >= suffix.size() && Lower(s.substr(s.size() - suffix.size())) == suffix;
+}
+
+// The path split into plain names; nullopt when any part is empty, ".", ".." or
+// holds a separator or control character.
+std::optional<std::vector<std::string>> SplitUrlPath(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (!IsPlainFileName(part)) return std::nullopt;
+        parts.push_back(std::move(part));
+        start = end + 1;
+    }
+    return parts;
+}
+
+class Folder {
+public:
+    explicit Folder(const std::string& root) : root_(root), canonical_(Canonical(root)) {
+        if (!root_.empty() && root_.back() != '/') root_ += '/';
+    }
+
+    // The existing regular file at the relative path (any letter case), checked to
+    // lie inside the folder after links are followed; "" when there is none.
+    std::string File(const std::string& relative) const {
+        if (canonical_.empty()) return {};
+        const std::string real = Canonical(ResolvePath(root_ + relative));
+        if (real.empty() || real.compare(0, canonical_.size() + 1, canonical_ + "/") != 0) return {};
+        struct stat st;
+        if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+        return real;
+    }
+
+    std::string FirstOf(const std::vector<std::string>& folders, const std::string& name) const {
+        for (const auto& f : folders)
+            if (std::string path = File(f + name); !path.empty()) return path;
+        return {};
+    }
+
+    std::vector<std::string> List(const std::string& relative) const { return ListFolder(root_ + relative); }
+
+private:
+    std::string root_;
+    std::string canonical_;
+};
+
+// The only files the server takes from the top of the folder: the master tables
+// and the server lists. The log-on, the settings and the user's lists stay private.
+bool IsPublishedTopFile(const std::string& name) {
+    const std::string n = Lower(name);
+    return n == "theindex08n.kvt" || n == "theindex09h.kvt" || n == "sugindex2023.kvt" || n == "sugindexh.kvt" ||
+           n == "server.txt" || n == "server2020.txt";
+}
+
+DemoReply NotFound() { return DemoReply{404, "Not Found", "text/plain"}; }
+
+DemoReply ServeFile(const std::string& path) {
+    if (path.empty()) return NotFound();
+    auto bytes = ReadWholeFile(path);
+    if (!bytes) return NotFound();
+    return DemoReply{200, std::move(*bytes), "application/octet-stream"};
+}
+
+DemoReply ServeZip(const std::vector<std::string>& paths) {
+    if (paths.empty()) return NotFound();
+    std::vector<ZipInput> entries;
+    for (const auto& path : paths) {
+        auto bytes = ReadWholeFile(path);
+        if (!bytes) return NotFound();
+        struct stat st;
+        ZipInput e;
+        e.name = BaseName(path);
+        e.bytes = std::move(*bytes);
+        e.mtime = ::stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+        entries.push_back(std::move(e));
+    }
+    Result<std::string> zip = BuildZip(entries);
+    if (!zip) return DemoReply{500, zip.error(), "text/plain"};
+    return DemoReply{200, std::move(*zip), "application/zip"};
+}
+
+// The day's event files of a "_blist48" or "_inday" archive.
+std::vector<std::string> EventSet(const Folder& folder, const std::string& date, bool intraday) {
+    std::vector<std::string> paths;
+    const std::string prefix = date + ".";
+    for (const std::string& name : folder.List("Database/Blist/")) {
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string ext = Lower(name.substr(prefix.size()));
+        bool wanted;
+        if (intraday) {
+            wanted = ext.size() == 3 && ext.compare(0, 2, "sc") == 0 && ext[2] >= '0' && ext[2] <= '4';
+        } else {
+            wanted = ext == "ec" || ext == "int" || ext == "bd" ||
+                     (ext.size() == 2 && (ext[0] == 't' || ext[0] == 's') && std::isdigit(static_cast<unsigned char>(ext[1]))) ||
+                     (ext.size() == 3 && ext.compare(0, 2, "ar") == 0 && std::isdigit(static_cast<unsigned char>(ext[2])));
+        }
+        if (!wanted) continue;
+        if (std::string path = folder.File("Database/Blist/" + name); !path.empty()) paths.push_back(path);
+    }
+    return paths;
+}
+
+}  // namespace
+
+DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath) {
+    std::string path = urlPath;
+    while (!path.empty() && path.front() == '/') path.erase(0, 1);
+    const auto parts = SplitUrlPath(path);
+    if (!parts) return NotFound();
+    const Folder folder(root);
+
+    const auto& p = *parts;
+    // A prepared tree of the server's own folders wins.
+    const std::string top = Lower(p[0]);
+    if (top != "user" && top != "databasez") return NotFound();
+    if (std::string prepared = folder.File(path); !prepared.empty()) return ServeFile(prepared);
+
+    if (p.size() != 3) return NotFound();
+    const std::string area = Lower(p[0]) + "/" + Lower(p[1]);
+    const std::string& name = p[2];
+    const bool zip = EndsWithNoCase(name, ".zip");
+    const std::string inner = zip ? name.substr(0, name.size() - 4) : name;
+
+    if (area == "user/ver4kvt") {
+        std::vector<std::string> places{"Database/Days/", "Database/"};
+        if (IsPublishedTopFile(name)) places.push_back("");
+        return ServeFile(folder.FirstOf(places, name));
+    }
+    if (!zip || inner.empty()) return NotFound();
+    if (area == "user/ver43zip") {
+        std::vector<std::string> places{"Database/RtV/", "Database/Days/", "Database/IndayV/", "Database/"};
+        if (IsPublishedTopFile(inner)) places.push_back("");
+        const std::string file = folder.FirstOf(places, inner);
+        return file.empty() ? NotFound() : ServeZip({file});
+    }
+    if (Lower(p[0]) != "databasez") return NotFound();
+    const std::string sub = Lower(p[1]);
+    if (sub.size() == 6 && sub.compare(0, 5, "group") == 0) {
+        const char g = sub[5];
+        if (!(g >= '1' && g <= '6') && g != '9') return NotFound();
+        if (!EndsWithNoCase(inner, ".kvt") || !AllDigits(inner.substr(0, inner.size() - 4)))
+            return NotFound();
+        const std::string file = folder.File(std::string("Database/Group") + g + "/" + inner);
+        return file.empty() ? NotFound() : ServeZip({file});
+    }
+    if (sub == "indayv") {
+        const std::string file = folder.File("Database/IndayV/" + inner);
+        return file.empty() ? NotFound() : ServeZip({file});
+    }
+    if (sub == "blist") {
+        const auto underscore = inner.find('_');
+        if (underscore == 8 && AllDigits(inner.substr(0, 8))) {
+            const std::string kind = Lower(inner.substr(9));
+            if (kind == "blist48" || kind == "inday") return ServeZip(EventSet(folder, inner.substr(0, 8), kind == "inday"));
+        }
+        const std::string file = folder.File("Database/Blist/" + inner);
+        return file.empty() ? NotFound() : ServeZip({file});
+    }
+    return NotFound();
+}
+
+int DefaultDemoServerPort() {
+    const std::string url = kDefaultServerBaseUrl;
+    const auto colon = url.rfind(':');
+    return colon == std::string::npos ? 8631 : std::atoi(url.c_str() + colon + 1);
+}
+
+DemoServer::DemoServer(std::string root) : root_(std::move(root)), server_(std::make_unique<httplib::Server>()) {
+    Route();
+}
+
+DemoServer::~DemoServer() {
+    Stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+void DemoServer::Route() {
+    server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        DemoReply reply = AnswerDemoRequest(root_, req.path);
+        ++requests_;
+        if (verbose_) std::printf("GET %s -> %d\n", req.path.c_str(), reply.status), std::fflush(stdout);
+        res.status = reply.status;
+        res.set_content(std::move(reply.body), reply.contentType.c_str());
+    });
+}
+
+int DemoServer::Start(int port) {
+    if (port == 0) {
+        port_ = server_->bind_to_any_port("127.0.0.1");
+    } else {
+        port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
+    }
+    if (port_ <= 0) {
+        port_ = -1;
+        return -1;
+    }
+    // The socket already listens: connections wait in its queue until the loop runs.
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    return port_;
+}
+
+bool DemoServer::Run(int port) {
+    if (!server_->bind_to_port("127.0.0.1", port)) return false;
+    port_ = port;
+    return server_->listen_after_bind();
+}
+
+void DemoServer::Stop() {
+    // A stop before the loop has started would be lost, and the loop would never end.
+    if (thread_.joinable())
+        for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server_->stop();
+}
+
+std::string DemoServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+}  // namespace kvt

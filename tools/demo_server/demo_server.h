@@ -1,0 +1,73 @@
+#pragma once
+// The demo data server: serves a workstation data folder in the data server's URL
+// layout, on 127.0.0.1 only, so that the workstation works online without the
+// maker's servers. Archives are zipped on the fly from the folder's files; a file
+// that already lies at the URL's own path below the folder's "user/" or
+// "databasez/" (a prepared tree) is served as it is. Anything else is a 404; nothing outside the folder is served.
+//
+//   user/ver4kvt/<name>                  the file <name> from Database/Days/ or Database/
+//   user/ver43zip/<name>.zip             <name> from Database/RtV/, Database/Days/,
+//                                        Database/IndayV/ or Database/, zipped
+//   (both also take the master tables and the server lists from the folder itself;
+//    nothing else at its top, such as the log-on or the settings, is served)
+//   databasez/group<g>/<8 digits>.kvt.zip  Database/Group<g>/<8 digits>.kvt, zipped
+//   databasez/indayv/<date>.<number>.zip   Database/IndayV/<date>.<number>, zipped
+//   databasez/blist/<date>_blist48.zip     the day's .t<k> .s<k> .ar<k> .ec .int .bd files
+//   databasez/blist/<date>_inday.zip       the day's .sc0 to .sc4 files
+//   databasez/blist/<name>.zip             Database/Blist/<name>, zipped
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace kvt {
+
+struct DemoReply {
+    int status = 404;
+    std::string body;
+    std::string contentType = "text/plain";
+};
+
+// The answer for one URL path (without the leading "/") from the data folder root.
+DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath);
+
+// The port of kDefaultServerBaseUrl.
+int DefaultDemoServerPort();
+
+class DemoServer {
+public:
+    explicit DemoServer(std::string root);
+    ~DemoServer();
+    DemoServer(const DemoServer&) = delete;
+    DemoServer& operator=(const DemoServer&) = delete;
+
+    // Binds 127.0.0.1:port (0: any free port) and serves on a thread of its own.
+    // The port bound, or -1 when it could not bind.
+    int Start(int port);
+    // Serves on the calling thread until Stop (from another thread or a signal
+    // watcher). False when it could not bind.
+    bool Run(int port);
+    void Stop();
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>/".
+    std::string BaseUrl() const;
+    // Requests answered so far.
+    long requests() const { return requests_.load(); }
+    void setVerbose(bool verbose) { verbose_ = verbose; }
+
+private:
+    void Route();
+
+    std::string root_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = -1;
+    std::atomic<long> requests_{0};
+    bool verbose_ = false;
+};
+
+}  // namespace kvt

@@ -1,0 +1,89 @@
+#include "update/security_download.h"
+
+#include "database/dates.h"
+#include "database/globals.h"
+#include "database/master_table.h"
+#include "database/quote_caches.h"
+#include "update/server_download.h"
+
+namespace kvt {
+namespace {
+
+constexpr double kOneMinute = 1.0 / 1440;
+
+struct SnapshotKind {
+    std::uint8_t subtype;
+    RtSnapshotKind kind;
+    const char* suffix;  // the server's spelling of the file name after the date
+    double interval;
+};
+
+constexpr SnapshotKind kSnapshots[] = {
+    {100, RtSnapshotKind::Shares, ".Tas_kvi", kOneMinute},
+    {105, RtSnapshotKind::Bonds, ".Tab_kvi", kOneMinute},
+    {220, RtSnapshotKind::Foreign, ".Hul_kvi1", 15 * kOneMinute},
+    {101, RtSnapshotKind::Options, ".Maof_kvi", kOneMinute},
+    {102, RtSnapshotKind::DollarOptions, ".Dol_kvi", kOneMinute},
+};
+
+bool IsDailyGroup(std::uint8_t g) { return (g >= 1 && g <= 6) || g == 9; }
+
+}  // namespace
+
+std::optional<SecurityDownloadStep> PlanSecurityDownload(const SecurityRecord& security, TDateTime now) {
+    if (IsDailyGroup(security.Group)) {
+        SecurityDownloadStep step;
+        step.name = HistoryServerName(security);
+        step.unzipFolder = GetGroupFolder(security);
+        step.fromDatabaseArea = true;
+        step.history = true;
+        return step;
+    }
+    if (security.Group != 7) return std::nullopt;
+    const std::string tag = security.SectorCode.str();
+    if (tag == "IndayV") {
+        SecurityDownloadStep step;
+        step.name = IntradayServerName(now, security.Number);
+        step.unzipFolder = DataFolder + "Database/IndayV/";
+        step.fromDatabaseArea = true;
+        return step;
+    }
+    if (tag != "RtV") return std::nullopt;
+    for (const SnapshotKind& k : kSnapshots) {
+        if (k.subtype != security.Subtype) continue;
+        if (!ClaimRtDownload(k.kind, now, k.interval)) return std::nullopt;
+        SecurityDownloadStep step;
+        step.name = DateToYmd(now) + k.suffix;
+        step.unzipFolder = DataFolder + "Database/RtV/";
+        step.snapshot = k.kind;
+        return step;
+    }
+    return std::nullopt;
+}
+
+SecurityDownloadOutcome DownloadSecurityData(const SecurityRecord& security, const std::atomic<bool>* cancel) {
+    MainDownloadBusy = 1;
+    // A request that fetches nothing must not leave an earlier success behind.
+    MainDownloadSucceeded = 0;
+    SecurityDownloadOutcome outcome;
+    const TDateTime now = CurrentDateTime.load();
+    const std::optional<SecurityDownloadStep> step = PlanSecurityDownload(security, now);
+    if (!step) return outcome;
+    HistoryDownloadPending = step->history ? 1 : 0;
+    outcome.attempted = true;
+    outcome.history = step->history;
+    try {
+        outcome.succeeded = MainDownloadServerFile(step->name, step->unzipFolder, "", true, step->fromDatabaseArea, cancel).ok();
+    } catch (...) {
+        outcome.succeeded = false;
+    }
+    if (step->snapshot == RtSnapshotKind::Options || step->snapshot == RtSnapshotKind::DollarOptions) {
+        try {
+            LoadOptionsRtCache(DatePart(now));
+        } catch (...) {
+        }
+    }
+    return outcome;
+}
+
+}  // namespace kvt

@@ -1,0 +1,45 @@
+#pragma once
+// Fetching one security's current data before its chart opens online: the whole
+// history file of a daily security, the day's intraday file of an "IndayV" chart,
+// or the day's real-time snapshot of an "RtV" chart's market, the last at most
+// once a minute (every fifteen minutes for the foreign market).
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "database/rt_download_times.h"
+#include "platform/sys/date_time.h"
+
+namespace kvt {
+
+struct SecurityRecord;
+
+// 1 when the latest request was a daily history file, 0 after an intraday or
+// snapshot request (a mirror; the download thread's job keeps its own outcome).
+inline std::atomic<std::uint8_t> HistoryDownloadPending{0};
+
+struct SecurityDownloadStep {
+    std::string name;         // the server name, without ".zip"
+    std::string unzipFolder;  // full folder name
+    bool fromDatabaseArea = false;
+    bool history = false;     // the daily history file of groups 1-6 and 9
+    std::optional<RtSnapshotKind> snapshot;
+};
+
+// What to fetch for the security at the time now; nullopt when nothing is due.
+// A snapshot that is due has its LastRtDownloadTimes entry set to now here, before
+// the download, so that a failed download also waits for the next interval.
+std::optional<SecurityDownloadStep> PlanSecurityDownload(const SecurityRecord& security, TDateTime now);
+
+struct SecurityDownloadOutcome {
+    bool attempted = false;  // a download was made
+    bool history = false;    // it was the daily history file
+    bool succeeded = false;
+};
+
+// TControlForm.DownloadSecurityData's work at CurrentDateTime, on any thread.
+SecurityDownloadOutcome DownloadSecurityData(const SecurityRecord& security,
+                                             const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace kvt

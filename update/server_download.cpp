@@ -1,0 +1,448 @@
+#include "update/server_download.h"
+
+#include <mutex>
+
+#include "database/dates.h"
+#include "database/globals.h"
+#include "database/logs.h"
+#include "database/master_table.h"
+#include "database/settings_record.h"
+#include "platform/sys/cp1255.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
+#include "platform/sys/zip_extract.h"
+
+namespace kvt {
+
+// ---- URL layout ----
+
+std::string ServerBaseUrl(std::uint8_t updateServerMode) {
+    return updateServerMode == 2 ? DataServerBaseUrl.get() : SiteBaseUrl.get();
+}
+
+std::string ServerBaseUrl() { return ServerBaseUrl(Settings.UpdateServerMode); }
+
+std::string PlainFileUrl(const std::string& base, const std::string& name) { return base + kPlainServerFolder + name; }
+
+std::string ZippedFileUrl(const std::string& base, const std::string& name) {
+    return base + kZippedServerFolder + name + ".zip";
+}
+
+std::string DatabaseFileUrl(const std::string& base, const std::string& relativeName) {
+    return base + kDatabaseServerArea + relativeName + ".zip";
+}
+
+std::string EventFileUrl(const std::string& base, const std::string& name) {
+    return base + kEventServerFolder + name + ".zip";
+}
+
+std::string HistoryServerName(const SecurityRecord& security) { return GetServerFileName(security, '/'); }
+
+std::string IntradayServerName(TDateTime day, std::int32_t number) {
+    return "indayv/" + DateToYmd(day) + "." + std::to_string(number);
+}
+
+std::string UpdateFormUrl(const std::string& base, const std::string& folder, const std::string& name, bool zipped) {
+    if (zipped) return base + (folder.empty() ? kZippedServerFolder : folder) + name + ".zip";
+    return base + (folder.empty() ? kPlainServerFolder : folder) + name;
+}
+
+std::string MainFormUrl(const std::string& base, const std::string& name, bool zipped, bool fromDatabaseArea) {
+    if (!zipped) return name;
+    return base + (fromDatabaseArea ? kDatabaseServerArea : kZippedServerFolder) + name + ".zip";
+}
+
+// ---- Components ----
+
+std::optional<std::string> UserAgentForIndex(std::uint8_t index) {
+    switch (index) {
+        case 1: return "Mozilla/5.0 (Windows; U; Windows NT 6.1; nl; rv:1.9.2.13) Gecko/20101203 Firefox/3.6.13";
+        case 2: return "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)";
+        case 3: return "Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0)";
+        // Header bytes go out as the original sent them: Windows-1255 (the dot is 0xB7).
+        case 4: return Utf8ToCp1255("Mozilla/4.0 (compatible; MSIE 6.0; Windows 98; Rogers Hi·Speed Internet)");
+        case 5: return std::string();
+        default: return std::nullopt;
+    }
+}
+
+HttpSettings ComponentHttpSettings(HttpWindow window, std::uint8_t component, std::uint8_t agentIndex) {
+    HttpSettings s;
+    s.userAgent = UserAgentForIndex(agentIndex);
+    s.connectTimeoutMs = (window == HttpWindow::Main && component == 1) ? 45000 : 30000;
+    s.stallTimeoutMs = 30000;
+    return s;
+}
+
+void WindowHttp::Configure(std::uint8_t component, std::uint8_t agentIndex) {
+    component_ = component;
+    HttpSettings s = ComponentHttpSettings(window_, component, agentIndex);
+    const HttpSettings old = client_.settings();
+    s.proxyHost = old.proxyHost;
+    s.proxyPort = old.proxyPort;
+    client_.setSettings(std::move(s));
+}
+
+void WindowHttp::Configure(const SettingsRecord& settings) {
+    Configure(settings.HttpComponent, settings.UserAgentIndex);
+    if (settings.ProxyOn)
+        DefineProxy(settings.ProxyHost.str(), settings.ProxyPort);
+    else
+        DefineProxy("", 0);
+}
+
+void WindowHttp::DefineProxy(const std::string& host, int port) { client_.setProxy(host, port); }
+
+namespace {
+
+WindowHttp& ConfiguredOnce(WindowHttp& http, std::once_flag& once) {
+    std::call_once(once, [&http] { http.Configure(Settings); });
+    return http;
+}
+
+}  // namespace
+
+WindowHttp& MainWindowHttp() {
+    static WindowHttp http(HttpWindow::Main);
+    static std::once_flag once;
+    return ConfiguredOnce(http, once);
+}
+
+WindowHttp& UpdateWindowHttp() {
+    static WindowHttp http(HttpWindow::Update);
+    static std::once_flag once;
+    return ConfiguredOnce(http, once);
+}
+
+// ---- One transfer ----
+
+namespace {
+
+DownloadOutcome OutcomeOf(const HttpResult& r) {
+    switch (r.failure) {
+        case HttpFailure::None:
+            if (r.status != 200) return DownloadOutcome::HttpStatus;
+            if (r.bytes == 0) return DownloadOutcome::EmptyBody;
+            return DownloadOutcome::Ok;
+        case HttpFailure::InvalidHost: return DownloadOutcome::InvalidHost;
+        case HttpFailure::ConnectFailed: return DownloadOutcome::ConnectFailed;
+        case HttpFailure::TimedOut: return DownloadOutcome::TimedOut;
+        case HttpFailure::Cancelled: return DownloadOutcome::Cancelled;
+        case HttpFailure::WriteFailed: return DownloadOutcome::InstallFailed;
+        case HttpFailure::Other: break;
+    }
+    return DownloadOutcome::TransferError;
+}
+
+bool IsSet(const std::atomic<bool>* flag) { return flag && flag->load(); }
+
+Status InstallPlainFile(const std::string& temp, const std::string& target) {
+    const std::string folder = FolderOf(target);
+    if (!folder.empty() && !MakeFolders(folder)) return Error{"cannot create the folder " + folder};
+    if (RenameFile(temp, target)) return {};
+    // Another file system: copy whole, then drop the temp file.
+    Status copied = CopyFileAtomic(temp, target);
+    RemoveFile(temp);
+    return copied;
+}
+
+}  // namespace
+
+DownloadResult FetchServerFile(HttpClient& client, std::uint8_t component, const ServerFileRequest& request) {
+    DownloadResult result;
+    if (!IsHttpComponent(component)) {
+        result.outcome = DownloadOutcome::NoComponent;
+        return result;
+    }
+    const std::string tempFolder = DataFolder + "Database/";
+    MakeFolders(tempFolder);
+    HttpRequest http;
+    http.url = request.url;
+    http.cancel = request.cancel;
+    HttpResult r = client.Download(http, tempFolder);
+    result.outcome = OutcomeOf(r);
+    result.status = r.status;
+    result.bytes = r.bytes;
+    result.detail = r.error;
+    if (!r.ok()) {
+        if (!r.file.empty()) RemoveFile(r.file);
+        return result;
+    }
+    // A body that arrived after the user cancelled is not installed.
+    if (IsSet(request.cancel)) {
+        RemoveFile(r.file);
+        result.outcome = DownloadOutcome::Discarded;
+        return result;
+    }
+    if (request.zipped) {
+        Result<UnzipReport> unzipped = ExtractZip(r.file, request.unzipFolder);
+        RemoveFile(r.file);
+        if (!unzipped) {
+            result.outcome = DownloadOutcome::NotUnpacked;
+            result.detail = unzipped.error();
+        } else if (!unzipped->refused.empty()) {
+            std::string names;
+            for (const auto& n : unzipped->refused) names += (names.empty() ? "" : ", ") + n;
+            result.detail = "entries refused: " + names;
+        }
+        return result;
+    }
+    if (request.target.empty()) {
+        RemoveFile(r.file);
+        result.outcome = DownloadOutcome::InstallFailed;
+        result.detail = "no target file";
+        return result;
+    }
+    if (Status s = InstallPlainFile(r.file, request.target); !s) {
+        RemoveFile(r.file);
+        result.outcome = DownloadOutcome::InstallFailed;
+        result.detail = s.error();
+    }
+    return result;
+}
+
+std::string DescribeDownload(const DownloadResult& r) {
+    switch (r.outcome) {
+        case DownloadOutcome::Ok: return "ok";
+        case DownloadOutcome::NoComponent: return "no HTTP component";
+        case DownloadOutcome::InvalidHost: return "unknown host: " + r.detail;
+        case DownloadOutcome::ConnectFailed: return "connection failed: " + r.detail;
+        case DownloadOutcome::TimedOut: return "timed out: " + r.detail;
+        case DownloadOutcome::HttpStatus: return "HTTP status " + std::to_string(r.status);
+        case DownloadOutcome::EmptyBody: return "empty answer";
+        case DownloadOutcome::Cancelled: return "cancelled";
+        case DownloadOutcome::Discarded: return "discarded after a cancel";
+        case DownloadOutcome::NotUnpacked: return "not unpacked: " + r.detail;
+        case DownloadOutcome::InstallFailed: return "not installed: " + r.detail;
+        case DownloadOutcome::TransferError: break;
+    }
+    return "transfer failed: " + r.detail;
+}
+
+// ---- Handler texts ----
+
+std::string UpdateDatePrefix(const UpdateTransferContext& c) {
+    if (c.updateDay < 1) return {};
+    return FormatDateTime(kShortDateFormat, c.updateDay) + " - ";
+}
+
+std::string UpdateGroupTag(int kind) {
+    switch (kind) {
+        case 10: return "[Tel Aviv] ";
+        case 11: return "[US Indices] ";
+        case 12: return "[Forex] ";
+        case 14: return "[Syn] ";
+        case 15: return "[Shekel-USD] ";
+        case 16: return "[Maof] ";
+        default: return {};
+    }
+}
+
+std::optional<std::string> UpdateConnectText(const UpdateTransferContext& c) {
+    if (c.kind == 100 || c.step != 101) return std::nullopt;
+    const std::string date = c.updateDay < 1 ? std::string() : FormatDateTime(kShortDateFormat, c.updateDay);
+    if (c.combined) return UpdateGroupTag(c.kind) + date + " מבצע הורדת נתונים לתאריך";
+    if (c.hebrew) return date + " מבצע הורדת נתונים לתאריך";
+    return "Downloading data for " + date;
+}
+
+namespace {
+
+constexpr const char* kCommErrorHe = "תקלת תקשורת - לא ניתן לבצע עדכון נתונים";
+
+void SuccessTexts(std::uint8_t component, const UpdateTransferContext& c, UpdateHandlerEffect& e) {
+    if (c.kind == 100) return;
+    const std::string prefix = UpdateDatePrefix(c);
+    if (component == 2) {
+        e.statusLabel = prefix + (c.hebrew ? "קובץ הורד בהצלחה, המתן לסיום העדכון" : "File succesfully downloaded, please wait");
+    } else if (c.combined) {
+        e.statusLabel = UpdateGroupTag(c.kind) + prefix + " מבצע הורדת נתונים לתאריך";
+    } else {
+        e.statusLabel = prefix + (c.hebrew ? "קובץ הורד בהצלחה, המתן לסיום העדכון" : "File successfully downloaded,");
+    }
+}
+
+// The second component's failure handler. An HTTP error status only means that the
+// server has no such file, so it never ends the update; a broken transfer may.
+void FailureTexts(const UpdateTransferContext& c, bool statusOnly, UpdateHandlerEffect& e) {
+    e.log.emplace_back("U-NMHTTP1-Download Failed");
+    if (DatePart(c.updateDay) < DatePart(c.today)) {
+        if (c.kind != 100) {
+            e.statusLabel = c.hebrew ? "תיתכן בעיה בנתונים, יש להמתין להמשך" : "Wait to continue while downloading";
+            if (!statusOnly && !c.fullUpdate) {
+                e.stopUpdate = true;
+                e.log.emplace_back("During update 3 = False");
+            }
+        }
+    } else if (c.kind != 100) {
+        e.statusLabel = c.hebrew ? "בוצע עדכון ללא היום הנוכחי" : "Updated without current day";
+    }
+}
+
+void ConnectionFailedTexts(const UpdateTransferContext& c, UpdateHandlerEffect& e) {
+    if (c.kind == 100) {
+        e.autoUpdateHint = c.hebrew ? "תקלת תקשורת - עדכון הופסק" : "Auto update is off";
+        e.stopUpdate = true;
+        e.log.emplace_back("During update 2 = False");
+        e.log.emplace_back("NMHTTP1 Error 03");
+    } else {
+        e.statusLabel = c.hebrew ? "ההתחברות לאתר נכשלה - יש לנסות שנית" : "Connecting to web-site failed, please try again";
+    }
+    e.log.emplace_back("U-NMHTTP1-Download Failed");
+    e.msgLabel = c.hebrew ? kCommErrorHe : "Communication Error - Update failed";
+    e.connectionFailure = true;
+}
+
+void InvalidHostTexts(const UpdateTransferContext& c, UpdateHandlerEffect& e) {
+    if (c.kind == 100) {
+        e.autoUpdateColor = 0x8080FF;
+        e.autoUpdateHint = c.hebrew ? "עדכון אוטומטי מופעל" : "Auto update is on";
+        e.mainStatusLine = c.hebrew ? kCommErrorHe : "Update failed - Communication problem";
+    } else {
+        e.statusLabel = c.hebrew ? "תקלה תקשורת - לא ניתן לעדכן" : "Updating failed - Communication problem";
+    }
+    e.log.emplace_back("Invalid Host");
+    if (c.fullUpdate)
+        e.msgLabel = c.hebrew ? "תקלת תקשורת - לא  ניתן לבצע עדכון ראשוני" : "First update failed - Communication problem";
+    e.stopUpdate = true;
+    e.log.emplace_back("During update 4 = False");
+}
+
+}  // namespace
+
+UpdateHandlerEffect UpdateHandlerEffectFor(std::uint8_t component, const DownloadResult& r,
+                                           const UpdateTransferContext& c) {
+    UpdateHandlerEffect e;
+    switch (r.outcome) {
+        case DownloadOutcome::Ok:
+            SuccessTexts(component, c, e);
+            e.resetConnectionFailures = component == 1;
+            break;
+        case DownloadOutcome::NotUnpacked:
+        case DownloadOutcome::InstallFailed:
+        case DownloadOutcome::Discarded:
+            // The transfer itself went well; only what came could not be used.
+            SuccessTexts(component, c, e);
+            e.resetConnectionFailures = component == 1;
+            e.log.push_back("Download not used: " + DescribeDownload(r));
+            break;
+        case DownloadOutcome::HttpStatus:
+        case DownloadOutcome::EmptyBody:
+            // The first component ignores an answer other than 200.
+            if (component == 2) FailureTexts(c, true, e);
+            break;
+        case DownloadOutcome::TimedOut:
+        case DownloadOutcome::TransferError:
+            if (component == 2)
+                FailureTexts(c, false, e);
+            else
+                ConnectionFailedTexts(c, e);
+            break;
+        case DownloadOutcome::ConnectFailed:
+            ConnectionFailedTexts(c, e);
+            break;
+        case DownloadOutcome::InvalidHost:
+            if (component == 2)
+                InvalidHostTexts(c, e);
+            else
+                ConnectionFailedTexts(c, e);
+            break;
+        case DownloadOutcome::Cancelled:
+            e.log.emplace_back("Download cancelled");
+            break;
+        case DownloadOutcome::NoComponent:
+            break;
+    }
+    // The second component reports the end of every connection it made.
+    if (component == 2 && r.status != 0) e.log.emplace_back("Disconnected");
+    return e;
+}
+
+std::vector<std::string> MainHandlerLogLines(std::uint8_t component, const DownloadResult& r,
+                                             const std::string& target) {
+    std::vector<std::string> lines;
+    switch (r.outcome) {
+        case DownloadOutcome::Ok:
+        case DownloadOutcome::NotUnpacked:
+        case DownloadOutcome::InstallFailed:
+        case DownloadOutcome::Discarded:
+            if (component == 1) lines.push_back("***** AdvHttp1RequestComplete " + target);
+            if (!r.ok()) lines.push_back("Download not used: " + DescribeDownload(r));
+            break;
+        case DownloadOutcome::HttpStatus:
+        case DownloadOutcome::EmptyBody:
+            if (component == 2) lines.emplace_back("NMHTTP1 Error 03");
+            break;
+        case DownloadOutcome::TimedOut:
+        case DownloadOutcome::TransferError:
+            lines.emplace_back(component == 2 ? "NMHTTP1 Error 03" : "AdvHttp1 Error 03");
+            break;
+        case DownloadOutcome::InvalidHost:
+        case DownloadOutcome::ConnectFailed:
+            if (component == 1) lines.emplace_back("AdvHttp1 Error 03");
+            break;
+        case DownloadOutcome::Cancelled:
+        case DownloadOutcome::NoComponent:
+            break;
+    }
+    return lines;
+}
+
+bool RegisterConnectionFailure(UpdateHandlerEffect& e) {
+    const int failures = ConnectionFailures.fetch_add(1) + 1;
+    if (failures != 3) return false;
+    e.mainStatusLine = kCommErrorHe;
+    e.offerCommunicationCheck = Settings.CommChecks == 1;
+    return true;
+}
+
+// ---- The windows' routines ----
+
+DownloadResult MainDownloadServerFile(const std::string& name, const std::string& unzipFolder,
+                                      const std::string& targetFile, bool zipped, bool fromDatabaseArea,
+                                      const std::atomic<bool>* cancel) {
+    MainDownloadSucceeded = 0;
+    WriteUpdateLog("Download: " + name);
+    WindowHttp& http = MainWindowHttp();
+    const std::uint8_t component = http.component();
+    ServerFileRequest request;
+    request.url = MainFormUrl(ServerBaseUrl(), name, zipped, fromDatabaseArea);
+    request.zipped = zipped;
+    request.target = targetFile;
+    request.unzipFolder = unzipFolder;
+    request.cancel = cancel;
+    const std::string shownTarget = zipped ? unzipFolder : targetFile;
+    MainDownloadTarget.set(shownTarget);
+    const DownloadResult result = FetchServerFile(http.client(), component, request);
+    for (const auto& line : MainHandlerLogLines(component, result, shownTarget)) WriteUpdateLog(line);
+    MainDownloadSucceeded = result.ok() ? 1 : 0;
+    MainDownloadBusy = 0;
+    return result;
+}
+
+UpdateDownloadResult UpdateDownloadFile(const std::string& folder, const std::string& name, bool zipped,
+                                        const std::string& target, const std::string& unzipFolder,
+                                        const UpdateTransferContext& context, const std::atomic<bool>* cancel) {
+    DownloadSucceeded = 0;
+    WindowHttp& http = UpdateWindowHttp();
+    const std::uint8_t component = http.component();
+    ServerFileRequest request;
+    request.url = UpdateFormUrl(ServerBaseUrl(), folder, name, zipped);
+    request.zipped = zipped;
+    request.target = DataFolder + target;
+    request.unzipFolder = DataFolder + unzipFolder;
+    request.cancel = cancel;
+    DownloadTargetFile.set(zipped ? request.unzipFolder : request.target);
+
+    UpdateDownloadResult out;
+    out.result = FetchServerFile(http.client(), component, request);
+    out.effect = UpdateHandlerEffectFor(component, out.result, context);
+    if (out.effect.resetConnectionFailures) ConnectionFailures = 0;
+    if (out.effect.connectionFailure) RegisterConnectionFailure(out.effect);
+    for (const auto& line : out.effect.log) WriteUpdateLog(line);
+    out.ok = out.result.ok();
+    DownloadSucceeded = out.ok ? 1 : 0;
+    return out;
+}
+
+}  // namespace kvt

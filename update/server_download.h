@@ -1,0 +1,212 @@
+#pragma once
+// Fetching files from the maker's servers: the server's URL layout, the two HTTP
+// components as two settings of one client, one transfer from a URL onto its
+// target (a plain file moved into place, a zipped one unpacked), and the status
+// and log texts of the windows' transfer handlers.
+//
+// Every transfer lands in its own temp file under DataFolder + "Database/" and
+// returns its own result; a target changes only after a status-200, non-empty
+// answer (and, for an archive, once it unpacked). The global flags below are
+// mirrors of the latest result for the windows that read them.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sys/date_time.h"
+#include "platform/sys/guarded.h"
+#include "platform/sys/http_client.h"
+#include "platform/sys/tcolor.h"
+
+namespace kvt {
+
+struct SecurityRecord;
+struct SettingsRecord;
+
+// ---- Transfer state of the windows (mirrors) ----
+
+inline std::atomic<std::uint8_t> MainDownloadSucceeded{0};
+inline std::atomic<std::uint8_t> MainDownloadBusy{0};
+inline Guarded<std::string> MainDownloadTarget;
+inline std::atomic<std::uint8_t> DownloadSucceeded{0};
+inline Guarded<std::string> DownloadTargetFile;
+// Consecutive failed connections of the update window (reset by a successful
+// request of the first component and at start-up).
+inline std::atomic<std::uint8_t> ConnectionFailures{0};
+
+// ---- URL layout ----
+
+inline constexpr const char* kPlainServerFolder = "user/ver4kvt/";
+inline constexpr const char* kZippedServerFolder = "user/ver43zip/";
+inline constexpr const char* kDatabaseServerArea = "databasez/";
+inline constexpr const char* kEventServerFolder = "databasez/blist/";
+
+// SiteBaseUrl while the update-server byte is 0 or 1, DataServerBaseUrl while it is 2.
+std::string ServerBaseUrl(std::uint8_t updateServerMode);
+// The same for Settings.UpdateServerMode.
+std::string ServerBaseUrl();
+
+std::string PlainFileUrl(const std::string& base, const std::string& name);
+std::string ZippedFileUrl(const std::string& base, const std::string& name);
+// base + "databasez/" + relative name + ".zip".
+std::string DatabaseFileUrl(const std::string& base, const std::string& relativeName);
+std::string EventFileUrl(const std::string& base, const std::string& name);
+
+// "group<g>/<8-digit number>.kvt"; "" outside groups 1-6 and 9.
+std::string HistoryServerName(const SecurityRecord& security);
+// "indayv/<yyyymmdd>.<number>".
+std::string IntradayServerName(TDateTime day, std::int32_t number);
+
+// The update window's rule: zipped, base + (folder or "user/ver43zip/") + name +
+// ".zip"; plain, base + (folder or "user/ver4kvt/") + name.
+std::string UpdateFormUrl(const std::string& base, const std::string& folder, const std::string& name, bool zipped);
+// The main window's rule: zipped, base + ("databasez/" or "user/ver43zip/") + name
+// + ".zip"; plain, the name is the whole URL.
+std::string MainFormUrl(const std::string& base, const std::string& name, bool zipped, bool fromDatabaseArea);
+
+// ---- The two components ----
+
+enum class HttpWindow { Update, Main };
+
+// The agent of a user-agent index: 0 (and any unknown index) the component's own,
+// 1-4 the browser texts, 5 an empty agent.
+std::optional<std::string> UserAgentForIndex(std::uint8_t index);
+// Components 1 and 2 make transfers; any other setting makes none.
+inline bool IsHttpComponent(std::uint8_t component) { return component == 1 || component == 2; }
+// The client settings of a window's component (time-outs as the windows create them).
+HttpSettings ComponentHttpSettings(HttpWindow window, std::uint8_t component, std::uint8_t agentIndex);
+
+// The HTTP components of one window: the component setting, the agent and the proxy
+// over one client. Any thread may download, cancel or ask for the connected state.
+class WindowHttp {
+public:
+    explicit WindowHttp(HttpWindow window) : window_(window) {}
+
+    // Takes the component, the agent and (when configured) the proxy of the record.
+    void Configure(const SettingsRecord& settings);
+    void Configure(std::uint8_t component, std::uint8_t agentIndex);
+    void DefineProxy(const std::string& host, int port);
+    std::uint8_t component() const { return component_.load(); }
+    HttpClient& client() { return client_; }
+
+private:
+    HttpWindow window_;
+    std::atomic<std::uint8_t> component_{1};
+    HttpClient client_;
+};
+
+// The main window's components and the update window's (configured from Settings
+// on first use).
+WindowHttp& MainWindowHttp();
+WindowHttp& UpdateWindowHttp();
+
+// ---- One transfer ----
+
+enum class DownloadOutcome {
+    Ok,
+    NoComponent,    // the component setting allows no transfer
+    InvalidHost,
+    ConnectFailed,
+    TimedOut,
+    HttpStatus,     // an answer other than 200
+    EmptyBody,      // status 200 without a body
+    Cancelled,      // aborted before the body was complete
+    Discarded,      // arrived, but the request was cancelled meanwhile
+    NotUnpacked,    // the archive did not unpack
+    InstallFailed,  // the body could not be moved onto its target
+    TransferError,  // any other transport failure
+};
+
+struct DownloadResult {
+    DownloadOutcome outcome = DownloadOutcome::TransferError;
+    long status = 0;
+    std::int64_t bytes = 0;
+    std::string detail;   // the transport's or the archive's error text
+    bool ok() const { return outcome == DownloadOutcome::Ok; }
+};
+
+struct ServerFileRequest {
+    std::string url;
+    bool zipped = false;
+    std::string target;       // plain: the full file name the body replaces
+    std::string unzipFolder;  // zipped: the full folder the archive unpacks into
+    // Set: the transfer ends, and a body that arrives anyway is not installed.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// Fetches the URL through the client into a temp file under DataFolder +
+// "Database/", then installs it; the temp file is gone afterwards in every case.
+DownloadResult FetchServerFile(HttpClient& client, std::uint8_t component, const ServerFileRequest& request);
+
+// "ok", "HTTP status 404", "unknown host: ...": for log lines.
+std::string DescribeDownload(const DownloadResult& result);
+
+// ---- The windows' routines, callable from any thread ----
+
+// The main window's download (TControlForm.DownloadServerFile): name is the server
+// name of a zipped file or the whole URL of a plain one; unzipFolder and
+// targetFile are full names. Sets the mirrors and writes the handlers' log lines.
+DownloadResult MainDownloadServerFile(const std::string& name, const std::string& unzipFolder,
+                                      const std::string& targetFile, bool zipped, bool fromDatabaseArea,
+                                      const std::atomic<bool>* cancel = nullptr);
+
+// What the update window's transfer handlers need to know about the running update.
+struct UpdateTransferContext {
+    bool hebrew = true;
+    int kind = 0;             // UpdateKind; 100 is the automatic update
+    TDateTime updateDay = 0;  // UpdateDay; below 1: no date
+    TDateTime today = 0;
+    bool fullUpdate = false;
+    int step = 0;             // UpdateStep
+    bool combined = false;    // a combined update: texts carry the group's tag
+};
+
+// The effect of one finished transfer on the update window, the running update
+// and the main window, as the handlers of the two components give it.
+struct UpdateHandlerEffect {
+    std::optional<std::string> statusLabel;
+    std::optional<std::string> msgLabel;
+    std::vector<std::string> log;
+    bool stopUpdate = false;          // tell the worker to stop; clear UpdateRunning, UpdateWorkerActive
+    bool connectionFailure = false;   // counts toward ConnectionFailures
+    bool resetConnectionFailures = false;
+    std::optional<std::string> autoUpdateHint;   // the main window's automatic-update indicator
+    std::optional<TColor> autoUpdateColor;
+    std::optional<std::string> mainStatusLine;   // the main window's message line
+    bool offerCommunicationCheck = false;        // the third failure, with the check setting on
+};
+
+// The regional date text of the update day + " - ", or "" below day 1.
+std::string UpdateDatePrefix(const UpdateTransferContext& context);
+// "[Tel Aviv] " ... for the combined kinds 10-16, else "".
+std::string UpdateGroupTag(int kind);
+// The connect handler's status text (kinds other than 100 at step 101).
+std::optional<std::string> UpdateConnectText(const UpdateTransferContext& context);
+// The handlers' effect for a finished transfer of the update window.
+UpdateHandlerEffect UpdateHandlerEffectFor(std::uint8_t component, const DownloadResult& result,
+                                           const UpdateTransferContext& context);
+// The main window's handler log lines for a finished transfer.
+std::vector<std::string> MainHandlerLogLines(std::uint8_t component, const DownloadResult& result,
+                                             const std::string& target);
+
+// Counts a failed connection; on the third in a row the effect carries the main
+// window's communication-error line. True on that third failure.
+bool RegisterConnectionFailure(UpdateHandlerEffect& effect);
+
+struct UpdateDownloadResult {
+    bool ok = false;
+    DownloadResult result;
+    UpdateHandlerEffect effect;
+};
+
+// The update window's download (TUpdateForm.DownLoadFile): target and unzipFolder
+// are relative to DataFolder. Sets the mirrors, writes the log lines and counts
+// failed connections; applying the texts is the window's part.
+UpdateDownloadResult UpdateDownloadFile(const std::string& folder, const std::string& name, bool zipped,
+                                        const std::string& target, const std::string& unzipFolder,
+                                        const UpdateTransferContext& context,
+                                        const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace kvt
