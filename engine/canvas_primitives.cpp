@@ -1,0 +1,126 @@
+#include "engine/canvas_primitives.h"
+
+#include <algorithm>
+#include <array>
+
+#include "database/color_themes.h"
+#include "database/settings_record.h"
+
+namespace kvt {
+
+void DrawLine(Canvas& canvas, int x1, int y1, int x2, int y2, TColor color) {
+    int width = Settings.LineWidth + (ThickLineFlag != 0 ? 1 : 0);
+    const PenStyle style = canvas.Pen.Style();
+    // The canvas cannot draw a wide patterned line; keep the pattern instead.
+    if (Settings.LineWidth > 1 && (style == PenStyle::Dash || style == PenStyle::Dot)) width = 1;
+    canvas.Pen.SetWidth(width);
+    canvas.Pen.SetColor(color);
+    canvas.MoveTo(x1, y1);
+    canvas.LineTo(x2, y2);
+}
+
+void DrawCircle(Canvas& canvas, int x, int y, int radius, TColor color) {
+    canvas.Pen.SetWidth(1);
+    canvas.Pen.SetColor(color);
+    canvas.Brush.SetStyle(BrushStyle::Clear);
+    canvas.Ellipse(x - radius, y - radius, x + radius, y + radius);
+}
+
+void FillBackground(Canvas& canvas, int left, int top, int right, int bottom) {
+    canvas.Brush.SetColor(ChartColors[1]);
+    canvas.FillRect(left, top, right, bottom);
+}
+
+void DrawFilledBox(Canvas& canvas, int left, int top, int right, int bottom, std::string_view text,
+                   TColor textColor, TColor fillColor) {
+    const TColor saved = canvas.Brush.Color();
+    canvas.Brush.SetColor(fillColor);
+    canvas.FillRect(left, top, right, bottom);
+    DrawTextAt(canvas, left + 2, top + 1, Settings.FontSize, textColor, text, "Arial");
+    canvas.Brush.SetColor(saved);
+}
+
+void SetPenStyle(Canvas& canvas, int style) {
+    switch (style) {
+        case 0: canvas.Pen.SetStyle(PenStyle::Solid); break;
+        case 1: canvas.Pen.SetStyle(PenStyle::Dash); break;
+        case 2: canvas.Pen.SetStyle(PenStyle::Dot); break;
+        default: break;
+    }
+}
+
+void DrawPixel(Canvas& canvas, int x, int y, TColor color) { canvas.SetPixel(x, y, color); }
+
+void DrawTextAt(Canvas& canvas, int x, int y, int size, TColor color, std::string_view text,
+                std::string_view fontName) {
+    canvas.Font.SetName(fontName);
+    canvas.Font.SetSize(size);
+    canvas.Font.SetColor(color);
+    canvas.TextOut(x, y, text);
+}
+
+void DrawSquareMark(Canvas& canvas, int x, int y, TColor color) {
+    const TColor saved = canvas.Brush.Color();
+    canvas.Brush.SetColor(color);
+    canvas.FillRect(x - 3, y - 3, x + 3, y + 4);
+    canvas.Brush.SetColor(saved);
+}
+
+void DrawTriangle(Canvas& canvas, int x1, int y1, int x2, int y2, int x3, int y3, TColor color) {
+    const TColor saved = canvas.Brush.Color();
+    canvas.Pen.SetWidth(1);
+    canvas.Pen.SetColor(color);
+    canvas.Brush.SetColor(color);
+    canvas.MoveTo(x1, y1);
+    canvas.LineTo(x2, y2);
+    canvas.LineTo(x3, y3);
+    canvas.LineTo(x1, y1);
+    canvas.Brush.SetColor(saved);
+}
+
+void DrawArrow(Canvas& canvas, int x1, int y1, int x2, int y2, int x3, int y3, int stemLength, TColor color) {
+    const TColor savedBrush = canvas.Brush.Color();
+    const int savedWidth = canvas.Pen.Width();
+    canvas.Brush.SetColor(color);
+    canvas.Pen.SetColor(color);
+    canvas.Pen.SetWidth(2);
+    const std::array<QPoint, 3> points{QPoint(x1, y1), QPoint(x2, y2), QPoint(x3, y3)};
+    canvas.Polygon(points);
+    canvas.MoveTo(x2, y2);
+    canvas.LineTo(x2, y1 + stemLength);
+    canvas.MoveTo(x2 + 1, y2);
+    canvas.LineTo(x2 + 1, y1 + stemLength);
+    canvas.Brush.SetColor(savedBrush);
+    canvas.Pen.SetWidth(savedWidth);
+}
+
+void DrawInfoBox(Canvas& canvas, int x, int y, int /*size*/, TColor frameColor, std::string_view line1,
+                 std::string_view line2, std::string_view line3, std::string_view line4,
+                 std::string_view direction, std::string_view fontName) {
+    const std::array<std::string_view, 4> lines{line1, line2, line3, line4};
+    // Measured before the box's own font is set, as the box always was.
+    int widest = 0;
+    for (std::string_view line : lines)
+        if (!line.empty()) widest = std::max(widest, canvas.TextWidth(line));
+
+    int frameWidth = widest + 10, step = 15, textSize = 8;  // font sizes 7 and 8
+    if (Settings.FontSize == 12) {
+        frameWidth = widest, step = 18, textSize = 11;
+    } else if (Settings.FontSize == 14) {
+        frameWidth = widest, step = 20, textSize = 12;
+    }
+    const int left = x - frameWidth / 2;
+    const bool up = direction == "UP";
+    const int firstLine = up ? y - 4 * step : y;
+    for (int i = 0; i < 4; ++i)
+        DrawTextAt(canvas, left + 5, firstLine + i * step, textSize, ChartColors[9], lines[i], fontName);
+
+    canvas.Brush.SetColor(frameColor);
+    if (up)
+        canvas.FrameRect(left - 2, y - 4 * step, left + frameWidth + 10, y + 1);
+    else
+        canvas.FrameRect(left - 2, y - 1, left + frameWidth + 10, y + 4 * step);
+    canvas.Brush.SetColor(ChartColors[1]);
+}
+
+}  // namespace kvt

@@ -1,0 +1,59 @@
+#pragma once
+// The drawing routines through which the chart, the indicator painters, the
+// drawing-tool renderer and the windows that draw charts put lines, circles,
+// boxes, marks and text on a canvas. They carry three program-wide conventions:
+// the line width of the settings, the thick-line flag of the indicator painters
+// and the chart's background colour (ChartColors[1]).
+//
+// GUI thread only. The routines keep no state; they change the canvas's pen,
+// brush and font as each says and restore only what it says it restores.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/sys/tcolor.h"
+#include "platform/ui/canvas.h"
+
+namespace kvt {
+
+// While set, DrawLine draws one pixel wider; indicator painters set it around
+// the lines they emphasise and clear it afterwards.
+inline std::uint8_t ThickLineFlag = 0;
+
+// A line from (x1, y1) to (x2, y2) in color, Settings.LineWidth wide (one more
+// while ThickLineFlag is set), but one pixel wide when the setting is above 1 and
+// the pen is dashed or dotted. The pen style stays as the caller set it.
+void DrawLine(Canvas& canvas, int x1, int y1, int x2, int y2, TColor color);
+// The outline of the circle in the square (x - radius, y - radius)-(x + radius,
+// y + radius), one pixel wide; leaves the brush clear.
+void DrawCircle(Canvas& canvas, int x, int y, int radius, TColor color);
+// Fills the rectangle with the chart background; the brush keeps that colour.
+void FillBackground(Canvas& canvas, int left, int top, int right, int bottom);
+// Fills the rectangle with fillColor and writes text at (left + 2, top + 1) in
+// "Arial" at Settings.FontSize in textColor; the brush colour is restored.
+void DrawFilledBox(Canvas& canvas, int left, int top, int right, int bottom, std::string_view text,
+                   TColor textColor, TColor fillColor);
+// 0 solid, 1 dash, 2 dot; other values leave the pen as it is.
+void SetPenStyle(Canvas& canvas, int style);
+void DrawPixel(Canvas& canvas, int x, int y, TColor color);
+// Sets the font's name, size (points) and colour and writes text with its
+// top-left corner at (x, y).
+void DrawTextAt(Canvas& canvas, int x, int y, int size, TColor color, std::string_view text,
+                std::string_view fontName);
+// Fills (x - 3, y - 3)-(x + 3, y + 4) with color; the brush colour is restored.
+void DrawSquareMark(Canvas& canvas, int x, int y, TColor color);
+// The outline of the triangle, one pixel wide; nothing is filled.
+void DrawTriangle(Canvas& canvas, int x1, int y1, int x2, int y2, int x3, int y3, TColor color);
+// The filled triangle (pen width 2), then a stem from (x2, y2) to (x2, y1 +
+// stemLength) drawn twice, at x2 and x2 + 1 (stemLength negative for an arrow
+// pointing down). Brush colour and pen width are restored.
+void DrawArrow(Canvas& canvas, int x1, int y1, int x2, int y2, int x3, int y3, int stemLength, TColor color);
+// The framed four-line box of the live measurement, centred on x, below y when
+// direction is "DOWN" and above it when "UP". Its width comes from the widest of
+// the non-empty lines measured in the canvas's current font; line step and text
+// size follow Settings.FontSize (size is not used). Texts in ChartColors[9],
+// frame in frameColor; the brush ends as ChartColors[1].
+void DrawInfoBox(Canvas& canvas, int x, int y, int size, TColor frameColor, std::string_view line1,
+                 std::string_view line2, std::string_view line3, std::string_view line4,
+                 std::string_view direction, std::string_view fontName);
+
+}  // namespace kvt
