@@ -29,11 +29,16 @@ bench: build
 	@set -e; for b in $(BUILD_DIR)/bench/*; do \
 	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" --benchmark_min_time=0.2; done
 
-# The tests again under AddressSanitizer and UBSan, in a build folder of their own.
+# The tests of the file readers, the series and the engine again under
+# AddressSanitizer and UBSan, in a build folder of their own (CI runs it too).
+SANITIZE_TESTS := platform_tests database_tests engine_tests tools_tests
 sanitize: deps
 	cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVT_SANITIZE=ON
-	cmake --build $(BUILD_DIR)-asan -j $(JOBS)
-	cd $(BUILD_DIR)-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) --timeout 600
+	cmake --build $(BUILD_DIR)-asan -j $(JOBS) --target $(SANITIZE_TESTS)
+	@set -e; cd $(BUILD_DIR)-asan/tests; for t in $(SANITIZE_TESTS); do \
+	  echo "== $$t (address, undefined)"; \
+	  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ./$$t --gtest_brief=1; \
+	done
 
 clean:
 	rm -rf $(BUILD_DIR) $(BUILD_DIR)-asan

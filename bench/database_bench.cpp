@@ -1,18 +1,25 @@
 // The database layer's heavy paths on a full market: loading the master table of
-// 20,000 securities and finding securities in it by number, symbol and name.
+// 20,000 securities and finding securities in it by number, symbol and name; loading
+// a long history as a daily, weekly or monthly series; and the latest quote of every
+// security of a demo folder from its day files.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "database/day_quotes.h"
 #include "database/globals.h"
 #include "database/master_table.h"
 #include "database/price_codec.h"
+#include "database/price_series.h"
+#include "database/quote_caches.h"
+#include "platform/sys/date_time.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/history_files.h"
 #include "tools/fixtures/random.h"
@@ -126,5 +133,82 @@ void BM_ReadHistoryFile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(bars));
 }
 BENCHMARK(BM_ReadHistoryFile)->Unit(benchmark::kMicrosecond);
+
+// A demo folder of 2,000 securities with a year of history and the day files of
+// its last days, plus one Tel Aviv share with 5,000 trading days and a dividend.
+class QuoteMarket {
+public:
+    static const QuoteMarket& Get() {
+        static const QuoteMarket market;
+        return market;
+    }
+    const std::string& folder() const { return folder_; }
+    static constexpr std::int32_t kLongNumber = 604699;
+
+    ~QuoteMarket() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+private:
+    QuoteMarket() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvt-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        folder_ = pattern + "/";
+        kvt::fixtures::DemoOptions options;
+        options.Securities = 2000;
+        options.Years = 1;
+        if (!kvt::fixtures::BuildDemoFolder(folder_, options)) throw std::runtime_error("demo folder failed");
+        std::vector<kvt::PriceBar> bars;
+        for (std::int32_t day = 38000; bars.size() < 5000; ++day) {
+            if (kvt::DayOfWeek(day) > 5) continue;
+            const double close = 100 + static_cast<double>(bars.size() % 97);
+            bars.push_back(kvt::PriceBar{day, close - 1, close, close - 2, close + 2, 1000});
+        }
+        if (!kvt::fixtures::WriteHistory(folder_, 2, kLongNumber, bars)) throw std::runtime_error("history failed");
+    }
+
+    std::string folder_;
+};
+
+void BM_LoadPriceSeries(benchmark::State& state, const char* period) {
+    kvt::DataFolder = QuoteMarket::Get().folder();
+    auto series = std::make_unique<kvt::PriceSeries>();
+    for (auto _ : state) {
+        kvt::LoadPriceSeries(QuoteMarket::kLongNumber, 2, period, *series);
+        benchmark::DoNotOptimize(series->Count);
+    }
+    state.counters["bars"] = series->Count;
+}
+BENCHMARK_CAPTURE(BM_LoadPriceSeries, DAYS, "DAYS")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LoadPriceSeries, WEEKS, "WEEKS")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LoadPriceSeries, MONTHS, "MONTHS")->Unit(benchmark::kMicrosecond);
+
+// GetLastQuote for every security of the demo folder, as a portfolio of 2,000 rows
+// refreshes, at 12:00 of the day after the last trading day (so most walk back).
+void BM_GetLastQuote(benchmark::State& state) {
+    kvt::DataFolder = QuoteMarket::Get().folder();
+    kvt::LoadMasterTables();
+    kvt::CurrentDateTime = kvt::fixtures::DemoLastDay() + 1 + kvt::EncodeTime(12, 0, 0);
+    kvt::LoadForeignDayCache();
+    kvt::LoadOptionsRtCache(kvt::fixtures::DemoLastDay() + 1);
+    const auto tables = kvt::MasterTablesSnapshot();
+    const bool intraday = state.range(0) != 0;
+    std::int64_t quoted = 0;
+    for (auto _ : state) {
+        quoted = 0;
+        for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
+            const kvt::SecurityRecord& s = tables->Securities[i];
+            const kvt::LastQuote q = kvt::GetLastQuote(s.Number, s.Group, s.Subtype,
+                                                       static_cast<std::uint8_t>(s.IndexCode), s.Class, intraday, false);
+            quoted += q.Last != 0;
+        }
+        benchmark::DoNotOptimize(quoted);
+    }
+    state.counters["securities"] = tables->SecurityCount;
+    state.counters["quoted"] = static_cast<double>(quoted);
+    kvt::InstallMasterTables(nullptr);
+}
+BENCHMARK(BM_GetLastQuote)->Arg(0)->Arg(1)->ArgName("intraday")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -120,19 +120,19 @@ TEST_F(WatchListTest, RecordFieldsLieAtTheirFileOffsets) {
 
     PortfolioRecord r{};
     ASSERT_TRUE(ReadWatchListRecord("L", 1, r));
-    EXPECT_EQ(r.IdCode, 7);
-    EXPECT_EQ(r.TheNrNum, 604611);
-    EXPECT_EQ(r.QopSug, 18);
-    EXPECT_EQ(r.TheStatus, 1);
-    EXPECT_EQ(r.AlertStatus, 2);
+    EXPECT_EQ(+r.IdCode, 7);
+    EXPECT_EQ(+r.TheNrNum, 604611);
+    EXPECT_EQ(+r.QopSug, 18);
+    EXPECT_EQ(+r.TheStatus, 1);
+    EXPECT_EQ(+r.AlertStatus, 2);
     EXPECT_EQ(r.Enter_Date.str(), "24/01/2004");
-    EXPECT_EQ(r.Enter_Price, 12.5);
-    EXPECT_EQ(r.Amount, 300);
+    EXPECT_EQ(+r.Enter_Price, 12.5);
+    EXPECT_EQ(+r.Amount, 300);
     EXPECT_EQ(r.Remark.str(), "שלום");
     EXPECT_EQ(r.Remark2.str(), "abc");
-    EXPECT_EQ(r.Top_Limit, 110.0);
-    EXPECT_EQ(r.Bot_Limit, 90.0);
-    EXPECT_EQ(r.Exit_Co, 2.5);
+    EXPECT_EQ(+r.Top_Limit, 110.0);
+    EXPECT_EQ(+r.Bot_Limit, 90.0);
+    EXPECT_EQ(+r.Exit_Co, 2.5);
 
     // Written back, the reserved field is 0 and the text is Windows-1255.
     PortfolioRecord entry = Entry(604611, "שלום");
@@ -161,7 +161,7 @@ TEST_F(WatchListTest, IdsAreGivenByTheFile) {
     EXPECT_EQ(ids("L"), (std::vector<std::int32_t>{1, 2, 3}));
     PortfolioRecord r{};
     ASSERT_TRUE(FindWatchListRecord("L", 2, r));
-    EXPECT_EQ(r.Amount, 500);
+    EXPECT_EQ(+r.Amount, 500);
     EXPECT_TRUE(messages.empty());
 
     // An empty file (and one holding only a torn tail) starts again at 1.
@@ -316,7 +316,7 @@ TEST_F(WatchListTest, ReadingTakesTheNthOrTheLastRecord) {
         SCOPED_TRACE(c.n);
         PortfolioRecord r{};
         EXPECT_TRUE(ReadWatchListRecord("L", c.n, r));
-        EXPECT_EQ(r.IdCode, c.id);
+        EXPECT_EQ(+r.IdCode, c.id);
     }
     EXPECT_EQ(CountWatchListRecords("L"), 3);
 
@@ -347,7 +347,7 @@ TEST_F(WatchListTest, FindingByIdLeavesTheCallersRecordWhenNothingMatches) {
         PortfolioRecord r = Entry(555);
         r.IdCode = 42;
         EXPECT_EQ(FindWatchListRecord(c.name, c.id, r), c.found);
-        EXPECT_EQ(r.IdCode, c.idAfter);
+        EXPECT_EQ(+r.IdCode, c.idAfter);
     }
 }
 
@@ -358,8 +358,8 @@ TEST_F(WatchListTest, RewritersChangeEveryMatchingRecord) {
         PortfolioRecord r{};
         ReadWatchListRecord("L", n, r);
         SCOPED_TRACE(n);
-        EXPECT_EQ(r.Top_Limit, r.TheNrNum == 1001 ? 120.5 : 110.0);
-        EXPECT_EQ(r.Bot_Limit, r.TheNrNum == 1001 ? 80.25 : 90.0);
+        EXPECT_EQ(+r.Top_Limit, r.TheNrNum == 1001 ? 120.5 : 110.0);
+        EXPECT_EQ(+r.Bot_Limit, r.TheNrNum == 1001 ? 80.25 : 90.0);
     }
 
     ASSERT_TRUE(DeleteWatchListRecord("L", 2).ok());
@@ -369,8 +369,8 @@ TEST_F(WatchListTest, RewritersChangeEveryMatchingRecord) {
     for (int n = 1; n <= 3; ++n) {
         PortfolioRecord r{};
         ReadWatchListRecord("L", n, r);
-        EXPECT_EQ(r.Top_Limit, 0.0);
-        EXPECT_EQ(r.Bot_Limit, 0.0);
+        EXPECT_EQ(+r.Top_Limit, 0.0);
+        EXPECT_EQ(+r.Bot_Limit, 0.0);
     }
     // No scratch or temp file stays behind.
     EXPECT_EQ(ListFolder(data + "Wlist/Portfolio2010"), std::vector<std::string>{"L"});

@@ -1,6 +1,7 @@
 // kvt-demo-data DIR [--securities N] [--years Y] [--seed S] [--until yyyy-mm-dd]
-// Writes a complete demo data folder: the master files and the daily history of
-// every security. The same arguments always give the same files.
+// Writes a complete demo data folder: the master files, the daily history of every
+// security, and the day, intraday and dividend files of the last trading days. The
+// same arguments always give the same files.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,8 +77,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("kvt-demo-data: %d securities (%d of the US list), %d history files, %lld bars (%.1f MB) in %.2f s -> %s\n",
+    std::printf("kvt-demo-data: %d securities (%d of the US list), %d history files, %lld bars (%.1f MB), "
+                "%d day files, %d intraday files, %d dividend files in %.2f s -> %s\n",
                 result->Securities, result->UsSecurities, result->HistoryFiles, static_cast<long long>(result->Bars),
-                static_cast<double>(result->Bytes) / 1e6, seconds, folder.c_str());
+                static_cast<double>(result->Bytes) / 1e6, result->DayFiles, result->IntradayFiles,
+                result->DividendFiles, seconds, folder.c_str());
     return 0;
 }

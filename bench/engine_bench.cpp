@@ -1,0 +1,121 @@
+// The chart engine's heavy paths: building a chart series object over ten years of
+// daily history as days, weeks and months, and over ten trading days of 5-minute
+// intraday bars read from tick files.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "database/globals.h"
+#include "database/price_codec.h"
+#include "engine/stock_graph.h"
+#include "tools/fixtures/history_files.h"
+#include "tools/fixtures/quote_files.h"
+
+namespace {
+
+constexpr std::int32_t kShare = 604611;
+constexpr std::int32_t kIndex = 1;
+
+// A data folder with one share's ten-year history (2600 trading days, with a
+// dividend file) and an index's tick files for the last fourteen calendar days,
+// built once in a temporary folder and removed at exit.
+class ChartData {
+public:
+    static const ChartData& Get() {
+        static const ChartData data;
+        return data;
+    }
+    const std::string& folder() const { return folder_; }
+    kvt::TDateTime now() const { return now_; }
+
+    ~ChartData() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+private:
+    ChartData() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvt-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        folder_ = pattern + "/";
+        std::vector<kvt::PriceBar> bars;
+        kvt::TDateTime day = kvt::EncodeDate(2014, 1, 5);
+        for (int i = 0; i < 2600; ++i, day += 1) {
+            while (kvt::DayOfWeek(day) > 5) day += 1;
+            const double close = 100 + (i * 37 % 101) / 10.0;
+            bars.push_back({static_cast<std::int32_t>(day), close - 0.4, close, close - 1, close + 1, 1000 + i});
+        }
+        if (!kvt::fixtures::WriteHistory(folder_, 2, kShare, bars)) throw std::runtime_error("history failed");
+        const kvt::DividendRecord dividends[] = {kvt::fixtures::MakeDividend(kShare, bars[2000].Date, 0.97),
+                                                 kvt::fixtures::MakeDividend(kShare, bars[2400].Date, 0.98)};
+        if (!kvt::fixtures::WriteDividendFile(folder_, 2, dividends)) throw std::runtime_error("dividends failed");
+
+        // Trading Sunday to Thursday from 9:30 to 17:25, a tick every 10 seconds.
+        now_ = kvt::EncodeDate(2024, 3, 4) + 18 / 24.0;
+        const int today = kvt::DatePart(now_);
+        for (int back = 0; back < 14; ++back) {
+            const int d = today - back;
+            if (kvt::DayOfWeek(d) > 5) continue;
+            std::vector<kvt::fixtures::Tick> ticks;
+            for (int m = 570; m < 1045; ++m)
+                for (int s = 0; s < 6; ++s) ticks.push_back({m, 1800.0 + (m * 7 + s) % 50, 10 + s});
+            if (!kvt::fixtures::WriteTickFile(folder_, d, kIndex, 1790, ticks)) throw std::runtime_error("ticks failed");
+        }
+    }
+
+    std::string folder_;
+    kvt::TDateTime now_ = 0;
+};
+
+kvt::GraphCreateArgs Args(const char* period) {
+    kvt::GraphCreateArgs args;
+    args.Width = 1000;
+    args.Height = 600;
+    args.Display.PeriodName = period;
+    return args;
+}
+
+void LoadDaily(benchmark::State& state, const char* period) {
+    const ChartData& data = ChartData::Get();
+    kvt::DataFolder = data.folder();
+    kvt::CurrentDateTime = data.now();
+    kvt::SecurityRecord share{};
+    share.Group = 2;
+    share.Number = kShare;
+    std::int32_t bars = 0;
+    for (auto _ : state) {
+        const auto graph = kvt::TStockGraph::Create(share, Args(period));
+        bars = graph->BarCount();
+        benchmark::DoNotOptimize(graph->Close.data());
+    }
+    state.counters["bars"] = bars;
+}
+BENCHMARK_CAPTURE(LoadDaily, Days, "DAYS")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LoadDaily, Weeks, "WEEKS")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LoadDaily, Months, "MONTHS")->Unit(benchmark::kMicrosecond);
+
+void BM_LoadIntraday5Minutes(benchmark::State& state) {
+    const ChartData& data = ChartData::Get();
+    kvt::DataFolder = data.folder();
+    kvt::CurrentDateTime = data.now();
+    kvt::SecurityRecord index{};
+    index.Group = 7;
+    index.Number = kIndex;
+    index.IndexCode = 5;
+    index.SectorCode.set("IndayV");
+    std::int32_t bars = 0;
+    for (auto _ : state) {
+        const auto graph = kvt::TStockGraph::Create(index, Args("DAYS"));
+        bars = graph->BarCount();
+        benchmark::DoNotOptimize(graph->Close.data());
+    }
+    state.counters["bars"] = bars;
+}
+BENCHMARK(BM_LoadIntraday5Minutes)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,279 @@
+#pragma once
+// The chart series object: the bars of one chart (at most 1350), the visible range,
+// the price and volume scales, the plot geometry and the display options. It loads
+// its bars when it is built (daily history or intraday days), converts between
+// dates, bars, prices and pixels, and is what every painter of a chart works on.
+//
+// Bar arrays are 1-based: bar 1 is the oldest, bar Count the newest, and slot 0 is
+// a zero slot that reads of "the bar before bar 1" land on. GUI thread only.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/dates.h"
+#include "database/master_table.h"
+#include "database/strategy_chart.h"
+#include "engine/aggregation.h"
+#include "platform/sys/date_time.h"
+
+namespace kvt {
+
+struct PriceSeries;
+struct IntradayDayBars;
+
+// Fills one day's intraday bars (oldest first, their count and the previous close
+// that the day's file reports).
+using IntradayDayLoader = std::function<void(TDateTime day, IntradayDayBars& bars)>;
+
+// One slot per bar plus the zero slot.
+inline constexpr std::size_t kBarSlots = static_cast<std::size_t>(kMaxChartBars) + 1;
+
+template <class T>
+using BarArray = std::array<T, kBarSlots>;
+
+// The display options that the chart window sets before every repaint.
+struct GraphDisplay {
+    std::string PeriodName = "DAYS";
+    std::uint8_t GridLines = 0;
+    TDateTime FromDate = 0;
+    TDateTime UntilDate = 0;
+    std::uint8_t ScaleMode = 0;  // 0 regular, 1 percent, 2 logarithmic
+    std::string GraphKind = "BARS";
+    std::uint8_t ShowVolumes = 0;
+    std::uint8_t ElderBars = 0;  // the constructor always starts with 0
+    std::uint8_t GridCount = 9;
+    std::uint8_t CancelExtremeVolumes = 0;
+};
+
+// What the constructor needs besides the security.
+struct GraphCreateArgs {
+    std::int32_t XMargin = 35;
+    std::int32_t YMargin = 15;
+    std::uint8_t ScaleSide = 0;  // 1: the price scale on the left
+    std::int32_t RelativeMode = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    GraphDisplay Display;
+};
+
+// The plot margins that a font size forces (larger fonts need room for labels).
+struct ChartMargins {
+    std::int32_t Horizontal = 0;
+    std::int32_t Vertical = 0;
+};
+ChartMargins MarginsForFont(std::int32_t xMargin, std::int32_t yMargin, std::uint8_t fontSize,
+                            std::uint8_t settingsXMargin, std::uint8_t settingsYMargin);
+
+// Days of intraday bars to collect and the bar length actually used.
+struct IntradayPlan {
+    std::int32_t Minutes = 1;
+    std::int32_t Days = 0;
+};
+// The day-count table of the intraday loaders; forStrategy selects the options
+// position's column; number 999 always collects 120 days on the ordinary loader.
+IntradayPlan PlanIntradayDays(std::int32_t minutes, bool compact, bool forStrategy, std::int32_t number);
+
+// Adds up the quantities of legs that hold the same option into the first of them.
+void MergeStrategyLegs(StrategyChartRecord& strategy);
+
+// The widths that a bar spacing allows.
+struct BarWidths {
+    std::int32_t CandleBody = 1;   // half-width of a candle body
+    std::int32_t CandleLine = 1;
+    std::int32_t BarTick = 1;
+    std::int32_t ClosingLine = 1;
+};
+BarWidths ChooseBarWidths(double barSpacing, bool noAutoWidth);
+
+// The texts of one bar for the chart window's status bar.
+struct BarReadout {
+    std::string DateText, CloseText, LowText, HighText, VolumeText, OpenText;
+    std::string ChangeText, OpenCloseText, GapText, RangeText;
+};
+// The format of a price in the readout, chosen by the digits before its point:
+// "%1.4f" for one or two, "%f" for four, "%5.0f" for five to nine, else "%f".
+std::string ReadoutPriceFormat(double close);
+
+class TStockGraph {
+public:
+    // An empty series (Count 0) with the zeroed slots.
+    TStockGraph();
+
+    // Builds the series of the security and loads its bars. A security number of 0
+    // gives an empty series. Lives on the heap: the object is about 125 KB.
+    static std::unique_ptr<TStockGraph> Create(const SecurityRecord& security, const GraphCreateArgs& args);
+
+    void SetDisplay(const GraphDisplay& display);
+    // Reloads an intraday chart with another bar length.
+    void SetIntradayMinutes(std::int32_t minutes);
+    void ReleaseDates();
+
+    // ---- loading ----
+    void LoadDaily();
+    void LoadIntraday(const SecurityRecord& security, std::int32_t minutes, std::uint8_t compact, TDateTime lastDay);
+    void LoadStrategy(const StrategyChartRecord& strategy, std::int32_t minutes, std::uint8_t compact,
+                      TDateTime lastDay);
+    // Collects the days of the plan, newest first, from lastDay back (at most
+    // 2 x days + 1 calendar days), keeping the newest 1350 bars. The loaders above
+    // use it with the intraday readers.
+    void CollectIntraday(const IntradayPlan& plan, TDateTime lastDay, const IntradayDayLoader& loadDay);
+    // 1 applies the dividend factors of the security's group file to the loaded
+    // bars, 0 removes them.
+    void AdjustForDividends(std::uint8_t direction);
+    void ConvertToPercent();
+    void RestorePrices();
+
+    // ---- accessors ----
+    std::int32_t BarCount() const { return Count; }
+    std::int32_t FirstVisible() const { return FirstVisibleBar; }
+    std::int32_t LastVisible() const { return LastVisibleBar; }
+    TDateTime FirstDate() const { return DateAt(1); }
+    TDateTime EndDate() const { return Count == 0 ? 0 : DateAt(Count); }
+    TDateTime FirstVisibleDate() const { return DateAt(FirstVisibleBar); }
+    TDateTime LastVisibleDate() const { return DateAt(LastVisibleBar); }
+    TDateTime LastBarDate() const { return DateAt(Count); }
+    TDateTime PrevBarDate() const { return DateAt(Count - 1); }
+    std::string LastBarDateText() const;
+    void SetLastBarDate(TDateTime date);
+    TDateTime NextEndDate() const;
+    TDateTime PrevEndDate() const;
+    double LastClose() const { return Close[Slot(Count)]; }
+    double LastHigh() const { return High[Slot(Count)]; }
+    double LastLow() const { return Low[Slot(Count)]; }
+    std::int64_t LastVolume() const { return Volume[Slot(Count)]; }
+    double LastVisibleClose() const { return Close[Slot(LastVisibleBar)]; }
+    double CloseAt(std::int32_t bar) const { return Close[Slot(bar)]; }
+    double HighAt(std::int32_t bar) const { return High[Slot(bar)]; }
+    double LowAt(std::int32_t bar) const { return Low[Slot(bar)]; }
+    void SetLastClose(double price);
+    void SetLastHigh(double price);
+    void SetLastLow(double price);
+    void SetLastOpen(double price);
+    void SetLastVolume(std::int64_t volume);
+    double ScaleMin() const { return PriceMin; }
+    double ScaleMax() const { return PriceMax; }
+    std::int64_t MaxVolume() const { return VolumeMax; }
+    void SetScaleMin(double value);
+    void SetScaleMax(double value);
+    void SetMaxVolume(std::int64_t value) { VolumeMax = value; }
+    std::uint8_t ScaleMode() const { return PriceScale; }
+    std::uint8_t ScaleSide() const { return ScalePosition; }
+    std::int32_t ChartHeight() const { return PlotHeight; }
+    void SetImageWidth(std::int32_t width) { FullWidth = width; }
+    std::int32_t ImageWidth() const { return FullWidth; }
+    std::int32_t CandleWidth() const { return CandleBodyWidth; }
+    std::uint8_t SecurityGroup() const { return Security.Group; }
+    void SetSecurityName(std::string_view name) { Security.Name.set(name); }
+    std::uint8_t IsIntraday() const { return Intraday; }
+    const std::string& PeriodName() const { return Period; }
+    const std::string& GetPeriodName() const { return Period; }
+    char PeriodLetter() const { return PeriodLetterOf(Period); }
+    void SetShowDividends(std::uint8_t value) { ShowDividendMarks = value; }
+    void SetCancelExtremeVolumes(std::uint8_t value) { CancelExtremeVolumes = value; }
+    std::int32_t FirstVisibleX() const { return VisibleX[1]; }
+    std::int32_t LastBarX() const { return XAtPosition(Count - FirstVisibleBar + 1); }
+    std::int32_t BarX(std::int32_t bar) const;
+    double ChangePercent(std::int32_t n) const;
+    double VisibleChangePercent() const;
+    void SetCursorDate(TDateTime date) { CursorIndex = DayToBarIndex(date); }
+    std::int32_t CursorBar() const { return CursorIndex; }
+    TDateTime CursorDate() const { return DateAt(CursorIndex); }
+    void CursorNext();
+    void CursorPrev();
+    // The bar's date as a TDate (texts and day of week).
+    TDate DateObject(std::int32_t bar) const;
+
+    // Adds an empty last bar for a new real-time quote. A full series drops its
+    // oldest bar first.
+    void AppendBar();
+    // Bar of a date (whole days / full date-times); beyond the last bar extrapolated
+    // with the mean span of the visible bars, at most 1350.
+    std::int32_t DayToBarIndex(TDateTime date) const;
+    std::int32_t DateToBarIndex(TDateTime date) const;
+    // Date of a bar index, extrapolated beyond the last bar.
+    TDateTime BarIndexToDate(std::int32_t index) const;
+    void CopyToSeries(PriceSeries& series) const;
+
+    // ---- coordinates and scale ----
+    // 0 means "unset": from 0 shows from bar 1, until 0 up to the last bar.
+    void SetVisibleRange(TDateTime fromDate, TDateTime untilDate);
+    void ComputeScaleRange(std::uint8_t withVolumes, double maxMargin, double minMargin);
+    // The horizontal layout of the visible bars: LeftScaleRatio, PlotLeft, LabelX,
+    // PlotRight, BarSpacing, VisibleX and CandleBodyWidth, as the painter sets them.
+    void LayoutBars();
+    // Height of the price pane.
+    double PricePaneHeight() const;
+    TDateTime XToDate(std::int32_t x) const;
+    std::int32_t DateToX(TDateTime date) const;
+    double XToBarIndex(double x) const;
+    double YToPrice(std::int32_t y) const;
+    std::int32_t PriceToY(double price) const;
+    // Index 0 finds the bar from the date.
+    BarReadout GetBarReadout(std::int32_t index, TDateTime date) const;
+
+    // ---- state, read directly by the painters ----
+    BarArray<std::int64_t> Volume{};
+    BarArray<TDateTime> Dates{};
+    BarArray<double> Open{}, Close{}, Low{}, High{};
+    BarArray<std::uint8_t> PeriodMark{};
+    BarArray<double> Dividend{};
+    BarArray<double> SavedClose{}, SavedLow{}, SavedHigh{}, SavedOpen{};
+    BarArray<std::int32_t> VisibleX{};  // by visible position 1..V
+
+    std::int32_t Count = 0;
+    std::int32_t FirstVisibleBar = 0;
+    std::int32_t LastVisibleBar = 0;
+    std::int32_t CursorIndex = 0;
+    TDateTime FromDate = 0;
+    TDateTime UntilDate = 0;
+
+    double PriceMin = 0, PriceMax = 0;
+    std::int64_t VolumeMin = 0, VolumeMax = 0;
+    std::uint8_t PriceScale = 0;
+    std::uint8_t ScalePosition = 0;
+    double LeftScaleRatio = 0;
+    std::int32_t PlotWidth = 0, PlotHeight = 0;
+    std::int32_t FullWidth = 0;
+    std::int32_t PlotLeft = 0, PlotRight = 0, LabelX = 0;
+    std::int32_t VolumeBottom = 0;
+    double BarSpacing = 0;
+    std::int32_t CandleBodyWidth = 0;
+    double VisibleChange = 0;
+
+    SecurityRecord Security{};
+    std::uint8_t Intraday = 0;
+    std::string Period = "DAYS";
+    std::uint8_t WeekStart = 5;
+    std::string GraphKind = "BARS";
+    std::uint8_t ShowVolumes = 0, ElderBars = 0, GridLines = 0, ShowDividendMarks = 0, CancelExtremeVolumes = 0;
+    std::uint8_t GridCount = 9;
+    std::int32_t RelativeMode = 0;
+    double RelativeDivisor = 0;
+    std::uint8_t PercentApplied = 0;
+    std::uint8_t ComparisonMode = 0;
+    std::uint8_t DatesOwned = 0;
+
+private:
+    // The slot of a bar index; indexes outside 1..1350 read the zero slot.
+    static std::size_t Slot(std::int32_t bar) {
+        return (bar >= 1 && bar <= kMaxChartBars) ? static_cast<std::size_t>(bar) : 0;
+    }
+    TDateTime DateAt(std::int32_t bar) const { return Dates[Slot(bar)]; }
+    std::int32_t XAtPosition(std::int32_t position) const { return VisibleX[Slot(position)]; }
+    // Mean calendar span of one visible bar; 0 when it cannot be told.
+    double VisibleSpacing() const;
+    std::int32_t IndexOfDate(TDateTime date, bool wholeDays) const;
+    // The visible position nearest to x (ties to the right one).
+    std::int32_t NearestPosition(double x) const;
+    void ClearBars();
+    void PlaceBars(const AggregatedBars& bars, ChartPeriod period, const std::vector<PriceBar>& records);
+    void MarkDividends(TDateTime today);
+    // The intraday load of the constructor and of SetIntradayMinutes.
+    void LoadIntradayChart(TDateTime lastDay);
+};
+
+}  // namespace kvt

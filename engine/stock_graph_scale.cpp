@@ -1,0 +1,249 @@
+// The coordinates of a chart series: the visible range, the price and volume
+// scales, the horizontal layout of the bars and the conversions between pixels,
+// dates, bar indexes and prices.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "database/settings_record.h"
+#include "engine/chart_flags.h"
+#include "engine/stock_graph.h"
+#include "platform/sys/number_format.h"
+
+namespace kvt {
+
+namespace {
+
+// Pixel values stay within this distance of the image, so that a far date or
+// price never turns into an integer the painters' arithmetic overflows on.
+constexpr std::int64_t kPixelLimit = 1'000'000;
+
+std::int32_t ToPixel(double value) {
+    return static_cast<std::int32_t>(SafeRound(value, -kPixelLimit, kPixelLimit, 0));
+}
+
+// 26 May 2010: the volumes of these securities on that day are left out of the
+// volume scale (the painter marks them instead).
+constexpr int kExcludedVolumeDay = 40324;
+constexpr std::array<std::int32_t, 8> kExcludedVolumeNumbers{1, 1333, 1334, 1337, 604611, 629014, 662577, 695437};
+
+// A price on the logarithmic scale; a bound that is not positive counts as 0.
+double LogBound(double bound) { return bound > 0 ? std::log10(bound) : 0; }
+
+}  // namespace
+
+BarWidths ChooseBarWidths(double s, bool noAutoWidth) {
+    if (noAutoWidth) return BarWidths{s > 4 ? 2 : 1, 1, 1, 1};
+    struct Row {
+        double above;
+        BarWidths widths;
+    };
+    static constexpr std::array<Row, 9> kRows{{
+        {30, {11, 4, 7, 3}},
+        {25, {9, 3, 7, 3}},
+        {22, {9, 3, 5, 3}},
+        {17, {5, 2, 5, 3}},
+        {12, {3, 1, 3, 3}},
+        {8, {3, 1, 2, 3}},
+        {7, {2, 1, 2, 3}},
+        {4, {2, 1, 1, 2}},
+        {2, {1, 1, 1, 2}},
+    }};
+    for (const Row& row : kRows)
+        if (s > row.above) return row.widths;
+    return BarWidths{};
+}
+
+void TStockGraph::SetVisibleRange(TDateTime fromDate, TDateTime untilDate) {
+    FirstVisibleBar = 0;
+    LastVisibleBar = 0;
+    const bool exact = Intraday == 1;
+    const std::int32_t count = std::min(Count, kMaxChartBars);
+    for (std::int32_t i = 1; i <= count && (FirstVisibleBar == 0 || LastVisibleBar == 0); ++i) {
+        const TDateTime date = Dates[Slot(i)];
+        if (FirstVisibleBar == 0 && CompareDates(exact, fromDate, date) != 1) FirstVisibleBar = i;
+        if (LastVisibleBar == 0 && untilDate != 0 && CompareDates(exact, untilDate, date) != 1) LastVisibleBar = i;
+    }
+    if (FirstVisibleBar == 0) FirstVisibleBar = 1;
+    if (LastVisibleBar == 0) LastVisibleBar = count;
+    // A from-date after the until-date shows the until bar alone.
+    if (FirstVisibleBar > LastVisibleBar) FirstVisibleBar = std::max(1, LastVisibleBar);
+}
+
+void TStockGraph::ComputeScaleRange(std::uint8_t withVolumes, double maxMargin, double minMargin) {
+    double low = 1e9, high = -1e7;
+    if (withVolumes) {
+        VolumeMin = 1000000;
+        VolumeMax = 0;
+    }
+    const bool wicks = GraphKind == "BARS" || GraphKind == "CANDLES" || GraphKind == "CANDLES4";
+    const bool dailyPeriod = Intraday == 0 && Period == "DAYS";
+    const std::int32_t number = Security.Number;  // a copy: the record is packed
+    const bool excludedSecurity =
+        std::find(kExcludedVolumeNumbers.begin(), kExcludedVolumeNumbers.end(), number) != kExcludedVolumeNumbers.end();
+    const std::int32_t first = std::max(1, FirstVisibleBar);
+    const std::int32_t last = std::min({LastVisibleBar, Count, kMaxChartBars});
+
+    auto skipVolume = [&](std::int32_t i) {
+        if (dailyPeriod && excludedSecurity && DatePart(Dates[Slot(i)]) == kExcludedVolumeDay) return true;
+        if (CancelExtremeVolumes == 0 || Intraday == 0) return false;
+        if (i == first || i == last) return true;
+        const int day = DatePart(Dates[Slot(i)]);
+        if (day != DatePart(Dates[Slot(i + 1)]) || day != DatePart(Dates[Slot(i - 1)])) return true;
+        const std::int64_t v = Volume[Slot(i)];
+        const std::int64_t before = Volume[Slot(i - 1)], after = Volume[Slot(i + 1)];
+        return (before != 0 && v > 10 * before) || (after != 0 && v > 10 * after);
+    };
+
+    for (std::int32_t i = first; i <= last; ++i) {
+        const std::size_t s = Slot(i);
+        if (Close[s] != 0 && Close[s] < low) low = Close[s];
+        if (wicks && Low[s] != 0 && Low[s] < low) low = Low[s];
+        if (Close[s] > high) high = Close[s];
+        if (wicks && High[s] > high) high = High[s];
+        if (withVolumes && !skipVolume(i)) VolumeMax = std::max(VolumeMax, Volume[s]);
+    }
+    if (withVolumes) VolumeMin = 0;
+    if (low > high) {
+        // Nothing visible has a price: an empty scale, which the painter leaves blank.
+        PriceMin = PriceMax = 0;
+        return;
+    }
+
+    // The comparison window passes -1 as both margins; they are always relative there.
+    const bool absolute = Settings.ChangePercent == 1 && ComparisonMode != 1;
+    const double u = maxMargin, d = minMargin;
+    if (Intraday == 1) {
+        high *= 1.002;
+        low *= 0.998;
+        if (!absolute) {
+            if (u > 0) high *= 1 + u / 1000;
+            if (d > 0) low *= 1 - d / 1000;
+        } else if (u != 0) {
+            high = u;
+        }
+    } else {
+        if (PriceScale != 2) {
+            const double pad = (high - low) * 0.01;
+            high += pad;
+            low -= pad;
+        }
+        if (!absolute) {
+            if (u != 0) high *= 1 + u / 100;
+            if (d != 0) low *= 1 - d / 100;
+        } else if (u != 0) {
+            high = u;
+        }
+    }
+    if (absolute && d != 0) low = d;
+    PriceMin = low;
+    PriceMax = high;
+}
+
+void TStockGraph::LayoutBars() {
+    if (ScalePosition == 1) {
+        LeftScaleRatio = LeftScaleWidth;
+        PlotLeft = ToPixel(PlotWidth * LeftScaleRatio);
+        LabelX = 3;
+        PlotRight = PlotWidth + 100;
+    } else {
+        LeftScaleRatio = 0;
+        PlotLeft = 0;
+        LabelX = PlotWidth;
+        PlotRight = PlotWidth;
+    }
+    VolumeBottom = PlotHeight;
+    const std::int32_t visible = std::clamp(LastVisibleBar - FirstVisibleBar + 1, 0, kMaxChartBars);
+    BarSpacing = PlotWidth * 0.95 / (visible + 1);
+    double x = PlotLeft;
+    for (std::int32_t k = 1; k <= visible; ++k) {
+        x += BarSpacing;
+        VisibleX[Slot(k)] = ToPixel(x);
+    }
+    CandleBodyWidth = ChooseBarWidths(BarSpacing, Settings.NoAutoWidth != 0).CandleBody;
+}
+
+double TStockGraph::PricePaneHeight() const { return ShowVolumes == 1 ? PlotHeight * 0.8 : PlotHeight - 3.0; }
+
+std::int32_t TStockGraph::NearestPosition(double x) const {
+    const std::int32_t visible = std::clamp(LastVisibleBar - FirstVisibleBar + 1, 1, kMaxChartBars);
+    std::int32_t k = visible;
+    for (std::int32_t p = 1; p <= visible; ++p) {
+        if (VisibleX[Slot(p)] >= x) {
+            k = p;
+            break;
+        }
+    }
+    if (k > 1 && x - VisibleX[Slot(k - 1)] < VisibleX[Slot(k)] - x) --k;
+    return k;
+}
+
+TDateTime TStockGraph::XToDate(std::int32_t xPixel) const {
+    const std::int32_t visible = LastVisibleBar - FirstVisibleBar + 1;
+    if (Count < 1 || visible < 1) return 0;
+    const double x = xPixel;
+    const double lastX = XAtPosition(visible), firstX = XAtPosition(1);
+    const bool rightOf = lastX < 0.99 * x, leftOf = firstX > 1.01 * x;
+    if (!rightOf && !leftOf) return DateAt(FirstVisibleBar + NearestPosition(x) - 1);
+    const double pxStep = (lastX - firstX) / visible;
+    const double dayStep = (DateAt(LastVisibleBar) - DateAt(FirstVisibleBar)) / visible;
+    double n = 0;
+    if (pxStep > 0) n = rightOf ? (x - lastX) / pxStep : (firstX - x) / pxStep;
+    return rightOf ? DateAt(LastVisibleBar) + n * dayStep : DateAt(FirstVisibleBar) - n * dayStep;
+}
+
+std::int32_t TStockGraph::DateToX(TDateTime date) const {
+    const std::int32_t visible = LastVisibleBar - FirstVisibleBar + 1;
+    if (!(date >= 1 && date <= 10000000) || Count < 1 || visible < 1) return 0;
+    const TDateTime firstDate = DateAt(FirstVisibleBar), lastDate = DateAt(LastVisibleBar);
+    if (date >= firstDate && date <= lastDate) {
+        const std::int32_t last = std::min(LastVisibleBar, kMaxChartBars);
+        for (std::int32_t i = 1; i <= last; ++i)
+            if (Dates[Slot(i)] >= date) return XAtPosition(std::max(1, i - FirstVisibleBar + 1));
+        return XAtPosition(visible);
+    }
+    const double lastX = XAtPosition(visible), firstX = XAtPosition(1);
+    const double pxStep = (lastX - firstX) / visible;
+    const double dayStep = (lastDate - firstDate) / visible;
+    const bool rightOf = date > lastDate;
+    double n = 0;
+    if (dayStep != 0) n = rightOf ? (date - lastDate) / dayStep : (firstDate - date) / dayStep;
+    const double t = static_cast<double>(SafeRound(n * pxStep, -kPixelLimit, kPixelLimit, 0));
+    return ToPixel(rightOf ? lastX + t : firstX - t);
+}
+
+double TStockGraph::XToBarIndex(double x) const {
+    const std::int32_t visible = LastVisibleBar - FirstVisibleBar + 1;
+    if (Count < 1 || visible < 1) return 0;
+    const double lastX = XAtPosition(visible), firstX = XAtPosition(1);
+    if (lastX < 0.99 * x) {
+        const double pxStep = (lastX - firstX) / visible;
+        return LastVisibleBar + (pxStep > 0 ? (x - lastX) / pxStep : 0);
+    }
+    return NearestPosition(x) + FirstVisibleBar - 1;
+}
+
+double TStockGraph::YToPrice(std::int32_t y) const {
+    const double h = PricePaneHeight();
+    if (h == 0) return 0;
+    if (PriceScale == 2) {
+        const double lo = LogBound(PriceMin), hi = LogBound(PriceMax);
+        return std::pow(10.0, (h * lo - (hi - lo) * (y - h)) / h);
+    }
+    return (h * PriceMin - (PriceMax - PriceMin) * (y - h)) / h;
+}
+
+std::int32_t TStockGraph::PriceToY(double price) const {
+    const double h = PricePaneHeight();
+    if (PriceScale == 2) {
+        const double lo = LogBound(PriceMin), hi = LogBound(PriceMax);
+        if (hi == lo) return 0;
+        // No logarithm exists for a price at or below 0: it sits on the pane's bottom.
+        if (!(price > 0)) return ToPixel(h);
+        return ToPixel(h - h * (std::log10(price) - lo) / (hi - lo));
+    }
+    if (PriceMax == PriceMin) return 0;
+    return ToPixel(h - h * (price - PriceMin) / (PriceMax - PriceMin));
+}
+
+}  // namespace kvt

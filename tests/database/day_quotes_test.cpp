@@ -1,0 +1,247 @@
+#include "database/day_quotes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "database/day_files.h"
+#include "database/intraday_files.h"
+#include "tests/database/quote_test_env.h"
+#include "tools/fixtures/quote_files.h"
+
+// Fields of packed records are read as +record.Field inside the checks: the copy
+// keeps a reference from binding to a misaligned address.
+namespace kvt {
+namespace {
+
+using test::At;
+using test::TestToday;
+
+DayQuote Quote(std::int32_t number, double close, double previous = 0) {
+    DayQuote q;
+    q.Number = number;
+    q.PreviousClose = previous;
+    q.Open = close - 1;
+    q.Close = close;
+    q.Low = close - 2;
+    q.High = close + 2;
+    q.Volume = 500;
+    return q;
+}
+
+class DayQuotes : public test::QuoteTestEnv {
+protected:
+    void WriteDay(int day, std::uint8_t group, std::vector<DayQuote> quotes) {
+        ASSERT_TRUE(fixtures::WriteDayFile(folder(), day, group, quotes));
+    }
+    // A real-time block of one security for today, last trade at lastMinute.
+    void WriteRt(std::uint8_t subtype, std::int32_t number, int lastMinute, double last) {
+        fixtures::RtBlock block{number, last - 3, {}};
+        block.Minutes.push_back({lastMinute - 10, last + 1, last - 6, last - 5, last - 5, 10});
+        block.Minutes.push_back({lastMinute, last + 4, last - 1, last, last, 20});
+        const std::vector<fixtures::RtBlock> blocks{block};
+        ASSERT_TRUE(fixtures::WriteRtFile(folder(), TestToday(), subtype, blocks));
+    }
+};
+
+TEST_F(DayQuotes, TheClockChoosesTheDayFile) {
+    const int today = TestToday();
+    WriteDay(today - 1, 2, {Quote(604611, 100, 98)});
+    WriteDay(today - 1, 1, {Quote(1335, 1800), Quote(1400, 50)});
+    WriteDay(today, 1, {Quote(1335, 1810), Quote(1400, 51)});
+
+    struct Case {
+        const char* name;
+        int hour;
+        std::int32_t number;
+        std::uint8_t group, subtype;
+        int expectDate;
+        double expectClose;
+    } cases[] = {
+        {"03:00 a share: yesterday's file stands in", 3, 604611, 2, 1, today - 1, 100},
+        {"05:00 a share: today's file or nothing", 5, 604611, 2, 1, 0, 0},
+        {"03:00 an index: yesterday's file although today's exists", 3, 1335, 1, 1, today - 1, 1800},
+        {"03:00 a subtype-6 series keeps today's file", 3, 1400, 1, 6, today, 51},
+        {"12:00 an index: today's file", 12, 1335, 1, 1, today, 1810},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetNow(At(today, c.hour, 0));
+        const DayQuoteBar q = GetDayQuote(c.number, c.group, c.subtype, 0, CurrentDateTime.load(), false);
+        EXPECT_EQ(+q.Date, c.expectDate);
+        EXPECT_DOUBLE_EQ(+q.Close, c.expectClose);
+    }
+    SetNow(At(today, 3, 0));
+    const DayQuoteBar q = GetDayQuote(604611, 2, 1, 0, CurrentDateTime.load(), false);
+    EXPECT_DOUBLE_EQ(q.PreviousClose, 98);
+    EXPECT_DOUBLE_EQ(LastPreviousClose, 98);
+    EXPECT_EQ(+q.Volume, 500);
+}
+
+TEST_F(DayQuotes, IntradaySummaryAndRealTimeQuoteLayOverTheDayFile) {
+    const int today = TestToday();
+    WriteDay(today, 2, {Quote(604611, 100, 98), Quote(759019, 40, 39)});
+    DayQuote abroad = Quote(62000001, 50, 49);
+    abroad.Open = 47;
+    WriteDay(today, 3, {abroad});
+    WriteRt(kRtSharesSubtype, 604611, 18 * 60 + 20, 104);
+    WriteRt(kRtForeignSubtype, 62000001, 18 * 60 + 20, 54);
+    SetNow(At(today, 18, 30));
+    ReloadCaches();
+
+    // After 18:00 a Tel Aviv share keeps the day file's quote; a share abroad still
+    // takes its intraday summary.
+    DayQuoteBar q = GetDayQuote(604611, 2, 1, 0, CurrentDateTime.load(), true);
+    EXPECT_DOUBLE_EQ(+q.Close, 100);
+    q = GetDayQuote(62000001, 3, 35, 0, CurrentDateTime.load(), true);
+    EXPECT_EQ(+q.Date, today);
+    EXPECT_DOUBLE_EQ(+q.Close, 54);
+    EXPECT_DOUBLE_EQ(+q.High, 58);
+    EXPECT_DOUBLE_EQ(+q.Low, 48);
+    EXPECT_DOUBLE_EQ(+q.Open, 47);  // the day file's open stays
+    EXPECT_DOUBLE_EQ(q.PreviousClose, 49);
+
+    // Before 18:00 the share's intraday summary counts (and 759019 never takes it).
+    WriteRt(kRtSharesSubtype, 604611, 17 * 60, 104);
+    SetNow(At(today, 17, 10));
+    q = GetDayQuote(604611, 2, 1, 0, CurrentDateTime.load(), true);
+    EXPECT_DOUBLE_EQ(+q.Close, 104);
+    EXPECT_DOUBLE_EQ(GetDayQuote(604611, 2, 1, 0, CurrentDateTime.load(), false).Close, 100);
+
+    // A real-time quote counts while it is younger than 20 minutes.
+    struct Case {
+        int minutesAgo;
+        double expectClose;
+    } cases[] = {{19, 107.5}, {21, 104}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minutesAgo);
+        RealTimeQuoteRecord rt;
+        rt.Security.Number = 604611;
+        rt.Last = 107.5;
+        rt.High = 109;
+        rt.Low = 95;
+        rt.Open = 99;
+        rt.Volume = 4321;
+        rt.QuoteTime = CurrentDateTime.load() - c.minutesAgo / 1440.0;
+        RealTimeQuote.set(rt);
+        q = GetDayQuote(604611, 2, 1, 0, CurrentDateTime.load(), true);
+        EXPECT_DOUBLE_EQ(+q.Close, c.expectClose);
+        if (c.expectClose == 107.5) {
+            EXPECT_DOUBLE_EQ(+q.High, 109);
+            EXPECT_DOUBLE_EQ(+q.Low, 95);
+            EXPECT_EQ(+q.Volume, 4321);
+        }
+    }
+}
+
+TEST_F(DayQuotes, ABondNumberPlusTheOffsetAsksForTheYield) {
+    const int today = TestToday();
+    DayQuote bond = Quote(1110001, 101.5, 101);
+    bond.LastField = 345;
+    WriteDay(today, 5, {bond});
+    const DayQuoteBar price = GetDayQuote(1110001, 5, 1, 0, today, false);
+    EXPECT_DOUBLE_EQ(+price.Close, 101.5);
+    EXPECT_DOUBLE_EQ(price.BondYield, 3.45);
+
+    const DayQuoteBar yield = GetDayQuote(1110001 + kBondYieldNumberOffset, 5, 1, 0, today, false);
+    EXPECT_EQ(+yield.Date, today);
+    EXPECT_DOUBLE_EQ(+yield.Close, 3.45);
+    EXPECT_DOUBLE_EQ(+yield.Open, 0);
+    EXPECT_DOUBLE_EQ(+yield.High, 0);
+    EXPECT_DOUBLE_EQ(+yield.Low, 0);
+    EXPECT_EQ(+yield.Volume, 0);
+    EXPECT_DOUBLE_EQ(LastBondYield, 3.45);
+}
+
+TEST_F(DayQuotes, CachesAnswerForeignAndOptionQuotesWithTheirDay) {
+    const int today = TestToday();
+    WriteDay(today - 1, 9, {Quote(70000001, 200, 190)});
+    fixtures::RtBlock option{80000001, 12, {{600, 13, 11, 12, 12.5, 5}}};
+    const std::vector<fixtures::RtBlock> blocks{option};
+    ASSERT_TRUE(fixtures::WriteRtFile(folder(), today, kRtIndexOptionsSubtype, blocks));
+    ReloadCaches();
+
+    DayQuoteBar q = GetDayQuote(70000001, 9, 0, 0, today, false);
+    EXPECT_EQ(+q.Date, today - 1);
+    EXPECT_DOUBLE_EQ(+q.Close, 200);
+    q = GetDayQuote(80000001, 4, 101, 0, today, false);
+    EXPECT_EQ(+q.Date, today);
+    EXPECT_DOUBLE_EQ(+q.Close, 12.5);
+
+    // After midnight the options cache still holds yesterday's day: no quote.
+    SetNow(At(today + 1, 0, 30));
+    EXPECT_EQ(+GetDayQuote(80000001, 4, 101, 0, today + 1, false).Date, 0);
+}
+
+TEST_F(DayQuotes, AShareAbroadWithoutADayRecordTakesItsSummary) {
+    const int today = TestToday();
+    WriteRt(kRtForeignSubtype, 62000002, 15 * 60, 33);
+    WriteRt(kRtSharesSubtype, 604611, 15 * 60, 33);
+    SetNow(At(today, 15, 5));
+    const DayQuoteBar abroad = GetDayQuote(62000002, 3, 35, 0, today, true);
+    EXPECT_EQ(+abroad.Date, today);
+    EXPECT_DOUBLE_EQ(+abroad.Close, 33);
+    EXPECT_FALSE(abroad.RecordFound);
+    EXPECT_EQ(+GetDayQuote(604611, 2, 1, 0, today, true).Date, 0);
+}
+
+TEST_F(DayQuotes, LastQuoteWalksBackForTheQuoteAndThePreviousClose) {
+    const int today = TestToday();
+    struct Case {
+        const char* name;
+        int quoteBack, previousBack;
+        double expectLast, expectPrevious, expectChange;
+    } cases[] = {
+        {"quote 4 days back, previous 7 back", 4, 7, 110, 100, 10},
+        {"quote 5 days back is too old", 5, 7, 0, 0, 0},
+        {"previous 8 days back is too old", 4, 8, 110, 0, 0},
+        {"today and yesterday", 0, 1, 110, 100, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder f;
+        test::DataFolderScope scope(f.path());
+        ASSERT_TRUE(fixtures::WriteDayFile(f.path(), today - c.quoteBack, 1, std::vector{Quote(1335, 110)}));
+        ASSERT_TRUE(fixtures::WriteDayFile(f.path(), today - c.previousBack, 1, std::vector{Quote(1335, 100)}));
+        const LastQuote q = GetLastQuote(1335, 1, 1, 0, 0, false, false);
+        EXPECT_DOUBLE_EQ(q.Last, c.expectLast);
+        EXPECT_DOUBLE_EQ(q.PreviousClose, c.expectPrevious);
+        EXPECT_NEAR(q.ChangePercent, c.expectChange, 1e-9);
+    }
+}
+
+TEST_F(DayQuotes, LastQuoteOfAShareUsesTheDayFilesPreviousClose) {
+    const int today = TestToday();
+    WriteDay(today - 2, 2, {Quote(604611, 105, 100)});
+    const LastQuote q = GetLastQuote(604611, 2, 1, 0, 0, false, false);
+    EXPECT_DOUBLE_EQ(q.Last, 105);
+    EXPECT_DOUBLE_EQ(q.PreviousClose, 100);
+    EXPECT_NEAR(q.ChangePercent, 5, 1e-9);
+    EXPECT_DOUBLE_EQ(q.High, 107);
+    EXPECT_EQ(q.Volume, 500);
+    EXPECT_EQ(GetLastQuote(999, 2, 1, 0, 0, false, false).Last, 0);
+}
+
+TEST_F(DayQuotes, TickerValuesAndTheDollarRateReplaceTheClose) {
+    const int today = TestToday();
+    WriteDay(today, 1, {Quote(1334, 2000), Quote(1221, 3.6)});
+    WriteDay(today - 1, 1, {Quote(1334, 1980), Quote(1221, 3.5)});
+    EXPECT_DOUBLE_EQ(GetLastQuote(1334, 1, 1, 0, 0, false, false).Last, 2000);
+    TickerValues.with([](TickerValueBlock& b) { b[TickerLineOf(1334)] = {2011.5, 1.25}; });
+    DollarRate = 3.71;
+    const LastQuote ta35 = GetLastQuote(1334, 1, 1, 0, 0, false, false);
+    EXPECT_DOUBLE_EQ(ta35.Last, 2011.5);
+    EXPECT_DOUBLE_EQ(ta35.ChangePercent, 1.25);
+    EXPECT_DOUBLE_EQ(GetLastQuote(1221, 1, 4, 0, 0, false, false).Last, 3.71);
+}
+
+TEST_F(DayQuotes, AShareAbroadWithoutAQuoteFollowsItsOtherListing) {
+    const int today = TestToday();
+    InstallSecurities({{604611, "טבע", 2, 1, "TEVA"}, {62000005, "Teva Pharma", 3, 35, "TEVA"}});
+    WriteDay(today, 2, {Quote(604611, 105, 100)});
+    EXPECT_DOUBLE_EQ(GetLastQuote(62000005, 3, 35, 0, 0, false, true).Last, 105);
+    EXPECT_DOUBLE_EQ(GetLastQuote(62000005, 3, 35, 0, 0, false, false).Last, 0);
+}
+
+}  // namespace
+}  // namespace kvt

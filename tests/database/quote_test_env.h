@@ -1,0 +1,75 @@
+#pragma once
+// A fresh data folder and clock for the tests of quotes, caches, intraday files and
+// price series, which read program-wide state: every test starts with empty caches,
+// no real-time quote, no ticker values and empty master tables, and leaves them so.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "database/globals.h"
+#include "database/master_table.h"
+#include "database/open_charts.h"
+#include "database/quote_caches.h"
+#include "database/real_time_quote.h"
+#include "database/ticker_values.h"
+#include "platform/sys/date_time.h"
+#include "tests/support/temp_folder.h"
+#include "tools/fixtures/master_files.h"
+
+namespace kvt::test {
+
+// Wednesday 9 December 2026, the usual "today" of these tests.
+inline int TestToday() { return static_cast<int>(EncodeDate(2026, 12, 9)); }
+
+inline TDateTime At(int day, int hour, int minute) { return day + EncodeTime(hour, minute, 0); }
+
+class QuoteTestEnv : public ::testing::Test {
+protected:
+    QuoteTestEnv() : scope_(folder_.path()), savedClock_(CurrentDateTime.load()) {}
+
+    void SetUp() override {
+        SetNow(At(TestToday(), 12, 0));
+        ResetShared();
+    }
+    void TearDown() override {
+        ResetShared();
+        CurrentDateTime = savedClock_;
+    }
+
+    static void SetNow(TDateTime now) { CurrentDateTime = now; }
+
+    // Rebuilds every cache from the (test's) data folder.
+    static void ReloadCaches() {
+        LoadForeignDayCache();
+        LoadOptionsRtCache(DatePart(CurrentDateTime.load()));
+        LoadLatestDayCache();
+    }
+
+    static void InstallSecurities(const std::vector<fixtures::IndexEntry>& entries) {
+        std::vector<IndexFileRecord> records;
+        for (const auto& e : entries) records.push_back(fixtures::MakeIndexRecord(e));
+        InstallMasterTables(std::make_shared<const MasterTables>(records, std::span<const UsIndexFileRecord>{},
+                                                                 std::span<const TypeRecord>{},
+                                                                 std::span<const SectorRecord>{}));
+    }
+
+    const std::string& folder() const { return folder_.path(); }
+
+    TempFolder folder_;
+
+private:
+    void ResetShared() {
+        ReloadCaches();
+        RealTimeQuote.set({});
+        TickerValues.set({});
+        DollarRate = 0;
+        EmptyOpenChartsList();
+        InstallMasterTables(nullptr);
+    }
+
+    DataFolderScope scope_;
+    TDateTime savedClock_;
+};
+
+}  // namespace kvt::test
