@@ -31,12 +31,12 @@ TEST(RecordFile, ShortTailIsNotARecord) {
     EXPECT_EQ(CountRecords<Rec>(dir.file("r.dat")), 2);
     const auto read = ReadRecords<Rec>(dir.file("r.dat"));
     ASSERT_EQ(read.size(), 2u);
-    EXPECT_EQ(read[1].a, 3);
+    EXPECT_EQ(+read[1].a, 3);
     EXPECT_FALSE(ReadRecordAt<Rec>(dir.file("r.dat"), 2).has_value());
     // Appending overwrites the torn tail, so the file is whole again.
     ASSERT_TRUE(AppendRecord(dir.file("r.dat"), Rec{7, 8}));
     EXPECT_EQ(FileSize(dir.file("r.dat")), 15);
-    EXPECT_EQ(ReadRecordAt<Rec>(dir.file("r.dat"), 2)->a, 7);
+    EXPECT_EQ(+ReadRecordAt<Rec>(dir.file("r.dat"), 2)->a, 7);
 }
 
 TEST(RecordFile, MissingFileReadsAsEmpty) {
