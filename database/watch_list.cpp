@@ -58,11 +58,11 @@ void CleanRemark(ShortStr<150>& remark) {
 // smallest positive id not in use keeps the ids unique.
 std::int32_t NextId(const std::vector<PortfolioRecord>& records) {
     std::int32_t largest = 0;
-    for (const auto& r : records) largest = std::max(largest, r.IdCode);
+    for (const auto& r : records) largest = std::max(largest, static_cast<std::int32_t>(r.IdCode));
     if (largest < std::numeric_limits<std::int32_t>::max()) return largest + 1;
     std::vector<std::int32_t> used;
     for (const auto& r : records)
-        if (r.IdCode > 0) used.push_back(r.IdCode);
+        if (r.IdCode > 0) used.push_back(+r.IdCode);
     std::sort(used.begin(), used.end());
     std::int32_t id = 1;
     for (const std::int32_t u : used) {
