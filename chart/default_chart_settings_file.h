@@ -1,0 +1,75 @@
+#pragma once
+// "DefsGraph.Dat", the general chart settings, as the settings window writes and
+// reads it: 73 key=value lines (fewer when a combo has no item selected) in a fixed
+// order. The chart windows read the same file through the chart settings reader
+// (chart/chart_settings_file.h); this module is the settings window's side.
+//
+// The settings window's controls are modelled by DefsGraphControls; the window binds
+// its combos, check boxes and edits to it through the tables below, which name each
+// key's control.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/sys/result.h"
+
+namespace kvt {
+
+inline constexpr int kDefsGraphLineCount = 73;
+
+struct DefsGraphKey {
+    const char* key;
+    const char* control;
+};
+
+struct DefsGraphCombo {
+    const char* key;
+    const char* control;
+    std::vector<std::string> values;  // the value written for each item, by item index
+};
+
+// Lines 1-5: "TIME KIND", "GRAPH KIND", "TIME FRAME", "SKALA", "SCALE SIDE".
+extern const std::array<DefsGraphCombo, 5> kDefsGraphCombos;
+// Lines 6-8: "GRID LINES", "SHOW VOLUMES", "CHANGE PERCENT".
+extern const std::array<DefsGraphKey, 3> kDefsGraphChecks;
+// Lines 9-35: the 27 indicator switches.
+extern const std::array<DefsGraphKey, 27> kDefsGraphSwitches;
+// The value edits of one key each: lines 37-63, then "SAFEZONE DAYS" and
+// "SAFEZONE NUMOFDNPN" (lines 70, 71).
+extern const std::array<DefsGraphKey, 29> kDefsGraphValues;
+// The three Alligator edits ("period,shift"), by key stem: each writes its stem + "A"
+// and its stem + "B" ("ALLIGATOR P1A", "ALLIGATOR P1B", ...; lines 64-69).
+extern const std::array<DefsGraphKey, 3> kDefsGraphAlligator;
+
+// The controls' values, as the settings window holds them when it is created (edits
+// with a design text show it, the others are empty).
+struct DefsGraphControls {
+    std::array<int, 5> Combos{-1, -1, -1, -1, -1};  // item index; -1 none (text typed over)
+    std::array<std::uint8_t, 3> Checks{};
+    std::array<std::uint8_t, 27> Switches{};
+    int IchiColor = 0;                              // item index 0-5; -1 none
+    std::array<std::string, 29> Values{"", "", "", "", "", "", "", "", "", "", "", "", "", "",
+                                       "", "", "", "", "", "", "14", "20", "14", "20", "9", "26",
+                                       "52", "20", "2"};
+    std::array<std::string, 3> Alligator{"13,8", "8,5", "5,3"};
+    std::string DownSpread = "0";  // "LOCAL MIN %"
+    std::string UpSpread = "0";    // "LOCAL MAX %"
+
+    bool operator==(const DefsGraphControls&) const = default;
+};
+
+// The lines the settings window writes, in order. An empty spread edit is set to
+// "0" first; a combo without a selected item writes no line.
+std::vector<std::string> GraphDefinesLines(DefsGraphControls& controls);
+// Replaces the file with those lines.
+Status WriteGraphDefines(const std::string& fileName, DefsGraphControls& controls);
+
+// Fills the controls from the file (LoadGraphDefines of the settings window). A
+// missing file leaves them as they are and returns false. Combos select the item of
+// a known value; the three check boxes take "1" and "0" only; the switches are on
+// for exactly "1"; "ICHIMOKUCOLOR" selects its item (-1 for a text that is no whole
+// number 0-5); an Alligator "B" line appends "," and its value to the edit.
+bool LoadGraphDefines(const std::string& fileName, DefsGraphControls& controls);
+
+}  // namespace kvt

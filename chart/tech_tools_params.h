@@ -1,0 +1,218 @@
+#pragma once
+// The technical-tools parameter block: the indicator switches and periods of the
+// active chart window, shared by the technical-tools palette, the main window's
+// technical-analysis menu (through the palette) and the chart windows. Each chart
+// window keeps its own copy and pushes it here when it becomes active or redraws;
+// the palette writes here and lets the active chart pull it. The block lives in
+// memory only; the chart settings file stores each window's copy.
+//
+// The palette's operations on the block are plain functions here, so that the
+// palette window, the chart windows and the tests share them. Where the palette
+// shows the block, the values to show are gathered in TechToolsPaletteView, to
+// which the palette window binds its controls.
+//
+// GUI thread only.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/sys/tcolor.h"
+
+namespace kvt {
+
+// Field order as the block is laid out: 52 switches, 43 periods, 6 doubles,
+// 8 periods, 1 double, 15 periods. Switches are 0 off, 1 on; periods count bars.
+struct TechToolsBlock {
+    // ---- switches ----
+    std::uint8_t Ma1 = 0;
+    std::uint8_t Ma2 = 0;
+    std::uint8_t Ma3 = 0;
+    std::uint8_t Ema1 = 0;
+    std::uint8_t Ema2 = 0;
+    std::uint8_t Ema3 = 0;
+    std::uint8_t Vwap = 0;
+    std::uint8_t Rsi = 0;
+    std::uint8_t RsiS = 0;
+    std::uint8_t Roc = 0;
+    std::uint8_t Obv = 0;
+    std::uint8_t Stoc = 0;
+    std::uint8_t StocS = 0;
+    std::uint8_t Dmi = 0;
+    std::uint8_t Elder = 0;
+    std::uint8_t Acds = 0;
+    std::uint8_t Macd = 0;
+    std::uint8_t MacdHis = 0;
+    std::uint8_t Bol = 0;
+    std::uint8_t BolO = 0;
+    std::uint8_t Ichimoku = 0;
+    std::uint8_t Accel = 0;
+    std::uint8_t Alligator = 0;
+    std::uint8_t MaOnMa = 0;
+    std::uint8_t LeadMa = 0;
+    std::uint8_t MaStd = 0;
+    std::uint8_t HighLowMa = 0;
+    std::uint8_t MaBands = 0;
+    std::uint8_t MaEnv = 0;
+    std::uint8_t Keltner = 0;
+    std::uint8_t PriceChannel = 0;
+    std::uint8_t Force = 0;
+    std::uint8_t Va = 0;
+    std::uint8_t Mfi = 0;
+    std::uint8_t Cmf = 0;
+    std::uint8_t Wr = 0;
+    std::uint8_t Atr = 0;
+    std::uint8_t Obos = 0;
+    std::uint8_t AtrIp = 0;    // ATR option: the true range includes the previous candle
+    std::uint8_t AtrPerc = 0;  // ATR option: shown in percent of the price
+    std::uint8_t Cci = 0;
+    std::uint8_t Psar = 0;
+    std::uint8_t Vstop = 0;
+    std::uint8_t VolMa = 0;
+    std::uint8_t Ultimate = 0;
+    std::uint8_t Detrended = 0;
+    std::uint8_t SafeZone = 0;
+    std::uint8_t Chandelier = 0;
+    std::uint8_t MaAutoBands = 0;
+    std::uint8_t Ao = 0;
+    std::uint8_t Ac = 0;
+    std::uint8_t Jbb = 0;
+
+    // ---- periods ----
+    std::int32_t Ma1Days = 0;
+    std::int32_t Ma2Days = 0;
+    std::int32_t Ma3Days = 0;
+    std::int32_t Ema1Days = 0;
+    std::int32_t Ema2Days = 0;
+    std::int32_t Ema3Days = 0;
+    std::int32_t RsiDays = 0;
+    std::int32_t RsiMaParam = 0;
+    std::int32_t RocDays = 0;
+    std::int32_t StocDays = 0;
+    std::int32_t DmiDays = 0;
+    std::int32_t ElderDays = 0;
+    std::int32_t MacdShortDays = 0;
+    std::int32_t MacdLongDays = 0;
+    std::int32_t MacdMaDays = 0;
+    std::int32_t CciDays = 0;
+    std::int32_t BolDays = 0;
+    std::int32_t IchimokuP1 = 0;
+    std::int32_t IchimokuP2 = 0;
+    std::int32_t IchimokuP3 = 0;
+    std::int32_t AccelDays = 0;
+    std::int32_t AlligatorP1A = 0;  // jaw: average period
+    std::int32_t AlligatorP1B = 0;  // jaw: shift to the right
+    std::int32_t AlligatorP2A = 0;  // teeth
+    std::int32_t AlligatorP2B = 0;
+    std::int32_t AlligatorP3A = 0;  // lips
+    std::int32_t AlligatorP3B = 0;
+    std::int32_t MaOnMaFirstDays = 0;
+    std::int32_t MaOnMaSecondDays = 0;
+    std::int32_t LeadMaDays = 0;
+    std::int32_t LeadMaLead = 0;
+    std::int32_t MaStdDays = 0;
+    std::int32_t HighLowMaDays = 0;
+    std::int32_t MaBandsDays = 0;
+    std::int32_t MaEnvDays = 0;
+    std::int32_t KeltnerMaDays = 0;
+    std::int32_t KeltnerAtrDays = 0;
+    std::int32_t PriceChannelDays1 = 0;
+    std::int32_t PriceChannelDays2 = 0;
+    std::int32_t MaAutoBandsEma = 0;
+    // Carried between the chart and the palette; nothing draws with it and no file stores it.
+    std::int32_t MaAutoBandsSpare = 0;
+    std::int32_t MaAutoBandsPerc = 0;
+    std::int32_t JbbMaDays = 0;
+
+    // ---- doubles ----
+    double BolDevi = 0;
+    double AccelFactor = 0;
+    double KeltnerAtr = 0;
+    double MaEnvStiya = 0;
+    double PsarInc = 0;
+    double PsarMax = 0;
+
+    // ---- periods ----
+    std::int32_t ForceDays = 0;
+    std::int32_t MfiDays = 0;
+    std::int32_t CmfDays = 0;
+    std::int32_t VaDays = 0;
+    std::int32_t WrDays = 0;
+    std::int32_t AtrDays = 0;
+    std::int32_t ObosDays = 0;
+    std::int32_t VstopPeriod = 0;
+
+    double VstopMFactor = 0;
+
+    std::int32_t VolMaDays = 0;
+    std::int32_t UltimateT1 = 0;
+    std::int32_t UltimateT2 = 0;
+    std::int32_t UltimateT3 = 0;
+    std::int32_t DetrendedMa = 0;
+    std::int32_t AoP1 = 0;
+    std::int32_t AoP2 = 0;
+    std::int32_t AcP1 = 0;
+    std::int32_t AcP2 = 0;
+    std::int32_t SafeZoneDays = 0;
+    std::int32_t SafeZoneNumOfDnPn = 0;
+    std::int32_t AcdsDays = 0;
+    std::int32_t ChandelierDays = 0;
+    std::int32_t ChandelierNumOfAtr = 0;
+    std::int32_t ForceType = 0;  // 1 line, 2 histogram
+
+    bool operator==(const TechToolsBlock&) const = default;
+};
+
+// The block of the active chart window; all zero until the palette is created.
+inline TechToolsBlock TechToolsParams{};
+
+// The palette's re-entry guard: 1 once the palette exists, 0 while Init_Params runs.
+// The palette's status update does nothing while it is 0.
+inline std::uint8_t PaletteReady = 0;
+// 1 while the palette sets its check boxes from the block; their click handlers
+// then leave the block alone.
+inline std::uint8_t PaletteSyncing = 0;
+
+// Every switch off except Acds, AtrIp and AtrPerc; every period and double that has
+// a default set to it. CciDays, WrDays, AtrDays, ObosDays, ForceType and the three
+// automatic-envelope fields keep their values. Touches no control, notifies no chart.
+void SetParamsToDefault(TechToolsBlock& block);
+
+// Every switch off except AtrIp and AtrPerc; periods and doubles unchanged.
+// Touches no control, notifies no chart (the caller does that).
+void Init_Cbs(TechToolsBlock& block);
+
+// The values the palette shows for a block, control by control; the palette window
+// binds its controls to them.
+struct TechToolsPaletteView {
+    TechToolsBlock Shown;                     // the check boxes show its switches
+    std::string Caption;                      // the palette's caption
+    std::array<std::string, 5> MaCaptions;    // Ma1CB, Ma2CB, Ma3CB, Ema1CB, Ema2CB
+    std::array<TColor, 5> MaFontColors{};     // those boxes and their +/- buttons
+    std::string RsiLabel;
+    std::string RsiMaLabel;
+    std::string StochLabel;
+    std::string ToolCaption;                  // the period of the oscillator shown
+    std::string MacdShortMaEdit;
+    std::string MacdLongMaEdit;
+    std::string MacdSlMaEdit;
+    std::string BolDaysEdit;
+    std::string BolStiyaEdit;
+    std::array<std::string, 3> IchimokuEdits;
+    std::array<std::string, 3> AlligatorEdits;  // "period,shift" for jaw, teeth, lips
+};
+
+// Loads a complete block into the palette. Returns false and changes nothing when
+// PaletteReady is 0 (no palette yet, or a load already running). Otherwise: zero
+// average periods 1-3 and EMA periods 1-3 become 5, 13, 26, 5, 13, 50; the result
+// goes to TechToolsParams and to view; show (the palette's display step) runs with
+// PaletteReady 0 and PaletteSyncing 1, so that check boxes set by it write nothing
+// back; then PaletteReady is 1 again. No chart is notified.
+bool Init_Params(const TechToolsBlock& source, TechToolsPaletteView& view,
+                 const std::function<void(const TechToolsPaletteView&)>& show = nullptr);
+
+// The drawing pass's lower bounds: ATR, OBOS and DMI periods below 2 become 2, a
+// CCI period below 5 becomes 5. True when anything was raised.
+bool RaiseMinimumPeriods(TechToolsBlock& block);
+
+}  // namespace kvt
