@@ -17,23 +17,10 @@ namespace {
 using test::At;
 using test::TestToday;
 
-DayQuote Quote(std::int32_t number, double close, double previous = 0) {
-    DayQuote q;
-    q.Number = number;
-    q.PreviousClose = previous;
-    q.Open = close - 1;
-    q.Close = close;
-    q.Low = close - 2;
-    q.High = close + 2;
-    q.Volume = 500;
-    return q;
-}
+using test::MakeDayQuote;
 
 class DayQuotes : public test::QuoteTestEnv {
 protected:
-    void WriteDay(int day, std::uint8_t group, std::vector<DayQuote> quotes) {
-        ASSERT_TRUE(fixtures::WriteDayFile(folder(), day, group, quotes));
-    }
     // A real-time block of one security for today, last trade at lastMinute.
     void WriteRt(std::uint8_t subtype, std::int32_t number, int lastMinute, double last) {
         fixtures::RtBlock block{number, last - 3, {}};
@@ -46,9 +33,9 @@ protected:
 
 TEST_F(DayQuotes, TheClockChoosesTheDayFile) {
     const int today = TestToday();
-    WriteDay(today - 1, 2, {Quote(604611, 100, 98)});
-    WriteDay(today - 1, 1, {Quote(1335, 1800), Quote(1400, 50)});
-    WriteDay(today, 1, {Quote(1335, 1810), Quote(1400, 51)});
+    WriteDay(today - 1, 2, {MakeDayQuote(604611, 100, 98)});
+    WriteDay(today - 1, 1, {MakeDayQuote(1335, 1800), MakeDayQuote(1400, 50)});
+    WriteDay(today, 1, {MakeDayQuote(1335, 1810), MakeDayQuote(1400, 51)});
 
     struct Case {
         const char* name;
@@ -80,8 +67,8 @@ TEST_F(DayQuotes, TheClockChoosesTheDayFile) {
 
 TEST_F(DayQuotes, IntradaySummaryAndRealTimeQuoteLayOverTheDayFile) {
     const int today = TestToday();
-    WriteDay(today, 2, {Quote(604611, 100, 98), Quote(759019, 40, 39)});
-    DayQuote abroad = Quote(62000001, 50, 49);
+    WriteDay(today, 2, {MakeDayQuote(604611, 100, 98), MakeDayQuote(759019, 40, 39)});
+    DayQuote abroad = MakeDayQuote(62000001, 50, 49);
     abroad.Open = 47;
     WriteDay(today, 3, {abroad});
     WriteRt(kRtSharesSubtype, 604611, 18 * 60 + 20, 104);
@@ -136,7 +123,7 @@ TEST_F(DayQuotes, IntradaySummaryAndRealTimeQuoteLayOverTheDayFile) {
 
 TEST_F(DayQuotes, ABondNumberPlusTheOffsetAsksForTheYield) {
     const int today = TestToday();
-    DayQuote bond = Quote(1110001, 101.5, 101);
+    DayQuote bond = MakeDayQuote(1110001, 101.5, 101);
     bond.LastField = 345;
     WriteDay(today, 5, {bond});
     const DayQuoteBar price = GetDayQuote(1110001, 5, 1, 0, today, false);
@@ -155,7 +142,7 @@ TEST_F(DayQuotes, ABondNumberPlusTheOffsetAsksForTheYield) {
 
 TEST_F(DayQuotes, CachesAnswerForeignAndOptionQuotesWithTheirDay) {
     const int today = TestToday();
-    WriteDay(today - 1, 9, {Quote(70000001, 200, 190)});
+    WriteDay(today - 1, 9, {MakeDayQuote(70000001, 200, 190)});
     fixtures::RtBlock option{80000001, 12, {{600, 13, 11, 12, 12.5, 5}}};
     const std::vector<fixtures::RtBlock> blocks{option};
     ASSERT_TRUE(fixtures::WriteRtFile(folder(), today, kRtIndexOptionsSubtype, blocks));
@@ -201,8 +188,8 @@ TEST_F(DayQuotes, LastQuoteWalksBackForTheQuoteAndThePreviousClose) {
         SCOPED_TRACE(c.name);
         test::TempFolder f;
         test::DataFolderScope scope(f.path());
-        ASSERT_TRUE(fixtures::WriteDayFile(f.path(), today - c.quoteBack, 1, std::vector{Quote(1335, 110)}));
-        ASSERT_TRUE(fixtures::WriteDayFile(f.path(), today - c.previousBack, 1, std::vector{Quote(1335, 100)}));
+        ASSERT_TRUE(fixtures::WriteDayFile(f.path(), today - c.quoteBack, 1, std::vector{MakeDayQuote(1335, 110)}));
+        ASSERT_TRUE(fixtures::WriteDayFile(f.path(), today - c.previousBack, 1, std::vector{MakeDayQuote(1335, 100)}));
         const LastQuote q = GetLastQuote(1335, 1, 1, 0, 0, false, false);
         EXPECT_DOUBLE_EQ(q.Last, c.expectLast);
         EXPECT_DOUBLE_EQ(q.PreviousClose, c.expectPrevious);
@@ -212,7 +199,7 @@ TEST_F(DayQuotes, LastQuoteWalksBackForTheQuoteAndThePreviousClose) {
 
 TEST_F(DayQuotes, LastQuoteOfAShareUsesTheDayFilesPreviousClose) {
     const int today = TestToday();
-    WriteDay(today - 2, 2, {Quote(604611, 105, 100)});
+    WriteDay(today - 2, 2, {MakeDayQuote(604611, 105, 100)});
     const LastQuote q = GetLastQuote(604611, 2, 1, 0, 0, false, false);
     EXPECT_DOUBLE_EQ(q.Last, 105);
     EXPECT_DOUBLE_EQ(q.PreviousClose, 100);
@@ -224,8 +211,8 @@ TEST_F(DayQuotes, LastQuoteOfAShareUsesTheDayFilesPreviousClose) {
 
 TEST_F(DayQuotes, TickerValuesAndTheDollarRateReplaceTheClose) {
     const int today = TestToday();
-    WriteDay(today, 1, {Quote(1334, 2000), Quote(1221, 3.6)});
-    WriteDay(today - 1, 1, {Quote(1334, 1980), Quote(1221, 3.5)});
+    WriteDay(today, 1, {MakeDayQuote(1334, 2000), MakeDayQuote(1221, 3.6)});
+    WriteDay(today - 1, 1, {MakeDayQuote(1334, 1980), MakeDayQuote(1221, 3.5)});
     EXPECT_DOUBLE_EQ(GetLastQuote(1334, 1, 1, 0, 0, false, false).Last, 2000);
     TickerValues.with([](TickerValueBlock& b) { b[TickerLineOf(1334)] = {2011.5, 1.25}; });
     DollarRate = 3.71;
@@ -238,7 +225,7 @@ TEST_F(DayQuotes, TickerValuesAndTheDollarRateReplaceTheClose) {
 TEST_F(DayQuotes, AShareAbroadWithoutAQuoteFollowsItsOtherListing) {
     const int today = TestToday();
     InstallSecurities({{604611, "טבע", 2, 1, "TEVA"}, {62000005, "Teva Pharma", 3, 35, "TEVA"}});
-    WriteDay(today, 2, {Quote(604611, 105, 100)});
+    WriteDay(today, 2, {MakeDayQuote(604611, 105, 100)});
     EXPECT_DOUBLE_EQ(GetLastQuote(62000005, 3, 35, 0, 0, false, true).Last, 105);
     EXPECT_DOUBLE_EQ(GetLastQuote(62000005, 3, 35, 0, 0, false, false).Last, 0);
 }

@@ -19,32 +19,17 @@ namespace {
 using test::At;
 using test::TestToday;
 
-DayQuote Quote(std::int32_t number, double close, double previous = 0) {
-    DayQuote q;
-    q.Number = number;
-    q.PreviousClose = previous;
-    q.Open = close - 1;
-    q.Close = close;
-    q.Low = close - 2;
-    q.High = close + 2;
-    q.Volume = 500;
-    return q;
-}
+using test::MakeDayQuote;
 
-class QuoteCaches : public test::QuoteTestEnv {
-protected:
-    void WriteDay(int day, std::uint8_t group, std::vector<DayQuote> quotes) {
-        ASSERT_TRUE(fixtures::WriteDayFile(folder(), day, group, quotes));
-    }
-};
+using QuoteCaches = test::QuoteTestEnv;
 
 TEST_F(QuoteCaches, ForeignCachePromotesTheNewUsFileByRename) {
     const int today = TestToday();
-    WriteDay(today, 9, {Quote(70000001, 100)});
+    WriteDay(today, 9, {MakeDayQuote(70000001, 100)});
     // The new file arrives under ".kv9n".
     folder_.write("Database/Days/" + DateToYmd(today) + ".kv9n",
-                  fixtures::EncodeDayFileBytes(std::vector{Quote(70000001, 101), Quote(70000002, 55)}, 9));
-    WriteDay(today, 3, {Quote(62000001, 30)});
+                  fixtures::EncodeDayFileBytes(std::vector{MakeDayQuote(70000001, 101), MakeDayQuote(70000002, 55)}, 9));
+    WriteDay(today, 3, {MakeDayQuote(62000001, 30)});
     LoadForeignDayCache();
 
     EXPECT_FALSE(FileExists(folder() + "Database/Days/" + DateToYmd(today) + ".kv9n"));
@@ -76,12 +61,12 @@ TEST_F(QuoteCaches, ForeignCacheFallsBackToOlderFiles) {
         test::TempFolder f;
         test::DataFolderScope scope(f.path());
         for (int back : c.kv9Back)
-            ASSERT_TRUE(fixtures::WriteDayFile(f.path(), today - back, 9, std::vector{Quote(70000001, 100)}));
+            ASSERT_TRUE(fixtures::WriteDayFile(f.path(), today - back, 9, std::vector{MakeDayQuote(70000001, 100)}));
         if (c.todayHeaderOnly) {
             ASSERT_TRUE(fixtures::WriteDayFile(f.path(), today, 9, std::vector<DayQuote>{}));
         }
         for (int back : c.kv3Back)
-            ASSERT_TRUE(fixtures::WriteDayFile(f.path(), today - back, 3, std::vector{Quote(62000001, 30)}));
+            ASSERT_TRUE(fixtures::WriteDayFile(f.path(), today - back, 3, std::vector{MakeDayQuote(62000001, 30)}));
         LoadForeignDayCache();
         EXPECT_EQ(ForeignDayCacheDate, today - c.expectDateBack);
         EXPECT_EQ(ForeignDayCacheSnapshot()->Entries.size(), c.expectEntries);
@@ -91,8 +76,8 @@ TEST_F(QuoteCaches, ForeignCacheFallsBackToOlderFiles) {
 TEST_F(QuoteCaches, ForeignCacheStopsAtItsCapacity) {
     const int today = TestToday();
     std::vector<DayQuote> us, abroad;
-    for (int i = 0; i < 9990; ++i) us.push_back(Quote(70000000 + i, 10));
-    for (int i = 0; i < 20; ++i) abroad.push_back(Quote(62000000 + i, 10));
+    for (int i = 0; i < 9990; ++i) us.push_back(MakeDayQuote(70000000 + i, 10));
+    for (int i = 0; i < 20; ++i) abroad.push_back(MakeDayQuote(62000000 + i, 10));
     WriteDay(today, 9, us);
     WriteDay(today, 3, abroad);
     LoadForeignDayCache();
@@ -147,12 +132,12 @@ TEST_F(QuoteCaches, OptionCacheOpensAtMostAThousandEntries) {
 
 TEST_F(QuoteCaches, LatestCacheHoldsTheNewestFileOfEachGroup) {
     const int today = TestToday();
-    WriteDay(today - 1, 2, {Quote(604611, 105, 100), Quote(604612, 7, 0)});
-    WriteDay(today - 3, 3, {Quote(62000001, 22, 20)});
-    DayQuote bond = Quote(1110001, 101, 100);
+    WriteDay(today - 1, 2, {MakeDayQuote(604611, 105, 100), MakeDayQuote(604612, 7, 0)});
+    WriteDay(today - 3, 3, {MakeDayQuote(62000001, 22, 20)});
+    DayQuote bond = MakeDayQuote(1110001, 101, 100);
     bond.LastField = 412;
     WriteDay(today, 5, {bond});
-    WriteDay(today - 4, 9, {Quote(70000001, 10, 9)});  // too old
+    WriteDay(today - 4, 9, {MakeDayQuote(70000001, 10, 9)});  // too old
     LoadLatestDayCache();
 
     const LatestQuote share = FindLatestQuote(604611);
@@ -173,7 +158,7 @@ TEST_F(QuoteCaches, ReloadsWhileQuotesAreRead) {
     const int today = TestToday();
     const auto writeVersion = [&](int v) {
         ASSERT_TRUE(fixtures::WriteDayFile(folder(), today, 9,
-                                           std::vector{Quote(70000001, 100 + v % 2), Quote(70000002, 50)}));
+                                           std::vector{MakeDayQuote(70000001, 100 + v % 2), MakeDayQuote(70000002, 50)}));
         ASSERT_TRUE(fixtures::WriteRtFile(
             folder(), today, kRtIndexOptionsSubtype,
             std::vector{fixtures::RtBlock{80000001, 10, {{600, 12, 9, 10, 10.0 + v % 2, 1}}}}));

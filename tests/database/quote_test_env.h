@@ -16,6 +16,7 @@
 #include "platform/sys/date_time.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/master_files.h"
+#include "tools/fixtures/quote_files.h"
 
 namespace kvt::test {
 
@@ -23,6 +24,19 @@ namespace kvt::test {
 inline int TestToday() { return static_cast<int>(EncodeDate(2026, 12, 9)); }
 
 inline TDateTime At(int day, int hour, int minute) { return day + EncodeTime(hour, minute, 0); }
+
+// A day-file quote with a one-point spread around the close.
+inline DayQuote MakeDayQuote(std::int32_t number, double close, double previous = 0) {
+    DayQuote q;
+    q.Number = number;
+    q.PreviousClose = previous;
+    q.Open = close - 1;
+    q.Close = close;
+    q.Low = close - 2;
+    q.High = close + 2;
+    q.Volume = 500;
+    return q;
+}
 
 class QuoteTestEnv : public ::testing::Test {
 protected:
@@ -55,6 +69,9 @@ protected:
     }
 
     const std::string& folder() const { return folder_.path(); }
+    void WriteDay(int day, std::uint8_t group, std::vector<DayQuote> quotes) {
+        ASSERT_TRUE(fixtures::WriteDayFile(folder(), day, group, quotes));
+    }
 
     TempFolder folder_;
 
