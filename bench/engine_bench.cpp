@@ -1,7 +1,10 @@
 // The chart engine's heavy paths: building a chart series object over ten years of
 // daily history as days, weeks and months, and over ten trading days of 5-minute
-// intraday bars read from tick files.
+// intraday bars read from tick files; and painting a full daily candle chart.
 #include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
 
 #include <unistd.h>
 
@@ -12,7 +15,11 @@
 
 #include "database/globals.h"
 #include "database/price_codec.h"
+#include "database/color_themes.h"
+#include "database/settings_record.h"
+#include "engine/canvas_primitives.h"
 #include "engine/stock_graph.h"
+#include "platform/ui/canvas.h"
 #include "tools/fixtures/history_files.h"
 #include "tools/fixtures/quote_files.h"
 
@@ -117,5 +124,74 @@ void BM_LoadIntraday5Minutes(benchmark::State& state) {
     state.counters["bars"] = bars;
 }
 BENCHMARK(BM_LoadIntraday5Minutes)->Unit(benchmark::kMicrosecond);
+
+// Painting needs a GUI application; the benchmark runs offscreen.
+void EnsureGuiApplication() {
+    static int argc = 1;
+    static char name[] = "engine_bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+}
+
+// The chart window's daily candle chart of 1345 bars at 1280 x 800, with volumes
+// and grid lines: the background, then the price chart.
+kvt::GraphCreateArgs CandleChartArgs() {
+    kvt::GraphCreateArgs args = Args("DAYS");
+    args.Width = 1280;
+    args.Height = 800;
+    args.Display.GraphKind = "CANDLES";
+    args.Display.GridLines = 1;
+    args.Display.ShowVolumes = 1;
+    return args;
+}
+
+void PaintChart(kvt::TStockGraph& graph, QImage& image) {
+    kvt::Canvas canvas(image);
+    kvt::FillBackground(canvas, 0, 0, image.width(), image.height());
+    graph.Paint(canvas, 1, 0, 0, 1);
+}
+
+void PrepareCandleChart() {
+    EnsureGuiApplication();
+    const ChartData& data = ChartData::Get();
+    kvt::DataFolder = data.folder();
+    kvt::CurrentDateTime = data.now();
+    kvt::Settings = kvt::DefaultSettings();
+    kvt::SetThemeColors(0);
+}
+
+kvt::SecurityRecord Share() {
+    kvt::SecurityRecord share{};
+    share.Group = 2;
+    share.Number = kShare;
+    return share;
+}
+
+void BM_PaintDailyCandles(benchmark::State& state) {
+    PrepareCandleChart();
+    const auto graph = kvt::TStockGraph::Create(Share(), CandleChartArgs());
+    QImage image(1280, 800, QImage::Format_RGB32);
+    for (auto _ : state) {
+        PaintChart(*graph, image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["bars"] = graph->BarCount();
+}
+BENCHMARK(BM_PaintDailyCandles)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_LoadAndPaintDailyCandles(benchmark::State& state) {
+    PrepareCandleChart();
+    QImage image(1280, 800, QImage::Format_RGB32);
+    std::int32_t bars = 0;
+    for (auto _ : state) {
+        const auto graph = kvt::TStockGraph::Create(Share(), CandleChartArgs());
+        PaintChart(*graph, image);
+        bars = graph->BarCount();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["bars"] = bars;
+}
+BENCHMARK(BM_LoadAndPaintDailyCandles)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace

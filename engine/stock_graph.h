@@ -19,11 +19,14 @@
 #include "database/strategy_chart.h"
 #include "engine/aggregation.h"
 #include "platform/sys/date_time.h"
+#include "platform/sys/tcolor.h"
 
 namespace kvt {
 
 struct PriceSeries;
 struct IntradayDayBars;
+struct CandleWindow;
+class Canvas;
 
 // Fills one day's intraday bars (oldest first, their count and the previous close
 // that the day's file reports).
@@ -202,6 +205,12 @@ public:
     // 0 means "unset": from 0 shows from bar 1, until 0 up to the last bar.
     void SetVisibleRange(TDateTime fromDate, TDateTime untilDate);
     void ComputeScaleRange(std::uint8_t withVolumes, double maxMargin, double minMargin);
+    // With CancelExtremeVolumes on an intraday chart, bar i's volume is an outlier the
+    // chart leaves out: the first or last visible bar, a day's edge bar, or ten times
+    // a neighbour's volume.
+    bool IsExtremeVolume(std::int32_t i, std::int32_t first, std::int32_t last) const;
+    // 26 May 2010's daily volumes of a few securities stay out of the volume scale.
+    bool IsExcludedVolumeBar(std::int32_t i) const;
     // The horizontal layout of the visible bars: LeftScaleRatio, PlotLeft, LabelX,
     // PlotRight, BarSpacing, VisibleX and CandleBodyWidth, as the painter sets them.
     void LayoutBars();
@@ -214,6 +223,20 @@ public:
     std::int32_t PriceToY(double price) const;
     // Index 0 finds the bar from the date.
     BarReadout GetBarReadout(std::int32_t index, TDateTime date) const;
+
+    // ---- painting ----
+    // Paints the price chart on a canvas already filled with the background and
+    // leaves the layout and scale for the painters that follow; returns the close
+    // of the last visible bar. dateLabels 1 draws the period lines and date labels;
+    // the margins are the changes bar's; withVolumes 0 keeps the volume scale the
+    // window set with SetMaxVolume.
+    double Paint(Canvas& canvas, std::uint8_t dateLabels, double minMargin, double maxMargin,
+                 std::uint8_t withVolumes);
+    // The day-cursor mark at the cursor bar's close; date becomes that bar's date.
+    // Nothing is drawn and date is left alone when the cursor bar is not visible.
+    void DrawCursor(Canvas& canvas, TColor color, TDateTime& date);
+    // The ten bars ending at bar (Valid 0 for a bar below 10).
+    void FillCandleWindow(std::int32_t bar, CandleWindow& window) const;
 
     // ---- state, read directly by the painters ----
     BarArray<std::int64_t> Volume{};
@@ -274,6 +297,11 @@ private:
     void MarkDividends(TDateTime today);
     // The intraday load of the constructor and of SetIntradayMinutes.
     void LoadIntradayChart(TDateTime lastDay);
+    // Paint's first step: the horizontal layout, the volume pane decision and the
+    // frame lines of the panes.
+    void PreparePlot(Canvas& canvas);
+    // The site address and the security at the lower left of the price pane.
+    void DrawSiteStamp(Canvas& canvas);
 };
 
 }  // namespace kvt

@@ -70,6 +70,24 @@ void TStockGraph::SetVisibleRange(TDateTime fromDate, TDateTime untilDate) {
     if (FirstVisibleBar > LastVisibleBar) FirstVisibleBar = std::max(1, LastVisibleBar);
 }
 
+bool TStockGraph::IsExtremeVolume(std::int32_t i, std::int32_t first, std::int32_t last) const {
+    if (CancelExtremeVolumes == 0 || Intraday == 0) return false;
+    if (i == first || i == last) return true;
+    const int day = DatePart(Dates[Slot(i)]);
+    if (day != DatePart(Dates[Slot(i + 1)]) || day != DatePart(Dates[Slot(i - 1)])) return true;
+    const std::int64_t v = Volume[Slot(i)];
+    const std::int64_t before = Volume[Slot(i - 1)], after = Volume[Slot(i + 1)];
+    return (before != 0 && v > 10 * before) || (after != 0 && v > 10 * after);
+}
+
+bool TStockGraph::IsExcludedVolumeBar(std::int32_t i) const {
+    if (Intraday != 0 || Period != "DAYS") return false;
+    const std::int32_t number = Security.Number;  // a copy: the record is packed
+    return DatePart(Dates[Slot(i)]) == kExcludedVolumeDay &&
+           std::find(kExcludedVolumeNumbers.begin(), kExcludedVolumeNumbers.end(), number) !=
+               kExcludedVolumeNumbers.end();
+}
+
 void TStockGraph::ComputeScaleRange(std::uint8_t withVolumes, double maxMargin, double minMargin) {
     double low = 1e9, high = -1e7;
     if (withVolumes) {
@@ -77,23 +95,9 @@ void TStockGraph::ComputeScaleRange(std::uint8_t withVolumes, double maxMargin, 
         VolumeMax = 0;
     }
     const bool wicks = GraphKind == "BARS" || GraphKind == "CANDLES" || GraphKind == "CANDLES4";
-    const bool dailyPeriod = Intraday == 0 && Period == "DAYS";
-    const std::int32_t number = Security.Number;  // a copy: the record is packed
-    const bool excludedSecurity =
-        std::find(kExcludedVolumeNumbers.begin(), kExcludedVolumeNumbers.end(), number) != kExcludedVolumeNumbers.end();
     const std::int32_t first = std::max(1, FirstVisibleBar);
     const std::int32_t last = std::min({LastVisibleBar, Count, kMaxChartBars});
-
-    auto skipVolume = [&](std::int32_t i) {
-        if (dailyPeriod && excludedSecurity && DatePart(Dates[Slot(i)]) == kExcludedVolumeDay) return true;
-        if (CancelExtremeVolumes == 0 || Intraday == 0) return false;
-        if (i == first || i == last) return true;
-        const int day = DatePart(Dates[Slot(i)]);
-        if (day != DatePart(Dates[Slot(i + 1)]) || day != DatePart(Dates[Slot(i - 1)])) return true;
-        const std::int64_t v = Volume[Slot(i)];
-        const std::int64_t before = Volume[Slot(i - 1)], after = Volume[Slot(i + 1)];
-        return (before != 0 && v > 10 * before) || (after != 0 && v > 10 * after);
-    };
+    auto skipVolume = [&](std::int32_t i) { return IsExcludedVolumeBar(i) || IsExtremeVolume(i, first, last); };
 
     for (std::int32_t i = first; i <= last; ++i) {
         const std::size_t s = Slot(i);

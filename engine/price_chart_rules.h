@@ -1,0 +1,83 @@
+#pragma once
+// The rules of the price chart that need no canvas: the grid step table and the
+// prices of the grid lines, the month step of the date labels and where those
+// labels sit, the texts of the period marks, last-price boxes and site stamp, and
+// the Elder impulse codes. TStockGraph::Paint draws with them; tests check them
+// without painting.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/master_table.h"
+#include "platform/sys/date_time.h"
+
+namespace kvt {
+
+// The price steps the horizontal grid chooses from, in the order in which equally
+// near entries win. Entries 1-17 (index 0-16) are whole numbers, 18-24 fractions.
+inline constexpr std::array<double, 24> kGridSteps{
+    5, 10, 20, 50, 100, 200, 400, 500, 1000, 2000, 5000, 10000, 20000, 50000, 100000, 1, 2,
+    0.5, 0.25, 0.1, 0.05, 0.01, 0.005, 0.0001};
+inline constexpr int kWholeGridSteps = 17;
+
+struct GridStep {
+    int Entry = 1;      // 1-based entry of kGridSteps
+    double Step = 5;
+    bool Fractional() const { return Entry > kWholeGridSteps; }
+};
+
+// The entry nearest to (priceMax - priceMin) / gridCount; a grid count below 1
+// counts as 1.
+GridStep ChooseGridStep(double priceMin, double priceMax, int gridCount);
+
+// The prices that get a grid line, ascending, before the painter keeps those well
+// inside the pane. Whole steps: the multiples of the step between the nearest
+// integers to the bounds. Fractional steps: the multiples of rnd(step x 1000)
+// thousandths (at least one) between rnd(bound x 1000). At most kMaxGridLines.
+std::vector<double> GridPrices(const GridStep& step, double priceMin, double priceMax);
+// More lines than any pane has pixel rows: beyond it a grid is only a smear.
+inline constexpr std::size_t kMaxGridLines = 100000;
+
+// The month step of the period marks of a daily chart: 1, 2, 3 or 5 months by the
+// visible span in days, 24 above 3000 days (12 on "MONTHS" above 1000 days) and
+// always 12 on "YEARS" and "QUATERS".
+int DateLabelStep(double spanDays, std::string_view period);
+
+// The top of the period-mark texts of a daily chart.
+int PeriodLabelTop(int volumeBottom, int plotHeight, int lineWidth);
+// The top of the day labels of an intraday chart.
+int DayLabelTop(int volumeBottom, int plotHeight);
+
+// The text of a period mark: the year in January and whenever the step is above
+// 6 months, else the month's short English name.
+std::string PeriodMarkText(int year, int month, int step);
+// "dd/mm" of a date.
+std::string DayMonthText(TDateTime date);
+// "yyyymmdd" of a date.
+std::string YearMonthDayText(TDateTime date);
+
+// The text of a last-range or last-price box: "%.0f" above 10000, two decimals
+// from 10, four below; for the close its magnitude decides.
+std::string LastPriceText(double price, bool isClose);
+
+// More than 80 % of the visible bars are flat (low, close and high equal).
+bool MostlyFlat(std::int32_t flatBars, std::int32_t visibleBars);
+
+// The Elder impulse code of every bar 1..count (0 neutral, 1 rising, 2 falling):
+// EMA 13 and the MACD(12, 26) histogram with a 5-bar signal, all started from the
+// close of firstVisible. closes and codes are indexed by bar (slot 0 unused).
+void ComputeImpulseCodes(std::span<const double> closes, std::int32_t count, std::int32_t firstVisible,
+                         std::span<std::uint8_t> codes);
+
+// The site address written on saved, copied and printed chart images.
+inline std::string SiteStampText = "www.velcarta.co.il";
+// The stamp: the address, " | " and the security (the symbol for groups 3 and 9;
+// name, " | " and number for groups 2, 4, 5 and 6; the name otherwise).
+std::string SiteStampLabel(const SecurityRecord& security);
+// The top of the stamp's text for a price pane of plotHeight x 0.8 and a font size.
+int SiteStampTop(int plotHeight, int fontSize);
+
+}  // namespace kvt

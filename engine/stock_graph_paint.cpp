@@ -1,0 +1,529 @@
+// Painting the price chart of a series: the pane frames, the price grid with its
+// labels, period lines and date labels, the bars as OHLC bars, a closing line or
+// candles, the volume pane, Elder impulse colours, dividend marks, the last-range
+// and last-price lines and the site stamp; and the day cursor and the candle
+// window of the candlestick recogniser.
+//
+// Paint leaves the layout and the scale in the object for every later painter of
+// the same chart. Lines go through DrawLine, so they take the settings' line
+// width; where a step needs another width it sets the setting for that step only.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "database/color_themes.h"
+#include "database/settings_record.h"
+#include "database/text_utils.h"
+#include "engine/candle_window.h"
+#include "engine/canvas_primitives.h"
+#include "engine/chart_flags.h"
+#include "engine/price_chart_rules.h"
+#include "engine/stock_graph.h"
+#include "platform/sys/number_format.h"
+#include "platform/ui/canvas.h"
+
+namespace kvt {
+
+namespace {
+
+constexpr TColor kBlack = 0;
+constexpr TColor kRed = 255;
+constexpr TColor kGreen = 32768;
+constexpr TColor kBrightGreen = 65280;
+constexpr TColor kDarkGreen = 49664;
+constexpr TColor kOrange = 33023;
+constexpr TColor kGrey = 8421504;
+constexpr TColor kSilver = 12632256;
+constexpr TColor kBlue = 16711680;
+constexpr TColor kWhite = 16777215;
+
+int Rnd(double value) { return static_cast<int>(SafeRound(value, -1'000'000, 1'000'000, 0)); }
+
+// The settings' line width for the length of one drawing step.
+class LineWidthScope {
+public:
+    explicit LineWidthScope(int width) : saved_(Settings.LineWidth) {
+        Settings.LineWidth = static_cast<std::uint8_t>(std::clamp(width, 1, 255));
+    }
+    ~LineWidthScope() { Settings.LineWidth = saved_; }
+    LineWidthScope(const LineWidthScope&) = delete;
+    LineWidthScope& operator=(const LineWidthScope&) = delete;
+
+private:
+    std::uint8_t saved_;
+};
+
+// The canvas's brush put back as it was.
+class BrushScope {
+public:
+    explicit BrushScope(Canvas& canvas)
+        : canvas_(canvas), color_(canvas.Brush.Color()), style_(canvas.Brush.Style()) {}
+    ~BrushScope() {
+        canvas_.Brush.SetColor(color_);
+        canvas_.Brush.SetStyle(style_);
+    }
+    BrushScope(const BrushScope&) = delete;
+    BrushScope& operator=(const BrushScope&) = delete;
+
+private:
+    Canvas& canvas_;
+    TColor color_;
+    BrushStyle style_;
+};
+
+// Labels beside the panes sit on the background: their cells, and the gaps of
+// dotted lines, take the background colour.
+void UseBackgroundBrush(Canvas& canvas) { canvas.Brush.SetColor(ChartColors[1]); }
+
+// Text over the bars leaves what lies under its cell.
+void DrawClearText(Canvas& canvas, int x, int y, int size, TColor color, std::string_view text) {
+    BrushScope brush(canvas);
+    canvas.Brush.SetStyle(BrushStyle::Clear);
+    DrawTextAt(canvas, x, y, size, color, text, "Arial");
+}
+
+// A line across the plot, one pixel wide while the comparison window paints.
+void DrawGuideLine(Canvas& canvas, int x1, int y1, int x2, int y2, TColor color) {
+    if (ComparisonPainting == 1) {
+        LineWidthScope width(1);
+        DrawLine(canvas, x1, y1, x2, y2, color);
+    } else {
+        DrawLine(canvas, x1, y1, x2, y2, color);
+    }
+}
+
+
+// One last-range or last-price mark: a dotted grey line across the plot and a box
+// at the label column as large as its text.
+void DrawLastMark(Canvas& canvas, const TStockGraph& g, double price, bool isClose, bool withLine, bool withBox,
+                  TColor textColor, TColor fillColor) {
+    const int y = g.PriceToY(price);
+    if (withLine) {
+        UseBackgroundBrush(canvas);
+        SetPenStyle(canvas, 2);
+        DrawLine(canvas, g.PlotLeft, y, g.PlotRight, y, kGrey);
+        SetPenStyle(canvas, 0);
+    }
+    if (withBox) {
+        const std::string text = LastPriceText(price, isClose);
+        canvas.Font.SetName("Arial");
+        canvas.Font.SetSize(Settings.FontSize);
+        const int width = canvas.TextWidth(text), height = canvas.TextHeight(text);
+        DrawFilledBox(canvas, g.LabelX, y, g.LabelX + width + 4, y + height + 2, text, textColor, fillColor);
+    }
+}
+
+// The y of the bars' prices, with the rules for prices the scale cannot place.
+struct BarYs {
+    int Close = 0, High = 0, Low = 0, Open = 0;
+};
+
+void DrawOhlcBar(Canvas& canvas, const TStockGraph& g, int x, const BarYs& y, bool openPresent, const BarWidths& w,
+                 bool yearMark, std::uint8_t elderCode) {
+    const int t = w.BarTick;
+    TColor tickColor = ChartColors[3];
+    const bool elder = g.ElderBars == 1;
+    if (elder) {
+        TColor color = kBlue;
+        if (elderCode == 1) color = Settings.ColorTheme == 3 ? kBrightGreen : kGreen;
+        if (elderCode == 2) color = kRed;
+        DrawLine(canvas, x, y.Low, x, y.High, color);
+        DrawLine(canvas, x - 1, y.Low, x - 1, y.High, color);
+        tickColor = color;
+    } else {
+        // The period line is cut around a bar that stands on it.
+        if (yearMark) DrawLine(canvas, x, y.Low + 10, x, y.High - 10, ChartColors[1]);
+        if (t == 1) {
+            DrawLine(canvas, x, y.Low, x, y.High, ChartColors[2]);
+        } else {
+            BrushScope brush(canvas);
+            DrawFilledBox(canvas, x - t, std::min(y.Low, y.High), x + t, std::max(y.Low, y.High), "",
+                          ChartColors[9], ChartColors[2]);
+        }
+    }
+
+    if (t == 1) {
+        DrawPixel(canvas, x, y.Close, tickColor);
+        DrawPixel(canvas, x + 1, y.Close, tickColor);
+        DrawPixel(canvas, x, y.Close + 1, tickColor);
+        DrawPixel(canvas, x + 1, y.Close + 1, tickColor);
+    } else {
+        DrawLine(canvas, x, y.Close, x + 2 * t, y.Close, tickColor);
+        DrawLine(canvas, x, y.Close + 1, x + 2 * t, y.Close + 1, tickColor);
+    }
+    if (Settings.FontSize == 12) DrawPixel(canvas, x + 1, y.Close - 1, tickColor);
+
+    if (!openPresent) return;
+    DrawPixel(canvas, x - 1, y.Open, kBlue);
+    if (Settings.LineWidth == 2 || Settings.LineWidth == 3 || elder) DrawPixel(canvas, x - 2, y.Open, kBlue);
+    if (t > 1) {
+        DrawLine(canvas, x, y.Open, x - 2 * t, y.Open, tickColor);
+        DrawLine(canvas, x, y.Open + 1, x - 2 * t, y.Open + 1, tickColor);
+    }
+}
+
+void DrawCandle(Canvas& canvas, const TStockGraph& g, int x, const BarYs& y, bool rising, TColor color,
+                const BarWidths& w, bool yearMark) {
+    if (yearMark) DrawLine(canvas, x, y.Low + 10, x, y.High - 10, ChartColors[1]);
+    const int top = std::min(y.Open, y.Close), bottom = std::max(y.Open, y.Close);
+    const int half = w.CandleBody;
+
+    if (half <= 1) {
+        if (rising) {
+            DrawLine(canvas, x - 1, y.Close, x + 1, y.Close, color);
+            DrawLine(canvas, x + 1, y.Close, x + 1, y.Open, color);
+            DrawLine(canvas, x + 1, y.Open, x - 1, y.Open, color);
+            DrawLine(canvas, x - 1, y.Open, x - 1, y.Close, color);
+        } else {
+            for (int dx = -1; dx <= 1; ++dx) DrawLine(canvas, x + dx, y.Open, x + dx, y.Close, color);
+        }
+        if (y.Open == y.Close) DrawLine(canvas, x - 1, y.Close, x + 2, y.Close, color);
+        DrawLine(canvas, x, y.High, x, top, color);
+        DrawLine(canvas, x, bottom, x, y.Low, color);
+        return;
+    }
+
+    LineWidthScope lineWidth(w.CandleLine);
+    const bool filled = !rising || (Settings.FullCandles != 0 && g.GraphKind == "CANDLES");
+    if (filled) {
+        {
+            BrushScope brush(canvas);
+            canvas.Pen.SetWidth(w.CandleLine);
+            canvas.Pen.SetColor(color);
+            canvas.Brush.SetColor(color);
+            canvas.Rectangle(x - half, top, x + half + 1, bottom);
+        }
+        // A wick that ends on the body still shows two pixels beyond it.
+        int wickTop = y.High, wickBottom = y.Low;
+        if (wickTop == top) wickTop -= 2;
+        if (wickBottom == bottom) wickBottom += 2;
+        DrawLine(canvas, x, wickBottom, x, wickTop, color);
+    } else {
+        DrawLine(canvas, x - half, y.Close, x + half, y.Close, color);
+        DrawLine(canvas, x + half, y.Close, x + half, y.Open, color);
+        DrawLine(canvas, x + half, y.Open, x - half, y.Open, color);
+        DrawLine(canvas, x - half, y.Open, x - half, y.Close, color);
+        DrawLine(canvas, x, y.Close, x, y.High, color);
+        DrawLine(canvas, x, y.Open, x, y.Low, color);
+    }
+    if (y.Open == y.Close) DrawLine(canvas, x - half, y.Close, x + half, y.Close, color);
+}
+
+}  // namespace
+
+void TStockGraph::PreparePlot(Canvas& canvas) {
+    LayoutBars();
+
+    // A volume that stays the same over the last six bars is not real data.
+    const std::int64_t lastVolume = Volume[Slot(Count)];
+    bool constant = Count >= 1 && lastVolume != 0;
+    for (std::int32_t j = 1; j <= 5 && constant; ++j) constant = Volume[Slot(Count - j)] == lastVolume;
+    if (constant) ShowVolumes = 0;
+    if (ShowVolumes == 1) {
+        bool any = false;
+        const std::int32_t last = std::min(LastVisibleBar, kMaxChartBars);
+        for (std::int32_t i = std::max(1, FirstVisibleBar); i <= last && !any; ++i) any = Volume[Slot(i)] != 0;
+        if (!any) ShowVolumes = 0;
+    }
+
+    const double h = PricePaneHeight();
+    const int bands = std::max<int>(1, GridCount);
+    const double band = h / bands;
+    double bottom = 0;
+    for (int b = 0; b < bands; ++b) bottom = RoundHalfEven(bottom + band);
+    const int paneBottom = Rnd(bottom);
+
+    SetPenStyle(canvas, 0);
+    DrawLine(canvas, PlotLeft, paneBottom, PlotRight, paneBottom, ChartColors[6]);
+    int lastBottom = paneBottom;
+    if (ShowVolumes == 1) {
+        if (GridLines == 1) {
+            const int middle = Rnd(PlotHeight * 0.9);
+            DrawLine(canvas, PlotLeft, middle, PlotRight, middle, ChartColors[7]);
+        }
+        DrawLine(canvas, PlotLeft, PlotHeight, PlotRight, PlotHeight, ChartColors[6]);
+        DrawLine(canvas, PlotLeft, PlotHeight + 1, PlotRight, PlotHeight + 1, ChartColors[6]);
+        lastBottom = PlotHeight + 1;
+    }
+    VolumeBottom = PlotHeight;
+    DrawLine(canvas, PlotLeft, 1, PlotLeft, lastBottom, ChartColors[6]);
+}
+
+double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMargin, double maxMargin,
+                          std::uint8_t withVolumes) {
+    UseBackgroundBrush(canvas);
+    PreparePlot(canvas);
+    SetPenStyle(canvas, 0);
+    // The percent form always starts at the current first visible bar.
+    if (PercentApplied == 1) RestorePrices();
+    if (PriceScale == 1) ConvertToPercent();
+    if (ComparisonMode != 1) ComputeScaleRange(withVolumes, maxMargin, minMargin);
+    if (PriceMin == 0 && PriceMax == 0) return Close[Slot(LastVisibleBar)];
+
+    const std::int32_t first = std::max(1, FirstVisibleBar);
+    const std::int32_t last = std::min({LastVisibleBar, Count, kMaxChartBars});
+    const std::int32_t visible = std::max(0, last - first + 1);
+    const double h = PricePaneHeight();
+    const std::uint8_t theme = Settings.ColorTheme;
+
+    // ---- style choice ----
+    std::int32_t flat = 0;
+    for (std::int32_t i = first; i <= last; ++i) {
+        const std::size_t s = Slot(i);
+        if (Low[s] == Close[s] && Close[s] == High[s]) ++flat;
+    }
+    std::array<std::uint8_t, kBarSlots> impulse{};
+    if (ElderBars == 1) {
+        ComputeImpulseCodes(Close, std::min(Count, kMaxChartBars), FirstVisibleBar, impulse);
+        GraphKind = "BARS";
+    }
+    // A series of closes only is drawn as a line.
+    if (MostlyFlat(flat, visible) && GraphKind == "BARS") GraphKind = "CLOSING";
+
+    // ---- date label step ----
+    int step = 1, countdown = 1, previousMonth = 0;
+    if (Intraday == 0) {
+        int y = 0, d = 0;
+        DecodeDate(Dates[Slot(FirstVisibleBar > 1 ? FirstVisibleBar - 1 : 1)], y, previousMonth, d);
+        step = DateLabelStep(Dates[Slot(last)] - Dates[Slot(first)], Period);
+        countdown = step;
+    }
+    int lastDayLabelX = 0;
+
+    // ---- horizontal grid ----
+    const GridStep gridStep = ChooseGridStep(PriceMin, PriceMax, GridCount);
+    const std::vector<double> gridPrices = GridPrices(gridStep, PriceMin, PriceMax);
+    UseBackgroundBrush(canvas);
+    if (!gridStep.Fractional()) {
+        for (double n : gridPrices) {
+            const int y = PriceToY(n);
+            if (!(y > 10 && y < h - 10)) continue;
+            const std::string text = FormatThousands(IntToStr(static_cast<std::int64_t>(n)));
+            int size = Settings.FontSize, top = y - 7;
+            if (text.size() > 6) size -= 1, top = y - 5;
+            if (Settings.FontSize == 12) top -= 5;
+            DrawTextAt(canvas, LabelX, top, size, ChartColors[9], text, "Arial");
+            if (GridLines == 1) DrawGuideLine(canvas, PlotLeft, y, PlotRight, y, ChartColors[7]);
+        }
+    }
+
+    // ---- last-range and last-price lines, under the bars ----
+    const bool lastMarks = ComparisonMode != 1 && ScanResultsView == 0;
+    const std::size_t lastSlot = Slot(LastVisibleBar);
+    if (lastMarks) {
+        if (Settings.LastRangeLine != 0) {
+            DrawLastMark(canvas, *this, High[lastSlot], false, true, true, ChartColors[9], ChartColors[7]);
+            DrawLastMark(canvas, *this, Low[lastSlot], false, true, true, ChartColors[9], ChartColors[7]);
+        }
+        if (Settings.LastPriceLine != 0) {
+            if (theme == 3)
+                DrawLastMark(canvas, *this, Close[lastSlot], true, true, true, kBlack, kWhite);
+            else
+                DrawLastMark(canvas, *this, Close[lastSlot], true, true, true, ChartColors[9], kOrange);
+        }
+    }
+
+    if (gridStep.Fractional()) {
+        UseBackgroundBrush(canvas);
+        const int right = Rnd(PlotRight * 1.05);
+        for (double price : gridPrices) {
+            const int y = PriceToY(price);
+            if (!(y > 10 && y < h - 10)) continue;
+            const std::string text = FloatToStr(price);
+            int size = Settings.FontSize, top = y - 7;
+            if (text.size() >= 5) size -= 1, top = y - 5;
+            DrawTextAt(canvas, LabelX, top, size, ChartColors[9], text, "Arial");
+            if (GridLines == 1) DrawLine(canvas, PlotLeft, y, right, y, ChartColors[7]);
+        }
+    }
+
+    // ---- the bars ----
+    const BarWidths widths = ChooseBarWidths(BarSpacing, Settings.NoAutoWidth != 0);
+    CandleBodyWidth = widths.CandleBody;
+    const bool boundsDiffer = PriceMax != PriceMin;
+    const bool logScale = PriceScale == 2;
+    // A price the scale can place: positive on the logarithmic scale, non-zero otherwise.
+    auto placeable = [&](double price) { return logScale ? price > 0 : price != 0; };
+    const bool volumes = VolumeMax != VolumeMin && VolumeMax != 0 && ShowVolumes == 1;
+    const int periodLabelTop = PeriodLabelTop(VolumeBottom, PlotHeight, Settings.LineWidth);
+    const bool dividendMarks = ShowDividendMarks == 1 && (Security.Group == 2 || Security.Group == 5);
+    bool anyPeriodMark = false;
+    int y = 0, previousX = 0, previousY = 0;
+
+    for (std::int32_t k = 1; k <= visible; ++k) {
+        const std::int32_t i = first + k - 1;
+        const std::size_t s = Slot(i);
+        const int x = VisibleX[Slot(k)];
+        if (boundsDiffer && (!logScale || Close[s] > 0)) y = PriceToY(Close[s]);
+        PeriodMark[s] = 0;
+        bool yearMark = false;
+
+        if (Intraday == 0) {
+            int year = 0, month = 0, day = 0;
+            DecodeDate(Dates[s], year, month, day);
+            if (month != previousMonth && Period != "QUATERS" && Period != "YEARS") {
+                --countdown;
+                previousMonth = month;
+                // Every year start is labelled.
+                if (month == 1 && step < 6) countdown = 0;
+            }
+            if (dateLabels == 1 && Period == "DAYS" && visible < 30 && (k == 1 || k == visible)) {
+                UseBackgroundBrush(canvas);
+                DrawTextAt(canvas, x - 8, periodLabelTop, Settings.FontSize, ChartColors[9], DayMonthText(Dates[s]),
+                           "Arial");
+            }
+            const bool mark = countdown == 0 ||
+                              (Period == "WEEKS" && step == 24 && month == 1 && !anyPeriodMark) ||
+                              (Period == "MONTHS" && step == 12 && month == 1) ||
+                              (Period == "YEARS" && year % 3 == 0) || (Period == "QUATERS" && month == 3);
+            if (mark) {
+                yearMark = month == 1;
+                PeriodMark[s] = 1;
+                anyPeriodMark = true;
+                if (dateLabels == 1) {
+                    DrawGuideLine(canvas, x, 0, x, VolumeBottom, month == 1 ? ChartColors[8] : ChartColors[10]);
+                    UseBackgroundBrush(canvas);
+                    DrawTextAt(canvas, x, periodLabelTop, Settings.FontSize, ChartColors[9],
+                               PeriodMarkText(year, month, step), "Arial");
+                }
+                countdown = step;
+            }
+        } else if (i > 1 && x - lastDayLabelX > 80 && DatePart(Dates[s]) != DatePart(Dates[Slot(i - 1)])) {
+            DrawLine(canvas, x, 0, x, VolumeBottom, ChartColors[10]);
+            UseBackgroundBrush(canvas);
+            DrawTextAt(canvas, x, DayLabelTop(VolumeBottom, PlotHeight), Settings.FontSize, ChartColors[9],
+                       DayMonthText(Dates[s]), "Arial");
+            lastDayLabelX = x;
+            PeriodMark[s] = 1;
+        }
+
+        if (volumes && !IsExtremeVolume(i, first, last)) {
+            const bool excluded = IsExcludedVolumeBar(i);
+            const double share = excluded ? 1.0
+                                          : static_cast<double>(Volume[s] - VolumeMin) /
+                                                static_cast<double>(VolumeMax - VolumeMin);
+            const int top = Rnd(VolumeBottom - share * 0.2 * VolumeBottom);
+            const TColor color = (i == 1 || Close[s] >= Close[Slot(i - 1)]) ? kGreen : kRed;
+            const int half = widths.CandleBody;
+            if (half < 3) {
+                DrawLine(canvas, x, top, x, VolumeBottom, color);
+            } else {
+                BrushScope brush(canvas);
+                DrawFilledBox(canvas, x - half, top, x + half, VolumeBottom, "", ChartColors[9], color);
+            }
+            if (excluded) {
+                BrushScope brush(canvas);
+                for (int r = 3; r >= 1; --r) DrawCircle(canvas, x, top, r, ChartColors[6]);
+            }
+        }
+
+        if (GraphKind == "CLOSING" && boundsDiffer) {
+            if (k >= 2) {
+                LineWidthScope lineWidth(widths.ClosingLine);
+                DrawLine(canvas, previousX, previousY, x, y, ChartColors[2]);
+            }
+        } else if (GraphKind == "BARS" && boundsDiffer) {
+            BarYs ys{y, y, y, y};
+            if (placeable(High[s])) ys.High = PriceToY(High[s]);
+            if (placeable(Low[s])) ys.Low = PriceToY(Low[s]);
+            const bool openPresent = Open[s] != 0 && placeable(Open[s]);
+            if (openPresent) ys.Open = PriceToY(Open[s]);
+            DrawOhlcBar(canvas, *this, x, ys, openPresent, widths, yearMark, impulse[s]);
+        } else if ((GraphKind == "CANDLES" || GraphKind == "CANDLES4") && boundsDiffer) {
+            // Repairs kept in the bars: a missing open takes the previous close, an
+            // open outside the bar's range is brought to its edge.
+            if (k >= 2 && Open[s] == 0) Open[s] = Close[Slot(i - 1)];
+            if (Low[s] != 0 && Open[s] < Low[s]) Open[s] = Low[s];
+            if (High[s] != 0 && Open[s] > High[s]) Open[s] = High[s];
+            BarYs ys{y, y, y, y};
+            if (placeable(High[s])) ys.High = PriceToY(High[s]);
+            if (placeable(Low[s])) ys.Low = PriceToY(Low[s]);
+            if (placeable(Open[s])) ys.Open = PriceToY(Open[s]);
+            const bool rising = Close[s] >= Open[s];
+            TColor color;
+            if (GraphKind == "CANDLES") {
+                color = rising ? (theme == 3 ? kDarkGreen : theme == 4 ? kBrightGreen : kGreen) : kRed;
+            } else {
+                color = Close[s] >= Close[Slot(i - 1)] ? (theme >= 3 ? kSilver : kBlack) : kRed;
+            }
+            DrawCandle(canvas, *this, x, ys, rising, color, widths, yearMark);
+        }
+
+        if (dividendMarks && Dividend[s] != 0) {
+            DrawLine(canvas, x, y + 20, x - 5, y + 32, kOrange);
+            DrawLine(canvas, x, y + 20, x + 5, y + 32, kOrange);
+            DrawLine(canvas, x, y + 20, x, y + 50, kOrange);
+            DrawClearText(canvas, x - 15, y + 53, 7, ChartColors[9], FormatNumber("%1.5f", Dividend[s] / 100000));
+        }
+        previousX = x;
+        previousY = y;
+    }
+
+    // ---- over the bars ----
+    if (SiteStamp == 1) DrawSiteStamp(canvas);
+    if (Settings.FontSize != 12 && Settings.VolumeLabelMode > 2 && ShowVolumes == 1 && PlotWidth >= 280) {
+        const int size = Settings.FontSize - 1;
+        DrawClearText(canvas, LabelX - 1, Rnd(PlotHeight * 0.9 - 5), size, kGrey,
+                      FormatThousands(IntToStr(SafeRound(VolumeMax * 0.5, INT64_MIN, INT64_MAX))));
+        DrawClearText(canvas, LabelX - 1, Rnd(PlotHeight * 0.8 + 5), size, kGrey, FormatThousands(IntToStr(VolumeMax)));
+    }
+    if (lastMarks) {
+        if (Settings.LastRangeLine != 0) {
+            DrawLastMark(canvas, *this, High[lastSlot], false, true, true, ChartColors[9], ChartColors[7]);
+            DrawLastMark(canvas, *this, Low[lastSlot], false, false, true, ChartColors[9], ChartColors[7]);
+        }
+        if (Settings.LastPriceLine != 0) {
+            const double close = Close[lastSlot];
+            if (theme == 0)
+                DrawLastMark(canvas, *this, close, true, false, true, kWhite, kBlack);
+            else if (theme == 3)
+                DrawLastMark(canvas, *this, close, true, false, true, kBlack, kWhite);
+            else if (theme == 1 || theme == 2)
+                DrawLastMark(canvas, *this, close, true, false, true, ChartColors[9], kOrange);
+        }
+    }
+    UseBackgroundBrush(canvas);
+
+    const double firstClose = Close[Slot(FirstVisibleBar)];
+    if (PriceScale == 1)
+        VisibleChange = Close[lastSlot];
+    else if (firstClose != 0)
+        VisibleChange = (Close[lastSlot] - firstClose) / firstClose * 100;
+    return Close[lastSlot];
+}
+
+void TStockGraph::DrawSiteStamp(Canvas& canvas) {
+    const TColor color = (Settings.ColorTheme == 3 || Settings.ColorTheme == 4) ? kWhite : kBlack;
+    DrawClearText(canvas, PlotLeft + 5, SiteStampTop(PlotHeight, Settings.FontSize), Settings.FontSize + 6, color,
+                  SiteStampLabel(Security));
+}
+
+void TStockGraph::DrawCursor(Canvas& canvas, TColor color, TDateTime& date) {
+    if (Intraday == 1 && FirstVisibleBar <= LastVisibleBar)
+        CursorIndex = std::clamp(CursorIndex, FirstVisibleBar, LastVisibleBar);
+    if (CursorIndex < 1 || CursorIndex < FirstVisibleBar || CursorIndex > LastVisibleBar || CursorIndex > Count)
+        return;
+    date = Dates[Slot(CursorIndex)];
+    const int x = BarX(CursorIndex);
+    const int y = PriceToY(Close[Slot(CursorIndex)]);
+    BrushScope brush(canvas);
+    for (int r = 5; r >= 2; --r) DrawCircle(canvas, x, y, r, color);
+}
+
+void TStockGraph::FillCandleWindow(std::int32_t bar, CandleWindow& window) const {
+    window.Valid = 0;
+    if (bar <= 9 || bar > Count) return;
+    bool allOpens = true;
+    for (std::size_t n = 1; n <= 10; ++n) {
+        const std::size_t s = Slot(bar - 10 + static_cast<std::int32_t>(n));
+        window.DateText[n] = YearMonthDayText(Dates[s]);
+        window.Open[n] = Open[s];
+        window.Close[n] = Close[s];
+        window.Low[n] = Low[s];
+        window.High[n] = High[s];
+        allOpens = allOpens && Open[s] != 0;
+    }
+    window.Valid = allOpens ? 1 : 0;
+}
+
+}  // namespace kvt
