@@ -1,13 +1,352 @@
+// The chart window's creation, controls, geometry and events.
 #include "chart/graph_form.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "chart/chart_image_view.h"
+#include "chart/chart_window_state.h"
+#include "chart/graph_form_hooks.h"
+#include "chart/local_configurations.h"
+#include "chart/pane_layout.h"
+#include "database/color_themes.h"
+#include "database/settings_record.h"
 #include "engine/stock_graph.h"
+#include "platform/ui/run_handler.h"
+#include "platform/ui/transparent_button.h"
+#include "platform/ui/window_hint.h"
 
 namespace kvt {
 
-TGraphForm::TGraphForm(QWidget* parent) : QWidget(parent) {}
+namespace {
+
+// Height of the bottom strip (two rows of controls).
+constexpr int kStripHeight = 38;
+constexpr int kRowHeight = 19;
+
+QLabel* MakeLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+TTransparentButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int width) {
+    auto* button = new TTransparentButton(parent);
+    button->setObjectName(name);
+    button->SetCaption(caption);
+    button->SetTransparent(false);
+    button->setFixedSize(width, kRowHeight - 1);
+    return button;
+}
+
+QHBoxLayout* RowLayout(QWidget* panel) {
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(3);
+    return layout;
+}
+
+}  // namespace
+
+TGraphForm::TGraphForm(QWidget* parent) : QWidget(parent) {
+    // Closing frees the window (the close handler's action).
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("המתן להצגת הגרף"));
+    resize(900, 600);
+    BuildControls();
+    BuildMenus();
+
+    Rt2009Timer.setInterval(1000);
+    UpdateGraphTimer.setInterval(30000);
+    ResizingTimer.setInterval(100);
+    QObject::connect(&Rt2009Timer, &QTimer::timeout, this, [this] { RunHandler([this] { Rt2009TimerTimer(); }); });
+    QObject::connect(&UpdateGraphTimer, &QTimer::timeout, this,
+                     [this] { RunHandler([this] { UpdateGraphTimerTimer(); }); });
+    QObject::connect(&ResizingTimer, &QTimer::timeout, this, [this] { RunHandler([this] { ResizingTimerTimer(); }); });
+    UpdateGraphTimer.start();
+
+    FormCreate();
+}
 
 TGraphForm::~TGraphForm() = default;
 
-void TGraphForm::LoadGraph(const SecurityRecord& security, int) { Security = security; }
+void TGraphForm::BuildControls() {
+    GraphImage = new ChartImageView(this);
+    GraphImage->setObjectName("GraphImage");
+
+    OscilPanel = new QScrollArea(this);
+    OscilPanel->setObjectName("OscilPanel");
+    OscilPanel->setFrameShape(QFrame::NoFrame);
+    OscilPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    OscilPanel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    OscilPanel->setWidgetResizable(false);
+    OsciImage = new ChartImageView;
+    OsciImage->setObjectName("OsciImage");
+    OscilPanel->setWidget(OsciImage);
+    GraphImage->NewPicture(1, 1);
+    OsciImage->NewPicture(1, 1);
+    OscilPanel->hide();
+
+    TrendIndexPanel = new QFrame(this);
+    TrendIndexPanel->setObjectName("TrendIndexPanel");
+    VelcartaTrendUpLabel = MakeLabel(TrendIndexPanel, "VelcartaTrendUpLabel");
+    (new QHBoxLayout(TrendIndexPanel))->addWidget(VelcartaTrendUpLabel);
+    TrendIndexPanel->hide();
+
+    RezefGroupBox3 = new QGroupBox(this);
+    RezefGroupBox3->setObjectName("RezefGroupBox3");
+    CurrentRezefValue_Label = MakeLabel(RezefGroupBox3, "CurrentRezefValue_Label");
+    (new QVBoxLayout(RezefGroupBox3))->addWidget(CurrentRezefValue_Label);
+    RezefGroupBox3->hide();
+
+    // Panels of later parts of the window, created hidden.
+    FiboGrid = new QTableWidget(11, 2, this);
+    FiboGrid->setObjectName("FiboGrid");
+    FiboGrid->hide();
+    AlertsCombo_Price2 = new QComboBox(this);
+    AlertsCombo_Price2->setObjectName("AlertsCombo_Price2");
+    AlertsCombo_Price2->addItems({QStringLiteral("מעל"), QStringLiteral("מתחת")});
+    AlertsCombo_Price2->hide();
+
+    // ---- bottom strip: a row of labels over a row of controls ----
+    BottomStrip = new QWidget(this);
+    BottomStrip->setObjectName("BottomStrip");
+    InfoPanel = new QWidget(BottomStrip);
+    InfoPanel->setObjectName("InfoPanel");
+    QHBoxLayout* info = RowLayout(InfoPanel);
+    Name_Label = MakeLabel(InfoPanel, "Name_Label");
+    OpenLabel = MakeLabel(InfoPanel, "OpenLabel");
+    HighLabel = MakeLabel(InfoPanel, "HighLabel");
+    LowLabel = MakeLabel(InfoPanel, "LowLabel");
+    ClosingLabel = MakeLabel(InfoPanel, "ClosingLabel");
+    VolLabel = MakeLabel(InfoPanel, "VolLabel");
+    PerformanceLabel = MakeLabel(InfoPanel, "PerformanceLabel");
+    PriceLabel = MakeLabel(InfoPanel, "PriceLabel");
+    BondLabel = MakeLabel(InfoPanel, "BondLabel");
+    Arbi_Label = MakeLabel(InfoPanel, "Arbi_Label");
+    EtfLabel = MakeLabel(InfoPanel, "EtfLabel");
+    FundLabel = MakeLabel(InfoPanel, "FundLabel");
+    for (QLabel* l : {Name_Label, OpenLabel, HighLabel, LowLabel, ClosingLabel, VolLabel, PerformanceLabel, PriceLabel,
+                      BondLabel, Arbi_Label, EtfLabel, FundLabel})
+        info->addWidget(l);
+    info->addStretch(1);
+    BondLabel->hide();
+    Arbi_Label->hide();
+    EtfLabel->hide();
+    FundLabel->hide();
+    PerformanceLabel->setToolTip(QStringLiteral("ביצועי הגרף הנוכחי"));
+    PriceLabel->setToolTip(QStringLiteral("המחיר במיקום העכבר"));
+
+    Panel_StopDate = new QWidget(BottomStrip);
+    Panel_StopDate->setObjectName("Panel_StopDate");
+    QHBoxLayout* dates = RowLayout(Panel_StopDate);
+    FromDatePicker = new QDateEdit(Panel_StopDate);
+    FromDatePicker->setObjectName("FromDatePicker");
+    FromDatePicker->setDisplayFormat("dd/MM/yyyy");
+    FromDateScrollBar = new QScrollBar(Qt::Horizontal, Panel_StopDate);
+    FromDateScrollBar->setObjectName("FromDateScrollBar");
+    UntilDateScrollBar = new QScrollBar(Qt::Horizontal, Panel_StopDate);
+    UntilDateScrollBar->setObjectName("UntilDateScrollBar");
+    UntilDatePicker = new QDateEdit(Panel_StopDate);
+    UntilDatePicker->setObjectName("UntilDatePicker");
+    UntilDatePicker->setDisplayFormat("dd/MM/yyyy");
+    for (QScrollBar* bar : {FromDateScrollBar, UntilDateScrollBar}) {
+        bar->setRange(0, 100);
+        bar->setPageStep(10);
+        bar->setFixedWidth(110);
+    }
+    dates->addWidget(FromDatePicker);
+    dates->addWidget(FromDateScrollBar);
+    dates->addWidget(UntilDateScrollBar);
+    dates->addWidget(UntilDatePicker);
+    FromDatePicker->setToolTip(QStringLiteral("שינוי תאריך התחלה"));
+    FromDateScrollBar->setToolTip(QStringLiteral("שינוי תאריך התחלה"));
+    UntilDatePicker->setToolTip(QStringLiteral("שינוי תאריך סיום"));
+    UntilDateScrollBar->setToolTip(QStringLiteral("שינוי תאריך סיום"));
+    QObject::connect(FromDateScrollBar, &QScrollBar::valueChanged, this,
+                     [this] { RunHandler([this] { FromDateScrollBarChange(); }); });
+    QObject::connect(UntilDateScrollBar, &QScrollBar::valueChanged, this,
+                     [this] { RunHandler([this] { UntilDateScrollBarChange(); }); });
+
+    Panel_Tools = new QWidget(BottomStrip);
+    Panel_Tools->setObjectName("Panel_Tools");
+    QHBoxLayout* tools = RowLayout(Panel_Tools);
+    Ma1CB = new QCheckBox(QStringLiteral("ממוצע"), Panel_Tools);
+    Ma1CB->setObjectName("Ma1CB");
+    Ma1CB->setToolTip(QStringLiteral("ממוצע נע"));
+    MA1Minus = MakeButton(Panel_Tools, "MA1Minus", "-", 18);
+    MA1Plus = MakeButton(Panel_Tools, "MA1Plus", "+", 18);
+    ToolsMinusBut = MakeButton(Panel_Tools, "ToolsMinusBut", "<", 18);
+    ToolsPlusBut = MakeButton(Panel_Tools, "ToolsPlusBut", ">", 18);
+    Conf12345Edit = new QLineEdit(QStringLiteral("1"), Panel_Tools);
+    Conf12345Edit->setObjectName("Conf12345Edit");
+    Conf12345Edit->setFixedWidth(22);
+    Conf12345Edit->setToolTip(QStringLiteral("הגדרה מקומית 1-2-3-4-5"));
+    tools->addWidget(Ma1CB);
+    tools->addWidget(MA1Minus);
+    tools->addWidget(MA1Plus);
+    tools->addWidget(ToolsMinusBut);
+    tools->addWidget(ToolsPlusBut);
+    tools->addWidget(Conf12345Edit);
+
+    Panel_Buttons = new QWidget(BottomStrip);
+    Panel_Buttons->setObjectName("Panel_Buttons");
+    QHBoxLayout* buttons = RowLayout(Panel_Buttons);
+    DWMBut = MakeButton(Panel_Buttons, "DWMBut", QStringLiteral("יומי"), 52);
+    LBCBut = MakeButton(Panel_Buttons, "LBCBut", QStringLiteral("עמודות"), 52);
+    CursorBut = MakeButton(Panel_Buttons, "CursorBut", "O", 20);
+    UpDown1 = new QWidget(Panel_Buttons);
+    UpDown1->setObjectName("UpDown1");
+    {
+        auto* layout = new QHBoxLayout(UpDown1);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        for (Qt::ArrowType arrow : {Qt::LeftArrow, Qt::RightArrow}) {
+            auto* b = new QToolButton(UpDown1);
+            b->setArrowType(arrow);
+            b->setFixedSize(14, kRowHeight - 1);
+            layout->addWidget(b);
+        }
+    }
+    UpDown1->setEnabled(false);
+    ClearAllBut = MakeButton(Panel_Buttons, "ClearAllBut", QStringLiteral("נקה"), 34);
+    KvtIndexBut = MakeButton(Panel_Buttons, "KvtIndexBut", QStringLiteral("עוצמה"), 40);
+    RezefBut = MakeButton(Panel_Buttons, "RezefBut", QStringLiteral("רצף"), 34);
+    SignalsBut = MakeButton(Panel_Buttons, "SignalsBut", QStringLiteral("איתותים"), 50);
+    SuperKvtBut = MakeButton(Panel_Buttons, "SuperKvtBut", QStringLiteral("סורק"), 36);
+    OscilatorScrollerStatus_But = MakeButton(Panel_Buttons, "OscilatorScrollerStatus_But", QStringLiteral("גלילה"), 40);
+    for (QWidget* w : std::initializer_list<QWidget*>{DWMBut, LBCBut, CursorBut, UpDown1, ClearAllBut, KvtIndexBut,
+                                                      RezefBut, SignalsBut, SuperKvtBut, OscilatorScrollerStatus_But})
+        buttons->addWidget(w);
+    CursorBut->setToolTip(QStringLiteral("הצגת\\הסתרת סמן אדום"));
+    ClearAllBut->setToolTip(QStringLiteral("נקה הכל"));
+    DWMBut->setToolTip(QStringLiteral("גרף יומי\\שבועי\\חודשי"));
+    LBCBut->setToolTip(QStringLiteral("גרף קווי\\עמודות\\נרות"));
+}
+
+void TGraphForm::FormCreate() {
+    Building = 1;
+    ConfigLetter = ConfigLetterFromLocalEdit(ChartHooks.LocalConfigurationText ? ChartHooks.LocalConfigurationText()
+                                                                               : std::string("1"));
+
+    laidOutHeight_ = WindowHeight();
+    laidOutWidth_ = Frame()->width();
+    BuildFinished = 0;
+    CursorOn = 0;
+    CursorDate = 0;
+    ScaleSide = 1;
+    RelativeMode = 0;
+    ScaleMinMargin = 0;
+    ScaleMaxMargin = 0;
+    AutoVolumeScale = 1;
+    AlertsActive = 1;
+    WidthRatio = 1.0;
+    FutureArea = 0;
+    InfoPopupOn = 0;
+    if (ChartHooks.ShowStatusMessage) ChartHooks.ShowStatusMessage("");
+
+    if (English()) ApplyEnglishTexts();
+
+    ChartReMaximize = 0;
+    RememberedPaneCount = 0;
+    FibPanelMode = 0;
+    FibGridPrices = {};
+    FibCalcRefresh = 1;
+    Rt2009Timer.start();
+    LastRtRefreshTime = 0;
+    FibToolColor = DrawingColor;
+    FibToolText.clear();
+    FibToolTag = Settings.FibFullLevels == 1 ? "FIB1111" : "FIB1000";
+    AlertsCombo_Price2->setCurrentIndex(1);
+    // The Fibonacci grid's level column edits with a combo of these items.
+    FiboGrid->setProperty("ComboItems",
+                          QStringList{QStringLiteral("ללא"), QStringLiteral("בסיסי"), QStringLiteral("מורחב")});
+    RiskRewardSide = 1;
+}
+
+void TGraphForm::ArrangeControls() {
+    const int w = width();
+    const int h = height();
+    const bool stripShown = PU_BotPas == nullptr || PU_BotPas->isChecked();
+    int priceHeight = GraphImage->height();
+    if (imagesAttached_) priceHeight = PriceImageHeight(h, oscAreaHeight_, stripShown);
+    GraphImage->setGeometry(0, 0, imagesAttached_ ? w : GraphImage->width(), priceHeight);
+    OscilPanel->setGeometry(0, priceHeight, w, std::max(0, oscAreaHeight_));
+    OscilPanel->setVisible(oscAreaHeight_ > 0);
+    TrendIndexPanel->setGeometry(0, std::max(0, priceHeight - 24), 260, 24);
+    RezefGroupBox3->setGeometry(std::max(0, GraphImage->width() - 150), 20, 140, 44);
+
+    BottomStrip->setVisible(stripShown);
+    BottomStrip->setGeometry(0, h - kStripHeight, w, kStripHeight);
+    InfoPanel->setGeometry(0, 0, w, kRowHeight);
+    // The three control panels appear by the window's width, the buttons first gone.
+    Panel_StopDate->setVisible(w >= 755);
+    Panel_Tools->setVisible(w >= 590);
+    Panel_Buttons->setVisible(w >= 880);
+    int x = 0;
+    for (QWidget* panel : {Panel_StopDate, Panel_Tools, Panel_Buttons}) {
+        if (!panel->isVisibleTo(BottomStrip)) continue;
+        const int pw = panel->sizeHint().width();
+        panel->setGeometry(x, kRowHeight, pw, kRowHeight);
+        x += pw + 4;
+    }
+}
+
+void TGraphForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ArrangeControls();
+    RunHandler([this] { FormResize(); });
+}
+
+void TGraphForm::closeEvent(QCloseEvent* event) {
+    RunHandler([this] { FormClose(); });
+    event->accept();
+}
+
+void TGraphForm::contextMenuEvent(QContextMenuEvent* event) {
+    if (TheGraphPopUp->isEnabled()) TheGraphPopUp->popup(event->globalPos());
+}
+
+// ---- identity and geometry ----
+
+std::string TGraphForm::Hint() const { return WindowHint(this); }
+
+QWidget* TGraphForm::Frame() const {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
+    return const_cast<TGraphForm*>(this);
+}
+
+int TGraphForm::WindowHeight() const { return Frame()->height(); }
+
+void TGraphForm::SetWindowHeight(int height) {
+    QWidget* frame = Frame();
+    if (frame->isMaximized()) return;
+    frame->resize(frame->width(), std::max(1, height));
+}
+
+QImage& TGraphForm::PriceImage() { return GraphImage->Picture; }
+
+QImage& TGraphForm::OscillatorImage() { return OsciImage->Picture; }
+
+bool TGraphForm::English() const { return Settings.Language != 'H'; }
+
+std::array<QAction*, 9> TGraphForm::MinuteItems() const {
+    return {PU_1Min, PU_5Min, PU_10Min, PU_15Min, PU_30Min, PU_60Min, PU_120Min, PU_240Min, PU_480Min};
+}
 
 }  // namespace kvt

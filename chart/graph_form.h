@@ -2,26 +2,451 @@
 // The chart window: one MDI child of the main window per opened chart. It turns a
 // security record into a built chart series object and paints it with every
 // enabled indicator, overlay and stored drawing tool.
+//
+// The window's display state is its ChartSettings (the values its settings file
+// holds: PeriodName, GraphKind, ScaleMode, FromDate, ChartIndicators, ...), which
+// it inherits so that every handler names them as the window's own fields; the
+// rest of its state is below.
+//
+// The window is split over sibling files: graph_form.cpp (creation, controls,
+// events), graph_form_menus.cpp (pop-up menus and the English texts),
+// graph_form_build.cpp (opening, building and closing a chart),
+// graph_form_draw.cpp (the drawing pass and the redraw), graph_form_range.cpp
+// (visible range and date scroll bars), graph_form_forward.cpp (the entry points
+// that other parts of the chart window fill in). Rules without widgets are in
+// graph_form_logic.h and pane_layout.h.
+//
+// GUI thread only.
+#include <QImage>
+#include <QTimer>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "chart/chart_settings.h"
 #include "database/master_table.h"
+#include "database/strategy_chart.h"
+#include "platform/sys/date_time.h"
+#include "platform/sys/tcolor.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollArea;
+class QScrollBar;
+class QTableWidget;
+class QToolButton;
 
 namespace kvt {
 
+class Canvas;
+class ChartImageView;
 class TStockGraph;
+class TTransparentButton;
 
-class TGraphForm : public QWidget {
+// One legend the last drawing pass wrote.
+struct ChartLegend {
+    int X = 0;
+    int Y = 0;
+    std::string Text;
+    bool OnOscillator = false;  // on the oscillator image, else the price image
+};
+
+class TGraphForm : public QWidget, public ChartSettings {
 public:
     explicit TGraphForm(QWidget* parent = nullptr);
     ~TGraphForm() override;
 
-    // Builds the chart of the security (Mode 1: a new window opened by the hub).
-    void LoadGraph(const SecurityRecord& Security, int Mode);
+    // Creation handler; runs from the constructor (graph_form.cpp).
+    void FormCreate();
 
+    // ---- Opening, building and closing (graph_form_build.cpp) ----
+    // Builds the chart of the security (Mode 1: a new window opened by the hub,
+    // 0: the window reloads its own record).
+    void LoadGraph(const SecurityRecord& Security, int Mode);
+    // (Re)builds Graph from the window state and paints. 1 on success; 0 when the
+    // series has fewer than two bars: the window is then closed (later, from the
+    // event loop) and the caller must stop.
+    std::uint8_t CreateGraph(std::uint8_t RepaintAll);
+    // Fills WatchListEntry for this chart.
+    void Prepare_To_WL();
+    // Close handler: releases the series, unregisters the chart and saves its
+    // settings. Runs once, from the window's close.
+    void FormClose();
+
+    // ---- Drawing pass and redraw (graph_form_draw.cpp) ----
+    void DrawTechToolsAndGraph();
+    void ReDrawGraph();
+    // Counts the oscillator panes and lays the window out; the count.
+    std::uint8_t Init_CB_Tools();
+    void Prepare_Oscilator_Form(std::uint8_t Count);
+    void First_Init_Oscilator_Image();
+    void Init_Current_Params();
+    void Set_Buttons();
+
+    // ---- Visible range (graph_form_range.cpp) ----
+    std::uint8_t Get_FromDate_Position() const;
+    std::uint8_t Get_UntilDate_Position() const;
+    void FromDateScrollBarChange();
+    void UntilDateScrollBarChange();
+    // Shows the given number of days up to now.
+    void ChangeGraphTime(int Days);
+    // Copies enabled and checked from the interval items to TheTimePopup.
+    void SyncTimePopUp();
+
+    // ---- Entry points of later parts of the window (graph_form_forward.cpp) ----
+    // Each does nothing yet.
+    void Load_IndayFile();
+    void Update_LastBar();
+    void UpdateGraphTimerTimer();
+    void Rt2009TimerTimer();
+    void DataNews_Show();
+    void Check_InnerAlerts();
+    void ExportXlsButClick();
+    void SupResLvls(int Mode);
+    void SuperVelcartaEvents();
+    void CandleSticks_Search();
+    void Show_VelcartaTrend(const std::string& DateText);
+    void FormResize();
+    void ResizingTimerTimer();
+    void Draw_The_Cursor(int Full, int X, int Y);
+    void Update_StatusBar(TDateTime Date);
+    void Write_PriceLabel(double Price);
+    void PrepareMovingArea();
+    void PrepareMovingArea_Oscilator();
+    void DrawGanNet();
+    void FibCalcButClick();
+    void Apply_Scanner_Presets();
+    void Apply_Parameter_Defaults();
+    // Services of the price database and the chart engine that the window shows:
+    // the fund's exposure code, the other listing of a dual-listed security, the
+    // trend power and pivot levels of the last visible bar (into TrendPower and
+    // PivotLevels). Empty, 0 and zeros until those services exist.
+    std::string Fund_Short_Code();
+    std::int32_t Arbitrage_Partner();
+    void Compute_Trend_Power();
+
+    // ---- Identity and geometry ----
+    // The window's identifier: the security's name (see window_hint.h).
+    std::string Hint() const;
+    // The window as the user sees it: the MDI sub-window around this widget, or
+    // the widget itself when it stands alone.
+    QWidget* Frame() const;
+    int WindowHeight() const;
+    void SetWindowHeight(int Height);
+    // The price and oscillator canvases' pictures.
+    QImage& PriceImage();
+    QImage& OscillatorImage();
+    bool English() const;
+
+    // ---- Window state ----
     SecurityRecord Security{};
+    // The options window's position, copied for the options-position chart.
+    StrategyChartRecord StrategyCopy{};
     std::unique_ptr<TStockGraph> Graph;
+    // The price image as painted before the stored tools; restores the image under
+    // moving objects.
+    QImage CleanImage;
+    std::uint8_t CleanImageCreated = 0;
+    std::uint8_t IsIntraday = 0;
+    std::int32_t IntradayMinutes = 0;
+    std::uint8_t ConfigLetter = 0;  // 0 configuration 1, '2'..'9' the others
+    TDateTime UntilDate = 0;        // 0: up to the last bar
+    TDateTime FirstDate = 0;        // first and last loaded bar
+    TDateTime EndDate = 0;
+    TDateTime RightEdgeDate = 0;   // the date at the price image's right edge
+    TDateTime RightBoundDate = 0;  // right bound of drawing (intraday charts)
+    std::string ChartTitle;
+    std::uint8_t Building = 1;
+    std::uint8_t BuildFinished = 0;
+    int PaneHeight = 0;
+    int BaseHeight = 0;
+    std::string DataFileName;
+    double DataFileStamp = 0;
+    std::int32_t ArbitragePartner = 0;
+
+    std::uint8_t AlertsActive = 1;
+    std::uint8_t InfoPopupOn = 0;
+    std::uint8_t NewsShown = 0;
+    TDateTime ShownNewsDate = 0;
+    std::uint8_t NewsRequested = 0;
+    std::uint8_t RtQuoteRequested = 0;
+    std::int64_t LastDayVolume = 0;
+    double DayQuoteYield = 0;
+    double LastRtPrice = 0;
+
+    // Drawing pass state.
+    std::uint8_t RangeChanged = 0;  // the date commands changed FromDate / UntilDate
+    std::uint8_t HeldEndDate = 0;   // an intraday chart keeps an until date before its last bar
+    std::uint8_t ScrollGuard = 0;   // the scroll bars are being moved by the program
+    std::uint8_t OscillatorScrolling = 0;
+    int OscPanelHeight = 0;        // the oscillator panel's height for one pane
+    std::uint8_t FirstSizing = 1;  // the oscillator image waits for its first sizing
+    std::uint8_t CsvExport = 0;
+    double CurrentSequenceValue = 0;
+    std::array<std::uint8_t, 2> SequenceBytes{};
+    std::array<double, 3> FibGridPrices{};
+    std::uint8_t FibCalcRefresh = 0;
+    char FibPanelMode = 0;            // 'F' Fibonacci calculator, 'C' axes and data editor
+    std::uint8_t RiskRewardSide = 1;  // 1 long, 2 short
+    TColor FibToolColor = 0;
+    std::string FibToolText;
+    std::string FibToolTag;
+    std::uint8_t SupResShown = 0;
+    std::uint8_t GannNetPending = 0;
+    std::uint8_t ZoomDepth = 0;
+    std::uint8_t MoveMode = 0;
+    std::uint8_t MouseSeen = 0;
+    int MoveCounter = 0;
+    std::uint8_t DragScrolling = 0;
+    // The trend power and pivot levels computed at the build.
+    double TrendPower = 0;
+    std::array<double, 5> PivotLevels{};  // P, R1, R2, S1, S2
+    // The legends of the last drawing pass, in the order written.
+    std::vector<ChartLegend> LastLegends;
+    // The per-chart settings file this window read (empty when it read none); the
+    // only settings file a failed build may delete.
+    std::string SettingsFileRead;
+    // The scale margins of "DefsGraph.Dat", remembered at the first open.
+    std::int32_t DefaultMinMargin = 0;
+    std::int32_t DefaultMaxMargin = 0;
+    // The build of this window failed: its settings are not saved on close.
+    std::uint8_t BuildFailed = 0;
+
+    // ---- Pictures and panels ----
+    ChartImageView* GraphImage = nullptr;
+    ChartImageView* OsciImage = nullptr;
+    QScrollArea* OscilPanel = nullptr;
+    QWidget* BottomStrip = nullptr;
+    QWidget* Panel_StopDate = nullptr;
+    QWidget* Panel_Tools = nullptr;
+    QWidget* Panel_Buttons = nullptr;
+    QWidget* InfoPanel = nullptr;
+    QWidget* TrendIndexPanel = nullptr;
+    QLabel* VelcartaTrendUpLabel = nullptr;
+    QGroupBox* RezefGroupBox3 = nullptr;
+    QLabel* CurrentRezefValue_Label = nullptr;
+    QTableWidget* FiboGrid = nullptr;
+    QComboBox* AlertsCombo_Price2 = nullptr;
+
+    // ---- Date controls ----
+    QDateEdit* FromDatePicker = nullptr;
+    QDateEdit* UntilDatePicker = nullptr;
+    QScrollBar* FromDateScrollBar = nullptr;
+    QScrollBar* UntilDateScrollBar = nullptr;
+
+    // ---- Labels ----
+    QLabel* Name_Label = nullptr;
+    QLabel* OpenLabel = nullptr;
+    QLabel* HighLabel = nullptr;
+    QLabel* LowLabel = nullptr;
+    QLabel* ClosingLabel = nullptr;
+    QLabel* VolLabel = nullptr;
+    QLabel* BondLabel = nullptr;
+    QLabel* PerformanceLabel = nullptr;
+    QLabel* PriceLabel = nullptr;
+    QLabel* Arbi_Label = nullptr;
+    QLabel* EtfLabel = nullptr;
+    QLabel* FundLabel = nullptr;
+
+    // ---- Buttons and edits ----
+    TTransparentButton* DWMBut = nullptr;
+    TTransparentButton* LBCBut = nullptr;
+    TTransparentButton* CursorBut = nullptr;
+    QWidget* UpDown1 = nullptr;
+    TTransparentButton* ClearAllBut = nullptr;
+    TTransparentButton* KvtIndexBut = nullptr;
+    TTransparentButton* RezefBut = nullptr;
+    TTransparentButton* SignalsBut = nullptr;
+    TTransparentButton* SuperKvtBut = nullptr;
+    TTransparentButton* OscilatorScrollerStatus_But = nullptr;
+    TTransparentButton* MA1Plus = nullptr;
+    TTransparentButton* MA1Minus = nullptr;
+    TTransparentButton* ToolsMinusBut = nullptr;
+    TTransparentButton* ToolsPlusBut = nullptr;
+    QCheckBox* Ma1CB = nullptr;
+    QLineEdit* Conf12345Edit = nullptr;
+
+    // ---- Timers ----
+    QTimer UpdateGraphTimer;
+    QTimer Rt2009Timer;
+    QTimer ResizingTimer;
+
+    // ---- Pop-up menus (graph_form_menus.cpp) ----
+    QMenu* TheGraphPopUp = nullptr;
+    QMenu* LinePopUp = nullptr;
+    QMenu* TheTimePopup = nullptr;
+    QMenu* SignalsMenu = nullptr;
+    QMenu* Pu_Time = nullptr;
+    QMenu* Pu_GraphType = nullptr;
+    QMenu* Pu_ScaleType = nullptr;
+    QMenu* Pu_DataType = nullptr;
+    QMenu* Pu_DataInterval = nullptr;
+    QMenu* Pu_ConfigGraph = nullptr;
+    QMenu* Pu_Erases = nullptr;
+    QMenu* Pu_More = nullptr;
+    QMenu* Pu_DrawTools = nullptr;
+    QMenu* Pu_FInance = nullptr;
+    QMenu* Pu_Special = nullptr;
+
+    QAction* PU_Day = nullptr;
+    QAction* PU_Week = nullptr;
+    QAction* PU_2Weeks = nullptr;
+    QAction* PU_Month = nullptr;
+    QAction* PU_3Months = nullptr;
+    QAction* PU_6Months = nullptr;
+    QAction* PU_Year = nullptr;
+    QAction* PU_2Years = nullptr;
+    QAction* PU_MaxTime = nullptr;
+    QAction* PU_Bars = nullptr;
+    QAction* PU_Line = nullptr;
+    QAction* PU_Candles = nullptr;
+    QAction* PU_Candles4 = nullptr;
+    QAction* PU_Pf = nullptr;
+    QAction* PU_RegScale = nullptr;
+    QAction* PU_LogScale = nullptr;
+    QAction* PU_PercScale = nullptr;
+    QAction* Pu_RightScale = nullptr;
+    QAction* Pu_LeftScale = nullptr;
+    QAction* PU_Nominal = nullptr;
+    QAction* PU_Dollar = nullptr;
+    QAction* PU_Inf = nullptr;
+    QAction* PU_Teum_Code = nullptr;
+    QAction* PU_Yields = nullptr;
+    QAction* PU_Daily = nullptr;
+    QAction* PU_Weekly = nullptr;
+    QAction* PU_Monthly = nullptr;
+    QAction* PU_Quaterly = nullptr;
+    QAction* PU_Yearly = nullptr;
+    QAction* PU_1Min = nullptr;
+    QAction* PU_5Min = nullptr;
+    QAction* PU_10Min = nullptr;
+    QAction* PU_15Min = nullptr;
+    QAction* PU_30Min = nullptr;
+    QAction* PU_60Min = nullptr;
+    QAction* PU_120Min = nullptr;
+    QAction* PU_240Min = nullptr;
+    QAction* PU_480Min = nullptr;
+    std::array<QAction*, 10> Pu_LineSet{};  // 1..9, slot 0 unused
+    QAction* Pu_DelAll = nullptr;
+    QAction* PU_DelLines = nullptr;
+    QAction* PU_DelLevels = nullptr;
+    QAction* PU_DelTools = nullptr;
+    QAction* PU_DelGan = nullptr;
+    QAction* PU_DelFibo = nullptr;
+    QAction* PU_DelLevelsLVL = nullptr;
+    QAction* PU_DelPerc = nullptr;
+    QAction* PU_DelText = nullptr;
+    QAction* PU_DelFibFan = nullptr;
+    QAction* PU_DelFibDays = nullptr;
+    QAction* PU_Vols = nullptr;
+    QAction* PU_Grids = nullptr;
+    QAction* Pu_AutoExport = nullptr;
+    QAction* PU_Inday_CancelLastVolume = nullptr;
+    QAction* PU_LineAutoExt = nullptr;
+    QAction* Pu_SaveGif = nullptr;
+    QAction* Pu_SaveClipboard = nullptr;
+    QAction* Pu_Export = nullptr;
+    QAction* Pu_Print = nullptr;
+    QAction* PU_DivSplit = nullptr;
+    QAction* PU_ShowDivSplit = nullptr;
+    QAction* Pu_MakeDefaultINI = nullptr;
+    QAction* PU_BotPas = nullptr;
+    QAction* Pu_DrawLine = nullptr;
+    QAction* Pu_VerLine = nullptr;
+    QAction* Pu_HorLine = nullptr;
+    QAction* Pu_PercLine = nullptr;
+    QAction* Pu_FibRol = nullptr;
+    QAction* PU_Profile = nullptr;
+    QAction* Pu_Owners = nullptr;
+    QAction* Pu_Reports = nullptr;
+    QAction* Pu_Hist = nullptr;
+    QAction* Pu_FData = nullptr;
+    QAction* Pu_Yahoo = nullptr;
+    QAction* Pu_YahooFin = nullptr;
+    QAction* Pu_FundGeneral = nullptr;
+    QAction* Pu_FundHoldings = nullptr;
+    QAction* Pu_Brenvik = nullptr;
+    QAction* PU_VelcartaTrend = nullptr;
+    QAction* PU_Beta = nullptr;
+    QAction* PU_News = nullptr;
+    QAction* Pu_Arms = nullptr;
+    QAction* PU_FibPanel = nullptr;
+    QAction* PU_ChangePanel = nullptr;
+    QAction* Pu_AddToWList = nullptr;
+    QAction* Pu_AddToPort = nullptr;
+    QAction* Pu_Report = nullptr;
+    QAction* PU_JCS = nullptr;
+    QAction* PU_LVLS = nullptr;
+    QAction* PU_Rezef = nullptr;
+    QAction* PU_Trend = nullptr;
+    QAction* PU_Darvas = nullptr;
+    QAction* Pu_ChartOut = nullptr;
+    QAction* SignalsMenu_Jcs = nullptr;
+    QAction* SignalsMenu_Rezef = nullptr;
+    QAction* SignalsMenu_MinMaxAreas = nullptr;
+    QAction* SignalsMenu_Buy = nullptr;
+    QAction* SignalsMenu_BuyClose = nullptr;
+    QAction* SignalsMenu_Sell = nullptr;
+    QAction* SignalsMenu_SellClose = nullptr;
+    QAction* PUL_DelLine = nullptr;
+    QAction* PUL_RegLine = nullptr;
+    QAction* PUL_DashLine = nullptr;
+    QAction* PUL_DotLine = nullptr;
+    QAction* PUL_ThinLine = nullptr;
+    QAction* PUL_Paralel = nullptr;
+    // The twins of the interval items in TheTimePopup.
+    QAction* TP_Daily = nullptr;
+    QAction* TP_Weekly = nullptr;
+    QAction* TP_Monthly = nullptr;
+    QAction* TP_Quaterly = nullptr;
+    QAction* TP_Yearly = nullptr;
+    std::array<QAction*, 9> TP_Minutes{};  // 1, 5, 10, 15, 30, 60, 120, 240, 480
+
+    // The nine minute items of Pu_DataInterval, in the order of kIntradayMinuteItems.
+    std::array<QAction*, 9> MinuteItems() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void ApplyEnglishTexts();
+    // Places the pictures, panels and strips in the client area; with the images
+    // attached the price image takes what the oscillator area leaves.
+    void ArrangeControls();
+    // Step 10 and 11 of LoadGraph: reads the settings files by the open-chart mode.
+    void ReadChartSettings();
+    // Step 24 of LoadGraph: everything after a successful first build.
+    void FinishLoad();
+    // The window caption after a build or a redraw.
+    void SetCaption(bool redraw);
+    // Deletes the settings file this window read, when a failed build may.
+    void DeleteSettingsAfterFailure();
+    // Moves both scroll bars to the positions of the current range (guarded).
+    void PositionScrollBars();
+    // Writes a legend and records it in LastLegends.
+    void WriteLegend(Canvas& canvas, int x, int y, TColor color, const std::string& text, bool oscillator, int size);
+
+    bool imagesAttached_ = true;  // the price image follows the client size
+    bool closed_ = false;
+    int oscAreaHeight_ = 0;  // the oscillator panel's height, 0 when hidden
+    int laidOutWidth_ = 0;
+    int laidOutHeight_ = 0;
 };
+
+// The bar lengths of the nine minute items.
+inline constexpr std::array<int, 9> kIntradayMinuteItems{1, 5, 10, 15, 30, 60, 120, 240, 480};
 
 }  // namespace kvt

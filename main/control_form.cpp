@@ -93,6 +93,7 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName("ControlForm");
     setLayoutDirection(Qt::RightToLeft);
     BuildWindow();
+    WireQuickOpen();
     // The update window's handlers write on the main window's message line.
     ShowMainStatusHook = [](const std::string& text) {
         if (ControlForm) ControlForm->ShowStatusMessage(text);

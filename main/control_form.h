@@ -6,7 +6,9 @@
 // theme, lists, close), control_form_build.cpp (toolbars and panels),
 // control_form_menus.cpp (main menu and pop-up menus), control_form_english.cpp
 // (the English mode texts), control_form_commands.cpp (the commands that other
-// parts of the program fill in).
+// parts of the program fill in), open_chart_hub.cpp (opening charts and web
+// pages), chart_command_relay.cpp (commands for the active chart window) and
+// quick_open.cpp (the header boxes, the forex menu and the ticker's commands).
 #include <QImage>
 #include <QMainWindow>
 #include <QTimer>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "database/main_window_state.h"
+#include "main/chart_request.h"
 #include "main/layout_rules.h"
 #include "platform/sys/date_time.h"
 
@@ -103,21 +106,30 @@ public:
                             bool Zipped, bool FromDatabaseArea);
     // Fetches the current data of one security (the download thread's chart job).
     void DownloadSecurityData(const SecurityRecord& Security);
-    // Starts the download thread's chart job for the security; false when a chart
-    // download runs already (nothing started).
-    bool StartChartDownload(const SecurityRecord& Security, std::uint8_t PointAndFigure, bool InPFWindow);
+    // Starts the download thread's chart job for the security; false when a job of
+    // the thread runs already (nothing started). PFWindow: the Point & Figure window
+    // that asked, or nullptr.
+    bool StartChartDownload(const SecurityRecord& Security, std::uint8_t PointAndFigure, QWidget* PFWindow);
     // The completion of the download thread's jobs B, A and S, on the GUI thread,
-    // with the job that finished.
-    void DownloadThreadDone(const struct DownJob& Job, const struct DownJobResult& Result);
+    // with the job that finished (and, for a chart job, the Point & Figure window
+    // that asked while it is still open).
+    void DownloadThreadDone(const struct DownJob& Job, const struct DownJobResult& Result,
+                            QWidget* PFWindow = nullptr);
     // Opens the chart whose data a finished chart job fetched.
-    void OpenDownloadedChart(const struct DownJob& Job);
+    void OpenDownloadedChart(const struct DownJob& Job, QWidget* PFWindow = nullptr);
     // ---- end of Downloads ----
 
     // ---- Commands filled in by their own parts of the program ----
     // (control_form_commands.cpp; each does nothing yet.)
     // Open-chart, open-URL and download hubs.
     void OpenChart(std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure);
+    // The same for a Point & Figure window that loads the security itself.
+    void OpenChartInPFWindow(QWidget* pfWindow, std::int32_t number, std::int32_t minutes);
     void CreateChartWindow(const SecurityRecord& security, std::uint8_t pointAndFigure);
+    // Creates a Point & Figure window for the security in the cascade slot.
+    void OpenPFWindow(const SecurityRecord& security, int slot);
+    // The bar length of the active chart template, 0 when it carries none.
+    std::int32_t ReadTemplateMinutes() const;
     void OpenInBrowser(const std::string& url);
     void DefineProxy(const std::string& host, std::int32_t port);
     void AbortDownload();
@@ -533,6 +545,11 @@ public:
     std::int64_t ChatFileSize = 0;
     // The screen width the layout step used.
     int LayoutScreenWidth = 0;
+    // The security of the last mouse press on a ticker label.
+    std::int32_t TickerSecurity = 0;
+    // The latest chart request made while the download thread was busy; it starts
+    // when the running job completes.
+    std::optional<ChartRequest> QueuedChartRequest;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -555,6 +572,13 @@ private:
     void PlaceFloatingPanels();
     void PlaceHeaderControls(bool compact);
     void SetLayoutDirectionForLanguage(bool english);
+    // The open-chart hub (main/open_chart_hub.cpp).
+    void OpenChartRequest(std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure, QWidget* pfWindow);
+    void DownloadThenOpen(const ChartRequest& request);
+    void OpenRequestedChart(const ChartRequest& request);
+    void StartQueuedChartRequest();
+    // Keys, focus and clicks of the header boxes (main/quick_open.cpp).
+    void WireQuickOpen();
 
     QWidget* ClientArea = nullptr;
     QMdiArea* MdiArea = nullptr;

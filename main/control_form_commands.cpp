@@ -10,12 +10,7 @@
 namespace kvt {
 
 // ---- Open-chart, open-URL and download hubs ----
-// Resolves the security, builds intraday pseudo-records, downloads first or opens at once.
-void TControlForm::OpenChart(std::int32_t, std::int32_t, std::uint8_t) {}
-// Creates the chart (or Point & Figure) window and places it by ChartPlacementMode.
-void TControlForm::CreateChartWindow(const SecurityRecord&, std::uint8_t) {}
-// Opens a URL in the user's browser (xdg-open or the browser of "browser.ini").
-void TControlForm::OpenInBrowser(const std::string&) {}
+// OpenChart, CreateChartWindow and OpenInBrowser: main/open_chart_hub.cpp.
 // Sets the proxy of the main window's HTTP client.
 void TControlForm::DefineProxy(const std::string& host, std::int32_t port) { MainWindowHttp().DefineProxy(host, port); }
 // Aborts the chart download that the waiting box stands for (its cancel and time-out).
@@ -88,28 +83,7 @@ void TControlForm::AlertsWithSoundCBClick() {}
 // Starts the alert sound on the download thread when AlertBeep is set.
 void TControlForm::StartAlertSound() {}
 
-// ---- Chart command relay ----
-// Stores the command code and calls the show handler of the active chart window.
-void TControlForm::Run_Special_Function(std::uint8_t) {}
-void TControlForm::M_SaveGraphClick() { Run_Special_Function(1); }
-void TControlForm::M_CopyGraphClick() { Run_Special_Function(2); }
-void TControlForm::M_ExportGraphClick() { Run_Special_Function(3); }
-void TControlForm::M_PrintGraphClick() { Run_Special_Function(4); }
-void TControlForm::ToolButton8Click() { Run_Special_Function(4); }
-void TControlForm::TB_AddPortClick() { Run_Special_Function(6); }
-void TControlForm::TB_LvlsClick() { Run_Special_Function(9); }
-void TControlForm::TB_RezefClick() { Run_Special_Function(12); }
-void TControlForm::TB_CandlesClick() { Run_Special_Function(13); }
-void TControlForm::Tb_DarvasClick() { Run_Special_Function(14); }
-void TControlForm::Tb_TrendClick() { Run_Special_Function(15); }
-// Shows the annotation palette armed for a buy/sell mark.
-void TControlForm::TB_BuySelArrowClick() {}
-// Chooses general settings, last state or a template for new charts.
-void TControlForm::GraphConfComboBoxClick() {}
-// Locks or releases the current chart's settings as the template "TMP1234".
-void TControlForm::GraphLockButClick() {}
-// Clears the local configuration edit.
-void TControlForm::LocalGraphConfEditClick() {}
+// ---- Chart command relay: main/chart_command_relay.cpp ----
 
 // ---- Screen layouts and window arrangement ----
 // Closes the chart windows and reopens those of a layout file.
@@ -208,25 +182,7 @@ void TControlForm::TB_GridClick() {}
 // While the program is minimised the technical-tools palette is hidden.
 void TControlForm::ApplicationMinimize() {}
 
-// ---- Quick-open commands ----
-// Opens the ticker panel's security as a daily chart.
-void TControlForm::IndexNameLabelDblClick(int) {}
-void TControlForm::IndexPriceLabelDblClick(int) {}
-void TControlForm::IndexChangeLabelDblClick(int) {}
-// Remembers the ticker label's security for the intraday pop-up menu.
-void TControlForm::IndexLabelMouseDown(int, int) {}
-// Opens the remembered ticker security with a bar length (0: daily).
-void TControlForm::InDayItemClick(std::int32_t) {}
-// Chooses the ticker page and refreshes the bar.
-void TControlForm::PasButClick(int) {}
-// Entering a search box clears its text.
-void TControlForm::SymbolComboEnter() {}
-void TControlForm::HebNameComboEnter() {}
-// Looks the typed symbol, name or number up and opens its chart.
-void TControlForm::SymbolComboClick() {}
-void TControlForm::HebNameComboClick() {}
-// Opens the currency pair's daily chart.
-void TControlForm::ForexPairClick(std::int32_t) {}
+// ---- Quick-open commands: main/quick_open.cpp ----
 
 // ---- Left browse panel commands ----
 // Shows or hides the browse panel.

@@ -1,10 +1,17 @@
 // The main window's download routines: thin wrappers over the update layer's
 // transfers and the download thread.
+#include <QPointer>
+#include <exception>
+
+#include "chart/chart_window_hooks.h"
 #include "database/globals.h"
+#include "database/logs.h"
 #include "database/master_table.h"
 #include "database/settings_record.h"
 #include "main/control_form.h"
 #include "main/waiting_form.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/run_handler.h"
 #include "portfolio/down_thrd.h"
 #include "update/security_download.h"
 #include "update/server_download.h"
@@ -19,29 +26,60 @@ bool TControlForm::DownloadServerFile(const std::string& Name, const std::string
 
 void TControlForm::DownloadSecurityData(const SecurityRecord& Security) { kvt::DownloadSecurityData(Security); }
 
-bool TControlForm::StartChartDownload(const SecurityRecord& Security, std::uint8_t PointAndFigure, bool InPFWindow) {
+bool TControlForm::StartChartDownload(const SecurityRecord& Security, std::uint8_t PointAndFigure, QWidget* PFWindow) {
     DownJob job;
     job.mode = 'B';
     job.chartSecurity = Security;
     job.chartPF = PointAndFigure;
-    job.chartInPFWindow = InPFWindow;
+    job.chartInPFWindow = PFWindow != nullptr;
     job.openChartMode = Settings.OpenChartMode;
     job.mainConfIntraday = Settings.MainConfIntraday;
     job.dataFolder = DataFolder;
-    job.done = [](const DownJob& j, const DownJobResult& r) {
-        if (ControlForm) ControlForm->DownloadThreadDone(j, r);
+    // The completion goes to this window and to the asking Point & Figure window
+    // only while they exist.
+    job.done = [self = QPointer<TControlForm>(this), pf = QPointer<QWidget>(PFWindow)](const DownJob& j,
+                                                                                        const DownJobResult& r) {
+        if (!self) return;
+        RunHandler([&] { self->DownloadThreadDone(j, r, pf.data()); });
     };
     return DownThrd::Start(std::move(job)) != 0;
 }
 
-void TControlForm::DownloadThreadDone(const DownJob& Job, const DownJobResult& Result) {
-    if (WaitingForm) WaitingForm->hide();
-    if (Result.historyFailed && ShowMainStatusHook) ShowMainStatusHook(MsgDownloadFailed);
+void TControlForm::DownloadThreadDone(const DownJob& Job, const DownJobResult& Result, QWidget* PFWindow) {
+    // 1. (The thread ends by itself once its completion has run.)
+    if (WaitingForm) {
+        WaitingForm->CloseTimer.stop();
+        WaitingForm->hide();
+    }
+    // 2.
+    if (Result.historyFailed) ShowStatusMessage(MsgDownloadFailed);
+    // 3.
     MainDownloadBusy = 0;
-    if (Job.mode == 'B' && Job.chartSecurity.Number != 0) OpenDownloadedChart(Job);
+    // 4.
+    if (Job.mode == 'B' && Job.chartSecurity.Number != 0) OpenDownloadedChart(Job, PFWindow);
+    // 5.
+    if (Job.mode == 'A' &&
+        AskYesNo("ההתראות נשלחו! האם להיכנס לאתר לצפייה בהתראות והגדרת טלפון וכתובת מייל לשליחה ?"))
+        Web_Alerts_ButClick();
+    // A chart asked for while this job ran gets its own download now.
+    StartQueuedChartRequest();
 }
 
-// The open-chart hub creates the chart window here once it exists.
-void TControlForm::OpenDownloadedChart(const DownJob&) {}
+void TControlForm::OpenDownloadedChart(const DownJob& Job, QWidget* PFWindow) {
+    if (Job.chartInPFWindow) {
+        // The Point & Figure window that asked has closed: nothing opens.
+        if (!PFWindow) return;
+        if (LoadSecurityInPFWindow) LoadSecurityInPFWindow(PFWindow, Job.chartSecurity);
+        return;
+    }
+    // A chart that cannot be built after its download leaves a log line and a
+    // status text instead of a box over whatever the user does now.
+    try {
+        CreateChartWindow(Job.chartSecurity, Job.chartPF);
+    } catch (const std::exception& e) {
+        WriteUpdateLog(std::string("Chart not opened after download: ") + e.what());
+        ShowStatusMessage(MsgNoData);
+    }
+}
 
 }  // namespace kvt

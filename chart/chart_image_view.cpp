@@ -1,0 +1,37 @@
+#include "chart/chart_image_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace kvt {
+
+ChartImageView::ChartImageView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void ChartImageView::NewPicture(int width, int height) {
+    Picture = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    Picture.fill(Qt::white);
+}
+
+void ChartImageView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    if (!Picture.isNull()) painter.drawImage(0, 0, Picture);
+}
+
+void ChartImageView::mousePressEvent(QMouseEvent* event) {
+    if (OnMouseDown) OnMouseDown(event);
+}
+
+void ChartImageView::mouseMoveEvent(QMouseEvent* event) {
+    if (OnMouseMove) OnMouseMove(event);
+}
+
+void ChartImageView::mouseReleaseEvent(QMouseEvent* event) {
+    if (OnMouseUp) OnMouseUp(event);
+}
+
+}  // namespace kvt

@@ -1,0 +1,26 @@
+#pragma once
+// Program-wide values that the chart windows share among themselves or read from
+// windows that set them before a chart opens. GUI thread only.
+#include <cstdint>
+
+#include "platform/sys/date_time.h"
+
+namespace kvt {
+
+// 0, or 1: every chart opens weekly over five years, 2: daily over one year.
+inline std::uint8_t FixedChartPeriod = 0;
+
+// The configuration character of the chart window that loaded last (0 for
+// configuration 1, '2' to '9' for the others).
+inline std::uint8_t CurrentConfigLetter = 0;
+
+// Set when a maximised chart window was restored because its number of oscillator
+// panes changed; the drawing pass maximises it again at its end.
+inline std::uint8_t ChartReMaximize = 0;
+// The number of oscillator panes of the last pane layout.
+inline int RememberedPaneCount = 0;
+
+// The time of the last real-time refresh of a chart (0 none).
+inline TDateTime LastRtRefreshTime = 0;
+
+}  // namespace kvt

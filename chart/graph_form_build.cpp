@@ -1,0 +1,619 @@
+// Opening a chart in the window, building its series, and closing the window.
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPointer>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+
+#include "chart/chart_image_view.h"
+#include "chart/chart_presets.h"
+#include "chart/chart_settings_file.h"
+#include "chart/chart_window_state.h"
+#include "chart/graph_form.h"
+#include "chart/graph_form_hooks.h"
+#include "chart/graph_form_logic.h"
+#include "chart/pane_layout.h"
+#include "chart/technical_tools_form.h"
+#include "database/color_themes.h"
+#include "database/drawing_tool_state.h"
+#include "database/globals.h"
+#include "database/intraday_files.h"
+#include "database/logs.h"
+#include "database/main_window_state.h"
+#include "database/open_charts.h"
+#include "database/scanner_chart_presets.h"
+#include "database/settings_record.h"
+#include "database/text_utils.h"
+#include "database/watch_list.h"
+#include "engine/canvas_primitives.h"
+#include "engine/chart_flags.h"
+#include "engine/stock_graph.h"
+#include "platform/sys/number_format.h"
+#include "platform/sys/paths.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/transparent_button.h"
+#include "platform/ui/window_hint.h"
+
+namespace kvt {
+
+namespace {
+
+// The log lines of a load carry the pattern of the short date format.
+constexpr const char* kLogDatePattern = "dd/MM/yyyy";
+
+bool GroupIn(std::uint8_t group, std::initializer_list<int> groups) {
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// Runs one step whose failure must not stop the build.
+template <class Fn>
+void Swallow(Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        WriteGraphLog(std::string("Build step failed: ") + e.what());
+    } catch (...) {
+        WriteGraphLog("Build step failed");
+    }
+}
+
+// The indicators the general settings start without.
+void SwitchOffForGeneralSettings(ChartIndicatorSet& c) {
+    for (std::uint8_t* s : {&c.Jbb,         &c.PriceChannel, &c.Obv,
+                            &c.MaOnMa,      &c.Keltner,      &c.Va,
+                            &c.Mfi,         &c.Wr,           &c.Cmf,
+                            &c.Acds,        &c.Atr,          &c.HighLowMa,
+                            &c.MaBands,     &c.MaEnv,        &c.VolMa,
+                            &c.Ultimate,    &c.Detrended,    &c.Ac,
+                            &c.Ao,          &c.SafeZone,     &c.Chandelier,
+                            &c.MaAutoBands, &c.Bol,          &c.BolO,
+                            &c.Vwap,        &c.Ichimoku,     &c.IchimokuNarrow,
+                            &c.Alligator,   &c.Obos,         &c.Arms,
+                            &c.DARVAS,      &c.MINMAXAREAS})
+        *s = 0;
+    c.IchimokuColor = clGray;
+}
+
+QDate ToQDate(TDateTime date) { return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(date))); }
+
+}  // namespace
+
+// ---- LoadGraph ----
+
+void TGraphForm::LoadGraph(const SecurityRecord& record, int Mode) {
+    const SecurityRecord rec = record;
+    WriteGraphLog(std::string("Open Graph Start: ") + kLogDatePattern);
+    CurrentConfigLetter = ConfigLetter;
+
+    if (Mode == 0 && rec.Group == 7 && IsIntraday == 0) {
+        Load_IndayFile();
+        UpdateGraphTimer.setInterval(10000);
+    }
+
+    BuildFinished = 0;
+    laidOutHeight_ = WindowHeight();
+    laidOutWidth_ = Frame()->width();
+    if (ChartHooks.RealTimeNewsShown && ChartHooks.RealTimeNewsShown()) NewsShown = 1;
+    ShownNewsDate = 0;
+
+    if (Mode == 1) {
+        BaseHeight = WindowHeight() - 4;
+        ScaleMinMargin = 0;
+        ScaleMaxMargin = 0;
+        OscPanelHeight = OscillatorPaneHeight(WindowHeight(), Settings.OscillatorSize);
+        oscAreaHeight_ = OscPanelHeight;
+        ArrangeControls();
+        PaneHeight = OscPanelHeight;
+        CleanImageCreated = 0;
+        OscillatorScrolling = Settings.OscillatorScroll == 100.0 ? 1 : 0;
+        OscilatorScrollerStatus_But->SetDown(OscillatorScrolling == 1);
+        Load_Defs_Graph(*this, DefsGraphFileName(), false, rec.Number);
+        DefaultMinMargin = ScaleMinMargin;
+        DefaultMaxMargin = ScaleMaxMargin;
+    }
+
+    Security = rec;
+    UntilDate = 0;
+    if (rec.Number == kOptionsPositionNumber) StrategyCopy = StrategyChart.get();
+
+    if (TechnicalToolsForm)
+        TechnicalToolsForm->setToolTip(QString::fromStdString(IntToStr(rec.Number) + "," + rec.Symbol.str()));
+    IsIntraday = rec.Group == 7 ? 1 : 0;
+    if (IsIntraday) IntradayMinutes = rec.IndexCode;
+
+    // ---- menus by the kind of security ----
+    const std::uint8_t group = rec.Group;
+    Pu_FInance->menuAction()->setVisible(GroupIn(group, {2, 5, 6}));
+    if (group == 5) {
+        PU_Dollar->setVisible(false);
+        PU_Inf->setVisible(false);
+        PU_Yields->setVisible(true);
+        Pu_FData->setText(QStringLiteral("חישובי אג\"ח"));
+    } else {
+        PU_Yields->setVisible(false);
+    }
+    Pu_DataInterval->setTitle(English() ? QStringLiteral("Time Interval")
+                                        : QStringLiteral("יומי/שבועי/חודשי/תוך-יומי"));
+    bool minutesOn = HasIntradayData(rec);
+    if (rec.Number == 1221 || rec.Number == 1224) minutesOn = true;
+    if (rec.Number == kOptionsPositionNumber) minutesOn = false;
+    for (QAction* item : MinuteItems()) item->setEnabled(minutesOn);
+    const bool periodsOn = rec.Number != kOptionsPositionNumber;
+    for (QAction* item : {PU_Daily, PU_Weekly, PU_Monthly}) item->setVisible(true);
+    for (QAction* item : {PU_Daily, PU_Weekly, PU_Monthly, PU_Quaterly, PU_Yearly, TP_Daily, TP_Weekly, TP_Monthly,
+                          TP_Quaterly, TP_Yearly})
+        item->setEnabled(periodsOn);
+    for (QAction* item : {Pu_Yahoo, Pu_YahooFin, Pu_Brenvik}) item->setVisible(GroupIn(group, {3, 9}));
+    for (QAction* item : {Pu_FundGeneral, Pu_FundHoldings}) item->setVisible(group == 6);
+    PU_News->setVisible(GroupIn(group, {2, 3, 9}));
+
+    // ---- tool state ----
+    ToolCode = 0;
+    ZoomArmed = 0;
+    ZoomDepth = 0;
+    if (ChartHooks.ReleaseZoomButton) ChartHooks.ReleaseZoomButton();
+    TheGraphPopUp->setEnabled(true);
+    MoveMode = 0;
+    RememberedPaneCount = 0;
+    FirstSizing = 1;
+    PU_LineAutoExt->setChecked(Settings.NoLineAutoExtension == 0);
+
+    ChartIndicators.IchimokuColor = clGray;
+    ReadChartSettings();
+
+    // ---- an intraday template turns the chart into an intraday one ----
+    if (Settings.OpenChartMode == 2) {
+        if (const auto minutes = IntradayTemplateMinutes(PeriodName)) {
+            IsIntraday = 1;
+            IntradayMinutes = *minutes;
+            if (Security.Group != 7) Security = MakeIntradayRecord(Security, *minutes);
+        }
+    }
+
+    for (QAction* item : MinuteItems()) item->setChecked(false);
+    for (QAction* item : {PU_Daily, PU_Weekly, PU_Monthly}) item->setChecked(false);
+    if (IsIntraday) {
+        for (std::size_t i = 0; i < kIntradayMinuteItems.size(); ++i)
+            if (kIntradayMinuteItems[i] == IntradayMinutes) MinuteItems()[i]->setChecked(true);
+    }
+    SyncTimePopUp();
+
+    if (Settings.OpenChartMode == 2 && SkipTemplateOnce == 0 && !IntradayTemplateMinutes(PeriodName) && IsIntraday &&
+        Settings.MainConfIntraday == 10.0) {
+        Security = FindSecurity("", 0, Security.Number, "", 0);
+        IsIntraday = 0;
+        DWMBut->setEnabled(true);
+        SyncTimePopUp();
+    }
+    // A period name the template left in intraday form is no daily period.
+    if (IntradayTemplateMinutes(PeriodName)) PeriodName = "DAYS";
+
+    RegisterOpenChart(Security);
+
+    if (PU_LineAutoExt->isChecked() && FutureArea == 1) PU_LineAutoExt->setChecked(false);
+    if (CursorDate == 0) CursorDate = UntilDate;
+    PU_VelcartaTrend->setChecked(Settings.TrendIndexAlways == 1);
+    KvtIndexBut->SetDown(Settings.TrendIndexAlways == 1);
+
+    if (ChartFromScanner == 1 && ChartTemplateName.empty()) Apply_Scanner_Presets();
+
+    const TDateTime now = CurrentDateTime.load();
+    if (FixedChartPeriod == 1) {
+        PeriodName = "WEEKS";
+        FromDate = now - 1825;
+    } else if (FixedChartPeriod == 2) {
+        PeriodName = "DAYS";
+        FromDate = now - 365;
+    }
+
+    DividendAdjusted = 1;
+    ChartTitle = Security.Name.str();
+    imagesAttached_ = false;
+
+    Apply_Parameter_Defaults();
+
+    // The Arms oscillator exists only for the breadth indices on daily charts.
+    const bool armsSecurity = ArmsBreadthSeries(Security.Number) != 0;
+    if (!armsSecurity || PeriodName != "DAYS" || IsIntraday) ChartIndicators.Arms = 0;
+    Pu_Arms->setEnabled(armsSecurity && (PeriodName.empty() || PeriodName == "DAYS"));
+
+    // ---- identity ----
+    const std::string oldHint = Hint();
+    if (!oldHint.empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(oldHint);
+    SetWindowHint(this, Security.Name.str());
+    ActiveChartId = Hint();
+    if (ChartHooks.AddOpenChartName) ChartHooks.AddOpenChartName(Hint());
+    if (ChartHooks.AddRealTimeName) ChartHooks.AddRealTimeName(Hint());
+
+    if (Security.Group == 1 && Security.Subtype == 14) {
+        PeriodName = "DAYS";
+        PU_Weekly->setEnabled(false);
+        PU_Monthly->setEnabled(false);
+        DWMBut->setEnabled(false);
+    }
+
+    if (CreateGraph(1) == 1) FinishLoad();
+}
+
+void TGraphForm::ReadChartSettings() {
+    const std::string own = ChartSettingsFileName(Security, ConfigLetter);
+    const std::string defaults = DefsGraphFileName();
+    const std::int32_t number = Security.Number;
+    const int mode = Settings.OpenChartMode;
+    const bool ownExists = FileExists(own);
+    SettingsFileRead.clear();
+
+    const auto readOwn = [&](bool withAlerts) {
+        if (Load_Defs_Graph(*this, own, withAlerts, number)) {
+            SettingsFileRead = own;
+            return true;
+        }
+        return false;
+    };
+
+    bool generalRead = false;
+    if ((mode == 0 && ConfigLetter == 0) || (mode == 1 && !ownExists)) {
+        SwitchOffForGeneralSettings(ChartIndicators);
+        Load_Defs_Graph(*this, defaults, false, number);
+        generalRead = true;
+    }
+    if (mode == 1 || ConfigLetter != 0) {
+        if (!(ownExists && readOwn(true)) && !generalRead) Load_Defs_Graph(*this, defaults, false, number);
+        Load_Default_Defs(*this, defaults);
+    }
+    // A wider margin of the general settings wins over the chart's.
+    if (std::abs(DefaultMinMargin) > std::abs(ScaleMinMargin)) ScaleMinMargin = DefaultMinMargin;
+    if (std::abs(DefaultMaxMargin) > std::abs(ScaleMaxMargin)) ScaleMaxMargin = DefaultMaxMargin;
+
+    if (mode == 2 && SkipTemplateOnce == 0) {
+        const bool keepPeriod = Settings.MainConfIntraday != 10.0 && IsIntraday;
+        const std::string period = PeriodName;
+        readOwn(true);
+        Load_Defs_Graph(*this, ChartTemplateFileName(ChartTemplateName), false, number);
+        if (keepPeriod) PeriodName = period;
+        if (Settings.MainConfIntraday != 10.0 && ExtractField(PeriodName, U'|', 1) == "INDAY") PeriodName = "DAYS";
+    }
+}
+
+void TGraphForm::Apply_Scanner_Presets() {
+    ApplyScannerPresets(ScannerChartPresets, IsIntraday == 1, IntradayMinutes, CurrentDateTime.load(), *this);
+}
+
+void TGraphForm::Apply_Parameter_Defaults() { ApplyParameterDefaults(ChartIndicators); }
+
+// ---- CreateGraph ----
+
+std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
+    const std::string symbol = Security.Symbol.str();
+    WriteGraphLog("Create Bitmap - 0" + symbol);
+    if (PriceImage().size() != GraphImage->size()) GraphImage->NewPicture(GraphImage->width(), GraphImage->height());
+    CleanImage = QImage(PriceImage().size(), QImage::Format_RGB32);
+    CleanImageCreated = 1;
+    WriteGraphLog("Create Bitmap Finished - 0" + symbol);
+
+    Building = 1;
+    RtQuoteRequested = 0;
+    LastDayVolume = 0;
+    DayQuoteYield = 0;
+    FibCalcRefresh = 1;
+    FibRulerOrigin = 1;
+    const int imageWidth = PriceImage().width();
+    const int height = PriceImage().height();
+    const int width = static_cast<int>(SafeRound(imageWidth * WidthRatio, 1, 100000, imageWidth));
+
+    if (PeriodName.empty()) PeriodName = "DAYS";
+    if (GraphKind.empty()) GraphKind = "BARS";
+    Pu_Arms->setVisible(PeriodName == "DAYS");
+    if (PeriodName != "DAYS") ChartIndicators.Arms = 0;
+
+    if (Graph) Graph->ReleaseDates();
+    Graph.reset();
+    GraphCreateArgs args;
+    args.XMargin = Settings.XMargin;
+    args.YMargin = Settings.YMargin;
+    args.ScaleSide = static_cast<std::uint8_t>(ScaleSide);
+    args.RelativeMode = RelativeMode;
+    args.Width = width;
+    args.Height = height;
+    args.Display.PeriodName = PeriodName;
+    args.Display.GridLines = GridLines;
+    args.Display.FromDate = FromDate;
+    args.Display.UntilDate = UntilDate;
+    args.Display.ScaleMode = static_cast<std::uint8_t>(ScaleMode);
+    args.Display.GraphKind = GraphKind;
+    args.Display.ShowVolumes = ShowVolumes;
+    args.Display.GridCount = Settings.GridCount;
+    args.Display.CancelExtremeVolumes = CancelExtremeVolumes;
+    Graph = TStockGraph::Create(Security, args);
+    Graph->SetImageWidth(imageWidth);
+
+    if (Graph->BarCount() < 2) {
+        ShowMessage(English()
+                        ? "Unable to display chart, Data is missing"
+                        : "תקלה בהורדת נתוני הנייר, מומלץ להיכנס לתפריט גרף, לחפש את הנייר ולבצע מחיקת ההגדרות שלו");
+        DeleteSettingsAfterFailure();
+        BuildFailed = 1;
+        Building = 0;
+        // Closed from the event loop: the caller is still running in this window.
+        QPointer<QWidget> frame = Frame();
+        QMetaObject::invokeMethod(
+            frame,
+            [frame] {
+                if (frame) frame->close();
+            },
+            Qt::QueuedConnection);
+        return 0;
+    }
+
+    WriteGraphLog("Clear - 2" + symbol);
+    TStockGraph& g = *Graph;
+    if (DividendAdjusted == 0 && GroupIn(Security.Group, {2, 3, 5, 9})) g.AdjustForDividends(0);
+    if (IsIntraday) {
+        Canvas canvas(PriceImage());
+        FillBackground(canvas, 0, 0, PriceImage().width(), PriceImage().height());
+    }
+    if (AutoVolumeScale == 0) g.SetMaxVolume(FixedMaxVolume);
+    if (HeldEndDate) g.SetVisibleRange(FromDate, UntilDate);
+    if (PU_ShowDivSplit->isChecked()) g.SetShowDividends(1);
+    if (IsIntraday) {
+        Swallow([&] {
+            Canvas canvas(PriceImage());
+            g.Paint(canvas, 1, ScaleMinMargin, ScaleMaxMargin, AutoVolumeScale);
+        });
+    }
+
+    MouseSeen = 0;
+    FromDate = g.FirstVisibleDate();
+    if (!HeldEndDate) UntilDate = g.LastVisibleDate();
+    RightEdgeDate = g.XToDate(width - 1);
+    RightBoundDate = RightEdgeDate;
+    if (IsIntraday) {
+        RightEdgeDate += 100;
+        RightBoundDate = UntilDate;
+    }
+
+    FirstDate = g.FirstDate();
+    EndDate = g.EndDate();
+    RangeChanged = 0;
+    SupResShown = 0;
+    PositionScrollBars();
+
+    if (ChartHooks.ShowStatusMessage) ChartHooks.ShowStatusMessage("");
+    AnalysisToolState = 0;
+    if (RepaintAll && ChartHooks.TechnicalToolsButtonDown && ChartHooks.TechnicalToolsButtonDown() &&
+        ChartHooks.ShowTechnicalTools)
+        ChartHooks.ShowTechnicalTools(true);
+
+    if (Security.Group == 6) {
+        const std::string code = Fund_Short_Code();
+        ChartTitle = code + " - " + ChartTitle;
+    }
+    Name_Label->setText(QString::fromStdString(GroupIn(Security.Group, {3, 9}) ? symbol : Security.Name.str()));
+
+    SetCaption(false);
+    WriteGraphLog("DrawLines - 5" + symbol);
+
+    if (CursorDate == 0) CursorDate = UntilDate;
+    g.SetCursorDate(CursorDate);
+
+    if (IsIntraday) {
+        CleanImage = PriceImage().copy();
+        Swallow([&] { DrawTechToolsAndGraph(); });
+    }
+
+    ToolFinished = 0;
+    MoveCounter = 0;
+    Prepare_To_WL();
+
+    DataFileName = RefreshDataFileName(Security, CurrentDateTime.load());
+    DataFileStamp = DataFileName.empty() ? 0 : GetFileStamp(DataFileName);
+    WriteGraphLog("Finish - 6" + symbol);
+
+    PU_Day->setEnabled(IsIntraday == 1);
+    if (IsIntraday) {
+        DWMBut->setEnabled(false);
+        DWMBut->SetCaption(QStringLiteral("תוך יומי"));
+        IntradayMinutes = Security.IndexCode;
+    }
+    GannNetPending = 0;
+
+    if (IsIntraday) {
+        Update_StatusBar(CurrentDateTime.load());
+    } else {
+        Swallow([&] { Update_LastBar(); });
+        // The default range below repaints the chart; without one, paint it here.
+        if (Settings.NoFixedTimeRanges != 0 || !DefaultVisibleRange(false, 0, g.PeriodLetter())) ReDrawGraph();
+    }
+
+    FromDatePicker->setDate(ToQDate(FromDate));
+    UntilDatePicker->setDate(ToQDate(UntilDate));
+    UpdateGraphTimer.setInterval(20000);
+
+    if (Settings.NoFixedTimeRanges == 0) {
+        if (const auto range = DefaultVisibleRange(IsIntraday == 1, IntradayMinutes, g.PeriodLetter())) {
+            if (range->TimeFrameLabel) TimeFrameLabel = *range->TimeFrameLabel;
+            ChangeGraphTime(range->Days);
+        }
+    }
+    Building = 0;
+
+    // ---- after a successful build ----
+    Conf12345Edit->blockSignals(true);
+    Conf12345Edit->setText(ConfigLetter == 0 ? QStringLiteral("1") : QString(QChar(ConfigLetter)));
+    Conf12345Edit->blockSignals(false);
+    GraphImage->setToolTip(QString::fromStdString(PriceImageHint(Security)));
+    TrendIndexPanel->move(0, std::max(0, GraphImage->height() - TrendIndexPanel->height()));
+    if (g.BarCount() < 21) {
+        VelcartaTrendUpLabel->setText(QStringLiteral("לא"));
+    } else {
+        Swallow([&] { Compute_Trend_Power(); });
+        if (CursorOn == 0) Show_VelcartaTrend(g.DateObject(g.LastVisible()).GetDisplayText(IsIntraday == 1));
+    }
+    LastRtPrice = 0;
+    PU_Inday_CancelLastVolume->setVisible(IsIntraday == 1);
+    EtfLabel->hide();
+    if (GroupIn(Security.Group, {2, 5, 6}) && Security.IndexCode > 0) {
+        std::int32_t index = Security.IndexCode;
+        if (index == 25) index = 1334;
+        if (index == 30) index = 401;
+        if (index == 100) index = 1333;
+        const SecurityRecord tracked = FindSecurity("", 0, index, "", 1);
+        if (tracked.Number != 0) {
+            EtfLabel->setText(QString::fromStdString(tracked.Name.str()));
+            EtfLabel->show();
+        }
+    }
+    FundLabel->setVisible(GroupIn(Security.Group, {1, 6}));
+    FundLabel->setText(QStringLiteral("הרכב"));
+    Swallow([&] { Check_InnerAlerts(); });
+    CsvExport = 0;
+    if (AutoExport) ExportXlsButClick();
+    return 1;
+}
+
+void TGraphForm::FinishLoad() {
+    const std::uint8_t group = Security.Group;
+    Write_PriceLabel(Graph->LastClose());
+    RangeChanged = 0;
+    Pu_Export->setEnabled(true);
+    PU_DivSplit->setChecked(GroupIn(group, {2, 3, 5, 9}));
+    PU_DivSplit->setEnabled(GroupIn(group, {2, 3, 5, 9}));
+    PU_ShowDivSplit->setEnabled(GroupIn(group, {2, 5}));
+    PU_Inday_CancelLastVolume->setVisible(IsIntraday == 1);
+    BuildFinished = 1;
+
+    if (ChartFromScanner == 1) {
+        const std::int32_t code = ScannerChartPresets.EventCode;
+        if (IsIntraday == 0 && (code == 72 || code == 172 || code == 208 || code == 209 || code == 211 || code == 212))
+            SupResLvls(1);
+        SuperVelcartaEvents();
+        SuperKvtBut->SetDown(true);
+    }
+    SuperKvtBut->show();
+
+    QString priceHint, volumeHint;
+    if (group == 2 || group == 5) {
+        priceHint = QStringLiteral("המחיר באגורות");
+        volumeHint = QStringLiteral("המחזור באלפי שח");
+    } else if (group == 4) {
+        priceHint = QStringLiteral("המחיר בשח");
+        volumeHint = QStringLiteral("פוזיציות פתוחות");
+    } else if (group == 3 || group == 9) {
+        priceHint = QStringLiteral("המחיר בדולר ארה\"ב");
+        volumeHint = QStringLiteral("המחזור באלפי יחידות של המניה");
+    }
+    for (QLabel* label : {ClosingLabel, LowLabel, HighLabel, OpenLabel}) label->setToolTip(priceHint);
+    VolLabel->setToolTip(volumeHint);
+    BondLabel->setVisible(group == 5 || (group == 7 && Security.Subtype == kRtBondsSubtype));
+
+    const SecurityRecord& s = Security;
+    if (s.Number != 0 && (GroupIn(group, {2, 3, 4, 5, 9}) || (group == 6 && s.Class == 18))) {
+        if (ChartHooks.ShowInRealTime) ChartHooks.ShowInRealTime(s);
+    } else if (group == 7 && s.Subtype >= 100 && s.Subtype <= 102) {
+        const SecurityRecord master = FindSecurity("", 0, s.Number, "", 0);
+        if (master.Number != 0 && ChartHooks.ShowInRealTime) ChartHooks.ShowInRealTime(master);
+    }
+    if (ChartHooks.PlacementMode && ChartHooks.PlacementMode() == 2 && ChartHooks.ScreenConfigurationHeight)
+        SetWindowHeight(ChartHooks.ScreenConfigurationHeight());
+
+    NewsRequested = 0;
+    HeldEndDate = 0;
+    DragScrolling = 0;
+    WriteGraphLog(std::string("Open Graph End: ") + kLogDatePattern);
+    SkipTemplateOnce = 0;
+    SupResShown = 0;
+    if (ChartHooks.ReleaseLevelsButton) ChartHooks.ReleaseLevelsButton();
+
+    Arbi_Label->hide();
+    ArbitragePartner = Arbitrage_Partner();
+    if (ArbitragePartner > 0) {
+        const SecurityRecord partner = FindSecurity("", 0, ArbitragePartner, "", 0);
+        if (partner.Number != 0) {
+            Arbi_Label->setText(
+                QString::fromStdString(GroupIn(partner.Group, {3, 9}) ? partner.Symbol.str() : partner.Name.str()));
+            Arbi_Label->show();
+        }
+    }
+}
+
+void TGraphForm::SetCaption(bool redraw) {
+    CaptionParts parts;
+    parts.Title = ChartTitle;
+    parts.Security = Security;
+    parts.ScaleMode = ScaleMode;
+    parts.English = English();
+    parts.PeriodName = PeriodName;
+    parts.LastBarDateText = Graph ? Graph->LastBarDateText() : std::string();
+    parts.Redraw = redraw;
+    setWindowTitle(QString::fromStdString(ChartCaption(parts)));
+}
+
+void TGraphForm::DeleteSettingsAfterFailure() {
+    // Only the file this window read, and never for charts whose data simply did not
+    // arrive: an intraday or imported chart, or a daily one without history.
+    if (SettingsFileRead.empty() || IsIntraday || Security.Group == 7 || Security.Number == kImportedChartNumber)
+        return;
+    const std::string history = GetHistoryFileName(Security);
+    if (history.empty() || FileSize(history) <= 0) return;
+    RemoveFile(SettingsFileRead);
+    SettingsFileRead.clear();
+}
+
+// ---- the watch-list entry ----
+
+void TGraphForm::Prepare_To_WL() {
+    PortfolioRecord& e = WatchListEntry;
+    e.Remark.set("");
+    e.Remark2.set("");
+    e.Top_Limit = 0;
+    e.Bot_Limit = 0;
+    e.TheNrNum = Security.Number;
+    e.TheStatus = 0;
+    e.Enter_Date.set(FormatDateTime("dd/MM/yyyy", CurrentDateTime.load()));
+    e.TheMainSug = Security.Group;
+    e.TheSubSug = Security.Subtype;
+    e.QopSug = Security.Class;
+}
+
+// ---- FormClose ----
+
+void TGraphForm::FormClose() {
+    if (closed_) return;
+    closed_ = true;
+    if (Graph) Graph->ReleaseDates();
+    Graph.reset();
+    if (ChartHooks.ShowStatusMessage) ChartHooks.ShowStatusMessage("");
+
+    OpenChartCount = std::max(0, OpenChartCount - 1);
+    if (!Hint().empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(Hint());
+    UnregisterOpenChart(Security);
+    ChartFromScanner = 0;
+    ScanResultsView = 0;
+
+    if (ChartTemplateName.empty() && BuildFailed == 0 && Security.Number != 0) {
+        const Status saved = Save_PersonalGraph(*this, Security, ConfigLetter, "", SuperKvtBut->Down());
+        if (!saved) WriteGraphLog("Chart settings not saved: " + saved.error());
+    }
+
+    bool lastChild = OpenChartCount == 0;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (QMdiArea* area = sub->mdiArea()) lastChild = area->subWindowList().size() <= 1;
+    if (lastChild && ChartHooks.ShowTechnicalTools) ChartHooks.ShowTechnicalTools(false);
+    CleanImage = QImage();
+    CleanImageCreated = 0;
+    if (lastChild && ChartHooks.ShowOpeningPanel) ChartHooks.ShowOpeningPanel();
+    if (Security.Number == kImportedChartNumber) ImportedSymbol.set("");
+}
+
+}  // namespace kvt

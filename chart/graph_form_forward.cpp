@@ -1,0 +1,55 @@
+// Entry points of the chart window that its other parts fill in: the refresh and
+// real-time timers, news, in-chart alerts, export, the overlay menus, the trend
+// panel, resizing and the day cursor, the mouse read-outs, the Fibonacci
+// calculator, and three lookups of
+// the price database and the chart engine. Each does nothing yet, so that the
+// build and the drawing pass can call them in their places.
+#include "chart/graph_form.h"
+
+namespace kvt {
+
+// Refresh (periodic and real-time).
+void TGraphForm::Load_IndayFile() {}
+void TGraphForm::Update_LastBar() {}
+void TGraphForm::UpdateGraphTimerTimer() {}
+void TGraphForm::Rt2009TimerTimer() {}
+void TGraphForm::DataNews_Show() {}
+
+// In-chart alerts.
+void TGraphForm::Check_InnerAlerts() {}
+
+// Export.
+void TGraphForm::ExportXlsButClick() {}
+
+// Overlay and signal menus.
+void TGraphForm::SupResLvls(int) {}
+void TGraphForm::SuperVelcartaEvents() {}
+void TGraphForm::CandleSticks_Search() {}
+
+// Trend-strength panel.
+void TGraphForm::Show_VelcartaTrend(const std::string&) {}
+
+// Layout and day cursor.
+void TGraphForm::FormResize() {}
+void TGraphForm::ResizingTimerTimer() { ResizingTimer.stop(); }
+void TGraphForm::Draw_The_Cursor(int, int, int) {}
+
+// Interactive drawing and read-outs.
+void TGraphForm::Update_StatusBar(TDateTime) {}
+void TGraphForm::Write_PriceLabel(double) {}
+void TGraphForm::PrepareMovingArea() {}
+void TGraphForm::PrepareMovingArea_Oscilator() {}
+void TGraphForm::DrawGanNet() {}
+
+// Fibonacci calculator.
+void TGraphForm::FibCalcButClick() {}
+
+// Lookups of the price database and the chart engine.
+std::string TGraphForm::Fund_Short_Code() { return std::string(); }
+std::int32_t TGraphForm::Arbitrage_Partner() { return 0; }
+void TGraphForm::Compute_Trend_Power() {
+    TrendPower = 0;
+    PivotLevels = {};
+}
+
+}  // namespace kvt

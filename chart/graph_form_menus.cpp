@@ -1,0 +1,306 @@
+// The chart window's pop-up menus and the texts of its English mode.
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <string>
+#include <vector>
+
+#include "chart/graph_form.h"
+#include "platform/ui/transparent_button.h"
+
+namespace kvt {
+
+namespace {
+
+using ActionMember = QAction* TGraphForm::*;
+using MenuMember = QMenu* TGraphForm::*;
+
+// One item of a pop-up menu: its component, its caption from the form and its
+// English caption (nullptr: the English mode keeps the form's caption).
+struct ItemSpec {
+    ActionMember member;
+    const char* name;
+    const char* hebrew;
+    const char* english;
+    bool checkable;
+};
+
+struct SubmenuSpec {
+    MenuMember member;
+    const char* name;
+    const char* hebrew;
+    const char* english;
+    std::vector<ItemSpec> items;
+};
+
+const SubmenuSpec kSubmenus[] = {
+    {&TGraphForm::Pu_Time,
+     "Pu_Time",
+     "טווח זמן",
+     "Time range",
+     {{&TGraphForm::PU_Day, "PU_Day", "יום אחרון", "Last Day", false},
+      {&TGraphForm::PU_Week, "PU_Week", "שבוע אחרון", "Last Week", false},
+      {&TGraphForm::PU_2Weeks, "PU_2Weeks", "שבועיים אחרונים", "Last Fortnight", false},
+      {&TGraphForm::PU_Month, "PU_Month", "חודש אחרון", "Last Month", false},
+      {&TGraphForm::PU_3Months, "PU_3Months", "3 חודשים אחרונים", "Last 3 Months", false},
+      {&TGraphForm::PU_6Months, "PU_6Months", "6 חודשים אחרונים", "Last 6 Months", false},
+      {&TGraphForm::PU_Year, "PU_Year", "שנה אחרונה", "Last Year", false},
+      {&TGraphForm::PU_2Years, "PU_2Years", "שנתיים אחרונות", "Last 2 Years", false},
+      {&TGraphForm::PU_MaxTime, "PU_MaxTime", "טווח מקסימלי", "Maximum Time", false}}},
+    {&TGraphForm::Pu_GraphType,
+     "Pu_GraphType",
+     "סוג גרף",
+     "Chart type",
+     {{&TGraphForm::PU_Bars, "PU_Bars", "גרף עמודות", "Bar Chart", true},
+      {&TGraphForm::PU_Line, "PU_Line", "גרף קווי", "Line Chart", true},
+      {&TGraphForm::PU_Candles, "PU_Candles", "גרף נרות", "Candles Sticks", true},
+      {&TGraphForm::PU_Candles4, "PU_Candles4", "גרף נרות מלאים", nullptr, true},
+      {&TGraphForm::PU_Pf, "PU_Pf", "גרף נקודה ואיקס", "Point&&Figure", true}}},
+    {&TGraphForm::Pu_ScaleType,
+     "Pu_ScaleType",
+     "סוג סקלה",
+     "Scale type",
+     {{&TGraphForm::PU_RegScale, "PU_RegScale", "סקלה רגילה", "Regular scale", true},
+      {&TGraphForm::PU_LogScale, "PU_LogScale", "סקלה לוגריתמית", "Logarithmic scale", true},
+      {&TGraphForm::PU_PercScale, "PU_PercScale", "סקלת אחוזים", "Percentage scale", true},
+      {&TGraphForm::Pu_RightScale, "Pu_RightScale", "סקלה מימין", "Right scale", true},
+      {&TGraphForm::Pu_LeftScale, "Pu_LeftScale", "סקלה משמאל", "Left scale", true}}},
+    {&TGraphForm::Pu_DataType,
+     "Pu_DataType",
+     "סוג נתונים",
+     "Data type",
+     {{&TGraphForm::PU_Nominal, "PU_Nominal", "נומינלי (רגיל)", "Nominal (Regular)", true},
+      {&TGraphForm::PU_Dollar, "PU_Dollar", "דולרי", "Dollar", true},
+      {&TGraphForm::PU_Inf, "PU_Inf", "מתואם מדד", "Inflation correlated", true},
+      {&TGraphForm::PU_Teum_Code, "PU_Teum_Code", "מתואם לנייר ספציפי", nullptr, true},
+      {&TGraphForm::PU_Yields, "PU_Yields", "גרף תשואות", "Yields Chart", true}}},
+    {&TGraphForm::Pu_DataInterval,
+     "Pu_DataInterval",
+     "יומי/שבועי/חודשי/תוך-יומי",
+     "Interval",
+     {{&TGraphForm::PU_Daily, "PU_Daily", "יומי", "Daily", true},
+      {&TGraphForm::PU_Weekly, "PU_Weekly", "שבועי", "Weekly", true},
+      {&TGraphForm::PU_Monthly, "PU_Monthly", "חודשי", "Monthly", true},
+      {&TGraphForm::PU_Quaterly, "PU_Quaterly", "רבעוני", nullptr, true},
+      {&TGraphForm::PU_Yearly, "PU_Yearly", "שנתי", nullptr, true},
+      {&TGraphForm::PU_1Min, "PU_1Min", "דקה", "1 Min", true},
+      {&TGraphForm::PU_5Min, "PU_5Min", "5 דקות", "5 Min", true},
+      {&TGraphForm::PU_10Min, "PU_10Min", "10 דקות", "10 Min", true},
+      {&TGraphForm::PU_15Min, "PU_15Min", "15 דקות", "15 Min", true},
+      {&TGraphForm::PU_30Min, "PU_30Min", "30 דקות", "30 Min", true},
+      {&TGraphForm::PU_60Min, "PU_60Min", "60 דקות", "60 Min", true},
+      {&TGraphForm::PU_120Min, "PU_120Min", "120 דקות", "120 Min", true},
+      {&TGraphForm::PU_240Min, "PU_240Min", "240 דקות", "240 Min", true},
+      {&TGraphForm::PU_480Min, "PU_480Min", "480 דקות", "480 Min", true}}},
+    {&TGraphForm::Pu_ConfigGraph, "Pu_ConfigGraph", "הגדרת גרף מקומית", "Local chart configuration", {}},
+    {&TGraphForm::Pu_Erases,
+     "Pu_Erases",
+     "מחיקות",
+     "Erasures",
+     {{&TGraphForm::Pu_DelAll, "Pu_DelAll", "מחק הכל", "Clear All", false},
+      {&TGraphForm::PU_DelLines, "PU_DelLines", "מחיקת קווים ותוויות", "Delete lines&&labels", false},
+      {&TGraphForm::PU_DelLevels, "PU_DelLevels", "מחיקת קווי תמיכה", "Delete support levels", false},
+      {&TGraphForm::PU_DelTools, "PU_DelTools", "מחיקת כלים טכניים", "Delete technical tools", false},
+      {&TGraphForm::PU_DelGan, "PU_DelGan", "מחיקת כלי גאן", "Delete Gan tools", false},
+      {&TGraphForm::PU_DelFibo, "PU_DelFibo", "מחיקת כלי פיבונאצ'י", "Delete Fib tools", false},
+      {&TGraphForm::PU_DelLevelsLVL, "PU_DelLevelsLVL", "תמיכה והתנגדות", "Support Resistance", false},
+      {&TGraphForm::PU_DelPerc, "PU_DelPerc", "מחיקת סרגל אחוזים", "Delete Percent Roller", false},
+      {&TGraphForm::PU_DelText, "PU_DelText", "מחיקת תיבות טקסט", "Delete Text Box", false},
+      {&TGraphForm::PU_DelFibFan, "PU_DelFibFan", "מחיקת מניפת פיבונאצ'י", "Delete Fib Fan", false},
+      {&TGraphForm::PU_DelFibDays, "PU_DelFibDays", "מחיקת ימי פיבונאצ'י", "Delete Fib Days", false}}},
+    {&TGraphForm::Pu_More,
+     "Pu_More",
+     "נוספים",
+     "Others",
+     {{&TGraphForm::PU_Vols, "PU_Vols", "מחזורים", "Volumes", true},
+      {&TGraphForm::PU_Grids, "PU_Grids", "קווי רשת", "Grid lines", true},
+      {&TGraphForm::Pu_AutoExport, "Pu_AutoExport", "ייצוא אוטומטי", nullptr, true},
+      {&TGraphForm::PU_Inday_CancelLastVolume, "PU_Inday_CancelLastVolume", "ביטול מחזורים חריגים", nullptr, true},
+      {&TGraphForm::PU_LineAutoExt, "PU_LineAutoExt", "הארכת קווים אוטומטית", nullptr, true},
+      {&TGraphForm::Pu_SaveGif, "Pu_SaveGif", "שמירה כתמונה", "Save as GIF", false},
+      {&TGraphForm::Pu_SaveClipboard, "Pu_SaveClipboard", "העתקה ללוח", "Save to Clipboard", false},
+      {&TGraphForm::Pu_Export, "Pu_Export", "ייצוא נתונים", "Export Data", false},
+      {&TGraphForm::Pu_Print, "Pu_Print", "הדפסת הגרף", "Print Chart", false},
+      {&TGraphForm::PU_DivSplit, "PU_DivSplit", "מתואם דיבידנדים ופיצולים", "Adjusted for dividends&&splits", true},
+      {&TGraphForm::PU_ShowDivSplit, "PU_ShowDivSplit", "הצגת התאמות", "Show adjustment", true},
+      {&TGraphForm::Pu_MakeDefaultINI, "Pu_MakeDefaultINI", "יצירת הגדרה ראשית", "Create main configuration", false},
+      {&TGraphForm::PU_BotPas, "PU_BotPas", "פס תחתון", "Bottom strip", true}}},
+    {&TGraphForm::Pu_DrawTools,
+     "Pu_DrawTools",
+     "כלי שרטוט",
+     "Drawing Tools",
+     {{&TGraphForm::Pu_DrawLine, "Pu_DrawLine", "קו רגיל", "Regular line", false},
+      {&TGraphForm::Pu_VerLine, "Pu_VerLine", "קו אופקי", "Horizontal line", false},
+      {&TGraphForm::Pu_HorLine, "Pu_HorLine", "קו אנכי", "Vertical line", false},
+      {&TGraphForm::Pu_PercLine, "Pu_PercLine", "מד ביצועים", "Performance Meter", false},
+      {&TGraphForm::Pu_FibRol, "Pu_FibRol", "סרגל פיבונאצ'י", "Fibonacci Roller", false}}},
+    {&TGraphForm::Pu_FInance,
+     "Pu_FInance",
+     "נתונים פיננסיים",
+     "Financial data",
+     {{&TGraphForm::PU_Profile, "PU_Profile", "פרופיל החברה", "Company Profile", false},
+      {&TGraphForm::Pu_Owners, "Pu_Owners", "בעלי עניין", "The Owners", false},
+      {&TGraphForm::Pu_Reports, "Pu_Reports", "דוחות כספיים", "Financial Reports", false},
+      {&TGraphForm::Pu_Hist, "Pu_Hist", "נתונים היסטוריים", "Historical Data", false},
+      {&TGraphForm::Pu_FData, "Pu_FData", "מידע נוסף", "Additional info", false},
+      {&TGraphForm::Pu_Yahoo, "Pu_Yahoo", "Yahoo! מידע על המניה", "Yahoo! Stock Info", false},
+      {&TGraphForm::Pu_YahooFin, "Pu_YahooFin", "Yahoo! אירועי המניה", "Yahoo! Stock events", false},
+      {&TGraphForm::Pu_FundGeneral, "Pu_FundGeneral", "Brenvik! דף הקרן", "Brenvik! Fund main page", false},
+      {&TGraphForm::Pu_FundHoldings, "Pu_FundHoldings", "Brenvik! החזקות הקרן", "Brenvik! Fund holding page", false},
+      {&TGraphForm::Pu_Brenvik, "Pu_Brenvik", "קישור ל-Brenvik!", "Link to Brenvik!", false}}},
+    {&TGraphForm::Pu_Special,
+     "Pu_Special",
+     "כלים מיוחדים",
+     "Special Tools",
+     {{&TGraphForm::PU_VelcartaTrend, "PU_VelcartaTrend", "מדד עוצמת מגמה", "Trend Power Index", true},
+      {&TGraphForm::PU_Beta, "PU_Beta", "בטא", "Beta", true},
+      {&TGraphForm::PU_News, "PU_News", "חדשות", "News", true},
+      {&TGraphForm::Pu_Arms, "Pu_Arms", "מדד ARMS", "Arms Index", true},
+      {&TGraphForm::PU_FibPanel, "PU_FibPanel", "מחשבון פיבונאצ'י", "Fibonacci Calculator", false},
+      {&TGraphForm::PU_ChangePanel, "PU_ChangePanel", "סרגל שינויים", "Changes Ruler", false}}},
+};
+
+const ItemSpec kTopItems[] = {
+    {&TGraphForm::Pu_AddToWList, "Pu_AddToWList", "הוספת הגרף לרשימת מעקב", "Add chart to follow-up list", false},
+    {&TGraphForm::Pu_AddToPort, "Pu_AddToPort", "הוספת הגרף לתיק", "Add chart to Portfolio", false},
+    {&TGraphForm::Pu_Report, "Pu_Report", "דוח טכני", "Technical Report", false},
+    {&TGraphForm::PU_JCS, "PU_JCS", "תבניות נרות", "Candles Patterns", true},
+    {&TGraphForm::PU_LVLS, "PU_LVLS", "רמות תמיכה והתנגדות", "Sup&&Res Levels", false},
+    {&TGraphForm::PU_Rezef, "PU_Rezef", "רצפים", nullptr, true},
+    {&TGraphForm::PU_Trend, "PU_Trend", "נקודות קיצון", nullptr, true},
+    {&TGraphForm::PU_Darvas, "PU_Darvas", "קופסאות דרבס", nullptr, true},
+    {&TGraphForm::Pu_ChartOut, "Pu_ChartOut", "הוצאת הגרף למסך אחר", "Send chart to front", false},
+};
+
+const ItemSpec kSignalItems[] = {
+    {&TGraphForm::SignalsMenu_Jcs, "SignalsMenu_Jcs", "תבניות נרות", nullptr, true},
+    {&TGraphForm::SignalsMenu_Rezef, "SignalsMenu_Rezef", "רצפים", nullptr, true},
+    {&TGraphForm::SignalsMenu_MinMaxAreas, "SignalsMenu_MinMaxAreas", "אזורי תמיכה והתנגדות", nullptr, true},
+    {&TGraphForm::SignalsMenu_Buy, "SignalsMenu_Buy", "איתותי קנייה", nullptr, true},
+    {&TGraphForm::SignalsMenu_BuyClose, "SignalsMenu_BuyClose", "סגירת איתותי קנייה", nullptr, true},
+    {&TGraphForm::SignalsMenu_Sell, "SignalsMenu_Sell", "איתותי מכירה", nullptr, true},
+    {&TGraphForm::SignalsMenu_SellClose, "SignalsMenu_SellClose", "סגירת איתותי מכירה", nullptr, true},
+};
+
+const ItemSpec kLineItems[] = {
+    {&TGraphForm::PUL_DelLine, "PUL_DelLine", "מחיקת הקו", "Delete line", false},
+    {&TGraphForm::PUL_RegLine, "PUL_RegLine", "קו רגיל\\שינוי צבע", "Regular line\\Change color", false},
+    {&TGraphForm::PUL_DashLine, "PUL_DashLine", "קו מקווקו", "Dashed line", false},
+    {&TGraphForm::PUL_DotLine, "PUL_DotLine", "קו מנוקד", "Dotted line", false},
+    {&TGraphForm::PUL_ThinLine, "PUL_ThinLine", "קו עבה", "Bold line", false},
+    {&TGraphForm::PUL_Paralel, "PUL_Paralel", "קו מקביל", "Parallel line", false},
+};
+
+const ItemSpec kTimeItems[] = {
+    {&TGraphForm::TP_Daily, "TP_Daily", "יומי", "Daily", true},
+    {&TGraphForm::TP_Weekly, "TP_Weekly", "שבועי", "Weekly", true},
+    {&TGraphForm::TP_Monthly, "TP_Monthly", "חודשי", "Monthly", true},
+    {&TGraphForm::TP_Quaterly, "TP_Quaterly", "רבעוני", nullptr, true},
+    {&TGraphForm::TP_Yearly, "TP_Yearly", "שנתי", nullptr, true},
+};
+
+QAction* AddItem(QMenu* menu, const char* name, const char* caption, bool checkable) {
+    QAction* action = menu->addAction(QString::fromUtf8(caption));
+    action->setObjectName(name);
+    action->setCheckable(checkable);
+    return action;
+}
+
+// The English texts of controls other than menu items.
+struct ControlText {
+    const char* name;
+    const char* text;
+};
+const ControlText kEnglishHints[] = {
+    {"FromDateScrollBar", "Change starting date"},
+    {"FromDatePicker", "Change starting date"},
+    {"UntilDatePicker", "Change ending date"},
+    {"UntilDateScrollBar", "Change ending date"},
+    {"PerformanceLabel", "Current chart performance"},
+    {"PriceLabel", "Price label for the current mouse position"},
+    {"CursorBut", "Show\\Hide red-pointer"},
+    {"ClearAllBut", "Clear All"},
+    {"DWMBut", "Daily\\Weekly\\Monthly Chart"},
+    {"LBCBut", "Line\\Bars\\CandleSticks Chart"},
+    {"Conf12345Edit", "Local Configuration 1-2-3-4-5"},
+    {"Ma1CB", "Moving Average"},
+};
+
+template <std::size_t N>
+void ApplyEnglish(TGraphForm& form, const ItemSpec (&items)[N]) {
+    for (const ItemSpec& item : items)
+        if (item.english) (form.*item.member)->setText(QString::fromUtf8(item.english));
+}
+
+}  // namespace
+
+void TGraphForm::BuildMenus() {
+    TheGraphPopUp = new QMenu(this);
+    TheGraphPopUp->setObjectName("TheGraphPopUp");
+    for (const SubmenuSpec& sub : kSubmenus) {
+        QMenu* menu = TheGraphPopUp->addMenu(QString::fromUtf8(sub.hebrew));
+        menu->setObjectName(sub.name);
+        menu->menuAction()->setObjectName(sub.name);
+        this->*sub.member = menu;
+        for (const ItemSpec& item : sub.items)
+            this->*item.member = AddItem(menu, item.name, item.hebrew, item.checkable);
+    }
+    for (int i = 1; i <= 9; ++i) {
+        const std::string name = "Pu_LineSet" + std::to_string(i);
+        const std::string caption = "הגדרה " + std::to_string(i);
+        Pu_LineSet[static_cast<std::size_t>(i)] = AddItem(Pu_ConfigGraph, name.c_str(), caption.c_str(), true);
+    }
+    for (const ItemSpec& item : kTopItems)
+        this->*item.member = AddItem(TheGraphPopUp, item.name, item.hebrew, item.checkable);
+
+    SignalsMenu = new QMenu(this);
+    SignalsMenu->setObjectName("SignalsMenu");
+    for (const ItemSpec& item : kSignalItems)
+        this->*item.member = AddItem(SignalsMenu, item.name, item.hebrew, item.checkable);
+    SignalsBut->SetPopUpMenu(SignalsMenu);
+
+    LinePopUp = new QMenu(this);
+    LinePopUp->setObjectName("LinePopUp");
+    for (const ItemSpec& item : kLineItems)
+        this->*item.member = AddItem(LinePopUp, item.name, item.hebrew, item.checkable);
+
+    TheTimePopup = new QMenu(this);
+    TheTimePopup->setObjectName("TheTimePopup");
+    for (const ItemSpec& item : kTimeItems)
+        this->*item.member = AddItem(TheTimePopup, item.name, item.hebrew, item.checkable);
+    for (std::size_t i = 0; i < kIntradayMinuteItems.size(); ++i) {
+        const std::string name = "TP_" + std::to_string(kIntradayMinuteItems[i]) + "Min";
+        const std::string caption = std::to_string(kIntradayMinuteItems[i]) + " דקות";
+        TP_Minutes[i] = AddItem(TheTimePopup, name.c_str(), caption.c_str(), true);
+    }
+    DWMBut->SetPopUpMenu(TheTimePopup);
+
+    PU_BotPas->setChecked(true);
+}
+
+void TGraphForm::ApplyEnglishTexts() {
+    TheGraphPopUp->setLayoutDirection(Qt::LeftToRight);
+    LinePopUp->setLayoutDirection(Qt::LeftToRight);
+    for (const SubmenuSpec& sub : kSubmenus) {
+        if (sub.english) (this->*sub.member)->setTitle(QString::fromUtf8(sub.english));
+        for (const ItemSpec& item : sub.items)
+            if (item.english) (this->*item.member)->setText(QString::fromUtf8(item.english));
+    }
+    // The interval submenu is first named "Interval", then renamed.
+    Pu_DataInterval->setTitle(QStringLiteral("Time Interval"));
+    for (int i = 1; i <= 9; ++i)
+        Pu_LineSet[static_cast<std::size_t>(i)]->setText(QStringLiteral("Configuration %1").arg(i));
+    ApplyEnglish(*this, kTopItems);
+    ApplyEnglish(*this, kLineItems);
+    ApplyEnglish(*this, kTimeItems);
+    PU_Beta->setToolTip(QStringLiteral("Beta indicator"));
+    for (const ControlText& hint : kEnglishHints)
+        if (auto* widget = findChild<QWidget*>(hint.name)) widget->setToolTip(QString::fromUtf8(hint.text));
+    KvtIndexBut->SetCaption(QStringLiteral("Power"));
+}
+
+}  // namespace kvt

@@ -1,0 +1,74 @@
+#include "chart/pane_layout.h"
+
+#include <algorithm>
+
+#include "platform/sys/number_format.h"
+
+namespace kvt {
+
+namespace {
+
+int Rnd(double value) { return static_cast<int>(SafeRound(value)); }
+
+}  // namespace
+
+int OscillatorPaneHeight(int windowHeight, int oscillatorSize) {
+    const double share = oscillatorSize == 2 ? 0.25 : oscillatorSize == 3 ? 0.1 : 0.15;
+    return Rnd(windowHeight * share);
+}
+
+int OscillatorAxisBottom(int count, int windowHeight, int oscillatorSize) {
+    const double share = oscillatorSize == 2 ? 0.4 : oscillatorSize == 3 ? 0.5 : 0.25;
+    return Rnd(static_cast<double>(count) * windowHeight * share);
+}
+
+int CountOscillatorPanes(const ChartIndicatorSet& c) {
+    const std::uint8_t switches[] = {c.Stoc, c.StocS, c.Rsi,      c.Obv,       c.Roc,  c.Force, c.Va,   c.Acds,
+                                     c.Mfi,  c.Cmf,   c.Wr,       c.Atr,       c.Obos, c.Dmi,   c.Cci,  c.Elder,
+                                     c.RsiS, c.MaStd, c.Ultimate, c.Detrended, c.Ao,   c.Ac,    c.Arms, c.Alligator};
+    int count = 0;
+    for (std::uint8_t on : switches) count += on != 0 ? 1 : 0;
+    if (c.Macd != 0 || c.MacdHis != 0) ++count;
+    if (c.Bol != 0 && c.BolO != 0) ++count;
+    return count;
+}
+
+PaneLayout LayOutPanes(int count, int paneHeight, int baseHeight, int panelHeight, bool scrolling) {
+    PaneLayout layout;
+    if (count <= 0) {
+        layout.WindowHeight = baseHeight - paneHeight;
+        return layout;
+    }
+    layout.ImageVisible = true;
+    layout.ImageHeight = count * paneHeight;
+    if (scrolling && count > 1) {
+        layout.Scrolling = true;
+        layout.WindowHeight = 2 * paneHeight + baseHeight - paneHeight;
+        layout.PanelHeight = 2 * panelHeight;
+    } else {
+        layout.WindowHeight = count * paneHeight + baseHeight - paneHeight;
+        layout.PanelHeight = count * panelHeight;
+    }
+    return layout;
+}
+
+int PriceImageHeight(int clientHeight, int oscillatorAreaHeight, bool bottomStripShown) {
+    int height = clientHeight - 50 - std::max(0, oscillatorAreaHeight);
+    if (!bottomStripShown) height += 38;
+    return std::max(1, height);
+}
+
+PriceLegendRow::PriceLegendRow(int plotLeft, int fontSize)
+    : plotLeft_(plotLeft), top_(Top(fontSize)), step_(Step(fontSize)) {}
+
+int PriceLegendRow::Step(int fontSize) {
+    if (fontSize <= 8) return 90;
+    if (fontSize <= 12) return 110;
+    return 130;
+}
+
+int PriceLegendRow::Top(int fontSize) { return fontSize > 8 ? 9 : 2; }
+
+int LegendFontSize(int fontSize) { return fontSize - 1; }
+
+}  // namespace kvt

@@ -1,0 +1,182 @@
+// The open-chart and open-URL hubs of the main window: every window opens a chart
+// of a security through OpenChart, and a web page or a local document through
+// OpenInBrowser.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSplitter>
+#include <QComboBox>
+
+#include "chart/chart_window_hooks.h"
+#include "chart/graph_form.h"
+#include "chart/local_configurations.h"
+#include "database/globals.h"
+#include "database/logs.h"
+#include "database/settings_record.h"
+#include "main/control_form.h"
+#include "main/exp_form.h"
+#include "main/open_url.h"
+#include "main/waiting_form.h"
+#include "platform/sys/launch.h"
+#include "platform/sys/paths.h"
+#include "platform/ui/dialogs.h"
+#include "update/server_download.h"
+
+namespace kvt {
+namespace {
+
+// Resets ChartPlacementMode when the creation step ends, however it ends: only
+// the window created next takes a layout's place.
+struct PlacementReset {
+    ~PlacementReset() { ChartPlacementMode = 0; }
+};
+
+}  // namespace
+
+void TControlForm::OpenChart(std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure) {
+    OpenChartRequest(number, minutes, pointAndFigure, nullptr);
+}
+
+void TControlForm::OpenChartInPFWindow(QWidget* pfWindow, std::int32_t number, std::int32_t minutes) {
+    if (!pfWindow) return;
+    OpenChartRequest(number, minutes, 1, pfWindow);
+}
+
+void TControlForm::OpenChartRequest(std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure,
+                                    QWidget* pfWindow) {
+    // The ticker's request to keep its bar length belongs to this one request.
+    const bool explicitPeriod = ExplicitPeriodRequested != 0;
+    ExplicitPeriodRequested = 0;
+    // 1.
+    if (MdiArea->subWindowList().size() > kChartWindowWarnCount)
+        MessageDlg(kManyWindowsWarning, MsgDlgType::Information, {MsgButton::Ok});
+    // 3. A template made on an intraday chart opens every chart with its bar length.
+    if (TemplateSetsBarLength(Settings.OpenChartMode, explicitPeriod, Settings.MainConfIntraday))
+        minutes = ReadTemplateMinutes();
+    // 2, 4-6.
+    const ChartRecordResult resolved = ResolveChartRecord(number, minutes);
+    if (!resolved.message.empty()) {
+        ShowMessage(resolved.message);
+        return;
+    }
+    // 7.
+    if (resolved.record.Number == 0) return;
+    ChartRequest request;
+    request.security = resolved.record;
+    request.pointAndFigure = pointAndFigure;
+    request.fromPFWindow = pfWindow != nullptr;
+    request.pfWindow = pfWindow;
+    // 8, 9.
+    if (DownloadBeforeOpening(Settings.UpdateServerMode, MainDownloadBusy != 0, WorkOnline != 0, number,
+                              resolved.record))
+        DownloadThenOpen(request);
+    else
+        OpenRequestedChart(request);
+}
+
+void TControlForm::DownloadThenOpen(const ChartRequest& request) {
+    if (ExpForm) ExpForm->hide();
+    if (WaitingForm) {
+        WaitingForm->CloseTimer.start();
+        WaitingForm->ShowMsg(request.security.Name.str());
+    }
+    // One job at a time: a request made meanwhile waits for the running job's
+    // completion, the latest one replacing an earlier waiting one.
+    if (!StartChartDownload(request.security, request.pointAndFigure,
+                            request.fromPFWindow ? request.pfWindow.data() : nullptr))
+        QueuedChartRequest = request;
+}
+
+void TControlForm::StartQueuedChartRequest() {
+    if (!QueuedChartRequest) return;
+    const ChartRequest request = *QueuedChartRequest;
+    QueuedChartRequest.reset();
+    // A Point & Figure window that asked and has closed meanwhile gets nothing.
+    if (request.fromPFWindow && !request.pfWindow) return;
+    if (DownloadBeforeOpening(Settings.UpdateServerMode, MainDownloadBusy != 0, WorkOnline != 0,
+                              request.security.Number, request.security))
+        DownloadThenOpen(request);
+    else
+        OpenRequestedChart(request);
+}
+
+void TControlForm::OpenRequestedChart(const ChartRequest& request) {
+    if (request.fromPFWindow) {
+        if (request.pfWindow && LoadSecurityInPFWindow) LoadSecurityInPFWindow(request.pfWindow, request.security);
+        return;
+    }
+    CreateChartWindow(request.security, request.pointAndFigure);
+}
+
+std::int32_t TControlForm::ReadTemplateMinutes() const {
+    // The active template: the one charts take (the lock's "TMP1234" while it is on).
+    if (ChartTemplateName.empty()) return 0;
+    if (!CheckTemplateName(ChartTemplateName)) {
+        WriteGraphLog("Template name refused: " + ChartTemplateName);
+        return 0;
+    }
+    return ReadTemplateMinutesOf(ChartTemplateName);
+}
+
+void TControlForm::CreateChartWindow(const SecurityRecord& security, std::uint8_t pointAndFigure) {
+    PlacementReset reset;
+    // 1. Intraday pseudo-records (group 7) have no history file to test.
+    const std::string history = GetHistoryFileName(security);
+    if (!history.empty() && !FileExists(history)) {
+        ShowMessage(MsgNoData);
+        return;
+    }
+    // 2.
+    DefaultUntilDate = CurrentDateTime.load();
+    OpenChartCount += 1;
+    // 4.
+    if (pointAndFigure != 0) {
+        // The slot counts the window about to be created.
+        OpenPFWindow(security, CascadeSlot(static_cast<int>(MdiArea->subWindowList().size()) + 1));
+        return;
+    }
+    // 5.
+    auto* form = new TGraphForm();
+    QMdiSubWindow* child = MdiArea->addSubWindow(form);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    // 3. The slot is taken once the new window exists, so it counts it.
+    ChartPlacementInput place;
+    place.mode = ChartPlacementMode;
+    place.slot = CascadeSlot(static_cast<int>(MdiArea->subWindowList().size()));
+    place.chartWidth = Settings.ChartWidth;
+    place.chartHeight = Settings.ChartHeight;
+    place.splitterWidth = Splitter ? Splitter->handleWidth() : 0;
+    place.panelOpen = PassingModePanel && !PassingModePanel->isHidden();
+    place.panelWidth = PassingModePanel ? PassingModePanel->width() : 0;
+    place.panelHeight = PassingModePanel ? PassingModePanel->height() : 0;
+    place.panelBaseWidth = PanelBaseWidth;
+    place.panelOscillatorMode = PassingChartModeCombo && PassingChartModeCombo->currentIndex() == 3;
+    place.stored = CurrentScreenConfig;
+    child->setGeometry(ChartWindowRect(place));
+    child->show();
+    // The chart may close its own window while it builds.
+    const QPointer<QMdiSubWindow> guard(child);
+    // 6.
+    form->LoadGraph(security, 1);
+    // 7.
+    if (guard && ChartsMaximized != 0) {
+        guard->showNormal();
+        guard->showMaximized();
+    }
+}
+
+// The Point & Figure window places itself at left 0, top slot x 20 - 20, with the
+// chart size of the settings, and loads the security; it is created here once it
+// exists.
+void TControlForm::OpenPFWindow(const SecurityRecord&, int) {}
+
+void TControlForm::OpenInBrowser(const std::string& url) {
+    const std::vector<std::string> command = BrowserCommand(url, ReadBrowserProgram(), RemoteSupportMarker, FindOnPath);
+    // Nothing is reported to the user when a page cannot be opened.
+    if (command.empty()) {
+        WriteUpdateLog("Address not opened: " + url);
+        return;
+    }
+    if (!StartDetached(command)) WriteUpdateLog("Browser not started: " + command.front());
+}
+
+}  // namespace kvt

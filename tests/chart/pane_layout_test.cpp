@@ -1,0 +1,93 @@
+#include "chart/pane_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace kvt {
+namespace {
+
+TEST(PaneLayout, PaneHeightFollowsTheOscillatorSize) {
+    struct Case {
+        int windowHeight, size, expected;
+    };
+    const Case cases[] = {
+        {600, 1, 90}, {600, 2, 150}, {600, 3, 60}, {610, 1, 92},  // 91.5 rounds half to even
+        {630, 3, 63}, {600, 0, 90},                               // an unknown size counts as 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.windowHeight * 10 + c.size);
+        EXPECT_EQ(OscillatorPaneHeight(c.windowHeight, c.size), c.expected);
+    }
+}
+
+TEST(PaneLayout, WindowHeightForZeroAndTwoPanes) {
+    // Opened at 600 pixels: base 596, one pane 90 pixels.
+    const PaneLayout none = LayOutPanes(0, 90, 596, 90, false);
+    EXPECT_EQ(none.WindowHeight, 506);
+    EXPECT_FALSE(none.ImageVisible);
+    EXPECT_EQ(none.PanelHeight, 0);
+
+    const PaneLayout two = LayOutPanes(2, 90, 596, 90, false);
+    EXPECT_EQ(two.WindowHeight, 686);
+    EXPECT_TRUE(two.ImageVisible);
+    EXPECT_EQ(two.ImageHeight, 180);
+    EXPECT_EQ(two.PanelHeight, 180);
+    EXPECT_FALSE(two.Scrolling);
+}
+
+TEST(PaneLayout, ScrollingShowsTwoPanesOfMany) {
+    const PaneLayout five = LayOutPanes(5, 90, 596, 90, true);
+    EXPECT_TRUE(five.Scrolling);
+    EXPECT_EQ(five.WindowHeight, 2 * 90 + 596 - 90);
+    EXPECT_EQ(five.PanelHeight, 180);
+    EXPECT_EQ(five.ImageHeight, 450);
+    // One pane does not scroll.
+    const PaneLayout one = LayOutPanes(1, 90, 596, 90, true);
+    EXPECT_FALSE(one.Scrolling);
+    EXPECT_EQ(one.WindowHeight, 596);
+}
+
+TEST(PaneLayout, PaneCountTakesMacdAndBollingerOnce) {
+    ChartIndicatorSet c;
+    EXPECT_EQ(CountOscillatorPanes(c), 0);
+    c.Macd = c.MacdHis = 1;
+    EXPECT_EQ(CountOscillatorPanes(c), 1);
+    c.Bol = 1;  // bands only: no pane
+    EXPECT_EQ(CountOscillatorPanes(c), 1);
+    c.BolO = 1;
+    EXPECT_EQ(CountOscillatorPanes(c), 2);
+    c.Rsi = c.Arms = c.Alligator = c.Elder = 1;
+    c.Ma1 = c.Ichimoku = c.Psar = 1;  // price-pane overlays take no pane
+    EXPECT_EQ(CountOscillatorPanes(c), 6);
+}
+
+TEST(PaneLayout, LegendRowByFontSize) {
+    struct Case {
+        int fontSize, step, top;
+    };
+    const Case cases[] = {{7, 90, 2}, {8, 90, 2}, {12, 110, 9}, {14, 130, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fontSize);
+        PriceLegendRow row(40, c.fontSize);
+        EXPECT_EQ(row.X(), 43);
+        EXPECT_EQ(row.Y(), c.top);
+        row.Advance(row.D());
+        EXPECT_EQ(row.X(), 43 + c.step);
+    }
+    EXPECT_EQ(LegendFontSize(8), 7);
+}
+
+TEST(PaneLayout, PriceImageHeightLeavesTheStripAndTheOscillators) {
+    EXPECT_EQ(PriceImageHeight(600, 90, true), 460);
+    EXPECT_EQ(PriceImageHeight(600, 0, true), 550);
+    EXPECT_EQ(PriceImageHeight(600, 0, false), 588);
+    EXPECT_EQ(PriceImageHeight(40, 90, true), 1);
+}
+
+TEST(PaneLayout, AxisLineReachesByOscillatorSize) {
+    EXPECT_EQ(OscillatorAxisBottom(2, 600, 1), 300);
+    EXPECT_EQ(OscillatorAxisBottom(2, 600, 2), 480);
+    EXPECT_EQ(OscillatorAxisBottom(1, 600, 3), 300);
+}
+
+}  // namespace
+}  // namespace kvt

@@ -1,0 +1,48 @@
+#include "platform/sys/launch.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/sys/paths.h"
+#include "tests/support/temp_folder.h"
+
+namespace kvt {
+namespace {
+
+TEST(Launch, StartsAProgramByArgumentVector) {
+    test::TempFolder folder;
+    // A name with a blank and a quote stays one argument: no shell splits it.
+    const std::string target = folder.file("made by \"touch\".txt");
+    ASSERT_TRUE(StartDetached({"touch", target}));
+    for (int i = 0; i < 200 && !FileExists(target); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_TRUE(FileExists(target));
+}
+
+TEST(Launch, RefusesWhatCannotStart) {
+    EXPECT_FALSE(StartDetached({}));
+    EXPECT_FALSE(StartDetached({""}));
+    EXPECT_FALSE(StartDetached({"no-such-program-of-velcarta"}));
+    EXPECT_FALSE(StartDetached({"/no/such/folder/program"}));
+}
+
+TEST(Launch, FindsProgramsOnPath) {
+    EXPECT_FALSE(FindOnPath("sh").empty());
+    EXPECT_EQ(FindOnPath("no-such-program-of-velcarta"), "");
+    EXPECT_EQ(FindOnPath(""), "");
+}
+
+TEST(Launch, OverrideReceivesTheVector) {
+    std::vector<std::string> seen;
+    StartDetachedOverride = [&](const std::vector<std::string>& argv) {
+        seen = argv;
+        return true;
+    };
+    EXPECT_TRUE(StartDetached({"xdg-open", "https://example.org/a b"}));
+    StartDetachedOverride = nullptr;
+    EXPECT_EQ(seen, (std::vector<std::string>{"xdg-open", "https://example.org/a b"}));
+}
+
+}  // namespace
+}  // namespace kvt
