@@ -70,6 +70,7 @@ TGraphForm::TGraphForm(QWidget* parent) : QWidget(parent) {
     resize(900, 600);
     BuildControls();
     BuildMenus();
+    ConnectCommandControls();
 
     Rt2009Timer.setInterval(1000);
     UpdateGraphTimer.setInterval(30000);

@@ -47,6 +47,7 @@ class QToolButton;
 
 namespace kvt {
 
+struct BuySellMark;
 class Canvas;
 class ChartImageView;
 class TStockGraph;
@@ -102,6 +103,28 @@ public:
     // Copies enabled and checked from the interval items to TheTimePopup.
     void SyncTimePopUp();
 
+    // ---- Commands (graph_form_commands.cpp) ----
+    // The show handler: pulls the palette's parameter block and performs the pending
+    // command (ChartCommandCode, or the one kept while the window was building).
+    void FormShow();
+    void Update_Technical_Toold();
+    // Data type, scale side and bottom strip (the pop-up menu's items).
+    void Pu_LeftScaleClick();
+    void Pu_RightScaleClick();
+    // Runs after the item's check flipped: the strip follows it.
+    void PU_BotPasClick();
+    void PU_NominalClick();
+    void PU_DollarClick();
+    void PU_InfClick();
+    void PU_Teum_CodeClick();
+    void PU_YieldsClick();
+    // Local configurations 1-9 and templates.
+    void Pu_LineSetClick(int Configuration);
+    void Conf12345EditChange();
+    // The up/down control moved to Position (1 up from the shown configuration, -1 down).
+    void ConfUpDownClick(int Step);
+    void Pu_MakeDefaultINIClick();
+
     // ---- Entry points of later parts of the window (graph_form_forward.cpp) ----
     // Each does nothing yet.
     void Load_IndayFile();
@@ -126,6 +149,26 @@ public:
     void FibCalcButClick();
     void Apply_Scanner_Presets();
     void Apply_Parameter_Defaults();
+    // Picture, clipboard, export and print; watch list and portfolio; the drawing
+    // tools in progress; the technical stock report; the stored tools drawn again (as the drawing pass draws them);
+    // the overlay toggles; the window's layout; the computed support and resistance
+    // levels removed from the tool file; a buy or sell mark appended to it.
+    void Pu_SaveGifClick();
+    void Pu_SaveClipboardClick();
+    void Pu_ExportClick();
+    void Pu_PrintClick();
+    void Pu_AddToWListClick();
+    void Pu_AddToPortClick();
+    void Cancel_Everything(int Mode);
+    void Show_Stock_Report();
+    void Redraw_Stored_Tools();
+    void RezefButClick();
+    void PU_JCSClick();
+    void PU_DarvasClick();
+    void PU_TrendClick();
+    void Resizing_Graph();
+    void Delete_Computed_Levels();
+    void Append_BuySell_Mark(const BuySellMark& Mark);
     // Services of the price database and the chart engine that the window shows:
     // the fund's exposure code, the other listing of a dual-listed security, the
     // trend power and pivot levels of the last visible bar (into TrendPower and
@@ -274,6 +317,10 @@ public:
     TTransparentButton* ToolsPlusBut = nullptr;
     QCheckBox* Ma1CB = nullptr;
     QLineEdit* Conf12345Edit = nullptr;
+    QWidget* ConfUpDown = nullptr;
+    TTransparentButton* SaveTzuraBut = nullptr;
+    // A command that arrived while the window was building; performed at the next show.
+    std::uint8_t PendingCommand = 0;
 
     // ---- Timers ----
     QTimer UpdateGraphTimer;
@@ -418,10 +465,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildControls();
     void BuildMenus();
+    // Connects the items and controls whose handlers are in graph_form_commands.cpp.
+    void ConnectCommandControls();
+    // Performs one relayed command (the window is not building).
+    void PerformCommand(std::uint8_t Code);
     void ApplyEnglishTexts();
     // Places the pictures, panels and strips in the client area; with the images
     // attached the price image takes what the oscillator area leaves.

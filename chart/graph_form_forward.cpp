@@ -44,6 +44,35 @@ void TGraphForm::DrawGanNet() {}
 // Fibonacci calculator.
 void TGraphForm::FibCalcButClick() {}
 
+// Picture, clipboard, export and print.
+void TGraphForm::Pu_SaveGifClick() {}
+void TGraphForm::Pu_SaveClipboardClick() {}
+void TGraphForm::Pu_ExportClick() {}
+void TGraphForm::Pu_PrintClick() {}
+
+// Watch lists and portfolios.
+void TGraphForm::Pu_AddToWListClick() {}
+void TGraphForm::Pu_AddToPortClick() {}
+
+// Mouse tools.
+void TGraphForm::Cancel_Everything(int) {}
+
+// Technical stock report.
+void TGraphForm::Show_Stock_Report() {}
+
+// Stored drawing tools and the tool file.
+void TGraphForm::Delete_Computed_Levels() {}
+void TGraphForm::Append_BuySell_Mark(const BuySellMark&) {}
+
+// Overlay toggles.
+void TGraphForm::RezefButClick() {}
+void TGraphForm::PU_JCSClick() {}
+void TGraphForm::PU_DarvasClick() {}
+void TGraphForm::PU_TrendClick() {}
+
+// Window layout.
+void TGraphForm::Resizing_Graph() { FormResize(); }
+
 // Lookups of the price database and the chart engine.
 std::string TGraphForm::Fund_Short_Code() { return std::string(); }
 std::int32_t TGraphForm::Arbitrage_Partner() { return 0; }

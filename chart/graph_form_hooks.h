@@ -25,6 +25,12 @@ struct GraphFormHooks {
     // Releases the main window's zoom and levels buttons.
     std::function<void()> ReleaseZoomButton;
     std::function<void()> ReleaseLevelsButton;
+    // Presses the main window's levels button (the levels are shown).
+    std::function<void()> PressLevelsButton;
+    // Adds a template saved from a chart to the main window's template list.
+    std::function<void(const std::string&)> AddTemplateName;
+    // Refills the main window's left-panel group list.
+    std::function<void()> RefillGroupList;
     // The down state of the main window's technical-tools button (false when unset).
     std::function<bool()> TechnicalToolsButtonDown;
     // Shows or hides the technical-tools palette.

@@ -96,7 +96,7 @@ const SubmenuSpec kSubmenus[] = {
       {&TGraphForm::PU_120Min, "PU_120Min", "120 דקות", "120 Min", true},
       {&TGraphForm::PU_240Min, "PU_240Min", "240 דקות", "240 Min", true},
       {&TGraphForm::PU_480Min, "PU_480Min", "480 דקות", "480 Min", true}}},
-    {&TGraphForm::Pu_ConfigGraph, "Pu_ConfigGraph", "הגדרת גרף מקומית", "Local chart configuration", {}},
+    {&TGraphForm::Pu_ConfigGraph, "Pu_ConfigGraph", "תצורת גרף מקומית", "Local chart configuration", {}},
     {&TGraphForm::Pu_Erases,
      "Pu_Erases",
      "מחיקות",
@@ -127,7 +127,7 @@ const SubmenuSpec kSubmenus[] = {
       {&TGraphForm::Pu_Print, "Pu_Print", "הדפסת הגרף", "Print Chart", false},
       {&TGraphForm::PU_DivSplit, "PU_DivSplit", "מתואם דיבידנדים ופיצולים", "Adjusted for dividends&&splits", true},
       {&TGraphForm::PU_ShowDivSplit, "PU_ShowDivSplit", "הצגת התאמות", "Show adjustment", true},
-      {&TGraphForm::Pu_MakeDefaultINI, "Pu_MakeDefaultINI", "יצירת הגדרה ראשית", "Create main configuration", false},
+      {&TGraphForm::Pu_MakeDefaultINI, "Pu_MakeDefaultINI", "יצירת תצורה ראשית", "Create main configuration", false},
       {&TGraphForm::PU_BotPas, "PU_BotPas", "פס תחתון", "Bottom strip", true}}},
     {&TGraphForm::Pu_DrawTools,
      "Pu_DrawTools",
@@ -251,7 +251,7 @@ void TGraphForm::BuildMenus() {
     }
     for (int i = 1; i <= 9; ++i) {
         const std::string name = "Pu_LineSet" + std::to_string(i);
-        const std::string caption = "הגדרה " + std::to_string(i);
+        const std::string caption = "תצורת גרף " + std::to_string(i);
         Pu_LineSet[static_cast<std::size_t>(i)] = AddItem(Pu_ConfigGraph, name.c_str(), caption.c_str(), true);
     }
     for (const ItemSpec& item : kTopItems)

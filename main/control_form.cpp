@@ -94,6 +94,7 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
     setLayoutDirection(Qt::RightToLeft);
     BuildWindow();
     WireQuickOpen();
+    ConnectChartWindows();
     // The update window's handlers write on the main window's message line.
     ShowMainStatusHook = [](const std::string& text) {
         if (ControlForm) ControlForm->ShowStatusMessage(text);
@@ -104,7 +105,7 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
     RunHandler([this] { FormCreate(); });
 }
 
-TControlForm::~TControlForm() = default;
+TControlForm::~TControlForm() { DisconnectChartWindows(); }
 
 void TControlForm::Load_Options() { LoadOptions(); }
 

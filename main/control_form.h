@@ -579,6 +579,10 @@ private:
     void StartQueuedChartRequest();
     // Keys, focus and clicks of the header boxes (main/quick_open.cpp).
     void WireQuickOpen();
+    // Sets the hooks through which the chart windows reach this window and the
+    // relay reaches them (main/chart_window_wiring.cpp); the destructor clears them.
+    void ConnectChartWindows();
+    void DisconnectChartWindows();
 
     QWidget* ClientArea = nullptr;
     QMdiArea* MdiArea = nullptr;

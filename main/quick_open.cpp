@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVariant>
@@ -90,7 +91,11 @@ void TControlForm::WireQuickOpen() {
                        std::uint8_t& browsing) {
         auto* hook = new EventHook(box, [this, enter, click, &browsing](QEvent* e) {
             if (e->type() == QEvent::FocusIn) {
-                RunHandler([&] { (this->*enter)(); });
+                // Focus coming back from the completer's list is no new entry into
+                // the box: the typed text stays.
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+                if (reason != Qt::PopupFocusReason)
+                    RunHandler([&] { (this->*enter)(); });
                 return false;
             }
             if (e->type() != QEvent::KeyPress) return false;

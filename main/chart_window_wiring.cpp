@@ -1,0 +1,64 @@
+// The hooks between the main window and its chart windows: the relay's delivery to
+// a chart's show handler, and the chart's reach into the main window's status line,
+// buttons, lists and edits.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "chart/chart_window_hooks.h"
+#include "chart/graph_form.h"
+#include "chart/graph_form_hooks.h"
+#include "main/control_form.h"
+#include "main/screen_layouts.h"
+#include "platform/ui/transparent_button.h"
+
+namespace kvt {
+
+void TControlForm::ConnectChartWindows() {
+    DeliverChartCommand = [](QWidget* window) {
+        auto* chart = dynamic_cast<TGraphForm*>(window);
+        if (!chart) return false;
+        // A chart that is building keeps the code for its next show.
+        chart->FormShow();
+        return true;
+    };
+
+    GraphFormHooks& h = ChartHooks;
+    h = GraphFormHooks{};
+    h.ShowStatusMessage = [this](const std::string& text) { ShowStatusMessage(text); };
+    h.RemoveOpenChartName = [this](const std::string& hint) { RemoveOpenChartName(hint); };
+    h.AddOpenChartName = [this](const std::string& hint) {
+        const QString name = QString::fromStdString(hint);
+        if (OpenGraphsComboBox->findText(name) < 0) OpenGraphsComboBox->addItem(name);
+    };
+    h.LocalConfigurationText = [this] { return LocalGraphConfEdit->text().toStdString(); };
+    h.ReleaseZoomButton = [this] { TB_Zoom->SetDown(false); };
+    h.ReleaseLevelsButton = [this] { TB_Lvls->SetDown(false); };
+    h.PressLevelsButton = [this] { TB_Lvls->SetDown(true); };
+    h.TechnicalToolsButtonDown = [this] { return TB_TechnicalTools->Down(); };
+    h.SetTrendButtonDown = [this](bool down) { Tb_Trend->SetDown(down); };
+    h.SetDarvasButtonDown = [this](bool down) { Tb_Darvas->SetDown(down); };
+    h.PlacementMode = [] { return static_cast<int>(ChartPlacementMode); };
+    h.ScreenConfigurationHeight = [] { return static_cast<int>(CurrentScreenConfig.Height); };
+    h.ShowOpeningPanel = [this] {
+        if (!OpeningPanelCheckBox->isChecked()) return;
+        OpeningPanel->show();
+        OpeningPanel->raise();
+    };
+    h.AddTemplateName = [this](const std::string& name) {
+        const QString item = QString::fromStdString(name);
+        // Item 2 is the separator; templates follow it.
+        for (int i = 3; i < GraphConfComboBox->count(); ++i)
+            if (GraphConfComboBox->itemText(i) == item) return;
+        GraphConfComboBox->addItem(item);
+    };
+    h.RefillGroupList = [this] { Fill_PassingComboBox(); };
+}
+
+void TControlForm::DisconnectChartWindows() {
+    DeliverChartCommand = nullptr;
+    ChartHooks = GraphFormHooks{};
+}
+
+}  // namespace kvt
