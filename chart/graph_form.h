@@ -51,6 +51,7 @@ struct BuySellMark;
 class Canvas;
 class ChartImageView;
 class TStockGraph;
+struct StoredToolsRequest;
 class TTransparentButton;
 
 // One legend the last drawing pass wrote.
@@ -162,6 +163,8 @@ public:
     void Cancel_Everything(int Mode);
     void Show_Stock_Report();
     void Redraw_Stored_Tools();
+    // What the stored-tools painter needs of this window's current state.
+    StoredToolsRequest MakeStoredToolsRequest();
     void RezefButClick();
     void PU_JCSClick();
     void PU_DarvasClick();

@@ -181,8 +181,7 @@ void TGraphForm::PerformCommand(std::uint8_t code) {
     }
 }
 
-void TGraphForm::Redraw_Stored_Tools() {
-    if (!Graph) return;
+StoredToolsRequest TGraphForm::MakeStoredToolsRequest() {
     StoredToolsRequest tools;
     tools.Security = Security;
     tools.FromDate = FromDate;
@@ -193,6 +192,12 @@ void TGraphForm::Redraw_Stored_Tools() {
     tools.WidthDifference = PriceImage().width() - OscillatorImage().width();
     tools.PeriodLetter = PeriodName.empty() ? 'D' : PeriodName[0];
     tools.Slot = ConfigLetter;
+    return tools;
+}
+
+void TGraphForm::Redraw_Stored_Tools() {
+    if (!Graph) return;
+    const StoredToolsRequest tools = MakeStoredToolsRequest();
     Canvas price(PriceImage());
     Canvas osc(OscillatorImage());
     FibGridPrices = DrawStoredTools(*Graph, price, osc, tools);

@@ -421,16 +421,7 @@ void TGraphForm::DrawTechToolsAndGraph() {
 
     // ---- stored drawing tools ----
     FibGridPrices = {};
-    StoredToolsRequest tools;
-    tools.Security = Security;
-    tools.FromDate = FromDate;
-    tools.RightBoundDate = RightBoundDate;
-    tools.WindowWidth = Frame()->width();
-    tools.WindowHeight = WindowHeight();
-    tools.OscillatorHeight = OscilPanel->isVisibleTo(this) ? OscillatorImage().height() : 0;
-    tools.WidthDifference = PriceImage().width() - OscillatorImage().width();
-    tools.PeriodLetter = PeriodName.empty() ? 'D' : PeriodName[0];
-    tools.Slot = ConfigLetter;
+    const StoredToolsRequest tools = MakeStoredToolsRequest();
     FibGridPrices = RunPainter([&] { return DrawStoredTools(g, price, osc, tools); });
 
     if (NewsShown) RunPainter([&] { DataNews_Show(); });
