@@ -8,6 +8,7 @@
 #include "database/globals.h"
 #include "database/settings_record.h"
 #include "platform/sys/paths.h"
+#include "tests/support/crlf_lines.h"
 #include "tests/support/temp_folder.h"
 
 namespace kvt {
@@ -24,20 +25,7 @@ SecurityRecord MakeSecurity(std::int32_t number, std::uint8_t group = 2, std::in
     return r;
 }
 
-std::vector<std::string> CrLfLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const auto end = bytes.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(bytes.substr(start));
-            break;
-        }
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
+using test::CrLfLines;
 
 bool IsAlertLine(const std::string& line) { return line.rfind("Alerts ", 0) == 0 || line.rfind("Aletrs ", 0) == 0; }
 

@@ -6,25 +6,13 @@
 
 #include "chart/chart_settings_file.h"
 #include "database/globals.h"
+#include "tests/support/crlf_lines.h"
 #include "tests/support/temp_folder.h"
 
 namespace kvt {
 namespace {
 
-std::vector<std::string> CrLfLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const auto end = bytes.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(bytes.substr(start));
-            break;
-        }
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
+using test::CrLfLines;
 
 // The settings window with every combo chosen and a value in every edit.
 DefsGraphControls FilledControls() {
