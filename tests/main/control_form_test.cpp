@@ -277,13 +277,13 @@ TEST_F(ControlFormTest, ClosingSavesTheLayoutOfTheChartWindows) {
     ASSERT_EQ(records.size(), 2u);
     // Child order is the windows' order from the active one down.
     EXPECT_EQ(records[0].NumberText.str(), "142");
-    EXPECT_EQ(records[0].Minutes, 15);
-    EXPECT_EQ(records[0].Left, 20);
-    EXPECT_EQ(records[0].Top, 40);
-    EXPECT_EQ(records[0].Width, 500);
-    EXPECT_EQ(records[0].Height, 350);
+    EXPECT_EQ(+records[0].Minutes, 15);
+    EXPECT_EQ(+records[0].Left, 20);
+    EXPECT_EQ(+records[0].Top, 40);
+    EXPECT_EQ(+records[0].Width, 500);
+    EXPECT_EQ(+records[0].Height, 350);
     EXPECT_EQ(records[1].NumberText.str(), "629014");
-    EXPECT_EQ(records[1].Minutes, 0);
+    EXPECT_EQ(+records[1].Minutes, 0);
     EXPECT_EQ(OpenChartCount, 0);
 
     const auto status = ReadTextLines(folder.file("Status.ini"));

@@ -24,9 +24,9 @@ TEST(ScreenLayouts, RecordFromCaption) {
         SCOPED_TRACE(c.caption);
         const ScreenConfigRecord r = LayoutRecordFromCaption(c.caption, 1, 2, 3, 4);
         EXPECT_EQ(r.NumberText.str(), c.number);
-        EXPECT_EQ(r.Minutes, c.minutes);
-        EXPECT_EQ(r.Left, 1);
-        EXPECT_EQ(r.Height, 4);
+        EXPECT_EQ(+r.Minutes, c.minutes);
+        EXPECT_EQ(+r.Left, 1);
+        EXPECT_EQ(+r.Height, 4);
     }
 }
 
