@@ -6,8 +6,8 @@
 
 namespace kvt {
 
-// Bytes that Windows-1255 leaves undefined decode to U+F780 + byte (a private-use
-// code point), so that any record text survives a trip through UTF-8 unchanged.
+// Bytes that Windows-1255 leaves undefined decode to U+F700 + byte (U+F780..U+F7FF,
+// private use), so that any record text survives a trip through UTF-8 unchanged.
 std::string Cp1255ToUtf8(std::string_view bytes);
 
 // Characters that have no Windows-1255 byte become "?". Invalid UTF-8 bytes pass
