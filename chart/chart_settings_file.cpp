@@ -335,30 +335,44 @@ void ApplyIchimokuColor(ChartIndicatorSet& ci, std::string_view value) {
         ci.IchimokuColor = color;
 }
 
-// Reads the lines of one file into the chart as Load_Defs_Graph's reading step does.
-void ReadSettingsLines(ChartSettings& chart, const std::vector<std::string>& lines, bool withAlerts) {
+// Walks the key=value lines of a settings file: the Ichimoku colour by its code,
+// every other known key through apply(key index, key and value); afterLine runs
+// after each non-empty line (the readers' fixes of zero values).
+template <class Apply, class AfterLine>
+void WalkSettingsLines(ChartSettings& chart, const std::vector<std::string>& lines, Apply apply,
+                       AfterLine afterLine) {
     const auto& index = KeyIndex();
-    ChartIndicatorSet& ci = chart.ChartIndicators;
     for (const std::string& line : lines) {
         if (line.empty()) continue;
         KeyValue kv;
         if (SplitLine(line, kv)) {
             if (kv.key == kIchimokuColorKey) {
-                ApplyIchimokuColor(ci, kv.value);
+                ApplyIchimokuColor(chart.ChartIndicators, kv.value);
             } else if (auto it = index.find(kv.key); it != index.end()) {
-                if (withAlerts || !IsAlertKey(it->second)) {
-                    const FieldRef field = kKeys[it->second].field(chart);
-                    if (kv.key == "TIME FRAME")
-                        chart.TimeFrameLabel = LeftCharacters(kv.value, 2);
-                    else
-                        ApplyValue(field, kv.value);
-                }
+                apply(it->second, kv);
             }
         }
-        // A chart must never draw a parabolic SAR that does not move.
-        if (ci.PsarInc == 0) ci.PsarInc = 0.02;
-        if (ci.PsarMax == 0) ci.PsarMax = 0.2;
+        afterLine();
     }
+}
+
+// Reads the lines of one file into the chart as Load_Defs_Graph's reading step does.
+void ReadSettingsLines(ChartSettings& chart, const std::vector<std::string>& lines, bool withAlerts) {
+    ChartIndicatorSet& ci = chart.ChartIndicators;
+    WalkSettingsLines(
+        chart, lines,
+        [&](int key, const KeyValue& kv) {
+            if (!withAlerts && IsAlertKey(key)) return;
+            if (kv.key == "TIME FRAME")
+                chart.TimeFrameLabel = LeftCharacters(kv.value, 2);
+            else
+                ApplyValue(kKeys[key].field(chart), kv.value);
+        },
+        [&] {
+            // A chart must never draw a parabolic SAR that does not move.
+            if (ci.PsarInc == 0) ci.PsarInc = 0.02;
+            if (ci.PsarMax == 0) ci.PsarMax = 0.2;
+        });
 }
 
 // Days back from now of the time-frame codes that fix the visible range; other
@@ -507,23 +521,18 @@ bool Load_Defs_Graph(ChartSettings& chart, const std::string& fileName, bool wit
 bool Load_Default_Defs(ChartSettings& chart, const std::string& fileName) {
     const auto lines = SettingsFileLines(fileName);
     if (lines.empty()) return false;
-    const auto& index = KeyIndex();
     ChartIndicatorSet& ci = chart.ChartIndicators;
-    for (const std::string& line : lines) {
-        if (line.empty()) continue;
-        KeyValue kv;
-        if (SplitLine(line, kv)) {
-            if (kv.key == kIchimokuColorKey) {
-                ApplyIchimokuColor(ci, kv.value);
-            } else if (auto it = index.find(kv.key); it != index.end() && DefaultApplies(kv.key, ci)) {
-                ApplyValue(kKeys[it->second].field(chart), kv.value);
-            }
-        }
-        if (ci.PsarInc == 0) ci.PsarInc = 0.02;
-        if (ci.PsarMax == 0) ci.PsarMax = 0.2;
-        if (ci.VstopPeriod == 0) ci.VstopPeriod = 20;
-        if (ci.VstopMFactor == 0) ci.VstopMFactor = 2.0;
-    }
+    WalkSettingsLines(
+        chart, lines,
+        [&](int key, const KeyValue& kv) {
+            if (DefaultApplies(kv.key, ci)) ApplyValue(kKeys[key].field(chart), kv.value);
+        },
+        [&] {
+            if (ci.PsarInc == 0) ci.PsarInc = 0.02;
+            if (ci.PsarMax == 0) ci.PsarMax = 0.2;
+            if (ci.VstopPeriod == 0) ci.VstopPeriod = 20;
+            if (ci.VstopMFactor == 0) ci.VstopMFactor = 2.0;
+        });
     return true;
 }
 
