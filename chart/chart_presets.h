@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "chart/chart_settings.h"
-#include "database/scanner_chart_presets.h"
+#include "workspace/scanner_chart_presets.h"
 #include "platform/sys/date_time.h"
 
 namespace kvt {

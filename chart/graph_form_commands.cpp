@@ -19,7 +19,7 @@
 #include "chart/tech_tools_pull.h"
 #include "database/globals.h"
 #include "database/logs.h"
-#include "database/main_window_state.h"
+#include "workspace/main_window_state.h"
 #include "database/settings_record.h"
 #include "engine/canvas_primitives.h"
 #include "engine/overlay_painters.h"

@@ -1,7 +1,7 @@
 #include "chart/tech_tools_params.h"
 
 #include "database/globals.h"
-#include "database/main_window_state.h"
+#include "workspace/main_window_state.h"
 #include "database/settings_record.h"
 #include "platform/sys/number_format.h"
 

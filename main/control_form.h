@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "database/main_window_state.h"
+#include "workspace/main_window_state.h"
 #include "main/chart_request.h"
 #include "main/layout_rules.h"
 #include "platform/sys/date_time.h"

@@ -18,7 +18,7 @@
 #include "chart/tech_tools_pull.h"
 #include "database/color_themes.h"
 #include "database/globals.h"
-#include "database/main_window_state.h"
+#include "workspace/main_window_state.h"
 #include "database/master_table.h"
 #include "database/open_charts.h"
 #include "database/settings_record.h"

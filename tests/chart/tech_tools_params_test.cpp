@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "database/globals.h"
-#include "database/main_window_state.h"
+#include "workspace/main_window_state.h"
 #include "database/settings_record.h"
 
 namespace kvt {

@@ -13,7 +13,7 @@
 #include "chart/chart_window_hooks.h"
 #include "chart/graph_form.h"
 #include "database/globals.h"
-#include "database/main_window_state.h"
+#include "workspace/main_window_state.h"
 #include "database/master_table.h"
 #include "database/settings_record.h"
 #include "database/strategy_chart.h"
