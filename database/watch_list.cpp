@@ -32,6 +32,8 @@ constexpr const char* kNoDotText = "לא ניתן יותר להשתמש בנקו
 constexpr const char* kSavedAsText = ": התיק יישמר בשם";
 constexpr const char* kTooManyText = "!בתיק זה יותר מ-150 ניירות, מומלץ שלא להוסיף יותר ניירות לתיק הזה";
 constexpr const char* kInvalidNameText = "שם קובץ לא חוקי";
+constexpr const char* kOutsideListsText = "יש לבחור רשימה בתיקיית הרשימות Wlist/Portfolio2010";
+constexpr const char* kNotAListText = "הקובץ שנבחר אינו רשימת מעקב";
 
 // One mutex per list file for the life of the process. Keys ignore ASCII case,
 // since two spellings of a name may open the same file (ResolvePath).
@@ -122,6 +124,28 @@ Result<std::string> ListFilePath(const std::string& listName) {
     std::string path = folder + name;
     if (!IsInsideFolder(folder, path)) return Error{kInvalidNameText};
     return path;
+}
+
+Result<std::string> ListNameOfChosenFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    const auto normal = [](std::string folder, bool& failed) {
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        std::error_code ec;
+        fs::path out = fs::weakly_canonical(ResolvePath(folder), ec);
+        failed = failed || ec;
+        return out;
+    };
+    bool failed = false;
+    const fs::path folder = normal(WlistFolder + "Portfolio2010", failed);
+    const fs::path chosen = normal(FolderOf(path), failed);
+    if (failed || folder != chosen) return Error{kOutsideListsText};
+    const std::string name = BaseName(path);
+    const auto file = ListFilePath(name);
+    if (!file) return Error{file.error()};
+    // The file the record goes to must be a list: new, or whole records long.
+    const std::int64_t size = FileSize(*file);
+    if (size > 0 && size % static_cast<std::int64_t>(sizeof(PortfolioRecord)) != 0) return Error{kNotAListText};
+    return name;
 }
 
 // The rules of an add:

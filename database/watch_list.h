@@ -101,6 +101,11 @@ std::string WatchListFolder();
 // character) is refused, so a name from outside never leaves the folder.
 Result<std::string> ListFilePath(const std::string& listName);
 
+// The list that a file chosen in a save dialog stands for: its name, when the
+// file lies in the list folder and is new or a whole number of records long (so
+// that no other file is ever appended to); else the message to show.
+Result<std::string> ListNameOfChosenFile(const std::string& path);
+
 // Writes entry into the list (see the .cpp for the rules). Refusals and the
 // warning above kWatchListWarnCount records are shown through NotifyUser only
 // when showMessages is set. Returns the IdCode the record was written with, 0

@@ -130,16 +130,10 @@ void TControlForm::OpenScnClick(int) {}
 void TControlForm::M_More_MaofClick() {}
 // A new Point & Figure window.
 void TControlForm::PF_GraphClick() {}
-// The chart chooser.
-void TControlForm::M_OpenGraphClick() {}
+// The chart chooser and the settings window: main/control_form_settings_commands.cpp.
 // The update window, then the database check.
 void TControlForm::M_File_UpdateClick() {}
 void TControlForm::CheckDatabaseFiles() {}
-// A new settings window on its technical-tools, chart, update or real-time page.
-void TControlForm::M_Defs_ToolsClick() {}
-void TControlForm::M_Defs_GraphClick() {}
-void TControlForm::M_Defs_UpdateClick() {}
-void TControlForm::M_Defs_RealTimeClick() {}
 // The real-time window on its quotes, news or calculator page.
 void TControlForm::RealTimePopUpClick() {}
 void TControlForm::M_View_RealTimeFormClick() { RealTimePopUpClick(); }

@@ -143,7 +143,8 @@ std::optional<std::string> OpenFileDialog(const std::string& caption, const std:
 }
 
 std::optional<std::string> SaveFileDialog(const std::string& caption, const std::string& folder,
-                                          const std::string& filter, const std::string& defaultExt) {
+                                          const std::string& filter, const std::string& defaultExt,
+                                          bool confirmOverwrite) {
     if (auto* s = DialogScript::active()) {
         s->calls.push_back({"SaveFile", caption, folder});
         return ScriptedText(s);
@@ -151,6 +152,7 @@ std::optional<std::string> SaveFileDialog(const std::string& caption, const std:
     QFileDialog dialog(Parent(), Q(caption), Q(folder), Q(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (!defaultExt.empty()) dialog.setDefaultSuffix(Q(defaultExt));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front().toStdString();
 }

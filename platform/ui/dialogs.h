@@ -25,8 +25,11 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
 // File name chosen, or nullopt. filter as Qt writes it: "Text (*.txt);;All (*)".
 std::optional<std::string> OpenFileDialog(const std::string& caption, const std::string& folder,
                                           const std::string& filter);
+// confirmOverwrite false: an existing file is taken without asking (a list that a
+// record is appended to).
 std::optional<std::string> SaveFileDialog(const std::string& caption, const std::string& folder,
-                                          const std::string& filter, const std::string& defaultExt);
+                                          const std::string& filter, const std::string& defaultExt,
+                                          bool confirmOverwrite = true);
 std::optional<TColor> ColorDialog(TColor initial);
 
 // What a dialog asked, as a test reads it back.

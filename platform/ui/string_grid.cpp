@@ -1,0 +1,503 @@
+#include "platform/ui/string_grid.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "platform/sys/number_format.h"
+#include "platform/ui/qt_color.h"
+
+namespace kvt {
+namespace {
+
+const std::string kEmpty;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A cell's text as a number for sorting: blanks around, thousands commas and a
+// trailing "%" are allowed.
+bool SortNumber(const std::string& text, double& out) {
+    std::string t;
+    t.reserve(text.size());
+    for (char c : text)
+        if (c != ',') t.push_back(c);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    if (!t.empty() && t.back() == '%') t.pop_back();
+    return TryStrToFloat(t, out) && std::isfinite(out);
+}
+
+// Byte order of UTF-8 (code point order) with ASCII letters folded.
+int CompareText(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Opens a pick list where the grid's callback asks for one, else a line editor.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(StringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        GridEditor kind = GridEditor::Text;
+        std::vector<std::string> items;
+        if (grid_->OnGetEditorType)
+            grid_->OnGetEditorType(index.column() + grid_->FixedCols(), index.row() + grid_->FixedRows(), kind, items);
+        if (kind != GridEditor::PickList) return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* box = new QComboBox(parent);
+        for (const std::string& item : items) box->addItem(Q(item));
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            box->setCurrentIndex(box->findText(index.data(Qt::EditRole).toString()));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, box->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    StringGrid* grid_;
+};
+
+}  // namespace
+
+// ---- StringTableModel ----
+
+StringTableModel::StringTableModel(StringGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+void StringTableModel::Reset(const std::function<void()>& change) {
+    if (updateDepth_ > 0) {
+        change();
+        return;
+    }
+    beginResetModel();
+    change();
+    endResetModel();
+}
+
+void StringTableModel::SetColCount(int n) {
+    n = std::max(0, n);
+    if (n == cols_) return;
+    Reset([&] {
+        cols_ = n;
+        for (auto& row : cells_) row.resize(static_cast<std::size_t>(n));
+        fixedCols_ = std::min(fixedCols_, n);
+    });
+}
+
+void StringTableModel::SetRowCount(int n) {
+    n = std::max(0, n);
+    const int old = RowCount();
+    if (n == old) return;
+    const auto resize = [&] {
+        cells_.resize(static_cast<std::size_t>(n), std::vector<std::string>(static_cast<std::size_t>(cols_)));
+        fixedRows_ = std::min(fixedRows_, n);
+    };
+    // Rows added or removed below the fixed rows are told as such, so the view keeps
+    // its scroll position and selection.
+    const int first = std::max(fixedRows_, std::min(n, old));
+    const int last = std::max(n, old) - 1;
+    if (updateDepth_ > 0 || fixedRows_ > std::min(n, old)) {
+        Reset(resize);
+    } else if (n > old) {
+        beginInsertRows(QModelIndex(), first - fixedRows_, last - fixedRows_);
+        resize();
+        endInsertRows();
+    } else {
+        beginRemoveRows(QModelIndex(), first - fixedRows_, last - fixedRows_);
+        resize();
+        endRemoveRows();
+    }
+}
+
+void StringTableModel::SetFixedRows(int n) {
+    n = std::clamp(n, 0, RowCount());
+    if (n == fixedRows_) return;
+    Reset([&] { fixedRows_ = n; });
+}
+
+void StringTableModel::SetFixedCols(int n) {
+    n = std::clamp(n, 0, cols_);
+    if (n == fixedCols_) return;
+    Reset([&] { fixedCols_ = n; });
+}
+
+const std::string& StringTableModel::Cell(int col, int row) const {
+    if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return kEmpty;
+    return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+}
+
+void StringTableModel::SetCell(int col, int row, std::string text) {
+    if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return;
+    std::string& cell = cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    if (cell == text) return;
+    cell = std::move(text);
+    if (updateDepth_ > 0) return;
+    if (row < fixedRows_) {
+        if (col >= fixedCols_) emit headerDataChanged(Qt::Horizontal, col - fixedCols_, col - fixedCols_);
+    } else if (col < fixedCols_) {
+        emit headerDataChanged(Qt::Vertical, row - fixedRows_, row - fixedRows_);
+    } else {
+        const QModelIndex at = index(row - fixedRows_, col - fixedCols_);
+        emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+    }
+}
+
+void StringTableModel::SetBodyRows(std::vector<std::vector<std::string>> rows) {
+    Reset([&] {
+        cells_.resize(static_cast<std::size_t>(fixedRows_));
+        cells_.reserve(cells_.size() + rows.size());
+        for (auto& row : rows) {
+            row.resize(static_cast<std::size_t>(cols_));
+            cells_.push_back(std::move(row));
+        }
+    });
+}
+
+void StringTableModel::ClearCells() {
+    Reset([&] {
+        for (auto& row : cells_)
+            for (auto& cell : row) cell.clear();
+    });
+}
+
+void StringTableModel::BeginUpdate() {
+    if (updateDepth_++ == 0) beginResetModel();
+}
+
+void StringTableModel::EndUpdate() {
+    if (updateDepth_ == 0) return;
+    if (--updateDepth_ == 0) endResetModel();
+}
+
+void StringTableModel::SortBody(int col, SortDirection direction) {
+    if (col < 0 || col >= cols_ || RowCount() - fixedRows_ < 2) return;
+    const auto first = cells_.begin() + fixedRows_;
+    const auto column = static_cast<std::size_t>(col);
+    // The column sorts by value only when all its non-empty texts are numbers, so
+    // that the order is one order over all rows (a mixed column sorts by text).
+    std::vector<double> values(cells_.size() - static_cast<std::size_t>(fixedRows_), 0.0);
+    bool numeric = true;
+    for (std::size_t i = 0; i < values.size() && numeric; ++i) {
+        const std::string& text = (first + static_cast<std::ptrdiff_t>(i))->at(column);
+        if (text.empty())
+            values[i] = -HUGE_VAL;
+        else
+            numeric = SortNumber(text, values[i]);
+    }
+    std::vector<std::size_t> order(values.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const bool descending = direction == SortDirection::Descending;
+    const auto text = [&](std::size_t i) -> const std::string& {
+        return cells_[static_cast<std::size_t>(fixedRows_) + i][column];
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (descending) std::swap(a, b);
+        if (numeric) return values[a] < values[b];
+        return CompareText(text(a), text(b)) < 0;
+    });
+    emit layoutAboutToBeChanged();
+    std::vector<std::vector<std::string>> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i : order) sorted.push_back(std::move(cells_[static_cast<std::size_t>(fixedRows_) + i]));
+    std::move(sorted.begin(), sorted.end(), first);
+    emit layoutChanged();
+}
+
+int StringTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : RowCount() - fixedRows_;
+}
+
+int StringTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_ - fixedCols_; }
+
+QVariant StringTableModel::CellData(int col, int row, int role) const {
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return Q(Cell(col, row));
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole: {
+            if (!grid_->OnGetCellColor) return {};
+            CellColors colors;
+            grid_->OnGetCellColor(col, row, colors);
+            const auto& chosen = role == Qt::BackgroundRole ? colors.Background : colors.Text;
+            if (!chosen) return {};
+            return ToQColor(*chosen);
+        }
+        case Qt::FontRole: {
+            if (!grid_->OnGetCellFont) return {};
+            QFont font = grid_->font();
+            grid_->OnGetCellFont(col, row, font);
+            return font;
+        }
+        case Qt::TextAlignmentRole: {
+            if (!grid_->OnGetAlignment) return {};
+            Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+            grid_->OnGetAlignment(col, row, alignment);
+            return static_cast<int>(alignment);
+        }
+        default:
+            return {};
+    }
+}
+
+QVariant StringTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    return CellData(index.column() + fixedCols_, index.row() + fixedRows_, role);
+}
+
+QVariant StringTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // Several fixed rows (columns) show as the lines (words) of one title.
+    const bool horizontal = orientation == Qt::Horizontal;
+    const int count = horizontal ? fixedRows_ : fixedCols_;
+    if (count == 0) return {};
+    const int col = horizontal ? section + fixedCols_ : 0;
+    const int row = horizontal ? 0 : section + fixedRows_;
+    if (role != Qt::DisplayRole) return CellData(col, row, role);
+    QString title;
+    for (int k = 0; k < count; ++k) {
+        if (k > 0) title += horizontal ? QStringLiteral("\n") : QStringLiteral(" ");
+        title += horizontal ? Q(Cell(col, k)) : Q(Cell(k, row));
+    }
+    return title;
+}
+
+Qt::ItemFlags StringTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (grid_->EditingOn() &&
+        (!grid_->OnCanEditCell || grid_->OnCanEditCell(index.column() + fixedCols_, index.row() + fixedRows_)))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool StringTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole) return false;
+    const int col = index.column() + fixedCols_, row = index.row() + fixedRows_;
+    SetCell(col, row, value.toString().toStdString());
+    if (grid_->OnCellsChanged) grid_->OnCellsChanged(col, row);
+    return true;
+}
+
+// ---- StringGrid ----
+
+StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringTableModel(this)) {
+    setModel(model_);
+    setItemDelegate(new GridDelegate(this));
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Row heights are fixed: nothing is measured per row, whatever the count.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(8);
+    verticalHeader()->setDefaultSectionSize(20);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultSectionSize(defaultWidth_);
+    verticalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { TitleClicked(section); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (OnClickCell) OnClickCell(index.column() + FixedCols(), index.row() + FixedRows());
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (OnDblClickCell) OnDblClickCell(index.column() + FixedCols(), index.row() + FixedRows());
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { ApplyFixedLayout(); });
+    ApplyFixedLayout();
+}
+
+StringGrid::~StringGrid() = default;
+
+void StringGrid::SetColCount(int n) {
+    model_->SetColCount(n);
+    widths_.resize(static_cast<std::size_t>(ColCount()), defaultWidth_);
+    ApplyFixedLayout();
+}
+
+void StringGrid::SetFixedRows(int n) {
+    model_->SetFixedRows(n);
+    ApplyFixedLayout();
+}
+
+void StringGrid::SetFixedCols(int n) {
+    model_->SetFixedCols(n);
+    ApplyFixedLayout();
+}
+
+void StringGrid::ApplyFixedLayout() {
+    widths_.resize(static_cast<std::size_t>(ColCount()), defaultWidth_);
+    horizontalHeader()->setVisible(FixedRows() > 0);
+    int titleWidth = 0;
+    for (int c = 0; c < FixedCols(); ++c) titleWidth += widths_[static_cast<std::size_t>(c)];
+    verticalHeader()->setVisible(FixedCols() > 0 && titleWidth > 0);
+    if (titleWidth > 0) verticalHeader()->setFixedWidth(titleWidth);
+    for (int c = FixedCols(); c < ColCount(); ++c) {
+        const int w = widths_[static_cast<std::size_t>(c)];
+        const int section = c - FixedCols();
+        setColumnHidden(section, w == 0);
+        if (w > 0) horizontalHeader()->resizeSection(section, w);
+    }
+}
+
+int StringGrid::ColWidths(int col) const {
+    if (col < 0 || col >= ColCount()) return 0;
+    const int section = col - FixedCols();
+    // The user may have dragged a body column's edge.
+    if (section >= 0 && widths_[static_cast<std::size_t>(col)] > 0) return horizontalHeader()->sectionSize(section);
+    return widths_[static_cast<std::size_t>(col)];
+}
+
+void StringGrid::SetColWidths(int col, int width) {
+    if (col < 0 || col >= ColCount()) return;
+    widths_[static_cast<std::size_t>(col)] = std::max(0, width);
+    ApplyFixedLayout();
+}
+
+int StringGrid::DefaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
+
+void StringGrid::SetDefaultRowHeight(int height) { verticalHeader()->setDefaultSectionSize(std::max(8, height)); }
+
+void StringGrid::SortByColumn(int col, SortDirection direction) {
+    if (col < 0 || col >= ColCount()) return;
+    const QModelIndex current = currentIndex();
+    model_->SortBody(col, direction);
+    sortColumn_ = col;
+    sortDirection_ = direction;
+    // The row number stays; what stands on it is now another row's text.
+    if (current.isValid()) SetCurrentCell(current.column() + FixedCols(), current.row() + FixedRows());
+}
+
+void StringGrid::TitleClicked(int section) {
+    const int col = section + FixedCols();
+    if (OnClickCell) OnClickCell(col, 0);
+    if (!sortOnTitleClick_) return;
+    const SortDirection direction = sortColumn_ == col && sortDirection_ == SortDirection::Ascending
+                                        ? SortDirection::Descending
+                                        : SortDirection::Ascending;
+    SortByColumn(col, direction);
+}
+
+namespace {
+
+// The first section on screen: the first shown one that ends after the offset.
+int FirstShownSection(const QHeaderView* header) {
+    for (int s = 0; s < header->count(); ++s)
+        if (!header->isSectionHidden(s) && header->sectionPosition(s) + header->sectionSize(s) > header->offset())
+            return s;
+    return -1;
+}
+
+}  // namespace
+
+int StringGrid::TopRow() const {
+    const int s = FirstShownSection(verticalHeader());
+    return s < 0 ? FixedRows() : s + FixedRows();
+}
+
+void StringGrid::SetTopRow(int row) {
+    updateGeometries();
+    verticalScrollBar()->setValue(std::max(0, row - FixedRows()));
+}
+
+int StringGrid::LeftCol() const {
+    const int s = FirstShownSection(horizontalHeader());
+    return s < 0 ? FixedCols() : s + FixedCols();
+}
+
+void StringGrid::SetLeftCol(int col) {
+    // The scroll bar counts the shown columns before the one asked for.
+    int shown = 0;
+    for (int s = 0; s < col - FixedCols() && s < horizontalHeader()->count(); ++s)
+        if (!horizontalHeader()->isSectionHidden(s)) ++shown;
+    updateGeometries();
+    horizontalScrollBar()->setValue(shown);
+}
+
+int StringGrid::Row() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + FixedRows() : -1;
+}
+
+int StringGrid::Col() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() + FixedCols() : -1;
+}
+
+void StringGrid::SetRow(int row) { SetCurrentCell(std::max(Col(), FixedCols()), row); }
+
+void StringGrid::SetCurrentCell(int col, int row) {
+    const QModelIndex at = model_->index(row - FixedRows(), col - FixedCols());
+    if (!at.isValid()) {
+        selectionModel()->clearCurrentIndex();
+        clearSelection();
+        return;
+    }
+    setCurrentIndex(at);
+    scrollTo(at);
+}
+
+std::vector<int> StringGrid::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row() + FixedRows());
+    if (rows.empty())  // single cells selected without whole rows
+        for (const QModelIndex& index : selectionModel()->selectedIndexes()) rows.push_back(index.row() + FixedRows());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void StringGrid::SetRowSelect(bool on) {
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void StringGrid::SetMultiSelect(bool on) {
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void StringGrid::SetRightToLeft(bool on) { setLayoutDirection(on ? Qt::RightToLeft : Qt::LeftToRight); }
+
+void StringGrid::SetEditing(bool on) {
+    editing_ = on;
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event) {
+    if (OnKeyDown && state() != QAbstractItemView::EditingState && OnKeyDown(event)) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event) {
+    QTableView::mousePressEvent(event);
+    if (event->button() != Qt::RightButton || !OnRightClickCell) return;
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid()) OnRightClickCell(at.column() + FixedCols(), at.row() + FixedRows());
+}
+
+}  // namespace kvt

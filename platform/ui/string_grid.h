@@ -1,0 +1,196 @@
+#pragma once
+// The program's string grid: a table of texts addressed as Cells(col, row), with
+// fixed (title) rows and columns, column widths where 0 hides a column, sorting by
+// a column, and callbacks through which a window colours, aligns and edits cells.
+//
+// The texts live in a plain string table (StringTableModel) that a QTableView
+// shows; no widget is made per cell, so a grid of thousands of rows by a hundred
+// columns costs only what is on screen. Coordinates are those of the whole grid:
+// the fixed rows come first (row 0 ...), the fixed columns first (col 0 ...). The
+// fixed rows are shown as the view's column titles and the fixed columns as its row
+// titles, so they stay in place while the body scrolls.
+//
+// Filling: a window that writes many cells brackets the writes with BeginUpdate and
+// EndUpdate (or hands whole rows to SetBodyRows), so the view is told once.
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QTableView>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sys/tcolor.h"
+
+class QKeyEvent;
+
+namespace kvt {
+
+enum class GridEditor { Text, PickList };
+enum class SortDirection { Ascending, Descending };
+
+// What the colour callback may set; an unset value keeps the grid's own colour.
+struct CellColors {
+    std::optional<TColor> Background;
+    std::optional<TColor> Text;
+};
+
+class StringGrid;
+
+// The table of texts behind a grid. The view sees the body only (rows from
+// FixedRows, columns from FixedCols); the fixed cells are its title data.
+class StringTableModel : public QAbstractTableModel {
+public:
+    explicit StringTableModel(StringGrid* grid);
+
+    int ColCount() const { return cols_; }
+    int RowCount() const { return static_cast<int>(cells_.size()); }
+    int FixedRows() const { return fixedRows_; }
+    int FixedCols() const { return fixedCols_; }
+    void SetColCount(int n);
+    void SetRowCount(int n);
+    void SetFixedRows(int n);
+    void SetFixedCols(int n);
+
+    const std::string& Cell(int col, int row) const;
+    void SetCell(int col, int row, std::string text);
+    // Replaces the body rows (each cut or padded to ColCount).
+    void SetBodyRows(std::vector<std::vector<std::string>> rows);
+    // Empties every cell; the sizes stay.
+    void ClearCells();
+
+    // While an update is open, writes tell the view nothing; the close tells it once.
+    void BeginUpdate();
+    void EndUpdate();
+    bool Updating() const { return updateDepth_ > 0; }
+
+    // Reorders the body rows by the texts of one column (see StringGrid::SortByColumn).
+    void SortBody(int col, SortDirection direction);
+
+    // ---- QAbstractTableModel ----
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+private:
+    QVariant CellData(int col, int row, int role) const;
+    void Reset(const std::function<void()>& change);
+
+    StringGrid* grid_;
+    std::vector<std::vector<std::string>> cells_;  // [row][col], whole grid
+    int cols_ = 0;
+    int fixedRows_ = 0;
+    int fixedCols_ = 0;
+    int updateDepth_ = 0;
+};
+
+class StringGrid : public QTableView {
+public:
+    explicit StringGrid(QWidget* parent = nullptr);
+    ~StringGrid() override;
+
+    // ---- Size ----
+    int ColCount() const { return model_->ColCount(); }
+    void SetColCount(int n);
+    int RowCount() const { return model_->RowCount(); }
+    void SetRowCount(int n) { model_->SetRowCount(n); }
+    int FixedRows() const { return model_->FixedRows(); }
+    void SetFixedRows(int n);
+    int FixedCols() const { return model_->FixedCols(); }
+    void SetFixedCols(int n);
+
+    // ---- Cells ----
+    // "" outside the grid; a write outside the grid is ignored.
+    const std::string& Cells(int col, int row) const { return model_->Cell(col, row); }
+    void SetCells(int col, int row, std::string text) { model_->SetCell(col, row, std::move(text)); }
+    // One batch: the body becomes these rows (RowCount = FixedRows + rows).
+    void SetBodyRows(std::vector<std::vector<std::string>> rows) { model_->SetBodyRows(std::move(rows)); }
+    void ClearCells() { model_->ClearCells(); }
+    void BeginUpdate() { model_->BeginUpdate(); }
+    void EndUpdate() { model_->EndUpdate(); }
+
+    // ---- Columns and rows ----
+    // Pixels; 0 hides the column.
+    int ColWidths(int col) const;
+    void SetColWidths(int col, int width);
+    int DefaultRowHeight() const;
+    void SetDefaultRowHeight(int height);
+
+    // ---- Sorting ----
+    // Orders the body rows by a column: by value when every non-empty text of the
+    // column is a number (empty texts first), else by text, letter case aside.
+    // Equal keys keep their order. The current row number stays where it was.
+    void SortByColumn(int col, SortDirection direction = SortDirection::Ascending);
+    // The column of the last sort, -1 before any.
+    int SortColumn() const { return sortColumn_; }
+    SortDirection SortDir() const { return sortDirection_; }
+    // A click on a column title sorts by that column (again: the other way).
+    void SetSortOnTitleClick(bool on) { sortOnTitleClick_ = on; }
+
+    // ---- Scrolling and selection ----
+    // The first body row and column on screen (grid coordinates).
+    int TopRow() const;
+    void SetTopRow(int row);
+    int LeftCol() const;
+    void SetLeftCol(int col);
+    // The current row and column (grid coordinates); -1 when there is none.
+    int Row() const;
+    int Col() const;
+    // Makes a body row current (and selected, scrolled into view); a row outside
+    // the body clears the current row.
+    void SetRow(int row);
+    void SetCurrentCell(int col, int row);
+    // The selected body rows, ascending.
+    std::vector<int> SelectedRows() const;
+    // Whole rows are selected (on by default); several at once.
+    void SetRowSelect(bool on);
+    void SetMultiSelect(bool on);
+
+    // ---- Direction and editing ----
+    void SetRightToLeft(bool on);
+    bool RightToLeft() const { return layoutDirection() == Qt::RightToLeft; }
+    // Cells may be edited (subject to OnCanEditCell); off by default.
+    void SetEditing(bool on);
+    bool EditingOn() const { return editing_; }
+    // True while an editor is open in a cell.
+    bool CellEditorOpen() const { return state() == QAbstractItemView::EditingState; }
+
+    // ---- Callbacks (grid coordinates; fixed cells included where they apply) ----
+    std::function<void(int col, int row, CellColors& colors)> OnGetCellColor;
+    std::function<void(int col, int row, QFont& font)> OnGetCellFont;
+    std::function<void(int col, int row, Qt::Alignment& alignment)> OnGetAlignment;
+    // The editor of a cell: Text by default; PickList offers items.
+    std::function<void(int col, int row, GridEditor& editor, std::vector<std::string>& items)> OnGetEditorType;
+    std::function<bool(int col, int row)> OnCanEditCell;
+    // After an edit stored a new text in the cell.
+    std::function<void(int col, int row)> OnCellsChanged;
+    std::function<void(int col, int row)> OnClickCell;
+    std::function<void(int col, int row)> OnDblClickCell;
+    std::function<void(int col, int row)> OnRightClickCell;
+    // A key pressed in the grid, with the current cell known through Row()/Col();
+    // true when the window handled it (the grid then does nothing with it).
+    std::function<bool(QKeyEvent* event)> OnKeyDown;
+
+    StringTableModel* Model() const { return model_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void ApplyFixedLayout();
+    void TitleClicked(int section);
+
+    StringTableModel* model_;
+    std::vector<int> widths_;  // per grid column; fixed columns share the row-title width
+    int defaultWidth_ = 64;
+    int sortColumn_ = -1;
+    SortDirection sortDirection_ = SortDirection::Ascending;
+    bool sortOnTitleClick_ = false;
+    bool editing_ = false;
+};
+
+}  // namespace kvt

@@ -1,0 +1,275 @@
+// The string grid: cells in grid coordinates with the fixed rows and columns as
+// titles, hidden columns, sorting, scrolling and selection, the callbacks and the
+// one-batch fill.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QComboBox>
+#include <string>
+#include <vector>
+
+#include "platform/ui/string_grid.h"
+
+namespace kvt {
+namespace {
+
+std::vector<std::string> Column(const StringGrid& g, int col) {
+    std::vector<std::string> out;
+    for (int r = g.FixedRows(); r < g.RowCount(); ++r) out.push_back(g.Cells(col, r));
+    return out;
+}
+
+// A grid with a title row and a title column: col 0 numbers the rows.
+void Fill(StringGrid& g, const std::vector<std::vector<std::string>>& body) {
+    g.SetColCount(body.empty() ? 1 : static_cast<int>(body[0].size()));
+    g.SetFixedRows(0);
+    g.SetRowCount(1);
+    g.SetFixedRows(1);
+    g.SetBodyRows(body);
+}
+
+TEST(StringGrid, CellsIncludeTheFixedRowsAndColumns) {
+    StringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(4);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    g.SetCells(1, 0, "שם");
+    g.SetCells(0, 2, "2");
+    g.SetCells(2, 3, "x");
+    EXPECT_EQ(g.Cells(1, 0), "שם");
+    EXPECT_EQ(g.Cells(2, 3), "x");
+    EXPECT_EQ(g.Cells(5, 1), "");  // outside
+    g.SetCells(9, 9, "lost");     // ignored
+    // The view sees the body; the fixed cells are its titles.
+    QAbstractItemModel* m = g.model();
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->columnCount(), 2);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("שם"));
+    EXPECT_EQ(m->headerData(1, Qt::Vertical).toString(), QStringLiteral("2"));
+    EXPECT_EQ(m->data(m->index(2, 1)).toString(), QStringLiteral("x"));
+    EXPECT_TRUE(g.horizontalHeader()->isVisibleTo(&g));
+    // No fixed rows or columns: no titles.
+    g.SetFixedRows(0);
+    g.SetFixedCols(0);
+    EXPECT_FALSE(g.horizontalHeader()->isVisibleTo(&g));
+    EXPECT_FALSE(g.verticalHeader()->isVisibleTo(&g));
+    EXPECT_EQ(m->rowCount(), 4);
+}
+
+TEST(StringGrid, WidthZeroHidesAColumn) {
+    StringGrid g;
+    g.SetColCount(4);
+    g.SetRowCount(2);
+    g.SetFixedCols(1);
+    g.SetColWidths(2, 0);
+    g.SetColWidths(3, 120);
+    EXPECT_TRUE(g.isColumnHidden(1));
+    EXPECT_FALSE(g.isColumnHidden(2));
+    EXPECT_EQ(g.ColWidths(2), 0);
+    EXPECT_EQ(g.ColWidths(3), 120);
+    g.SetColWidths(2, 50);
+    EXPECT_FALSE(g.isColumnHidden(1));
+    EXPECT_EQ(g.ColWidths(2), 50);
+    // The fixed column is the row titles' width; 0 hides them.
+    g.SetColWidths(0, 30);
+    EXPECT_EQ(g.verticalHeader()->width(), 30);
+    g.SetColWidths(0, 0);
+    EXPECT_FALSE(g.verticalHeader()->isVisibleTo(&g));
+}
+
+TEST(StringGrid, SortsByValueOrByText) {
+    const struct {
+        const char* name;
+        std::vector<std::string> column;
+        SortDirection direction;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"numbers", {"10", "9", "1,200", "-3", "2.5%"}, SortDirection::Ascending, {"-3", "2.5%", "9", "10", "1,200"}},
+        {"numbers down", {"10", "9", "100"}, SortDirection::Descending, {"100", "10", "9"}},
+        {"empty cells first", {"5", "", "1"}, SortDirection::Ascending, {"", "1", "5"}},
+        {"one text makes it text", {"10", "9", "a"}, SortDirection::Ascending, {"10", "9", "a"}},
+        {"letter case aside", {"beta", "Alpha", "gamma"}, SortDirection::Ascending, {"Alpha", "beta", "gamma"}},
+        {"hebrew", {"גימל", "אלף", "בית"}, SortDirection::Ascending, {"אלף", "בית", "גימל"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StringGrid g;
+        std::vector<std::vector<std::string>> body;
+        for (std::size_t i = 0; i < c.column.size(); ++i) body.push_back({c.column[i], std::to_string(i)});
+        Fill(g, body);
+        g.SetCells(0, 0, "title");
+        g.SortByColumn(0, c.direction);
+        EXPECT_EQ(Column(g, 0), c.expected);
+        EXPECT_EQ(g.Cells(0, 0), "title");  // the fixed row stays
+        EXPECT_EQ(g.SortColumn(), 0);
+        // Each row moved whole.
+        for (int r = 1; r < g.RowCount(); ++r)
+            EXPECT_EQ(c.column[static_cast<std::size_t>(std::stoi(g.Cells(1, r)))], g.Cells(0, r));
+    }
+}
+
+TEST(StringGrid, EqualKeysKeepTheirOrderAndTitleClicksToggle) {
+    StringGrid g;
+    Fill(g, {{"1", "a"}, {"2", "b"}, {"1", "c"}, {"2", "d"}});
+    g.SetSortOnTitleClick(true);
+    std::vector<std::pair<int, int>> clicks;
+    g.OnClickCell = [&](int col, int row) { clicks.emplace_back(col, row); };
+    emit g.horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(Column(g, 1), (std::vector<std::string>{"a", "c", "b", "d"}));
+    emit g.horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(g.SortDir(), SortDirection::Descending);
+    EXPECT_EQ(Column(g, 1), (std::vector<std::string>{"b", "d", "a", "c"}));
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{0, 0}, {0, 0}}));
+}
+
+TEST(StringGrid, OneBatchFillTellsTheViewOnce) {
+    StringGrid g;
+    g.SetColCount(94);
+    int resets = 0, changes = 0;
+    QObject::connect(g.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(g.model(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    g.BeginUpdate();
+    g.SetRowCount(3001);
+    g.SetFixedRows(1);
+    for (int r = 1; r <= 3000; ++r)
+        for (int c = 0; c < 94; ++c) g.SetCells(c, r, std::to_string(r * 100 + c));
+    g.EndUpdate();
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(g.model()->rowCount(), 3000);
+    EXPECT_EQ(g.Cells(93, 3000), "300093");
+    // A single write outside an update is told at once.
+    g.SetCells(5, 7, "new");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(StringGrid, ScrollsAndSelectsInGridCoordinates) {
+    StringGrid g;
+    g.resize(300, 200);
+    std::vector<std::vector<std::string>> body(200, std::vector<std::string>(30, "v"));
+    Fill(g, body);
+    g.SetFixedCols(1);
+    g.SetColWidths(3, 0);
+    g.show();
+    QApplication::processEvents();
+    EXPECT_EQ(g.TopRow(), 1);
+    g.SetTopRow(50);
+    EXPECT_EQ(g.TopRow(), 50);
+    EXPECT_EQ(g.LeftCol(), 1);
+    g.SetLeftCol(5);  // column 3 is hidden and not counted
+    EXPECT_EQ(g.LeftCol(), 5);
+    g.SetRow(120);
+    EXPECT_EQ(g.Row(), 120);
+    EXPECT_EQ(g.SelectedRows(), (std::vector<int>{120}));
+    g.SetRow(0);  // a fixed row is no current row
+    EXPECT_EQ(g.Row(), -1);
+    g.SetMultiSelect(true);
+    g.selectionModel()->select(g.model()->index(3, 0),
+                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    g.selectionModel()->select(g.model()->index(7, 0),
+                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(g.SelectedRows(), (std::vector<int>{4, 8}));
+}
+
+TEST(StringGrid, CallbacksSeeGridCoordinates) {
+    StringGrid g;
+    Fill(g, {{"a", "b"}, {"c", "d"}});
+    std::vector<std::pair<int, int>> asked;
+    g.OnGetCellColor = [&](int col, int row, CellColors& colors) {
+        asked.emplace_back(col, row);
+        if (row == 2) colors.Background = clRed;
+    };
+    g.OnGetAlignment = [](int col, int, Qt::Alignment& a) {
+        if (col == 1) a = Qt::AlignRight | Qt::AlignVCenter;
+    };
+    g.OnGetCellFont = [](int, int row, QFont& font) { font.setBold(row == 0); };
+    QAbstractItemModel* m = g.model();
+    EXPECT_EQ(m->data(m->index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_FALSE(m->data(m->index(0, 0), Qt::BackgroundRole).isValid());
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_TRUE(m->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{0, 2}, {0, 1}}));
+
+    std::vector<std::pair<int, int>> clicks, doubles;
+    g.OnClickCell = [&](int col, int row) { clicks.emplace_back(col, row); };
+    g.OnDblClickCell = [&](int col, int row) { doubles.emplace_back(col, row); };
+    emit g.clicked(m->index(1, 1));
+    emit g.doubleClicked(m->index(0, 0));
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{1, 2}}));
+    EXPECT_EQ(doubles, (std::vector<std::pair<int, int>>{{0, 1}}));
+}
+
+TEST(StringGrid, EditsGoThroughTheCallbacks) {
+    StringGrid g;
+    Fill(g, {{"a", "b"}, {"c", "d"}});
+    QAbstractItemModel* m = g.model();
+    EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+    g.SetEditing(true);
+    g.OnCanEditCell = [](int col, int) { return col == 1; };
+    EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+    std::vector<std::pair<int, int>> changed;
+    g.OnCellsChanged = [&](int col, int row) { changed.emplace_back(col, row); };
+    EXPECT_TRUE(m->setData(m->index(1, 1), QStringLiteral("new"), Qt::EditRole));
+    EXPECT_EQ(g.Cells(1, 2), "new");
+    EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{1, 2}}));
+    // A pick list offers the callback's items.
+    g.OnGetEditorType = [](int, int, GridEditor& kind, std::vector<std::string>& items) {
+        kind = GridEditor::PickList;
+        items = {"כן", "לא"};
+    };
+    QWidget* editor = g.itemDelegate()->createEditor(g.viewport(), QStyleOptionViewItem(), m->index(0, 1));
+    auto* box = qobject_cast<QComboBox*>(editor);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), 2);
+    box->setCurrentIndex(1);
+    g.itemDelegate()->setModelData(box, m, m->index(0, 1));
+    EXPECT_EQ(g.Cells(1, 1), "לא");
+    delete editor;
+    g.OnGetEditorType = nullptr;
+    editor = g.itemDelegate()->createEditor(g.viewport(), QStyleOptionViewItem(), m->index(0, 1));
+    EXPECT_NE(qobject_cast<QLineEdit*>(editor), nullptr);
+    delete editor;
+}
+
+TEST(StringGrid, KeysGoToTheWindowFirst) {
+    StringGrid g;
+    Fill(g, {{"a"}, {"b"}, {"c"}});
+    g.SetRow(1);
+    std::vector<int> keys;
+    g.OnKeyDown = [&](QKeyEvent* e) {
+        keys.push_back(e->key());
+        return e->key() == Qt::Key_Down;  // the window takes the down arrow
+    };
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&g, &down);
+    EXPECT_EQ(g.Row(), 1);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(&g, &end);
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Down, Qt::Key_End}));
+}
+
+TEST(StringGrid, RowCountChangesKeepTheFixedRows) {
+    StringGrid g;
+    g.SetColCount(2);
+    g.SetRowCount(1);
+    g.SetFixedRows(1);
+    g.SetCells(0, 0, "title");
+    g.SetRowCount(5);
+    EXPECT_EQ(g.model()->rowCount(), 4);
+    g.SetCells(1, 4, "x");
+    g.SetRowCount(2);
+    EXPECT_EQ(g.model()->rowCount(), 1);
+    EXPECT_EQ(g.Cells(0, 0), "title");
+    EXPECT_EQ(g.Cells(1, 4), "");
+    g.SetRightToLeft(true);
+    EXPECT_TRUE(g.RightToLeft());
+}
+
+}  // namespace
+}  // namespace kvt
