@@ -367,22 +367,28 @@ QWidget* TDefsForm::BuildGraphPage() {
 
 QGroupBox* TDefsForm::BuildIndicatorGroup(QWidget* parent, const char* title, bool onChart) {
     auto* group = Group(parent, title);
-    auto* grid = Rows(group);
-    grid->setVerticalSpacing(1);
-    for (const IndicatorLine& line : onChart ? kOnChartLines : kOscillatorLines) {
-        const int row = grid->rowCount();
-        const auto sw = static_cast<std::size_t>(line.Switch);
+    // Each line is a switch with its period edits; a second switch (and the
+    // Ichimoku colour) stands on a line of its own below it.
+    std::vector<QLayout*> lines;
+    const auto line = [&](QWidget* first, int indent) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(2);
+        if (indent > 0) row->addSpacing(indent);
+        row->addWidget(first);
+        lines.push_back(row);
+        return row;
+    };
+    for (const IndicatorLine& l : onChart ? kOnChartLines : kOscillatorLines) {
+        const auto sw = static_cast<std::size_t>(l.Switch);
         GraphSwitches[sw] = Check(group, kDefsGraphSwitches[sw].control, kSwitchCaptions[sw]);
-        grid->addWidget(GraphSwitches[sw], row, 0);
-        auto* edits = new QHBoxLayout;
-        edits->setSpacing(2);
-        for (const int v : line.Values) {
-            QLineEdit* edit = nullptr;
+        QHBoxLayout* row = line(GraphSwitches[sw], 0);
+        row->addStretch(1);
+        for (const int v : l.Values) {
             if (v < 0) {
                 // The three Alligator edits, each "period,shift".
                 for (std::size_t a = 0; a < 3; ++a) {
-                    GraphAlligator[a] = Edit(group, kDefsGraphAlligator[a].control, 44);
-                    edits->addWidget(GraphAlligator[a]);
+                    GraphAlligator[a] = Edit(group, kDefsGraphAlligator[a].control, 40);
+                    row->addWidget(GraphAlligator[a]);
                 }
                 GraphAlligator[0]->setToolTip(Q("Alligator’s Jaw - הקו הכחול - יחידות זמן לממוצע ולהזזה ימינה"));
                 GraphAlligator[1]->setToolTip(Q("Alligator’s Teeth - הקו האדום - יחידות זמן לממוצע ולהזזה ימינה"));
@@ -390,24 +396,29 @@ QGroupBox* TDefsForm::BuildIndicatorGroup(QWidget* parent, const char* title, bo
                 continue;
             }
             const auto vi = static_cast<std::size_t>(v);
-            edit = Edit(group, kDefsGraphValues[vi].control, 38);
+            QLineEdit* edit = Edit(group, kDefsGraphValues[vi].control, 34);
             GraphValues[vi] = edit;
             new PressHook(edit, [this, edit] { PeriodEditClick(edit); });
-            edits->addWidget(edit);
+            row->addWidget(edit);
         }
-        if (line.Extra >= 0) {
-            const auto ex = static_cast<std::size_t>(line.Extra);
-            GraphSwitches[ex] = Check(group, kDefsGraphSwitches[ex].control, kSwitchCaptions[ex]);
-            edits->addWidget(GraphSwitches[ex]);
-        }
-        if (line.Switch == 23) {
+        if (l.Extra < 0) continue;
+        const auto ex = static_cast<std::size_t>(l.Extra);
+        GraphSwitches[ex] = Check(group, kDefsGraphSwitches[ex].control, kSwitchCaptions[ex]);
+        QHBoxLayout* extra = line(GraphSwitches[ex], 20);
+        extra->addStretch(1);
+        if (l.Switch == 23) {
             IchiColor = Combo(group, "IchiColor", {"אפור", "ירוק", "שחור/לבן", "כחול", "אדום", "צהוב"});
-            edits->addWidget(IchiColor);
+            extra->addWidget(IchiColor);
         }
-        edits->addStretch(1);
-        grid->addLayout(edits, row, 1);
     }
-    grid->setRowStretch(grid->rowCount(), 1);
+    // Two columns of lines.
+    auto* grid = Rows(group);
+    grid->setVerticalSpacing(1);
+    grid->setHorizontalSpacing(14);
+    const int perColumn = static_cast<int>(lines.size() + 1) / 2;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i)
+        grid->addLayout(lines[static_cast<std::size_t>(i)], i % perColumn, i / perColumn);
+    grid->setRowStretch(perColumn, 1);
     return group;
 }
 
@@ -427,11 +438,9 @@ QWidget* TDefsForm::BuildToolsPage() {
     boxes->addWidget(Defs_DblBol_Cb, 1, 0);
     boxes->addWidget(Defs_KvtTrendIndex_Cb, 1, 1);
     column->addLayout(boxes);
-    auto* groups = new QHBoxLayout;
-    groups->setSpacing(4);
-    groups->addWidget(BuildIndicatorGroup(page, "על הגרף", true), 1);
-    groups->addWidget(BuildIndicatorGroup(page, "מתנדים (בתחתית הגרף)", false), 1);
-    column->addLayout(groups, 1);
+    column->addWidget(BuildIndicatorGroup(page, "על הגרף", true));
+    column->addWidget(BuildIndicatorGroup(page, "מתנדים (בתחתית הגרף)", false));
+    column->addStretch(1);
     for (const int v : {27, 28})
         GraphValues[static_cast<std::size_t>(v)]->setToolTip(v == 27 ? "Number of Days to Sum" : "Number of Dn/Pn");
     return page;

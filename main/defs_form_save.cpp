@@ -63,6 +63,8 @@ std::optional<std::int32_t> TypedInteger(const std::string& text) {
 void TDefsForm::FormCreate() {
     defsFileName_ = DataFolder + "Defs2010.Dat";
     graphFileName_ = DataFolder + "DefsGraph.Dat";
+    // The controls as designed: the edits with a design text show it.
+    SetGraphControls(DefsGraphControls{});
     IchiColor->setCurrentIndex(0);
     LoadKvtDefines();
     LoadGraphDefines();

@@ -329,6 +329,7 @@ void TExpForm::BuildListPanel() {
     // The minutes panel and its notes lie over the list while they show.
     InDayPanel = new QGroupBox(Q("דקות לעמודה"), panel);
     InDayPanel->setObjectName("InDayPanel");
+    InDayPanel->setAutoFillBackground(true);
     InDayMinutes = new QButtonGroup(InDayPanel);
     const std::vector<std::string>& minutes = IntradayMinuteItems();
     for (int i = 0; i < static_cast<int>(minutes.size()); ++i) {
@@ -354,12 +355,12 @@ void TExpForm::BuildListPanel() {
 
 void TExpForm::BuildButtons(QWidget* panel) {
     auto* row = new QWidget(panel);
-    row->setGeometry(5, kListHeight + kInfoHeight + 8, kListWidth, 26);
+    row->setGeometry(2, kListHeight + kInfoHeight + 8, kListPanelWidth - 4, 26);
     // The buttons stand from right to left in both interfaces.
     row->setLayoutDirection(Qt::RightToLeft);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
+    layout->setSpacing(2);
     OpenGraphBut = Button(row, "OpenGraphBut", "פתח גרף", "פתיחת גרף יומי/שבועי/חודשי לנייר הנבחר");
     ShowindayGraph =
         Button(row, "ShowindayGraph", "תוך יומי", "פתיחת גרף תוך יומי - פעיל למניות תל אביב מאה ואופציות מעו\"ף בלבד");
@@ -426,8 +427,14 @@ void TExpForm::ApplyEnglishTexts() {
     QFont small = SearchCode->font();
     small.setPointSize(8);
     SearchCode->setFont(small);
-    for (TTransparentButton* b : {ShowindayGraph, OpenGraphBut, DelDefsBut, SearchCode})
-        b->setMinimumWidth(16 + b->fontMetrics().horizontalAdvance(b->Caption()));
+    // The English captions are longer: the row keeps its width with tighter buttons.
+    for (TTransparentButton* b : {OpenGraphBut, ShowindayGraph, PandFGraphBut, BrenvikBut, DelDefsBut, SearchCode}) {
+        b->setFont(small);
+        b->setMinimumWidth(6 + b->fontMetrics().horizontalAdvance(b->Caption()));
+    }
+    DelDefsBut->SetWordWrap(true);
+    DelDefsBut->setFixedHeight(26);
+    DelDefsBut->setMinimumWidth(6 + DelDefsBut->fontMetrics().horizontalAdvance(QStringLiteral("Chart Definitions")));
     const std::pair<const char*, const char*> labels[] = {
         {"NameLabel", "Name"}, {"CodeLabel", "Code"}, {"SectorLabel", "Type"}, {"IndexLabel", "Index"}};
     for (const auto& [name, text] : labels) {

@@ -114,6 +114,10 @@ TEST_F(DefsFormTest, LoadsTheSettingsAndItsFiles) {
     TDefsForm& g = Make();
     EXPECT_EQ(g.SwatchColor(), clBlack);
     EXPECT_EQ(g.DefsExportDir_Edit[0]->text().toStdString(), "/a/");
+    // Without "DefsGraph.Dat" the controls stay as designed.
+    delete form.data();
+    RemoveFile(folder.file("DefsGraph.Dat"));
+    EXPECT_EQ(Make().GraphControls(), DefsGraphControls{});
 }
 
 TEST_F(DefsFormTest, SaveWritesTheRecordAndTheFiles) {
