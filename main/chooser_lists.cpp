@@ -20,6 +20,7 @@ std::vector<Node> Leaves(std::initializer_list<const char*> captions) {
     return out;
 }
 
+// clang-format off
 // The Tel Aviv share types listed under "סקטורים".
 const std::initializer_list<const char*> kShareSectors = {
     "אופנה והלבשה", "אלקטרוניקה ואופטיקה", "ביוטכנולוגיה", "ביטוח", "בנקים", "השקעות בהייטק",
@@ -43,6 +44,7 @@ const char* const kEtfNodes[] = {"Etf-Short", "Etf-Speciality", "Etf-Sector", "E
                                  "Etf-Developed Markets", "Etf-Fixed Income", "Etf-Vix", "Etf-Asset Allocation",
                                  "Etf-Equity Income"};
 constexpr int kEtfSubtypes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21};
+// clang-format on
 
 std::vector<Node> BuildTree() {
     std::vector<Node> tree;
@@ -328,6 +330,7 @@ const IndexMapRow kBothRows[] = {
     {"ARMS-TRIN ת\"א כללי", "ARMS-TRIN TA", 18000007},
 };
 
+// clang-format off
 const std::vector<std::string> kTaIntradayHebrew = {
     "ת\"א 35", "ת\"א 35 כולל פתיחה", "ת\"א 125", "ת\"א 90", "בלו טק 50", "בנקים", "נדל\"ן 15", "SME 60 יתר",
     "ת\"א ביומד", "ת\"א נפט וגז", "מדד VIX ת\"א", "ת\"א 35 סינטטי", "ת\"א 35 גלום", "שקל דולר סינטטי",
@@ -354,6 +357,7 @@ const std::vector<std::string> kCrossesIntraday = {
 const std::vector<std::string> kSyntheticIntraday = {
     "ת\"א 35 סינטטי", "ת\"א 35 גלום", "שקל דולר סינטטי", "שקל דולר גלום",
     "יחס PC מחזור", "יחס PC תמורה", "ARMS-TRIN ת\"א 35", "ARMS-TRIN ת\"א כללי"};
+// clang-format on
 
 struct NoteRow {
     const char* Hebrew;
@@ -366,7 +370,8 @@ const NoteRow kNotes[] = {
      {"מדד התנודתיות בשוק המורכב מממוצע של מספר סטיות תקן גלומות באופציות המעו\"ף.",
       "עלייה במדד משקפת פחד, ציפייה לתנודתיות ורמת סיכון וחוסר ביטחון גבוהה."}},
     {"ת\"א 35 סינטטי", "Tel Aviv 35 Syn",
-     {"חוזה סינטטי על זוג האופציות הקרובות ביותר לכסף, מגלם את מדד ת\"א 35 כפי ", "שהוא משתקף ממחירי האופציות העדכניים."}},
+     {"חוזה סינטטי על זוג האופציות הקרובות ביותר לכסף, מגלם את מדד ת\"א 35 כפי ",
+      "שהוא משתקף ממחירי האופציות העדכניים."}},
     {"ת\"א 35 גלום", "Tel Aviv 35 For",
      {"חוזה סינטטי מהוון בהתאם לריבית ולזמן עד לפקיעה.",
       "מגלם את מדד ת\"א 35 כפי שהוא משתקף ממחירי זוג אופציות אחד הקרוב לפקיעה."}},
@@ -425,9 +430,17 @@ ChooserNodeKind ChooserKindOf(std::string_view hebrewCaption) {
     return ChooserNodeKind::Securities;
 }
 
+namespace {
+
+// The option nodes walk the option rules, every other node the securities rules.
+ChooserRuleStep StepOf(ChooserNodeKind kind) {
+    return kind == ChooserNodeKind::Options ? ChooserRuleStep::Options : ChooserRuleStep::Securities;
+}
+
+}  // namespace
+
 bool NodeAccepts(std::string_view hebrewCaption, const ChooserEntry& entry) {
-    const ChooserRuleStep step =
-        ChooserKindOf(hebrewCaption) == ChooserNodeKind::Options ? ChooserRuleStep::Options : ChooserRuleStep::Securities;
+    const ChooserRuleStep step = StepOf(ChooserKindOf(hebrewCaption));
     for (const ChooserRule& rule : ChooserRules())
         if (rule.Step == step && RuleAccepts(rule, hebrewCaption, entry)) return true;
     return false;
@@ -457,7 +470,7 @@ ChooserList BuildChooserList(std::string_view caption, bool english, const Maste
         }
         list.OutsideGroup2 = hebrew == "ישראליות" || hebrew == "ישראליות באירופה";
     }
-    const ChooserRuleStep step = kind == ChooserNodeKind::Options ? ChooserRuleStep::Options : ChooserRuleStep::Securities;
+    const ChooserRuleStep step = StepOf(kind);
     // Only the rules that can serve this caption are walked per entry.
     std::vector<const ChooserRule*> rules;
     bool typeRules = false;

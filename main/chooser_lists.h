@@ -62,8 +62,8 @@ struct ChooserList {
     std::vector<std::string> Items;  // in table order; the list shows them sorted
     bool RightToLeft = true;
     int Columns = 2;
-    bool Intraday = false;        // the minutes panel shows; ExplicitPeriodRequested := 1
-    bool OutsideGroup2 = false;   // ChooserOutsideGroup2 := 1
+    bool Intraday = false;       // the minutes panel shows; ExplicitPeriodRequested := 1
+    bool OutsideGroup2 = false;  // ChooserOutsideGroup2 := 1
 };
 
 // The list of a node (either caption) over a set of master tables. Each entry's

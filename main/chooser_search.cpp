@@ -128,9 +128,8 @@ ChooserBoxes BuildChooserBoxes(const MasterTables& tables) {
 
 std::vector<std::string> SearchWordList(std::string_view word, const MasterTables& tables) {
     const std::string key = Capitals(word);
-    return NamesWhere(tables, [&](const SecurityRecord& s) {
-        return Capitals(s.Name.str()).find(key) != std::string::npos;
-    });
+    return NamesWhere(tables,
+                      [&](const SecurityRecord& s) { return Capitals(s.Name.str()).find(key) != std::string::npos; });
 }
 
 std::vector<std::string> IndustryItems(std::string_view sectorName, const MasterTables& tables) {

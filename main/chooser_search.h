@@ -17,13 +17,13 @@ struct SecurityRecord;
 // The items of the search boxes as the chooser's creation fills them (unsorted;
 // the boxes sort them).
 struct ChooserBoxes {
-    std::vector<std::string> HebrewNames;   // NrNameSeachHebCombo: names beginning with a Hebrew letter
-    std::vector<std::string> EnglishNames;  // NrNameSeachEngCombo: names beginning with a Latin letter
-    std::vector<std::string> Sectors;       // Wst1Combo: the sector rows (and "--- הכל ---")
-    std::vector<std::string> Industries;    // Wst2Combo: the industry rows
-    std::vector<std::string> StockTypes;    // StocksCombo1: the group-2 types in table order
-    std::vector<std::string> BondTypes;     // BondsCombo1: the group-5 types in table order
-    std::vector<std::string> FundTypes;     // FundsCombo1: distinct group-6 types, "תל בונד" left out
+    std::vector<std::string> HebrewNames;     // NrNameSeachHebCombo: names beginning with a Hebrew letter
+    std::vector<std::string> EnglishNames;    // NrNameSeachEngCombo: names beginning with a Latin letter
+    std::vector<std::string> Sectors;         // Wst1Combo: the sector rows (and "--- הכל ---")
+    std::vector<std::string> Industries;      // Wst2Combo: the industry rows
+    std::vector<std::string> StockTypes;      // StocksCombo1: the group-2 types in table order
+    std::vector<std::string> BondTypes;       // BondsCombo1: the group-5 types in table order
+    std::vector<std::string> FundTypes;       // FundsCombo1: distinct group-6 types, "תל בונד" left out
     std::vector<std::string> TrackedIndices;  // FundsCombo2: distinct names of what funds track
 };
 ChooserBoxes BuildChooserBoxes(const MasterTables& tables);

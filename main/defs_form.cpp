@@ -96,6 +96,7 @@ private:
 };
 
 // Captions of the 27 indicator switches of "DefsGraph.Dat", in its order.
+// clang-format off
 const char* const kSwitchCaptions[27] = {
     "ממוצע נע רגיל", "ממוצע נע רגיל", "ממוצע נע מודגש", "ממוצע נע אקספוננציאלי", "ממוצע נע אקספוננציאלי",
     "רצועות בולינגר", "Parabolic SAR", "RSI מתנד העוצמה", "Smoothed", "ROC מדד התאוצה",
@@ -103,6 +104,7 @@ const char* const kSwitchCaptions[27] = {
     "DMI מדד התנועה הכיוונית", "CCI", "FORCE מתנד פורס", "OBV", "MFI",
     "CMF", "W%R", "ATR", "Ichimuko", "קו דק",
     "Alligator", "Safe Zone"};
+// clang-format on
 
 // One line of an indicator group: its switch, its period edits (indexes of the
 // value edits; -1 the Alligator edits) and a second switch beside them.
@@ -113,12 +115,12 @@ struct IndicatorLine {
 };
 
 const std::vector<IndicatorLine> kOnChartLines = {
-    {0, {0}, -1},  {1, {1}, -1},          {2, {2}, -1},  {3, {3}, -1}, {4, {4}, -1},
+    {0, {0}, -1},    {1, {1}, -1},    {2, {2}, -1},           {3, {3}, -1},   {4, {4}, -1},
     {5, {5, 6}, -1}, {6, {7, 8}, -1}, {23, {24, 25, 26}, 24}, {25, {-1}, -1}, {26, {27, 28}, -1}};
 const std::vector<IndicatorLine> kOscillatorLines = {
-    {7, {9}, 8},   {9, {10}, -1},  {10, {11, 12}, 11}, {12, {13, 14, 15}, 13}, {14, {16}, -1}, {15, {17}, -1},
-    {16, {18}, -1}, {17, {19}, -1}, {18, {}, -1},       {19, {20}, -1},         {20, {21}, -1}, {21, {22}, -1},
-    {22, {23}, -1}};
+    {7, {9}, 8},    {9, {10}, -1},  {10, {11, 12}, 11}, {12, {13, 14, 15}, 13}, {14, {16}, -1},
+    {15, {17}, -1}, {16, {18}, -1}, {17, {19}, -1},     {18, {}, -1},           {19, {20}, -1},
+    {20, {21}, -1}, {21, {22}, -1}, {22, {23}, -1}};
 
 }  // namespace
 
@@ -252,8 +254,9 @@ QWidget* TDefsForm::BuildExportPage() {
     page->setObjectName("RTSheet");
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(10, 10, 10, 10);
-    const char* const captions[5] = {"ייצוא נתוני גרפים למחיצה:", "ייצוא תיק אישי למחיצה:", "ייצוא תוצאות סריקה למחיצה:",
-                                     "ייצוא תשואות והשוואת קרנות למחיצה:", "ייצוא נתוני אופציות מעו\"ף בסימולטור:"};
+    const char* const captions[5] = {
+        "ייצוא נתוני גרפים למחיצה:", "ייצוא תיק אישי למחיצה:", "ייצוא תוצאות סריקה למחיצה:",
+        "ייצוא תשואות והשוואת קרנות למחיצה:", "ייצוא נתוני אופציות מעו\"ף בסימולטור:"};
     for (int i = 0; i < 5; ++i) {
         const std::string name = "DefsExport" + std::to_string(i + 1) + "Dir_Edit";
         column->addWidget(new QLabel(Q(captions[i]), page));
@@ -280,8 +283,7 @@ QWidget* TDefsForm::BuildGraphPage() {
         {"שבוע אחרון", "שבועיים", "חודש", "שלושה חודשים", "חצי שנה", "שנה", "שנתיים", "חמש שנים"},
         {"רגילה", "אחוזים", "לוגריתמית"},
         {"שמאל", "ימין"}};
-    const char* const comboLabels[5] = {"תצורת זמן", "תצורת נר/עמודה", "טווח זמן להצגה", "סוג הסקאלה",
-                                        "מיקום הסקאלה"};
+    const char* const comboLabels[5] = {"תצורת זמן", "תצורת נר/עמודה", "טווח זמן להצגה", "סוג הסקאלה", "מיקום הסקאלה"};
     for (std::size_t i = 0; i < 5; ++i) {
         GraphCombos[i] = Combo(general, kDefsGraphCombos[i].control, comboItems[i]);
         AddRow(rows, comboLabels[i], GraphCombos[i]);
@@ -290,8 +292,8 @@ QWidget* TDefsForm::BuildGraphPage() {
     GraphChecks[1] = Check(general, kDefsGraphChecks[1].control, "הצג מחזורי מסחר");
     GraphChecks[2] = Check(general, kDefsGraphChecks[2].control, "סרגל שינויים בערכים מוחלטים");
     GraphChecks[2]->setToolTip(Q("סרגל שינויים מאפשר שינוי מינימום ומקסימום לאחר פתיחת הגרף"));
-    Defs_FirstOpenStatus_Combo = Combo(general, "Defs_FirstOpenStatus_Combo",
-                                       {"ההגדרות הכלליות המופיעות כאן", "המצב האחרון בו נסגר הגרף"});
+    Defs_FirstOpenStatus_Combo =
+        Combo(general, "Defs_FirstOpenStatus_Combo", {"ההגדרות הכלליות המופיעות כאן", "המצב האחרון בו נסגר הגרף"});
     AddRow(rows, "פתיחת גרף לפי", Defs_FirstOpenStatus_Combo);
     Defs_TableTextColor = new QLabel(general);
     Defs_TableTextColor->setObjectName("Defs_TableTextColor");
@@ -309,14 +311,15 @@ QWidget* TDefsForm::BuildGraphPage() {
     Defs_FulCandle_Cb = Check(general, "Defs_FulCandle_Cb", "נרות מלאים");
     Defs_FulCandle_Cb->setToolTip(Q("נר ירוק יופיע כנר מלא בדיוק כמו נר אדום"));
     Defs_MainConfInday = Check(general, "Defs_MainConfInday", "תצורה ראשית - תמיכה בתוך יומי");
-    Defs_MainConfInday->setToolTip(Q("סימון אפשרות זו יגרום למצב בו תבנית/תצורה ראשית תכלול הגדרה מדוייקת של "
-                                     "מספר הדקות לנר בגרף תוך יומי"));
+    Defs_MainConfInday->setToolTip(
+        Q("סימון אפשרות זו יגרום למצב בו תבנית/תצורה ראשית תכלול הגדרה מדוייקת של "
+          "מספר הדקות לנר בגרף תוך יומי"));
     Defs_KeepTimeRangeOnChangeDWM = Check(general, "Defs_KeepTimeRangeOnChangeDWM", "פתיחת גרף לפי טווחים קבועים");
     Defs_KeepTimeRangeOnChangeDWM->setToolTip(
         Q("יומי - שנה, שבועי - 4 שנים, חודשי - 8 שנים, רבעוני - 12 שנים, שנתי - 20 שנים"));
-    for (QCheckBox* c : {GraphChecks[0], GraphChecks[1], GraphChecks[2], Defs_PriceLine_Cb, Defs_LHLine_Cb,
-                         Defs_AutoAdapt_Cb, Defs_IndayLinesSeperated_CB, Defs_FulCandle_Cb, Defs_MainConfInday,
-                         Defs_KeepTimeRangeOnChangeDWM})
+    for (QCheckBox* c :
+         {GraphChecks[0], GraphChecks[1], GraphChecks[2], Defs_PriceLine_Cb, Defs_LHLine_Cb, Defs_AutoAdapt_Cb,
+          Defs_IndayLinesSeperated_CB, Defs_FulCandle_Cb, Defs_MainConfInday, Defs_KeepTimeRangeOnChangeDWM})
         rows->addWidget(c, rows->rowCount(), 0, 1, 2);
     rows->setRowStretch(rows->rowCount(), 1);
     columns->addWidget(general, 1);

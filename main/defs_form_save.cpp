@@ -82,7 +82,8 @@ void TDefsForm::LoadKvtDefines() {
     Defs_GraphSize_Combo->setCurrentIndex(s.ChartSizePreset <= 7 ? s.ChartSizePreset : -1);
     const auto font = std::find(kFontSizes.begin(), kFontSizes.end(), s.FontSize);
     Defs_TextSize_Combo->setCurrentIndex(font == kFontSizes.end() ? -1 : static_cast<int>(font - kFontSizes.begin()));
-    Defs_OscilatorSize_Combo->setCurrentIndex(s.OscillatorSize >= 1 && s.OscillatorSize <= 3 ? s.OscillatorSize - 1 : -1);
+    Defs_OscilatorSize_Combo->setCurrentIndex(s.OscillatorSize >= 1 && s.OscillatorSize <= 3 ? s.OscillatorSize - 1
+                                                                                             : -1);
     Defs_OviLine_Combo->setCurrentIndex(s.LineWidth >= 1 && s.LineWidth <= 3 ? s.LineWidth - 1 : -1);
     Defs_ColorSet_Combo->setCurrentIndex(s.ColorTheme <= 4 ? s.ColorTheme : -1);
     Defs_OpeningWindow_Cb->setChecked(s.OpeningMessage != 0);
@@ -127,8 +128,10 @@ void TDefsForm::LoadKvtDefines() {
     if (const auto lines = ReadTextLines(DataFolder + "ExportDir.ini")) {
         for (std::size_t i = 0; i < 5 && i < lines->size(); ++i) DefsExportDir_Edit[i]->setText(Text((*lines)[i]));
         // A line that is no number reads as black, so the rest of the window still loads.
-        if (lines->size() > 5) SetSwatch(StrToIntDef((*lines)[5], 0));
-        else SetSwatch(clBlack);
+        if (lines->size() > 5)
+            SetSwatch(StrToIntDef((*lines)[5], 0));
+        else
+            SetSwatch(clBlack);
     } else {
         SetSwatch(clBlack);
     }
@@ -281,8 +284,8 @@ void TDefsForm::SaveButClick() {
         failed.push_back("Defs2010.Dat");
     }
     // 4. The new size reaches the file with the record's next write.
-    const QSize screen = StartScreenWidth > 0 ? QSize(StartScreenWidth, StartScreenHeight)
-                                              : QApplication::primaryScreen()->size();
+    const QSize screen =
+        StartScreenWidth > 0 ? QSize(StartScreenWidth, StartScreenHeight) : QApplication::primaryScreen()->size();
     ChartSize size{};
     if (ChartSizeForPreset(Settings.ChartSizePreset, screen.width(), screen.height(), size)) {
         Settings.ChartWidth = size.width;

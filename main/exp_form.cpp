@@ -190,29 +190,20 @@ void TExpForm::BuildSearchPages() {
     add(engRow, Caption(eng, "חיפוש לפי שם"));
     add(engRow, NrNameSeachEngCombo, 1);
 
-    auto [wst, wstRow] = page("וול סטריט - סקטורים");
-    Wst1Combo = NameBox(wst, "Wst1Combo", false);
-    Wst2Combo = NameBox(wst, "Wst2Combo", false);
-    add(wstRow, Caption(wst, "קבוצה"));
-    add(wstRow, Wst1Combo, 1);
-    add(wstRow, Caption(wst, "תחום"));
-    add(wstRow, Wst2Combo, 1);
-
-    auto [ta, taRow] = page("תל אביב - סקטורים");
-    StocksCombo1 = NameBox(ta, "StocksCombo1", false);
-    BondsCombo1 = NameBox(ta, "BondsCombo1", false);
-    add(taRow, Caption(ta, "מניות"));
-    add(taRow, StocksCombo1, 1);
-    add(taRow, Caption(ta, "אג\"ח"));
-    add(taRow, BondsCombo1, 1);
-
-    auto [funds, fundsRow] = page("קרנות נאמנות וסל");
-    FundsCombo1 = NameBox(funds, "FundsCombo1", false);
-    FundsCombo2 = NameBox(funds, "FundsCombo2", false);
-    add(fundsRow, Caption(funds, "סוג"));
-    add(fundsRow, FundsCombo1, 1);
-    add(fundsRow, Caption(funds, "מדד נעקב"));
-    add(fundsRow, FundsCombo2, 1);
+    // The sector, type and fund pages: two boxes each.
+    const auto twoBoxes = [&](const char* title, const char* label1, QComboBox*& box1, const char* name1,
+                              const char* label2, QComboBox*& box2, const char* name2) {
+        auto [w, row] = page(title);
+        box1 = NameBox(w, name1, false);
+        box2 = NameBox(w, name2, false);
+        add(row, Caption(w, label1));
+        add(row, box1, 1);
+        add(row, Caption(w, label2));
+        add(row, box2, 1);
+    };
+    twoBoxes("וול סטריט - סקטורים", "קבוצה", Wst1Combo, "Wst1Combo", "תחום", Wst2Combo, "Wst2Combo");
+    twoBoxes("תל אביב - סקטורים", "מניות", StocksCombo1, "StocksCombo1", "אג\"ח", BondsCombo1, "BondsCombo1");
+    twoBoxes("קרנות נאמנות וסל", "סוג", FundsCombo1, "FundsCombo1", "מדד נעקב", FundsCombo2, "FundsCombo2");
     SearchPages->setCurrentIndex(0);
 
     // The name boxes: a change looks the text up; Enter opens the chart.
@@ -222,19 +213,18 @@ void TExpForm::BuildSearchPages() {
         box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
         box->completer()->setModelSorting(QCompleter::CaseInsensitivelySortedModel);
         box->completer()->setMaxVisibleItems(20);
-        connect(box, &QComboBox::editTextChanged, this, [this, hebrew] {
-            hebrew ? NrNameSeachHebComboChange() : NrNameSeachEngComboChange();
-        });
-        connect(box, &QComboBox::activated, this, [this, hebrew] {
-            hebrew ? NrNameSeachHebComboClick() : NrNameSeachEngComboClick();
-        });
+        connect(box, &QComboBox::editTextChanged, this,
+                [this, hebrew] { hebrew ? NrNameSeachHebComboChange() : NrNameSeachEngComboChange(); });
+        connect(box, &QComboBox::activated, this,
+                [this, hebrew] { hebrew ? NrNameSeachHebComboClick() : NrNameSeachEngComboClick(); });
         new EventHook(box->lineEdit(), QEvent::FocusIn, [this, hebrew](QEvent*) {
             hebrew ? NrNameSeachHebComboEnter() : NrNameSeachEngComboEnter();
             return false;
         });
         new EventHook(box->lineEdit(), QEvent::KeyPress, [this, hebrew](QEvent* e) {
             const int key = static_cast<QKeyEvent*>(e)->key();
-            RunHandler([this, hebrew, key] { hebrew ? NrNameSeachHebComboKeyDown(key) : NrNameSeachEngComboKeyDown(key); });
+            RunHandler(
+                [this, hebrew, key] { hebrew ? NrNameSeachHebComboKeyDown(key) : NrNameSeachEngComboKeyDown(key); });
             return key == Qt::Key_Return || key == Qt::Key_Enter;
         });
     }
@@ -680,8 +670,8 @@ void TExpForm::Wst1ComboChange() {
 
 void TExpForm::Wst2ComboChange() {
     ShowSearchList(UsIndustryList(Wst2Combo->currentText().toStdString(), Wst1Combo->currentText().toStdString(),
-                            *MasterTablesSnapshot()),
-             false);
+                                  *MasterTablesSnapshot()),
+                   false);
 }
 
 void TExpForm::StocksCombo1Change() {

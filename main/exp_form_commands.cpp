@@ -197,7 +197,9 @@ void TExpForm::BrenvikButClick() {
         case 4:
         case 5: page = "brenvik_links/quote.shtml?p_id=" + IntToStr(s.Number); break;
         case 3:
-        case 9: page = "brenvik_links/get_brenvik_wallstreet.shtml?p_id=" + PercentEncodeQueryValue(s.Symbol.str()); break;
+        case 9:
+            page = "brenvik_links/get_brenvik_wallstreet.shtml?p_id=" + PercentEncodeQueryValue(s.Symbol.str());
+            break;
         case 6: page = "brenvik_links/others.shtml?p_id=" + IntToStr(s.Number); break;
         default: return;
     }
@@ -225,7 +227,8 @@ void TExpForm::SearchCodeClick() {
         ShowMessage(english_ ? "Not Exist!" : "הנייר לא קיים במערכת");
         return;
     }
-    const bool open = AskYesNo(english_ ? "Symbol Found, Press YES to open the chart" : "? הנייר נמצא, האם לפתוח את הגרף");
+    const bool open =
+        AskYesNo(english_ ? "Symbol Found, Press YES to open the chart" : "? הנייר נמצא, האם לפתוח את הגרף");
     Show_Stock_Info();
     // The security found is opened even when the list shows intraday items.
     if (open) OpenChosenSecurity(0);

@@ -49,7 +49,8 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(StringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
         GridEditor kind = GridEditor::Text;
         std::vector<std::string> items;
         if (grid_->OnGetEditorType)
@@ -232,8 +233,7 @@ int StringTableModel::columnCount(const QModelIndex& parent) const { return pare
 QVariant StringTableModel::CellData(int col, int row, int role) const {
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::EditRole:
-            return Q(Cell(col, row));
+        case Qt::EditRole: return Q(Cell(col, row));
         case Qt::BackgroundRole:
         case Qt::ForegroundRole: {
             if (!grid_->OnGetCellColor) return {};
@@ -255,8 +255,7 @@ QVariant StringTableModel::CellData(int col, int row, int role) const {
             grid_->OnGetAlignment(col, row, alignment);
             return static_cast<int>(alignment);
         }
-        default:
-            return {};
+        default: return {};
     }
 }
 

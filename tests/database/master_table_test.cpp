@@ -34,15 +34,7 @@ protected:
                                                        const std::vector<UsEntry>& us,
                                                        const std::vector<TypeEntry>& types = {},
                                                        const std::vector<SectorEntry>& sectors = {}) {
-        std::vector<IndexFileRecord> a;
-        std::vector<UsIndexFileRecord> b;
-        std::vector<TypeRecord> c;
-        std::vector<SectorRecord> d;
-        for (const auto& e : index) a.push_back(fixtures::MakeIndexRecord(e));
-        for (const auto& e : us) b.push_back(fixtures::MakeUsRecord(e));
-        for (const auto& e : types) c.push_back(fixtures::MakeTypeRecord(e));
-        for (const auto& e : sectors) d.push_back(fixtures::MakeSectorRecord(e));
-        auto tables = std::make_shared<const MasterTables>(a, b, c, d);
+        auto tables = fixtures::MakeMasterTables(index, us, types, sectors);
         InstallMasterTables(tables);
         return tables;
     }

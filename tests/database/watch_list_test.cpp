@@ -446,3 +446,41 @@ TEST_F(WatchListTest, ACrashBeforeTheRenameLeavesTheOldListWhole) {
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+TEST_F(WatchListTest, AFileChosenInTheSaveDialogMustBeAList) {
+    writeList("Whole", {{1, 10}, {2, 20}});
+    writeList("Torn", {{1, 10}}, "x");
+    writeList("Dotted_List", {{1, 10}}, "x");
+    folder.write("kvt.data/Wlist/Portfolio2010/Empty", "");
+    const struct {
+        std::string path;
+        const char* name;  // nullptr: refused with that message
+        const char* message;
+    } cases[] = {
+        {listFile("New"), "New", ""},
+        {listFile("Whole"), "Whole", ""},
+        {listFile("Empty"), "Empty", ""},
+        {listFile("Torn"), nullptr, "הקובץ שנבחר אינו רשימת מעקב"},
+        // The record would go to the underscore form of a dotted name.
+        {listFile("Dotted.List"), nullptr, "הקובץ שנבחר אינו רשימת מעקב"},
+        {data + "Wlist/Whole", nullptr, "יש לבחור רשימה בתיקיית הרשימות Wlist/Portfolio2010"},
+        {listFile("../Portfolio2010/New"), "New", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Result<std::string> r = ListNameOfChosenFile(c.path);
+        if (c.name) {
+            ASSERT_TRUE(r) << r.error();
+            EXPECT_EQ(*r, c.name);
+        } else {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error(), c.message);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kvt

@@ -63,15 +63,7 @@ std::shared_ptr<const MasterTables> Tables() {
         {6, 5, "תל בונד 60 קרנות"},
     };
     const std::vector<SectorEntry> sectors = {{13, 0, "Technology"}, {0, 1301, "Computers"}, {0, 1302, "Software"}};
-    std::vector<IndexFileRecord> ir;
-    std::vector<UsIndexFileRecord> ur;
-    std::vector<TypeRecord> tr;
-    std::vector<SectorRecord> sr;
-    for (const auto& e : index) ir.push_back(fixtures::MakeIndexRecord(e));
-    for (const auto& e : us) ur.push_back(fixtures::MakeUsRecord(e));
-    for (const auto& e : types) tr.push_back(fixtures::MakeTypeRecord(e));
-    for (const auto& e : sectors) sr.push_back(fixtures::MakeSectorRecord(e));
-    return std::make_shared<const MasterTables>(ir, ur, tr, sr);
+    return fixtures::MakeMasterTables(index, us, types, sectors);
 }
 
 std::vector<std::string> Sorted(std::vector<std::string> v) {

@@ -148,18 +148,15 @@ TEST_F(DefsFormTest, EdgeCasesOfTheSave) {
         std::function<void(TDefsForm&)> edit;
         std::function<void()> check;
     } cases[] = {
-        {"log switches logging on",
-         [](TDefsForm& f) { f.TheProxyServer->setText("log"); },
+        {"log switches logging on", [](TDefsForm& f) { f.TheProxyServer->setText("log"); },
          [] {
              EXPECT_EQ(LoggingOn, 1);
              EXPECT_EQ(Settings.ProxyHost.str(), "log");
          }},
         {"Log does not", [](TDefsForm& f) { f.TheProxyServer->setText("Log"); }, [] { EXPECT_EQ(LoggingOn, 0); }},
-        {"no data-server box stores 2",
-         [](TDefsForm& f) { f.CheckBoxDB0->setChecked(false); },
+        {"no data-server box stores 2", [](TDefsForm& f) { f.CheckBoxDB0->setChecked(false); },
          [] { EXPECT_EQ(Settings.UpdateServerMode, 2); }},
-        {"the last ticked box wins",
-         [](TDefsForm& f) { f.CheckBoxDB1->setChecked(true); },
+        {"the last ticked box wins", [](TDefsForm& f) { f.CheckBoxDB1->setChecked(true); },
          [] { EXPECT_EQ(Settings.UpdateServerMode, 1); }},
         {"HttpComponent 0 shows and stores the second box",
          [](TDefsForm& f) {
@@ -180,8 +177,7 @@ TEST_F(DefsFormTest, EdgeCasesOfTheSave) {
              EXPECT_EQ((*lines)[0], DataFolder);
              EXPECT_EQ((*lines)[1], "/home/user/out/");
          }},
-        {"a square chart",
-         [](TDefsForm& f) { f.Defs_GraphSize_Combo->setCurrentIndex(7); },
+        {"a square chart", [](TDefsForm& f) { f.Defs_GraphSize_Combo->setCurrentIndex(7); },
          [] {
              EXPECT_EQ(Settings.ChartSizePreset, 7);
              EXPECT_EQ(Settings.ChartHeight, Settings.ChartWidth);

@@ -35,8 +35,8 @@ namespace {
 
 using fixtures::IndexEntry;
 
-constexpr std::int32_t kTeva = 1001;         // TA-35 share
-constexpr std::int32_t kTevaAbroad = 3001;   // the same name listed abroad
+constexpr std::int32_t kTeva = 1001;        // TA-35 share
+constexpr std::int32_t kTevaAbroad = 3001;  // the same name listed abroad
 constexpr std::int32_t kCheckPoint = 3002;
 constexpr std::int32_t kNoHistory = 1003;
 constexpr std::int32_t kShortHistory = 1004;

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QComboBox>
 #include <string>
 #include <vector>
 
@@ -43,7 +43,7 @@ TEST(StringGrid, CellsIncludeTheFixedRowsAndColumns) {
     EXPECT_EQ(g.Cells(1, 0), "שם");
     EXPECT_EQ(g.Cells(2, 3), "x");
     EXPECT_EQ(g.Cells(5, 1), "");  // outside
-    g.SetCells(9, 9, "lost");     // ignored
+    g.SetCells(9, 9, "lost");      // ignored
     // The view sees the body; the fixed cells are its titles.
     QAbstractItemModel* m = g.model();
     EXPECT_EQ(m->rowCount(), 3);
@@ -168,10 +168,8 @@ TEST(StringGrid, ScrollsAndSelectsInGridCoordinates) {
     g.SetRow(0);  // a fixed row is no current row
     EXPECT_EQ(g.Row(), -1);
     g.SetMultiSelect(true);
-    g.selectionModel()->select(g.model()->index(3, 0),
-                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    g.selectionModel()->select(g.model()->index(7, 0),
-                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    g.selectionModel()->select(g.model()->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    g.selectionModel()->select(g.model()->index(7, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(g.SelectedRows(), (std::vector<int>{4, 8}));
 }
 
