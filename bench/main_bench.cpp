@@ -110,7 +110,7 @@ void BM_FillChooserLargestNode(benchmark::State& state) {
         QApplication::processEvents();  // the list is drawn
     }
     state.counters["items"] = static_cast<double>(form.ListItems().size());
-    state.SetLabel("largest node");
+    state.SetLabel(node);
 }
 BENCHMARK(BM_FillChooserLargestNode)->Unit(benchmark::kMillisecond);
 
