@@ -46,12 +46,13 @@ bool IsRedirectStatus(long status) {
 
 struct Transfer {
     int fd = -1;
-    std::int64_t bytes = 0;      // body bytes written to the file
-    std::int64_t received = 0;   // every body byte, redirects' included
+    std::int64_t bytes = 0;  // body bytes written to the file
     std::int64_t maxBytes = 0;
     bool writeFailed = false;
     bool tooLarge = false;
-    long answerStatus = 0;       // of the answer whose head arrives now
+    // Of the answer that arrives now (a redirect's or the last).
+    long answerStatus = 0;
+    std::int64_t answerBytes = 0;
     std::string statusLine;
     const std::atomic<std::uint64_t>* generation = nullptr;
     std::uint64_t startGeneration = 0;
@@ -64,8 +65,8 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t total = size * count;
     if (t->cancelled()) return 0;
-    t->received += static_cast<std::int64_t>(total);
-    if (t->maxBytes > 0 && t->received > t->maxBytes) {
+    t->answerBytes += static_cast<std::int64_t>(total);
+    if (t->maxBytes > 0 && t->answerBytes > t->maxBytes) {
         t->tooLarge = true;
         return 0;
     }
@@ -93,6 +94,7 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
     if (line.starts_with("HTTP/")) {
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
         t->statusLine = std::string(line);
+        t->answerBytes = 0;
         const size_t space = line.find(' ');
         t->answerStatus = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
     }
