@@ -37,9 +37,35 @@ std::string Line(std::string_view prefix, std::string_view message) {
 
 bool IsKeyChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// "scheme://user:password@host..." loses its user name and password; the end of
+// the authority is the first "/", "?", "#" or blank after "://".
+std::string MaskUrlCredentials(std::string_view message) {
+    std::string out;
+    size_t from = 0;
+    for (size_t at = message.find("://"); at != std::string_view::npos; at = message.find("://", from)) {
+        const size_t start = at + 3;
+        size_t end = start;
+        while (end < message.size() && message[end] != '/' && message[end] != '?' && message[end] != '#' &&
+               message[end] != ' ' && message[end] != '\r' && message[end] != '\n')
+            ++end;
+        const size_t sign = message.substr(start, end - start).rfind('@');
+        out.append(message.substr(from, start - from));
+        if (sign != std::string_view::npos) {
+            out += "***";
+            from = start + sign;
+        } else {
+            from = start;
+        }
+    }
+    out.append(message.substr(from));
+    return out;
+}
+
 }  // namespace
 
-std::string MaskSecrets(std::string_view message) {
+std::string MaskSecrets(std::string_view text) {
+    const std::string withoutCredentials = MaskUrlCredentials(text);
+    const std::string_view message = withoutCredentials;
     std::string out;
     out.reserve(message.size());
     size_t i = 0;

@@ -15,8 +15,9 @@ void ResetGraphLog();
 // Appends "hh:mm:ss --> message" to "Graph.log", creating it first when missing.
 void WriteGraphLog(std::string_view message);
 
-// The message with the values of secret query keys (index2=..., kvtpass=...)
-// replaced by "***", so that no password, token or user name reaches a log.
+// The message with the values of secret query keys (index2=..., kvtpass=...) and
+// the user name and password of a URL ("http://***@host/") replaced by "***", so
+// that no password, token or user name reaches a log.
 std::string MaskSecrets(std::string_view message);
 
 }  // namespace kvt

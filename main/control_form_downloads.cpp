@@ -21,7 +21,11 @@ namespace kvt {
 
 bool TControlForm::DownloadServerFile(const std::string& Name, const std::string& UnzipFolder,
                                       const std::string& TargetFile, bool Zipped, bool FromDatabaseArea) {
-    return MainDownloadServerFile(Name, UnzipFolder, TargetFile, Zipped, FromDatabaseArea).ok();
+    // The waiting box's cancel ends the transfer, and a file that arrives anyway is
+    // not installed.
+    return MainDownloadServerFile(Name, UnzipFolder, TargetFile, Zipped, FromDatabaseArea,
+                                  {.cancel = &WaitingBoxCancelled})
+        .ok();
 }
 
 void TControlForm::DownloadSecurityData(const SecurityRecord& Security) { kvt::DownloadSecurityData(Security); }

@@ -185,7 +185,7 @@ void DownThrd::Execute() {
             Guard([&] {
                 if (job_.mode == 'R') WriteUpdateLog("***** Downloadfile Start:" + job_.quoteRequestUrl);
                 result_.succeeded = MainDownloadServerFile(job_.quoteRequestUrl, "", folder + "Database/Rt/Downloaded.kvt",
-                                                           false, false, &cancel_)
+                                                           false, false, {.cancel = &cancel_})
                                         .ok();
                 if (job_.mode == 'R') WriteUpdateLog("***** Downloadfile End");
             });
@@ -196,7 +196,7 @@ void DownThrd::Execute() {
                 if (!IsPlainFileName(job_.newsFileName)) return;
                 result_.succeeded = MainDownloadServerFile(job_.newsRequestUrl, "",
                                                            folder + "Database/DataNews/" + job_.newsFileName, false,
-                                                           false, &cancel_)
+                                                           false, {.cancel = &cancel_})
                                         .ok();
             });
             break;

@@ -1,9 +1,13 @@
 #include "update/security_download.h"
 
+#include <strings.h>
+
 #include "database/dates.h"
 #include "database/globals.h"
 #include "database/master_table.h"
+#include "database/price_codec.h"
 #include "database/quote_caches.h"
+#include "platform/sys/paths.h"
 #include "update/server_download.h"
 
 namespace kvt {
@@ -37,6 +41,7 @@ std::optional<SecurityDownloadStep> PlanSecurityDownload(const SecurityRecord& s
         step.unzipFolder = GetGroupFolder(security);
         step.fromDatabaseArea = true;
         step.history = true;
+        step.historyFile = BaseName(GetHistoryFileName(security));
         return step;
     }
     if (security.Group != 7) return std::nullopt;
@@ -61,7 +66,7 @@ std::optional<SecurityDownloadStep> PlanSecurityDownload(const SecurityRecord& s
     return std::nullopt;
 }
 
-SecurityDownloadOutcome DownloadSecurityData(const SecurityRecord& security, const std::atomic<bool>* cancel) {
+SecurityDownloadOutcome DownloadSecurityData(const SecurityRecord& security, CancelToken cancel) {
     MainDownloadBusy = 1;
     // A request that fetches nothing must not leave an earlier success behind.
     MainDownloadSucceeded = 0;
@@ -72,8 +77,19 @@ SecurityDownloadOutcome DownloadSecurityData(const SecurityRecord& security, con
     HistoryDownloadPending = step->history ? 1 : 0;
     outcome.attempted = true;
     outcome.history = step->history;
+    DownloadGuards guards;
+    guards.cancel = cancel;
+    if (step->history) {
+        // The group's folder holds every history file and the group's status file:
+        // this archive may replace its own security's file and no other.
+        guards.unzip.accept = [wanted = step->historyFile](const std::string& name) {
+            return ::strcasecmp(name.c_str(), wanted.c_str()) == 0;
+        };
+        guards.unzip.commitLock = &HistoryWriteMutex();
+    }
     try {
-        outcome.succeeded = MainDownloadServerFile(step->name, step->unzipFolder, "", true, step->fromDatabaseArea, cancel).ok();
+        outcome.succeeded =
+            MainDownloadServerFile(step->name, step->unzipFolder, "", true, step->fromDatabaseArea, guards).ok();
     } catch (...) {
         outcome.succeeded = false;
     }

@@ -10,6 +10,7 @@
 
 #include "database/rt_download_times.h"
 #include "platform/sys/date_time.h"
+#include "platform/sys/http_client.h"
 
 namespace kvt {
 
@@ -24,6 +25,7 @@ struct SecurityDownloadStep {
     std::string unzipFolder;  // full folder name
     bool fromDatabaseArea = false;
     bool history = false;     // the daily history file of groups 1-6 and 9
+    std::string historyFile;  // its name in the group's folder ("00001234.kvt")
     std::optional<RtSnapshotKind> snapshot;
 };
 
@@ -38,8 +40,9 @@ struct SecurityDownloadOutcome {
     bool succeeded = false;
 };
 
-// TControlForm.DownloadSecurityData's work at CurrentDateTime, on any thread.
-SecurityDownloadOutcome DownloadSecurityData(const SecurityRecord& security,
-                                             const std::atomic<bool>* cancel = nullptr);
+// TControlForm.DownloadSecurityData's work at CurrentDateTime, on any thread. A
+// history archive may write only the security's own history file, and writes it
+// under the history-write lock; its other entries are refused.
+SecurityDownloadOutcome DownloadSecurityData(const SecurityRecord& security, CancelToken cancel = {});
 
 }  // namespace kvt

@@ -70,7 +70,6 @@ HttpSettings ComponentHttpSettings(HttpWindow window, std::uint8_t component, st
     HttpSettings s;
     s.userAgent = UserAgentForIndex(agentIndex);
     s.connectTimeoutMs = (window == HttpWindow::Main && component == 1) ? 45000 : 30000;
-    s.stallTimeoutMs = 30000;
     return s;
 }
 
@@ -129,16 +128,18 @@ DownloadOutcome OutcomeOf(const HttpResult& r) {
         case HttpFailure::TimedOut: return DownloadOutcome::TimedOut;
         case HttpFailure::Cancelled: return DownloadOutcome::Cancelled;
         case HttpFailure::WriteFailed: return DownloadOutcome::InstallFailed;
+        case HttpFailure::TooLarge: return DownloadOutcome::TooLarge;
+        case HttpFailure::RedirectRefused: return DownloadOutcome::RedirectRefused;
         case HttpFailure::Other: break;
     }
     return DownloadOutcome::TransferError;
 }
 
-bool IsSet(const std::atomic<bool>* flag) { return flag && flag->load(); }
-
 Status InstallPlainFile(const std::string& temp, const std::string& target) {
     const std::string folder = FolderOf(target);
     if (!folder.empty() && !MakeFolders(folder)) return Error{"cannot create the folder " + folder};
+    // On the disk before it replaces the old file, so that a crash leaves one or the other.
+    if (Status synced = SyncFile(temp); !synced) return synced;
     if (RenameFile(temp, target)) return {};
     // Another file system: copy whole, then drop the temp file.
     Status copied = CopyFileAtomic(temp, target);
@@ -148,6 +149,12 @@ Status InstallPlainFile(const std::string& temp, const std::string& target) {
 
 }  // namespace
 
+TransferLimits DefaultTransferLimits(bool zipped) {
+    TransferLimits limits;
+    limits.maxBytes = zipped ? kMaxArchiveBodyBytes : kMaxPlainBodyBytes;
+    return limits;
+}
+
 DownloadResult FetchServerFile(HttpClient& client, std::uint8_t component, const ServerFileRequest& request) {
     DownloadResult result;
     if (!IsHttpComponent(component)) {
@@ -156,34 +163,40 @@ DownloadResult FetchServerFile(HttpClient& client, std::uint8_t component, const
     }
     const std::string tempFolder = DataFolder + "Database/";
     MakeFolders(tempFolder);
+    const DownloadGuards& guards = request.guards;
     HttpRequest http;
     http.url = request.url;
-    http.cancel = request.cancel;
+    http.cancel = guards.cancel;
+    http.limits = guards.limits.value_or(DefaultTransferLimits(request.zipped));
     HttpResult r = client.Download(http, tempFolder);
     result.outcome = OutcomeOf(r);
     result.status = r.status;
     result.bytes = r.bytes;
     result.detail = r.error;
+    result.statusLine = r.statusLine;
+    result.tempFile = r.tempName;
     if (!r.ok()) {
         if (!r.file.empty()) RemoveFile(r.file);
         return result;
     }
     // A body that arrived after the user cancelled is not installed.
-    if (IsSet(request.cancel)) {
+    if (guards.cancel.requested()) {
         RemoveFile(r.file);
         result.outcome = DownloadOutcome::Discarded;
         return result;
     }
     if (request.zipped) {
-        Result<UnzipReport> unzipped = ExtractZip(r.file, request.unzipFolder);
+        Result<UnzipReport> unzipped = ExtractZip(r.file, request.unzipFolder, guards.unzip);
         RemoveFile(r.file);
         if (!unzipped) {
             result.outcome = DownloadOutcome::NotUnpacked;
             result.detail = unzipped.error();
-        } else if (!unzipped->refused.empty()) {
-            std::string names;
-            for (const auto& n : unzipped->refused) names += (names.empty() ? "" : ", ") + n;
-            result.detail = "entries refused: " + names;
+            return result;
+        }
+        result.refused = unzipped->refused;
+        if (guards.unzip.accept && unzipped->extracted == 0) {
+            result.outcome = DownloadOutcome::NotUnpacked;
+            result.detail = "the archive holds no file that may land in " + request.unzipFolder;
         }
         return result;
     }
@@ -214,6 +227,8 @@ std::string DescribeDownload(const DownloadResult& r) {
         case DownloadOutcome::Discarded: return "discarded after a cancel";
         case DownloadOutcome::NotUnpacked: return "not unpacked: " + r.detail;
         case DownloadOutcome::InstallFailed: return "not installed: " + r.detail;
+        case DownloadOutcome::TooLarge: return "too large: " + r.detail;
+        case DownloadOutcome::RedirectRefused: return "redirect refused: " + r.detail;
         case DownloadOutcome::TransferError: break;
     }
     return "transfer failed: " + r.detail;
@@ -279,6 +294,29 @@ void FailureTexts(const UpdateTransferContext& c, bool statusOnly, UpdateHandler
     }
 }
 
+// Our own lines beside the components' texts: why a transfer failed, and which
+// entries of an archive were left out.
+void AddReasonLines(const DownloadResult& r, std::vector<std::string>& lines) {
+    switch (r.outcome) {
+        case DownloadOutcome::InvalidHost:
+        case DownloadOutcome::ConnectFailed:
+        case DownloadOutcome::TimedOut:
+        case DownloadOutcome::TooLarge:
+        case DownloadOutcome::RedirectRefused:
+        case DownloadOutcome::TransferError:
+            lines.push_back("Download failed: " + DescribeDownload(r));
+            break;
+        case DownloadOutcome::NotUnpacked:
+        case DownloadOutcome::InstallFailed:
+        case DownloadOutcome::Discarded:
+            lines.push_back("Download not used: " + DescribeDownload(r));
+            break;
+        default:
+            break;
+    }
+    for (const auto& name : r.refused) lines.push_back("Zip entry refused: " + name);
+}
+
 void ConnectionFailedTexts(const UpdateTransferContext& c, UpdateHandlerEffect& e) {
     if (c.kind == 100) {
         e.autoUpdateHint = c.hebrew ? "תקלת תקשורת - עדכון הופסק" : "Auto update is off";
@@ -313,18 +351,17 @@ void InvalidHostTexts(const UpdateTransferContext& c, UpdateHandlerEffect& e) {
 UpdateHandlerEffect UpdateHandlerEffectFor(std::uint8_t component, const DownloadResult& r,
                                            const UpdateTransferContext& c) {
     UpdateHandlerEffect e;
+    // The second component reports the status of the answer as it arrives.
+    if (component == 2 && !r.statusLine.empty()) e.log.push_back("Status found: " + r.statusLine);
     switch (r.outcome) {
         case DownloadOutcome::Ok:
-            SuccessTexts(component, c, e);
-            e.resetConnectionFailures = component == 1;
-            break;
         case DownloadOutcome::NotUnpacked:
         case DownloadOutcome::InstallFailed:
         case DownloadOutcome::Discarded:
-            // The transfer itself went well; only what came could not be used.
+            // For all but Ok the transfer itself went well; only what came could
+            // not be used.
             SuccessTexts(component, c, e);
             e.resetConnectionFailures = component == 1;
-            e.log.push_back("Download not used: " + DescribeDownload(r));
             break;
         case DownloadOutcome::HttpStatus:
         case DownloadOutcome::EmptyBody:
@@ -332,6 +369,8 @@ UpdateHandlerEffect UpdateHandlerEffectFor(std::uint8_t component, const Downloa
             if (component == 2) FailureTexts(c, true, e);
             break;
         case DownloadOutcome::TimedOut:
+        case DownloadOutcome::TooLarge:
+        case DownloadOutcome::RedirectRefused:
         case DownloadOutcome::TransferError:
             if (component == 2)
                 FailureTexts(c, false, e);
@@ -353,27 +392,28 @@ UpdateHandlerEffect UpdateHandlerEffectFor(std::uint8_t component, const Downloa
         case DownloadOutcome::NoComponent:
             break;
     }
+    AddReasonLines(r, e.log);
     // The second component reports the end of every connection it made.
     if (component == 2 && r.status != 0) e.log.emplace_back("Disconnected");
     return e;
 }
 
-std::vector<std::string> MainHandlerLogLines(std::uint8_t component, const DownloadResult& r,
-                                             const std::string& target) {
+std::vector<std::string> MainHandlerLogLines(std::uint8_t component, const DownloadResult& r) {
     std::vector<std::string> lines;
     switch (r.outcome) {
         case DownloadOutcome::Ok:
         case DownloadOutcome::NotUnpacked:
         case DownloadOutcome::InstallFailed:
         case DownloadOutcome::Discarded:
-            if (component == 1) lines.push_back("***** AdvHttp1RequestComplete " + target);
-            if (!r.ok()) lines.push_back("Download not used: " + DescribeDownload(r));
+            if (component == 1) lines.push_back("***** AdvHttp1RequestComplete " + r.tempFile);
             break;
         case DownloadOutcome::HttpStatus:
         case DownloadOutcome::EmptyBody:
             if (component == 2) lines.emplace_back("NMHTTP1 Error 03");
             break;
         case DownloadOutcome::TimedOut:
+        case DownloadOutcome::TooLarge:
+        case DownloadOutcome::RedirectRefused:
         case DownloadOutcome::TransferError:
             lines.emplace_back(component == 2 ? "NMHTTP1 Error 03" : "AdvHttp1 Error 03");
             break;
@@ -385,6 +425,7 @@ std::vector<std::string> MainHandlerLogLines(std::uint8_t component, const Downl
         case DownloadOutcome::NoComponent:
             break;
     }
+    AddReasonLines(r, lines);
     return lines;
 }
 
@@ -400,7 +441,7 @@ bool RegisterConnectionFailure(UpdateHandlerEffect& e) {
 
 DownloadResult MainDownloadServerFile(const std::string& name, const std::string& unzipFolder,
                                       const std::string& targetFile, bool zipped, bool fromDatabaseArea,
-                                      const std::atomic<bool>* cancel) {
+                                      const DownloadGuards& guards) {
     MainDownloadSucceeded = 0;
     WriteUpdateLog("Download: " + name);
     WindowHttp& http = MainWindowHttp();
@@ -410,11 +451,11 @@ DownloadResult MainDownloadServerFile(const std::string& name, const std::string
     request.zipped = zipped;
     request.target = targetFile;
     request.unzipFolder = unzipFolder;
-    request.cancel = cancel;
-    const std::string shownTarget = zipped ? unzipFolder : targetFile;
-    MainDownloadTarget.set(shownTarget);
+    request.guards = guards;
     const DownloadResult result = FetchServerFile(http.client(), component, request);
-    for (const auto& line : MainHandlerLogLines(component, result, shownTarget)) WriteUpdateLog(line);
+    // The body's own file, as the request-complete line names it.
+    MainDownloadTarget.set(result.tempFile);
+    for (const auto& line : MainHandlerLogLines(component, result)) WriteUpdateLog(line);
     MainDownloadSucceeded = result.ok() ? 1 : 0;
     MainDownloadBusy = 0;
     return result;
@@ -422,7 +463,7 @@ DownloadResult MainDownloadServerFile(const std::string& name, const std::string
 
 UpdateDownloadResult UpdateDownloadFile(const std::string& folder, const std::string& name, bool zipped,
                                         const std::string& target, const std::string& unzipFolder,
-                                        const UpdateTransferContext& context, const std::atomic<bool>* cancel) {
+                                        const UpdateTransferContext& context, const DownloadGuards& guards) {
     DownloadSucceeded = 0;
     WindowHttp& http = UpdateWindowHttp();
     const std::uint8_t component = http.component();
@@ -431,7 +472,7 @@ UpdateDownloadResult UpdateDownloadFile(const std::string& folder, const std::st
     request.zipped = zipped;
     request.target = DataFolder + target;
     request.unzipFolder = DataFolder + unzipFolder;
-    request.cancel = cancel;
+    request.guards = guards;
     DownloadTargetFile.set(zipped ? request.unzipFolder : request.target);
 
     UpdateDownloadResult out;

@@ -19,6 +19,7 @@
 #include "platform/sys/guarded.h"
 #include "platform/sys/http_client.h"
 #include "platform/sys/tcolor.h"
+#include "platform/sys/zip_extract.h"
 
 namespace kvt {
 
@@ -106,25 +107,45 @@ WindowHttp& UpdateWindowHttp();
 
 enum class DownloadOutcome {
     Ok,
-    NoComponent,    // the component setting allows no transfer
+    NoComponent,      // the component setting allows no transfer
     InvalidHost,
     ConnectFailed,
     TimedOut,
-    HttpStatus,     // an answer other than 200
-    EmptyBody,      // status 200 without a body
-    Cancelled,      // aborted before the body was complete
-    Discarded,      // arrived, but the request was cancelled meanwhile
-    NotUnpacked,    // the archive did not unpack
-    InstallFailed,  // the body could not be moved onto its target
-    TransferError,  // any other transport failure
+    HttpStatus,       // an answer other than 200
+    EmptyBody,        // status 200 without a body
+    Cancelled,        // aborted before the body was complete
+    Discarded,        // arrived, but the request was cancelled meanwhile
+    NotUnpacked,      // the archive did not unpack
+    InstallFailed,    // the body could not be moved onto its target
+    TooLarge,         // the body passed its cap
+    RedirectRefused,  // sent on to another origin, or from https to http
+    TransferError,    // any other transport failure
 };
 
 struct DownloadResult {
     DownloadOutcome outcome = DownloadOutcome::TransferError;
     long status = 0;
     std::int64_t bytes = 0;
-    std::string detail;   // the transport's or the archive's error text
+    std::string detail;      // the transport's or the archive's error text
+    std::string statusLine;  // the answer's status line, "" without an answer
+    std::string tempFile;    // the temp file the body arrived in (gone by now)
+    std::vector<std::string> refused;  // archive entries left out
     bool ok() const { return outcome == DownloadOutcome::Ok; }
+};
+
+// The limits of a transfer unless its caller sets others: the size cap of an
+// archive or of a plain file, and the low-speed abort.
+TransferLimits DefaultTransferLimits(bool zipped);
+
+// What a caller may add to one transfer.
+struct DownloadGuards {
+    // Requested: the transfer ends, and a body that arrives anyway is not installed.
+    CancelToken cancel;
+    // nullopt: DefaultTransferLimits.
+    std::optional<TransferLimits> limits;
+    // Which entries an archive may write (none of them: the download failed), and
+    // the lock held while they land.
+    UnzipOptions unzip;
 };
 
 struct ServerFileRequest {
@@ -132,8 +153,7 @@ struct ServerFileRequest {
     bool zipped = false;
     std::string target;       // plain: the full file name the body replaces
     std::string unzipFolder;  // zipped: the full folder the archive unpacks into
-    // Set: the transfer ends, and a body that arrives anyway is not installed.
-    const std::atomic<bool>* cancel = nullptr;
+    DownloadGuards guards;
 };
 
 // Fetches the URL through the client into a temp file under DataFolder +
@@ -150,7 +170,7 @@ std::string DescribeDownload(const DownloadResult& result);
 // targetFile are full names. Sets the mirrors and writes the handlers' log lines.
 DownloadResult MainDownloadServerFile(const std::string& name, const std::string& unzipFolder,
                                       const std::string& targetFile, bool zipped, bool fromDatabaseArea,
-                                      const std::atomic<bool>* cancel = nullptr);
+                                      const DownloadGuards& guards = {});
 
 // What the update window's transfer handlers need to know about the running update.
 struct UpdateTransferContext {
@@ -187,9 +207,9 @@ std::optional<std::string> UpdateConnectText(const UpdateTransferContext& contex
 // The handlers' effect for a finished transfer of the update window.
 UpdateHandlerEffect UpdateHandlerEffectFor(std::uint8_t component, const DownloadResult& result,
                                            const UpdateTransferContext& context);
-// The main window's handler log lines for a finished transfer.
-std::vector<std::string> MainHandlerLogLines(std::uint8_t component, const DownloadResult& result,
-                                             const std::string& target);
+// The main window's handler log lines for a finished transfer; the request-complete
+// line names the temp file the body arrived in.
+std::vector<std::string> MainHandlerLogLines(std::uint8_t component, const DownloadResult& result);
 
 // Counts a failed connection; on the third in a row the effect carries the main
 // window's communication-error line. True on that third failure.
@@ -207,6 +227,6 @@ struct UpdateDownloadResult {
 UpdateDownloadResult UpdateDownloadFile(const std::string& folder, const std::string& name, bool zipped,
                                         const std::string& target, const std::string& unzipFolder,
                                         const UpdateTransferContext& context,
-                                        const std::atomic<bool>* cancel = nullptr);
+                                        const DownloadGuards& guards = {});
 
 }  // namespace kvt

@@ -21,7 +21,8 @@ bool TUpdateForm::DownLoadFile(const std::string& Folder, const std::string& Nam
         connecting.statusLabel = *text;
         ApplyTransferEffect(connecting);
     }
-    const UpdateDownloadResult r = UpdateDownloadFile(Folder, Name, Zipped, Target, UnzipFolder, context, StopToken);
+    const UpdateDownloadResult r =
+        UpdateDownloadFile(Folder, Name, Zipped, Target, UnzipFolder, context, {.cancel = StopToken});
     LastEffect.set(r.effect);
     ApplyTransferEffect(r.effect);
     return r.ok;

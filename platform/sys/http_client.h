@@ -5,10 +5,13 @@
 // download through one client at once. Cancel() ends the transfers running at that
 // moment from any thread; a request may also carry a cancel token of its own.
 //
-// Rules kept for every request: TLS verification always on, only http and https
-// (also after a redirect), a proxy only when the settings name one (never taken
+// Rules kept for every request: TLS verification always on, only http and https,
+// redirects followed only to the same origin (or from http to https on the same
+// host), a body no larger than the request's cap, a transfer that crawls below the
+// request's low speed ended, a proxy only when the settings name one (never taken
 // from the environment), and no signals (safe on worker threads).
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -26,35 +29,69 @@ struct HttpSettings {
     std::string proxyHost;
     int proxyPort = 0;
     long connectTimeoutMs = 30000;
-    // The transfer fails when no byte arrives for this long (0: never).
-    long stallTimeoutMs = 30000;
     // The whole transfer may take at most this long (0: no limit).
     long totalTimeoutMs = 0;
+    // A PEM file of the certificate authorities to trust in place of the system's
+    // ("": the system's), for a private server. Verification stays on either way.
+    std::string caFile;
+};
+
+// The most body bytes a plain file and an archive may bring by default.
+inline constexpr std::int64_t kMaxPlainBodyBytes = std::int64_t{64} << 20;
+inline constexpr std::int64_t kMaxArchiveBodyBytes = std::int64_t{256} << 20;
+
+// Hard limits of one transfer: a body over the cap, or one that arrives slower
+// than lowSpeedBytesPerSec for lowSpeedSeconds on end, fails the transfer.
+struct TransferLimits {
+    std::int64_t maxBytes = kMaxPlainBodyBytes;  // 0: no cap
+    long lowSpeedBytesPerSec = 100;
+    long lowSpeedSeconds = 30;                   // 0: no low-speed abort
+};
+
+// A flag that asks a transfer to end: a bool, a byte flag (the waiting box's), or
+// none at all.
+class CancelToken {
+public:
+    CancelToken() = default;
+    CancelToken(std::nullptr_t) {}
+    CancelToken(const std::atomic<bool>* flag) : bool_(flag) {}
+    CancelToken(const std::atomic<std::uint8_t>* flag) : byte_(flag) {}
+    bool requested() const { return (bool_ && bool_->load()) || (byte_ && byte_->load() != 0); }
+
+private:
+    const std::atomic<bool>* bool_ = nullptr;
+    const std::atomic<std::uint8_t>* byte_ = nullptr;
 };
 
 struct HttpRequest {
     std::string url;
     // Set: a POST with this body (application/x-www-form-urlencoded); else a GET.
     std::optional<std::string> postBody;
-    // When set and true, the transfer ends as cancelled.
-    const std::atomic<bool>* cancel = nullptr;
+    // When requested, the transfer ends as cancelled.
+    CancelToken cancel;
+    TransferLimits limits;
 };
 
 enum class HttpFailure {
-    None,           // an HTTP answer arrived (see status)
-    InvalidHost,    // the host (or the proxy) name did not resolve
-    ConnectFailed,  // no connection (refused, unreachable, connect time-out)
-    TimedOut,       // connected, then the answer stalled or took too long
-    Cancelled,      // Cancel() or the request's token
-    WriteFailed,    // the temp file could not be created or written
-    Other,          // any other transport error (TLS, protocol, bad URL)
+    None,             // an HTTP answer arrived (see status)
+    InvalidHost,      // the host (or the proxy) name did not resolve
+    ConnectFailed,    // no connection (refused, unreachable, connect time-out)
+    TimedOut,         // connected, then the answer stalled or took too long
+    Cancelled,        // Cancel() or the request's token
+    WriteFailed,      // the temp file could not be created or written
+    TooLarge,         // the body passed the request's cap
+    RedirectRefused,  // a redirect to another origin, from https to http, or too many
+    Other,            // any other transport error (TLS, protocol, bad URL)
 };
 
 struct HttpResult {
     HttpFailure failure = HttpFailure::Other;
     long status = 0;          // the HTTP status of the last answer, 0 without one
     std::int64_t bytes = 0;   // body bytes written
+    std::string statusLine;   // the last answer's status line ("HTTP/1.1 200 OK"), "" without one
     std::string error;        // the transport's error text, "" without one
+    // The temp file the body was written to, kept or not.
+    std::string tempName;
     // The temp file holding the body: kept only for a status-200 answer with a
     // non-empty body (the caller moves or removes it); "" otherwise.
     std::string file;
@@ -65,6 +102,10 @@ struct HttpResult {
 
 // "connection refused", "HTTP status 404", ...: a short text for logs and reports.
 std::string DescribeHttpResult(const HttpResult& result);
+
+// Whether a redirect from one absolute URL to another may be followed: the same
+// scheme, host and port, or http to https on the same host.
+bool IsAllowedRedirect(const std::string& from, const std::string& to);
 
 class HttpClient {
 public:

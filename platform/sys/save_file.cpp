@@ -47,13 +47,22 @@ bool SaveFile::write(std::string_view bytes) {
     return true;
 }
 
-Status SaveFile::commit() {
-    if (fd_ < 0) return Error{"cannot create a temporary file beside " + target_};
+Status SaveFile::close() {
+    if (temp_.empty()) return Error{"cannot create a temporary file beside " + target_};
     if (failed_) return Error{"cannot write " + target_};
+    if (fd_ < 0) return {};
     const bool synced = ::fsync(fd_) == 0;
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    if (!synced || !closed) return Error{"cannot write " + target_};
+    if (!synced || !closed) {
+        failed_ = true;
+        return Error{"cannot write " + target_};
+    }
+    return {};
+}
+
+Status SaveFile::commit() {
+    if (Status s = close(); !s) return s;
     if (::rename(temp_.c_str(), target_.c_str()) != 0)
         return Error{"cannot replace " + target_ + ": " + std::strerror(errno)};
     temp_.clear();
@@ -95,6 +104,16 @@ bool AppendToFile(const std::string& path, std::string_view bytes, bool create) 
     } while (n < 0 && errno == EINTR);
     ::close(fd);
     return n == static_cast<ssize_t>(bytes.size());
+}
+
+Status SyncFile(const std::string& path) {
+    const int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Error{"cannot open " + path + ": " + std::strerror(errno)};
+    const bool synced = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!synced) return Error{"cannot write " + path + ": " + std::strerror(err)};
+    return {};
 }
 
 Status CopyFileAtomic(const std::string& from, const std::string& to) {

@@ -23,6 +23,9 @@ public:
 
     bool isOpen() const { return fd_ >= 0; }
     bool write(std::string_view bytes);
+    // fsyncs and closes the temp file, which waits for commit (so that many files
+    // can wait at once without holding a descriptor each).
+    Status close();
     // fsyncs, closes and renames over the target (an existing case variant of it).
     Status commit();
 
@@ -44,6 +47,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // Appends bytes with one write() on an O_APPEND descriptor; creates the file when
 // create is set. False when the file is missing (and not created) or the write fails.
 bool AppendToFile(const std::string& path, std::string_view bytes, bool create);
+
+// Flushes a finished file to the disk (before a rename puts it in place).
+Status SyncFile(const std::string& path);
 
 // Copies a file through a SaveFile: the target is whole or untouched.
 Status CopyFileAtomic(const std::string& from, const std::string& to);

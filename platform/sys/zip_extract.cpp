@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/sys/paths.h"
@@ -59,29 +60,36 @@ std::string FlatEntryName(std::string_view name) {
     return std::string(last);
 }
 
-Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& targetFolder) {
+Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& targetFolder,
+                               const UnzipOptions& options) {
     int code = 0;
     std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(ResolvePath(zipFile).c_str(), ZIP_RDONLY, &code));
     if (!archive) return Error{zipFile + ": " + ArchiveError(code)};
     zip_t* z = archive.get();
+    const std::uint64_t cap = options.maxBytes;
+    const std::string tooLarge = zipFile + ": the archive unpacks to more than " + std::to_string(cap) + " bytes";
 
+    // The declared sizes first: one above the cap, or a sum above it, refuses the
+    // archive before anything is written. The sum is compared so that it cannot wrap.
     const zip_int64_t count = zip_get_num_entries(z, 0);
-    std::uint64_t total = 0;
+    std::uint64_t declared = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
-            total += st.size;
-            if (total > kMaxUnzippedBytes) return Error{zipFile + ": the archive unpacks to more than 1 GiB"};
-        }
+        if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) continue;
+        if (st.size > cap || declared > cap - st.size) return Error{tooLarge};
+        declared += st.size;
     }
     if (!MakeFolders(targetFolder)) return Error{"cannot create the folder " + targetFolder};
 
+    // Every entry goes to its temp file; the temps are removed on any early return.
     UnzipReport report;
+    std::vector<std::unique_ptr<SaveFile>> unpacked;
+    std::uint64_t total = 0;
     std::string buffer(1 << 16, '\0');
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         zip_stat_t st;
-        if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+        if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) {
             report.refused.emplace_back("#" + std::to_string(i));
             continue;
         }
@@ -89,29 +97,50 @@ Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& ta
         if (IsDirectoryEntry(entryName)) continue;
         const std::string flat = FlatEntryName(entryName);
         if (flat.empty() || IsLink(z, index) ||
-            ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)) {
+            ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) ||
+            (options.accept && !options.accept(flat))) {
             report.refused.push_back(entryName);
             continue;
         }
         std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(z, index, 0));
         if (!entry) return Error{zipFile + ": cannot read " + entryName + ": " + zip_strerror(z)};
 
-        SaveFile out(JoinPath(targetFolder, flat));
-        if (!out.isOpen()) return Error{"cannot create a file in " + targetFolder};
+        auto out = std::make_unique<SaveFile>(JoinPath(targetFolder, flat));
+        if (!out->isOpen()) return Error{"cannot create a file in " + targetFolder};
+        std::uint64_t written = 0;
         for (;;) {
-            const zip_int64_t n = zip_fread(entry.get(), buffer.data(), buffer.size());
+            // One byte past the declared size is asked for: an entry that has it lies.
+            const auto want = static_cast<zip_uint64_t>(std::min<std::uint64_t>(buffer.size(), st.size - written + 1));
+            const zip_int64_t n = zip_fread(entry.get(), buffer.data(), want);
             if (n < 0) return Error{zipFile + ": cannot read " + entryName + ": " + zip_file_strerror(entry.get())};
             if (n == 0) break;
-            if (!out.write(std::string_view(buffer.data(), static_cast<size_t>(n))))
+            written += static_cast<std::uint64_t>(n);
+            total += static_cast<std::uint64_t>(n);
+            if (written > st.size)
+                return Error{zipFile + ": " + entryName + " holds more than the " + std::to_string(st.size) +
+                             " bytes it declares"};
+            if (total > cap) return Error{tooLarge};
+            if (!out->write(std::string_view(buffer.data(), static_cast<size_t>(n))))
                 return Error{"cannot write " + JoinPath(targetFolder, flat)};
         }
+        if (written != st.size)
+            return Error{zipFile + ": " + entryName + " holds fewer than the " + std::to_string(st.size) +
+                         " bytes it declares"};
         entry.reset();
+        if (Status s = out->close(); !s) return Error{s.error()};
         if (st.valid & ZIP_STAT_MTIME) {
             // The time goes on the temp file, so the file appears with it.
             const struct timespec times[2] = {{st.mtime, 0}, {st.mtime, 0}};
-            ::utimensat(AT_FDCWD, out.tempPath().c_str(), times, 0);
+            ::utimensat(AT_FDCWD, out->tempPath().c_str(), times, 0);
         }
-        if (Status s = out.commit(); !s) return Error{s.error()};
+        unpacked.push_back(std::move(out));
+    }
+
+    // Every entry is complete: now they land.
+    std::unique_lock<std::mutex> lock;
+    if (options.commitLock) lock = std::unique_lock(*options.commitLock);
+    for (auto& file : unpacked) {
+        if (Status s = file->commit(); !s) return Error{s.error()};
         ++report.extracted;
     }
     return report;

@@ -5,7 +5,14 @@
 // modification time (readers compare file times to notice new data). Entries whose
 // names could reach outside the folder, and links, are refused while the others
 // land. No password is ever asked: an encrypted entry is refused.
+//
+// An archive lands whole or not at all: every entry is unpacked to a temp file
+// first, and the temp files are renamed into place only once all of them are
+// complete. The bytes are counted as they are read, so an entry cannot bring more
+// than it declares, nor the archive more than its cap.
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +21,17 @@
 
 namespace kvt {
 
-// The most an archive may unpack to (the sum of its entries' sizes).
+// The most an archive may unpack to unless its caller sets another cap.
 inline constexpr std::uint64_t kMaxUnzippedBytes = std::uint64_t{1} << 30;
+
+struct UnzipOptions {
+    // Set: only the entries whose flat name it accepts land; the others are refused.
+    std::function<bool(const std::string& flatName)> accept;
+    // Set: held while the unpacked files are renamed into place.
+    std::mutex* commitLock = nullptr;
+    // The most the archive may unpack to.
+    std::uint64_t maxBytes = kMaxUnzippedBytes;
+};
 
 struct UnzipReport {
     int extracted = 0;                  // files written
@@ -28,9 +44,11 @@ struct UnzipReport {
 std::string FlatEntryName(std::string_view entryName);
 
 // Unpacks every file entry of the archive into the folder (created when missing).
-// An error when the file is no readable zip archive, when its entries add up to
-// more than kMaxUnzippedBytes (then nothing is written), or when an entry cannot
-// be read or written (entries written before it stay).
-Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& targetFolder);
+// An error, with no file of the folder changed, when the file is no readable zip
+// archive, when an entry declares more than the cap or the entries together do,
+// when an entry holds other than the bytes it declares, or when an entry cannot be
+// read or written.
+Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& targetFolder,
+                               const UnzipOptions& options = {});
 
 }  // namespace kvt

@@ -87,7 +87,7 @@ TEST_F(LogsTest, ConcurrentWritersNeverInterleaveWithinALine) {
     EXPECT_EQ(lines, static_cast<size_t>(kThreads * kLines));
 }
 
-TEST(MaskSecrets, HidesTheValuesOfSecretKeysOnly) {
+TEST(MaskSecrets, HidesSecretValuesAndUrlCredentialsOnly) {
     struct Case {
         const char* in;
         const char* out;
@@ -98,6 +98,11 @@ TEST(MaskSecrets, HidesTheValuesOfSecretKeysOnly) {
         {"fun=1&mun=2", "fun=1&mun=2"},
         {"no query here", "no query here"},
         {"INDEX2=x", "INDEX2=***"},
+        // The user name and password before a URL's host.
+        {"Download: http://dan:hunter2@host:8631/x?a=1", "Download: http://***@host:8631/x?a=1"},
+        {"https://dan@host/ and ftp://a:b@c", "https://***@host/ and ftp://***@c"},
+        {"http://host/path@x mail@example.com", "http://host/path@x mail@example.com"},
+        {"http://u:p@host/q?index2=s", "http://***@host/q?index2=***"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

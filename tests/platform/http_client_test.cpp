@@ -202,5 +202,88 @@ TEST(HttpClient, TwoThreadsDownloadIntoTheirOwnFiles) {
     EXPECT_EQ(Body(b), "other body");
 }
 
+TEST(HttpClient, RedirectsStayWithTheirOrigin) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool allowed;
+    } cases[] = {
+        {"http://a.example/x", "http://a.example/y?z=1", true},
+        {"http://a.example/x", "http://A.EXAMPLE:80/y", true},
+        {"https://a.example/x", "https://a.example:443/y", true},
+        // Up to TLS on the same host, whatever port it takes.
+        {"http://a.example/x", "https://a.example/x", true},
+        {"http://a.example:8631/x", "https://a.example:8443/x", true},
+        {"http://a.example:8631/x", "http://a.example:8632/x", false},
+        {"http://a.example/x", "http://b.example/x", false},
+        {"http://a.example/x", "http://a.example.b.example/x", false},
+        {"https://a.example/x", "http://a.example/x", false},
+        {"https://a.example:8443/x", "http://a.example:8443/x", false},
+        {"http://a.example/x", "ftp://a.example/x", false},
+        {"http://a.example/x", "file:///etc/passwd", false},
+        {"http://a.example/x", "no url", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        EXPECT_EQ(IsAllowedRedirect(c.from, c.to), c.allowed);
+    }
+}
+
+TEST(HttpClient, HostileAnswersEndTheTransfer) {
+    TestHttpServer server;
+    TestHttpServer elsewhere;
+    TempFolder temp;
+    HttpClient client;
+    TransferLimits small;
+    small.maxBytes = 1000;
+    TransferLimits exact;
+    exact.maxBytes = TestHttpServer::kBigBodyBytes;
+    // The "slow" answer brings 10 bytes a second.
+    TransferLimits quick;
+    quick.lowSpeedBytesPerSec = 100;
+    quick.lowSpeedSeconds = 1;
+    struct Case {
+        const char* what;
+        std::string url;
+        TransferLimits limits;
+        HttpFailure failure;
+    } cases[] = {
+        {"announced length over the cap", server.url("big"), small, HttpFailure::TooLarge},
+        {"chunked body over the cap", server.url("bigchunked"), small, HttpFailure::TooLarge},
+        {"body of exactly the cap", server.url("big"), exact, HttpFailure::None},
+        {"trickle", server.url("slow"), quick, HttpFailure::TimedOut},
+        {"redirect to another port", server.url("away?to=" + elsewhere.url("ok.txt")), {}, HttpFailure::RedirectRefused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpRequest request{c.url};
+        request.limits = c.limits;
+        const HttpResult r = client.Download(request, temp.path());
+        EXPECT_EQ(r.failure, c.failure) << DescribeHttpResult(r);
+        if (c.failure == HttpFailure::None) {
+            EXPECT_EQ(r.bytes, static_cast<std::int64_t>(TestHttpServer::kBigBodyBytes));
+            RemoveFile(r.file);
+        } else {
+            EXPECT_EQ(r.file, "");
+        }
+    }
+    EXPECT_EQ(elsewhere.requests(), 0);
+    EXPECT_TRUE(test::RawListing(temp.path()).empty());
+}
+
+TEST(HttpClient, TheStatusLineOfTheAnswerIsKept) {
+    TestHttpServer server;
+    TempFolder temp;
+    HttpClient client;
+    const HttpResult ok = client.Download({server.url("ok.txt")}, temp.path());
+    EXPECT_EQ(ok.statusLine, "HTTP/1.1 200 OK");
+    RemoveFile(ok.file);
+    EXPECT_EQ(client.Download({server.url("missing")}, temp.path()).statusLine, "HTTP/1.1 404 Not Found");
+    // After a redirect, the line of the last answer.
+    const HttpResult redirected = client.Download({server.url("redirect")}, temp.path());
+    EXPECT_EQ(redirected.statusLine, "HTTP/1.1 200 OK");
+    RemoveFile(redirected.file);
+}
+
 }  // namespace
 }  // namespace kvt

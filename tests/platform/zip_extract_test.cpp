@@ -8,11 +8,13 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_write.h"
+#include "tests/support/hostile_zip.h"
 #include "tests/support/temp_folder.h"
 
 namespace kvt {
 namespace {
 
+using test::RawListing;
 using test::TempFolder;
 
 std::time_t ModTime(const std::string& path) {
@@ -99,6 +101,55 @@ TEST(ZipExtract, CreatesTheTargetFolder) {
     const auto r = ExtractZip(temp.file("in.zip"), temp.file("new/deeper/"));
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(temp.read("new/deeper/f.kvt"), "x");
+}
+
+TEST(ZipExtract, AHostileArchiveFailsAndChangesNoFile) {
+    const auto honest = BuildZip({{"a.kvt", std::string(5000, 'a'), 0, false}});
+    ASSERT_TRUE(honest.ok());
+    struct Case {
+        const char* what;
+        std::string zip;
+        std::uint64_t cap;
+    } cases[] = {
+        // Ten bytes declared over a megabyte of zeros.
+        {"lying size", test::LyingSizeZip("a.kvt", std::uint64_t{1} << 20, 10), kMaxUnzippedBytes},
+        // 100 + (2^64 - 50) would wrap to 50, far below the cap.
+        {"zip64 wrap", test::WrappingSizeZip(), kMaxUnzippedBytes},
+        // The first entry is whole; the second fails its checksum at its end.
+        {"late failure", test::LateFailingZip({{"a.kvt", "new a", 0, false}, {"b.kvt", "new b", 0, false}}),
+         kMaxUnzippedBytes},
+        {"over the cap", *honest, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        temp.write("in.zip", c.zip);
+        temp.write("out/a.kvt", "old a");
+        temp.write("out/b.kvt", "old b");
+        temp.write("out/small.kvt", "old small");
+        UnzipOptions options;
+        options.maxBytes = c.cap;
+        const auto r = ExtractZip(temp.file("in.zip"), temp.file("out"), options);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(RawListing(temp.file("out")), (std::vector<std::string>{"a.kvt", "b.kvt", "small.kvt"}));
+        EXPECT_EQ(temp.read("out/a.kvt"), "old a");
+        EXPECT_EQ(temp.read("out/b.kvt"), "old b");
+        EXPECT_EQ(temp.read("out/small.kvt"), "old small");
+    }
+}
+
+TEST(ZipExtract, OnlyAcceptedEntriesLand) {
+    TempFolder temp;
+    auto zip = BuildZip({{"keep.kvt", "kept", 0, false}, {"other.kvt", "other", 0, false}});
+    ASSERT_TRUE(zip.ok());
+    temp.write("in.zip", *zip);
+    UnzipOptions options;
+    options.accept = [](const std::string& name) { return name == "keep.kvt"; };
+    const auto r = ExtractZip(temp.file("in.zip"), temp.file("out"), options);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->extracted, 1);
+    EXPECT_EQ(r->refused, std::vector<std::string>{"other.kvt"});
+    EXPECT_EQ(RawListing(temp.file("out")), std::vector<std::string>{"keep.kvt"});
 }
 
 }  // namespace

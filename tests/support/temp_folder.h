@@ -1,8 +1,13 @@
 #pragma once
 // A fresh temporary folder for one test, removed with its contents afterwards.
 #include <string>
+#include <vector>
 
 namespace kvt::test {
+
+// Every name in the folder, sorted, temp files included (ListFolder leaves those
+// out); empty when the folder is missing.
+std::vector<std::string> RawListing(const std::string& folder);
 
 class TempFolder {
 public:

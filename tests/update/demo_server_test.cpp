@@ -1,12 +1,17 @@
 #include "tools/demo_server/demo_server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/sys/http_client.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
 #include "platform/sys/zip_extract.h"
 #include "tests/support/temp_folder.h"
 
@@ -43,6 +48,13 @@ protected:
         data_.write("databasez/group5/00000777.kvt.zip", "prepared archive");
         outside_.write("secret.kvt", "secret");
         ::symlink(outside_.file("secret.kvt").c_str(), data_.file("Database/Group2/00009999.kvt").c_str());
+        // Links inside the folder: to the private log-on and settings, to a folder,
+        // and to a history file of another group, which may be served.
+        ::symlink(data_.file("UU.kvt").c_str(), data_.file("Database/Days/Logon.qop").c_str());
+        ::symlink("../../Defs2010.Dat", data_.file("Database/Group2/00007777.kvt").c_str());
+        ::symlink(data_.file("Database/Days").c_str(), data_.file("Database/Group2/00006666.kvt").c_str());
+        data_.write("Database/Group3/00008888.kvt", "group 3 history");
+        ::symlink("../Group3/00008888.kvt", data_.file("Database/Group2/00008888.kvt").c_str());
     }
 
     TempFolder data_;
@@ -83,6 +95,12 @@ TEST_F(DemoServerTest, AnswersInTheServerLayout) {
         {"databasez/group2/../../server.txt.zip", 404, {}, nullptr},
         {"databasez/group2/00009999.kvt.zip", 404, {}, nullptr},
         {"user/ver4kvt/%2e%2e", 404, {}, nullptr},
+        // A link is judged by the file it leads to; only regular files are served.
+        {"user/ver4kvt/Logon.qop", 404, {}, nullptr},
+        {"user/ver43zip/Logon.qop.zip", 404, {}, nullptr},
+        {"databasez/group2/00007777.kvt.zip", 404, {}, nullptr},
+        {"databasez/group2/00006666.kvt.zip", 404, {}, nullptr},
+        {"databasez/group2/00008888.kvt.zip", 200, {"00008888.kvt"}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -115,6 +133,47 @@ TEST_F(DemoServerTest, ServesOverHttpOnLoopback) {
     EXPECT_EQ(client.Download({server.BaseUrl() + "nothing"}, temp_.path()).status, 404);
     EXPECT_EQ(server.requests(), 3);
     EXPECT_EQ(DefaultDemoServerPort(), 8631);
+}
+
+// A connection that has sent half a request head and then says nothing more.
+int OpenStalledConnection(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const std::string half = "GET /user/ver4kvt/pas.qop HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    ::send(fd, half.data(), half.size(), MSG_NOSIGNAL);
+    return fd;
+}
+
+// True while the server has neither answered nor closed the connection.
+bool StillWaiting(int fd) {
+    char c;
+    return ::recv(fd, &c, 1, MSG_DONTWAIT) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+TEST_F(DemoServerTest, SlowClientsDoNotHoldUpTheOthers) {
+    DemoServer server(data_.path());
+    ASSERT_GT(server.Start(0), 0);
+    std::vector<int> stalled;
+    for (int i = 0; i < 16; ++i) stalled.push_back(OpenStalledConnection(server.port()));
+    HttpClient client;
+    const HttpResult ok = client.Download({server.BaseUrl() + "user/ver4kvt/pas.qop"}, temp_.path());
+    EXPECT_TRUE(ok.ok()) << DescribeHttpResult(ok);
+    EXPECT_EQ(ReadWholeFile(ok.file).value_or(""), "pas");
+    RemoveFile(ok.file);
+    // Answered while all sixteen still hold their connections: none of them had
+    // to time out first to make room.
+    for (const int fd : stalled) {
+        EXPECT_GE(fd, 0);
+        EXPECT_TRUE(StillWaiting(fd));
+        if (fd >= 0) ::close(fd);
+    }
 }
 
 }  // namespace

@@ -4,11 +4,18 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+
 #include "database/globals.h"
+#include "database/logs.h"
 #include "database/master_table.h"
+#include "database/price_codec.h"
 #include "database/settings_record.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
+#include "platform/sys/zip_write.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo_server/demo_server.h"
 #include "update/server_download.h"
@@ -166,6 +173,75 @@ TEST_F(SecurityDownloadOnline, SnapshotRequestsReachTheServerOncePerInterval) {
     EXPECT_TRUE(DownloadSecurityData(rec).succeeded);
     EXPECT_EQ(server_.requests() - before, 2);
     EXPECT_EQ(temp_.read("Database/RtV/20240305.Tas_Kvi"), "snapshot");
+}
+
+// A history archive whose entries the test chooses, where the server keeps its
+// prepared archives.
+void ServeHistoryArchive(const TempFolder& server, const std::string& serverName, const std::vector<ZipInput>& entries) {
+    auto zip = BuildZip(entries);
+    ASSERT_TRUE(zip.ok()) << zip.error();
+    server.write("databasez/" + serverName + ".zip", *zip);
+}
+
+TEST_F(SecurityDownloadOnline, AHistoryArchiveWritesOnlyItsOwnSecuritysFile) {
+    LoggingOn = 1;
+    CreateLogFiles();
+    temp_.write("Database/Group2/00005678.kvt", "another security");
+    temp_.write("Database/Group2/Group2.kvt", "status");
+    temp_.write("Defs2010.Dat", "settings");
+    ServeHistoryArchive(serverData_, "group2/00001234.kvt",
+                        {{"00005678.kvt", "evil", 0, false},
+                         {"Group2.kvt", "evil", 0, false},
+                         {"Defs2010.Dat", "evil", 0, false},
+                         {"00001234.kvt", "its own history", 0, false}});
+    const auto outcome = DownloadSecurityData(Record(2, 1234));
+    LoggingOn = 0;
+    EXPECT_TRUE(outcome.succeeded);
+    EXPECT_EQ(temp_.read("Database/Group2/00001234.kvt"), "its own history");
+    EXPECT_EQ(temp_.read("Database/Group2/00005678.kvt"), "another security");
+    EXPECT_EQ(temp_.read("Database/Group2/Group2.kvt"), "status");
+    EXPECT_EQ(temp_.read("Defs2010.Dat"), "settings");
+    EXPECT_EQ(test::RawListing(temp_.file("Database/Group2")),
+              (std::vector<std::string>{"00001234.kvt", "00005678.kvt", "Group2.kvt"}));
+    const std::string log = temp_.read("Update.log");
+    for (const char* name : {"00005678.kvt", "Group2.kvt", "Defs2010.Dat"})
+        EXPECT_NE(log.find(std::string("Zip entry refused: ") + name), std::string::npos) << log;
+
+    // An archive without the security's own file is a failed download.
+    temp_.write("Database/Group2/00004321.kvt", "old");
+    ServeHistoryArchive(serverData_, "group2/00004321.kvt", {{"00005678.kvt", "evil", 0, false}});
+    const auto foreign = DownloadSecurityData(Record(2, 4321));
+    EXPECT_FALSE(foreign.succeeded);
+    EXPECT_EQ(MainDownloadSucceeded.load(), 0);
+    EXPECT_EQ(temp_.read("Database/Group2/00004321.kvt"), "old");
+    EXPECT_EQ(temp_.read("Database/Group2/00005678.kvt"), "another security");
+}
+
+TEST_F(SecurityDownloadOnline, AHistoryFileLandsUnderTheHistoryWriteLock) {
+    temp_.write("Database/Group2/00001234.kvt", "old");
+    serverData_.write("Database/Group2/00001234.kvt", "new");
+    std::atomic<bool> done{false};
+    bool waited = false;
+    {
+        std::unique_lock lock(HistoryWriteMutex());
+        std::thread download([&] {
+            DownloadSecurityData(Record(2, 1234));
+            done = true;
+        });
+        // The unpacked file waits in its temp file while the lock is held.
+        auto hasTemp = [&] {
+            for (const auto& name : test::RawListing(temp_.file("Database/Group2")))
+                if (name.ends_with(kTempSuffix)) return true;
+            return false;
+        };
+        while (!done && !hasTemp()) std::this_thread::yield();
+        waited = !done;
+        EXPECT_EQ(temp_.read("Database/Group2/00001234.kvt"), "old");
+        lock.unlock();
+        download.join();
+    }
+    EXPECT_TRUE(waited) << "the download ended while the history-write lock was held";
+    EXPECT_EQ(temp_.read("Database/Group2/00001234.kvt"), "new");
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include "database/settings_record.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/paths.h"
+#include "tests/support/hostile_zip.h"
 #include "tests/support/temp_folder.h"
 #include "tests/update/test_http_server.h"
+#include "tests/update/test_https_server.h"
 
 namespace kvt {
 namespace {
@@ -51,7 +53,7 @@ protected:
     // Temp files of the transfers live under "Database/"; none may stay.
     std::vector<std::string> LeftoverTemps() {
         std::vector<std::string> names;
-        for (const auto& n : ListFolder(temp_.file("Database")))
+        for (const auto& n : test::RawListing(temp_.file("Database")))
             if (FileExists(temp_.file("Database/" + n))) names.push_back(n);
         return names;
     }
@@ -127,9 +129,9 @@ TEST_F(Downloads, MainWindowPathsOfBothComponents) {
         {1, server_.url("missing"), DownloadOutcome::HttpStatus, ""},
         {2, server_.url("missing"), DownloadOutcome::HttpStatus, "NMHTTP1 Error 03"},
         {1, std::string(kRefused) + "x", DownloadOutcome::ConnectFailed, "AdvHttp1 Error 03"},
-        {2, std::string(kRefused) + "x", DownloadOutcome::ConnectFailed, ""},
+        {2, std::string(kRefused) + "x", DownloadOutcome::ConnectFailed, "Download failed: connection failed"},
         {1, std::string(kUnknownHost) + "x", DownloadOutcome::InvalidHost, "AdvHttp1 Error 03"},
-        {2, std::string(kUnknownHost) + "x", DownloadOutcome::InvalidHost, ""},
+        {2, std::string(kUnknownHost) + "x", DownloadOutcome::InvalidHost, "Download failed: unknown host"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.component) + " " + c.url);
@@ -137,13 +139,20 @@ TEST_F(Downloads, MainWindowPathsOfBothComponents) {
         RemoveFile(target);
         MainDownloadBusy = 1;
         const DownloadResult r = MainDownloadServerFile(c.url, "", target, false, false);
-        const std::vector<std::string> lines = MainHandlerLogLines(c.component, r, target);
+        const std::vector<std::string> lines = MainHandlerLogLines(c.component, r);
         EXPECT_EQ(r.outcome, c.outcome) << DescribeDownload(r);
         EXPECT_EQ(MainDownloadSucceeded.load(), r.ok() ? 1 : 0);
         EXPECT_EQ(MainDownloadBusy.load(), 0);
         EXPECT_EQ(FileExists(target), r.ok());
         if (r.ok()) {
             EXPECT_EQ(temp_.read("Database/Rt/Downloaded.kvt"), "hello");
+            // The body's own temp file is named, not the target; it is gone now.
+            EXPECT_EQ(r.tempFile.rfind(temp_.file("Database/"), 0), 0u) << r.tempFile;
+            EXPECT_FALSE(PathExists(r.tempFile));
+            EXPECT_EQ(MainDownloadTarget.get(), r.tempFile);
+            if (c.component == 1) {
+                EXPECT_EQ(lines.front(), "***** AdvHttp1RequestComplete " + r.tempFile);
+            }
         }
         if (*c.logLine) {
             ASSERT_FALSE(lines.empty());
@@ -239,7 +248,7 @@ TEST_F(Downloads, APlainFileIsNeverReplacedByAnErrorBody) {
             SCOPED_TRACE(path);
             std::atomic<bool> cancel{std::string(path) == "slow"};
             const DownloadResult r = MainDownloadServerFile(server_.url(path), "", temp_.file("Database/Days/pas.qop"),
-                                                            false, false, &cancel);
+                                                            false, false, {.cancel = &cancel});
             EXPECT_FALSE(r.ok());
             EXPECT_EQ(temp_.read("Database/Days/pas.qop"), "good data");
         }
@@ -303,6 +312,127 @@ TEST_F(Downloads, TwoThreadsLandInTheirOwnTargets) {
     EXPECT_EQ(temp_.read("a/one.txt"), "hello");
     EXPECT_EQ(temp_.read("b/two.txt"), "other body");
     EXPECT_TRUE(LeftoverTemps().empty());
+}
+
+TEST_F(Downloads, TheSecondComponentLogsTheStatusItFound) {
+    UpdateTransferContext c;
+    c.kind = 1;
+    struct Case {
+        std::uint8_t component;
+        const char* name;
+        const char* line;  // "" when no status line is logged
+    } cases[] = {
+        {2, "ok.txt", "Status found: HTTP/1.1 200 OK"},
+        {2, "missing", "Status found: HTTP/1.1 404 Not Found"},
+        {1, "ok.txt", ""},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(std::to_string(cs.component) + " " + cs.name);
+        UseComponent(cs.component);
+        temp_.write("Update.log", "");
+        const UpdateDownloadResult r = UpdateDownloadFile("t/", cs.name, false, "Database/Days/x.qop", "", c);
+        const bool logged = Log().find("Status found:") != std::string::npos;
+        EXPECT_EQ(logged, *cs.line != '\0') << Log();
+        if (*cs.line) {
+            ASSERT_FALSE(r.effect.log.empty());
+            EXPECT_EQ(r.effect.log.front(), cs.line);
+        }
+    }
+}
+
+// Each hostile answer ends in a failed download with a log line saying why, and
+// neither the target file nor the unpacked folder changes.
+TEST_F(Downloads, HostileAnswersReplaceNothing) {
+    TestHttpServer elsewhere;
+    server_.serve("lying.zip", test::LyingSizeZip("keep.kvt", std::uint64_t{1} << 20, 10));
+    server_.serve("wrap.zip", test::WrappingSizeZip());
+    server_.serve("late.zip", test::LateFailingZip({{"keep.kvt", "new", 0, false}, {"other.kvt", "new", 0, false}}));
+    const std::string target = temp_.file("Database/Days/pas.qop");
+    const std::string folder = temp_.file("Database/RtV/");
+    TransferLimits small;
+    small.maxBytes = 1000;
+    TransferLimits quick;  // the "slow" answer brings 10 bytes a second
+    quick.lowSpeedSeconds = 1;
+    struct Case {
+        const char* what;
+        std::string name;  // the whole URL of a plain file, the server name of an archive
+        bool zipped;
+        std::optional<TransferLimits> limits;
+        DownloadOutcome outcome;
+        const char* logLine;
+    } cases[] = {
+        {"oversized body", server_.url("big"), false, small, DownloadOutcome::TooLarge, "Download failed: too large"},
+        {"oversized chunked body", server_.url("bigchunked"), false, small, DownloadOutcome::TooLarge,
+         "Download failed: too large"},
+        {"trickle", server_.url("slow"), false, quick, DownloadOutcome::TimedOut, "Download failed: timed out"},
+        {"cross-origin redirect", server_.url("away?to=" + elsewhere.url("ok.txt")), false, std::nullopt,
+         DownloadOutcome::RedirectRefused, "Download failed: redirect refused"},
+        {"lying size", "lying", true, std::nullopt, DownloadOutcome::NotUnpacked, "Download not used: not unpacked"},
+        {"zip64 wrap", "wrap", true, std::nullopt, DownloadOutcome::NotUnpacked, "Download not used: not unpacked"},
+        {"late failure", "late", true, std::nullopt, DownloadOutcome::NotUnpacked, "Download not used: not unpacked"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_.write("Database/Days/pas.qop", "good data");
+        temp_.write("Database/RtV/keep.kvt", "old");
+        temp_.write("Update.log", "");
+        MainDownloadSucceeded = 1;
+        const DownloadResult r = MainDownloadServerFile(c.name, folder, target, c.zipped, false, {.limits = c.limits});
+        EXPECT_EQ(r.outcome, c.outcome) << DescribeDownload(r);
+        EXPECT_EQ(MainDownloadSucceeded.load(), 0);
+        EXPECT_NE(Log().find(c.logLine), std::string::npos) << Log();
+        EXPECT_EQ(temp_.read("Database/Days/pas.qop"), "good data");
+        EXPECT_EQ(test::RawListing(folder), std::vector<std::string>{"keep.kvt"});
+        EXPECT_EQ(temp_.read("Database/RtV/keep.kvt"), "old");
+        EXPECT_TRUE(LeftoverTemps().empty());
+    }
+    EXPECT_EQ(elsewhere.requests(), 0);
+}
+
+TEST_F(Downloads, AnHttpsAnswerIsNeverSentOnToHttp) {
+    TempFolder certificates;
+    test::TestHttpsServer secure(certificates.path());
+    HttpSettings settings = MainWindowHttp().client().settings();
+    settings.caFile = secure.caFile();
+    MainWindowHttp().client().setSettings(settings);
+    const std::string target = temp_.file("Database/Rt/Downloaded.kvt");
+    struct Case {
+        const char* what;
+        std::string url;
+        DownloadOutcome outcome;
+        long httpRequests;  // requests the plain server receives
+    } cases[] = {
+        {"https itself", secure.url("ok.txt"), DownloadOutcome::Ok, 0},
+        {"up from http to https", server_.url("away?to=" + secure.url("ok.txt")), DownloadOutcome::Ok, 1},
+        {"down from https to http", secure.url("away?to=" + server_.url("ok.txt")), DownloadOutcome::RedirectRefused,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_.write("Database/Rt/Downloaded.kvt", "old");
+        temp_.write("Update.log", "");
+        const long before = server_.requests();
+        const DownloadResult r = MainDownloadServerFile(c.url, "", target, false, false);
+        EXPECT_EQ(r.outcome, c.outcome) << DescribeDownload(r);
+        EXPECT_EQ(server_.requests() - before, c.httpRequests);
+        if (r.ok()) {
+            EXPECT_EQ(temp_.read("Database/Rt/Downloaded.kvt"), "secure body");
+        } else {
+            EXPECT_EQ(temp_.read("Database/Rt/Downloaded.kvt"), "old");
+            EXPECT_NE(Log().find("Download failed: redirect refused: " + c.url), std::string::npos) << Log();
+        }
+    }
+    EXPECT_TRUE(LeftoverTemps().empty());
+}
+
+TEST_F(Downloads, CredentialsInAUrlNeverReachTheLog) {
+    // "http://" + "dan:hunter2@" + "127.0.0.1:<port>/ok.txt"
+    const std::string url = "http://dan:hunter2@" + server_.base().substr(7) + "ok.txt";
+    MainDownloadServerFile(url, "", temp_.file("Database/Rt/Downloaded.kvt"), false, false);
+    const std::string log = Log();
+    EXPECT_EQ(log.find("hunter2"), std::string::npos) << log;
+    EXPECT_EQ(log.find("dan"), std::string::npos) << log;
+    EXPECT_NE(log.find("Download: http://***@127.0.0.1:"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -22,7 +24,9 @@ public:
             ++requests_;
             remember(req);
             const std::string name = req.path.substr(req.path.rfind('/') + 1);
-            if (name == "ok.txt") {
+            if (auto body = served(name)) {
+                res.set_content(*body, "application/octet-stream");
+            } else if (name == "ok.txt") {
                 res.set_content("hello", "text/plain");
             } else if (name == "other.txt") {
                 res.set_content("other body", "text/plain");
@@ -30,6 +34,20 @@ public:
                 res.set_content("", "text/plain");
             } else if (name == "redirect") {
                 res.set_redirect("/ok.txt");
+            } else if (name == "away") {
+                // Sent on to wherever the query says.
+                res.set_redirect(req.get_param_value("to"));
+            } else if (name == "big") {
+                res.set_content(std::string(kBigBodyBytes, 'b'), "application/octet-stream");
+            } else if (name == "bigchunked") {
+                // The same body without a length announced first.
+                res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+                    const std::string part(kBigBodyBytes / 5, 'b');
+                    for (int i = 0; i < 5; ++i)
+                        if (!sink.write(part.data(), part.size())) return false;
+                    sink.done();
+                    return true;
+                });
             } else if (name == "agent" || name == "q") {
                 res.set_content("reply", "text/plain");
             } else if (name == "notzip.zip") {
@@ -68,6 +86,15 @@ public:
         thread_.join();
     }
 
+    // The size of the "big" and "bigchunked" answers.
+    static constexpr size_t kBigBodyBytes = 5000;
+
+    // From now on a path ending in name is answered with the body.
+    void serve(const std::string& name, std::string body) {
+        std::lock_guard lock(mutex_);
+        bodies_[name] = std::move(body);
+    }
+
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
     std::string url(const std::string& path) const { return base() + path; }
 
@@ -85,6 +112,13 @@ public:
     long requests() const { return requests_.load(); }
 
 private:
+    std::optional<std::string> served(const std::string& name) {
+        std::lock_guard lock(mutex_);
+        const auto it = bodies_.find(name);
+        if (it == bodies_.end()) return std::nullopt;
+        return it->second;
+    }
+
     void remember(const httplib::Request& req) {
         std::lock_guard lock(mutex_);
         last_.hasAgent = req.has_header("User-Agent");
@@ -100,6 +134,7 @@ private:
     std::atomic<long> requests_{0};
     std::mutex mutex_;
     Seen last_;
+    std::map<std::string, std::string> bodies_;
 };
 
 }  // namespace kvt::test

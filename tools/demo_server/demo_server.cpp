@@ -57,18 +57,38 @@ std::optional<std::vector<std::string>> SplitUrlPath(const std::string& path) {
     return parts;
 }
 
+// The only files the server takes from the top of the folder: the master tables
+// and the server lists. The log-on, the settings and the user's lists stay private.
+bool IsPublishedTopFile(const std::string& name) {
+    const std::string n = Lower(name);
+    return n == "theindex08n.kvt" || n == "theindex09h.kvt" || n == "sugindex2023.kvt" || n == "sugindexh.kvt" ||
+           n == "server.txt" || n == "server2020.txt";
+}
+
+// The places a served file may really lie in (relative to the folder): below
+// "Database/", or a prepared tree below "user/" or "databasez/", or one of the
+// published files at the top. The user's log-on, settings and lists are elsewhere.
+bool IsServedPlace(const std::string& relative) {
+    const auto slash = relative.find('/');
+    if (slash == std::string::npos) return IsPublishedTopFile(relative);
+    const std::string top = Lower(relative.substr(0, slash));
+    return top == "database" || top == "user" || top == "databasez";
+}
+
 class Folder {
 public:
     explicit Folder(const std::string& root) : root_(root), canonical_(Canonical(root)) {
         if (!root_.empty() && root_.back() != '/') root_ += '/';
     }
 
-    // The existing regular file at the relative path (any letter case), checked to
-    // lie inside the folder after links are followed; "" when there is none.
+    // The existing regular file at the relative path (any letter case); "" when
+    // there is none. A link is followed, and the file it reaches must itself be
+    // one the server may give: inside the folder and in a served place.
     std::string File(const std::string& relative) const {
         if (canonical_.empty()) return {};
         const std::string real = Canonical(ResolvePath(root_ + relative));
         if (real.empty() || real.compare(0, canonical_.size() + 1, canonical_ + "/") != 0) return {};
+        if (!IsServedPlace(real.substr(canonical_.size() + 1))) return {};
         struct stat st;
         if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
         return real;
@@ -86,14 +106,6 @@ private:
     std::string root_;
     std::string canonical_;
 };
-
-// The only files the server takes from the top of the folder: the master tables
-// and the server lists. The log-on, the settings and the user's lists stay private.
-bool IsPublishedTopFile(const std::string& name) {
-    const std::string n = Lower(name);
-    return n == "theindex08n.kvt" || n == "theindex09h.kvt" || n == "sugindex2023.kvt" || n == "sugindexh.kvt" ||
-           n == "server.txt" || n == "server2020.txt";
-}
 
 DemoReply NotFound() { return DemoReply{404, "Not Found", "text/plain"}; }
 
@@ -208,7 +220,22 @@ int DefaultDemoServerPort() {
     return colon == std::string::npos ? 8631 : std::atoi(url.c_str() + colon + 1);
 }
 
+namespace {
+
+// Each connection holds a worker thread while it is served; a client that stops
+// sending loses its connection after the read time-out, and the pool is large
+// enough that a handful of slow clients leaves threads for the others.
+constexpr size_t kWorkerThreads = 64;
+constexpr int kReadTimeoutSeconds = 5;
+constexpr int kWriteTimeoutSeconds = 5;
+
+}  // namespace
+
 DemoServer::DemoServer(std::string root) : root_(std::move(root)), server_(std::make_unique<httplib::Server>()) {
+    server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    server_->set_read_timeout(kReadTimeoutSeconds, 0);
+    server_->set_write_timeout(kWriteTimeoutSeconds, 0);
+    server_->set_keep_alive_timeout(kReadTimeoutSeconds);
     Route();
 }
 

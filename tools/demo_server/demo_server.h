@@ -3,7 +3,9 @@
 // layout, on 127.0.0.1 only, so that the workstation works online without the
 // maker's servers. Archives are zipped on the fly from the folder's files; a file
 // that already lies at the URL's own path below the folder's "user/" or
-// "databasez/" (a prepared tree) is served as it is. Anything else is a 404; nothing outside the folder is served.
+// "databasez/" (a prepared tree) is served as it is. Anything else is a 404; nothing
+// outside the folder is served, and a link only when the file it leads to lies in a
+// place the server serves. Slow clients do not hold up the others.
 //
 //   user/ver4kvt/<name>                  the file <name> from Database/Days/ or Database/
 //   user/ver43zip/<name>.zip             <name> from Database/RtV/, Database/Days/,
