@@ -405,6 +405,24 @@ TEST_F(ChartSettingsFileTest, TheTimeFrameSetsTheStartOfTheVisibleRange) {
     }
 }
 
+TEST_F(ChartSettingsFileTest, TheCursorPositionIsRangeCheckedLikeTheFromDate) {
+    const struct {
+        std::string text;
+        double expected;
+    } cases[] = {
+        {"44000.5", 44000.5}, {"30000", 30000},  {"1000000", 1000000}, {"29999", 0},
+        {"1000001", 0},       {"-44000", 0},     {"abc", 0},           {"1" + std::string(300, '0'), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        folder.write("NLINES/00001234.ini", "CURSOR ON=1\r\nCURSOR POS=" + c.text + "\r\n");
+        ChartSettings chart;
+        ASSERT_TRUE(Load_Defs_Graph(chart, folder.file("NLINES/00001234.ini"), true, 1234));
+        EXPECT_DOUBLE_EQ(chart.CursorDate, c.expected);
+        EXPECT_EQ(chart.CursorOn, 1);
+    }
+}
+
 TEST_F(ChartSettingsFileTest, AMissingOrEmptyFileChangesNothing) {
     folder.write("NLINES/1234.alr", "Alerts Price Lvl=20\r\n");
     folder.write("NLINES/empty.ini", "");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -148,6 +149,26 @@ TEST_F(PriceSeriesLoad, WeeksEndOnTheMarketsLastTradingDay) {
         const auto s = Load(c.number, c.group, "WEEKS");
         ASSERT_EQ(s->Count, static_cast<std::int32_t>(c.expectedDates.size()));
         for (int i = 1; i <= s->Count; ++i) EXPECT_EQ(s->Date[i], sunday + c.expectedDates[i - 1]) << i;
+    }
+}
+
+TEST_F(PriceSeriesLoad, RecordsDatedOutsideTheCalendarAreSkippedLikeDamagedOnes) {
+    // A damaged file decodes to any day at all; such a record stands for the one
+    // before it, and no period's calendar arithmetic sees its day.
+    const int sunday = SundayOf(TestToday() - 28);
+    auto bars = TradingBars(sunday, 12, kTelAvivDays);
+    bars[4].Date = std::numeric_limits<std::int32_t>::min();
+    bars[6].Date = std::numeric_limits<std::int32_t>::max();
+    bars[8].Date = 0;
+    Write(2, 604611, bars);
+    for (const char* period : {"DAYS", "WEEKS", "MONTHS"}) {
+        SCOPED_TRACE(period);
+        const auto s = Load(604611, 2, period);
+        ASSERT_GT(s->Count, 0);
+        for (int i = 1; i <= s->Count; ++i) {
+            EXPECT_GE(s->Date[i], sunday) << i;
+            EXPECT_LE(s->Date[i], bars.back().Date) << i;
+        }
     }
 }
 
