@@ -121,6 +121,67 @@ TEST_F(DayQuotes, IntradaySummaryAndRealTimeQuoteLayOverTheDayFile) {
     }
 }
 
+TEST_F(DayQuotes, AFreshRealTimeQuoteCountsWhateverTheIntradayFlag) {
+    const int today = TestToday();
+    WriteDay(today, 2, {MakeDayQuote(604611, 100, 98)});
+    WriteDay(today - 1, 2, {MakeDayQuote(604611, 98, 95)});
+    const auto quoteAt = [](TDateTime time) {
+        RealTimeQuoteRecord rt;
+        rt.Security.Number = 604611;
+        rt.Last = 107.5;
+        rt.High = 109;
+        rt.Low = 95;
+        rt.Open = 99;
+        rt.Volume = 4321;
+        rt.QuoteTime = time;
+        rt.Valid = 1;
+        RealTimeQuote.set(rt);
+    };
+    struct Case {
+        const char* name;
+        int hour, minute;
+        int dayBack;
+        bool useIntraday;
+        RealTimeUse realTime;
+        double expectClose;
+        int expectDate;
+    } cases[] = {
+        {"without the intraday flag", 12, 0, 0, false, RealTimeUse::Apply, 107.5, today},
+        {"with the intraday flag", 12, 0, 0, true, RealTimeUse::Apply, 107.5, today},
+        {"after 18:00, when the intraday files no longer count", 18, 30, 0, false, RealTimeUse::Apply, 107.5, today},
+        {"skipped on request", 12, 0, 0, false, RealTimeUse::Skip, 100, today},
+        {"not the quote of an earlier day", 12, 0, 1, false, RealTimeUse::Apply, 98, today - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetNow(At(today, c.hour, c.minute));
+        quoteAt(CurrentDateTime.load() - 5 / 1440.0);
+        const DayQuoteBar q =
+            GetDayQuote(604611, 2, 1, 0, CurrentDateTime.load() - c.dayBack, c.useIntraday, c.realTime);
+        EXPECT_EQ(+q.Date, c.expectDate);
+        EXPECT_DOUBLE_EQ(+q.Close, c.expectClose);
+        if (c.expectClose == 107.5) {
+            EXPECT_DOUBLE_EQ(+q.High, 109);
+            EXPECT_EQ(+q.Volume, 4321);
+        }
+    }
+
+    // An index's change is taken against the day before, not against the quote itself.
+    WriteDay(today, 1, {MakeDayQuote(1335, 1810)});
+    WriteDay(today - 1, 1, {MakeDayQuote(1335, 1800)});
+    SetNow(At(today, 12, 0));
+    RealTimeQuoteRecord rt;
+    rt.Security.Number = 1335;
+    rt.Last = rt.High = rt.Low = rt.Open = 1818;
+    rt.QuoteTime = CurrentDateTime.load() - 1 / 1440.0;
+    rt.Valid = 1;
+    RealTimeQuote.set(rt);
+    const LastQuote index = GetLastQuote(1335, 1, 1, 0, 0, false, false);
+    EXPECT_DOUBLE_EQ(index.Last, 1818);
+    EXPECT_DOUBLE_EQ(index.PreviousClose, 1800);
+    EXPECT_NEAR(index.ChangePercent, 1, 1e-9);
+}
+
 TEST_F(DayQuotes, ABondNumberPlusTheOffsetAsksForTheYield) {
     const int today = TestToday();
     DayQuote bond = MakeDayQuote(1110001, 101.5, 101);

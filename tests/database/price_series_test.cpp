@@ -384,6 +384,18 @@ TEST_F(PriceSeriesQueries, TodaysQuoteExtendsOrUpdatesTheLastBar) {
         }
     }
 
+    // The series takes the day file's quote, never a fresh real-time one.
+    RealTimeQuoteRecord rt;
+    rt.Security.Number = 604611;
+    rt.Last = rt.High = rt.Low = rt.Open = 77;
+    rt.QuoteTime = CurrentDateTime.load() - 1 / 1440.0;
+    rt.Valid = 1;
+    RealTimeQuote.set(rt);
+    Fill(5, today - 9);
+    AppendTodayQuote(*s, "DAYS", 604611, 2, 1);
+    EXPECT_DOUBLE_EQ(s->Close[s->Count], 50);
+    RealTimeQuote.set(RealTimeQuoteRecord{});
+
     // A quote older than the last bar, or without a close, changes nothing.
     Fill(5, today - 6);
     AppendTodayQuote(*s, "DAYS", 604611, 2, 1);
