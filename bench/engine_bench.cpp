@@ -9,19 +9,19 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "database/globals.h"
 #include "database/price_codec.h"
 #include "database/color_themes.h"
+#include "database/intraday_files.h"
 #include "database/settings_record.h"
 #include "engine/canvas_primitives.h"
-#include "database/intraday_files.h"
 #include "engine/stock_graph.h"
 #include "platform/sys/record_file.h"
 #include "platform/ui/canvas.h"
@@ -43,19 +43,11 @@ public:
         static const ChartData data;
         return data;
     }
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return folder_.path(); }
     kvt::TDateTime now() const { return now_; }
-
-    ~ChartData() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
 
 private:
     ChartData() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvt-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern + "/";
         std::vector<kvt::PriceBar> bars;
         kvt::TDateTime day = kvt::EncodeDate(2014, 1, 5);
         for (int i = 0; i < 2600; ++i, day += 1) {
@@ -63,10 +55,10 @@ private:
             const double close = 100 + (i * 37 % 101) / 10.0;
             bars.push_back({static_cast<std::int32_t>(day), close - 0.4, close, close - 1, close + 1, 1000 + i});
         }
-        if (!kvt::fixtures::WriteHistory(folder_, 2, kShare, bars)) throw std::runtime_error("history failed");
+        if (!kvt::fixtures::WriteHistory(folder(), 2, kShare, bars)) throw std::runtime_error("history failed");
         const kvt::DividendRecord dividends[] = {kvt::fixtures::MakeDividend(kShare, bars[2000].Date, 0.97),
                                                  kvt::fixtures::MakeDividend(kShare, bars[2400].Date, 0.98)};
-        if (!kvt::fixtures::WriteDividendFile(folder_, 2, dividends)) throw std::runtime_error("dividends failed");
+        if (!kvt::fixtures::WriteDividendFile(folder(), 2, dividends)) throw std::runtime_error("dividends failed");
 
         // Trading Sunday to Thursday from 9:30 to 17:25, a tick every 10 seconds.
         now_ = kvt::EncodeDate(2024, 3, 4) + 18 / 24.0;
@@ -77,11 +69,11 @@ private:
             std::vector<kvt::fixtures::Tick> ticks;
             for (int m = 570; m < 1045; ++m)
                 for (int s = 0; s < 6; ++s) ticks.push_back({m, 1800.0 + (m * 7 + s) % 50, 10 + s});
-            if (!kvt::fixtures::WriteTickFile(folder_, d, kIndex, 1790, ticks)) throw std::runtime_error("ticks failed");
+            if (!kvt::fixtures::WriteTickFile(folder(), d, kIndex, 1790, ticks)) throw std::runtime_error("ticks failed");
         }
     }
 
-    std::string folder_;
+    kvt::bench::BenchFolder folder_;
     kvt::TDateTime now_ = 0;
 };
 
@@ -140,29 +132,21 @@ public:
         static const RtData data;
         return data;
     }
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return folder_.path(); }
     const std::string& newestFile() const { return newest_; }
     kvt::TDateTime now() const { return now_; }
     std::int32_t share() const { return share_; }
     std::int64_t fileBytes() const { return bytes_; }
 
-    ~RtData() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
 private:
     RtData() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvt-rt-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern + "/";
         kvt::fixtures::DemoOptions options;
         options.Years = 1;
-        if (!kvt::fixtures::BuildDemoFolder(folder_, options)) throw std::runtime_error("demo folder failed");
+        if (!kvt::fixtures::BuildDemoFolder(folder(), options)) throw std::runtime_error("demo folder failed");
         int day = kvt::fixtures::DemoLastDay();
-        while (!std::filesystem::exists(kvt::fixtures::RtFilePath(folder_, day, kvt::kRtSharesSubtype))) --day;
+        while (!std::filesystem::exists(kvt::fixtures::RtFilePath(folder(), day, kvt::kRtSharesSubtype))) --day;
         now_ = day + kvt::EncodeTime(17, 30, 0);
-        newest_ = kvt::fixtures::RtFilePath(folder_, day, kvt::kRtSharesSubtype);
+        newest_ = kvt::fixtures::RtFilePath(folder(), day, kvt::kRtSharesSubtype);
         bytes_ = static_cast<std::int64_t>(std::filesystem::file_size(newest_));
 
         // The share whose block lies in the middle of the file.
@@ -178,7 +162,7 @@ private:
         int placed = 1;
         for (int d = day - 1; placed < 60; --d) {
             if (kvt::DayOfWeek(d) > 5) continue;
-            const std::string name = kvt::fixtures::RtFilePath(folder_, d, kvt::kRtSharesSubtype);
+            const std::string name = kvt::fixtures::RtFilePath(folder(), d, kvt::kRtSharesSubtype);
             std::error_code ec;
             std::filesystem::remove(name, ec);
             std::filesystem::create_hard_link(newest_, name, ec);
@@ -187,7 +171,8 @@ private:
         }
     }
 
-    std::string folder_, newest_;
+    kvt::bench::BenchFolder folder_{"kvt-rt-bench"};
+    std::string newest_;
     kvt::TDateTime now_ = 0;
     std::int32_t share_ = 0;
     std::int64_t bytes_ = 0;

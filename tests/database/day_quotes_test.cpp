@@ -18,6 +18,7 @@ using test::At;
 using test::TestToday;
 
 using test::MakeDayQuote;
+using test::SetRealTimeQuote;
 
 class DayQuotes : public test::QuoteTestEnv {
 protected:
@@ -102,15 +103,7 @@ TEST_F(DayQuotes, IntradaySummaryAndRealTimeQuoteLayOverTheDayFile) {
     } cases[] = {{19, 107.5}, {21, 104}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minutesAgo);
-        RealTimeQuoteRecord rt;
-        rt.Security.Number = 604611;
-        rt.Last = 107.5;
-        rt.High = 109;
-        rt.Low = 95;
-        rt.Open = 99;
-        rt.Volume = 4321;
-        rt.QuoteTime = CurrentDateTime.load() - c.minutesAgo / 1440.0;
-        RealTimeQuote.set(rt);
+        SetRealTimeQuote(604611, CurrentDateTime.load() - c.minutesAgo / 1440.0, 107.5, 109, 95, 99, 4321);
         q = GetDayQuote(604611, 2, 1, 0, CurrentDateTime.load(), true);
         EXPECT_DOUBLE_EQ(+q.Close, c.expectClose);
         if (c.expectClose == 107.5) {
@@ -125,18 +118,6 @@ TEST_F(DayQuotes, AFreshRealTimeQuoteCountsWhateverTheIntradayFlag) {
     const int today = TestToday();
     WriteDay(today, 2, {MakeDayQuote(604611, 100, 98)});
     WriteDay(today - 1, 2, {MakeDayQuote(604611, 98, 95)});
-    const auto quoteAt = [](TDateTime time) {
-        RealTimeQuoteRecord rt;
-        rt.Security.Number = 604611;
-        rt.Last = 107.5;
-        rt.High = 109;
-        rt.Low = 95;
-        rt.Open = 99;
-        rt.Volume = 4321;
-        rt.QuoteTime = time;
-        rt.Valid = 1;
-        RealTimeQuote.set(rt);
-    };
     struct Case {
         const char* name;
         int hour, minute;
@@ -155,7 +136,7 @@ TEST_F(DayQuotes, AFreshRealTimeQuoteCountsWhateverTheIntradayFlag) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetNow(At(today, c.hour, c.minute));
-        quoteAt(CurrentDateTime.load() - 5 / 1440.0);
+        SetRealTimeQuote(604611, CurrentDateTime.load() - 5 / 1440.0, 107.5, 109, 95, 99, 4321);
         const DayQuoteBar q =
             GetDayQuote(604611, 2, 1, 0, CurrentDateTime.load() - c.dayBack, c.useIntraday, c.realTime);
         EXPECT_EQ(+q.Date, c.expectDate);
@@ -170,12 +151,7 @@ TEST_F(DayQuotes, AFreshRealTimeQuoteCountsWhateverTheIntradayFlag) {
     WriteDay(today, 1, {MakeDayQuote(1335, 1810)});
     WriteDay(today - 1, 1, {MakeDayQuote(1335, 1800)});
     SetNow(At(today, 12, 0));
-    RealTimeQuoteRecord rt;
-    rt.Security.Number = 1335;
-    rt.Last = rt.High = rt.Low = rt.Open = 1818;
-    rt.QuoteTime = CurrentDateTime.load() - 1 / 1440.0;
-    rt.Valid = 1;
-    RealTimeQuote.set(rt);
+    SetRealTimeQuote(1335, CurrentDateTime.load() - 1 / 1440.0, 1818, 1818, 1818, 1818);
     const LastQuote index = GetLastQuote(1335, 1, 1, 0, 0, false, false);
     EXPECT_DOUBLE_EQ(index.Last, 1818);
     EXPECT_DOUBLE_EQ(index.PreviousClose, 1800);

@@ -385,12 +385,7 @@ TEST_F(PriceSeriesQueries, TodaysQuoteExtendsOrUpdatesTheLastBar) {
     }
 
     // The series takes the day file's quote, never a fresh real-time one.
-    RealTimeQuoteRecord rt;
-    rt.Security.Number = 604611;
-    rt.Last = rt.High = rt.Low = rt.Open = 77;
-    rt.QuoteTime = CurrentDateTime.load() - 1 / 1440.0;
-    rt.Valid = 1;
-    RealTimeQuote.set(rt);
+    test::SetRealTimeQuote(604611, CurrentDateTime.load() - 1 / 1440.0, 77, 77, 77, 77);
     Fill(5, today - 9);
     AppendTodayQuote(*s, "DAYS", 604611, 2, 1);
     EXPECT_DOUBLE_EQ(s->Close[s->Count], 50);

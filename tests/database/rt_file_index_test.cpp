@@ -20,14 +20,7 @@ using fixtures::RtBlock;
 using test::At;
 using test::TestToday;
 
-SecurityRecord RtShare(std::int32_t number) {
-    SecurityRecord r{};
-    r.Group = 7;
-    r.Number = number;
-    r.Subtype = kRtSharesSubtype;
-    r.SectorCode.setRaw(kRtSourceTag);
-    return r;
-}
+SecurityRecord RtShare(std::int32_t number) { return test::IntradayRecord(number, kRtSourceTag, kRtSharesSubtype); }
 
 // A minute of a block, all four prices at price.
 fixtures::RtMinute Minute(int minute, double price, std::int32_t volume = 1) {
