@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 #include "database/data_file_cache.h"
 #include "platform/sys/record_file.h"
@@ -10,8 +11,8 @@
 namespace kvt {
 namespace {
 
-// Files are scanned a chunk of whole records at a time (about 1 MB).
-constexpr std::int64_t kScanRecords = 43690;
+// Files are scanned a chunk of whole records at a time (256 KB).
+constexpr std::size_t kScanBytes = 10922 * sizeof(RtRecord);
 
 // Enough for the longest intraday chart (180 trading days) of two kinds of file.
 constexpr std::size_t kIndexedFiles = 400;
@@ -26,27 +27,23 @@ T FieldAt(const char* record, std::size_t offset) {
 std::shared_ptr<const RtFileIndex> ScanRtFile(const FileStamp& stamp) {
     auto index = std::make_shared<RtFileIndex>();
     index->Path = stamp.Path;
-    const std::int64_t total = stamp.Size / static_cast<std::int64_t>(sizeof(RtRecord));
-    for (std::int64_t first = 0; first < total; first += kScanRecords) {
-        const std::int64_t want = std::min(kScanRecords, total - first);
-        const auto bytes = ReadBytesAt(stamp.Path, first * static_cast<std::int64_t>(sizeof(RtRecord)),
-                                       static_cast<std::size_t>(want) * sizeof(RtRecord));
-        if (!bytes) return nullptr;
-        const std::int64_t got = static_cast<std::int64_t>(bytes->size() / sizeof(RtRecord));
-        for (std::int64_t k = 0; k < got; ++k) {
-            const char* record = bytes->data() + k * static_cast<std::int64_t>(sizeof(RtRecord));
+    std::int64_t next = 0;  // index of the next record
+    const bool read = ReadFileChunks(stamp.Path, kScanBytes, [&](std::string_view bytes) {
+        const std::size_t count = bytes.size() / sizeof(RtRecord);  // a torn last record is none
+        for (std::size_t k = 0; k < count; ++k, ++next) {
+            const char* record = bytes.data() + k * sizeof(RtRecord);
             if (FieldAt<std::int32_t>(record, offsetof(RtRecord, Minute)) == kRtBlockHeaderMinute) {
                 RtBlockRef block;
                 block.Number = FieldAt<std::int32_t>(record, offsetof(RtRecord, Last));
                 block.PreviousClose = FieldAt<std::int32_t>(record, offsetof(RtRecord, Volume));
-                block.Header = first + k;
+                block.Header = next;
                 index->Blocks.push_back(block);
             } else if (!index->Blocks.empty()) {
                 ++index->Blocks.back().Count;
             }
         }
-        if (got < want) break;  // the file was cut short since it was stamped
-    }
+    });
+    if (!read) return nullptr;
     index->ByNumber.resize(index->Blocks.size());
     for (std::size_t i = 0; i < index->Blocks.size(); ++i) index->ByNumber[i] = static_cast<std::uint32_t>(i);
     std::stable_sort(index->ByNumber.begin(), index->ByNumber.end(), [&](std::uint32_t a, std::uint32_t b) {
