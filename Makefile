@@ -25,9 +25,10 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# Only the benchmark programs (<folder>_bench); the folder also holds CMake's own.
 bench: build
-	@set -e; for b in $(BUILD_DIR)/bench/*; do \
-	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" --benchmark_min_time=0.2; done
+	@set -e; for b in $(BUILD_DIR)/bench/*_bench; do \
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" --benchmark_min_time=0.2; done
 
 # The tests of the file readers, the series and the engine again under
 # AddressSanitizer and UBSan, in a build folder of their own (CI runs it too).

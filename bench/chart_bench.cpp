@@ -2,14 +2,13 @@
 // (settings, build of the series, layout and the first painted chart with its
 // drawing pass), and the redraw of an open chart with five oscillator panes.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "bench/bench_folder.h"
 #include "chart/chart_settings_file.h"
 #include "chart/graph_form.h"
 #include "database/color_themes.h"
@@ -31,23 +30,15 @@ public:
         static const DemoData data;
         return data;
     }
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return folder_.path(); }
     const kvt::SecurityRecord& share() const { return share_; }
-
-    ~DemoData() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
 
 private:
     DemoData() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvt-chart-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern + "/";
         kvt::fixtures::DemoOptions options;
-        if (!kvt::fixtures::BuildDemoFolder(folder_, options)) throw std::runtime_error("demo folder failed");
-        kvt::DataFolder = folder_;
-        kvt::WlistFolder = folder_ + "Wlist/";
+        if (!kvt::fixtures::BuildDemoFolder(folder(), options)) throw std::runtime_error("demo folder failed");
+        kvt::DataFolder = folder();
+        kvt::WlistFolder = folder() + "Wlist/";
         kvt::CurrentDateTime = kvt::fixtures::DemoLastDay() + kvt::EncodeTime(17, 30, 0);
         kvt::Settings = kvt::DefaultSettings();
         kvt::Settings.Language = 'H';
@@ -67,7 +58,7 @@ private:
         if (share_.Number == 0) throw std::runtime_error("no share");
     }
 
-    std::string folder_;
+    kvt::bench::BenchFolder folder_{"kvt-chart-bench"};
     kvt::SecurityRecord share_{};
 };
 

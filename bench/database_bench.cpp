@@ -4,15 +4,13 @@
 // security of a demo folder from its day files.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "database/day_quotes.h"
 #include "database/globals.h"
 #include "database/master_table.h"
@@ -34,30 +32,22 @@ public:
         static const Market market;
         return market;
     }
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return folder_.path(); }
     const std::string& historyFile() const { return historyFile_; }
-
-    ~Market() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
 
 private:
     Market() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvt-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern + "/";
         kvt::fixtures::DemoOptions options;
         options.Securities = kvt::kMaxSecurities;
         options.Years = 0;
-        if (!kvt::fixtures::BuildDemoFolder(folder_, options)) throw std::runtime_error("demo folder failed");
+        if (!kvt::fixtures::BuildDemoFolder(folder(), options)) throw std::runtime_error("demo folder failed");
         // Ten years of a Tel Aviv share.
         const auto bars = kvt::fixtures::MakeDailyBars(40000, 2600, 1000.0);
-        if (!kvt::fixtures::WriteHistory(folder_, 2, 604611, bars)) throw std::runtime_error("history failed");
-        historyFile_ = kvt::fixtures::HistoryPath(folder_, 2, 604611);
+        if (!kvt::fixtures::WriteHistory(folder(), 2, 604611, bars)) throw std::runtime_error("history failed");
+        historyFile_ = kvt::fixtures::HistoryPath(folder(), 2, 604611);
     }
 
-    std::string folder_;
+    kvt::bench::BenchFolder folder_;
     std::string historyFile_;
 };
 
@@ -142,33 +132,25 @@ public:
         static const QuoteMarket market;
         return market;
     }
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return folder_.path(); }
     static constexpr std::int32_t kLongNumber = 604699;
-
-    ~QuoteMarket() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
 
 private:
     QuoteMarket() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvt-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern + "/";
         kvt::fixtures::DemoOptions options;
         options.Securities = 2000;
         options.Years = 1;
-        if (!kvt::fixtures::BuildDemoFolder(folder_, options)) throw std::runtime_error("demo folder failed");
+        if (!kvt::fixtures::BuildDemoFolder(folder(), options)) throw std::runtime_error("demo folder failed");
         std::vector<kvt::PriceBar> bars;
         for (std::int32_t day = 38000; bars.size() < 5000; ++day) {
             if (kvt::DayOfWeek(day) > 5) continue;
             const double close = 100 + static_cast<double>(bars.size() % 97);
             bars.push_back(kvt::PriceBar{day, close - 1, close, close - 2, close + 2, 1000});
         }
-        if (!kvt::fixtures::WriteHistory(folder_, 2, kLongNumber, bars)) throw std::runtime_error("history failed");
+        if (!kvt::fixtures::WriteHistory(folder(), 2, kLongNumber, bars)) throw std::runtime_error("history failed");
     }
 
-    std::string folder_;
+    kvt::bench::BenchFolder folder_;
 };
 
 void BM_LoadPriceSeries(benchmark::State& state, const char* period) {

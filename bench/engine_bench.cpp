@@ -1,25 +1,31 @@
 // The chart engine's heavy paths: building a chart series object over ten years of
-// daily history as days, weeks and months, and over ten trading days of 5-minute
-// intraday bars read from tick files; and painting a full daily candle chart.
+// daily history as days, weeks and months, over ten trading days of 5-minute
+// intraday bars read from tick files, and over 60 days of 60-minute bars read from
+// full-size real-time files; and painting a full daily candle chart.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 
-#include <unistd.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "database/globals.h"
 #include "database/price_codec.h"
 #include "database/color_themes.h"
+#include "database/intraday_files.h"
 #include "database/settings_record.h"
 #include "engine/canvas_primitives.h"
 #include "engine/stock_graph.h"
+#include "platform/sys/record_file.h"
 #include "platform/ui/canvas.h"
+#include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/history_files.h"
 #include "tools/fixtures/quote_files.h"
 
@@ -37,19 +43,11 @@ public:
         static const ChartData data;
         return data;
     }
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return folder_.path(); }
     kvt::TDateTime now() const { return now_; }
-
-    ~ChartData() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
 
 private:
     ChartData() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvt-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern + "/";
         std::vector<kvt::PriceBar> bars;
         kvt::TDateTime day = kvt::EncodeDate(2014, 1, 5);
         for (int i = 0; i < 2600; ++i, day += 1) {
@@ -57,10 +55,10 @@ private:
             const double close = 100 + (i * 37 % 101) / 10.0;
             bars.push_back({static_cast<std::int32_t>(day), close - 0.4, close, close - 1, close + 1, 1000 + i});
         }
-        if (!kvt::fixtures::WriteHistory(folder_, 2, kShare, bars)) throw std::runtime_error("history failed");
+        if (!kvt::fixtures::WriteHistory(folder(), 2, kShare, bars)) throw std::runtime_error("history failed");
         const kvt::DividendRecord dividends[] = {kvt::fixtures::MakeDividend(kShare, bars[2000].Date, 0.97),
                                                  kvt::fixtures::MakeDividend(kShare, bars[2400].Date, 0.98)};
-        if (!kvt::fixtures::WriteDividendFile(folder_, 2, dividends)) throw std::runtime_error("dividends failed");
+        if (!kvt::fixtures::WriteDividendFile(folder(), 2, dividends)) throw std::runtime_error("dividends failed");
 
         // Trading Sunday to Thursday from 9:30 to 17:25, a tick every 10 seconds.
         now_ = kvt::EncodeDate(2024, 3, 4) + 18 / 24.0;
@@ -71,11 +69,11 @@ private:
             std::vector<kvt::fixtures::Tick> ticks;
             for (int m = 570; m < 1045; ++m)
                 for (int s = 0; s < 6; ++s) ticks.push_back({m, 1800.0 + (m * 7 + s) % 50, 10 + s});
-            if (!kvt::fixtures::WriteTickFile(folder_, d, kIndex, 1790, ticks)) throw std::runtime_error("ticks failed");
+            if (!kvt::fixtures::WriteTickFile(folder(), d, kIndex, 1790, ticks)) throw std::runtime_error("ticks failed");
         }
     }
 
-    std::string folder_;
+    kvt::bench::BenchFolder folder_;
     kvt::TDateTime now_ = 0;
 };
 
@@ -124,6 +122,93 @@ void BM_LoadIntraday5Minutes(benchmark::State& state) {
     state.counters["bars"] = bars;
 }
 BENCHMARK(BM_LoadIntraday5Minutes)->Unit(benchmark::kMicrosecond);
+
+// A real-time ("RtV") chart of a share in 60-minute bars over 60 trading days, each
+// day's shares file full-size (every share of the market, about 6 MB): the demo
+// folder's newest shares file stands for each of the 60 days.
+class RtData {
+public:
+    static const RtData& Get() {
+        static const RtData data;
+        return data;
+    }
+    const std::string& folder() const { return folder_.path(); }
+    const std::string& newestFile() const { return newest_; }
+    kvt::TDateTime now() const { return now_; }
+    std::int32_t share() const { return share_; }
+    std::int64_t fileBytes() const { return bytes_; }
+
+private:
+    RtData() {
+        kvt::fixtures::DemoOptions options;
+        options.Years = 1;
+        if (!kvt::fixtures::BuildDemoFolder(folder(), options)) throw std::runtime_error("demo folder failed");
+        int day = kvt::fixtures::DemoLastDay();
+        while (!std::filesystem::exists(kvt::fixtures::RtFilePath(folder(), day, kvt::kRtSharesSubtype))) --day;
+        now_ = day + kvt::EncodeTime(17, 30, 0);
+        newest_ = kvt::fixtures::RtFilePath(folder(), day, kvt::kRtSharesSubtype);
+        bytes_ = static_cast<std::int64_t>(std::filesystem::file_size(newest_));
+
+        // The share whose block lies in the middle of the file.
+        const auto records = kvt::ReadRecords<kvt::RtRecord>(newest_);
+        std::vector<std::int32_t> numbers;
+        for (const kvt::RtRecord& r : records)
+            if (r.Minute == kvt::kRtBlockHeaderMinute) numbers.push_back(r.Last);
+        if (numbers.empty()) throw std::runtime_error("no real-time blocks");
+        share_ = numbers[numbers.size() / 2];
+
+        // The same file under the names of the 59 trading days before (links: the
+        // reads come from the page cache either way).
+        int placed = 1;
+        for (int d = day - 1; placed < 60; --d) {
+            if (kvt::DayOfWeek(d) > 5) continue;
+            const std::string name = kvt::fixtures::RtFilePath(folder(), d, kvt::kRtSharesSubtype);
+            std::error_code ec;
+            std::filesystem::remove(name, ec);
+            std::filesystem::create_hard_link(newest_, name, ec);
+            if (ec && !std::filesystem::copy_file(newest_, name)) throw std::runtime_error("copy failed");
+            ++placed;
+        }
+    }
+
+    kvt::bench::BenchFolder folder_{"kvt-rt-bench"};
+    std::string newest_;
+    kvt::TDateTime now_ = 0;
+    std::int32_t share_ = 0;
+    std::int64_t bytes_ = 0;
+};
+
+// cold: every file counts as replaced before each chart (a new modification time),
+// as after a data update; warm: the files stay as they are, as on a redraw.
+void RtChart60Minutes(benchmark::State& state, bool cold) {
+    const RtData& data = RtData::Get();
+    kvt::DataFolder = data.folder();
+    kvt::CurrentDateTime = data.now();
+    kvt::SecurityRecord rt{};
+    rt.Group = 7;
+    rt.Number = data.share();
+    rt.Subtype = kvt::kRtSharesSubtype;
+    rt.IndexCode = 60;
+    rt.SectorCode.set("RtV");
+    std::int32_t bars = 0;
+    std::int64_t stamp = 1'700'000'000;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            const timespec times[2] = {{stamp, 0}, {stamp, 0}};
+            ++stamp;
+            if (::utimensat(AT_FDCWD, data.newestFile().c_str(), times, 0) != 0) throw std::runtime_error("utimensat");
+            state.ResumeTiming();
+        }
+        const auto graph = kvt::TStockGraph::Create(rt, Args("DAYS"));
+        bars = graph->BarCount();
+        benchmark::DoNotOptimize(graph->Close.data());
+    }
+    state.counters["bars"] = bars;
+    state.counters["file_MB"] = static_cast<double>(data.fileBytes()) / 1e6;
+}
+BENCHMARK_CAPTURE(RtChart60Minutes, Warm, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RtChart60Minutes, Cold, true)->Unit(benchmark::kMillisecond);
 
 // Painting needs a GUI application; the benchmark runs offscreen.
 void EnsureGuiApplication() {

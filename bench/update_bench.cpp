@@ -2,13 +2,11 @@
 // loopback, as the chart job and the update do: the rate is files per second.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "database/globals.h"
 #include "database/settings_record.h"
 #include "platform/sys/paths.h"
@@ -20,12 +18,6 @@ namespace {
 
 constexpr int kFiles = 500;
 
-std::string MakeTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvt-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    return pattern + "/";
-}
-
 // A demo data folder of 500 securities with five years of history each, served
 // by the demo server; the workstation's side is a second, empty folder.
 class Served {
@@ -34,40 +26,33 @@ public:
         static Served served;
         return served;
     }
-    const std::string& client() const { return client_; }
+    const std::string& client() const { return client_.path(); }
     // Server names ("group2/00001234.kvt") and the group folders they unpack into.
     const std::vector<std::pair<std::string, std::string>>& files() const { return files_; }
     std::string base() const { return server_->BaseUrl(); }
 
-    ~Served() {
-        server_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data_, ec);
-        std::filesystem::remove_all(client_, ec);
-    }
-
 private:
-    Served() : data_(MakeTempFolder()), client_(MakeTempFolder()) {
+    Served() {
         kvt::fixtures::DemoOptions options;
         options.Securities = kFiles;
         options.Years = 5;
-        if (!kvt::fixtures::BuildDemoFolder(data_, options)) throw std::runtime_error("demo folder failed");
+        if (!kvt::fixtures::BuildDemoFolder(data_.path(), options)) throw std::runtime_error("demo folder failed");
         for (const char* group : {"1", "2", "3", "4", "5", "6", "9"}) {
             const std::string folder = std::string("Database/Group") + group + "/";
-            for (const std::string& name : kvt::ListFolder(data_ + folder)) {
+            for (const std::string& name : kvt::ListFolder(data_.path() + folder)) {
                 if (name.size() != 12 || !name.ends_with(".kvt")) continue;
                 if (files_.size() < kFiles)
-                    files_.emplace_back(std::string("group") + group + "/" + name, client_ + folder);
+                    files_.emplace_back(std::string("group") + group + "/" + name, client_.path() + folder);
             }
         }
-        server_ = std::make_unique<kvt::DemoServer>(data_);
+        server_ = std::make_unique<kvt::DemoServer>(data_.path());
         if (server_->Start(0) < 0) throw std::runtime_error("demo server failed");
     }
 
-    std::string data_;
-    std::string client_;
+    kvt::bench::BenchFolder data_;
+    kvt::bench::BenchFolder client_;
     std::vector<std::pair<std::string, std::string>> files_;
-    std::unique_ptr<kvt::DemoServer> server_;
+    std::unique_ptr<kvt::DemoServer> server_;  // last: it stops before the folders go
 };
 
 void BM_DownloadHistoryFiles(benchmark::State& state) {

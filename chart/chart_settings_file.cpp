@@ -495,7 +495,11 @@ bool Load_Defs_Graph(ChartSettings& chart, const std::string& fileName, bool wit
 
     int days = 0;
     if (TimeFrameDays(chart.TimeFrameLabel, days)) chart.FromDate = CurrentDateTime.load() - days;
-    if (chart.FromDate < 30000 || chart.FromDate > 1000000) chart.FromDate = 0;  // from the first bar
+    // Days outside 30000..1000000 are no dates a chart could show: the from-date
+    // then starts at the first bar and the cursor at the last.
+    const auto inRange = [](double day) { return day >= 30000 && day <= 1000000; };
+    if (!inRange(chart.FromDate)) chart.FromDate = 0;
+    if (!inRange(chart.CursorDate)) chart.CursorDate = 0;
 
     // An alert period left at 0 follows the chart's own indicator period.
     ChartAlertSettings& a = chart.Alerts;

@@ -68,9 +68,9 @@ Status Save_PersonalGraph(ChartSettings& chart, const SecurityRecord& security,
 // file through. Then reads the security's alert-level file (alert keys let
 // through), clears AlertLevelsChanged, recomputes FromDate from TimeFrameLabel
 // (1W 7 days ... 10 3650 days before CurrentDateTime; other codes keep the date
-// read), sets a FromDate outside 30000..1000000 to 0, and fills every alert period
-// that is 0 from the chart's indicator period. A missing or empty file changes
-// nothing and returns false.
+// read), sets a FromDate or CursorDate outside 30000..1000000 to 0, and fills
+// every alert period that is 0 from the chart's indicator period. A missing or
+// empty file changes nothing and returns false.
 bool Load_Defs_Graph(ChartSettings& chart, const std::string& fileName, bool withAlerts,
                      std::int32_t securityNumber);
 

@@ -50,7 +50,7 @@ bool MakeIntradayRecord(std::int32_t number, std::uint8_t group, std::uint8_t su
 }  // namespace
 
 DayQuoteBar GetDayQuote(std::int32_t number, std::uint8_t group, std::uint8_t subtype, std::uint8_t classByte,
-                        TDateTime dayValue, bool useIntraday) {
+                        TDateTime dayValue, bool useIntraday, RealTimeUse realTime) {
     const TDateTime now = CurrentDateTime.load();
     const int hour = HourOf(now);
     int day = DatePart(dayValue);
@@ -74,10 +74,14 @@ DayQuoteBar GetDayQuote(std::int32_t number, std::uint8_t group, std::uint8_t su
                 summary.High *= 100;
             }
         }
-        // The quote the real-time window fetched counts for 20 minutes.
+    }
+    // The quote the real-time window fetched counts for 20 minutes, with or without
+    // the intraday files, as the quote of its own day only: an earlier day's quote
+    // (the previous close that GetLastQuote looks for) is never today's.
+    if (realTime == RealTimeUse::Apply) {
         const RealTimeQuoteRecord rt = RealTimeQuote.get();
         if (rt.Security.Number == number && rt.QuoteTime != 0 && DatePart(rt.QuoteTime) == DatePart(now) &&
-            now - rt.QuoteTime < 1.0 / 72.0) {
+            now - rt.QuoteTime < 1.0 / 72.0 && day == DatePart(now)) {
             summary = PriceBar{};
             summary.Date = DatePart(rt.QuoteTime);
             summary.Open = rt.Open;

@@ -20,10 +20,15 @@ struct DayQuoteBar : PriceBar {
     bool RecordFound = false;   // a day record (file or cache) was found
 };
 
+// Whether GetDayQuote lays a fresh real-time quote over the day's quote.
+enum class RealTimeUse { Apply, Skip };
+
 // The security's quote of day D (a TDateTime; its day counts), with the intraday
-// summary of today (use-intraday) and a fresh real-time quote laid over it.
+// summary of today (use-intraday) and, when D is today, a real-time quote younger
+// than 20 minutes laid over it, whatever use-intraday says. Only the series'
+// today bar (AppendTodayQuote) skips the real-time quote.
 DayQuoteBar GetDayQuote(std::int32_t number, std::uint8_t group, std::uint8_t subtype, std::uint8_t classByte,
-                        TDateTime day, bool useIntraday);
+                        TDateTime day, bool useIntraday, RealTimeUse realTime = RealTimeUse::Apply);
 
 // GetLastQuote's answer; all zero when nothing was found.
 struct LastQuote {

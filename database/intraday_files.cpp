@@ -10,6 +10,7 @@
 #include "database/data_file_cache.h"
 #include "database/dates.h"
 #include "database/globals.h"
+#include "database/rt_file_index.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/record_file.h"
 #include "platform/sys/save_file.h"
@@ -180,25 +181,18 @@ PriceBar LoadTickDay(const SecurityRecord& security, std::int32_t n, int day, In
 }
 
 PriceBar LoadRtDay(const SecurityRecord& security, std::int32_t n, int day, IntradayDayBars& bars) {
-    const std::string name = RtFileName(day, security.Subtype);
-    if (name.empty()) return {};
-    const FileStamp stamp = StampDataFile(name);
-    if (stamp.Size <= 12) return {};
-    const auto bytes = ReadWholeFile(stamp.Path);
-    if (!bytes) return {};
-    const auto records = RecordsOf<RtRecord>(*bytes);
-    std::size_t i = 0;
-    while (i < records.size() && !(records[i].Minute == kRtBlockHeaderMinute && records[i].Last == security.Number)) ++i;
-    if (i == records.size()) return {};
-    bars.PreviousClose = records[i].Volume / kIntradayPriceScale;
+    // Only the security's own block of the day's file is read.
+    RtBlockRef header;
+    std::vector<RtRecord> records;
+    if (!ReadRtBlockOf(RtFileName(day, security.Subtype), security.Number, header, records)) return {};
+    bars.PreviousClose = header.PreviousClose / kIntradayPriceScale;
 
     const bool foreign = security.Subtype == kRtForeignSubtype;
     MinuteBarBuilder builder(bars, n, day, true);
     DaySummary summary;
     double lastPositive = 0;
     bool skipping = false;
-    for (++i; i < records.size() && records[i].Minute != kRtBlockHeaderMinute; ++i) {
-        const RtRecord& r = records[i];
+    for (const RtRecord& r : records) {
         if (!ValidMinute(r.Minute)) continue;
         // The foreign feed marks a halted stretch by negative volumes; it ends with
         // the next record that has a positive one.
@@ -305,6 +299,13 @@ namespace {
 
 constexpr std::int32_t kStrategyFirstMinute = 570;  // 9:30
 
+// The block of one leg of a position in the day's options file.
+struct LegBlock {
+    int leg = 0;
+    double previousClose = 0;
+    std::vector<RtRecord> records;
+};
+
 // One leg's or the position's values per minute of the day.
 struct MinuteSeries {
     std::vector<double> open, close, low, high;
@@ -335,27 +336,35 @@ PriceBar BuildStrategySeries(StrategyChartRecord strategy, std::int32_t barMinut
     if (strategy.OptionKind == kRtIndexOptionsSubtype) subtype = kRtIndexOptionsSubtype;
     if (strategy.OptionKind == kRtDollarOptionsSubtype) subtype = kRtDollarOptionsSubtype;
     if (subtype == 0 || strategy.LegCount == 0 || lastMinute <= kStrategyFirstMinute) return {};
-    const FileStamp stamp = StampDataFile(RtFileName(day, subtype));
-    if (stamp.Size <= 11) return {};
-    const auto bytes = ReadWholeFile(stamp.Path);
-    if (!bytes) return {};
-    const auto records = RecordsOf<RtRecord>(*bytes);
+
+    // The legs' blocks, in file order: each block goes to the first unread leg of
+    // its number. Only those blocks of the day's file are read.
+    std::vector<LegBlock> legBlocks;
+    const bool read = ReadThroughRtIndex(RtFileName(day, subtype), [&](const RtFileIndex& index) {
+        legBlocks.clear();
+        strategy.LegRead.fill(0);
+        for (const RtBlockRef& block : index.Blocks) {
+            if (AllStrategyLegsRead(strategy)) break;
+            const int leg = FindStrategyLeg(strategy, block.Number);
+            if (leg < 0) continue;
+            strategy.LegRead[leg] = 1;
+            auto records = ReadRtBlock(index, block);
+            if (!records) return false;
+            legBlocks.push_back({leg, block.PreviousClose / kIntradayPriceScale, std::move(*records)});
+        }
+        return true;
+    });
+    if (!read) return {};
 
     MinuteSeries position;
     double previousValue = 0;
     bool anyLeg = false;
-    std::size_t i = 0;
-    while (i < records.size() && !AllStrategyLegsRead(strategy)) {
-        const RtRecord& header = records[i++];
-        if (header.Minute != kRtBlockHeaderMinute) continue;
-        const int leg = FindStrategyLeg(strategy, header.Last);
-        if (leg < 0) continue;
-        strategy.LegRead[leg] = 1;
-        const double legPrevious = header.Volume / kIntradayPriceScale;
+    for (const LegBlock& legBlock : legBlocks) {
+        const int leg = legBlock.leg;
+        const double legPrevious = legBlock.previousClose;
 
         MinuteSeries m;
-        for (; i < records.size() && records[i].Minute != kRtBlockHeaderMinute; ++i) {
-            const RtRecord& r = records[i];
+        for (const RtRecord& r : legBlock.records) {
             if (!ValidMinute(r.Minute) || r.Last <= 0) continue;
             const int t = r.Minute;
             const double last = r.Last / kIntradayPriceScale;

@@ -10,8 +10,9 @@
 //
 // LoadIntradayDay turns one day of either into bars of N minutes plus a summary bar
 // of the day; BuildStrategySeries does the same for an options position whose value
-// is the quantity-weighted sum of its legs. Every minute read from a file is checked
-// to lie in 0..1439 before it is used.
+// is the quantity-weighted sum of its legs. Of a real-time file only the wanted
+// blocks are read, through the file's block index (rt_file_index.h). Every minute
+// read from a file is checked to lie in 0..1439 before it is used.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <array>
 #include <random>
 
+#include "platform/sys/date_time.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/record_file.h"
@@ -109,6 +110,8 @@ std::optional<PriceBar> DecodePriceRecord(const PriceRecord& record, std::uint8_
     bar.Low = Unscramble(record.Low, key, kLowConstant) / scale;
     bar.High = Unscramble(record.High, key, kHighConstant) / scale;
     bar.Volume = Unscramble(record.Volume, key, kVolumeConstant);
+    // No encoder writes a day outside the calendar: the record is damaged.
+    if (bar.Date < 1 || bar.Date > kLastCalendarDay) return std::nullopt;
     return bar;
 }
 

@@ -68,8 +68,9 @@ PriceRecord EncodePriceRecord(const PriceBar& bar, std::uint8_t group);
 // that range). Used where the bytes must be reproducible, as in generated data.
 PriceRecord EncodePriceRecordWithKey(const PriceBar& bar, std::uint8_t group, int keyIndex);
 
-// Decodes a record; nullopt when its key index lies outside 1..100 (a damaged
-// record that no encoder could have written).
+// Decodes a record; nullopt when its key index lies outside 1..100 or its day
+// outside 1..2958465 (31 December 9999): a damaged record that no encoder could
+// have written.
 std::optional<PriceBar> DecodePriceRecord(const PriceRecord& record, std::uint8_t group);
 
 // ---- History files ----

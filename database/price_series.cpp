@@ -276,7 +276,7 @@ void AppendTodayQuote(PriceSeries& s, std::string_view periodText, std::int32_t 
                       std::uint8_t subtype) {
     const Period period = ParsePeriod(periodText);
     if (period == Period::Unknown) return;
-    const DayQuoteBar q = GetDayQuote(number, group, subtype, 0, CurrentDateTime.load(), false);
+    const DayQuoteBar q = GetDayQuote(number, group, subtype, 0, CurrentDateTime.load(), false, RealTimeUse::Skip);
     if (q.Date == 0 || q.Close == 0) return;
     const int lastDay = s.Count > 0 ? DatePart(s.Date[s.Count]) : 0;
     if (q.Date < lastDay) return;

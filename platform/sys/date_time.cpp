@@ -1,8 +1,11 @@
 #include "platform/sys/date_time.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 
 namespace kvt {
@@ -53,11 +56,17 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec) {
 
 int DatePart(TDateTime value) {
     if (!std::isfinite(value)) return 0;
-    return static_cast<int>(std::floor(value));
+    // A damaged file can hold any double: one outside int takes the nearest end.
+    const double whole = std::floor(value);
+    if (whole <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (whole >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(whole);
 }
 
 void DecodeDate(TDateTime value, int& year, int& month, int& day) {
-    const sys_days d{days{DatePart(value) - kUnixEpochDay}};
+    // Days outside the calendar decode as its first or last day.
+    const std::int64_t whole = std::clamp<std::int64_t>(DatePart(value), kFirstCalendarDay, kLastCalendarDay);
+    const sys_days d{days{whole - kUnixEpochDay}};
     const year_month_day ymd{d};
     year = static_cast<int>(ymd.year());
     month = static_cast<int>(static_cast<unsigned>(ymd.month()));
@@ -77,9 +86,9 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec)
 
 int DayOfWeek(TDateTime value) {
     // Day 1 (31 December 1899) was a Sunday.
-    const int d = DatePart(value);
-    const int r = ((d - 1) % 7 + 7) % 7;
-    return r + 1;
+    const std::int64_t d = DatePart(value);
+    const std::int64_t r = ((d - 1) % 7 + 7) % 7;
+    return static_cast<int>(r) + 1;
 }
 
 TDateTime LocalTimeToDateTime(std::time_t seconds, long nanoseconds) {

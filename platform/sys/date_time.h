@@ -13,19 +13,24 @@ using TDateTime = double;
 
 // Day number of 1 January 1970.
 inline constexpr int kUnixEpochDay = 25569;
+// Day numbers of 1 January 0001 and 31 December 9999, the ends of the calendar.
+inline constexpr int kFirstCalendarDay = -693593;
+inline constexpr int kLastCalendarDay = 2958465;
 
 bool IsValidDate(int year, int month, int day);
 // 0 for an impossible date.
 TDateTime EncodeDate(int year, int month, int day);
 bool TryEncodeDate(int year, int month, int day, TDateTime& out);
 TDateTime EncodeTime(int hour, int minute, int second, int msec = 0);
+// A day before 1 January 0001 or after 31 December 9999 gives that end day.
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec);
 // 1 = Sunday .. 7 = Saturday.
 int DayOfWeek(TDateTime value);
 int DaysInMonth(int year, int month);
 
-// Whole days (the date part, toward minus infinity).
+// Whole days (the date part, toward minus infinity); 0 for a value that is not a
+// number, the nearest end of int for one beyond it.
 int DatePart(TDateTime value);
 
 // A local wall-clock time as TDateTime.

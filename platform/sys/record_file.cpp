@@ -23,6 +23,31 @@ std::optional<std::string> ReadBytesAt(const std::string& path, std::int64_t off
     return data;
 }
 
+bool ReadFileChunks(const std::string& path, std::size_t chunkBytes,
+                    const std::function<void(std::string_view bytes)>& visit) {
+    const int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string buffer(chunkBytes == 0 ? 1 : chunkBytes, '\0');
+    bool ok = true;
+    for (bool end = false; !end;) {
+        std::size_t got = 0;
+        while (got < buffer.size()) {
+            const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) ok = false;
+            if (n <= 0) {
+                end = true;
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        if (!ok) break;
+        if (got > 0) visit(std::string_view(buffer.data(), got));
+    }
+    ::close(fd);
+    return ok;
+}
+
 bool WriteBytesAt(const std::string& path, std::int64_t offset, const void* data, std::size_t count) {
     const int fd = ::open(ResolvePath(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return false;

@@ -3,9 +3,11 @@
 // shorter than one record is not a record and is ignored by every reader.
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -18,6 +20,11 @@ namespace kvt {
 // Low-level helpers on raw bytes (record_file.cpp).
 std::optional<std::string> ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count);
 bool WriteBytesAt(const std::string& path, std::int64_t offset, const void* data, std::size_t count);
+// Reads the file from its start into one buffer of chunkBytes, calling visit(bytes)
+// for each filling (whole chunks, the last one shorter); false when the file cannot
+// be opened or read. A large file is walked without holding it in memory.
+bool ReadFileChunks(const std::string& path, std::size_t chunkBytes,
+                    const std::function<void(std::string_view bytes)>& visit);
 
 template <class R>
 concept PackedRecord = std::is_trivially_copyable_v<R> && std::is_standard_layout_v<R>;

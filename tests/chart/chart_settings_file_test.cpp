@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include "database/default_chart_settings_file.h"
 #include "database/globals.h"
 #include "database/settings_record.h"
 #include "platform/sys/paths.h"
@@ -405,6 +406,24 @@ TEST_F(ChartSettingsFileTest, TheTimeFrameSetsTheStartOfTheVisibleRange) {
     }
 }
 
+TEST_F(ChartSettingsFileTest, TheCursorPositionIsRangeCheckedLikeTheFromDate) {
+    const struct {
+        std::string text;
+        double expected;
+    } cases[] = {
+        {"44000.5", 44000.5}, {"30000", 30000},  {"1000000", 1000000}, {"29999", 0},
+        {"1000001", 0},       {"-44000", 0},     {"abc", 0},           {"1" + std::string(300, '0'), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        folder.write("NLINES/00001234.ini", "CURSOR ON=1\r\nCURSOR POS=" + c.text + "\r\n");
+        ChartSettings chart;
+        ASSERT_TRUE(Load_Defs_Graph(chart, folder.file("NLINES/00001234.ini"), true, 1234));
+        EXPECT_DOUBLE_EQ(chart.CursorDate, c.expected);
+        EXPECT_EQ(chart.CursorOn, 1);
+    }
+}
+
 TEST_F(ChartSettingsFileTest, AMissingOrEmptyFileChangesNothing) {
     folder.write("NLINES/1234.alr", "Alerts Price Lvl=20\r\n");
     folder.write("NLINES/empty.ini", "");
@@ -522,6 +541,75 @@ TEST_F(ChartSettingsFileTest, TheDefaultsPassIgnoresSwitchesAndMendsZeroStops) {
     EXPECT_EQ(ci.PsarInc, 0.02);
     EXPECT_EQ(ci.PsarMax, 0.2);
     EXPECT_EQ(chart.Alerts.PriceLvl, 0);
+}
+
+TEST_F(ChartSettingsFileTest, AChartReadsTheGeneralSettingsTheSettingsWindowWrote) {
+    DefsGraphControls controls = ShippedGraphDefines();
+    controls.Combos = {1, 2, 5, 2, 0};  // weekly, closing prices, one year, logarithmic, left
+    controls.Checks = {1, 0, 1};
+    controls.Switches[0] = controls.Switches[5] = controls.Switches[16] = controls.Switches[26] = 1;
+    controls.IchiColor = 3;
+    controls.Values[10] = "7";  // ROC DAYS
+    controls.Alligator[1] = "8,6";
+    controls.DownSpread = "2";
+    controls.UpSpread = "3";
+    ASSERT_TRUE(WriteGraphDefines(DefsGraphFileName(), controls));
+    ChartSettings chart;
+    ASSERT_TRUE(Load_Defs_Graph(chart, DefsGraphFileName(), false, 1234));
+    const ChartIndicatorSet& ci = chart.ChartIndicators;
+    EXPECT_EQ(chart.PeriodName, "WEEKS");
+    EXPECT_EQ(chart.GraphKind, "CLOSING");
+    EXPECT_EQ(chart.TimeFrameLabel, "1Y");
+    EXPECT_EQ(chart.ScaleMode, 2);
+    EXPECT_EQ(chart.ScaleSide, 1);
+    EXPECT_EQ(chart.GridLines, 1);
+    EXPECT_EQ(chart.ShowVolumes, 0);
+    EXPECT_EQ(ci.Ma1, 1);
+    EXPECT_EQ(ci.Bol, 1);
+    EXPECT_EQ(ci.Cci, 1);
+    EXPECT_EQ(ci.SafeZone, 1);
+    EXPECT_EQ(ci.Rsi, 0);
+    EXPECT_EQ(ci.IchimokuColor, clBlue);
+    EXPECT_EQ(ci.RocDays, 7);
+    EXPECT_EQ(ci.AlligatorP2B, 6);
+    EXPECT_EQ(chart.ScaleMinMargin, 2);
+    EXPECT_EQ(chart.ScaleMaxMargin, 3);
+}
+
+TEST_F(ChartSettingsFileTest, TheShippedGeneralSettingsGiveEveryIndicatorItsPeriod) {
+    // A fresh installation restores "DefsGraph.Dat" from this copy; a chart opened
+    // on it must draw every indicator the user switches on.
+    DefsGraphControls shipped = ShippedGraphDefines();
+    ASSERT_TRUE(WriteGraphDefines(DefsGraphFileName(), shipped));
+    EXPECT_EQ(CrLfLines(read("DefsGraph.Dat")).size(), static_cast<std::size_t>(kDefsGraphLineCount));
+    ChartSettings chart;
+    ASSERT_TRUE(Load_Defs_Graph(chart, DefsGraphFileName(), false, 1234));
+    const ChartIndicatorSet& ci = chart.ChartIndicators;
+    EXPECT_EQ(chart.PeriodName, "DAYS");
+    EXPECT_EQ(chart.GraphKind, "BARS");
+    EXPECT_EQ(chart.FromDate, CurrentDateTime.load() - 365);
+    EXPECT_EQ(chart.ShowVolumes, 1);
+    const std::pair<const char*, double> periods[] = {
+        {"MA1", ci.Ma1Days},       {"MA2", ci.Ma2Days},          {"MA3", ci.Ma3Days},
+        {"EMA1", ci.Ema1Days},     {"EMA2", ci.Ema2Days},        {"BOL", ci.BolDays},
+        {"BOL DEVI", ci.BolDevi},  {"PSAR INC", ci.PsarInc},     {"PSAR MAX", ci.PsarMax},
+        {"RSI", ci.RsiDays},       {"ROC", ci.RocDays},          {"STOC", ci.StocDays},
+        {"STOC D", ci.StocDDays},  {"MACD 1", ci.MacdShortDays}, {"MACD 2", ci.MacdLongDays},
+        {"MACD 3", ci.MacdMaDays}, {"ELDER", ci.ElderDays},      {"DMI", ci.DmiDays},
+        {"CCI", ci.CciDays},       {"FORCE", ci.ForceDays},      {"MFI", ci.MfiDays},
+        {"CMF", ci.CmfDays},       {"WR", ci.WrDays},            {"ATR", ci.AtrDays},
+        {"ICHI 1", ci.IchimokuP1}, {"ICHI 2", ci.IchimokuP2},    {"ICHI 3", ci.IchimokuP3},
+        {"JAW", ci.AlligatorP1A},  {"LIPS B", ci.AlligatorP3B},  {"SAFEZONE", ci.SafeZoneDays},
+    };
+    for (const auto& [name, value] : periods) EXPECT_GT(value, 0) << name;
+    EXPECT_EQ(ci.Ma1Days, 20);
+    EXPECT_EQ(ci.Ma3Days, 200);
+    EXPECT_EQ(ci.RsiDays, 14);
+    EXPECT_EQ(ci.MacdLongDays, 26);
+    EXPECT_EQ(ci.CciDays, 20);
+    EXPECT_EQ(ci.PsarInc, 0.02);
+    EXPECT_EQ(ci.BolDevi, 2.0);
+    EXPECT_FALSE(ci.Ma1 || ci.Rsi || ci.Macd || ci.Bol || ci.Ichimoku);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ using test::At;
 using test::TestToday;
 
 using test::MakeDayQuote;
+using test::SetRealTimeQuote;
 
 class DayQuotes : public test::QuoteTestEnv {
 protected:
@@ -102,15 +103,7 @@ TEST_F(DayQuotes, IntradaySummaryAndRealTimeQuoteLayOverTheDayFile) {
     } cases[] = {{19, 107.5}, {21, 104}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minutesAgo);
-        RealTimeQuoteRecord rt;
-        rt.Security.Number = 604611;
-        rt.Last = 107.5;
-        rt.High = 109;
-        rt.Low = 95;
-        rt.Open = 99;
-        rt.Volume = 4321;
-        rt.QuoteTime = CurrentDateTime.load() - c.minutesAgo / 1440.0;
-        RealTimeQuote.set(rt);
+        SetRealTimeQuote(604611, CurrentDateTime.load() - c.minutesAgo / 1440.0, 107.5, 109, 95, 99, 4321);
         q = GetDayQuote(604611, 2, 1, 0, CurrentDateTime.load(), true);
         EXPECT_DOUBLE_EQ(+q.Close, c.expectClose);
         if (c.expectClose == 107.5) {
@@ -119,6 +112,50 @@ TEST_F(DayQuotes, IntradaySummaryAndRealTimeQuoteLayOverTheDayFile) {
             EXPECT_EQ(+q.Volume, 4321);
         }
     }
+}
+
+TEST_F(DayQuotes, AFreshRealTimeQuoteCountsWhateverTheIntradayFlag) {
+    const int today = TestToday();
+    WriteDay(today, 2, {MakeDayQuote(604611, 100, 98)});
+    WriteDay(today - 1, 2, {MakeDayQuote(604611, 98, 95)});
+    struct Case {
+        const char* name;
+        int hour, minute;
+        int dayBack;
+        bool useIntraday;
+        RealTimeUse realTime;
+        double expectClose;
+        int expectDate;
+    } cases[] = {
+        {"without the intraday flag", 12, 0, 0, false, RealTimeUse::Apply, 107.5, today},
+        {"with the intraday flag", 12, 0, 0, true, RealTimeUse::Apply, 107.5, today},
+        {"after 18:00, when the intraday files no longer count", 18, 30, 0, false, RealTimeUse::Apply, 107.5, today},
+        {"skipped on request", 12, 0, 0, false, RealTimeUse::Skip, 100, today},
+        {"not the quote of an earlier day", 12, 0, 1, false, RealTimeUse::Apply, 98, today - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetNow(At(today, c.hour, c.minute));
+        SetRealTimeQuote(604611, CurrentDateTime.load() - 5 / 1440.0, 107.5, 109, 95, 99, 4321);
+        const DayQuoteBar q =
+            GetDayQuote(604611, 2, 1, 0, CurrentDateTime.load() - c.dayBack, c.useIntraday, c.realTime);
+        EXPECT_EQ(+q.Date, c.expectDate);
+        EXPECT_DOUBLE_EQ(+q.Close, c.expectClose);
+        if (c.expectClose == 107.5) {
+            EXPECT_DOUBLE_EQ(+q.High, 109);
+            EXPECT_EQ(+q.Volume, 4321);
+        }
+    }
+
+    // An index's change is taken against the day before, not against the quote itself.
+    WriteDay(today, 1, {MakeDayQuote(1335, 1810)});
+    WriteDay(today - 1, 1, {MakeDayQuote(1335, 1800)});
+    SetNow(At(today, 12, 0));
+    SetRealTimeQuote(1335, CurrentDateTime.load() - 1 / 1440.0, 1818, 1818, 1818, 1818);
+    const LastQuote index = GetLastQuote(1335, 1, 1, 0, 0, false, false);
+    EXPECT_DOUBLE_EQ(index.Last, 1818);
+    EXPECT_DOUBLE_EQ(index.PreviousClose, 1800);
+    EXPECT_NEAR(index.ChangePercent, 1, 1e-9);
 }
 
 TEST_F(DayQuotes, ABondNumberPlusTheOffsetAsksForTheYield) {

@@ -18,18 +18,10 @@ using fixtures::RtBlock;
 using fixtures::RtMinute;
 using fixtures::Tick;
 using test::At;
+using test::IntradayRecord;
 using test::TestToday;
 
 constexpr int M(int hour, int minute) { return hour * 60 + minute; }
-
-SecurityRecord IntradayRecord(std::int32_t number, std::string_view tag, std::uint8_t subtype) {
-    SecurityRecord r{};
-    r.Group = 7;
-    r.Number = number;
-    r.Subtype = subtype;
-    r.SectorCode.setRaw(tag);
-    return r;
-}
 
 struct Bar {
     int minute;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <set>
 
+#include "platform/sys/date_time.h"
 #include "tests/support/temp_folder.h"
 
 // Fields of packed records are read as +record.Field inside the checks: the copy
@@ -86,7 +87,7 @@ TEST(PriceCodec, ExtremeVolumesAndDatesSurviveEveryKey) {
     for (int key = 1; key <= kPriceKeyCount; ++key) {
         for (const std::int32_t volume : volumes) {
             SCOPED_TRACE("key " + std::to_string(key) + " volume " + std::to_string(volume));
-            const PriceBar in{std::numeric_limits<std::int32_t>::max(), 2147483.647, -2147483.648, 0, 1, volume};
+            const PriceBar in{kLastCalendarDay, 2147483.647, -2147483.648, 0, 1, volume};
             const PriceRecord record = EncodePriceRecordWithKey(in, 1, key);
             EXPECT_EQ(record.KeyIndex, key);
             const auto bar = DecodePriceRecord(record, 1);
@@ -133,6 +134,23 @@ TEST(PriceCodec, KeyIndexOutsideTheTableMakesTheRecordUnreadable) {
         EXPECT_FALSE(DecodePriceRecord(damaged, 1));
     }
     EXPECT_TRUE(DecodePriceRecord(good, 1));
+}
+
+TEST(PriceCodec, ADayOutsideTheCalendarMakesTheRecordUnreadable) {
+    const struct {
+        std::int32_t day;
+        bool readable;
+    } cases[] = {
+        {1, true}, {kLastCalendarDay, true}, {0, false}, {-1, false}, {kLastCalendarDay + 1, false},
+        {std::numeric_limits<std::int32_t>::max(), false}, {std::numeric_limits<std::int32_t>::min(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day);
+        for (const int key : {1, 57, 100}) {
+            const auto bar = DecodePriceRecord(EncodePriceRecordWithKey({c.day, 1, 2, 0.5, 3, 10}, 1, key), 1);
+            EXPECT_EQ(bar.has_value(), c.readable);
+        }
+    }
 }
 
 TEST(PriceCodec, HistoryFileSkipsDamagedRecordsAndIgnoresAShortTail) {

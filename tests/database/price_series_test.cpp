@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -148,6 +149,26 @@ TEST_F(PriceSeriesLoad, WeeksEndOnTheMarketsLastTradingDay) {
         const auto s = Load(c.number, c.group, "WEEKS");
         ASSERT_EQ(s->Count, static_cast<std::int32_t>(c.expectedDates.size()));
         for (int i = 1; i <= s->Count; ++i) EXPECT_EQ(s->Date[i], sunday + c.expectedDates[i - 1]) << i;
+    }
+}
+
+TEST_F(PriceSeriesLoad, RecordsDatedOutsideTheCalendarAreSkippedLikeDamagedOnes) {
+    // A damaged file decodes to any day at all; such a record stands for the one
+    // before it, and no period's calendar arithmetic sees its day.
+    const int sunday = SundayOf(TestToday() - 28);
+    auto bars = TradingBars(sunday, 12, kTelAvivDays);
+    bars[4].Date = std::numeric_limits<std::int32_t>::min();
+    bars[6].Date = std::numeric_limits<std::int32_t>::max();
+    bars[8].Date = 0;
+    Write(2, 604611, bars);
+    for (const char* period : {"DAYS", "WEEKS", "MONTHS"}) {
+        SCOPED_TRACE(period);
+        const auto s = Load(604611, 2, period);
+        ASSERT_GT(s->Count, 0);
+        for (int i = 1; i <= s->Count; ++i) {
+            EXPECT_GE(s->Date[i], sunday) << i;
+            EXPECT_LE(s->Date[i], bars.back().Date) << i;
+        }
     }
 }
 
@@ -362,6 +383,13 @@ TEST_F(PriceSeriesQueries, TodaysQuoteExtendsOrUpdatesTheLastBar) {
             EXPECT_EQ(s->Volume[5], 50);
         }
     }
+
+    // The series takes the day file's quote, never a fresh real-time one.
+    test::SetRealTimeQuote(604611, CurrentDateTime.load() - 1 / 1440.0, 77, 77, 77, 77);
+    Fill(5, today - 9);
+    AppendTodayQuote(*s, "DAYS", 604611, 2, 1);
+    EXPECT_DOUBLE_EQ(s->Close[s->Count], 50);
+    RealTimeQuote.set(RealTimeQuoteRecord{});
 
     // A quote older than the last bar, or without a close, changes nothing.
     Fill(5, today - 6);

@@ -38,6 +38,32 @@ inline DayQuote MakeDayQuote(std::int32_t number, double close, double previous 
     return q;
 }
 
+// The group-7 record of an intraday chart of the number from a source ("IndayV" or
+// "RtV") and its subtype.
+inline SecurityRecord IntradayRecord(std::int32_t number, std::string_view tag, std::uint8_t subtype) {
+    SecurityRecord r{};
+    r.Group = 7;
+    r.Number = number;
+    r.Subtype = subtype;
+    r.SectorCode.setRaw(tag);
+    return r;
+}
+
+// The quote the real-time window fetched at time.
+inline void SetRealTimeQuote(std::int32_t number, TDateTime time, double last, double high, double low, double open,
+                             std::int32_t volume = 0) {
+    RealTimeQuoteRecord rt;
+    rt.Security.Number = number;
+    rt.Last = last;
+    rt.High = high;
+    rt.Low = low;
+    rt.Open = open;
+    rt.Volume = volume;
+    rt.QuoteTime = time;
+    rt.Valid = 1;
+    RealTimeQuote.set(rt);
+}
+
 class QuoteTestEnv : public ::testing::Test {
 protected:
     QuoteTestEnv() : scope_(folder_.path()), savedClock_(CurrentDateTime.load()) {}

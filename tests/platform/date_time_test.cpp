@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace kvt {
 namespace {
 
@@ -23,6 +25,43 @@ TEST(DateTime, DayNumbersAndWeekdays) {
         EXPECT_EQ(DayOfWeek(c.value), c.weekday);
     }
     EXPECT_EQ(EncodeDate(2003, 2, 29), 0);
+}
+
+TEST(DateTime, ValuesBeyondTheCalendarStayInRange) {
+    // A damaged file can hold any double as a date; nothing may overflow.
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    EXPECT_EQ(EncodeDate(1, 1, 1), kFirstCalendarDay);
+    EXPECT_EQ(EncodeDate(9999, 12, 31), kLastCalendarDay);
+    const struct {
+        double value;
+        int datePart;
+        int ymd;  // what DecodeDate gives
+    } cases[] = {
+        {1e300, kMax, 99991231},
+        {-1e300, kMin, 10101},
+        {static_cast<double>(kMax), kMax, 99991231},
+        {static_cast<double>(kMin), kMin, 10101},
+        {static_cast<double>(kMin) - 0.5, kMin, 10101},
+        {kLastCalendarDay + 1.5, kLastCalendarDay + 1, 99991231},
+        {kFirstCalendarDay - 0.5, kFirstCalendarDay - 1, 10101},
+        {std::numeric_limits<double>::quiet_NaN(), 0, 18991230},
+        {std::numeric_limits<double>::infinity(), 0, 18991230},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(DatePart(c.value), c.datePart);
+        int y, m, d;
+        DecodeDate(c.value, y, m, d);
+        EXPECT_EQ(y * 10000 + m * 100 + d, c.ymd);
+        const int weekday = DayOfWeek(c.value);
+        EXPECT_GE(weekday, 1);
+        EXPECT_LE(weekday, 7);
+        EXPECT_EQ(FormatDateTime("yyyymmdd", c.value).size(), 8u);
+    }
+    // 2147483647 is 7 x 306783378 days after day 1, a Sunday; -2147483648 lies
+    // 7 x 306783378 + 3 days before it, on a Thursday.
+    EXPECT_EQ(DayOfWeek(kMax), 1);
+    EXPECT_EQ(DayOfWeek(kMin), 5);
 }
 
 TEST(DateTime, FormatsWithTheRuntimeLetters) {

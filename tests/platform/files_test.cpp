@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/sys/paths.h"
 #include "platform/sys/record_file.h"
@@ -43,6 +45,30 @@ TEST(RecordFile, MissingFileReadsAsEmpty) {
     test::TempFolder dir;
     EXPECT_TRUE(ReadRecords<Rec>(dir.file("none")).empty());
     EXPECT_EQ(CountRecords<Rec>(dir.file("none")), 0);
+}
+
+TEST(RecordFile, ChunksAreWholeButTheLast) {
+    test::TempFolder dir;
+    dir.write("c.dat", "abcdefghij");
+    dir.write("empty.dat", "");
+    const struct {
+        const char* name;
+        std::size_t chunk;
+        bool ok;
+        std::vector<std::string> chunks;
+    } cases[] = {
+        {"c.dat", 4, true, {"abcd", "efgh", "ij"}},
+        {"c.dat", 5, true, {"abcde", "fghij"}},
+        {"c.dat", 64, true, {"abcdefghij"}},
+        {"empty.dat", 4, true, {}},
+        {"none.dat", 4, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.chunk);
+        std::vector<std::string> chunks;
+        EXPECT_EQ(ReadFileChunks(dir.file(c.name), c.chunk, [&](std::string_view b) { chunks.emplace_back(b); }), c.ok);
+        EXPECT_EQ(chunks, c.chunks);
+    }
 }
 
 TEST(Paths, ResolvePathFindsAnotherLetterCase) {

@@ -5,9 +5,11 @@
 #include <map>
 #include <set>
 
+#include "database/default_chart_settings_file.h"
 #include "database/master_table.h"
 #include "database/price_codec.h"
 #include "platform/sys/date_time.h"
+#include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/history_files.h"
@@ -151,6 +153,24 @@ TEST(DemoFolder, FullMarketFillsTheTableExactly) {
     EXPECT_EQ(tables->SecurityCount, kMaxSecurities);
     EXPECT_EQ(tables->DroppedRecords, 0);
     EXPECT_EQ(tables->SecurityCount - tables->FirstUsIndex + 1, summary->UsSecurities);
+}
+
+TEST(DemoFolder, HoldsTheGeneralChartSettingsOfAFreshInstallation) {
+    // Start-up makes "DefsGraph.Dat" from this copy; without it every chart would
+    // open with indicator periods of 0.
+    test::TempFolder folder;
+    DemoOptions options = SmallDemo();
+    options.Years = 0;
+    ASSERT_TRUE(BuildDemoFolder(folder.path(), options));
+    DefsGraphControls controls;
+    ASSERT_TRUE(LoadGraphDefines(folder.file("DefsGraph.bak"), controls));
+    EXPECT_EQ(controls, ShippedGraphDefines());
+    for (std::size_t i = 0; i < controls.Values.size(); ++i) {
+        SCOPED_TRACE(kDefsGraphValues[i].key);
+        double value = 0;
+        EXPECT_TRUE(TryStrToFloat(controls.Values[i], value));
+        EXPECT_GT(value, 0);
+    }
 }
 
 }  // namespace

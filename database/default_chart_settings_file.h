@@ -2,7 +2,10 @@
 // "DefsGraph.Dat", the general chart settings, as the settings window writes and
 // reads it: 73 key=value lines (fewer when a combo has no item selected) in a fixed
 // order. The chart windows read the same file through the chart settings reader
-// (chart/chart_settings_file.h); this module is the settings window's side.
+// (chart/chart_settings_file.h); this module is the settings window's side, and the
+// writer of "DefsGraph.bak", the copy a fresh installation ships and start-up
+// restores "DefsGraph.Dat" from. It needs no window, so the demo data builder
+// writes that copy through it too.
 //
 // The settings window's controls are modelled by DefsGraphControls; the window binds
 // its combos, check boxes and edits to it through the tables below, which name each
@@ -64,6 +67,12 @@ struct DefsGraphControls {
 std::vector<std::string> GraphDefinesLines(DefsGraphControls& controls);
 // Replaces the file with those lines.
 Status WriteGraphDefines(const std::string& fileName, DefsGraphControls& controls);
+
+// The controls as "DefsGraph.bak" holds them: daily bars over the last year with
+// volumes, no indicator on, and the usual period of every indicator (the edits
+// without a design text included), so that a chart opened on a fresh installation
+// draws each indicator the user switches on.
+DefsGraphControls ShippedGraphDefines();
 
 // Fills the controls from the file (LoadGraphDefines of the settings window). A
 // missing file leaves them as they are and returns false. Combos select the item of

@@ -1,5 +1,6 @@
-#include "chart/default_chart_settings_file.h"
+#include "database/default_chart_settings_file.h"
 
+#include <iterator>
 #include <string_view>
 
 #include "database/text_utils.h"
@@ -124,6 +125,18 @@ std::vector<std::string> GraphDefinesLines(DefsGraphControls& c) {
     lines.push_back(Line("LOCAL MIN %", c.DownSpread));
     lines.push_back(Line("LOCAL MAX %", c.UpSpread));
     return lines;
+}
+
+DefsGraphControls ShippedGraphDefines() {
+    DefsGraphControls c;
+    c.Combos = {0, 0, 5, 0, 0};  // DAYS, BARS, 1Y, regular scale, scale on the left
+    c.Checks = {0, 1, 0};        // volumes shown
+    // MA 20/50/200, EMA 20/50, Bollinger 20 x 2, SAR 0.02/0.2, RSI 14, ROC 12,
+    // stochastic 14/3, MACD 12/26/9, Elder 13, DMI 14, CCI 20, force 13.
+    const char* periods[] = {"20", "50", "200", "20", "50", "20", "2",  "0.02", "0.2", "14",
+                             "12", "14", "3",   "12", "26", "9",  "13", "14",   "20",  "13"};
+    for (std::size_t i = 0; i < std::size(periods); ++i) c.Values[i] = periods[i];
+    return c;
 }
 
 Status WriteGraphDefines(const std::string& fileName, DefsGraphControls& controls) {

@@ -1,11 +1,9 @@
-#include "chart/default_chart_settings_file.h"
+#include "database/default_chart_settings_file.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "chart/chart_settings_file.h"
-#include "database/globals.h"
 #include "tests/support/crlf_lines.h"
 #include "tests/support/temp_folder.h"
 
@@ -34,12 +32,12 @@ DefsGraphControls FilledControls() {
 class DefaultChartSettingsFileTest : public testing::Test {
 protected:
     test::TempFolder folder;
-    test::DataFolderScope scope{folder.path()};
+    std::string File() const { return folder.file("DefsGraph.Dat"); }
 };
 
 TEST_F(DefaultChartSettingsFileTest, TheSettingsWindowWrites73LinesInOrder) {
     DefsGraphControls controls = FilledControls();
-    ASSERT_TRUE(WriteGraphDefines(DefsGraphFileName(), controls));
+    ASSERT_TRUE(WriteGraphDefines(File(), controls));
     const auto lines = CrLfLines(folder.read("DefsGraph.Dat"));
     ASSERT_EQ(lines.size(), 73u);
     struct Case {
@@ -66,13 +64,13 @@ TEST_F(DefaultChartSettingsFileTest, TheSettingsWindowWrites73LinesInOrder) {
 
 TEST_F(DefaultChartSettingsFileTest, WritingRightAfterLoadingGivesTheSameLines) {
     DefsGraphControls written = FilledControls();
-    ASSERT_TRUE(WriteGraphDefines(DefsGraphFileName(), written));
+    ASSERT_TRUE(WriteGraphDefines(File(), written));
     const std::string first = folder.read("DefsGraph.Dat");
 
     DefsGraphControls loaded;
-    ASSERT_TRUE(LoadGraphDefines(DefsGraphFileName(), loaded));
+    ASSERT_TRUE(LoadGraphDefines(File(), loaded));
     EXPECT_EQ(loaded, written);
-    ASSERT_TRUE(WriteGraphDefines(DefsGraphFileName(), loaded));
+    ASSERT_TRUE(WriteGraphDefines(File(), loaded));
     EXPECT_EQ(folder.read("DefsGraph.Dat"), first);
 }
 
@@ -126,45 +124,18 @@ TEST_F(DefaultChartSettingsFileTest, ReaderRules) {
         SCOPED_TRACE(c.name);
         folder.write("DefsGraph.Dat", c.file);
         DefsGraphControls controls;
-        ASSERT_TRUE(LoadGraphDefines(DefsGraphFileName(), controls));
+        ASSERT_TRUE(LoadGraphDefines(File(), controls));
         c.check(controls);
     }
 }
 
 TEST_F(DefaultChartSettingsFileTest, AMissingFileLeavesTheDesignValues) {
     DefsGraphControls controls;
-    EXPECT_FALSE(LoadGraphDefines(DefsGraphFileName(), controls));
+    EXPECT_FALSE(LoadGraphDefines(File(), controls));
     EXPECT_EQ(controls, DefsGraphControls{});
     EXPECT_EQ(controls.Values[20], "14");  // MFI DAYS
     EXPECT_EQ(controls.Values[27], "20");  // SAFEZONE DAYS
     EXPECT_EQ(controls.Alligator[1], "8,5");
-}
-
-TEST_F(DefaultChartSettingsFileTest, AChartReadsTheGeneralSettingsTheWindowWrote) {
-    DefsGraphControls controls = FilledControls();
-    ASSERT_TRUE(WriteGraphDefines(DefsGraphFileName(), controls));
-    ChartSettings chart;
-    ASSERT_TRUE(Load_Defs_Graph(chart, DefsGraphFileName(), false, 1234));
-    const ChartIndicatorSet& ci = chart.ChartIndicators;
-    EXPECT_EQ(chart.PeriodName, "WEEKS");
-    EXPECT_EQ(chart.GraphKind, "CLOSING");
-    EXPECT_EQ(chart.TimeFrameLabel, "1Y");
-    EXPECT_EQ(chart.ScaleMode, 2);
-    EXPECT_EQ(chart.ScaleSide, 1);
-    EXPECT_EQ(chart.GridLines, 1);
-    EXPECT_EQ(ci.Ma1, 1);
-    EXPECT_EQ(ci.Bol, 1);
-    EXPECT_EQ(ci.Cci, 1);
-    EXPECT_EQ(ci.SafeZone, 1);
-    EXPECT_EQ(ci.Rsi, 0);
-    EXPECT_EQ(ci.IchimokuColor, clBlue);
-    EXPECT_EQ(ci.RocDays, 12);
-    EXPECT_EQ(ci.StocDDays, 3);
-    EXPECT_EQ(ci.BolDevi, 2.0);
-    EXPECT_EQ(ci.AlligatorP2B, 5);
-    EXPECT_EQ(ci.SafeZoneNumOfDnPn, 2);
-    EXPECT_EQ(chart.ScaleMinMargin, 2);
-    EXPECT_EQ(chart.ScaleMaxMargin, 3);
 }
 
 }  // namespace
