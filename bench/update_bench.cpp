@@ -134,14 +134,7 @@ private:
             const std::string bytes = kvt::fixtures::EncodeHistoryBytes(bars, 2, static_cast<std::uint64_t>(i));
             if (!kvt::fixtures::WriteNewFile(kvt::fixtures::HistoryPath(folder_, 2, i), bytes.substr(0, 30 * 25)))
                 throw std::runtime_error("history failed");
-            kvt::DayQuote q;
-            q.Number = i;
-            q.Open = bars.back().Open;
-            q.Close = bars.back().Close;
-            q.Low = bars.back().Low;
-            q.High = bars.back().High;
-            q.Volume = bars.back().Volume;
-            quotes.push_back(q);
+            quotes.push_back(kvt::fixtures::QuoteOfBar(i, bars.back()));
         }
         if (!kvt::fixtures::WriteDayFile(folder_, day_, 2, quotes)) throw std::runtime_error("day file failed");
         dayFile_ = "Database/Days/" + kvt::BaseName(kvt::fixtures::DayFilePath(folder_, day_, 2));

@@ -208,14 +208,7 @@ bool MergeDayFile(const std::string& DayFileName, std::uint8_t Group, std::int32
     for (const DayRecord& record : contents->Records) {
         if (record.Number == 0) continue;
         const DayQuote quote = DecodeDayRecord(record, Group);
-        PriceBar bar;
-        bar.Date = Day;
-        bar.Open = quote.Open;
-        bar.Close = quote.Close;
-        bar.Low = quote.Low;
-        bar.High = quote.High;
-        bar.Volume = quote.Volume;
-        MergeBarIntoHistory(bar, Group, quote.Number);
+        MergeBarIntoHistory(DayQuoteToBar(quote, Day), Group, quote.Number);
     }
     return true;
 }

@@ -48,17 +48,6 @@ std::vector<std::int32_t> Dates(const std::vector<PriceBar>& bars) {
     return out;
 }
 
-DayQuote Quote(std::int32_t number, const PriceBar& b) {
-    DayQuote q;
-    q.Number = number;
-    q.Open = b.Open;
-    q.Close = b.Close;
-    q.Low = b.Low;
-    q.High = b.High;
-    q.Volume = b.Volume;
-    return q;
-}
-
 class DayMerge : public ::testing::Test {
 protected:
     std::string historyPath() const { return fixtures::HistoryPath(temp_.path(), kGroup, kNumber); }
@@ -164,7 +153,7 @@ TEST_F(DayMerge, DayFiles) {
         bool merged;
         std::vector<std::int32_t> dates;   // of the history afterwards
     };
-    std::vector<DayQuote> quotes{Quote(kNumber, Bar(day, 150)), Quote(999, Bar(day, 0))};
+    std::vector<DayQuote> quotes{fixtures::QuoteOfBar(kNumber, Bar(day, 150)), fixtures::QuoteOfBar(999, Bar(day, 0))};
     std::string good = fixtures::EncodeDayFileBytes(quotes, kGroup);
     std::string badHeader = good;
     badHeader[12] = 1;  // the size field no longer matches the file
@@ -194,7 +183,7 @@ TEST_F(DayMerge, MergingADayTwiceWritesNothingTheSecondTime) {
     // Prices with more decimals than the history keeps: the second merge still
     // compares equal with what the first one stored.
     PriceBar fine = Bar(day, 150.12345);
-    ASSERT_TRUE(fixtures::WriteDayFile(temp_.path(), day, kGroup, std::vector<DayQuote>{Quote(kNumber, fine)}));
+    ASSERT_TRUE(fixtures::WriteDayFile(temp_.path(), day, kGroup, std::vector<DayQuote>{fixtures::QuoteOfBar(kNumber, fine)}));
     const std::string name = "Database/Days/" + BaseName(fixtures::DayFilePath(temp_.path(), day, kGroup));
     ASSERT_TRUE(MergeDayFile(name, kGroup, day));
     const std::string once = temp_.read("Database/Group2/00001234.kvt");

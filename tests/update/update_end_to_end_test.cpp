@@ -122,15 +122,7 @@ protected:
             ASSERT_TRUE(fixtures::WriteNewFile(fixtures::HistoryPath(server_.path(), kGroup, i), serverBytes));
             ASSERT_TRUE(fixtures::WriteNewFile(fixtures::HistoryPath(client_.path(), kGroup, i),
                                                serverBytes.substr(0, 30 * sizeof(PriceRecord))));
-            const PriceBar& b = bars.back();
-            DayQuote q;
-            q.Number = i;
-            q.Open = b.Open;
-            q.Close = b.Close;
-            q.Low = b.Low;
-            q.High = b.High;
-            q.Volume = b.Volume;
-            quotes.push_back(q);
+            quotes.push_back(fixtures::QuoteOfBar(i, bars.back()));
         }
         ASSERT_TRUE(fixtures::WriteDayFile(server_.path(), day_, kGroup, quotes));
         ASSERT_TRUE(fixtures::WriteDayFile(client_.path(), day_, kGroup, quotes));
