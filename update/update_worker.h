@@ -8,8 +8,8 @@
 // refreshing the master tables, and writes its progress to "Update.log".
 //
 // A start builds an immutable UpdateRequest on the GUI thread (nothing the worker
-// does reads a widget) and posts it; requests run one after the other, each only
-// after the one before has handed over its end. Stopping is an atomic cancel token
+// does reads a widget) and posts it; requests wait in a queue (no polling) and run
+// one after the other, each only after the one before has handed over its end. Stopping is an atomic cancel token
 // per request, checked between files, in the pauses and inside the transfer, so a
 // cancel never waits for a slow server. What the worker shows goes to the GUI
 // thread through Synchronize, with the request's id, to callbacks the update window

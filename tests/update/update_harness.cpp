@@ -66,6 +66,10 @@ UpdateCallbacks UpdateHarness::Recorders() {
         std::lock_guard lock(mutex_);
         statusTexts_.push_back(text);
     };
+    c.Day = [this](std::uint64_t, const std::string& text) {
+        std::lock_guard lock(mutex_);
+        dayTexts_.push_back(text);
+    };
     c.Closing = [this](const UpdateEnding& ending) {
         std::lock_guard lock(mutex_);
         endings_.push_back(ending);
@@ -117,6 +121,11 @@ std::vector<int> UpdateHarness::steps() const {
 std::vector<UpdateEnding> UpdateHarness::endings() const {
     std::lock_guard lock(mutex_);
     return endings_;
+}
+
+std::vector<std::string> UpdateHarness::dayTexts() const {
+    std::lock_guard lock(mutex_);
+    return dayTexts_;
 }
 
 std::vector<std::string> UpdateHarness::statusTexts() const {

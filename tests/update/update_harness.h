@@ -47,6 +47,7 @@ public:
 
     std::vector<UpdateEnding> endings() const;
     std::vector<std::string> statusTexts() const;
+    std::vector<std::string> dayTexts() const;
 
 private:
     UpdateCallbacks Recorders();
@@ -61,6 +62,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<UpdateEnding> endings_;
     std::vector<std::string> statusTexts_;
+    std::vector<std::string> dayTexts_;
 };
 
 // A request of the kind as the update window builds it, with the Hebrew texts.

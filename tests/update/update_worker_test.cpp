@@ -232,6 +232,7 @@ TEST_F(UpdateStatusDates, ASaturdayStartBeginsOnFriday) {
     EXPECT_EQ(ArchiveNames(h_, ".kv1"), std::vector<std::string>{DateToYmd(kFriday) + ".kv1"});
     // The Friday merged, but the status date never moves back.
     EXPECT_TRUE(Contains(h_.log(), "Adding the day"));
+    EXPECT_EQ(h_.dayTexts(), std::vector<std::string>{"08/03/2024 מבצע עיבוד נתונים לתאריך"});
     EXPECT_EQ(GroupStatusDate(1), kSaturday);
 }
 
