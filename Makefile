@@ -3,6 +3,7 @@ BUILD_DIR  ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 DEMO_DIR   := $(BUILD_DIR)/demo-data
+DEMO_SERVER_DIR := $(BUILD_DIR)/demo-server
 
 .PHONY: all deps configure build run test bench sanitize clean
 
@@ -20,7 +21,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@scripts/run-workstation $(BUILD_DIR) $(DEMO_DIR)
+	@scripts/run-workstation $(BUILD_DIR) $(DEMO_DIR) $(DEMO_SERVER_DIR)
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300

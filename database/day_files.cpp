@@ -49,6 +49,17 @@ DayQuote DecodeDayRecord(const DayRecord& record, std::uint8_t group) {
     return q;
 }
 
+PriceBar DayQuoteToBar(const DayQuote& quote, std::int32_t day) {
+    PriceBar bar;
+    bar.Date = day;
+    bar.Open = quote.Open;
+    bar.Close = quote.Close;
+    bar.Low = quote.Low;
+    bar.High = quote.High;
+    bar.Volume = quote.Volume;
+    return bar;
+}
+
 DayRecord EncodeDayRecord(const DayQuote& quote, std::uint8_t group) {
     const double scale = DayPriceScale(group, quote.Number);
     DayRecord r;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "database/price_codec.h"
 #include "platform/sys/date_time.h"
 
 namespace kvt {
@@ -54,6 +55,8 @@ struct DayQuote {
 double DayPriceScale(std::uint8_t group, std::int32_t number);
 
 DayQuote DecodeDayRecord(const DayRecord& record, std::uint8_t group);
+// The daily bar of a quote on the day (previous close and last are not part of it).
+PriceBar DayQuoteToBar(const DayQuote& quote, std::int32_t day);
 // The record of a quote (prices rounded to the scale); used by writers of test and
 // demo data.
 DayRecord EncodeDayRecord(const DayQuote& quote, std::uint8_t group);

@@ -136,12 +136,7 @@ DayQuoteBar GetDayQuote(std::int32_t number, std::uint8_t group, std::uint8_t su
 
     if (found) {
         result.RecordFound = true;
-        result.Date = day;
-        result.Open = q.Open;
-        result.Close = q.Close;
-        result.Low = q.Low;
-        result.High = q.High;
-        result.Volume = q.Volume;
+        static_cast<PriceBar&>(result) = DayQuoteToBar(q, day);
         result.PreviousClose = q.PreviousClose;
         if (summary.Date != 0 && number != 759019) {
             result.Close = summary.Close;

@@ -6,6 +6,7 @@
 #include "platform/ui/transparent_button.h"
 #include "portfolio/down_thrd.h"
 #include "update/server_download.h"
+#include "update/update_state.h"
 
 namespace kvt {
 
@@ -304,7 +305,7 @@ void TControlForm::Gan12Click() {}
 // The download thread's busy flags, job letter, Point & Figure request and MainDownloadBusy.
 void TControlForm::ClearDownloadThreadState() {}
 // The status texts of the data update.
-void TControlForm::ClearUpdateStatusTexts() {}
+void TControlForm::ClearUpdateStatusTexts() { UpdateStatusText.set(std::string()); }
 // The chart engine's display flags and the thick-line flag of the drawing primitives.
 void TControlForm::ClearEngineDisplayFlags() {}
 // The count of the open-charts registry.

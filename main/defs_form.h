@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/default_chart_settings_file.h"
+#include "database/default_chart_settings_file.h"
 #include "platform/sys/tcolor.h"
 
 class QCheckBox;

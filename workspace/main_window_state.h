@@ -37,6 +37,8 @@ inline std::atomic<std::uint8_t> WorkOnline{1};
 inline std::atomic<std::uint8_t> AutoUpdateOn{0};
 // An update (automatic or manual) runs.
 inline std::atomic<std::uint8_t> UpdateRunning{0};
+// 1 once the real-time window may request quotes; the update's log-on step sets it.
+inline std::atomic<std::uint8_t> QuoteReady{0};
 
 // ---- Chart command relay ----
 // 0 no command; 1-17 a command for the active chart window.

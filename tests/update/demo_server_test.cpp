@@ -165,7 +165,8 @@ TEST_F(DemoServerTest, SlowClientsDoNotHoldUpTheOthers) {
     HttpClient client;
     const HttpResult ok = client.Download({server.BaseUrl() + "user/ver4kvt/pas.qop"}, temp_.path());
     EXPECT_TRUE(ok.ok()) << DescribeHttpResult(ok);
-    EXPECT_EQ(ReadWholeFile(ok.file).value_or(""), "pas");
+    // The server stamps its clock into the ticker file's line 12; its first line is the file's.
+    EXPECT_TRUE(ReadWholeFile(ok.file).value_or("").starts_with("pas\r\n"));
     RemoveFile(ok.file);
     // Answered while all sixteen still hold their connections: none of them had
     // to time out first to make room.

@@ -1,6 +1,10 @@
 // kvt-demo-data DIR [--securities N] [--years Y] [--seed S] [--until yyyy-mm-dd]
+//                   [--server SDIR] [--behind K]
 // Writes a complete demo data folder: the master files, the daily history of every
-// security, and the day, intraday and dividend files of the last trading days. The
+// security, and the day, intraday, dividend and status files of the last trading
+// days. With --server it also writes the data server's folder SDIR (the same data
+// with every file an update fetches), and DIR then lacks the newest K trading days
+// (5 unless --behind says otherwise), so that an update has something to bring. The
 // same arguments always give the same files.
 #include <chrono>
 #include <cstdio>
@@ -18,10 +22,13 @@ int Usage(const char* message) {
     if (message) std::fprintf(stderr, "kvt-demo-data: %s\n", message);
     std::fprintf(stderr,
                  "usage: kvt-demo-data DIR [--securities N] [--years Y] [--seed S] [--until yyyy-mm-dd]\n"
+                 "                         [--server SDIR] [--behind K]\n"
                  "  --securities N  entries of the master table, 1-20000 (default 2000)\n"
                  "  --years Y       years of daily history, 0-50; 0 writes the master files only (default 5)\n"
                  "  --seed S        seed of the random walk (default 1)\n"
-                 "  --until DATE    last trading day (default 2026-12-10)\n");
+                 "  --until DATE    last trading day (default 2026-12-10)\n"
+                 "  --server SDIR   also write the data server's folder, which kvt-demo-server serves\n"
+                 "  --behind K      DIR lacks the newest K trading days, 0-100 (default 5 with --server, else 0)\n");
     return 2;
 }
 
@@ -40,6 +47,8 @@ bool ParseInt(std::string_view text, long long lo, long long hi, long long& out)
 int main(int argc, char** argv) {
     kvt::fixtures::DemoOptions options;
     std::string folder;
+    std::string serverFolder;
+    long long behind = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const auto value = [&]() -> std::string_view { return i + 1 < argc ? std::string_view(argv[++i]) : ""; };
@@ -60,6 +69,11 @@ int main(int argc, char** argv) {
             if (std::sscanf(text.c_str(), "%d-%d-%d", &y, &m, &d) != 3 || !kvt::IsValidDate(y, m, d))
                 return Usage("--until takes a date as yyyy-mm-dd");
             options.LastDay = static_cast<std::int32_t>(kvt::EncodeDate(y, m, d));
+        } else if (arg == "--server") {
+            serverFolder = std::string(value());
+            if (serverFolder.empty()) return Usage("--server takes a folder");
+        } else if (arg == "--behind") {
+            if (!ParseInt(value(), 0, 100, behind)) return Usage("--behind takes 0 to 100");
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage(("unknown option " + std::string(arg)).c_str());
         } else if (folder.empty()) {
@@ -70,17 +84,30 @@ int main(int argc, char** argv) {
     }
     if (folder.empty()) return Usage("no folder given");
 
+    if (behind < 0) behind = serverFolder.empty() ? 0 : 5;
+    if (!serverFolder.empty() && serverFolder == folder) return Usage("the server's folder must be another folder");
+    if (behind > 0 && options.Years == 0) return Usage("--behind needs a history (--years above 0)");
+
     const auto start = std::chrono::steady_clock::now();
-    const auto result = kvt::fixtures::BuildDemoFolder(folder, options);
-    if (!result) {
-        std::fprintf(stderr, "kvt-demo-data: %s\n", result.error().c_str());
-        return 1;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("kvt-demo-data: %d securities (%d of the US list), %d history files, %lld bars (%.1f MB), "
-                "%d day files, %d intraday files, %d dividend files in %.2f s -> %s\n",
-                result->Securities, result->UsSecurities, result->HistoryFiles, static_cast<long long>(result->Bars),
-                static_cast<double>(result->Bytes) / 1e6, result->DayFiles, result->IntradayFiles,
-                result->DividendFiles, seconds, folder.c_str());
+    const auto build = [&](const std::string& where, int behindDays, int serverFor) -> bool {
+        kvt::fixtures::DemoOptions o = options;
+        o.Behind = behindDays;
+        o.ServerFor = serverFor;
+        const auto result = kvt::fixtures::BuildDemoFolder(where, o);
+        if (!result) {
+            std::fprintf(stderr, "kvt-demo-data: %s\n", result.error().c_str());
+            return false;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("kvt-demo-data: %d securities (%d of the US list), %d history files, %lld bars (%.1f MB), "
+                    "%d day files, %d intraday files, %d dividend files, %d server files, status %s in %.2f s -> %s\n",
+                    result->Securities, result->UsSecurities, result->HistoryFiles,
+                    static_cast<long long>(result->Bars), static_cast<double>(result->Bytes) / 1e6, result->DayFiles,
+                    result->IntradayFiles, result->DividendFiles, result->ServerFiles,
+                    kvt::FormatDateTime("yyyy-mm-dd", result->StatusDay).c_str(), seconds, where.c_str());
+        return true;
+    };
+    if (!serverFolder.empty() && !build(serverFolder, 0, static_cast<int>(behind))) return 1;
+    if (!build(folder, static_cast<int>(behind), 0)) return 1;
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "database/globals.h"
+#include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_write.h"
@@ -231,6 +232,24 @@ constexpr int kWriteTimeoutSeconds = 5;
 
 }  // namespace
 
+std::string StampServerTime(const std::string& text, TDateTime now) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    if (lines.size() < 12) lines.resize(12);
+    lines[11] = FloatToStr(now);
+    std::string out;
+    for (const auto& line : lines) out += line + "\r\n";
+    return out;
+}
+
 DemoServer::DemoServer(std::string root) : root_(std::move(root)), server_(std::make_unique<httplib::Server>()) {
     server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server_->set_read_timeout(kReadTimeoutSeconds, 0);
@@ -246,12 +265,85 @@ DemoServer::~DemoServer() {
 
 void DemoServer::Route() {
     server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-        DemoReply reply = AnswerDemoRequest(root_, req.path);
+        std::string path = req.path;
+        while (!path.empty() && path.front() == '/') path.erase(0, 1);
+        {
+            std::lock_guard lock(mutex_);
+            requestLog_.push_back(path);
+        }
         ++requests_;
+        DemoOverride custom;
+        if (Override(path, custom) && custom.trickle) {
+            if (verbose_) std::printf("GET %s -> trickle\n", req.path.c_str()), std::fflush(stdout);
+            res.status = custom.status;
+            auto body = std::make_shared<std::string>(std::move(custom.body));
+            res.set_chunked_content_provider("application/octet-stream", [this, body](size_t offset, httplib::DataSink& sink) {
+                for (std::size_t i = offset; i < body->size() && !stopping_; ++i) {
+                    if (!sink.write(body->data() + i, 1)) return false;
+                    for (int t = 0; t < 10 && !stopping_; ++t) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                sink.done();
+                return true;
+            });
+            return;
+        }
+        DemoReply reply = Answer(path);
         if (verbose_) std::printf("GET %s -> %d\n", req.path.c_str(), reply.status), std::fflush(stdout);
         res.status = reply.status;
         res.set_content(std::move(reply.body), reply.contentType.c_str());
     });
+}
+
+bool DemoServer::Override(const std::string& path, DemoOverride& out) const {
+    std::lock_guard lock(mutex_);
+    const auto it = overrides_.find(path);
+    if (it == overrides_.end()) return false;
+    out = it->second;
+    return true;
+}
+
+DemoReply DemoServer::Answer(const std::string& path) const {
+    DemoOverride custom;
+    if (Override(path, custom)) return DemoReply{custom.status, std::move(custom.body), "application/octet-stream"};
+    const std::string lower = Lower(path);
+    // The server lists name the server itself, so a stored list leads back here.
+    if (lower == "user/ver4kvt/server.txt" || lower == "user/ver4kvt/server2020.txt")
+        return DemoReply{200, BaseUrl() + "\r\n", "text/plain"};
+    DemoReply reply = AnswerDemoRequest(root_, path);
+    if (reply.status == 200 && lower == "user/ver4kvt/pas.qop") {
+        ClockFunction clock;
+        {
+            std::lock_guard lock(mutex_);
+            clock = clock_;
+        }
+        reply.body = StampServerTime(reply.body, clock ? clock() : Now());
+    }
+    return reply;
+}
+
+std::vector<std::string> DemoServer::requestLog() const {
+    std::lock_guard lock(mutex_);
+    return requestLog_;
+}
+
+void DemoServer::clearRequestLog() {
+    std::lock_guard lock(mutex_);
+    requestLog_.clear();
+}
+
+void DemoServer::setOverride(const std::string& urlPath, DemoOverride reply) {
+    std::lock_guard lock(mutex_);
+    overrides_[urlPath] = std::move(reply);
+}
+
+void DemoServer::clearOverrides() {
+    std::lock_guard lock(mutex_);
+    overrides_.clear();
+}
+
+void DemoServer::setClock(ClockFunction clock) {
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
 }
 
 int DemoServer::Start(int port) {
@@ -276,6 +368,7 @@ bool DemoServer::Run(int port) {
 }
 
 void DemoServer::Stop() {
+    stopping_ = true;
     // A stop before the loop has started would be lost, and the loop would never end.
     if (thread_.joinable())
         for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));

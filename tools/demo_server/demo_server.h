@@ -17,10 +17,21 @@
 //   databasez/blist/<date>_blist48.zip     the day's .t<k> .s<k> .ar<k> .ec .int .bd files
 //   databasez/blist/<date>_inday.zip       the day's .sc0 to .sc4 files
 //   databasez/blist/<name>.zip             Database/Blist/<name>, zipped
+//
+// A running DemoServer also answers as the data server does where a static folder
+// cannot: "user/ver4kvt/pas.qop" carries the server's clock on its twelfth line, and
+// "user/ver4kvt/server.txt" and "server2020.txt" name the server's own address. It
+// records the paths it was asked for, and tests may set answers of their own
+// (a status and body, or a body that trickles like a stalled server).
 #include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "platform/sys/date_time.h"
 
 namespace httplib {
 class Server;
@@ -39,6 +50,19 @@ DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath)
 
 // The port of kDefaultServerBaseUrl.
 int DefaultDemoServerPort();
+
+// The text with its twelfth line (CR LF lines; missing lines are added empty) set to
+// the time as a TDateTime number, as the data server dates its ticker file.
+std::string StampServerTime(const std::string& text, TDateTime now);
+
+// An answer set in place of the folder's.
+struct DemoOverride {
+    int status = 200;
+    std::string body;
+    // Sends the body a byte every 100 ms (a stalled server); ends early only when
+    // the client goes away or the server stops.
+    bool trickle = false;
+};
 
 class DemoServer {
 public:
@@ -61,8 +85,20 @@ public:
     long requests() const { return requests_.load(); }
     void setVerbose(bool verbose) { verbose_ = verbose; }
 
+    // The URL paths asked for so far (without the leading "/"), in order.
+    std::vector<std::string> requestLog() const;
+    void clearRequestLog();
+    // Answers the URL path (without the leading "/") with reply from now on.
+    void setOverride(const std::string& urlPath, DemoOverride reply);
+    void clearOverrides();
+    // The clock of "pas.qop" (an empty function: Now()).
+    void setClock(ClockFunction clock);
+
 private:
     void Route();
+    // The server's answer to one path: an override, a live file, or the folder's.
+    bool Override(const std::string& path, DemoOverride& out) const;
+    DemoReply Answer(const std::string& path) const;
 
     std::string root_;
     std::unique_ptr<httplib::Server> server_;
@@ -70,6 +106,11 @@ private:
     int port_ = -1;
     std::atomic<long> requests_{0};
     bool verbose_ = false;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::string> requestLog_;
+    std::map<std::string, DemoOverride> overrides_;
+    ClockFunction clock_;
 };
 
 }  // namespace kvt
