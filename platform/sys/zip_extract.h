@@ -5,7 +5,9 @@
 // modification time (readers compare file times to notice new data). Entries whose
 // names could reach outside the folder, and links, are refused while the others
 // land. No password is ever asked: an encrypted entry is refused.
+// The installer's way (UnzipOptions::keepFolders) keeps the stored folders.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,13 +26,29 @@ struct UnzipReport {
 
 // The base name an entry lands under; "" when the entry must be refused: an empty
 // name, an absolute name ("/x", "\x"), a drive letter ("C:x"), a ".." component,
-// or a base name that is no plain file name. "/" and "\" both separate components.
+// or a component that is no plain file name. "/" and "\" both separate components.
 std::string FlatEntryName(std::string_view entryName);
+
+// The path below the target folder that an entry lands under when its folders are
+// kept ("a/b/c"): the same rules, with empty and "." components dropped.
+std::string TreeEntryName(std::string_view entryName);
+
+// How ExtractZip lays the entries down.
+struct UnzipOptions {
+    // The installer's way: entries keep their stored folders below the target
+    // (created as needed), an entry stored as executable stays executable, and
+    // one entry that must be refused fails the whole archive before anything is
+    // written.
+    bool keepFolders = false;
+    // Called with each file entry's stored name before the entry is written.
+    std::function<void(const std::string& entryName)> onEntry;
+};
 
 // Unpacks every file entry of the archive into the folder (created when missing).
 // An error when the file is no readable zip archive, when its entries add up to
 // more than kMaxUnzippedBytes (then nothing is written), or when an entry cannot
 // be read or written (entries written before it stay).
-Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& targetFolder);
+Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& targetFolder,
+                               const UnzipOptions& options = {});
 
 }  // namespace kvt
