@@ -3,33 +3,23 @@
 namespace kvt {
 namespace {
 
-class TDBAProcessToLeft : public TDistractBarAnimateProcess {
+// One lit bar running along: from bar 0 up (apToLeft) or from the last bar down
+// (apToRight), starting again at the end.
+class TDBAProcessRun : public TDistractBarAnimateProcess {
 public:
-    using TDistractBarAnimateProcess::TDistractBarAnimateProcess;
-    void Reset() override { position_ = 0; }
+    TDBAProcessRun(TDistractBar& bar, bool fromLast) : TDistractBarAnimateProcess(bar), fromLast_(fromLast) {}
+    void Reset() override { position_ = Start(); }
 
 protected:
     void DoStep() override {
-        if (position_ > LastBar()) position_ = 0;
-        LightOnly(position_++);
+        if (position_ < 0 || position_ > LastBar()) position_ = Start();
+        LightOnly(position_);
+        position_ += fromLast_ ? -1 : 1;
     }
 
 private:
-    int position_ = 0;
-};
-
-class TDBAProcessToRight : public TDistractBarAnimateProcess {
-public:
-    using TDistractBarAnimateProcess::TDistractBarAnimateProcess;
-    void Reset() override { position_ = LastBar(); }
-
-protected:
-    void DoStep() override {
-        if (position_ < 0) position_ = LastBar();
-        LightOnly(position_--);
-    }
-
-private:
+    int Start() const { return fromLast_ ? LastBar() : 0; }
+    bool fromLast_;
     int position_ = 0;
 };
 
@@ -96,49 +86,30 @@ private:
     std::mt19937 random_;
 };
 
-// Lights the bars one by one, then darkens them in the same order, and again.
-class TDBAProcessFillLeft : public TDistractBarAnimateProcess {
+// Lights the bars one by one, from bar 0 up (apFillLeft) or from the last bar down
+// (apFillRight), then darkens them in the same order, and again.
+class TDBAProcessFill : public TDistractBarAnimateProcess {
 public:
-    using TDistractBarAnimateProcess::TDistractBarAnimateProcess;
+    TDBAProcessFill(TDistractBar& bar, bool fromLast) : TDistractBarAnimateProcess(bar), fromLast_(fromLast) {}
     void Reset() override {
         lighting_ = true;
-        position_ = 0;
+        position_ = Start();
         bar_.ClearBars();
     }
 
 protected:
     void DoStep() override {
-        bar_.SetBarEnabled(position_++, lighting_);
-        if (position_ > LastBar()) {
-            position_ = 0;
+        bar_.SetBarEnabled(position_, lighting_);
+        position_ += fromLast_ ? -1 : 1;
+        if (position_ < 0 || position_ > LastBar()) {
+            position_ = Start();
             lighting_ = !lighting_;
         }
     }
 
 private:
-    int position_ = 0;
-    bool lighting_ = true;
-};
-
-class TDBAProcessFillRight : public TDistractBarAnimateProcess {
-public:
-    using TDistractBarAnimateProcess::TDistractBarAnimateProcess;
-    void Reset() override {
-        lighting_ = true;
-        position_ = LastBar();
-        bar_.ClearBars();
-    }
-
-protected:
-    void DoStep() override {
-        bar_.SetBarEnabled(position_--, lighting_);
-        if (position_ < 0) {
-            position_ = LastBar();
-            lighting_ = !lighting_;
-        }
-    }
-
-private:
+    int Start() const { return fromLast_ ? LastBar() : 0; }
+    bool fromLast_;
     int position_ = 0;
     bool lighting_ = true;
 };
@@ -184,13 +155,13 @@ void TDistractBarAnimateProcess::Step() {
 std::unique_ptr<TDistractBarAnimateProcess> MakeAnimateProcess(TDBAnimProcessType kind, TDistractBar& bar) {
     switch (kind) {
         case TDBAnimProcessType::apNone: return nullptr;
-        case TDBAnimProcessType::apToLeft: return std::make_unique<TDBAProcessToLeft>(bar);
-        case TDBAnimProcessType::apToRight: return std::make_unique<TDBAProcessToRight>(bar);
+        case TDBAnimProcessType::apToLeft: return std::make_unique<TDBAProcessRun>(bar, false);
+        case TDBAnimProcessType::apToRight: return std::make_unique<TDBAProcessRun>(bar, true);
         case TDBAnimProcessType::apBounce: return std::make_unique<TDBAProcessBounce>(bar);
         case TDBAnimProcessType::apDouble: return std::make_unique<TDBAProcessDouble>(bar);
         case TDBAnimProcessType::apRandom: return std::make_unique<TDBAProcessRandom>(bar);
-        case TDBAnimProcessType::apFillLeft: return std::make_unique<TDBAProcessFillLeft>(bar);
-        case TDBAnimProcessType::apFillRight: return std::make_unique<TDBAProcessFillRight>(bar);
+        case TDBAnimProcessType::apFillLeft: return std::make_unique<TDBAProcessFill>(bar, false);
+        case TDBAnimProcessType::apFillRight: return std::make_unique<TDBAProcessFill>(bar, true);
         case TDBAnimProcessType::apFillBounce: return std::make_unique<TDBAProcessFillBounce>(bar);
     }
     return nullptr;

@@ -93,7 +93,7 @@ private:
     void BuildPages();
     void ShowPage(int page);
     void ShowOutcome(const InstallOutcome& outcome);
-    bool WriteShortcuts(InstallOutcome& outcome);
+    void WriteShortcuts(InstallOutcome& outcome);
 
     bool installing_ = false;
 };

@@ -38,7 +38,7 @@ void TMainForm::ZipMaster1Progress(const std::string& fileName) {
     QApplication::processEvents();
 }
 
-bool TMainForm::WriteShortcuts(InstallOutcome& outcome) {
+void TMainForm::WriteShortcuts(InstallOutcome& outcome) {
     const std::string folder = InstallPath();
     const std::string desktop = TShortcutLink::GetDesktopFolder();
     const std::string startMenu = StartCB->isChecked() ? TShortcutLink::GetStartMenuFolder() : std::string();
@@ -52,7 +52,6 @@ bool TMainForm::WriteShortcuts(InstallOutcome& outcome) {
         {StartCB, ShortcutKind::StartMenu, &StartMenuShortcutFile},
         {DesktopMSGCB, ShortcutKind::Messages, nullptr},
     };
-    bool allWritten = true;
     for (const auto& s : shortcuts) {
         if (!s.box->isChecked()) continue;
         const ShortcutPlan plan = PlanShortcut(s.kind, folder, desktop, startMenu, messagesUrl);
@@ -65,12 +64,10 @@ bool TMainForm::WriteShortcuts(InstallOutcome& outcome) {
             // The others are still written; the last page names what is missing.
             ShowError(saved.error());
             outcome.problems.push_back(s.box->text().toStdString());
-            allWritten = false;
             continue;
         }
         if (s.recorded) *s.recorded = plan.file;
     }
-    return allWritten;
 }
 
 InstallOutcome TMainForm::DoInstalation() {
@@ -107,8 +104,10 @@ InstallOutcome TMainForm::DoInstalation() {
         WriteShortcuts(outcome);
         InstallLBL->setText(Q("מוסיף את Velcarta להוסף / הורד תוכניות"));
         WindowsFolder = APIThing.WindowsDirectory();
-        if (const Status s = WriteUninstallEntry(WindowsFolder, folder); !s) {
-            ShowError("לא ניתן לרשום את Velcarta להוסף / הורד תוכניות: " + s.error());
+        const Status entry = WindowsFolder.empty() ? Status(Error{"תיקיית ההגדרות אינה ידועה"})
+                                                   : WriteUninstallEntry(WindowsFolder, folder);
+        if (!entry) {
+            ShowError("לא ניתן לרשום את Velcarta להוסף / הורד תוכניות: " + entry.error());
             outcome.problems.emplace_back("רישום להסרת התוכנה");
         }
         InstallLBL->setText(Q("מסיים עדכון התוכנה"));

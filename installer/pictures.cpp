@@ -20,10 +20,16 @@ const std::map<std::string, QColor>& FaceColors() {
     return colors;
 }
 
+// A clear picture to draw on.
+QImage Clear(int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 // A rounded face with a soft vertical gradient and a darker rim.
 QImage Face(const QColor& base, bool pressed) {
-    QImage image(103, 21, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = Clear(103, 21);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, 21);
@@ -113,8 +119,7 @@ QImage PagePicture() {
 }
 
 QImage DialogGlyph(GlyphKind kind) {
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = Clear(16, 16);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     switch (kind) {
@@ -141,8 +146,7 @@ QImage DialogGlyph(GlyphKind kind) {
 }
 
 QImage WorkstationIcon(int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = Clear(size, size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;
@@ -157,8 +161,7 @@ QImage WorkstationIcon(int size) {
 }
 
 QImage MessagesIcon(int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = Clear(size, size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;

@@ -17,7 +17,9 @@ std::string ReadSetupVersion(const std::string& setupFolder) {
 }
 
 std::string ReadMessagesUrl(const std::string& setupFolder) {
-    return TIniFile(SetupIni(setupFolder)).ReadString(kInstallSection, "MessagesUrl", kDefaultMessagesUrl);
+    const std::string url = TIniFile(SetupIni(setupFolder)).ReadString(kInstallSection, "MessagesUrl", "");
+    // Only a web page: the shortcut opens it in the browser.
+    return url.starts_with("http://") || url.starts_with("https://") ? url : kDefaultMessagesUrl;
 }
 
 std::string RecordFile(const std::string& configFolder) { return JoinPath(configFolder, kRecordFileName); }

@@ -19,7 +19,7 @@ inline constexpr const char* kDefaultMessagesUrl = "http://127.0.0.1:8631/messag
 
 // Setup.ini's [Install] version, or "לא ידוע" when the file, section or key is missing.
 std::string ReadSetupVersion(const std::string& setupFolder);
-// Setup.ini's [Install] MessagesUrl, or the default.
+// Setup.ini's [Install] MessagesUrl when it is an http or https address, else the default.
 std::string ReadMessagesUrl(const std::string& setupFolder);
 
 // The record's full name in a configuration folder.

@@ -43,6 +43,10 @@ TEST(SetupFiles, VersionFromSetupIniOrUnknown) {
     temp.write("Setup.ini", "[Install]\r\nversion=6.12 \xE1\xE8\xE0\r\n");  // Windows-1255 from Windows
     EXPECT_EQ(ReadSetupVersion(temp.path()), "6.12 בטא");
     EXPECT_EQ(ReadMessagesUrl(temp.path()), "http://127.0.0.1:8631/messages.shtml");
+    temp.write("Setup.ini", "[Install]\r\nMessagesUrl=https://example.com/messages.shtml\r\n");
+    EXPECT_EQ(ReadMessagesUrl(temp.path()), "https://example.com/messages.shtml");
+    temp.write("Setup.ini", "[Install]\r\nMessagesUrl=file:///etc/passwd\r\n");
+    EXPECT_EQ(ReadMessagesUrl(temp.path()), "http://127.0.0.1:8631/messages.shtml");
 }
 
 TEST(SetupFiles, ARecordWithoutShortcutsWritesPathAndVersionAndKeepsOlderKeys) {
