@@ -24,12 +24,35 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool IsDirectoryEntry(std::string_view name) { return !name.empty() && IsSeparator(name.back()); }
 
+bool StartsWithDriveLetter(std::string_view name) {
+    return name.size() >= 2 && name[1] == ':' &&
+           ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
 bool IsLink(zip_t* z, zip_uint64_t index) {
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(z, index, 0, &opsys, &attributes) != 0) return false;
     if (opsys != ZIP_OPSYS_UNIX) return false;
     return S_ISLNK(static_cast<mode_t>(attributes >> 16));
+}
+
+bool IsExecutable(zip_t* z, zip_uint64_t index) {
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(z, index, 0, &opsys, &attributes) != 0) return false;
+    return opsys == ZIP_OPSYS_UNIX && (static_cast<mode_t>(attributes >> 16) & 0111) != 0;
+}
+
+bool IsEncrypted(const zip_stat_t& st) {
+    return (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+}
+
+// Where a kept-folders entry lands below the target ("" when it must be refused);
+// a folder entry's trailing separator is left out first.
+std::string TreeTarget(std::string_view name) {
+    if (IsDirectoryEntry(name)) name.remove_suffix(1);
+    return TreeEntryName(name);
 }
 
 std::string ArchiveError(int code) {
@@ -42,22 +65,28 @@ std::string ArchiveError(int code) {
 
 }  // namespace
 
-std::string FlatEntryName(std::string_view name) {
-    if (name.empty() || IsSeparator(name.front())) return {};
-    if (name.size() >= 2 && name[1] == ':' &&
-        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
-        return {};
-    size_t start = 0;
+std::string TreeEntryName(std::string_view name) {
+    if (name.empty() || IsSeparator(name.front()) || StartsWithDriveLetter(name)) return {};
+    std::string path;
     std::string_view last;
+    size_t start = 0;
     while (start <= name.size()) {
         size_t end = start;
         while (end < name.size() && !IsSeparator(name[end])) ++end;
         last = name.substr(start, end - start);
-        if (last == "..") return {};
         start = end + 1;
+        if (last.empty() || last == ".") continue;
+        if (!IsPlainFileName(last)) return {};
+        if (!path.empty()) path += '/';
+        path += last;
     }
     if (!IsPlainFileName(last)) return {};
-    return std::string(last);
+    return path;
+}
+
+std::string FlatEntryName(std::string_view name) {
+    const std::string path = TreeEntryName(name);
+    return path.substr(path.rfind('/') + 1);
 }
 
 Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& targetFolder,
@@ -75,9 +104,17 @@ Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& ta
     std::uint64_t declared = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) continue;
-        if (st.size > cap || declared > cap - st.size) return Error{tooLarge};
-        declared += st.size;
+        if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+            if (st.size > cap || declared > cap - st.size) return Error{tooLarge};
+            declared += st.size;
+        }
+        if (options.keepFolders) {
+            // One bad member spoils the whole archive: nothing of it is written.
+            if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+                return Error{zipFile + ": entry #" + std::to_string(i) + " cannot be read"};
+            if (TreeTarget(st.name).empty() || IsLink(z, static_cast<zip_uint64_t>(i)) || IsEncrypted(st))
+                return Error{zipFile + ": the entry " + st.name + " is refused"};
+        }
     }
     if (!MakeFolders(targetFolder)) return Error{"cannot create the folder " + targetFolder};
 
@@ -94,19 +131,25 @@ Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& ta
             continue;
         }
         const std::string entryName = st.name;
-        if (IsDirectoryEntry(entryName)) continue;
-        const std::string flat = FlatEntryName(entryName);
-        if (flat.empty() || IsLink(z, index) ||
-            ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) ||
-            (options.accept && !options.accept(flat))) {
+        if (IsDirectoryEntry(entryName)) {
+            if (options.keepFolders && !MakeFolders(JoinPath(targetFolder, TreeTarget(entryName))))
+                return Error{"cannot create the folder " + JoinPath(targetFolder, TreeTarget(entryName))};
+            continue;
+        }
+        const std::string flat = options.keepFolders ? TreeEntryName(entryName) : FlatEntryName(entryName);
+        if (flat.empty() || IsLink(z, index) || IsEncrypted(st) || (options.accept && !options.accept(flat))) {
             report.refused.push_back(entryName);
             continue;
         }
+        if (options.keepFolders && !MakeFolders(FolderOf(JoinPath(targetFolder, flat))))
+            return Error{"cannot create the folder " + FolderOf(JoinPath(targetFolder, flat))};
+        if (options.onEntry) options.onEntry(entryName);
         std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(z, index, 0));
         if (!entry) return Error{zipFile + ": cannot read " + entryName + ": " + zip_strerror(z)};
 
         auto out = std::make_unique<SaveFile>(JoinPath(targetFolder, flat));
         if (!out->isOpen()) return Error{"cannot create a file in " + targetFolder};
+        if (options.keepFolders && IsExecutable(z, index)) ::chmod(out->tempPath().c_str(), 0755);
         std::uint64_t written = 0;
         for (;;) {
             // One byte past the declared size is asked for: an entry that has it lies.

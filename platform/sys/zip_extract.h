@@ -9,7 +9,8 @@
 // An archive lands whole or not at all: every entry is unpacked to a temp file
 // first, and the temp files are renamed into place only once all of them are
 // complete. The bytes are counted as they are read, so an entry cannot bring more
-// than it declares, nor the archive more than its cap.
+// than it declares, nor the archive more than its cap. The installer's way
+// (UnzipOptions::keepFolders) keeps the stored folders.
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -25,7 +26,14 @@ namespace kvt {
 inline constexpr std::uint64_t kMaxUnzippedBytes = std::uint64_t{1} << 30;
 
 struct UnzipOptions {
-    // Set: only the entries whose flat name it accepts land; the others are refused.
+    // The installer's way: entries keep their stored folders below the target
+    // (created as needed), an entry stored as executable stays executable, and
+    // one entry that must be refused fails the whole archive before anything is
+    // written.
+    bool keepFolders = false;
+    // Called with each file entry's stored name before the entry is written.
+    std::function<void(const std::string& entryName)> onEntry;
+    // Set: only the entries whose landing name it accepts land; the others are refused.
     std::function<bool(const std::string& flatName)> accept;
     // Set: held while the unpacked files are renamed into place.
     std::mutex* commitLock = nullptr;
@@ -40,8 +48,12 @@ struct UnzipReport {
 
 // The base name an entry lands under; "" when the entry must be refused: an empty
 // name, an absolute name ("/x", "\x"), a drive letter ("C:x"), a ".." component,
-// or a base name that is no plain file name. "/" and "\" both separate components.
+// or a component that is no plain file name. "/" and "\" both separate components.
 std::string FlatEntryName(std::string_view entryName);
+
+// The path below the target folder that an entry lands under when its folders are
+// kept ("a/b/c"): the same rules, with empty and "." components dropped.
+std::string TreeEntryName(std::string_view entryName);
 
 // Unpacks every file entry of the archive into the folder (created when missing).
 // An error, with no file of the folder changed, when the file is no readable zip

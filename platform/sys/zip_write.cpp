@@ -36,7 +36,7 @@ Result<std::string> BuildZip(const std::vector<ZipInput>& entries) {
         }
         const auto i = static_cast<zip_uint64_t>(index);
         zip_file_set_mtime(z, i, e.mtime ? e.mtime : now, 0);
-        const mode_t mode = e.symlink ? (S_IFLNK | 0777) : (S_IFREG | 0644);
+        const mode_t mode = e.symlink ? (S_IFLNK | 0777) : (S_IFREG | (e.executable ? 0755 : 0644));
         zip_file_set_external_attributes(z, i, 0, ZIP_OPSYS_UNIX, static_cast<zip_uint32_t>(mode) << 16);
     }
     if (zip_close(z) != 0) {

@@ -14,6 +14,7 @@ struct ZipInput {
     std::string bytes;     // the content (a link's target when symlink is set)
     std::time_t mtime = 0; // 0: the time of the call
     bool symlink = false;  // stored as a Unix symbolic link
+    bool executable = false;  // stored with the Unix mode 0755 (a program)
 };
 
 // The archive's bytes (entries deflated, in the given order).

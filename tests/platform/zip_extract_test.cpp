@@ -152,5 +152,69 @@ TEST(ZipExtract, OnlyAcceptedEntriesLand) {
     EXPECT_EQ(RawListing(temp.file("out")), std::vector<std::string>{"keep.kvt"});
 }
 
+// The installer's way: stored folders kept, programs stay executable, progress per
+// file, and one bad member refuses the whole archive before anything is written.
+TEST(ZipExtract, TreeEntryNames) {
+    struct Case {
+        const char* entry;
+        const char* path;
+    } cases[] = {
+        {"Kvt5", "Kvt5"},         {"sub/b.kvt", "sub/b.kvt"}, {"sub\\c.kvt", "sub/c.kvt"},
+        {"x/./d//e", "x/d/e"},    {"../x", ""},               {"a/../x", ""},
+        {"/abs", ""},             {"\\abs", ""},              {"C:evil", ""},
+        {"", ""},                 {"a/.", ""},                {"bad\x01/f", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(TreeEntryName(c.entry), c.path);
+    }
+}
+
+TEST(ZipExtract, KeepingFoldersLaysTheTreeDownWithModesAndReportsEachFile) {
+    TempFolder temp;
+    ZipInput program{"Kvt5", "#!", 0, false};
+    program.executable = true;
+    auto zip = BuildZip({program, {"pics/", "", 0, false}, {"pics/a/b.png", "png", 0, false}, {"x.ini", "i", 0, false}});
+    ASSERT_TRUE(zip.ok()) << zip.error();
+    temp.write("in.zip", *zip);
+    UnzipOptions options;
+    options.keepFolders = true;
+    std::vector<std::string> reported;
+    options.onEntry = [&](const std::string& name) { reported.push_back(name); };
+    const auto r = ExtractZip(temp.file("in.zip"), temp.file("out"), options);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->extracted, 3);
+    EXPECT_EQ(reported, (std::vector<std::string>{"Kvt5", "pics/a/b.png", "x.ini"}));
+    EXPECT_EQ(temp.read("out/pics/a/b.png"), "png");
+    struct stat st;
+    ASSERT_EQ(::stat(temp.file("out/Kvt5").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    ASSERT_EQ(::stat(temp.file("out/x.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(ZipExtract, KeepingFoldersOneBadMemberRefusesTheWholeArchive) {
+    const std::vector<ZipInput> bad[] = {
+        {{"a.txt", "a", 0, false}, {"../escape", "x", 0, false}},
+        {{"a.txt", "a", 0, false}, {"/tmp/kvt-absolute-member", "x", 0, false}},
+        {{"a.txt", "a", 0, false}, {"lnk", "/etc", 0, true}},
+        {{"a.txt", "a", 0, false}, {"../up/", "", 0, false}},
+    };
+    for (const auto& entries : bad) {
+        SCOPED_TRACE(entries[1].name);
+        TempFolder temp;
+        auto zip = BuildZip(entries);
+        ASSERT_TRUE(zip.ok()) << zip.error();
+        temp.write("in.zip", *zip);
+        UnzipOptions options;
+        options.keepFolders = true;
+        const auto r = ExtractZip(temp.file("in.zip"), temp.file("out"), options);
+        EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(PathExists(temp.file("out/a.txt")));
+        EXPECT_FALSE(PathExists(temp.file("escape")));
+        EXPECT_FALSE(PathExists("/tmp/kvt-absolute-member"));
+    }
+}
+
 }  // namespace
 }  // namespace kvt

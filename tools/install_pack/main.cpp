@@ -1,0 +1,63 @@
+// Packs the workstation for the installer: install.zip holds the program and the
+// icons its shortcuts show, and Setup.ini beside the installer names the version.
+//   kvt-install-pack <install.zip> <Setup.ini> <version> <Kvt5 program>
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "installer/pictures.h"
+#include "platform/sys/save_file.h"
+#include "platform/sys/zip_write.h"
+
+namespace {
+
+std::string Png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace kvt;
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: kvt-install-pack <install.zip> <Setup.ini> <version> <Kvt5 program>\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const std::string zipFile = argv[1], setupIni = argv[2], version = argv[3], program = argv[4];
+
+    const auto programBytes = ReadWholeFile(program);
+    if (!programBytes) {
+        std::fprintf(stderr, "kvt-install-pack: cannot read %s\n", program.c_str());
+        return 1;
+    }
+    ZipInput kvt5{"Kvt5", *programBytes, 0, false};
+    kvt5.executable = true;
+    const std::vector<ZipInput> entries = {
+        kvt5,
+        {"velcarta5.png", Png(WorkstationIcon(64)), 0, false},
+        {"sc.png", Png(MessagesIcon(64)), 0, false},
+    };
+    const auto zip = BuildZip(entries);
+    if (!zip) {
+        std::fprintf(stderr, "kvt-install-pack: %s\n", zip.error().c_str());
+        return 1;
+    }
+    if (const Status s = WriteFileAtomic(zipFile, *zip); !s) {
+        std::fprintf(stderr, "kvt-install-pack: %s\n", s.error().c_str());
+        return 1;
+    }
+    if (const Status s = WriteFileAtomic(setupIni, "[Install]\r\nversion=" + version + "\r\n"); !s) {
+        std::fprintf(stderr, "kvt-install-pack: %s\n", s.error().c_str());
+        return 1;
+    }
+    return 0;
+}
