@@ -13,6 +13,7 @@
 
 #include "chart/chart_settings_file.h"
 #include "chart/chart_window_state.h"
+#include "chart/graph_form_logic.h"
 #include "chart/tech_tools_params.h"
 #include "database/color_themes.h"
 #include "database/dates.h"
@@ -22,10 +23,13 @@
 #include "database/open_charts.h"
 #include "database/settings_record.h"
 #include "database/watch_list.h"
+#include "engine/indicator_painters.h"
 #include "engine/stock_graph.h"
 #include "platform/sys/date_time.h"
+#include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/support/temp_folder.h"
@@ -294,16 +298,29 @@ TEST_F(GraphForm, OscillatorLegendsStandAtThePaneTops) {
     ASSERT_TRUE(form->Graph);
     const int x = form->Graph->PlotLeft + 3;
     const int step = form->PaneHeight + 1;
+    // The values are the painters' own, drawn again on scratch images.
+    TStockGraph& g = *form->Graph;
+    QImage priceScratch(g.FullWidth, 200, QImage::Format_RGB32), oscScratch(g.FullWidth, 200, QImage::Format_RGB32);
+    Canvas priceCanvas(priceScratch), oscCanvas(oscScratch);
+    const PainterTarget scratch{priceCanvas, oscCanvas, 0, form->PaneHeight - 5, 0};
+    BandScale scale;
+    const std::string rsi = FormatNumber("%.1f", DrawRsi(g, scratch, 14, 14, 1, scale));
+    const AtrValues atr = DrawAtr(g, scratch, 2, form->ChartIndicators.AtrIp, form->ChartIndicators.AtrPerc);
+    const std::string obos = FormatNumber("%.2f", DrawObos(g, scratch, 2));
+    const std::string cci = FormatNumber("%.1f", DrawCci(g, scratch, 5));
     struct Expected {
-        const char* text;
+        std::string text;
         int pane;
     };
     // Drawing order; ATR, OBOS and CCI periods below their minimum are raised.
-    const Expected expected[] = {{"RSI 14/14 = 0.0", 0},
-                                 {"MACD 12/26", 1},
-                                 {"ATR 2 = 0.00% / (Tr=0.00)", 2},
-                                 {"OBOS 2 = 0.00", 3},
-                                 {"CCI 5 = 0.0", 4}};
+    const Expected expected[] = {
+        {"RSI 14/14 = " + rsi, 0},
+        {"MACD 12/26", 1},
+        {"ATR 2 = " + FormatNumber("%.2f", atr.Value) + "% / (Tr=" + FormatNumber("%.2f", atr.TrueRange) + ")", 2},
+        {"OBOS 2 = " + obos, 3},
+        {"CCI 5 = " + cci, 4}};
+    EXPECT_NE(rsi, "0.0");
+    EXPECT_NE(cci, "0.0");
     std::vector<ChartLegend> oscillator;
     for (const ChartLegend& l : form->LastLegends)
         if (l.OnOscillator) oscillator.push_back(l);
@@ -340,10 +357,17 @@ TEST_F(GraphForm, PriceLegendPositionsByFontSize) {
         EXPECT_EQ(price[1].X, left + c.step);
         EXPECT_EQ(price[2].X, left + 2 * c.step);
         for (const ChartLegend& l : price) EXPECT_EQ(l.Y, c.top);
-        const double close = form->Graph->LastClose();
-        const std::string zero = std::fabs(close) < 10 ? "0.0000" : close > 10000 ? "0" : "0.00";
-        EXPECT_EQ(price[0].Text, "MA 20 : " + zero);
-        EXPECT_EQ(price[2].Text, "EMA1 10 : " + zero);
+        // The values are the painters' own, drawn again on a scratch image.
+        TStockGraph& g = *form->Graph;
+        QImage image(g.FullWidth, 200, QImage::Format_RGB32);
+        Canvas canvas(image);
+        const PainterTarget scratch{canvas, canvas, 0, 0, 0};
+        const double close = g.LastClose();
+        const std::string ma = FormatLegendValue(DrawMovingAverage(g, scratch, 20, LineColors[1]), close);
+        const std::string ema = FormatLegendValue(DrawEma(g, scratch, 10, LineColors[4]), close);
+        EXPECT_NE(DrawMovingAverage(g, scratch, 20, LineColors[1]), 0);
+        EXPECT_EQ(price[0].Text, "MA 20 : " + ma);
+        EXPECT_EQ(price[2].Text, "EMA1 10 : " + ema);
     }
 }
 
