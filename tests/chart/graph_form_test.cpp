@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "chart/chart_settings_file.h"
 #include "chart/chart_window_state.h"
@@ -434,6 +436,66 @@ TEST_F(GraphForm, ActiveChartPushesItsIndicators) {
     TechToolsParams = TechToolsBlock{};
     form->ReDrawGraph();
     EXPECT_EQ(TechToolsParams.Rsi, 0);
+}
+
+
+// The drawing pass with the everyday indicators on: every price line and every
+// band is drawn and each legend carries a value. With KVT_SHOT_DIR set the window
+// is also saved there as "indicators.png".
+TEST_F(GraphForm, IndicatorPassDrawsEveryPaneWithValues) {
+    WriteDefs({"SHOW VOLUMES=1", "MA1=1", "MA1 DAYS=5", "MA2=1", "MA2 DAYS=13", "MA3=1", "MA3 DAYS=26", "EMA1=1",
+               "EMA1 DAYS=50", "BOL=1", "BOL_O=1", "BOLINGER DAYS=20", "BOLINGER DEVI=2", "ICHIMOKU=1",
+               "ICHIMOKU P1=9", "ICHIMOKU P2=26", "ICHIMOKU P3=52", "PSAR=1", "PSAR INC=0.02", "PSAR MAX=0.2", "RSI=1",
+               "RSI DAYS=14", "RSI MAPARAM=5", "MACD=1", "MACD HIS=1", "MACD SHORT DAYS=12", "MACD LONG DAYS=26",
+               "MACD MA DAYS=9", "STOC S=1", "STOC DAYS=14", "STOC D DAYS=3", "DMI=1", "DMI DAYS=14", "CCI=1",
+               "CCI DAYS=20"});
+    const SecurityRecord share = FirstOfGroup(2);
+    TGraphForm* form = Open(share, 1200, 900);
+    ASSERT_TRUE(form->Graph);
+    const TStockGraph& g = *form->Graph;
+    // From about four months before the last bar, so the averages have history.
+    form->FromDate = g.LastBarDate() - 120;
+    form->RangeChanged = 1;
+    form->ReDrawGraph();
+
+    const struct {
+        const char* prefix;
+        bool oscillator;
+    } legends[] = {{"MA 5 : ", false},      {"MA 13 : ", false},         {"MA 26 : ", false},
+                   {"EMA1 50 : ", false},   {"ICHIMOKU: L.SpanA(", false}, {"PSAR 0.02/0.2:", false},
+                   {"Bol U-M-D: ", false},  {"RSI 14/5 = ", true},        {"Slow Stoc. 14/3 = ", true},
+                   {"Dmi 14; ADX = ", true}, {"CCI 20 = ", true},         {"%B = ", true},
+                   {"BW = ", true}};
+    for (const auto& expected : legends) {
+        SCOPED_TRACE(expected.prefix);
+        const auto found = std::find_if(form->LastLegends.begin(), form->LastLegends.end(), [&](const ChartLegend& l) {
+            return l.Text.rfind(expected.prefix, 0) == 0 && l.OnOscillator == expected.oscillator;
+        });
+        ASSERT_NE(found, form->LastLegends.end());
+        // A value follows, and it is not the zero of an empty painter.
+        const std::string value = found->Text.substr(std::string(expected.prefix).size());
+        EXPECT_NE(value.find_first_of("123456789"), std::string::npos) << value;
+    }
+
+    // Every band holds lines beside its background, separators and period lines.
+    const QImage& osc = form->OscillatorImage();
+    const int panes = 5;  // RSI, MACD, slow stochastic, DMI, CCI, then %B/BW
+    for (int pane = 0; pane <= panes; ++pane) {
+        SCOPED_TRACE(pane);
+        std::set<QRgb> colours;
+        const int top = pane * (form->PaneHeight + 1);
+        for (int y = top + 2; y < top + form->PaneHeight - 5 && y < osc.height(); ++y)
+            for (int x = g.PlotLeft + 1; x < std::min(g.PlotRight - 1, osc.width()); ++x) colours.insert(osc.pixel(x, y) & 0xFFFFFF);
+        EXPECT_GE(colours.size(), 4u);
+    }
+
+    if (const QByteArray folder = qgetenv("KVT_SHOT_DIR"); !folder.isEmpty()) {
+        form->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(folder) + "/indicators.png"));
+        form->OscillatorImage().save(QString::fromLocal8Bit(folder) + "/indicators-oscillators.png");
+        form->PriceImage().save(QString::fromLocal8Bit(folder) + "/indicators-price.png");
+    }
 }
 
 }  // namespace
