@@ -27,7 +27,8 @@ std::vector<double> WilderRanges(const Bars& in, int n, double first) {
 void Psar(const Bars& in, double step, double maximum, Output sar, Output isLong) {
     Clear(sar);
     Clear(isLong);
-    if (in.size() == 0 || step <= 0 || maximum <= 0) return;
+    // The factors are fractions of the distance to the extreme.
+    if (in.size() == 0 || step <= 0 || maximum <= 0 || step > 1 || maximum > 1) return;
     bool up = true;
     double factor = step, extreme = in.Close[0], stop = in.Close[0];
     bool hasX = false;
