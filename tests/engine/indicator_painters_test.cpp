@@ -31,6 +31,7 @@
 namespace kvt {
 namespace {
 
+namespace ind = indicators;
 using test::BarArrays;
 
 TColor PixelAt(const QImage& image, int x, int y) {
@@ -435,6 +436,46 @@ TEST_F(IndicatorPainters, VolumeAverageOnlyWithVolumesShown) {
     EXPECT_EQ(DrawVolumeMovingAverage(*graph_, Target(), 10, clRed), 0);
     graph_->ShowVolumes = 1;
     EXPECT_GT(DrawVolumeMovingAverage(*graph_, Target(), 10, clRed), 0);
+}
+
+// The bands in dark gray on the light themes and silver on the dark ones (the
+// dark blue theme 4 included); the %B band's 0.5 level dashed red in its upper part.
+TEST_F(IndicatorPainters, BollingerColoursAndPercentBLevels) {
+    const struct {
+        int theme;
+        TColor bands;
+    } cases[] = {{0, 0x464646}, {1, 0x464646}, {2, clSilver}, {3, clSilver}, {4, clSilver}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.theme);
+        Settings.ColorTheme = static_cast<std::uint8_t>(c.theme);
+        SetThemeColors(c.theme);
+        Use(test::DemoBars(200), 50);
+        const BollingerValues v = DrawBollingerBands(*graph_, Target(100, 200), 20, 2, 1);
+        EXPECT_GT(v.Upper, v.Middle);
+        EXPECT_LT(v.Lower, v.Middle);
+        EXPECT_GT(ColumnsWith(price_, c.bands).size(), 300u);
+    }
+    // %B's own scale: the lowest and highest %B of the visible positions.
+    SetThemeColors(0);
+    Settings.ColorTheme = 0;
+    Use(test::DemoBars(200), 50);
+    DrawBollingerBands(*graph_, Target(100, 200), 20, 2, 1);
+    const ind::Bars bars = SeriesBars(*graph_, 50, 200);
+    std::vector<double> m(151), u(151), l(151), b(151), w(151);
+    ind::Bollinger(bars.Close, 20, 2, m, u, l, b, w);
+    RunningScale range{100000, 0};
+    for (std::size_t i = 19; i < 151; ++i) range.Take(b[i]);
+    const BandMap map{100, Rnd(0.45 * 200), range.Low, range.High};
+    EXPECT_GT(ColumnsWith(oscillator_, clRed, map.TruncY(0.5), map.TruncY(0.5)).size(), 200u);
+}
+
+TEST_F(IndicatorPainters, ObvReferenceLines) {
+    Use(test::DemoBars(200), 1);
+    DrawObv(*graph_, Target(100, 200));
+    for (const double share : {0.75, 0.5}) {
+        const int y = 100 + 200 - Rnd(share * 200);
+        EXPECT_GT(ColumnsWith(oscillator_, ChartColors[7], y, y).size(), 400u) << share;
+    }
 }
 
 // ---- value export ----

@@ -57,23 +57,10 @@ inline BarArrays ZeroBars(std::size_t count = 80) {
                     std::vector<std::int64_t>(count, 0));
 }
 
-// The last 1350 bars of a demo share (a seeded random walk with volumes).
+// The last bars of a demo share (a seeded random walk with volumes).
 inline BarArrays DemoBars(std::size_t count = 1350) {
-    fixtures::SeriesProfile profile;
-    profile.Group = 2;
-    profile.Number = 604611;
-    profile.StartPrice = 1000;
-    profile.DailyVol = 0.02;
-    profile.MedianVolume = 50000;
-    const std::int32_t last = fixtures::DemoLastDay();
-    const std::vector<std::int32_t> days =
-        fixtures::DemoTradingDays(fixtures::demo::Calendar::TelAviv, last - 2400, last, 7);
-    const std::vector<PriceBar> demo = fixtures::MakeDemoBars(profile, days, 7);
     BarArrays bars;
-    for (std::size_t i = demo.size() > count ? demo.size() - count : 0; i < demo.size(); ++i) {
-        const PriceBar& b = demo[i];
-        bars.Add(b.Date, b.Open, b.High, b.Low, b.Close, b.Volume);
-    }
+    for (const PriceBar& b : fixtures::DemoShareBars(count)) bars.Add(b.Date, b.Open, b.High, b.Low, b.Close, b.Volume);
     return bars;
 }
 

@@ -147,8 +147,8 @@ TEST(SeriesIndicators, AgreeWithThePaintersViewedFromBar1) {
     const BarArrays& demo = Demo();
     const auto s = test::ToSeries(demo);
     auto g = test::ToGraph(demo);
-    QImage image(900, 500, QImage::Format_RGB32);
-    Canvas price(image), oscillator(image);
+    QImage priceImage(900, 500, QImage::Format_RGB32), oscillatorImage(900, 500, QImage::Format_RGB32);
+    Canvas price(priceImage), oscillator(oscillatorImage);
     const PainterTarget target{price, oscillator, 0, 100, 0};
     for (std::int32_t bar = 25; bar <= static_cast<std::int32_t>(demo.size()); bar += 35) {
         SCOPED_TRACE(bar);
