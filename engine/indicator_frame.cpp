@@ -67,7 +67,8 @@ double VolumeY(const TStockGraph& g, double volume) {
 }
 
 int PositionX(const TStockGraph& g, int p) {
-    return p >= 1 && p <= kMaxChartBars ? g.VisibleX[static_cast<std::size_t>(p)] : 0;
+    if (p < 1) return g.PlotLeft;
+    return p <= kMaxChartBars ? g.VisibleX[static_cast<std::size_t>(p)] : 0;
 }
 
 int ExtendedX(const TStockGraph& g, const VisibleBars& visible, int p) {

@@ -58,7 +58,8 @@ int PriceY(const TStockGraph& graph, double price);
 int LinearPriceY(const TStockGraph& graph, double price);
 // The volume pane's y of a volume, unrounded.
 double VolumeY(const TStockGraph& graph, double volume);
-// x of visible position p (1..V); 0 outside.
+// x of visible position p (1..V); a position before the first (the zero slot)
+// stands at PlotLeft, one beyond the series at 0.
 int PositionX(const TStockGraph& graph, int p);
 // x of position p, continued beyond the last visible position by the spacing of
 // the last two visible positions.

@@ -25,6 +25,14 @@ double At(const Column& column, int p) { return column[static_cast<std::size_t>(
 // before it, else position N.
 int StartPosition(const VisibleBars& v, int n) { return v.First - 1 > n ? 1 : n; }
 
+// %K (lows, highs and closes of n bars) by position, from position start.
+Column StochasticByPosition(const TStockGraph& g, const VisibleBars& v, int n, int start) {
+    const ind::Bars bars = SeriesBars(g, 1, v.Last);
+    std::vector<double> byBar(bars.size());
+    ind::StochasticK(bars, n, byBar);
+    return ByPosition(v, byBar, start);
+}
+
 // Values of a run over visible positions start.. (index 0 = start) by position.
 Column FromStart(const VisibleBars& v, ind::Values run, int start) {
     Column column(static_cast<std::size_t>(v.Count) + 1);
@@ -50,10 +58,7 @@ double DrawStochastic(TStockGraph& g, const PainterTarget& t, int days, int dDay
     if (days <= 0 || dDays < 0 || v.Empty()) return 0;
     const int s = StartPosition(v, days);
     if (s > v.Count) return 0;
-    const ind::Bars bars = SeriesBars(g, 1, v.Last);
-    std::vector<double> byBar(bars.size());
-    ind::StochasticK(bars, days, byBar);
-    const Column kAll = ByPosition(v, byBar, s);
+    const Column kAll = StochasticByPosition(g, v, days, s);
     const ind::Values k = ind::Values(kAll).subspan(static_cast<std::size_t>(s));
     std::vector<double> slowK(k.size()), fastD(k.size()), slowD(k.size());
     ind::StochasticLines(k, dDays, slowK, fastD, slowD);
@@ -115,10 +120,7 @@ double DrawObos(TStockGraph& g, const PainterTarget& t, int days) {
         DrawReferenceLevel(osc, g, map.TruncY(level), FormatNumber("%.0f", level));
     const int s = StartPosition(v, days);
     if (s > v.Count) return 0;
-    const ind::Bars bars = SeriesBars(g, 1, v.Last);
-    std::vector<double> byBar(bars.size());
-    ind::StochasticK(bars, days, byBar);
-    const Column obos = ByPosition(v, byBar, s);
+    const Column obos = StochasticByPosition(g, v, days, s);
     Trace line(osc, IndicatorColors[3]);
     for (int p = std::max(s, days); p <= v.Count; ++p) line.To(PositionX(g, p), map.TruncY(At(obos, p)));
     return At(obos, v.Count);

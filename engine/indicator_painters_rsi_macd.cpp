@@ -32,90 +32,70 @@ Column PositionAverage(const Column& values, int start, int m, int from) {
     return average;
 }
 
-// The RSI band shared by both RSI routines: levels, period lines, the average
-// (auto scale only) and the line at width 2.
-struct RsiBand {
-    const TStockGraph& g;
-    const PainterTarget& t;
-    const VisibleBars& v;
-    BandMap map;
-
-    void DrawLevels() const {
-        if (map.Flat()) return;
-        DrawOscillatorLevels(t.Oscillator, g, map, 70, 30, 50, "70", "30", "50");
-    }
-    void DrawAverage(const Column& average, int from, int m) const {
-        Trace line(t.Oscillator, IndicatorColors[2]);
-        for (int p = from; p <= v.Count; ++p)
-            line.To(PositionX(g, p), map.Y(average[static_cast<std::size_t>(p)]), p > 2 * m);
-    }
-    template <class Join>
-    void DrawRsiLine(const Column& rsi, int from, Join&& join) const {
-        LineWidthScope wide(2);
-        Trace line(t.Oscillator, IndicatorColors[1]);
-        for (int p = from; p <= v.Count; ++p) line.To(PositionX(g, p), map.Y(rsi[static_cast<std::size_t>(p)]), join(p));
-    }
+// What sets the two RSI routines apart: the math, where the values start (from
+// the first position holding a value, or over the whole view), where the average
+// and the line start, which segments the line joins, and the export's names.
+struct RsiForm {
+    void (*Compute)(ind::Values close, int n, ind::Output out);
+    bool Smoothed;
+    const char* Suffix;
+    const char* Header;
 };
 
-}  // namespace
-
-double DrawRsi(TStockGraph& g, const PainterTarget& t, int days, int maDays, std::uint8_t autoScale,
-               BandScale& scale) {
+double DrawRsiBand(TStockGraph& g, const PainterTarget& t, int days, int maDays, std::uint8_t autoScale,
+                   BandScale& scale, const RsiForm& form) {
     PainterScope scope(t);
     if (maDays == 0) maDays = days;
     const VisibleBars v = VisibleRangeOf(g);
     if (days <= 0 || maDays < 0 || v.Empty()) return 0;
     const ind::Bars bars = SeriesBars(g, 1, v.Last);
     std::vector<double> byBar(bars.size());
-    ind::Rsi(bars.Close, days, byBar);
-    // From the first visible bar when N bars lie before it, else from position N.
-    const int s = v.First - 1 > days ? 1 : days;
+    form.Compute(bars.Close, days, byBar);
+    // The plain RSI starts at the first visible bar when N bars lie before it, else
+    // at position N; the smoothed one is 0 up to bar N and takes the whole view.
+    const int s = form.Smoothed || v.First - 1 > days ? 1 : days;
     if (s > v.Count) return 0;
     const Column rsi = ByPosition(v, byBar, s);
-    const Column average = PositionAverage(rsi, s, maDays, s + maDays);
+    const int averageFrom = form.Smoothed ? maDays + 2 : s + maDays;
+    const Column average = PositionAverage(rsi, s, maDays, averageFrom);
 
     RunningScale range{100, 0};
     for (int p = s; p <= v.Count; ++p) range.Take(rsi[static_cast<std::size_t>(p)]);
     if (!autoScale) range = {0, 100};
     scale = BandScale{range.Low, range.High};
 
-    const RsiBand band{g, t, v, BandMap{t.PaneTop, InnerHeight(t.PaneHeight), range.Low, range.High}};
-    band.DrawLevels();
-    DrawPeriodLines(t.Oscillator, g, v, t.PaneTop, band.map.Height);
-    if (autoScale) band.DrawAverage(average, s + maDays, maDays);
-    band.DrawRsiLine(rsi, s, [](int) { return true; });
-    if (t.CsvExport)
-        WriteIndicatorCsv(g, v, "_Rsi", days, "Date,Time,Open,High,Low,Close,Volume,Rsi,RsiMa", s, v.Count,
-                          {rsi, average});
+    Canvas& osc = t.Oscillator;
+    const BandMap map{t.PaneTop, InnerHeight(t.PaneHeight), range.Low, range.High};
+    if (!map.Flat()) DrawOscillatorLevels(osc, g, map, 70, 30, 50, "70", "30", "50");
+    DrawPeriodLines(osc, g, v, t.PaneTop, map.Height);
+    if (autoScale) {
+        Trace line(osc, IndicatorColors[2]);
+        for (int p = averageFrom; p <= v.Count; ++p)
+            line.To(PositionX(g, p), map.Y(average[static_cast<std::size_t>(p)]), p > 2 * maDays);
+    }
+    const int lineFrom = form.Smoothed ? 2 : s;
+    {
+        LineWidthScope wide(2);
+        Trace line(osc, IndicatorColors[1]);
+        for (int p = lineFrom; p <= v.Count; ++p)
+            line.To(PositionX(g, p), map.Y(rsi[static_cast<std::size_t>(p)]), !form.Smoothed || v.Bar(p) > days + 1);
+    }
+    if (t.CsvExport) WriteIndicatorCsv(g, v, form.Suffix, days, form.Header, lineFrom, v.Count, {rsi, average});
     return rsi[static_cast<std::size_t>(v.Count)];
+}
+
+}  // namespace
+
+double DrawRsi(TStockGraph& g, const PainterTarget& t, int days, int maDays, std::uint8_t autoScale,
+               BandScale& scale) {
+    return DrawRsiBand(g, t, days, maDays, autoScale, scale,
+                       {ind::Rsi, false, "_Rsi", "Date,Time,Open,High,Low,Close,Volume,Rsi,RsiMa"});
 }
 
 double DrawSmoothedRsi(TStockGraph& g, const PainterTarget& t, int days, int maDays, std::uint8_t autoScale,
                        BandScale& scale) {
-    PainterScope scope(t);
-    if (maDays == 0) maDays = days;
-    const VisibleBars v = VisibleRangeOf(g);
-    if (days <= 0 || maDays < 0 || v.Empty()) return 0;
-    const ind::Bars bars = SeriesBars(g, 1, v.Last);
-    std::vector<double> byBar(bars.size());
-    ind::SmoothedRsi(bars.Close, days, byBar);
-    const Column rsi = ByPosition(v, byBar);
-    const Column average = PositionAverage(rsi, 1, maDays, maDays + 2);
-
-    RunningScale range{100, 0};
-    for (int p = 1; p <= v.Count; ++p) range.Take(rsi[static_cast<std::size_t>(p)]);
-    if (!autoScale) range = {0, 100};
-    scale = BandScale{range.Low, range.High};
-
-    const RsiBand band{g, t, v, BandMap{t.PaneTop, InnerHeight(t.PaneHeight), range.Low, range.High}};
-    band.DrawLevels();
-    DrawPeriodLines(t.Oscillator, g, v, t.PaneTop, band.map.Height);
-    if (autoScale) band.DrawAverage(average, maDays + 2, maDays);
-    band.DrawRsiLine(rsi, 2, [&](int p) { return v.Bar(p) > days + 1; });
-    if (t.CsvExport)
-        WriteIndicatorCsv(g, v, "_SRsi", days, "Date,Time,Open,High,Low,Close,Volume,SRsi,SRsiMa", 2, v.Count,
-                          {rsi, average});
-    return rsi[static_cast<std::size_t>(v.Count)];
+    return DrawRsiBand(g, t, days, maDays, autoScale, scale,
+                       {ind::SmoothedRsi, true, "_SRsi", "Date,Time,Open,High,Low,Close,Volume,SRsi,SRsiMa"});
 }
 
 int DrawMacd(TStockGraph& g, const PainterTarget& t, int shortDays, int longDays, int signalDays,

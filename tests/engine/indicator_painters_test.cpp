@@ -217,7 +217,8 @@ TEST_F(IndicatorPainters, FrameCoordinates) {
     const int step = PositionX(*graph_, 60) - PositionX(*graph_, 59);
     EXPECT_EQ(ExtendedX(*graph_, v, 60), PositionX(*graph_, 60));
     EXPECT_EQ(ExtendedX(*graph_, v, 86), PositionX(*graph_, 60) + 26 * step);
-    EXPECT_EQ(PositionX(*graph_, 0), 0) << "position 0 reads the zero slot";
+    graph_->PlotLeft = 40;
+    EXPECT_EQ(PositionX(*graph_, 0), 40) << "position 0 stands at the plot's left edge";
 
     Use(test::DemoBars(100), 1);
     EXPECT_FALSE(PriorClose(*graph_, VisibleRangeOf(*graph_)));
