@@ -93,6 +93,14 @@ std::unique_ptr<kvt::TGraphForm> OpenChart(const kvt::SecurityRecord& security) 
     return form;
 }
 
+// The visible bars and the sizes of the two images a redraw paints.
+void SetRedrawCounters(benchmark::State& state, kvt::TGraphForm& form) {
+    state.counters["bars"] = form.Graph ? form.Graph->LastVisible() - form.Graph->FirstVisible() + 1 : 0;
+    state.counters["panes"] = form.PaneHeight > 0 ? form.OscillatorImage().height() / form.PaneHeight : 0;
+    state.counters["price_px"] = form.PriceImage().width() * form.PriceImage().height();
+    state.counters["osc_px"] = form.OscillatorImage().width() * form.OscillatorImage().height();
+}
+
 // Opening a daily chart window with volumes and two moving averages.
 void BM_OpenDailyChartWindow(benchmark::State& state) {
     EnsureApplication();
@@ -124,6 +132,7 @@ void BM_RedrawFiveOscillators(benchmark::State& state) {
         form->ReDrawGraph();
         benchmark::DoNotOptimize(form->OscillatorImage().constBits());
     }
+    SetRedrawCounters(state, *form);
 }
 BENCHMARK(BM_RedrawFiveOscillators)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -162,8 +171,7 @@ void BM_RedrawEveryIndicator(benchmark::State& state) {
         form->ReDrawGraph();
         benchmark::DoNotOptimize(form->OscillatorImage().constBits());
     }
-    state.counters["bars"] = form->Graph ? form->Graph->LastVisible() - form->Graph->FirstVisible() + 1 : 0;
-    state.counters["panes"] = form->PaneHeight > 0 ? form->OscillatorImage().height() / form->PaneHeight : 0;
+    SetRedrawCounters(state, *form);
 }
 BENCHMARK(BM_RedrawEveryIndicator)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
