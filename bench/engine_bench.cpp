@@ -1,7 +1,6 @@
 // The chart engine's heavy paths: building a chart series object over ten years of
 // daily history as days, weeks and months, and over ten trading days of 5-minute
-// intraday bars read from tick files; painting a full daily candle chart; and the
-// indicator table over 1350 bars, whole and row by row.
+// intraday bars read from tick files; and painting a full daily candle chart.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -197,6 +196,8 @@ void BM_LoadAndPaintDailyCandles(benchmark::State& state) {
     state.counters["bars"] = bars;
 }
 BENCHMARK(BM_LoadAndPaintDailyCandles)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// ---- the indicator table over 1350 bars, whole and row by row ----
 
 // 1350 demo bars as the arrays the indicator math reads, with one output array per
 // output of the widest row.
