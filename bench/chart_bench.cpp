@@ -1,12 +1,14 @@
 // The chart window's heavy paths on the demo data: opening a daily chart window
 // (settings, build of the series, layout and the first painted chart with its
-// drawing pass), and the redraw of an open chart with five oscillator panes.
+// drawing pass), and the redraw of an open chart with five oscillator panes and
+// with every indicator of the drawing pass on.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/bench_folder.h"
 #include "chart/chart_settings_file.h"
@@ -82,6 +84,14 @@ std::unique_ptr<kvt::TGraphForm> OpenChart(const kvt::SecurityRecord& security) 
     return form;
 }
 
+// The visible bars and the sizes of the two images a redraw paints.
+void SetRedrawCounters(benchmark::State& state, kvt::TGraphForm& form) {
+    state.counters["bars"] = form.Graph ? form.Graph->LastVisible() - form.Graph->FirstVisible() + 1 : 0;
+    state.counters["panes"] = form.PaneHeight > 0 ? form.OscillatorImage().height() / form.PaneHeight : 0;
+    state.counters["price_px"] = form.PriceImage().width() * form.PriceImage().height();
+    state.counters["osc_px"] = form.OscillatorImage().width() * form.OscillatorImage().height();
+}
+
 // Opening a daily chart window with volumes and two moving averages.
 void BM_OpenDailyChartWindow(benchmark::State& state) {
     EnsureApplication();
@@ -113,7 +123,47 @@ void BM_RedrawFiveOscillators(benchmark::State& state) {
         form->ReDrawGraph();
         benchmark::DoNotOptimize(form->OscillatorImage().constBits());
     }
+    SetRedrawCounters(state, *form);
 }
 BENCHMARK(BM_RedrawFiveOscillators)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// ReDrawGraph of an open daily chart with every indicator of the drawing pass on:
+// all price-pane lines, bands and stops and the oscillator bands, at their
+// default periods.
+void BM_RedrawEveryIndicator(benchmark::State& state) {
+    EnsureApplication();
+    const DemoData& data = DemoData::Get();
+    std::vector<std::string> lines{"SHOW VOLUMES=1"};
+    for (const char* on :
+         {"MA1", "MA2", "MA3", "EMA1", "EMA2", "EMA3", "VWAP", "RSI", "RSI S", "ROC", "OBV", "STOC", "STOC S", "DMI",
+          "ELDER", "ACDS", "MACD", "MACD HIS", "BOL", "BOL_O", "ICHIMOKU", "ACCEL", "ALLIGATOR", "MAONMA", "LEAD MA",
+          "MA STD", "HIGH LOW MA", "MA BANDS", "MA ENV", "KELTNER", "PRICECHANNEL", "FORCE", "VA", "MFI", "CMF", "WR",
+          "ATR", "OBOS", "CCI", "PSAR", "VSTOP", "VOL MA", "ULTIMATE", "DETRENDED", "SAFEZONE", "CHANDELIER",
+          "MA AUTO BANDS", "AO", "AC", "JBB"})
+        lines.push_back(std::string(on) + "=1");
+    for (const char* period :
+         {"MA1 DAYS=5", "MA2 DAYS=13", "MA3 DAYS=26", "EMA1 DAYS=5", "EMA2 DAYS=13", "EMA3 DAYS=50", "RSI DAYS=13",
+          "RSI MAPARAM=5", "ROC DAYS=13", "STOC DAYS=13", "STOC D DAYS=3", "DMI DAYS=14", "ELDER DAYS=13",
+          "MACD SHORT DAYS=8", "MACD LONG DAYS=17", "MACD MA DAYS=9", "CCI DAYS=20", "BOLINGER DAYS=20",
+          "BOLINGER DEVI=2", "ICHIMOKU P1=9", "ICHIMOKU P2=26", "ICHIMOKU P3=52", "ACCELERATION P1=20",
+          "ACCELERATION FACTOR=0.001", "ALLIGATOR P1A=13", "ALLIGATOR P1B=8", "ALLIGATOR P2A=8", "ALLIGATOR P2B=5",
+          "ALLIGATOR P3A=5", "ALLIGATOR P3B=3", "MA MAONMA 1ST DAYS=13", "MA MAONMA 2ND DAYS=5", "MA LEAD DAYS=13",
+          "MA LEAD DAYS To LEAD=13", "MA STD DAYS=13", "HIGH LOW MA DAYS=13", "MA BANDS DAYS=13", "MA ENV DAYS=13",
+          "MA ENV STIYA=5", "KELTNER MA DAYS=20", "KELTNER ATR DAYS=10", "KELTNER ATR=1.5", "PRICECHANNEL DAYS1=20",
+          "PRICECHANNEL DAYS2=20", "MA AUTO BANDS EMA=20", "MA AUTO BANDS PERC=90", "JBB MA DAYS=13",
+          "PSAR INC=0.02", "PSAR MAX=0.2", "FORCE DAYS=14", "MFI DAYS=14", "CMF DAYS=20", "VA DAYS=14", "WR DAYS=14",
+          "ATR DAYS=14", "OBOS DAYS=14", "VSTOP PERIOD=20", "VSTOP MFACTOR=2", "VOLMA MA DAYS=14", "ULTIMATE T1=7",
+          "ULTIMATE T2=14", "ULTIMATE T3=28", "DETRENDED MA=14", "AO P1=5", "AO P2=34", "AC P1=5", "AC P2=34",
+          "SAFEZONE DAYS=20", "SAFEZONE NUMOFDNPN=2", "ACDS DAYS=5", "CHANDELIER DAYS=20", "CHANDELIER NUMOFATR=3"})
+        lines.push_back(period);
+    WriteGeneralSettings(lines);
+    auto form = OpenChart(data.share());
+    for (auto _ : state) {
+        form->ReDrawGraph();
+        benchmark::DoNotOptimize(form->OscillatorImage().constBits());
+    }
+    SetRedrawCounters(state, *form);
+}
+BENCHMARK(BM_RedrawEveryIndicator)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

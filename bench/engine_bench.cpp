@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "database/intraday_files.h"
 #include "database/settings_record.h"
 #include "engine/canvas_primitives.h"
+#include "engine/indicator_registry.h"
 #include "engine/stock_graph.h"
 #include "platform/sys/record_file.h"
 #include "platform/ui/canvas.h"
@@ -278,5 +280,64 @@ void BM_LoadAndPaintDailyCandles(benchmark::State& state) {
     state.counters["bars"] = bars;
 }
 BENCHMARK(BM_LoadAndPaintDailyCandles)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// ---- the indicator table over 1350 bars, whole and row by row ----
+
+// 1350 demo bars as the arrays the indicator math reads, with one output array per
+// output of the widest row.
+class IndicatorRun {
+public:
+    IndicatorRun() {
+        for (const kvt::PriceBar& b : kvt::fixtures::DemoShareBars(1350)) {
+            dates_.push_back(b.Date);
+            open_.push_back(b.Open);
+            high_.push_back(b.High);
+            low_.push_back(b.Low);
+            close_.push_back(b.Close);
+            volume_.push_back(b.Volume);
+        }
+        outputs_.assign(8, std::vector<double>(close_.size()));
+        spans_.assign(outputs_.begin(), outputs_.end());
+    }
+    kvt::indicators::Bars View() const { return {open_, high_, low_, close_, volume_, dates_}; }
+    std::span<const kvt::indicators::Output> Outputs() const { return spans_; }
+    std::size_t size() const { return close_.size(); }
+
+private:
+    std::vector<double> dates_, open_, high_, low_, close_;
+    std::vector<std::int64_t> volume_;
+    std::vector<std::vector<double>> outputs_;
+    std::vector<kvt::indicators::Output> spans_;
+};
+
+// Every row of the indicator table with its chart defaults over 1350 bars.
+void BM_IndicatorTable(benchmark::State& state) {
+    const IndicatorRun run;
+    const auto table = kvt::indicators::IndicatorTable();
+    std::vector<std::vector<double>> params;
+    for (const auto& row : table) params.push_back(row.Defaults());
+    for (auto _ : state) {
+        for (std::size_t r = 0; r < table.size(); ++r) table[r].Compute(run.View(), params[r], run.Outputs());
+        benchmark::DoNotOptimize(run.Outputs().data());
+    }
+    state.counters["rows"] = static_cast<double>(table.size());
+    state.counters["bars"] = static_cast<double>(run.size());
+}
+BENCHMARK(BM_IndicatorTable)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One row of the table per benchmark, labelled with its name.
+void BM_IndicatorRow(benchmark::State& state) {
+    const IndicatorRun run;
+    const auto& row = kvt::indicators::IndicatorTable()[static_cast<std::size_t>(state.range(0))];
+    const std::vector<double> params = row.Defaults();
+    for (auto _ : state) {
+        row.Compute(run.View(), params, run.Outputs());
+        benchmark::DoNotOptimize(run.Outputs().data());
+    }
+    state.SetLabel(std::string(row.Name));
+}
+BENCHMARK(BM_IndicatorRow)
+    ->DenseRange(0, static_cast<int>(kvt::indicators::IndicatorTable().size()) - 1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

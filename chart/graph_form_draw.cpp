@@ -272,12 +272,12 @@ void TGraphForm::DrawTechToolsAndGraph() {
         nextPane();
     }
     if (ci.Stoc) {
-        const double v = RunPainter([&] { return DrawStochastic(g, target(), ci.StocDays, ci.StocDDays, 0); });
+        const double v = RunPainter([&] { return DrawStochastic(g, target(), ci.StocDays, ci.StocDDays, 0, oscScale); });
         oscLegend("Stoc. " + I(ci.StocDays) + "/" + I(ci.StocDDays) + " = " + F("%.1f", v), first);
         nextPane();
     }
     if (ci.StocS) {
-        const double v = RunPainter([&] { return DrawStochastic(g, target(), ci.StocDays, ci.StocDDays, 1); });
+        const double v = RunPainter([&] { return DrawStochastic(g, target(), ci.StocDays, ci.StocDDays, 1, oscScale); });
         oscLegend("Slow Stoc. " + I(ci.StocDays) + "/" + I(ci.StocDDays) + " = " + F("%.1f", v), first);
         nextPane();
     }
@@ -326,7 +326,7 @@ void TGraphForm::DrawTechToolsAndGraph() {
         nextPane();
     }
     if (ci.Dmi) {
-        const DmiValues v = RunPainter([&] { return DrawDmi(g, target(), ci.DmiDays); });
+        const DmiValues v = RunPainter([&] { return DrawDmi(g, target(), ci.DmiDays, oscScale); });
         oscLegend("Dmi " + I(ci.DmiDays) + "; ADX = " + F("%.1f", v.Adx) + "; +Di = " + F("%.1f", v.PlusDi) +
                       "; -Di = " + F("%.1f", v.MinusDi),
                   first);
@@ -338,7 +338,7 @@ void TGraphForm::DrawTechToolsAndGraph() {
         nextPane();
     }
     if (ci.MaStd) {
-        RunPainter([&] { return DrawMaStdDev(g, target(), ci.MaStdDays); });
+        RunPainter([&] { return DrawMaStdDev(g, target(), ci.MaStdDays, oscScale); });
         nextPane();
     }
     if (ci.Ultimate) {

@@ -9,10 +9,11 @@
 // Every routine takes the series and a PainterTarget: the two canvases, the band
 // of the oscillator image it may draw in and the value-export flag. Price-pane
 // routines draw on Price only; band routines draw in Oscillator between PaneTop
-// and PaneTop + PaneHeight; a few draw on both.
+// and PaneTop + PaneHeight; a few draw on both. The values come from the pure
+// math of indicator_math.h; a routine only places and draws them, and puts back
+// the settings' line width, ThickLineFlag and the pen styles it changed.
 //
-// The bodies here compute and draw nothing yet: each returns zero values. The
-// indicator families fill them in without changing these signatures.
+// DrawArms is filled by the breadth overlays and draws nothing yet.
 //
 // GUI thread only.
 #include <array>
@@ -31,7 +32,7 @@ struct PainterTarget {
     Canvas& Oscillator;
     int PaneTop = 0;             // top y of the band in the oscillator image
     int PaneHeight = 0;          // the band's height less the 5-pixel gap
-    std::uint8_t CsvExport = 0;  // also write the values to "Csv/<name>_<indicator>.csv"
+    std::uint8_t CsvExport = 0;  // also write the values to "Csv/<name><suffix><period>.csv"
 };
 
 // The running scale of a band routine that reports it (the window keeps it as its
@@ -71,12 +72,22 @@ struct DmiValues {
     double Adx = 0;
     double PlusDi = 0;
     double MinusDi = 0;
+    double AdxChange = 0;  // percent against the bar before
+};
+
+// The moving average on a moving average: its last value, the first average at
+// the last visible position and the direction code (1 the second below the first,
+// 2 above it, 0 within 0.05 %).
+struct MaOnMaValues {
+    double Second = 0;
+    double First = 0;
+    int Direction = 0;
 };
 
 // ---- price pane: moving averages ----
 double DrawMovingAverage(TStockGraph& graph, const PainterTarget& target, int days, TColor color);
 double DrawEma(TStockGraph& graph, const PainterTarget& target, int days, TColor color);
-void DrawMaOnMa(TStockGraph& graph, const PainterTarget& target, int firstDays, int secondDays);
+MaOnMaValues DrawMaOnMa(TStockGraph& graph, const PainterTarget& target, int firstDays, int secondDays);
 void DrawLeadMa(TStockGraph& graph, const PainterTarget& target, int days, int lead);
 void DrawHighLowMa(TStockGraph& graph, const PainterTarget& target, int days);
 void DrawMaBands(TStockGraph& graph, const PainterTarget& target, int days);
@@ -114,11 +125,13 @@ double DrawRsi(TStockGraph& graph, const PainterTarget& target, int days, int ma
 double DrawSmoothedRsi(TStockGraph& graph, const PainterTarget& target, int days, int maDays, std::uint8_t autoScale,
                        BandScale& scale);
 void DrawObv(TStockGraph& graph, const PainterTarget& target);
-// 1 when the MACD line ends at or above its signal.
+// 1 when the MACD line ends at or above its signal. The MACD always scales itself;
+// autoScale is the window's flag, passed on as it always was.
 int DrawMacd(TStockGraph& graph, const PainterTarget& target, int shortDays, int longDays, int signalDays,
              std::uint8_t lines, std::uint8_t histogram, std::uint8_t autoScale);
 double DrawRoc(TStockGraph& graph, const PainterTarget& target, int days, BandScale& scale);
-double DrawStochastic(TStockGraph& graph, const PainterTarget& target, int days, int dDays, std::uint8_t slow);
+double DrawStochastic(TStockGraph& graph, const PainterTarget& target, int days, int dDays, std::uint8_t slow,
+                      BandScale& scale);
 double DrawForceIndex(TStockGraph& graph, const PainterTarget& target, int days, std::uint8_t histogram);
 void DrawVolumeAccumulation(TStockGraph& graph, const PainterTarget& target, int days);
 double DrawAccumulationDistribution(TStockGraph& graph, const PainterTarget& target, int days);
@@ -128,10 +141,10 @@ double DrawWilliamsR(TStockGraph& graph, const PainterTarget& target, int days);
 AtrValues DrawAtr(TStockGraph& graph, const PainterTarget& target, int days, std::uint8_t previousClose,
                   std::uint8_t percent);
 double DrawObos(TStockGraph& graph, const PainterTarget& target, int days);
-DmiValues DrawDmi(TStockGraph& graph, const PainterTarget& target, int days);
+DmiValues DrawDmi(TStockGraph& graph, const PainterTarget& target, int days, BandScale& scale);
 double DrawCci(TStockGraph& graph, const PainterTarget& target, int days);
 // The average on the price image, the deviation in the band.
-double DrawMaStdDev(TStockGraph& graph, const PainterTarget& target, int days);
+double DrawMaStdDev(TStockGraph& graph, const PainterTarget& target, int days, BandScale& scale);
 double DrawUltimateOscillator(TStockGraph& graph, const PainterTarget& target, int t1, int t2, int t3);
 int DrawDetrended(TStockGraph& graph, const PainterTarget& target, int days);
 // kind 'O' awesome, 'C' accelerator.

@@ -17,6 +17,7 @@
 #include "engine/candle_window.h"
 #include "engine/canvas_primitives.h"
 #include "engine/chart_flags.h"
+#include "engine/paint_scopes.h"
 #include "engine/price_chart_rules.h"
 #include "engine/stock_graph.h"
 #include "platform/sys/number_format.h"
@@ -36,40 +37,6 @@ constexpr TColor kGrey = 8421504;
 constexpr TColor kSilver = 12632256;
 constexpr TColor kBlue = 16711680;
 constexpr TColor kWhite = 16777215;
-
-int Rnd(double value) { return static_cast<int>(SafeRound(value, -1'000'000, 1'000'000, 0)); }
-
-// The settings' line width for the length of one drawing step.
-class LineWidthScope {
-public:
-    explicit LineWidthScope(int width) : saved_(Settings.LineWidth) {
-        Settings.LineWidth = static_cast<std::uint8_t>(std::clamp(width, 1, 255));
-    }
-    ~LineWidthScope() { Settings.LineWidth = saved_; }
-    LineWidthScope(const LineWidthScope&) = delete;
-    LineWidthScope& operator=(const LineWidthScope&) = delete;
-
-private:
-    std::uint8_t saved_;
-};
-
-// The canvas's brush put back as it was.
-class BrushScope {
-public:
-    explicit BrushScope(Canvas& canvas)
-        : canvas_(canvas), color_(canvas.Brush.Color()), style_(canvas.Brush.Style()) {}
-    ~BrushScope() {
-        canvas_.Brush.SetColor(color_);
-        canvas_.Brush.SetStyle(style_);
-    }
-    BrushScope(const BrushScope&) = delete;
-    BrushScope& operator=(const BrushScope&) = delete;
-
-private:
-    Canvas& canvas_;
-    TColor color_;
-    BrushStyle style_;
-};
 
 // Labels beside the panes sit on the background: their cells, and the gaps of
 // dotted lines, take the background colour.

@@ -25,6 +25,9 @@ inline constexpr TColor clGreen = 0x008000;
 inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clGray = 0x808080;
 inline constexpr TColor clSilver = 0xC0C0C0;
+inline constexpr TColor clLime = 0x00FF00;
+inline constexpr TColor clNavy = 0x800000;
+inline constexpr TColor clOlive = 0x008080;
 inline constexpr TColor clBtnFace = static_cast<TColor>(0x8000000F);
 
 }  // namespace kvt

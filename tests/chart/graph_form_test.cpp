@@ -8,11 +8,14 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "chart/chart_settings_file.h"
 #include "chart/chart_window_state.h"
+#include "chart/graph_form_logic.h"
 #include "chart/tech_tools_params.h"
 #include "database/color_themes.h"
 #include "database/dates.h"
@@ -22,10 +25,13 @@
 #include "database/open_charts.h"
 #include "database/settings_record.h"
 #include "database/watch_list.h"
+#include "engine/indicator_painters.h"
 #include "engine/stock_graph.h"
 #include "platform/sys/date_time.h"
+#include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/support/temp_folder.h"
@@ -294,16 +300,29 @@ TEST_F(GraphForm, OscillatorLegendsStandAtThePaneTops) {
     ASSERT_TRUE(form->Graph);
     const int x = form->Graph->PlotLeft + 3;
     const int step = form->PaneHeight + 1;
+    // The values are the painters' own, drawn again on scratch images.
+    TStockGraph& g = *form->Graph;
+    QImage priceScratch(g.FullWidth, 200, QImage::Format_RGB32), oscScratch(g.FullWidth, 200, QImage::Format_RGB32);
+    Canvas priceCanvas(priceScratch), oscCanvas(oscScratch);
+    const PainterTarget scratch{priceCanvas, oscCanvas, 0, form->PaneHeight - 5, 0};
+    BandScale scale;
+    const std::string rsi = FormatNumber("%.1f", DrawRsi(g, scratch, 14, 14, 1, scale));
+    const AtrValues atr = DrawAtr(g, scratch, 2, form->ChartIndicators.AtrIp, form->ChartIndicators.AtrPerc);
+    const std::string obos = FormatNumber("%.2f", DrawObos(g, scratch, 2));
+    const std::string cci = FormatNumber("%.1f", DrawCci(g, scratch, 5));
     struct Expected {
-        const char* text;
+        std::string text;
         int pane;
     };
     // Drawing order; ATR, OBOS and CCI periods below their minimum are raised.
-    const Expected expected[] = {{"RSI 14/14 = 0.0", 0},
-                                 {"MACD 12/26", 1},
-                                 {"ATR 2 = 0.00% / (Tr=0.00)", 2},
-                                 {"OBOS 2 = 0.00", 3},
-                                 {"CCI 5 = 0.0", 4}};
+    const Expected expected[] = {
+        {"RSI 14/14 = " + rsi, 0},
+        {"MACD 12/26", 1},
+        {"ATR 2 = " + FormatNumber("%.2f", atr.Value) + "% / (Tr=" + FormatNumber("%.2f", atr.TrueRange) + ")", 2},
+        {"OBOS 2 = " + obos, 3},
+        {"CCI 5 = " + cci, 4}};
+    EXPECT_NE(rsi, "0.0");
+    EXPECT_NE(cci, "0.0");
     std::vector<ChartLegend> oscillator;
     for (const ChartLegend& l : form->LastLegends)
         if (l.OnOscillator) oscillator.push_back(l);
@@ -340,10 +359,17 @@ TEST_F(GraphForm, PriceLegendPositionsByFontSize) {
         EXPECT_EQ(price[1].X, left + c.step);
         EXPECT_EQ(price[2].X, left + 2 * c.step);
         for (const ChartLegend& l : price) EXPECT_EQ(l.Y, c.top);
-        const double close = form->Graph->LastClose();
-        const std::string zero = std::fabs(close) < 10 ? "0.0000" : close > 10000 ? "0" : "0.00";
-        EXPECT_EQ(price[0].Text, "MA 20 : " + zero);
-        EXPECT_EQ(price[2].Text, "EMA1 10 : " + zero);
+        // The values are the painters' own, drawn again on a scratch image.
+        TStockGraph& g = *form->Graph;
+        QImage image(g.FullWidth, 200, QImage::Format_RGB32);
+        Canvas canvas(image);
+        const PainterTarget scratch{canvas, canvas, 0, 0, 0};
+        const double close = g.LastClose();
+        const std::string ma = FormatLegendValue(DrawMovingAverage(g, scratch, 20, LineColors[1]), close);
+        const std::string ema = FormatLegendValue(DrawEma(g, scratch, 10, LineColors[4]), close);
+        EXPECT_NE(DrawMovingAverage(g, scratch, 20, LineColors[1]), 0);
+        EXPECT_EQ(price[0].Text, "MA 20 : " + ma);
+        EXPECT_EQ(price[2].Text, "EMA1 10 : " + ema);
     }
 }
 
@@ -410,6 +436,66 @@ TEST_F(GraphForm, ActiveChartPushesItsIndicators) {
     TechToolsParams = TechToolsBlock{};
     form->ReDrawGraph();
     EXPECT_EQ(TechToolsParams.Rsi, 0);
+}
+
+
+// The drawing pass with the everyday indicators on: every price line and every
+// band is drawn and each legend carries a value. With KVT_SHOT_DIR set the window
+// is also saved there as "indicators.png".
+TEST_F(GraphForm, IndicatorPassDrawsEveryPaneWithValues) {
+    WriteDefs({"SHOW VOLUMES=1", "MA1=1", "MA1 DAYS=5", "MA2=1", "MA2 DAYS=13", "MA3=1", "MA3 DAYS=26", "EMA1=1",
+               "EMA1 DAYS=50", "BOL=1", "BOL_O=1", "BOLINGER DAYS=20", "BOLINGER DEVI=2", "ICHIMOKU=1",
+               "ICHIMOKU P1=9", "ICHIMOKU P2=26", "ICHIMOKU P3=52", "PSAR=1", "PSAR INC=0.02", "PSAR MAX=0.2", "RSI=1",
+               "RSI DAYS=14", "RSI MAPARAM=5", "MACD=1", "MACD HIS=1", "MACD SHORT DAYS=12", "MACD LONG DAYS=26",
+               "MACD MA DAYS=9", "STOC S=1", "STOC DAYS=14", "STOC D DAYS=3", "DMI=1", "DMI DAYS=14", "CCI=1",
+               "CCI DAYS=20"});
+    const SecurityRecord share = FirstOfGroup(2);
+    TGraphForm* form = Open(share, 1200, 900);
+    ASSERT_TRUE(form->Graph);
+    const TStockGraph& g = *form->Graph;
+    // From about four months before the last bar, so the averages have history.
+    form->FromDate = g.LastBarDate() - 120;
+    form->RangeChanged = 1;
+    form->ReDrawGraph();
+
+    const struct {
+        const char* prefix;
+        bool oscillator;
+    } legends[] = {{"MA 5 : ", false},      {"MA 13 : ", false},         {"MA 26 : ", false},
+                   {"EMA1 50 : ", false},   {"ICHIMOKU: L.SpanA(", false}, {"PSAR 0.02/0.2:", false},
+                   {"Bol U-M-D: ", false},  {"RSI 14/5 = ", true},        {"Slow Stoc. 14/3 = ", true},
+                   {"Dmi 14; ADX = ", true}, {"CCI 20 = ", true},         {"%B = ", true},
+                   {"BW = ", true}};
+    for (const auto& expected : legends) {
+        SCOPED_TRACE(expected.prefix);
+        const auto found = std::find_if(form->LastLegends.begin(), form->LastLegends.end(), [&](const ChartLegend& l) {
+            return l.Text.rfind(expected.prefix, 0) == 0 && l.OnOscillator == expected.oscillator;
+        });
+        ASSERT_NE(found, form->LastLegends.end());
+        // A value follows, and it is not the zero of an empty painter.
+        const std::string value = found->Text.substr(std::string(expected.prefix).size());
+        EXPECT_NE(value.find_first_of("123456789"), std::string::npos) << value;
+    }
+
+    // Every band holds lines beside its background, separators and period lines.
+    const QImage& osc = form->OscillatorImage();
+    const int panes = 5;  // RSI, MACD, slow stochastic, DMI, CCI, then %B/BW
+    for (int pane = 0; pane <= panes; ++pane) {
+        SCOPED_TRACE(pane);
+        std::set<QRgb> colours;
+        const int top = pane * (form->PaneHeight + 1);
+        for (int y = top + 2; y < top + form->PaneHeight - 5 && y < osc.height(); ++y)
+            for (int x = g.PlotLeft + 1; x < std::min(g.PlotRight - 1, osc.width()); ++x) colours.insert(osc.pixel(x, y) & 0xFFFFFF);
+        EXPECT_GE(colours.size(), 4u);
+    }
+
+    if (const QByteArray folder = qgetenv("KVT_SHOT_DIR"); !folder.isEmpty()) {
+        form->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(folder) + "/indicators.png"));
+        form->OscillatorImage().save(QString::fromLocal8Bit(folder) + "/indicators-oscillators.png");
+        form->PriceImage().save(QString::fromLocal8Bit(folder) + "/indicators-price.png");
+    }
 }
 
 }  // namespace

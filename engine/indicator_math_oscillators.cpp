@@ -1,0 +1,231 @@
+// RSI and MACD; range and momentum oscillators; trend and volatility oscillators.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/indicator_math.h"
+#include "platform/sys/number_format.h"
+
+namespace kvt::indicators {
+
+namespace {
+
+std::size_t U(int n) { return static_cast<std::size_t>(n); }
+
+// The change of each bar against the bar before; the first bar's is 0.
+std::vector<double> Changes(Values close) {
+    std::vector<double> changes(close.size());
+    for (std::size_t i = 1; i < close.size(); ++i) changes[i] = close[i] - close[i - 1];
+    return changes;
+}
+
+// +DM and -DM of bar i against bar i - 1: only an outward move counts, the larger
+// of two outward moves alone, and none when they are equal.
+void DirectionalMovement(const Bars& in, std::size_t i, double& plus, double& minus) {
+    const double up = in.High[i] - in.High[i - 1], down = in.Low[i - 1] - in.Low[i];
+    plus = minus = 0;
+    if (up > 0 && down <= 0) {
+        plus = up;
+    } else if (up <= 0 && down > 0) {
+        minus = down;
+    } else if (up > 0 && down > 0) {
+        if (up > down) plus = up;
+        if (down > up) minus = down;
+    }
+}
+
+}  // namespace
+
+void Rsi(Values close, int n, Output out) {
+    Clear(out);
+    if (n < 1) return;
+    const std::vector<double> changes = Changes(close);
+    for (std::size_t i = U(n) - 1; i < close.size(); ++i) {
+        double up = 0, down = 0;
+        for (std::size_t k = i + 1 - U(n); k <= i; ++k) {
+            if (changes[k] > 0) up += changes[k];
+            if (changes[k] < 0) down -= changes[k];
+        }
+        const double rs = down == 0 ? up : up / down;
+        double rsi = 100 - 100 / (1 + rs);
+        if (up == 0) rsi = 0;
+        if (down == 0) rsi = 100;
+        out[i] = rsi;
+    }
+}
+
+void SmoothedRsi(Values close, int n, Output out) {
+    Clear(out);
+    if (n < 1 || close.size() < U(n)) return;
+    const std::vector<double> changes = Changes(close);
+    double gain = 0, loss = 0;
+    for (std::size_t k = 0; k < U(n); ++k) {
+        gain += std::max(changes[k], 0.0);
+        loss += std::max(-changes[k], 0.0);
+    }
+    gain /= n;
+    loss /= n;
+    for (std::size_t i = U(n) - 1; i < close.size(); ++i) {
+        if (i >= U(n)) {
+            gain = WilderStep(gain, std::max(changes[i], 0.0), n);
+            loss = WilderStep(loss, std::max(-changes[i], 0.0), n);
+        }
+        out[i] = loss == 0 ? 100 : 100 - 100 / (1 + gain / loss);
+    }
+}
+
+void Macd(Values close, int shortN, int longN, int signalN, double seed, Output macd, Output signal,
+          Output histogram) {
+    for (Output out : {macd, signal, histogram}) Clear(out);
+    if (shortN < 1 || longN < 1 || signalN < 1) return;
+    const double fs = EmaFactor(shortN), fl = EmaFactor(longN), fp = EmaFactor(signalN);
+    double fast = seed, slow = seed;
+    for (std::size_t i = 1; i < close.size(); ++i) {
+        fast = EmaStep(fast, close[i], fs);
+        slow = EmaStep(slow, close[i], fl);
+        macd[i] = fast - slow;
+        signal[i] = EmaStep(signal[i - 1], macd[i], fp);
+        histogram[i] = macd[i] - signal[i];
+    }
+}
+
+void StochasticK(const Bars& in, int n, Output out) {
+    Clear(out);
+    if (n < 1) return;
+    for (std::size_t i = U(n) - 1; i < in.size(); ++i) out[i] = StochasticKAt(in.High, in.Low, in.Close, i, n);
+}
+
+void StochasticLines(Values k, int d, Output slowK, Output fastD, Output slowD) {
+    for (Output out : {slowK, fastD, slowD}) Clear(out);
+    if (d < 1) return;
+    for (std::size_t j = 3; j < k.size(); ++j) slowK[j] = WindowMean(k, j, 3);
+    for (std::size_t j = U(d) + 1; j < k.size(); ++j) fastD[j] = WindowMean(k, j, d);
+    for (std::size_t j = 2 * U(d) + 1; j < k.size(); ++j) slowD[j] = WindowMean(slowK, j, d);
+}
+
+void WilliamsR(const Bars& in, int n, Output out) {
+    Clear(out);
+    if (n < 1) return;
+    for (std::size_t i = U(n) - 1; i < in.size(); ++i) {
+        const std::size_t first = i + 1 - U(n);
+        const double hh = WindowHigh(in.High, first, i), ll = WindowLow(in.Low, first, i);
+        out[i] = hh == ll ? 0 : (hh - in.Close[i]) / (hh - ll) * -100;
+    }
+}
+
+void Cci(const Bars& in, int n, Output out) {
+    Clear(out);
+    if (n < 1) return;
+    for (std::size_t i = U(n) - 1; i < in.size(); ++i) out[i] = CciAt(in.High, in.Low, in.Close, i, n);
+}
+
+void Roc(Values close, int n, Output roc, Output average) {
+    Clear(roc);
+    Clear(average);
+    if (n < 1) return;
+    for (std::size_t i = U(n); i < close.size(); ++i) {
+        const double reference = close[i - U(n)];
+        roc[i] = reference == 0 ? 0 : close[i] / reference * 100;
+    }
+    for (std::size_t i = 2 * U(n) - 1; i < close.size(); ++i) average[i] = WindowMean(roc, i, n);
+}
+
+void Ultimate(const Bars& in, int t1, int t2, int t3, Output out) {
+    Clear(out);
+    if (t1 < 1 || t2 < 1 || t3 < 1) return;
+    const std::size_t size = in.size();
+    std::vector<double> pressure(size), range(size);
+    for (std::size_t i = 1; i < size; ++i) {
+        const double previous = in.Close[i - 1];
+        pressure[i] = in.Close[i] - std::min(previous, in.Low[i]);
+        range[i] = std::max(in.High[i], previous) - std::min(in.Low[i], previous);
+    }
+    const auto sum = [](const std::vector<double>& v, std::size_t last, int n) {
+        double s = 0;
+        for (std::size_t k = last + 1 - U(n); k <= last; ++k) s += v[k];
+        return s;
+    };
+    const std::size_t first = U(std::max({t1, t2, t3}));
+    double raw = 0;
+    for (std::size_t i = first; i < size; ++i) {
+        const double r1 = sum(range, i, t1), r2 = sum(range, i, t2), r3 = sum(range, i, t3);
+        if (r1 > 0 && r2 > 0 && r3 > 0)
+            raw = 4 * sum(pressure, i, t1) / r1 + 2 * sum(pressure, i, t2) / r2 + sum(pressure, i, t3) / r3;
+        out[i] = raw / 7 * 100;
+    }
+}
+
+int DetrendedShift(int n) { return static_cast<int>(SafeRound(n / 2.0 + 1)); }
+
+void Detrended(Values close, int n, Output out) {
+    Clear(out);
+    if (n < 1) return;
+    const std::size_t shift = U(DetrendedShift(n));
+    std::vector<double> average(close.begin(), close.end());
+    for (std::size_t i = U(n); i < close.size(); ++i) average[i] = WindowMean(close, i, n);
+    for (std::size_t i = U(n) + shift; i < close.size(); ++i) out[i] = close[i] - average[i - shift];
+}
+
+void Dmi(const Bars& in, int n, std::size_t start, Output plusDi, Output minusDi, Output adx) {
+    for (Output out : {plusDi, minusDi, adx}) Clear(out);
+    if (n < 1 || start < 1) return;
+    double sPlus = 0, sMinus = 0, sRange = 0, average = 0;
+    for (std::size_t i = start; i < in.size(); ++i) {
+        double plus = 0, minus = 0;
+        DirectionalMovement(in, i, plus, minus);
+        const double range = TrueRange(in.High[i], in.Low[i], in.Close[i - 1]);
+        if (i == start) {
+            sPlus = plus, sMinus = minus, sRange = range;
+        } else {
+            sPlus = WilderStep(sPlus, plus, n);
+            sMinus = WilderStep(sMinus, minus, n);
+            sRange = WilderStep(sRange, range, n);
+        }
+        plusDi[i] = sRange == 0 ? 0 : sPlus / sRange * 100;
+        minusDi[i] = sRange == 0 ? 0 : sMinus / sRange * 100;
+        const double total = std::fabs(plusDi[i] + minusDi[i]);
+        const double dx = total == 0 ? 0 : std::fabs(plusDi[i] - minusDi[i]) / total * 100;
+        average = i == start ? 0 : WilderStep(average, dx, n);
+        adx[i] = average;
+    }
+}
+
+void Atr(const Bars& in, int n, bool trueRange, bool percent, Output value, Output range, Output average) {
+    for (Output out : {value, range, average}) Clear(out);
+    if (n < 1) return;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const double previous = i > 0 ? in.Close[i - 1] : 0;
+        range[i] = trueRange ? TrueRange(in.High[i], in.Low[i], previous) : in.High[i] - in.Low[i];
+        const bool early = i < U(n);
+        average[i] = early ? range[i] : WilderStep(average[i - 1], range[i], n);
+        if (!percent)
+            value[i] = average[i];
+        else if (!early && in.Close[i] != 0)
+            value[i] = average[i] / in.Close[i] * 100;
+    }
+}
+
+void ElderRay(const Bars& in, int n, Output bull, Output bear) {
+    Clear(bull);
+    Clear(bear);
+    if (n < 1) return;
+    std::vector<double> ema(in.size());
+    Ema(in.Close, n, ema);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        bull[i] = (in.High[i] == 0 ? in.Close[i] : in.High[i]) - ema[i];
+        bear[i] = (in.Low[i] == 0 ? in.Close[i] : in.Low[i]) - ema[i];
+    }
+}
+
+void ForceIndex(const Bars& in, int n, Output out) {
+    Clear(out);
+    if (n < 0 || in.size() == 0) return;
+    const double f = EmaFactor(n);
+    out[0] = static_cast<double>(in.Volume[0]);
+    for (std::size_t i = 1; i < in.size(); ++i) {
+        const double force = (in.Close[i] - in.Close[i - 1]) * static_cast<double>(in.Volume[i]);
+        out[i] = EmaStep(out[i - 1], force, f);
+    }
+}
+
+}  // namespace kvt::indicators
