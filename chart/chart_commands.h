@@ -36,7 +36,7 @@ enum ChartCommand : std::uint8_t {
 
 // The stock report is refused on these charts.
 inline constexpr const char* kReportPercentScaleMessage = "לא ניתן לביצוע במצב סקאלת אחוזים";
-inline constexpr const char* kReportIntradayMessage = "לא ניתן לקבל דו״ח מניה לגרף תוך יומי";
+inline constexpr const char* kReportIntradayMessage = "לא ניתן לקבל דו\"ח מניה לגרף תוך יומי";
 
 // The message of a stock report the chart cannot give; "" when it can.
 std::string StockReportRefusal(std::int32_t scaleMode, bool intraday);

@@ -27,6 +27,7 @@
 #include "database/color_themes.h"
 #include "database/settings_record.h"
 #include "engine/stock_graph.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_hint.h"
@@ -75,10 +76,13 @@ TGraphForm::TGraphForm(QWidget* parent) : QWidget(parent) {
     Rt2009Timer.setInterval(1000);
     UpdateGraphTimer.setInterval(30000);
     ResizingTimer.setInterval(100);
-    QObject::connect(&Rt2009Timer, &QTimer::timeout, this, [this] { RunHandler([this] { Rt2009TimerTimer(); }); });
+    // A tick that fails is noted in the log; no box opens from a timer.
+    QObject::connect(&Rt2009Timer, &QTimer::timeout, this,
+                     [this] { Failures.Run("Rt2009Timer", [this] { Rt2009TimerTimer(); }); });
     QObject::connect(&UpdateGraphTimer, &QTimer::timeout, this,
-                     [this] { RunHandler([this] { UpdateGraphTimerTimer(); }); });
-    QObject::connect(&ResizingTimer, &QTimer::timeout, this, [this] { RunHandler([this] { ResizingTimerTimer(); }); });
+                     [this] { Failures.Run("UpdateGraphTimer", [this] { UpdateGraphTimerTimer(); }); });
+    QObject::connect(&ResizingTimer, &QTimer::timeout, this,
+                     [this] { Failures.Run("ResizingTimer", [this] { ResizingTimerTimer(); }); });
     UpdateGraphTimer.start();
 
     FormCreate();
@@ -158,14 +162,14 @@ void TGraphForm::BuildControls() {
     QHBoxLayout* dates = RowLayout(Panel_StopDate);
     FromDatePicker = new QDateEdit(Panel_StopDate);
     FromDatePicker->setObjectName("FromDatePicker");
-    FromDatePicker->setDisplayFormat("dd/MM/yyyy");
+    ShowDayMonthYear(FromDatePicker);
     FromDateScrollBar = new QScrollBar(Qt::Horizontal, Panel_StopDate);
     FromDateScrollBar->setObjectName("FromDateScrollBar");
     UntilDateScrollBar = new QScrollBar(Qt::Horizontal, Panel_StopDate);
     UntilDateScrollBar->setObjectName("UntilDateScrollBar");
     UntilDatePicker = new QDateEdit(Panel_StopDate);
     UntilDatePicker->setObjectName("UntilDatePicker");
-    UntilDatePicker->setDisplayFormat("dd/MM/yyyy");
+    ShowDayMonthYear(UntilDatePicker);
     for (QScrollBar* bar : {FromDateScrollBar, UntilDateScrollBar}) {
         bar->setRange(0, 100);
         bar->setPageStep(10);
@@ -261,6 +265,9 @@ void TGraphForm::FormCreate() {
     InfoPopupOn = 0;
     if (ChartHooks.ShowStatusMessage) ChartHooks.ShowStatusMessage("");
 
+    // The pop-up menus read in the language's direction.
+    for (QMenu* menu : {TheGraphPopUp, LinePopUp, TheTimePopup})
+        menu->setLayoutDirection(English() ? Qt::LeftToRight : Qt::RightToLeft);
     if (English()) ApplyEnglishTexts();
 
     ChartReMaximize = 0;

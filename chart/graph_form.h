@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "chart/chart_settings.h"
+#include "chart/quiet_failures.h"
 #include "database/master_table.h"
 #include "database/strategy_chart.h"
 #include "platform/sys/date_time.h"
@@ -105,6 +106,16 @@ public:
     void SyncTimePopUp();
 
     // ---- Commands (graph_form_commands.cpp) ----
+    // Activation handler: the window becomes the active chart (the relay's target),
+    // prepares the watch-list entry, pushes its indicators to the palette, shows its
+    // security in the real-time window and its hint in the open-charts box.
+    void FormActivate();
+    // Shows the chart's security in the real-time window (groups 2-5 and 9,
+    // exchange-traded funds, and the security behind an intraday chart of sources
+    // 100-102).
+    void ShowInRealTimeWindow();
+    // The technical-tools palette's hint: the security's number, "," and its symbol.
+    void SetPaletteHint();
     // The show handler: pulls the palette's parameter block and performs the pending
     // command (ChartCommandCode, or the one kept while the window was building).
     void FormShow();
@@ -256,6 +267,9 @@ public:
     // The trend power and pivot levels computed at the build.
     double TrendPower = 0;
     std::array<double, 5> PivotLevels{};  // P, R1, R2, S1, S2
+    // Failures of the painters and of the refresh timers' ticks: noted in
+    // "Graph.log" once each, never shown in a box.
+    QuietFailures Failures;
     // The legends of the last drawing pass, in the order written.
     std::vector<ChartLegend> LastLegends;
     // The per-chart settings file this window read (empty when it read none); the

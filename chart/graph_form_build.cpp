@@ -127,8 +127,7 @@ void TGraphForm::LoadGraph(const SecurityRecord& record, int Mode) {
     UntilDate = 0;
     if (rec.Number == kOptionsPositionNumber) StrategyCopy = StrategyChart.get();
 
-    if (TechnicalToolsForm)
-        TechnicalToolsForm->setToolTip(QString::fromStdString(IntToStr(rec.Number) + "," + rec.Symbol.str()));
+    SetPaletteHint();
     IsIntraday = rec.Group == 7 ? 1 : 0;
     if (IsIntraday) IntradayMinutes = rec.IndexCode;
 
@@ -517,13 +516,7 @@ void TGraphForm::FinishLoad() {
     VolLabel->setToolTip(volumeHint);
     BondLabel->setVisible(group == 5 || (group == 7 && Security.Subtype == kRtBondsSubtype));
 
-    const SecurityRecord& s = Security;
-    if (s.Number != 0 && (GroupIn(group, {2, 3, 4, 5, 9}) || (group == 6 && s.Class == 18))) {
-        if (ChartHooks.ShowInRealTime) ChartHooks.ShowInRealTime(s);
-    } else if (group == 7 && s.Subtype >= 100 && s.Subtype <= 102) {
-        const SecurityRecord master = FindSecurity("", 0, s.Number, "", 0);
-        if (master.Number != 0 && ChartHooks.ShowInRealTime) ChartHooks.ShowInRealTime(master);
-    }
+    ShowInRealTimeWindow();
     if (ChartHooks.PlacementMode && ChartHooks.PlacementMode() == 2 && ChartHooks.ScreenConfigurationHeight)
         SetWindowHeight(ChartHooks.ScreenConfigurationHeight());
 
@@ -568,6 +561,24 @@ void TGraphForm::DeleteSettingsAfterFailure() {
     if (history.empty() || FileSize(history) <= 0) return;
     RemoveFile(SettingsFileRead);
     SettingsFileRead.clear();
+}
+
+// ---- the palette and the real-time window ----
+
+void TGraphForm::SetPaletteHint() {
+    if (TechnicalToolsForm)
+        TechnicalToolsForm->setToolTip(QString::fromStdString(IntToStr(Security.Number) + "," + Security.Symbol.str()));
+}
+
+void TGraphForm::ShowInRealTimeWindow() {
+    if (!ChartHooks.ShowInRealTime) return;
+    const SecurityRecord& s = Security;
+    if (s.Number != 0 && (GroupIn(s.Group, {2, 3, 4, 5, 9}) || (s.Group == 6 && s.Class == 18))) {
+        ChartHooks.ShowInRealTime(s);
+    } else if (s.Group == 7 && s.Subtype >= 100 && s.Subtype <= 102) {
+        const SecurityRecord master = FindSecurity("", 0, s.Number, "", 0);
+        if (master.Number != 0) ChartHooks.ShowInRealTime(master);
+    }
 }
 
 // ---- the watch-list entry ----

@@ -90,6 +90,20 @@ void TGraphForm::ConnectCommandControls() {
     }
 }
 
+// ---- activation ----
+
+void TGraphForm::FormActivate() {
+    Prepare_To_WL();
+    ActiveChartId = Hint();
+    if (Security.Number != 0) {
+        SetPaletteHint();
+        Init_Current_Params();
+    }
+    ShowInRealTimeWindow();
+    // A window still waiting for its first build has no hint to show.
+    if (!Hint().empty() && ChartHooks.ShowOpenChartName) ChartHooks.ShowOpenChartName(Hint());
+}
+
 // ---- the show handler ----
 
 void TGraphForm::showEvent(QShowEvent* event) {

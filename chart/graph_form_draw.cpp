@@ -12,8 +12,6 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <type_traits>
 
 #include "chart/chart_image_view.h"
 #include "chart/chart_presets.h"
@@ -35,7 +33,6 @@
 #include "engine/stock_graph.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
 
 namespace kvt {
@@ -43,21 +40,6 @@ namespace kvt {
 namespace {
 
 constexpr const char* kLegendFont = "Arial";
-
-// Runs one painter; a failure shows its message and the pass goes on with a zero
-// result.
-template <class Fn>
-auto RunPainter(Fn&& fn) -> std::invoke_result_t<Fn> {
-    using R = std::invoke_result_t<Fn>;
-    try {
-        return fn();
-    } catch (const std::exception& e) {
-        ShowMessage(e.what());
-    } catch (...) {
-        ShowMessage("Unknown error");
-    }
-    if constexpr (!std::is_void_v<R>) return R{};
-}
 
 std::string I(std::int64_t value) { return IntToStr(value); }
 std::string F(const char* spec, double value) { return FormatNumber(spec, value); }
@@ -100,7 +82,7 @@ void TGraphForm::DrawTechToolsAndGraph() {
         Canvas unused(OscillatorImage());
         const PainterTarget target{price, unused, 0, 0, CsvExport};
 
-        if (GannNetPending) RunPainter([&] { DrawGanNet(); });
+        if (GannNetPending) Failures.Run("DrawGanNet", [&] { DrawGanNet(); });
 
         // The three moving averages and the three EMAs, each in its own line colour.
         const struct {
@@ -115,29 +97,29 @@ void TGraphForm::DrawTechToolsAndGraph() {
         for (const auto& a : averages) {
             if (!a.on) continue;
             const TColor color = LineColors[a.color];
-            const double value = RunPainter([&] {
+            const double value = Failures.Run("DrawEma", [&] {
                 return a.ema ? DrawEma(g, target, a.days, color) : DrawMovingAverage(g, target, a.days, color);
             });
             legend(a.label + I(a.days) + " : " + num(value), color, a.ema ? d + 20 : d);
         }
         if (ci.MaOnMa) {
-            RunPainter([&] { DrawMaOnMa(g, target, ci.MaOnMaFirstDays, ci.MaOnMaSecondDays); });
+            Failures.Run("DrawMaOnMa", [&] { DrawMaOnMa(g, target, ci.MaOnMaFirstDays, ci.MaOnMaSecondDays); });
             legend("MA " + I(ci.MaOnMaFirstDays), clGreen, 45);
             legend("MA on MA " + I(ci.MaOnMaSecondDays), clRed, 70);
         }
         if (ci.LeadMa) {
-            RunPainter([&] { DrawLeadMa(g, target, ci.LeadMaDays, ci.LeadMaLead); });
+            Failures.Run("DrawLeadMa", [&] { DrawLeadMa(g, target, ci.LeadMaDays, ci.LeadMaLead); });
             legend("L.MA " + I(ci.LeadMaLead) + "/" + I(ci.LeadMaDays), first, static_cast<int>(SafeRound(d / 2.0)));
         }
-        if (ci.HighLowMa) RunPainter([&] { DrawHighLowMa(g, target, ci.HighLowMaDays); });
-        if (ci.MaBands) RunPainter([&] { DrawMaBands(g, target, ci.MaBandsDays); });
+        if (ci.HighLowMa) Failures.Run("DrawHighLowMa", [&] { DrawHighLowMa(g, target, ci.HighLowMaDays); });
+        if (ci.MaBands) Failures.Run("DrawMaBands", [&] { DrawMaBands(g, target, ci.MaBandsDays); });
         if (ci.MaEnv) {
-            RunPainter([&] { DrawMaEnvelope(g, target, ci.MaEnvDays, ci.MaEnvStiya); });
+            Failures.Run("DrawMaEnvelope", [&] { DrawMaEnvelope(g, target, ci.MaEnvDays, ci.MaEnvStiya); });
             legend("EMA Bands " + I(ci.MaEnvDays) + " / " + I(SafeRound(ci.MaEnvStiya)) + "%", LineColors[4], d + 20);
         }
         if (ci.Vwap)
-            legend("VWAP  : " + num(RunPainter([&] { return DrawVwap(g, target, ChartColors[6]); })), ChartColors[9],
-                   d + 20);
+            legend("VWAP  : " + num(Failures.Run("DrawVwap", [&] { return DrawVwap(g, target, ChartColors[6]); })),
+                   ChartColors[9], d + 20);
     }
 
     // ---- pane layout ----
@@ -160,7 +142,7 @@ void TGraphForm::DrawTechToolsAndGraph() {
 
     // ---- overlays drawn after the layout ----
     if (ci.Ichimoku) {
-        const IchimokuValues v = RunPainter([&] {
+        const IchimokuValues v = Failures.Run("DrawIchimoku", [&] {
             return DrawIchimoku(g, target(), ci.IchimokuP1, ci.IchimokuP2, ci.IchimokuP3, ci.IchimokuColor,
                                 ci.IchimokuNarrow);
         });
@@ -172,7 +154,7 @@ void TGraphForm::DrawTechToolsAndGraph() {
         row.Advance(5 * d);
     }
     if (ci.Alligator) {
-        RunPainter([&] {
+        Failures.Run("DrawAlligator", [&] {
             DrawAlligator(g, target(), 1, 1, ci.AlligatorP1A, ci.AlligatorP1B, ci.AlligatorP2A, ci.AlligatorP2B,
                           ci.AlligatorP3A, ci.AlligatorP3B);
         });
@@ -184,135 +166,147 @@ void TGraphForm::DrawTechToolsAndGraph() {
         nextPane();
     }
     if (ci.Accel) {
-        const BandPair v = RunPainter([&] { return DrawAccelerationBands(g, target(), ci.AccelDays, ci.AccelFactor); });
+        const BandPair v = Failures.Run(
+            "DrawAccelerationBands", [&] { return DrawAccelerationBands(g, target(), ci.AccelDays, ci.AccelFactor); });
         WriteLegend(price, row.X(), 1, first, "Accel. U-D: " + num(v.Upper) + " - " + F("%f", v.Lower), false,
                     fontSize);
         row.Advance(2 * d);
     }
     if (ci.Keltner) {
-        const BandPair v = RunPainter(
-            [&] { return DrawKeltnerChannels(g, target(), ci.KeltnerMaDays, ci.KeltnerAtrDays, ci.KeltnerAtr); });
+        const BandPair v = Failures.Run("DrawKeltnerChannels", [&] {
+            return DrawKeltnerChannels(g, target(), ci.KeltnerMaDays, ci.KeltnerAtrDays, ci.KeltnerAtr);
+        });
         legend("Keltner Channels " + I(ci.KeltnerMaDays) + "\\" + FloatToStr(ci.KeltnerAtr) + "\\" +
                    I(ci.KeltnerAtrDays) + ": " + F("%f", v.Upper) + " - " + F("%f", v.Lower),
                Settings.ColorTheme == 3 ? clGray : clBlue, 3 * d);
     }
     if (ci.Jbb) {
-        const auto v = RunPainter([&] { return DrawJbb(g, target(), ci.JbbMaDays); });
+        const auto v = Failures.Run("DrawJbb", [&] { return DrawJbb(g, target(), ci.JbbMaDays); });
         legend("JBB: " + I(ci.JbbMaDays) + ": " + F("%f", v[0]) + "-" + F("%f", v[1]) + "-" + F("%f", v[2]) + "-" +
                    F("%f", v[3]),
                clGreen, 3 * d);
     }
     if (ci.PriceChannel) {
-        const BandPair v =
-            RunPainter([&] { return DrawPriceChannel(g, target(), ci.PriceChannelDays1, ci.PriceChannelDays2); });
+        const BandPair v = Failures.Run("DrawPriceChannel", [&] {
+            return DrawPriceChannel(g, target(), ci.PriceChannelDays1, ci.PriceChannelDays2);
+        });
         legend("P.Chan " + I(ci.PriceChannelDays1) + "/" + I(ci.PriceChannelDays2) + " U-D: " + F("%f", v.Upper) +
                    " - " + F("%f", v.Lower),
                first, 3 * d);
     }
     if (ci.Psar) {
-        const double v = RunPainter([&] { return DrawPsar(g, target(), clRed, ci.PsarInc, ci.PsarMax); });
+        const double v = Failures.Run("DrawPsar", [&] { return DrawPsar(g, target(), clRed, ci.PsarInc, ci.PsarMax); });
         legend("PSAR " + FloatToStr(ci.PsarInc) + "/" + FloatToStr(ci.PsarMax) + ":" + F("%f", v), clRed, d + 50);
     }
     if (ci.Vstop) {
-        const double v = RunPainter([&] { return DrawVstop(g, target(), ci.VstopPeriod, clRed, ci.VstopMFactor); });
+        const double v =
+            Failures.Run("DrawVstop", [&] { return DrawVstop(g, target(), ci.VstopPeriod, clRed, ci.VstopMFactor); });
         legend("VSTOP " + I(ci.VstopPeriod) + "/" + FloatToStr(ci.VstopMFactor) + " : " + F("%f", v), first, d);
     }
     if (ci.VolMa) {
-        const double v = RunPainter([&] { return DrawVolumeMovingAverage(g, target(), ci.VolMaDays, DrawingColor); });
+        const double v = Failures.Run("DrawVolumeMovingAverage",
+                                      [&] { return DrawVolumeMovingAverage(g, target(), ci.VolMaDays, DrawingColor); });
         WriteLegend(price, g.PlotLeft + 3, static_cast<int>(SafeRound(0.8 * PriceImage().height())), DrawingColor,
                     "Vol Ma. " + I(ci.VolMaDays) + " : " + F("%f", v), false, fontSize);
     }
     if (ci.SafeZone) {
-        RunPainter([&] { DrawSafeZoneStop(g, target(), ci.SafeZoneDays, ci.SafeZoneNumOfDnPn); });
+        Failures.Run("DrawSafeZoneStop", [&] { DrawSafeZoneStop(g, target(), ci.SafeZoneDays, ci.SafeZoneNumOfDnPn); });
         legend("SafeZone Stop " + I(ci.SafeZoneDays), DrawingColor, d);
     }
     if (ci.Chandelier) {
-        const std::string v =
-            RunPainter([&] { return DrawChandelierStop(g, target(), ci.ChandelierDays, ci.ChandelierNumOfAtr); });
+        const std::string v = Failures.Run("DrawChandelierStop", [&] {
+            return DrawChandelierStop(g, target(), ci.ChandelierDays, ci.ChandelierNumOfAtr);
+        });
         legend("Chandelier Stop " + I(ci.ChandelierDays) + "," + I(ci.ChandelierNumOfAtr) + "=" + v, DrawingColor, d);
     }
     if (ci.MaAutoBands) {
-        const double w =
-            RunPainter([&] { return DrawAutoEmaBands(g, target(), ci.MaAutoBandsEma, ci.MaAutoBandsPerc); });
+        const double w = Failures.Run(
+            "DrawAutoEmaBands", [&] { return DrawAutoEmaBands(g, target(), ci.MaAutoBandsEma, ci.MaAutoBandsPerc); });
         legend("Auto.EMA Bands " + I(ci.MaAutoBandsEma) + "/" + I(ci.MaAutoBandsPerc) + "%" + " -> " +
                    F("%f", w * 100) + "%",
                LineColors[4], d + 20);
     }
 
-    if (CursorOn) RunPainter([&] { Draw_The_Cursor(0, -1, -1); });
+    if (CursorOn) Failures.Run("Draw_The_Cursor", [&] { Draw_The_Cursor(0, -1, -1); });
 
     // ---- oscillator panes ----
-    RaiseMinimumPeriods(ci);
     if (ci.Rsi) {
-        const double v = RunPainter([&] { return DrawRsi(g, target(), ci.RsiDays, ci.RsiMaParam, 1, oscScale); });
+        const double v =
+            Failures.Run("DrawRsi", [&] { return DrawRsi(g, target(), ci.RsiDays, ci.RsiMaParam, 1, oscScale); });
         oscLegend("RSI " + I(ci.RsiDays) + "/" + I(ci.RsiMaParam) + " = " + F("%.1f", v), first);
         nextPane();
     }
     if (ci.RsiS) {
-        const double v =
-            RunPainter([&] { return DrawSmoothedRsi(g, target(), ci.RsiDays, ci.RsiMaParam, 1, oscScale); });
+        const double v = Failures.Run(
+            "DrawSmoothedRsi", [&] { return DrawSmoothedRsi(g, target(), ci.RsiDays, ci.RsiMaParam, 1, oscScale); });
         oscLegend("Sm.RSI " + I(ci.RsiDays) + "/" + I(ci.RsiMaParam) + " = " + F("%.1f", v), first);
         nextPane();
     }
     if (ci.Obv) {
-        RunPainter([&] { DrawObv(g, target()); });
+        Failures.Run("DrawObv", [&] { DrawObv(g, target()); });
         oscLegend("OBV", ChartColors[9]);
         nextPane();
     }
     if (ci.Macd || ci.MacdHis) {
-        RunPainter([&] {
+        Failures.Run("DrawMacd", [&] {
             return DrawMacd(g, target(), ci.MacdShortDays, ci.MacdLongDays, ci.MacdMaDays, ci.Macd, ci.MacdHis, 1);
         });
         oscLegend("MACD " + I(ci.MacdShortDays) + "/" + I(ci.MacdLongDays), first);
         nextPane();
     }
     if (ci.Roc) {
-        const double v = RunPainter([&] { return DrawRoc(g, target(), ci.RocDays, oscScale); });
+        const double v = Failures.Run("DrawRoc", [&] { return DrawRoc(g, target(), ci.RocDays, oscScale); });
         oscLegend("ROC " + I(ci.RocDays) + " = " + F("%.1f", v), first);
         nextPane();
     }
     if (ci.Stoc) {
-        const double v = RunPainter([&] { return DrawStochastic(g, target(), ci.StocDays, ci.StocDDays, 0, oscScale); });
+        const double v = Failures.Run(
+            "DrawStochastic", [&] { return DrawStochastic(g, target(), ci.StocDays, ci.StocDDays, 0, oscScale); });
         oscLegend("Stoc. " + I(ci.StocDays) + "/" + I(ci.StocDDays) + " = " + F("%.1f", v), first);
         nextPane();
     }
     if (ci.StocS) {
-        const double v = RunPainter([&] { return DrawStochastic(g, target(), ci.StocDays, ci.StocDDays, 1, oscScale); });
+        const double v = Failures.Run(
+            "DrawStochastic slow", [&] { return DrawStochastic(g, target(), ci.StocDays, ci.StocDDays, 1, oscScale); });
         oscLegend("Slow Stoc. " + I(ci.StocDays) + "/" + I(ci.StocDDays) + " = " + F("%.1f", v), first);
         nextPane();
     }
     if (ci.Force) {
-        RunPainter([&] { return DrawForceIndex(g, target(), ci.ForceDays, ci.ForceType == 2 ? 1 : 0); });
+        Failures.Run("DrawForceIndex",
+                     [&] { return DrawForceIndex(g, target(), ci.ForceDays, ci.ForceType == 2 ? 1 : 0); });
         oscLegend("Force " + I(ci.ForceDays), first);
         nextPane();
     }
     if (ci.Va) {
-        RunPainter([&] { DrawVolumeAccumulation(g, target(), ci.VaDays); });
+        Failures.Run("DrawVolumeAccumulation", [&] { DrawVolumeAccumulation(g, target(), ci.VaDays); });
         oscLegend("V.A. " + I(ci.VaDays), first);
         nextPane();
     }
     if (ci.Acds) {
-        const double v = RunPainter([&] { return DrawAccumulationDistribution(g, target(), ci.AcdsDays); });
+        const double v = Failures.Run("DrawAccumulationDistribution",
+                                      [&] { return DrawAccumulationDistribution(g, target(), ci.AcdsDays); });
         oscLegend("Accumulation Distribution (" + I(ci.AcdsDays) + ")= " + F("%.2f", v), first);
         nextPane();
     }
     if (ci.Mfi) {
-        const double v = RunPainter([&] { return DrawMfi(g, target(), ci.MfiDays); });
+        const double v = Failures.Run("DrawMfi", [&] { return DrawMfi(g, target(), ci.MfiDays); });
         oscLegend("MFI " + I(ci.MfiDays) + " = " + F("%.1f", v), first);
         nextPane();
     }
     if (ci.Cmf) {
-        const double v = RunPainter([&] { return DrawCmf(g, target(), ci.CmfDays); });
+        const double v = Failures.Run("DrawCmf", [&] { return DrawCmf(g, target(), ci.CmfDays); });
         oscLegend("CMF " + I(ci.CmfDays) + " = " + F("%.3f", v), first);
         nextPane();
     }
     if (ci.Wr) {
-        const double v = RunPainter([&] { return DrawWilliamsR(g, target(), ci.WrDays); });
+        const double v = Failures.Run("DrawWilliamsR", [&] { return DrawWilliamsR(g, target(), ci.WrDays); });
         oscLegend("W%R " + I(ci.WrDays) + " = " + F("%.1f", v), first);
         nextPane();
     }
     if (ci.Atr) {
-        const AtrValues v = RunPainter([&] { return DrawAtr(g, target(), ci.AtrDays, ci.AtrIp, ci.AtrPerc); });
+        RaisePeriod(ci.AtrDays, kAtrPeriodFloor);
+        const AtrValues v =
+            Failures.Run("DrawAtr", [&] { return DrawAtr(g, target(), ci.AtrDays, ci.AtrIp, ci.AtrPerc); });
         oscLegend(
             ci.AtrPerc
                 ? "ATRP " + I(ci.AtrDays) + " = " + F("%.2f", v.Value) + "% / (Atr=" + F("%.2f", v.TrueRange) + ")"
@@ -321,60 +315,66 @@ void TGraphForm::DrawTechToolsAndGraph() {
         nextPane();
     }
     if (ci.Obos) {
-        const double v = RunPainter([&] { return DrawObos(g, target(), ci.ObosDays); });
+        RaisePeriod(ci.ObosDays, kObosPeriodFloor);
+        const double v = Failures.Run("DrawObos", [&] { return DrawObos(g, target(), ci.ObosDays); });
         oscLegend("OBOS " + I(ci.ObosDays) + " = " + F("%.2f", v), first);
         nextPane();
     }
     if (ci.Dmi) {
-        const DmiValues v = RunPainter([&] { return DrawDmi(g, target(), ci.DmiDays, oscScale); });
+        RaisePeriod(ci.DmiDays, kDmiPeriodFloor);
+        const DmiValues v = Failures.Run("DrawDmi", [&] { return DrawDmi(g, target(), ci.DmiDays, oscScale); });
         oscLegend("Dmi " + I(ci.DmiDays) + "; ADX = " + F("%.1f", v.Adx) + "; +Di = " + F("%.1f", v.PlusDi) +
                       "; -Di = " + F("%.1f", v.MinusDi),
                   first);
         nextPane();
     }
     if (ci.Cci) {
-        const double v = RunPainter([&] { return DrawCci(g, target(), ci.CciDays); });
+        RaisePeriod(ci.CciDays, kCciPeriodFloor);
+        const double v = Failures.Run("DrawCci", [&] { return DrawCci(g, target(), ci.CciDays); });
         oscLegend("CCI " + I(ci.CciDays) + " = " + F("%.1f", v), first);
         nextPane();
     }
     if (ci.MaStd) {
-        RunPainter([&] { return DrawMaStdDev(g, target(), ci.MaStdDays, oscScale); });
+        Failures.Run("DrawMaStdDev", [&] { return DrawMaStdDev(g, target(), ci.MaStdDays, oscScale); });
         nextPane();
     }
     if (ci.Ultimate) {
-        RunPainter([&] { return DrawUltimateOscillator(g, target(), ci.UltimateT1, ci.UltimateT2, ci.UltimateT3); });
+        Failures.Run("DrawUltimateOscillator",
+                     [&] { return DrawUltimateOscillator(g, target(), ci.UltimateT1, ci.UltimateT2, ci.UltimateT3); });
         oscLegend("Ultimate " + I(ci.UltimateT1) + "\\" + I(ci.UltimateT2) + "\\" + I(ci.UltimateT3), first);
         nextPane();
     }
     if (ci.Detrended) {
-        const int v = RunPainter([&] { return DrawDetrended(g, target(), ci.DetrendedMa); });
+        const int v = Failures.Run("DrawDetrended", [&] { return DrawDetrended(g, target(), ci.DetrendedMa); });
         oscLegend("Detrended " + I(ci.DetrendedMa) + " = " + I(v), first);
         nextPane();
     }
     if (ci.Ao) {
-        RunPainter([&] { DrawAoAc(g, target(), ci.AoP1, ci.AoP2, 'O'); });
+        Failures.Run("DrawAoAc AO", [&] { DrawAoAc(g, target(), ci.AoP1, ci.AoP2, 'O'); });
         oscLegend("(AO) " + I(ci.AoP1) + "," + I(ci.AoP2), first);
         nextPane();
     }
     if (ci.Ac) {
-        RunPainter([&] { DrawAoAc(g, target(), ci.AcP1, ci.AcP2, 'C'); });
+        Failures.Run("DrawAoAc AC", [&] { DrawAoAc(g, target(), ci.AcP1, ci.AcP2, 'C'); });
         oscLegend("(AC) " + I(ci.AcP1) + "," + I(ci.AcP2), first);
         nextPane();
     }
     if (ci.Arms) {
         const std::int32_t series = ArmsBreadthSeries(Security.Number);
-        const double v = series == 0 ? 0 : RunPainter([&] { return DrawArms(g, target(), ci.ArmsDays, series); });
+        const double v =
+            series == 0 ? 0 : Failures.Run("DrawArms", [&] { return DrawArms(g, target(), ci.ArmsDays, series); });
         oscLegend("Arms MA " + I(ci.ArmsDays) + " = " + F("%.1f", v), first);
         nextPane();
     }
     if (ci.Bol) {
         SetPenStyle(price, 2);
-        RunPainter([&] { return DrawMovingAverage(g, target(), ci.BolDays, clGray); });
+        Failures.Run("DrawMovingAverage", [&] { return DrawMovingAverage(g, target(), ci.BolDays, clGray); });
         SetPenStyle(price, 0);
-        BollingerValues v =
-            RunPainter([&] { return DrawBollingerBands(g, target(), ci.BolDays, ci.BolDevi, ci.BolO); });
+        BollingerValues v = Failures.Run(
+            "DrawBollingerBands", [&] { return DrawBollingerBands(g, target(), ci.BolDays, ci.BolDevi, ci.BolO); });
         if (Settings.DoubleBollinger)
-            RunPainter([&] { return DrawBollingerBands(g, target(), ci.BolDays, ci.BolDevi * 1.5, ci.BolO); });
+            Failures.Run("DrawBollingerBands",
+                         [&] { return DrawBollingerBands(g, target(), ci.BolDays, ci.BolDevi * 1.5, ci.BolO); });
         legend("Bol U-M-D: " + num(v.Upper) + " - " + num(v.Middle) + " - " + num(v.Lower), first, 0);
         if (ci.BolO) {
             oscLegend("%B = " + F("%.2f", v.PercentB), first);
@@ -385,8 +385,10 @@ void TGraphForm::DrawTechToolsAndGraph() {
     }
     if (ci.Elder) {
         const int half = PaneHeight / 2 - 2;
-        RunPainter([&] { DrawElderRay(g, PainterTarget{price, osc, paneTop, half, CsvExport}, ci.ElderDays, 1); });
-        RunPainter([&] {
+        Failures.Run("DrawElderRay", [&] {
+            DrawElderRay(g, PainterTarget{price, osc, paneTop, half, CsvExport}, ci.ElderDays, 1);
+        });
+        Failures.Run("DrawElderRay", [&] {
             DrawElderRay(g, PainterTarget{price, osc, paneTop + PaneHeight / 2, half, CsvExport}, ci.ElderDays, 2);
         });
         nextPane();
@@ -395,9 +397,10 @@ void TGraphForm::DrawTechToolsAndGraph() {
     OsciMax = oscScale.High;
 
     // ---- patterns, sequences, boxes and signals ----
-    if (ci.JCS) RunPainter([&] { CandleSticks_Search(); });
+    if (ci.JCS) Failures.Run("CandleSticks_Search", [&] { CandleSticks_Search(); });
     if (ci.REZEF || ci.TREND) {
-        const SequenceState s = RunPainter([&] { return DrawSequences(g, price, ci.REZEF, ci.TREND); });
+        const SequenceState s =
+            Failures.Run("DrawSequences", [&] { return DrawSequences(g, price, ci.REZEF, ci.TREND); });
         CurrentSequenceValue = s.Level;
         SequenceBytes = {s.Code, s.Strength};
         const bool rising = s.Result == 1;
@@ -409,12 +412,13 @@ void TGraphForm::DrawTechToolsAndGraph() {
         SequenceBytes[1] = 0;
         RezefGroupBox3->hide();
     }
-    if (ci.DARVAS) RunPainter([&] { DrawDarvasBoxes(g, price, ci.DarvasPercentage, ci.DarvasCandles); });
-    if (ci.MINMAXAREAS) RunPainter([&] { DrawMinMaxAreas(g, price, 5); });
-    if (ci.BUYSIGNALS) RunPainter([&] { DrawBuySignals(g, price, 1, 1, 247, 'D'); });
-    if (ci.BUYSIGNALSCLOSE) RunPainter([&] { DrawSellSignals(g, price, 0, 0, 241, 'D'); });
-    if (ci.SELLSIGNALS) RunPainter([&] { DrawSellSignals(g, price, 1, 1, 238, 'U'); });
-    if (ci.SELLSIGNALSCLOSE) RunPainter([&] { DrawBuySignals(g, price, 0, 0, 241, 'U'); });
+    if (ci.DARVAS)
+        Failures.Run("DrawDarvasBoxes", [&] { DrawDarvasBoxes(g, price, ci.DarvasPercentage, ci.DarvasCandles); });
+    if (ci.MINMAXAREAS) Failures.Run("DrawMinMaxAreas", [&] { DrawMinMaxAreas(g, price, 5); });
+    if (ci.BUYSIGNALS) Failures.Run("DrawBuySignals", [&] { DrawBuySignals(g, price, 1, 1, 247, 'D'); });
+    if (ci.BUYSIGNALSCLOSE) Failures.Run("DrawSellSignals", [&] { DrawSellSignals(g, price, 0, 0, 241, 'D'); });
+    if (ci.SELLSIGNALS) Failures.Run("DrawSellSignals", [&] { DrawSellSignals(g, price, 1, 1, 238, 'U'); });
+    if (ci.SELLSIGNALSCLOSE) Failures.Run("DrawBuySignals", [&] { DrawBuySignals(g, price, 0, 0, 241, 'U'); });
 
     CleanImage = PriceImage().copy();
     CleanImageCreated = 1;
@@ -422,9 +426,9 @@ void TGraphForm::DrawTechToolsAndGraph() {
     // ---- stored drawing tools ----
     FibGridPrices = {};
     const StoredToolsRequest tools = MakeStoredToolsRequest();
-    FibGridPrices = RunPainter([&] { return DrawStoredTools(g, price, osc, tools); });
+    FibGridPrices = Failures.Run("DrawStoredTools", [&] { return DrawStoredTools(g, price, osc, tools); });
 
-    if (NewsShown) RunPainter([&] { DataNews_Show(); });
+    if (NewsShown) Failures.Run("DataNews_Show", [&] { DataNews_Show(); });
 
     PerformanceLabel->setText(QString::fromStdString(F("%f", g.VisibleChangePercent()) + "%"));
     Init_Current_Params();

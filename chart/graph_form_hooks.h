@@ -20,6 +20,8 @@ struct GraphFormHooks {
     // remove a hint (and the real-time window's matching entry).
     std::function<void(const std::string&)> AddOpenChartName;
     std::function<void(const std::string&)> RemoveOpenChartName;
+    // Shows a hint that the open-charts list holds (the chart was activated).
+    std::function<void(const std::string&)> ShowOpenChartName;
     // The main window's local-configuration edit ("1" when unset).
     std::function<std::string()> LocalConfigurationText;
     // Releases the main window's zoom and levels buttons.

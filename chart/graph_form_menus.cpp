@@ -283,8 +283,6 @@ void TGraphForm::BuildMenus() {
 }
 
 void TGraphForm::ApplyEnglishTexts() {
-    TheGraphPopUp->setLayoutDirection(Qt::LeftToRight);
-    LinePopUp->setLayoutDirection(Qt::LeftToRight);
     for (const SubmenuSpec& sub : kSubmenus) {
         if (sub.english) (this->*sub.member)->setTitle(QString::fromUtf8(sub.english));
         for (const ItemSpec& item : sub.items)

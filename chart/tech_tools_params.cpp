@@ -166,19 +166,10 @@ bool Init_Params(const TechToolsBlock& source, TechToolsPaletteView& view,
     return true;
 }
 
-bool RaiseMinimumPeriods(TechToolsBlock& b) {
-    bool raised = false;
-    auto atLeast = [&raised](std::int32_t& period, std::int32_t minimum) {
-        if (period < minimum) {
-            period = minimum;
-            raised = true;
-        }
-    };
-    atLeast(b.AtrDays, 2);
-    atLeast(b.ObosDays, 2);
-    atLeast(b.DmiDays, 2);
-    atLeast(b.CciDays, 5);
-    return raised;
+bool RaisePeriod(std::int32_t& period, PeriodFloor floor) {
+    if (period >= floor.below) return false;
+    period = floor.raisedTo;
+    return true;
 }
 
 }  // namespace kvt

@@ -211,8 +211,19 @@ struct TechToolsPaletteView {
 bool Init_Params(const TechToolsBlock& source, TechToolsPaletteView& view,
                  const std::function<void(const TechToolsPaletteView&)>& show = nullptr);
 
-// The drawing pass's lower bounds: ATR, OBOS and DMI periods below 2 become 2, a
-// CCI period below 5 becomes 5. True when anything was raised.
-bool RaiseMinimumPeriods(TechToolsBlock& block);
+// The drawing pass's lower bound of an oscillator's period, applied in that
+// oscillator's own pane (an indicator that is off keeps its period): ATR, OBOS and
+// DMI periods below 2 become 2, a CCI period below 2 becomes 5.
+struct PeriodFloor {
+    std::int32_t below;
+    std::int32_t raisedTo;
+};
+inline constexpr PeriodFloor kAtrPeriodFloor{2, 2};
+inline constexpr PeriodFloor kObosPeriodFloor{2, 2};
+inline constexpr PeriodFloor kDmiPeriodFloor{2, 2};
+inline constexpr PeriodFloor kCciPeriodFloor{2, 5};
+
+// Raises a period below its floor; true when it did.
+bool RaisePeriod(std::int32_t& period, PeriodFloor floor);
 
 }  // namespace kvt

@@ -116,7 +116,7 @@ void TControlForm::LocalGraphConfEditClick() { LocalGraphConfEdit->clear(); }
 
 void TControlForm::TB_BuySelArrowClick() {
     // The palette's OK button sends the mark (command 11) once the palette arms it.
-    if (!ToolsForm) return;
+    if (!ToolsForm || !TToolsForm::IsBuilt()) return;
     ToolsForm->show();
     ToolsForm->raise();
 }

@@ -145,9 +145,13 @@ QRect ChartWindowRect(const ChartPlacementInput& in) {
             return QRect(left, top, std::max(0, width), std::max(0, height));
         }
         default: {
+            const int top = in.slot * 20 - 20;
             int width = in.chartWidth - in.splitterWidth;
             if (in.panelOpen) width = std::min(width, besidePanel);
-            return QRect(0, in.slot * 20 - 20, std::max(0, width), std::max(0, in.chartHeight));
+            int height = in.chartHeight;
+            if (in.viewportWidth > 0) width = std::min(width, in.viewportWidth);
+            if (in.viewportHeight > 0) height = std::min(height, in.viewportHeight - top);
+            return QRect(0, top, std::max(0, width), std::max(0, height));
         }
     }
 }

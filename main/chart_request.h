@@ -70,9 +70,13 @@ struct ChartPlacementInput {
     int panelBaseWidth = 0;   // PanelBaseWidth
     bool panelOscillatorMode = false;  // the browse panel opens charts "with an oscillator"
     ScreenConfigRecord stored{};        // CurrentScreenConfig
+    // The visible part of the MDI area; 0 when not known (no cap).
+    int viewportWidth = 0;
+    int viewportHeight = 0;
 };
 
-// The place and size of a new chart window inside the MDI area.
+// The place and size of a new chart window inside the MDI area. A cascaded window
+// also stays inside the visible part of the area.
 QRect ChartWindowRect(const ChartPlacementInput& in);
 
 // One chart request on its way: the record, the Point & Figure argument and the

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 #include "chart/chart_window_hooks.h"
@@ -11,11 +13,17 @@
 #include "chart/graph_form_hooks.h"
 #include "main/control_form.h"
 #include "main/screen_layouts.h"
+#include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 
 namespace kvt {
 
 void TControlForm::ConnectChartWindows() {
+    // Activating a chart window makes it the active chart of the relay.
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* child) {
+        if (!child) return;  // the main window lost the focus: the active chart stays
+        if (auto* chart = dynamic_cast<TGraphForm*>(child->widget())) RunHandler([chart] { chart->FormActivate(); });
+    });
     DeliverChartCommand = [](QWidget* window) {
         auto* chart = dynamic_cast<TGraphForm*>(window);
         if (!chart) return false;
@@ -28,10 +36,8 @@ void TControlForm::ConnectChartWindows() {
     h = GraphFormHooks{};
     h.ShowStatusMessage = [this](const std::string& text) { ShowStatusMessage(text); };
     h.RemoveOpenChartName = [this](const std::string& hint) { RemoveOpenChartName(hint); };
-    h.AddOpenChartName = [this](const std::string& hint) {
-        const QString name = QString::fromStdString(hint);
-        if (OpenGraphsComboBox->findText(name) < 0) OpenGraphsComboBox->addItem(name);
-    };
+    h.AddOpenChartName = [this](const std::string& hint) { AddOpenChartName(hint); };
+    h.ShowOpenChartName = [this](const std::string& hint) { ShowOpenChartName(hint); };
     h.LocalConfigurationText = [this] { return LocalGraphConfEdit->text().toStdString(); };
     h.ReleaseZoomButton = [this] { TB_Zoom->SetDown(false); };
     h.ReleaseLevelsButton = [this] { TB_Lvls->SetDown(false); };

@@ -4,11 +4,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
@@ -27,6 +29,7 @@
 #include "database/watch_list.h"
 #include "main/about_box.h"
 #include "main/click_label.h"
+#include "main/clip_row.h"
 #include "main/folder_lists.h"
 #include "main/screen_layouts.h"
 #include "main/search_boxes.h"
@@ -68,12 +71,20 @@ static_assert(std::size(kHebrewGroups) == 37);
 
 bool IsEnglish() { return Settings.Language == 'E'; }
 
-// The host of a web address ("http://host:port/path" -> "host:port").
+// The host name of a web address ("http://host:port/path" -> "host").
 std::string HostOf(const std::string& url) {
     size_t from = url.find("://");
     from = from == std::string::npos ? 0 : from + 3;
-    const size_t to = url.find('/', from);
+    const size_t to = url.find_first_of(":/", from);
     return url.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+// Brings the minimum sizes of a widget's layouts up to date, innermost first, so
+// that the window may take a size that controls hidden just now no longer forbid.
+void ActivateLayouts(QWidget* widget) {
+    for (QObject* child : widget->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) ActivateLayouts(w);
+    if (QLayout* layout = widget->layout()) layout->activate();
 }
 
 // The MDI children in child order: the active (topmost) first.
@@ -111,8 +122,13 @@ void TControlForm::Load_Options() { LoadOptions(); }
 
 void TControlForm::SetLayoutDirectionForLanguage(bool english) {
     const Qt::LayoutDirection dir = english ? Qt::LeftToRight : Qt::RightToLeft;
+    // The program's reading direction: dialogs, the captions of the chart windows
+    // and every text painted without a direction of its own follow the language.
+    QGuiApplication::setLayoutDirection(dir);
     setLayoutDirection(dir);
     menuBar()->setLayoutDirection(dir);
+    // Menus and pop-up menus are windows of their own.
+    for (QMenu* menu : findChildren<QMenu*>()) menu->setLayoutDirection(dir);
     // The work area keeps its physical order; the panels follow the language.
     PassingModePanel->setLayoutDirection(dir);
     for (QWidget* w : {OpeningPanel, Qv_ChatPanel, GanPanel}) w->setLayoutDirection(dir);
@@ -301,6 +317,7 @@ void TControlForm::LayoutForScreen() {
 
 void TControlForm::PlaceHeaderControls(bool compact) {
     const int y = 4, h = 26;
+    PassingModeBut->move(2, y);
     if (compact) {
         OpenGraphsComboBox->setGeometry(51, y, 155, h);
         ScreensCombo->setGeometry(230, y, 155, h);
@@ -309,7 +326,7 @@ void TControlForm::PlaceHeaderControls(bool compact) {
         SymbolCombo->setGeometry(2, y, 125, h);
         HebNameCombo->setGeometry(135, y, 175, h);
         GraphConfComboBox->setGeometry(321, y, 145, h);
-        GraphLockBut->move(470, y);
+        GraphLockBut->setGeometry(470, y, 30, h);
         HeaderPanel2->setFixedWidth(501);
     } else {
         OpenGraphsComboBox->setGeometry(51, y, 200, h);
@@ -319,14 +336,16 @@ void TControlForm::PlaceHeaderControls(bool compact) {
         SymbolCombo->setGeometry(2, y, 150, h);
         HebNameCombo->setGeometry(160, y, 230, h);
         GraphConfComboBox->setGeometry(398, y, 190, h);
-        GraphLockBut->move(596, y);
+        GraphLockBut->setGeometry(596, y, 30, h);
         HeaderPanel2->setFixedWidth(650);
     }
+    if (auto* row = dynamic_cast<ClipRow*>(HeaderPanel)) row->Arrange();
 }
 
 void TControlForm::LayoutForScreenSize(int w, int h) {
     const ScreenLayout l = ComputeScreenLayout(w, h, ForexModeBut->width());
-    // 1.
+    // 1. (A maximised window would not take the size.)
+    setWindowState(windowState() & ~Qt::WindowMaximized);
     setGeometry(0, 0, std::max(200, w - 30), std::max(200, h - 60));
     show();
     QFont messageFont = MessageLabel->font();
@@ -362,17 +381,15 @@ void TControlForm::LayoutForScreenSize(int w, int h) {
     if (l.spacerWidth > 0) SpacerBut->setFixedWidth(l.spacerWidth);
     messageFont.setPointSize(l.messageFontSize);
     MessageLabel->setFont(messageFont);
-    int messageWidth = l.messagePanelWidth.value_or(MessagePanel->width());
-    // 10.
-    move(0, 0);
+    // 10. The size again, once the layouts know the buttons hidden above: they no
+    //     longer hold the window taller than the screen.
+    ActivateLayouts(this);
+    setGeometry(0, 0, std::max(200, w - 30), std::max(200, h - 60));
     StartScreenWidth = w;
     StartScreenHeight = h;
     LayoutScreenWidth = w;
-    // 11.
-    if (l.messagePanelWidth || w != width()) {
-        messageWidth = CorrectedMessagePanelWidth(messageWidth, w, width());
-        MessagePanel->setFixedWidth(messageWidth);
-    }
+    // 11. The panel may be narrower still: the toolbar's buttons come first.
+    MessagePanel->setMaximumWidth(CorrectedMessagePanelWidth(l.messagePanelWidth, w, width()));
     // 12.
     ChartSize size;
     if (ChartSizeForPreset(Settings.ChartSizePreset, w, h, size)) {
@@ -552,6 +569,7 @@ void TControlForm::M_Windows_CloseClick() {
         if (!WindowHint(child).empty()) child->close();
     OpenChartCount = 0;
     OpenGraphsComboBox->clear();
+    ShowOpenChartsCaption();
     // The real-time window's name box is cleared with it once that window has one.
 }
 

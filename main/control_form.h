@@ -201,9 +201,16 @@ public:
     void M_Windows_Prisa4Click();
     void M_Windows_HorizonalClick();
     void M_Windows_VerticalClick();
+    // The open-charts box (main/open_charts_box.cpp): a loaded chart adds its
+    // identifier and shows it; an activated chart shows it; a closed or reloaded one
+    // removes one entry; choosing an entry brings its chart windows to the front.
+    void AddOpenChartName(const std::string& identifier);
+    void ShowOpenChartName(const std::string& identifier);
+    void RemoveOpenChartName(const std::string& identifier);
     void OpenGraphsComboBoxClick();
     void ShowChartWindow(const std::string& identifier);
-    void RemoveOpenChartName(const std::string& identifier);
+    // The empty box shows its caption.
+    void ShowOpenChartsCaption();
     // Window-opening commands.
     void Open_Wlist_Form(std::uint8_t page);
     void M_More_WlistClick();

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "main/clip_row.h"
 #include "main/click_label.h"
 #include "main/control_form.h"
 #include "main/toolbar_glyphs.h"
@@ -178,6 +179,9 @@ void TControlForm::BuildWindow() {
     MdiArea = new QMdiArea(Splitter);
     MdiArea->setObjectName("MdiArea");
     MdiArea->setBackground(QColor(171, 171, 171));
+    // A chart taller or wider than the area (oscillator panes) stays reachable.
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MdiArea, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { FourChartsPopUp->popup(MdiArea->mapToGlobal(at)); });
@@ -241,40 +245,68 @@ void TControlForm::BuildTopPanel() {
     add(SpacerBut, "SpacerBut", "", nullptr);
     SpacerBut->setEnabled(false);
 
+    // The message line takes what the buttons leave, up to the width the layout
+    // step gives it; its text is cut rather than widening the window.
     MessagePanel = Panel(TopToolBar, "MessagePanel");
+    MessagePanel->setMinimumWidth(0);
     auto* messageRow = new QHBoxLayout(MessagePanel);
     messageRow->setContentsMargins(6, 0, 6, 0);
     MessageLabel = Label(MessagePanel, "MessageLabel", QString());
     MessageLabel->setStyleSheet("color: #102a5c;");
+    MessageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     MessageLabel->OnClick = [this] { MessageLabelClick(); };
     MessageLabel->OnDblClick = [this] { MessageLabelClick(); };
     messageRow->addWidget(MessageLabel);
-    top->addWidget(MessagePanel, 1);
+    top->addWidget(MessagePanel, 10);
+    top->addStretch(1);
+
+    // The auto-update indicator and the colour swatches close the upper bar.
+    AutoUpdateLabel = Label(TopToolBar, "AutoUpdateLabel", "U");
+    AutoUpdateLabel->setToolTip(Q("עדכון אוטומטי כבוי"));
+    AutoUpdateLabel->setAlignment(Qt::AlignCenter);
+    AutoUpdateLabel->setFixedSize(22, 22);
+    AutoUpdateLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    QFont bold = AutoUpdateLabel->font();
+    bold.setBold(true);
+    AutoUpdateLabel->setFont(bold);
+    AutoUpdateLabel->OnClick = [this] { AutoUpdateLabelClick(); };
+    top->addWidget(AutoUpdateLabel);
+    top->addSpacing(3);
+    auto swatch = [&](ClickLabel*& member, const char* name, TColor color, std::function<void()> fn) {
+        member = Label(TopToolBar, name, QString());
+        member->setFixedSize(18, 18);
+        member->setLineWidth(2);
+        Fill(member, ToQColor(color));
+        member->OnClick = std::move(fn);
+        top->addWidget(member);
+    };
+    swatch(BackGround_White, "BackGround_White", 0xFFFFFF, [this] { BackGround_WhiteClick(); });
+    swatch(BackGround_Gray, "BackGround_Gray", 0xE1E1E1, [this] { BackGround_GrayClick(); });
+    swatch(BackGround_Yellow, "BackGround_Yellow", 0xCEFDFA, [this] { BackGround_YellowClick(); });
+    swatch(BackGround_Black, "BackGround_Black", 0x000000, [this] { BackGround_BlackClick(); });
     bars->addWidget(TopToolBar);
 
-    // ---- Header bar: boxes, layout commands, swatches ----
-    HeaderPanel = Panel(TopPanel, "HeaderPanel");
+    // ---- Header bar: boxes, layout commands; cut off on narrow screens ----
+    auto* header = new ClipRow(TopPanel, 4, 2);
+    HeaderPanel = header;
+    HeaderPanel->setObjectName("HeaderPanel");
     HeaderPanel->setFixedHeight(kBarHeight);
-    auto* header = new QHBoxLayout(HeaderPanel);
-    header->setContentsMargins(2, 2, 2, 2);
-    header->setSpacing(4);
-
-    PassingModeBut = Button(HeaderPanel, "PassingModeBut", "טבלה", "פתיחת טבלת ניירות וקבוצות בצד שמאל", 56, 32,
-                            [this] { PassingModeButClick(); });
-    PassingModeBut->SetFrameStyle(TFrameStyle::fsLight);
-    header->addWidget(PassingModeBut);
 
     // Two sub-panels whose controls stand at fixed places (compact on small screens).
     HeaderPanel1 = Panel(HeaderPanel, "HeaderPanel1");
     HeaderPanel1->setFixedSize(520, 34);
+    PassingModeBut = Button(HeaderPanel1, "PassingModeBut", "טבלה", "פתיחת טבלת ניירות וקבוצות בצד שמאל", 46, 26,
+                            [this] { PassingModeButClick(); });
+    PassingModeBut->SetFrameStyle(TFrameStyle::fsLight);
+    PassingModeBut->move(2, 4);
     OpenGraphsComboBox = Combo(HeaderPanel1, "OpenGraphsComboBox", nullptr, true);
-    OpenGraphsComboBox->setEditText(Q("גרפים פתוחים"));
+    OpenGraphsComboBox->lineEdit()->setPlaceholderText(Q("גרפים פתוחים"));
     connect(OpenGraphsComboBox, &QComboBox::activated, this, [this] { OpenGraphsComboBoxClick(); });
     ScreensCombo = Combo(HeaderPanel1, "ScreensCombo", nullptr, true);
     connect(ScreensCombo, &QComboBox::activated, this, [this] { ScreensComboChange(); });
     ScreensCreateBut = TextButton(HeaderPanel1, "ScreensCreateBut", "שמור", "שמירת תצורת מסך",
                                   [this] { ScreensCreateButClick(); }, 46, 26);
-    header->addWidget(HeaderPanel1);
+    header->Add(HeaderPanel1);
 
     HeaderPanel2 = Panel(HeaderPanel, "HeaderPanel2");
     HeaderPanel2->setFixedSize(640, 34);
@@ -286,46 +318,20 @@ void TControlForm::BuildTopPanel() {
     GraphConfComboBox = Combo(HeaderPanel2, "GraphConfComboBox", "בחירת תצורת גרף ראשית - יחול על כל גרף שיפתח",
                               false);
     connect(GraphConfComboBox, &QComboBox::activated, this, [this] { GraphConfComboBoxClick(); });
-    GraphLockBut = Button(HeaderPanel2, "GraphLockBut", "נעילה",
+    GraphLockBut = Button(HeaderPanel2, "GraphLockBut", "",
                           "נעילת הגדרות על פי הגרף הנוכחי - הגרף הבא ייפתח כפי שנראה הגרף הנוכחי", 50, 26,
                           [this] { GraphLockButClick(); });
     GraphLockBut->SetFrameStyle(TFrameStyle::fsLight);
-    header->addWidget(HeaderPanel2);
+    header->Add(HeaderPanel2);
 
     LocalGraphConfEdit = Edit(HeaderPanel, "LocalGraphConfEdit", "1", "תצורת הגרף המקומית האוטומטית בפתיחת גרף חדש");
-    LocalGraphConfEdit->setFixedWidth(28);
-    header->addWidget(LocalGraphConfEdit);
-
+    LocalGraphConfEdit->setFixedSize(22, 24);
+    header->Add(LocalGraphConfEdit);
     FastViewLabel = Link(HeaderPanel, "FastViewLabel", "מסך פתיחה", [this] { M_FastViewClick(); });
-    header->addWidget(FastViewLabel);
-    header->addStretch(1);
-
+    FastViewLabel->setFixedSize(FastViewLabel->sizeHint());
+    header->Add(FastViewLabel);
     ChatBut = TextButton(HeaderPanel, "ChatBut", "Chat ", nullptr, [this] { ChatButClick(); }, 44, 26);
-    header->addWidget(ChatBut);
-
-    AutoUpdateLabel = Label(HeaderPanel, "AutoUpdateLabel", "U");
-    AutoUpdateLabel->setToolTip(Q("עדכון אוטומטי כבוי"));
-    AutoUpdateLabel->setAlignment(Qt::AlignCenter);
-    AutoUpdateLabel->setFixedSize(22, 22);
-    AutoUpdateLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
-    QFont bold = AutoUpdateLabel->font();
-    bold.setBold(true);
-    AutoUpdateLabel->setFont(bold);
-    AutoUpdateLabel->OnClick = [this] { AutoUpdateLabelClick(); };
-    header->addWidget(AutoUpdateLabel);
-
-    auto swatch = [&](ClickLabel*& member, const char* name, TColor color, std::function<void()> fn) {
-        member = Label(HeaderPanel, name, QString());
-        member->setFixedSize(18, 18);
-        member->setLineWidth(2);
-        Fill(member, ToQColor(color));
-        member->OnClick = std::move(fn);
-        header->addWidget(member);
-    };
-    swatch(BackGround_White, "BackGround_White", 0xFFFFFF, [this] { BackGround_WhiteClick(); });
-    swatch(BackGround_Gray, "BackGround_Gray", 0xE1E1E1, [this] { BackGround_GrayClick(); });
-    swatch(BackGround_Yellow, "BackGround_Yellow", 0xCEFDFA, [this] { BackGround_YellowClick(); });
-    swatch(BackGround_Black, "BackGround_Black", 0x000000, [this] { BackGround_BlackClick(); });
+    header->Add(ChatBut);
     bars->addWidget(HeaderPanel);
     TopPanel->setFixedHeight(2 * kBarHeight);
 }

@@ -105,11 +105,7 @@ void TControlForm::PrisaClick() {}
 void TControlForm::M_Windows_Prisa4Click() {}
 void TControlForm::M_Windows_HorizonalClick() {}
 void TControlForm::M_Windows_VerticalClick() {}
-// Brings the chosen open chart to the front.
-void TControlForm::OpenGraphsComboBoxClick() {}
-void TControlForm::ShowChartWindow(const std::string&) {}
-// Removes a closed chart's entries from the open-charts box and the real-time name box.
-void TControlForm::RemoveOpenChartName(const std::string&) {}
+// The open-charts box: main/open_charts_box.cpp.
 
 // ---- Window-opening commands ----
 // Creates or shows the portfolio window on a page.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -192,7 +193,7 @@ void TControlForm::ApplyEnglishTexts() {
     for (const Text& t : kHints)
         if (auto* w = findChild<QWidget*>(t.name)) w->setToolTip(Q(t.english));
 
-    OpenGraphsComboBox->setEditText(Q("Open charts list"));
+    OpenGraphsComboBox->lineEdit()->setPlaceholderText(Q("Open charts list"));
     OpenGraphsComboBox->setLayoutDirection(Qt::LeftToRight);
     OpenGraphsComboBox->setToolTip(QString());
     PassingComboBox->setEditText(Q("Group for browsing"));

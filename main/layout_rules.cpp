@@ -20,6 +20,8 @@ ScreenLayout ComputeScreenLayout(int w, int h, int forexButtonWidth) {
         l.sizeTag = "1024768";
         l.panelBaseWidth = w - 90;
         l.compactHeader = true;
+        // The same rule as on wider screens, so that the toolbar fits a small one.
+        l.messagePanelWidth = messageWidth;
     } else if (w <= 1280) {
         // Widths between the two presets take the rule of 1280, so that windows
         // sized from the base width never go below zero.

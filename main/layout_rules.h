@@ -1,7 +1,6 @@
 #pragma once
 // What the main window's layout step decides from the screen size alone, kept
 // apart from the widgets so that every screen size can be checked without one.
-#include <optional>
 #include <string>
 
 namespace kvt {
@@ -18,9 +17,10 @@ struct ScreenLayout {
     int openingPanelHeight = 0;          // 531 below 900 high, else 0 (unchanged)
     bool groupListRows15 = false;        // exactly 800 wide
     bool compactHeader = false;          // 1024 wide or less
-    // The message panel's width (steps for 1025 pixels and wider), before the
-    // correction for a main window narrower than the screen; nullopt: unchanged.
-    std::optional<int> messagePanelWidth;
+    // The message panel's width (the rule of 1280 pixels also below it), before the
+    // correction for a main window narrower than the screen. The panel is at most this wide; it gives way to the
+    // toolbar's buttons.
+    int messagePanelWidth = 0;
     int spacerWidth = 0;                 // 30 from 1025 pixels on, else 0 (unchanged)
 };
 

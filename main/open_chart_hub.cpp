@@ -151,6 +151,8 @@ void TControlForm::CreateChartWindow(const SecurityRecord& security, std::uint8_
     place.panelBaseWidth = PanelBaseWidth;
     place.panelOscillatorMode = PassingChartModeCombo && PassingChartModeCombo->currentIndex() == 3;
     place.stored = CurrentScreenConfig;
+    place.viewportWidth = MdiArea->viewport()->width();
+    place.viewportHeight = MdiArea->viewport()->height();
     child->setGeometry(ChartWindowRect(place));
     child->show();
     // The chart may close its own window while it builds.

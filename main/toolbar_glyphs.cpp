@@ -107,6 +107,17 @@ const std::unordered_map<std::string, Draw>& Glyphs() {
              p.drawLine(21, 15, 17, 19);
          }},
         {"TB_Maof", [](QPainter& p) { Text(p, "M", 16, kBlue); }},
+        {"GraphLockBut",
+         [](QPainter& p) {
+             p.setPen(Pen(kInk, 2));
+             p.drawArc(QRectF(7, 3, 10, 12), 0, 180 * 16);
+             p.drawLine(7, 9, 7, 11);
+             p.drawLine(17, 9, 17, 11);
+             p.fillRect(QRectF(5, 11, 14, 10), kGold);
+             p.setPen(Pen(kInk, 1.2));
+             p.drawRect(QRectF(5, 11, 14, 10));
+             p.drawLine(12, 14, 12, 18);
+         }},
         {"PF_Graph",
          [](QPainter& p) {
              Text(p, "X", 11, kGreen, QRect(0, 0, 12, 12));

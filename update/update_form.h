@@ -16,6 +16,10 @@ class TUpdateForm : public QWidget {
 public:
     explicit TUpdateForm(QWidget* parent = nullptr);
 
+    // False while the window has no contents yet: it is created hidden and stays
+    // so until the data update is built.
+    static constexpr bool IsBuilt() { return false; }
+
     // ---- Downloads (the update worker calls these on its own thread) ----
     // Fetches one server file: Target (plain) and UnzipFolder (zipped) are relative
     // to the data folder. True when the file arrived and, zipped, unpacked.

@@ -1,18 +1,57 @@
 #include "platform/ui/application.h"
 
 #include <QFont>
-
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 
 namespace kvt {
 
+namespace {
+
+// One size of the icon: a dark blue tile with three price bars and a rising line.
+QPixmap IconPixmap(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size / 32.0;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2D, 0x52, 0x6F));
+    p.drawRoundedRect(QRectF(1 * s, 1 * s, 30 * s, 30 * s), 5 * s, 5 * s);
+    p.setBrush(QColor(0xE8, 0xEE, 0xF4));
+    p.drawRect(QRectF(6 * s, 16 * s, 4 * s, 11 * s));
+    p.drawRect(QRectF(14 * s, 12 * s, 4 * s, 15 * s));
+    p.drawRect(QRectF(22 * s, 8 * s, 4 * s, 19 * s));
+    QPen line(QColor(0x3C, 0xC8, 0x5A), 2.5 * s);
+    line.setCapStyle(Qt::RoundCap);
+    line.setJoinStyle(Qt::RoundJoin);
+    p.setPen(line);
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(
+        QPolygonF({QPointF(5 * s, 14 * s), QPointF(13 * s, 9 * s), QPointF(19 * s, 12 * s), QPointF(27 * s, 4 * s)}));
+    return pixmap;
+}
+
+}  // namespace
+
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv, const char* title) {
     auto app = std::make_unique<QApplication>(argc, argv);
+    ConfigureApplication(title);
+    return app;
+}
+
+void ConfigureApplication(const char* title) {
     QApplication::setApplicationName(title);
-    QApplication::setApplicationDisplayName(title);
-    // "Arial" of the original is Liberation Sans here: the same metrics, and Hebrew.
     QFont font("Liberation Sans", 9);
     QApplication::setFont(font);
-    return app;
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64}) icon.addPixmap(IconPixmap(size));
+    return icon;
 }
 
 }  // namespace kvt

@@ -5,8 +5,17 @@
 
 namespace kvt {
 
-// Creates the QApplication with the product's names and the "Arial" of the
-// original (Liberation Sans: the same metrics, and Hebrew).
+// Creates the QApplication and configures it (ConfigureApplication).
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv, const char* title);
+
+// The product's name, the "Arial" of the original (Liberation Sans: the same
+// metrics, and Hebrew) and the program's icon on every window. No display name
+// is set: the platform would append it to every window caption, and the
+// captions are the windows' own texts.
+void ConfigureApplication(const char* title);
+
+// The program's own icon: a chart line over bars, drawn here so that no picture
+// file is needed.
+QIcon ProgramIcon();
 
 }  // namespace kvt

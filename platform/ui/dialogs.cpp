@@ -19,6 +19,9 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QWidget* Parent() { return QApplication::activeWindow(); }
 
+// The text as the dialog shows it.
+QString Shown(const std::string& text) { return Q(DialogDisplayText(text)); }
+
 QMessageBox::StandardButton ToQt(MsgButton b) {
     switch (b) {
         case MsgButton::Yes: return QMessageBox::Yes;
@@ -69,12 +72,22 @@ std::vector<std::string> DialogScript::messages() const {
     return out;
 }
 
+std::string DialogDisplayText(const std::string& text) {
+    if (text.empty() || text.front() != '?') return text;
+    const std::size_t rest = text.find_first_not_of(' ', 1);
+    // Only a text read right to left (its first letter Hebrew) moves its mark.
+    if (rest == std::string::npos || !Q(text.substr(rest)).isRightToLeft()) return text;
+    // "? question" reads "question ?": the blanks stay between the two.
+    return text.substr(rest) + text.substr(1, rest - 1) + "?";
+}
+
 void ShowMessage(const std::string& text) {
     if (auto* s = DialogScript::active()) {
         s->calls.push_back({"ShowMessage", "", text});
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), Q(text), QMessageBox::Ok, Parent());
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), Shown(text), QMessageBox::Ok,
+                    Parent());
     box.exec();
 }
 
@@ -99,7 +112,7 @@ MsgButton MessageDlg(const std::string& text, MsgDlgType type, std::initializer_
     }
     QMessageBox::StandardButtons qtButtons;
     for (const MsgButton b : buttons) qtButtons |= ToQt(b);
-    QMessageBox box(icon, QApplication::applicationDisplayName(), Q(text), qtButtons, Parent());
+    QMessageBox box(icon, QApplication::applicationDisplayName(), Shown(text), qtButtons, Parent());
     return FromQt(box.exec());
 }
 
@@ -116,7 +129,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
         return true;
     }
     bool ok = false;
-    const QString text = QInputDialog::getText(Parent(), Q(caption), Q(prompt), QLineEdit::Normal, Q(value), &ok);
+    const QString text = QInputDialog::getText(Parent(), Q(caption), Shown(prompt), QLineEdit::Normal, Q(value), &ok);
     if (ok) value = text.toStdString();
     return ok;
 }

@@ -32,6 +32,12 @@ std::optional<std::string> SaveFileDialog(const std::string& caption, const std:
                                           bool confirmOverwrite = true);
 std::optional<TColor> ColorDialog(TColor initial);
 
+// The text a dialog shows for a stored text. The program's Hebrew questions keep
+// their "?" first, as written for a left-to-right reading where that mark ends
+// the sentence; a dialog reads a Hebrew text right to left, so the mark is shown
+// at the sentence's end instead. Other texts are shown as stored.
+std::string DialogDisplayText(const std::string& text);
+
 // What a dialog asked, as a test reads it back.
 struct DialogCall {
     std::string kind;     // "ShowMessage", "MessageDlg", "InputBox", "InputQuery", "OpenFile", "SaveFile", "Color"

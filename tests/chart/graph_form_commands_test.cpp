@@ -109,9 +109,10 @@ TEST(ChartCommands, BuyAndSellMarks) {
 }
 
 TEST(ChartCommands, StockReportRefusals) {
-    EXPECT_EQ(StockReportRefusal(1, false), kReportPercentScaleMessage);
+    EXPECT_EQ(StockReportRefusal(1, false), std::string("לא ניתן לביצוע במצב סקאלת אחוזים"));
     EXPECT_EQ(StockReportRefusal(1, true), kReportPercentScaleMessage);
-    EXPECT_EQ(StockReportRefusal(0, true), kReportIntradayMessage);
+    // The abbreviation's mark is the plain double quote of the program's other texts.
+    EXPECT_EQ(StockReportRefusal(0, true), std::string("לא ניתן לקבל דו\"ח מניה לגרף תוך יומי"));
     EXPECT_EQ(StockReportRefusal(2, false), "");
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 #include "chart/chart_settings_file.h"
 #include "chart/chart_window_state.h"
@@ -20,6 +21,7 @@
 #include "database/color_themes.h"
 #include "database/dates.h"
 #include "database/globals.h"
+#include "database/logs.h"
 #include "workspace/main_window_state.h"
 #include "database/master_table.h"
 #include "database/open_charts.h"
@@ -164,6 +166,9 @@ TEST_F(GraphForm, DailyChartCaptionHintAndRange) {
     EXPECT_EQ(form->DWMBut->Caption().toStdString(), "יומי");
     EXPECT_TRUE(form->PU_Daily->isChecked());
     EXPECT_TRUE(dialogs_->messages().empty());
+    // Hebrew pop-up menus read right to left.
+    for (const QMenu* menu : {form->TheGraphPopUp, form->LinePopUp, form->TheTimePopup})
+        EXPECT_EQ(menu->layoutDirection(), Qt::RightToLeft);
 }
 
 TEST_F(GraphForm, PeriodsFromTheGeneralSettings) {
@@ -206,6 +211,8 @@ TEST_F(GraphForm, EnglishModeTexts) {
     EXPECT_EQ(form->KvtIndexBut->Caption().toStdString(), "Power");
     EXPECT_EQ(form->FromDateScrollBar->toolTip().toStdString(), "Change starting date");
     EXPECT_EQ(form->DWMBut->Caption().toStdString(), "Daily");
+    for (const QMenu* menu : {form->TheGraphPopUp, form->LinePopUp, form->TheTimePopup})
+        EXPECT_EQ(menu->layoutDirection(), Qt::LeftToRight);
 }
 
 TEST_F(GraphForm, IntradayChartRegistersAndShowsTwoDays) {
@@ -309,18 +316,18 @@ TEST_F(GraphForm, OscillatorLegendsStandAtThePaneTops) {
     const std::string rsi = FormatNumber("%.1f", DrawRsi(g, scratch, 14, 14, 1, scale));
     const AtrValues atr = DrawAtr(g, scratch, 2, form->ChartIndicators.AtrIp, form->ChartIndicators.AtrPerc);
     const std::string obos = FormatNumber("%.2f", DrawObos(g, scratch, 2));
-    const std::string cci = FormatNumber("%.1f", DrawCci(g, scratch, 5));
+    const std::string cci = FormatNumber("%.1f", DrawCci(g, scratch, 3));
     struct Expected {
         std::string text;
         int pane;
     };
-    // Drawing order; ATR, OBOS and CCI periods below their minimum are raised.
+    // Drawing order; ATR and OBOS periods below 2 are raised, a CCI period of 3 is kept.
     const Expected expected[] = {
         {"RSI 14/14 = " + rsi, 0},
         {"MACD 12/26", 1},
         {"ATR 2 = " + FormatNumber("%.2f", atr.Value) + "% / (Tr=" + FormatNumber("%.2f", atr.TrueRange) + ")", 2},
         {"OBOS 2 = " + obos, 3},
-        {"CCI 5 = " + cci, 4}};
+        {"CCI 3 = " + cci, 4}};
     EXPECT_NE(rsi, "0.0");
     EXPECT_NE(cci, "0.0");
     std::vector<ChartLegend> oscillator;
@@ -335,8 +342,59 @@ TEST_F(GraphForm, OscillatorLegendsStandAtThePaneTops) {
     }
     EXPECT_EQ(form->ChartIndicators.AtrDays, 2);
     EXPECT_EQ(form->ChartIndicators.ObosDays, 2);
-    EXPECT_EQ(form->ChartIndicators.CciDays, 5);
+    EXPECT_EQ(form->ChartIndicators.CciDays, 3);
     EXPECT_EQ(form->OscillatorImage().height(), 5 * form->PaneHeight);
+}
+
+TEST_F(GraphForm, PeriodsOfIndicatorsThatAreOffAreSavedAsRead) {
+    WriteDefs({"CCI=0", "CCI DAYS=0", "ATR=0", "ATR DAYS=0", "RSI=1", "RSI DAYS=14"});
+    const SecurityRecord share = FirstOfGroup(2);
+    TGraphForm* form = Open(share);
+    ASSERT_TRUE(form->Graph);
+    form->ReDrawGraph();
+    EXPECT_EQ(form->ChartIndicators.CciDays, 0);
+    form->close();
+    Flush();
+    const auto lines = ReadTextLines(ChartSettingsFileName(share, 0));
+    ASSERT_TRUE(lines);
+    EXPECT_NE(std::find(lines->begin(), lines->end(), "CCI DAYS=0"), lines->end());
+    EXPECT_EQ(std::find(lines->begin(), lines->end(), "CCI DAYS=5"), lines->end());
+
+    // A CCI switched on with a period below 2 draws with 5.
+    WriteDefs({"CCI=1", "CCI DAYS=1"});
+    form = Open(share);
+    ASSERT_TRUE(form->Graph);
+    EXPECT_EQ(form->ChartIndicators.CciDays, 5);
+}
+
+TEST_F(GraphForm, FailingPaintersAndTicksGoToTheLogOnceWithoutABox) {
+    LoggingOn = 1;
+    TGraphForm* form = Open(FirstOfGroup(2));
+    ASSERT_TRUE(form->Graph);
+    ResetGraphLog();
+    dialogs_->calls.clear();
+    const auto painter = []() -> double { throw std::runtime_error("period out of range"); };
+    const auto tick = [] { throw std::runtime_error("file busy"); };
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_EQ(form->Failures.Run("DrawRsi", painter), 0.0);
+        form->Failures.Run("UpdateGraphTimer", tick);
+        form->ReDrawGraph();  // the drawing pass goes on
+    }
+    auto failures = [&] {
+        std::vector<std::string> out;
+        for (const std::string& line : ReadTextLines(folder_->file("Graph.log")).value_or(std::vector<std::string>{}))
+            if (line.find(" failed: ") != std::string::npos) out.push_back(line.substr(line.find("--> ") + 4));
+        return out;
+    };
+    EXPECT_EQ(failures(),
+              (std::vector<std::string>{"DrawRsi failed: period out of range", "UpdateGraphTimer failed: file busy"}));
+    EXPECT_TRUE(dialogs_->calls.empty());
+    // Another chart window notes its own failures.
+    TGraphForm* other = Open(FirstOfGroup(2));
+    other->Failures.Run("DrawRsi", painter);
+    EXPECT_EQ(failures().size(), 3u);
+    EXPECT_TRUE(dialogs_->calls.empty());
+    LoggingOn = 0;
 }
 
 TEST_F(GraphForm, PriceLegendPositionsByFontSize) {

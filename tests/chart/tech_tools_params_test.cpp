@@ -254,31 +254,33 @@ TEST_F(TechToolsParamsTest, TheFirstAverageTurnsGrayOnTheBlackTheme) {
     EXPECT_EQ(view.MaFontColors[1], kDefaultLineColors[2]);
 }
 
-TEST_F(TechToolsParamsTest, DrawingRaisesPeriodsBelowTheirMinimum) {
-    struct Case {
-        std::int32_t atr, obos, dmi, cci;
-        std::int32_t wantAtr, wantObos, wantDmi, wantCci;
-        bool raised;
+TEST_F(TechToolsParamsTest, DrawingRaisesPeriodsBelowTheirFloor) {
+    const struct {
+        const char* name;
+        PeriodFloor floor;
+        std::int32_t period, want;
+    } cases[] = {
+        {"ATR 0", kAtrPeriodFloor, 0, 2},
+        {"ATR 1", kAtrPeriodFloor, 1, 2},
+        {"ATR -3", kAtrPeriodFloor, -3, 2},
+        {"ATR 2", kAtrPeriodFloor, 2, 2},
+        {"OBOS 1", kObosPeriodFloor, 1, 2},
+        {"OBOS 9", kObosPeriodFloor, 9, 9},
+        {"DMI 0", kDmiPeriodFloor, 0, 2},
+        {"DMI 20", kDmiPeriodFloor, 20, 20},
+        // CCI: only a period below 2 is raised, and it becomes 5.
+        {"CCI 0", kCciPeriodFloor, 0, 5},
+        {"CCI 1", kCciPeriodFloor, 1, 5},
+        {"CCI 2", kCciPeriodFloor, 2, 2},
+        {"CCI 3", kCciPeriodFloor, 3, 3},
+        {"CCI 4", kCciPeriodFloor, 4, 4},
+        {"CCI 13", kCciPeriodFloor, 13, 13},
     };
-    const Case cases[] = {
-        {0, 0, 0, 0, 2, 2, 2, 5, true},
-        {1, 1, 1, 4, 2, 2, 2, 5, true},
-        {-3, 2, 2, 5, 2, 2, 2, 5, true},
-        {2, 2, 2, 5, 2, 2, 2, 5, false},
-        {14, 9, 20, 13, 14, 9, 20, 13, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.atr << " " << c.obos << " " << c.dmi << " " << c.cci);
-        TechToolsBlock b;
-        b.AtrDays = c.atr;
-        b.ObosDays = c.obos;
-        b.DmiDays = c.dmi;
-        b.CciDays = c.cci;
-        EXPECT_EQ(RaiseMinimumPeriods(b), c.raised);
-        EXPECT_EQ(b.AtrDays, c.wantAtr);
-        EXPECT_EQ(b.ObosDays, c.wantObos);
-        EXPECT_EQ(b.DmiDays, c.wantDmi);
-        EXPECT_EQ(b.CciDays, c.wantCci);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::int32_t period = c.period;
+        EXPECT_EQ(RaisePeriod(period, c.floor), c.want != c.period);
+        EXPECT_EQ(period, c.want);
     }
 }
 

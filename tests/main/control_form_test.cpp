@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <span>
 
 #include "database/color_themes.h"
@@ -81,6 +86,52 @@ TEST_F(ControlFormTest, LayoutFollowsTheScreenSize) {
         EXPECT_EQ(form.OpenGraphsComboBox->geometry(), c.compact ? QRect(51, 4, 155, 26) : QRect(51, 4, 200, 26));
         EXPECT_EQ(form.HeaderPanel1->width(), c.compact ? 460 : 520);
         EXPECT_EQ(form.HebNameCombo->x(), c.compact ? 135 : 160);
+    }
+}
+
+// Where a control of the window stands, in the window's own coordinates.
+QRect InWindow(const QWidget& window, const QWidget* w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); }
+
+TEST_F(ControlFormTest, WindowFitsEveryScreenFrom1024x768) {
+    const struct { int w, h; } screens[] = {{1920, 1080}, {1366, 768}, {1280, 1024}, {1024, 768}};
+    for (const char language : {'H', 'E'}) {
+        UseSettings(language);
+        TControlForm form;
+        // Out of the maximised state of its start (the test screen is small).
+        form.showNormal();
+        QApplication::processEvents();
+        for (const auto& screen : screens) {
+            SCOPED_TRACE(std::string(1, language) + " " + std::to_string(screen.w) + "x" + std::to_string(screen.h));
+            form.LayoutForScreenSize(screen.w, screen.h);
+            QApplication::processEvents();
+            EXPECT_EQ(form.geometry(), QRect(0, 0, screen.w - 30, screen.h - 60));
+            EXPECT_LE(form.minimumSizeHint().width(), screen.w - 30);
+            EXPECT_LE(form.minimumSizeHint().height(), screen.h - 60);
+            const QRect window = form.rect();
+            // The menus: every top menu has its place on the bar.
+            QMenuBar* bar = form.menuBar();
+            EXPECT_TRUE(window.contains(InWindow(form, bar)));
+            for (QAction* menu : bar->actions()) {
+                if (!menu->isVisible()) continue;
+                SCOPED_TRACE(menu->text().toStdString());
+                const QRect place = bar->actionGeometry(menu);
+                EXPECT_FALSE(place.isEmpty());
+                EXPECT_TRUE(bar->rect().contains(place));
+            }
+            // The toolbars and every control shown on them.
+            std::vector<QWidget*> shown = {form.TopToolBar,   form.HeaderPanel,        form.HeaderPanel1,
+                                           form.HeaderPanel2, form.LocalGraphConfEdit, form.ToolBar4,
+                                           form.FooterPanel};
+            for (QWidget* bar :
+                 {form.TopToolBar, form.HeaderPanel1, form.HeaderPanel2, form.ToolBar4, form.FooterPanel})
+                for (QWidget* child : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (child->isVisibleTo(&form)) shown.push_back(child);
+            for (const QWidget* w : shown) {
+                SCOPED_TRACE(w->objectName().toStdString());
+                EXPECT_TRUE(window.contains(InWindow(form, w)))
+                    << InWindow(form, w).x() << "," << InWindow(form, w).y() << " " << w->width() << "x" << w->height();
+            }
+        }
     }
 }
 
@@ -194,6 +245,41 @@ TEST_F(ControlFormTest, EnglishModeReplacesTheListedTexts) {
     EXPECT_EQ(groups[20], "*** Follow-up Lists ***");
     // The name box says the same in both languages.
     EXPECT_EQ(form.HebNameCombo->currentText().toStdString(), "חיפוש לפי שם או קוד");
+}
+
+TEST_F(ControlFormTest, MenusAndDialogsReadInTheLanguagesDirection) {
+    const struct {
+        char language;
+        Qt::LayoutDirection direction;
+    } cases[] = {{'H', Qt::RightToLeft}, {'E', Qt::LeftToRight}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        UseSettings(c.language);
+        TControlForm form;
+        // Dialogs and the chart windows' captions take the program's direction.
+        EXPECT_EQ(QGuiApplication::layoutDirection(), c.direction);
+        const QList<QMenu*> menus = form.findChildren<QMenu*>();
+        EXPECT_GT(menus.size(), 10);
+        for (const QMenu* menu : menus) {
+            SCOPED_TRACE(menu->objectName().toStdString());
+            EXPECT_EQ(menu->layoutDirection(), c.direction);
+        }
+    }
+}
+
+TEST_F(ControlFormTest, StatusLineNamesTheSiteByItsHostName) {
+    const struct {
+        const char* server;
+        const char* host;
+    } cases[] = {{"", "127.0.0.1"}, {"https://www.example.co.il:8443/kvt/\r\n", "www.example.co.il"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server);
+        if (*c.server) folder.write("Server.ini", c.server);
+        TControlForm form;
+        form.ShowStatusMessage("");
+        EXPECT_EQ(form.MessageLabel->text().toStdString(),
+                  std::string(" ") + c.host + " - בקרו באתר לאירועים, עדכונים וקורסים ");
+    }
 }
 
 TEST_F(ControlFormTest, EveryEnglishTextHasItsComponent) {

@@ -141,6 +141,32 @@ TEST_F(OpenChartHubTest, CascadeSlotsAndPlacement) {
     EXPECT_EQ(ChartWindowRect(in), QRect(15, 25, 400, 300));
 }
 
+TEST_F(OpenChartHubTest, CascadedWindowsStayInsideTheVisibleArea) {
+    ChartPlacementInput in;
+    in.chartWidth = 1904;  // the chart size of a wide screen
+    in.chartHeight = 900;
+    in.splitterWidth = 4;
+    in.panelBaseWidth = 1920;
+    in.slot = 3;
+    in.viewportWidth = 1520;
+    in.viewportHeight = 820;
+    EXPECT_EQ(ChartWindowRect(in), QRect(0, 40, 1520, 780));
+    // A window smaller than the area keeps its size; an unknown area caps nothing.
+    in.chartWidth = 804;
+    in.chartHeight = 500;
+    EXPECT_EQ(ChartWindowRect(in), QRect(0, 40, 800, 500));
+    in.viewportWidth = in.viewportHeight = 0;
+    in.chartWidth = 1904;
+    EXPECT_EQ(ChartWindowRect(in), QRect(0, 40, 1900, 500));
+    // A layout's stored place is the user's own.
+    in.viewportWidth = 600;
+    in.viewportHeight = 400;
+    in.mode = 2;
+    in.stored.Width = 900;
+    in.stored.Height = 700;
+    EXPECT_EQ(ChartWindowRect(in), QRect(0, 0, 900, 700));
+}
+
 TEST_F(OpenChartHubTest, NewWindowsCascadeAndTheModeResets) {
     for (int i = 1; i <= 10; ++i) form->OpenChart(kTevaNumber, 0, 0);
     const QList<QMdiSubWindow*> children = form->mdiArea()->subWindowList(QMdiArea::CreationOrder);

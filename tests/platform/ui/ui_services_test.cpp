@@ -34,6 +34,26 @@ TEST(DialogScript, AnswersInOrderAndRecordsWhatWasAsked) {
     EXPECT_EQ(script.messages(), (std::vector<std::string>{"sure?", "again?", "done"}));
 }
 
+TEST(DialogText, HebrewQuestionsEndWithTheirMark) {
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"? האם הנך בטוח שברצונך לסגור את Velcarta", "האם הנך בטוח שברצונך לסגור את Velcarta ?"},
+        {"? האם ברצונך להזין נתוני קנייה לפוזיציה", "האם ברצונך להזין נתוני קנייה לפוזיציה ?"},
+        {"?  2 האם", "2 האם  ?"},
+        {"? Are you sure", "? Are you sure"},  // read left to right: the mark stays
+        {"הגרף הודפס", "הגרף הודפס"},
+        {"Are you sure?", "Are you sure?"},
+        {"?", "?"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(DialogDisplayText(c.stored), c.shown);
+    }
+}
+
 TEST(Synchronize, RunsOnTheGuiThreadAndWaits) {
     std::atomic<bool> ranOnGui{false};
     std::atomic<bool> done{false};

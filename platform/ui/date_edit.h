@@ -1,0 +1,13 @@
+#pragma once
+// Date edits show "dd/MM/yyyy" in both languages, the day first, as dates are
+// written in either. Qt lays the sections of a date edit out in reverse order in
+// a right-to-left application; the pattern is then handed over reversed, so that
+// the day still comes first.
+class QDateTimeEdit;
+
+namespace kvt {
+
+// Sets the day-month-year pattern for the application's current direction.
+void ShowDayMonthYear(QDateTimeEdit* edit);
+
+}  // namespace kvt

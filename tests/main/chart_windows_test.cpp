@@ -1,0 +1,208 @@
+// The chart windows inside the main window: activating a chart makes it the target
+// of every relayed command, the open-charts box follows the charts, the MDI area
+// scrolls, cascaded windows stay visible, and the windows of later parts stay hidden.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "chart/chart_settings_file.h"
+#include "chart/tech_tools_params.h"
+#include "chart/local_configurations.h"
+#include "chart/technical_tools_form.h"
+#include "chart/tools_form.h"
+#include "main/startup.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text_file.h"
+#include "platform/ui/window_hint.h"
+#include "tests/main/chart_hub_fixture.h"
+#include "update/update_form.h"
+
+namespace kvt {
+namespace {
+
+using namespace test;
+
+class ChartWindowsTest : public ChartHubTest {
+protected:
+    void SetUp() override {
+        ChartHubTest::SetUp();
+        teva = FindSecurity("", 0, kTevaNumber, "", 0);
+        apple = FindSecurity("", 0, kAppleNumber, "", 0);
+        ASSERT_EQ(teva.Number, kTevaNumber);
+        ASSERT_EQ(apple.Number, kAppleNumber);
+        // Each chart reads its own settings: two RSI periods tell them apart.
+        ASSERT_TRUE(WriteTextLines(ChartSettingsFileName(teva, 0), {"RSI=1", "RSI DAYS=33"}));
+        ASSERT_TRUE(WriteTextLines(ChartSettingsFileName(apple, 0), {"RSI=1", "RSI DAYS=44"}));
+    }
+    void TearDown() override {
+        TechToolsParams = TechToolsBlock{};
+        ChartHubTest::TearDown();
+    }
+    // Opens a chart and returns its MDI child.
+    QMdiSubWindow* Open(std::int32_t number) {
+        form->OpenChart(number, 0, 0);
+        const auto children = form->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+        return children.isEmpty() ? nullptr : children.back();
+    }
+    static TGraphForm* Chart(QMdiSubWindow* child) { return dynamic_cast<TGraphForm*>(child->widget()); }
+    std::vector<std::string> BoxItems() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < form->OpenGraphsComboBox->count(); ++i)
+            out.push_back(form->OpenGraphsComboBox->itemText(i).toStdString());
+        return out;
+    }
+    static void Flush() {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    SecurityRecord teva{};
+    SecurityRecord apple{};
+};
+
+TEST_F(ChartWindowsTest, ActivatedChartTakesEveryRelayedCommand) {
+    QMdiSubWindow* older = Open(kTevaNumber);
+    QMdiSubWindow* newer = Open(kAppleNumber);
+    ASSERT_TRUE(older && newer && older != newer);
+    EXPECT_EQ(ActiveChartId, apple.Name.str());
+
+    WatchListEntry = PortfolioRecord{};
+    TechToolsParams = TechToolsBlock{};
+    form->mdiArea()->setActiveSubWindow(older);
+    EXPECT_EQ(ActiveChartId, teva.Name.str());
+    EXPECT_EQ(WatchListEntry.TheNrNum, kTevaNumber);
+    EXPECT_EQ(TechToolsParams.RsiDays, 33);
+    EXPECT_EQ(form->OpenGraphsComboBox->currentText().toStdString(), teva.Name.str());
+
+    // Every command of the relay reaches the activated chart, and only it.
+    const auto deliver = DeliverChartCommand;
+    std::vector<std::pair<QWidget*, int>> reached;
+    DeliverChartCommand = [&](QWidget* w) {
+        reached.emplace_back(w, ChartCommandCode);
+        return deliver(w);
+    };
+    for (int code = 1; code <= 17; ++code) {
+        SCOPED_TRACE(code);
+        reached.clear();
+        form->mdiArea()->setActiveSubWindow(older);
+        form->Run_Special_Function(static_cast<std::uint8_t>(code));
+        ASSERT_EQ(reached.size(), 1u);
+        EXPECT_EQ(reached[0].first, older->widget());
+        EXPECT_EQ(reached[0].second, code);
+        EXPECT_EQ(ChartCommandCode, 0);
+    }
+    // Activating the other chart moves the target with it.
+    form->mdiArea()->setActiveSubWindow(newer);
+    EXPECT_EQ(ActiveChartId, apple.Name.str());
+    EXPECT_EQ(TechToolsParams.RsiDays, 44);
+    reached.clear();
+    form->Run_Special_Function(4);
+    ASSERT_EQ(reached.size(), 1u);
+    EXPECT_EQ(reached[0].first, newer->widget());
+}
+
+TEST_F(ChartWindowsTest, LockSavesTheActivatedChartAsTheTemplate) {
+    QMdiSubWindow* older = Open(kTevaNumber);
+    Open(kAppleNumber);
+    form->mdiArea()->setActiveSubWindow(older);
+    form->GraphLockButClick();
+    const auto lines = ReadTextLines(ChartTemplateFileName(kLockTemplateName));
+    ASSERT_TRUE(lines);
+    EXPECT_NE(std::find(lines->begin(), lines->end(), "RSI DAYS=33"), lines->end());
+    EXPECT_EQ(std::find(lines->begin(), lines->end(), "RSI DAYS=44"), lines->end());
+    form->GraphLockButClick();
+}
+
+TEST_F(ChartWindowsTest, OpenChartsBoxFollowsTheCharts) {
+    QMdiSubWindow* tevaWindow = Open(kTevaNumber);
+    QMdiSubWindow* appleWindow = Open(kAppleNumber);
+    EXPECT_EQ(BoxItems(), (std::vector<std::string>{teva.Name.str(), apple.Name.str()}));
+    // The new chart's name is shown.
+    EXPECT_EQ(form->OpenGraphsComboBox->currentText().toStdString(), apple.Name.str());
+
+    // Choosing a name brings that chart to the front as the active chart.
+    form->OpenGraphsComboBox->setCurrentIndex(0);
+    form->OpenGraphsComboBoxClick();
+    EXPECT_EQ(form->mdiArea()->activeSubWindow(), tevaWindow);
+    EXPECT_EQ(ActiveChartId, teva.Name.str());
+
+    // A second chart of the same security has its own entry; closing one keeps the other.
+    QMdiSubWindow* second = Open(kTevaNumber);
+    EXPECT_EQ(BoxItems(), (std::vector<std::string>{teva.Name.str(), apple.Name.str(), teva.Name.str()}));
+    second->close();
+    Flush();
+    EXPECT_EQ(BoxItems(), (std::vector<std::string>{teva.Name.str(), apple.Name.str()}));
+
+    appleWindow->close();
+    Flush();
+    EXPECT_EQ(BoxItems(), std::vector<std::string>{teva.Name.str()});
+    tevaWindow->close();
+    Flush();
+    EXPECT_TRUE(BoxItems().empty());
+    EXPECT_EQ(form->OpenGraphsComboBox->lineEdit()->placeholderText().toStdString(), "גרפים פתוחים");
+
+    // Closing all charts empties the box too.
+    Open(kTevaNumber);
+    Open(kAppleNumber);
+    form->M_Windows_CloseClick();
+    Flush();
+    EXPECT_TRUE(BoxItems().empty());
+}
+
+TEST_F(ChartWindowsTest, AreaScrollsToAChartTallerThanIt) {
+    QMdiArea* area = form->mdiArea();
+    EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QMdiSubWindow* child = area->addSubWindow(new QWidget);
+    child->show();
+    child->setGeometry(0, 0, 200, area->viewport()->height() + 300);
+    Flush();
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(ChartWindowsTest, CascadedChartsStayInsideTheVisibleArea) {
+    form->LayoutForScreenSize(1920, 1080);
+    Flush();
+    Settings.ChartWidth = 1904;
+    Settings.ChartHeight = 1000;
+    QMdiSubWindow* child = Open(kTevaNumber);
+    ASSERT_TRUE(child);
+    const QRect viewport = form->mdiArea()->viewport()->rect();
+    EXPECT_LE(child->geometry().right(), viewport.right());
+    EXPECT_LE(child->geometry().bottom(), viewport.bottom());
+}
+
+class StartupWindowsTest : public testing::Test {
+protected:
+    TempFolder folder;
+    DataFolderScope scope{folder.path()};
+};
+
+TEST_F(StartupWindowsTest, WindowsWithoutContentsStayHidden) {
+    SettingsRecord r = DefaultSettings();
+    r.UpdateServerMode = 1;  // the update window is asked for at start
+    ASSERT_TRUE(WriteSettingsFile(folder.file("Defs2010.Dat"), r));
+    {
+        StartupWindows windows = CreateStartupWindows();
+        EXPECT_TRUE(windows.control->isVisible());
+        EXPECT_FALSE(windows.update->isVisible());
+        EXPECT_FALSE(windows.technical->isVisible());
+        EXPECT_EQ(windows.technical->pos(), QPoint(50, 400));
+        EXPECT_EQ(TechnicalToolsForm, windows.technical.get());
+        // The buy/sell button would open the annotation palette.
+        windows.control->TB_BuySelArrowClick();
+        EXPECT_FALSE(windows.tools->isVisible());
+        ForgetStartupWindows();
+    }
+    EXPECT_EQ(ControlForm, nullptr);
+}
+
+}  // namespace
+}  // namespace kvt
