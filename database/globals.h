@@ -27,6 +27,11 @@ inline std::string WlistFolder;
 inline Guarded<std::string> SiteBaseUrl;
 inline Guarded<std::string> DataServerBaseUrl;
 
+// The site account of the last log-on, set by the update worker's log-on step. The
+// password never reaches a file or a log.
+inline Guarded<std::string> SiteUserName;
+inline Guarded<std::string> SitePassword;
+
 // The program's notion of "now" (TDateTime); the update worker refreshes it.
 inline std::atomic<TDateTime> CurrentDateTime{0.0};
 

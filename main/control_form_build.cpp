@@ -578,8 +578,8 @@ void TControlForm::BuildBrowsePanel() {
          {"נייר", "מחיר", "שינוי", "פתיחה", "גבוה", "נמוך", "מטה", "מעלה", "סטטוס", "", "NRNUM", "תיק", "ID"});
     AlertsList->hide();
 
-    // The option settings copy panel, opened from the browse panel.
-    OptionsPanel = Panel(PassingModePanel, "OptionsPanel");
+    // The option settings copy panel, opened beside the browse panel.
+    OptionsPanel = Panel(ClientArea, "OptionsPanel");
     Fill(OptionsPanel, QColor(236, 240, 248));
     auto* options = new QGridLayout(OptionsPanel);
     auto* explanation = Label(OptionsPanel, "Label19",
@@ -601,6 +601,8 @@ void TControlForm::BuildBrowsePanel() {
     optionCombo(OptionsPanelMonthTargetCombo, "OptionsPanelMonthTargetCombo", "להעתיק לחודש", 3, months);
     optionCombo(OptionsPanelRangeCombo, "OptionsPanelRangeCombo", "טווח", 4,
                 {"-50", "-40", "-30", "-20", "-10", "0", "+10", "+20", "+30", "+40", "+50"});
+    // The user may also type a shift.
+    OptionsPanelRangeCombo->setEditable(true);
     OptionsPanelRangeCombo->setCurrentIndex(5);
     options->addWidget(TextButton(OptionsPanel, "OptionsPanelBut", "העתק", nullptr, [this] { OptionsPanelButClick(); }),
                        5, 0);
