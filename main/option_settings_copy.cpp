@@ -1,6 +1,10 @@
 #include "main/option_settings_copy.h"
 
+#include <cctype>
+#include <unordered_set>
+
 #include "chart/chart_settings_file.h"
+#include "database/globals.h"
 #include "database/logs.h"
 #include "database/master_table.h"
 #include "database/text_utils.h"
@@ -27,9 +31,40 @@ SecurityRecord IntradayRecord(std::int32_t number, std::int32_t minutes) {
     return r;
 }
 
-void CopyIfPresent(const std::string& from, const std::string& to) {
-    if (!FileExists(from)) return;
-    if (const Status s = CopyBinaryFile(from, to); !s) WriteUpdateLog("Option settings not copied: " + s.error());
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The settings files present, by lower-case name: one listing of the folder in
+// place of a case-insensitive search of it for each name that is not there.
+class SettingsFolder {
+public:
+    SettingsFolder() {
+        for (const std::string& name : ListFolder(DataFolder + "NLINES")) names_.insert(Lower(name));
+    }
+    bool has(const std::string& path) const { return names_.count(Lower(BaseName(path))) != 0; }
+    void add(const std::string& path) { names_.insert(Lower(BaseName(path))); }
+
+private:
+    std::unordered_set<std::string> names_;
+};
+
+void CopyIfPresent(const std::string& from, const std::string& to, SettingsFolder* folder) {
+    if (folder ? !folder->has(from) : !FileExists(from)) return;
+    if (const Status s = CopyBinaryFile(from, to); !s) {
+        WriteUpdateLog("Option settings not copied: " + s.error());
+        return;
+    }
+    if (folder) folder->add(to);
+}
+
+void CopyNineFiles(std::int32_t source, std::int32_t target, std::uint8_t configLetter, SettingsFolder* folder) {
+    CopyIfPresent(ChartSettingsFileName(DailyRecord(source), configLetter),
+                  ChartSettingsFileName(DailyRecord(target), configLetter), folder);
+    for (const std::int32_t minutes : kIntradaySettingsMinutes)
+        CopyIfPresent(ChartSettingsFileName(IntradayRecord(source, minutes), configLetter),
+                      ChartSettingsFileName(IntradayRecord(target, minutes), configLetter), folder);
 }
 
 }  // namespace
@@ -41,15 +76,12 @@ std::optional<int> ParseStrikeShift(std::string_view text) {
 }
 
 void CopyOptionSettingsFiles(std::int32_t source, std::int32_t target, std::uint8_t configLetter) {
-    CopyIfPresent(ChartSettingsFileName(DailyRecord(source), configLetter),
-                  ChartSettingsFileName(DailyRecord(target), configLetter));
-    for (const std::int32_t minutes : kIntradaySettingsMinutes)
-        CopyIfPresent(ChartSettingsFileName(IntradayRecord(source, minutes), configLetter),
-                      ChartSettingsFileName(IntradayRecord(target, minutes), configLetter));
+    CopyNineFiles(source, target, configLetter, nullptr);
 }
 
 int CopyOptionSettings(const MasterTables& tables, const OptionCopyRequest& request) {
     int count = 0;
+    SettingsFolder folder;
     for (std::int32_t i = 1; i <= tables.SecurityCount; ++i) {
         const SecurityRecord& option = tables.security(i);
         if (option.Group != 4) continue;
@@ -69,10 +101,10 @@ int CopyOptionSettings(const MasterTables& tables, const OptionCopyRequest& requ
         // Copying an option onto itself would only rewrite its files.
         if (target == option.Number) continue;
         // 1.5
-        if (FileExists(ChartSettingsFileName(DailyRecord(option.Number), 0))) ++count;
-        CopyOptionSettingsFiles(option.Number, target, 0);
+        if (folder.has(ChartSettingsFileName(DailyRecord(option.Number), 0))) ++count;
+        CopyNineFiles(option.Number, target, 0, &folder);
         for (char letter = '2'; letter <= '9'; ++letter)
-            CopyOptionSettingsFiles(option.Number, target, static_cast<std::uint8_t>(letter));
+            CopyNineFiles(option.Number, target, static_cast<std::uint8_t>(letter), &folder);
     }
     return count;
 }
