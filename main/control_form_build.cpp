@@ -684,7 +684,7 @@ void TControlForm::BuildFloatingPanels() {
 
     // ---- Chat panel ----
     Qv_ChatPanel = Panel(ClientArea, "Qv_ChatPanel");
-    Qv_ChatPanel->setFixedSize(420, 360);
+    Qv_ChatPanel->setFixedSize(420, 400);
     Fill(Qv_ChatPanel, QColor(244, 246, 250));
     auto* chat = new QVBoxLayout(Qv_ChatPanel);
     auto* filters = new QHBoxLayout();
@@ -722,11 +722,14 @@ void TControlForm::BuildFloatingPanels() {
     Qvchat_Send_But->setEnabled(false);
     send->addWidget(Qvchat_Send_But);
     send->addWidget(TextButton(Qv_ChatPanel, "Qvchat_Close_But", "סגירה", nullptr, [this] { Qvchat_Close_ButClick(); }));
+    send->addStretch(1);
+    chat->addLayout(send);
+    // The box and the status line take whole rows: their texts are long.
     QvChatAutoPopUp = Check(Qv_ChatPanel, "QvChatAutoPopUp", "הקפץ חלונית באופן אוטומטי בעת קבלת תגובה חדשה.");
     connect(QvChatAutoPopUp, &QCheckBox::clicked, this, [this] { QvChatAutoPopUpClick(); });
-    send->addWidget(QvChatAutoPopUp, 1);
-    chat->addLayout(send);
+    chat->addWidget(QvChatAutoPopUp);
     QvChatMsgLabel = Label(Qv_ChatPanel, "QvChatMsgLabel", QString());
+    QvChatMsgLabel->setWordWrap(true);
     chat->addWidget(QvChatMsgLabel);
     Qv_ChatPanel->hide();
 

@@ -57,12 +57,12 @@ TEST(CsvImport, OneLineGivesOneBarOrNone) {
         const auto bar = ParseCsvPriceLine(c.line, c.slashDates);
         ASSERT_EQ(bar.has_value(), c.bar.has_value());
         if (!bar) continue;
-        EXPECT_EQ(bar->Date, c.bar->Date);
-        EXPECT_DOUBLE_EQ(bar->Open, c.bar->Open);
-        EXPECT_DOUBLE_EQ(bar->High, c.bar->High);
-        EXPECT_DOUBLE_EQ(bar->Low, c.bar->Low);
-        EXPECT_DOUBLE_EQ(bar->Close, c.bar->Close);
-        EXPECT_EQ(bar->Volume, c.bar->Volume);
+        EXPECT_EQ(+bar->Date, +c.bar->Date);
+        EXPECT_DOUBLE_EQ(+bar->Open, +c.bar->Open);
+        EXPECT_DOUBLE_EQ(+bar->High, +c.bar->High);
+        EXPECT_DOUBLE_EQ(+bar->Low, +c.bar->Low);
+        EXPECT_DOUBLE_EQ(+bar->Close, +c.bar->Close);
+        EXPECT_EQ(+bar->Volume, +c.bar->Volume);
     }
 }
 
@@ -86,10 +86,10 @@ TEST_F(CsvImportFileTest, NewestFirstFileEndsAscending) {
     EXPECT_EQ(r.skippedLines, 0);
     const auto bars = Imported();
     ASSERT_EQ(bars.size(), 3u);
-    EXPECT_EQ(bars[0].Date, Day(2024, 1, 23));
-    EXPECT_EQ(bars[2].Date, Day(2024, 1, 25));
-    EXPECT_DOUBLE_EQ(bars[2].Close, 3);
-    EXPECT_EQ(bars[2].Volume, 3);
+    EXPECT_EQ(+bars[0].Date, Day(2024, 1, 23));
+    EXPECT_EQ(+bars[2].Date, Day(2024, 1, 25));
+    EXPECT_DOUBLE_EQ(+bars[2].Close, 3);
+    EXPECT_EQ(+bars[2].Volume, 3);
 }
 
 TEST_F(CsvImportFileTest, BadRowsAreCountedWithTheFirstLine) {
@@ -149,7 +149,7 @@ protected:
         EXPECT_TRUE(WriteHistoryFile(path, bars, 1));
         EXPECT_TRUE(FillTradingDayGaps(path, today));
         std::vector<std::int32_t> out;
-        for (const PriceBar& b : ReadHistoryFile(path, 1)) out.push_back(b.Date);
+        for (const PriceBar& b : ReadHistoryFile(path, 1)) out.push_back(+b.Date);
         return out;
     }
 
@@ -182,9 +182,9 @@ TEST_F(GapFillTest, TradingDaysBetweenRecordsAndUpToToday) {
     Fill({sunday, wed}, wed);
     const auto bars = ReadHistoryFile(path, 1);
     ASSERT_EQ(bars.size(), 4u);
-    EXPECT_DOUBLE_EQ(bars[1].Close, 1.0);
-    EXPECT_DOUBLE_EQ(bars[2].High, 1.0);
-    EXPECT_EQ(bars[3].Volume, 1);
+    EXPECT_DOUBLE_EQ(+bars[1].Close, 1.0);
+    EXPECT_DOUBLE_EQ(+bars[2].High, 1.0);
+    EXPECT_EQ(+bars[3].Volume, 1);
     EXPECT_EQ(folder.read("Database/Group1/00000042.kvt.1"), folder.read("Database/Group1/00000042.kvt"));
     EXPECT_FALSE(FillTradingDayGaps(folder.file("Database/Group1/00000099.kvt"), wed));
 }

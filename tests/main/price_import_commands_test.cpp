@@ -61,8 +61,8 @@ TEST_F(PriceImportTest, QuoteSiteFileTakesTheTypedSymbolWhenTheChartOpens) {
     EXPECT_EQ(ImportedSymbol.get(), "MYCSV");
     const auto bars = ReadHistoryFile(UserChartFileName(), 1);
     ASSERT_EQ(bars.size(), 2u);
-    EXPECT_DOUBLE_EQ(bars[1].Close, 6);
-    EXPECT_DOUBLE_EQ(bars[1].Open, 5.5);
+    EXPECT_DOUBLE_EQ(+bars[1].Close, 6);
+    EXPECT_DOUBLE_EQ(+bars[1].Open, 5.5);
     const auto charts = OpenedCharts(*form);
     ASSERT_EQ(charts.size(), 1u);
     EXPECT_EQ(charts[0].Symbol.str(), "MYCSV");
