@@ -1,9 +1,13 @@
 // The database layer's heavy paths on a full market: loading the master table of
 // 20,000 securities and finding securities in it by number, symbol and name; loading
 // a long history as a daily, weekly or monthly series; and the latest quote of every
-// security of a demo folder from its day files.
+// security of a demo folder from its day files; importing a 10,000-line price file
+// into the user chart's history file.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_folder.h"
+#include "database/csv_import.h"
 #include "database/day_quotes.h"
 #include "database/globals.h"
 #include "database/master_table.h"
@@ -18,6 +23,7 @@
 #include "database/price_series.h"
 #include "database/quote_caches.h"
 #include "platform/sys/date_time.h"
+#include "platform/sys/save_file.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/history_files.h"
 #include "tools/fixtures/random.h"
@@ -192,5 +198,37 @@ void BM_GetLastQuote(benchmark::State& state) {
     kvt::InstallMasterTables(nullptr);
 }
 BENCHMARK(BM_GetLastQuote)->Arg(0)->Arg(1)->ArgName("intraday")->Unit(benchmark::kMillisecond);
+
+// A quote-site file of 10,000 daily lines (seven fields, the adjusted close apart
+// from the close, so every line is scaled) imported into the user chart's history
+// file, as the line-feed importer and as the one-record-per-line importer (which
+// takes at most 7,500 records).
+void BM_ImportCsvPriceFile(benchmark::State& state) {
+    static const std::string source = [] {
+        const std::string path = Market::Get().folder() + "prices.csv";
+        std::string text = "Date,Open,High,Low,Close,Adj Close,Volume\n";
+        int year = 0, month = 0, day = 0;
+        for (int i = 0; i < 10000; ++i) {
+            kvt::DecodeDate(30000 + i, year, month, day);
+            char line[128];
+            std::snprintf(line, sizeof line, "%04d-%02d-%02d,%.2f,%.2f,%.2f,%.2f,%.2f,%d\n", year, month, day,
+                          100.0 + i % 50, 102.0 + i % 50, 99.0 + i % 50, 101.0 + i % 50, 50.5 + i % 50,
+                          150000 + i);
+            text += line;
+        }
+        if (!kvt::WriteFileAtomic(path, text)) throw std::runtime_error("price file failed");
+        return path;
+    }();
+    kvt::DataFolder = Market::Get().folder();
+    const bool perLine = state.range(0) != 0;
+    int records = 0;
+    for (auto _ : state) {
+        const auto result = perLine ? kvt::ImportCsvPriceFile(source, kvt::UserChartFileName(), 1, false)
+                                    : kvt::ImportLfCsvPriceFile(source, kvt::UserChartFileName(), 1, false);
+        records = result.records;
+    }
+    state.counters["records"] = records;
+}
+BENCHMARK(BM_ImportCsvPriceFile)->Arg(0)->Arg(1)->ArgName("perLine")->Unit(benchmark::kMillisecond);
 
 }  // namespace

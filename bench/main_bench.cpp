@@ -1,7 +1,8 @@
 // The main window: creation to a shown window over a data folder of 20,000
 // securities (the master table's capacity), as the program starts; and the chart
 // chooser over the same table: its creation, the fill of its largest list, and a
-// keystroke in that list and in a name-search box.
+// keystroke in that list and in a name-search box; and the option settings copy
+// over the folder's index options.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,8 +10,10 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,6 +23,10 @@
 #include "main/chooser_lists.h"
 #include "main/control_form.h"
 #include "main/exp_form.h"
+#include "main/option_settings_copy.h"
+#include "database/text_utils.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
 #include "tools/fixtures/demo_folder.h"
 
 namespace {
@@ -147,6 +154,45 @@ void BM_NameSearchKeystroke(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NameSearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// The copy button of the option settings panel over the demo folder's index
+// options: every option carries a daily and two intraday settings files (and the
+// daily one of configuration 2), and one click copies the month with the most
+// options to the next month with the strike 20 up.
+void BM_OptionSettingsCopy(benchmark::State& state) {
+    UseDemoTables();
+    const auto tables = kvt::MasterTablesSnapshot();
+    std::map<std::string, int> perMonth;
+    int options = 0;
+    kvt::MakeFolders(kvt::DataFolder + "NLINES");
+    for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
+        const kvt::SecurityRecord& s = tables->security(i);
+        if (s.Group != 4) continue;
+        ++options;
+        const std::string name = s.Name.str();
+        ++perMonth[name.substr(5, 3)];
+        const std::string base = kvt::DataFolder + "NLINES/";
+        for (const std::string& file : {kvt::PadNumber8(s.Number) + ".ini", kvt::PadNumber8(s.Number) + ".ini2",
+                                        std::to_string(s.Number) + "_5.ini", std::to_string(s.Number) + "_60.ini"})
+            if (!kvt::FileExists(base + file)) kvt::WriteFileAtomic(base + file, "SETTINGS=" + file + "\r\n");
+    }
+    const auto busiest = std::max_element(perMonth.begin(), perMonth.end(),
+                                          [](const auto& a, const auto& b) { return a.second < b.second; });
+    static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    kvt::OptionCopyRequest request;
+    request.series = "MAOF";
+    request.sourceMonth = busiest->first;
+    for (int m = 0; m < 12; ++m)
+        if (request.sourceMonth == kMonths[m]) request.targetMonth = kMonths[(m + 1) % 12];
+    request.shift = 20;
+    int copied = 0;
+    for (auto _ : state) copied = kvt::CopyOptionSettings(*tables, request);
+    state.counters["options"] = options;
+    state.counters["sourceOptions"] = busiest->second;
+    state.counters["copied"] = copied;
+    state.SetLabel(request.sourceMonth + " -> " + request.targetMonth);
+}
+BENCHMARK(BM_OptionSettingsCopy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "chart/chart_settings.h"
+#include "database/csv_import.h"
 #include "database/master_table.h"
 #include "platform/sys/result.h"
 
@@ -25,9 +26,6 @@ namespace kvt {
 // alert keys).
 inline constexpr int kChartSettingsKeyCount = 195;
 inline constexpr int kChartTemplateKeyCount = 163;
-
-// The security number of the imported price file chart.
-inline constexpr std::int32_t kImportedChartNumber = 1111111;
 
 // ---- file names (full paths below DataFolder) ----
 

@@ -7,6 +7,7 @@
 #include "database/globals.h"
 #include "database/logs.h"
 #include "database/master_table.h"
+#include "database/platform_ini.h"
 #include "database/price_codec.h"
 #include "database/quote_caches.h"
 #include "platform/sys/date_time.h"
@@ -56,6 +57,8 @@ void InitializeShared() {
     // 3, 4.
     SiteBaseUrl.set(ServerAddressFrom("Server.ini", kDefaultServerBaseUrl));
     DataServerBaseUrl.set(ServerAddressFrom("Server2020.ini", kDefaultServerBaseUrl));
+    // The deployment's other hosts, keys and texts.
+    LoadPlatformIni();
     // 5.
     DetectDateOrder();
     // 6. Nothing reads or writes a history file before the key table is filled.

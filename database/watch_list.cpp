@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "database/globals.h"
+#include "database/csv_import.h"
 #include "database/logs.h"
 #include "database/ui_hooks.h"
 #include "platform/sys/paths.h"
@@ -21,8 +22,6 @@
 namespace kvt {
 namespace {
 
-// The chart imported from a price file is not a security of the master table.
-constexpr std::int32_t kImportedChartNumber = 1111111;
 // Intraday charts are numbered from here on; they never enter a list.
 constexpr std::int32_t kFirstIntradayChartNumber = 99900000;
 

@@ -73,13 +73,6 @@ inline PortfolioRecord WatchListEntry{};
 // A list file changed and the portfolio window must reload its lists.
 inline std::atomic<std::uint8_t> WatchListsChanged{0};
 
-// The symbol of the chart imported from a price file while that chart is open;
-// the CSV import sets it, the chart window clears it when that chart closes.
-// Declared here until the import has a header of its own. Adding to a list does
-// not look at it: the imported chart is refused by its number instead, so an open
-// imported chart no longer blocks adding real securities.
-inline Guarded<std::string> ImportedSymbol;
-
 // The list of securities with alert levels.
 inline constexpr const char* kAlertsListName = "Velcarta_alerts";
 

@@ -154,7 +154,7 @@ void ComputeImpulseCodes(std::span<const double> closes, std::int32_t count, std
 }
 
 std::string SiteStampLabel(const SecurityRecord& security) {
-    std::string text = SiteStampText + " | ";
+    std::string text = PlatformIni.SiteStampText + " | ";
     const std::uint8_t group = security.Group;
     const std::int32_t number = security.Number;
     if (group == 3 || group == 9)

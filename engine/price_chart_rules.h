@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "database/master_table.h"
+#include "database/platform_ini.h"
 #include "platform/sys/date_time.h"
 
 namespace kvt {
@@ -72,10 +73,9 @@ bool MostlyFlat(std::int32_t flatBars, std::int32_t visibleBars);
 void ComputeImpulseCodes(std::span<const double> closes, std::int32_t count, std::int32_t firstVisible,
                          std::span<std::uint8_t> codes);
 
-// The site address written on saved, copied and printed chart images.
-inline std::string SiteStampText = "www.velcarta.co.il";
-// The stamp: the address, " | " and the security (the symbol for groups 3 and 9;
-// name, " | " and number for groups 2, 4, 5 and 6; the name otherwise).
+// The stamp: the site address (PlatformIni.SiteStampText), " | " and the security
+// (the symbol for groups 3 and 9; name, " | " and number for groups 2, 4, 5 and 6;
+// the name otherwise).
 std::string SiteStampLabel(const SecurityRecord& security);
 // The top of the stamp's text for a price pane of plotHeight x 0.8 and a font size.
 int SiteStampTop(int plotHeight, int fontSize);

@@ -584,8 +584,8 @@ void TControlForm::BuildBrowsePanel() {
          {"נייר", "מחיר", "שינוי", "פתיחה", "גבוה", "נמוך", "מטה", "מעלה", "סטטוס", "", "NRNUM", "תיק", "ID"});
     AlertsList->hide();
 
-    // The option settings copy panel, opened from the browse panel.
-    OptionsPanel = Panel(PassingModePanel, "OptionsPanel");
+    // The option settings copy panel, opened beside the browse panel.
+    OptionsPanel = Panel(ClientArea, "OptionsPanel");
     Fill(OptionsPanel, QColor(236, 240, 248));
     auto* options = new QGridLayout(OptionsPanel);
     auto* explanation = Label(OptionsPanel, "Label19",
@@ -607,6 +607,8 @@ void TControlForm::BuildBrowsePanel() {
     optionCombo(OptionsPanelMonthTargetCombo, "OptionsPanelMonthTargetCombo", "להעתיק לחודש", 3, months);
     optionCombo(OptionsPanelRangeCombo, "OptionsPanelRangeCombo", "טווח", 4,
                 {"-50", "-40", "-30", "-20", "-10", "0", "+10", "+20", "+30", "+40", "+50"});
+    // The user may also type a shift.
+    OptionsPanelRangeCombo->setEditable(true);
     OptionsPanelRangeCombo->setCurrentIndex(5);
     options->addWidget(TextButton(OptionsPanel, "OptionsPanelBut", "העתק", nullptr, [this] { OptionsPanelButClick(); }),
                        5, 0);
@@ -688,7 +690,7 @@ void TControlForm::BuildFloatingPanels() {
 
     // ---- Chat panel ----
     Qv_ChatPanel = Panel(ClientArea, "Qv_ChatPanel");
-    Qv_ChatPanel->setFixedSize(420, 360);
+    Qv_ChatPanel->setFixedSize(420, 400);
     Fill(Qv_ChatPanel, QColor(244, 246, 250));
     auto* chat = new QVBoxLayout(Qv_ChatPanel);
     auto* filters = new QHBoxLayout();
@@ -726,11 +728,14 @@ void TControlForm::BuildFloatingPanels() {
     Qvchat_Send_But->setEnabled(false);
     send->addWidget(Qvchat_Send_But);
     send->addWidget(TextButton(Qv_ChatPanel, "Qvchat_Close_But", "סגירה", nullptr, [this] { Qvchat_Close_ButClick(); }));
+    send->addStretch(1);
+    chat->addLayout(send);
+    // The box and the status line take whole rows: their texts are long.
     QvChatAutoPopUp = Check(Qv_ChatPanel, "QvChatAutoPopUp", "הקפץ חלונית באופן אוטומטי בעת קבלת תגובה חדשה.");
     connect(QvChatAutoPopUp, &QCheckBox::clicked, this, [this] { QvChatAutoPopUpClick(); });
-    send->addWidget(QvChatAutoPopUp, 1);
-    chat->addLayout(send);
+    chat->addWidget(QvChatAutoPopUp);
     QvChatMsgLabel = Label(Qv_ChatPanel, "QvChatMsgLabel", QString());
+    QvChatMsgLabel->setWordWrap(true);
     chat->addWidget(QvChatMsgLabel);
     Qv_ChatPanel->hide();
 

@@ -190,62 +190,9 @@ void TControlForm::DrawGannSpiral(std::int32_t, std::int32_t, std::int32_t) {}
 void TControlForm::GanSpiraleButClick() {}
 void TControlForm::GanHideButClick() {}
 
-// ---- Chat panel ----
-// Shows the chat button and the nickname from the board and "Nicknamefile.kvt".
-void TControlForm::RestoreChatPanel() {}
-// Reloads the board's messages through the two filters.
-void TControlForm::LoadChatMessages() {}
-void TControlForm::ChatButClick() {}
-void TControlForm::Qvchat_Close_ButClick() {}
-// Posts a message to the site's board.
-void TControlForm::Qvchat_Send_ButClick() {}
-void TControlForm::Qvchat_FilterChange() {}
-void TControlForm::QvChatAutoPopUpClick() {}
-
-// ---- Opening message panel ----
-// Reads the day's message and shows the panel when it is new.
-void TControlForm::ShowOpeningMessage() {}
-// Hides the panel and marks the message as seen.
-void TControlForm::CloseOpeningMsgButClick() {}
-// Open the message's details page, the social page, the site.
-void TControlForm::MsgLabelButClick() {}
-void TControlForm::MessageLabelClick() {}
-void TControlForm::facebookButClick() {}
-// Stores the check box in OpeningMessage and writes the settings record.
-void TControlForm::OpeningPanelCheckBoxClick() {}
-// Shows the opening panel.
-void TControlForm::M_FastViewClick() {}
-void TControlForm::Image1Click() {}
-
-// ---- Help and web commands (each opens a fixed page in the browser) ----
-void TControlForm::Help_WhatsNew5Click() {}
-void TControlForm::Help_guideClick() {}
-void TControlForm::Help_HowToMakeClick() {}
-void TControlForm::Help_Pdf_ItemClick() {}
-void TControlForm::Help_forumClick() {}
-void TControlForm::Help_Forum_ItemClick() {}
-void TControlForm::YouTube1Click() {}
-void TControlForm::Help_FaqClick() {}
-void TControlForm::Help_Movies_ItemClick() {}
-void TControlForm::Help_Course_ItemClick() {}
-void TControlForm::Help_Ta1_ItemClick() {}
-void TControlForm::Help_Ta2_ItemClick() {}
-void TControlForm::Help_Ta3_ItemClick() {}
-void TControlForm::Help_Rezef_ItemClick() {}
-void TControlForm::N4Click() {}
-void TControlForm::Help_Change_passClick() {}
-void TControlForm::TB_MachineOnlineClick() {}
-void TControlForm::Label21Click() {}
-// Asks first; then the remote-support page.
-void TControlForm::Help_RemoteControlClick() {}
-// Asks first; then downloads the new version and ends the program.
-void TControlForm::Help_Update_ItemClick() {}
-
-// ---- Option settings copy panel ----
-void TControlForm::OptionsPanelShowButClick() {}
-void TControlForm::OptionsPanelCloseButClick() {}
-// Copies the chart settings of one option series and month to another.
-void TControlForm::OptionsPanelButClick() {}
+// ---- Chat panel: main/chat_panel.cpp; opening message panel: main/opening_message.cpp;
+// help and web commands: main/help_commands.cpp; option settings copy panel:
+// main/options_panel.cpp ----
 
 // ---- Alert switches and the import menu ----
 // Store AlertPopup / AlertBeep and write the settings record.
@@ -253,12 +200,7 @@ void TControlForm::Defs_AlertsOnOff_CbClick() {}
 void TControlForm::Defs_AlertsSound_CbClick() {}
 // Shows only the two data items of the Yahoo pop-up.
 void TControlForm::YahooButMouseDown() {}
-// Pops up the Yahoo menu; opens a symbol's page; imports a downloaded file.
-void TControlForm::YahooButClick() {}
-void TControlForm::YahooP1Click() {}
-void TControlForm::YahooP2Click() {}
-// The CSV import dialogue.
-void TControlForm::M_File_ImportClick() {}
+// The quote-site pop-up and the CSV import: main/price_import_commands.cpp.
 
 // ---- Drawing-tool commands (arm or disarm the current tool) ----
 void TControlForm::ReleaseToolButtons() {}

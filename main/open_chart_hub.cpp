@@ -11,6 +11,7 @@
 #include "chart/local_configurations.h"
 #include "database/globals.h"
 #include "database/logs.h"
+#include "database/platform_ini.h"
 #include "database/settings_record.h"
 #include "main/control_form.h"
 #include "main/exp_form.h"
@@ -172,7 +173,8 @@ void TControlForm::CreateChartWindow(const SecurityRecord& security, std::uint8_
 void TControlForm::OpenPFWindow(const SecurityRecord&, int) {}
 
 void TControlForm::OpenInBrowser(const std::string& url) {
-    const std::vector<std::string> command = BrowserCommand(url, ReadBrowserProgram(), RemoteSupportMarker, FindOnPath);
+    const std::vector<std::string> command =
+        BrowserCommand(url, ReadBrowserProgram(), PlatformIni.RemoteSupportMarker, FindOnPath);
     // Nothing is reported to the user when a page cannot be opened.
     if (command.empty()) {
         WriteUpdateLog("Address not opened: " + url);

@@ -7,16 +7,13 @@
 
 namespace kvt {
 
-// A text inside the address of the remote-support service: such addresses open in
-// Chrome (or Chromium) when one is installed, whatever the default browser is.
-inline std::string RemoteSupportMarker = "remotesupport";
-
 // The programs tried, in order, for "chrome".
 inline const std::vector<std::string> kChromePrograms = {"chromium", "chromium-browser", "google-chrome",
                                                          "google-chrome-stable"};
 
-// The argument vector that opens url: Chrome for the remote-support address, else
-// the program named by "browser.ini" (browserProgram, "" when none), else xdg-open.
+// The argument vector that opens url: Chrome (or Chromium) when one is installed
+// for an address holding the remote-support marker (PlatformIni), else the program
+// named by "browser.ini" (browserProgram, "" when none), else xdg-open.
 // A local document is passed by its absolute path ("file://" taken off). Empty when
 // the address is refused: neither http nor https, nor an existing local file.
 // findOnPath gives a program's full name on PATH, "" when it is not installed.

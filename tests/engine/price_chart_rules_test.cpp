@@ -169,8 +169,8 @@ TEST(PriceChartRules, ImpulseCodesStartFromTheFirstVisibleClose) {
 }
 
 TEST(PriceChartRules, SiteStampNamesTheSecurityByGroup) {
-    const std::string saved = SiteStampText;
-    SiteStampText = "www.example.test";
+    const std::string saved = PlatformIni.SiteStampText;
+    PlatformIni.SiteStampText = "www.example.test";
     struct Case {
         std::uint8_t group;
         const char* text;
@@ -192,7 +192,7 @@ TEST(PriceChartRules, SiteStampNamesTheSecurityByGroup) {
         s.Name.set("לאומי");
         EXPECT_EQ(SiteStampLabel(s), c.text);
     }
-    SiteStampText = saved;
+    PlatformIni.SiteStampText = saved;
 
     EXPECT_EQ(SiteStampTop(500, 8), 376);
     EXPECT_EQ(SiteStampTop(500, 12), 372);

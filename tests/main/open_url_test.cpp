@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "database/globals.h"
+#include "database/platform_ini.h"
 #include "main/control_form.h"
 #include "platform/sys/launch.h"
 #include "platform/sys/text_file.h"
@@ -43,10 +44,10 @@ TEST(OpenUrl, BrowserCommandByAddress) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(BrowserCommand(c.url, c.browser, RemoteSupportMarker, onPath), c.expected);
+        EXPECT_EQ(BrowserCommand(c.url, c.browser, PlatformIni.RemoteSupportMarker, onPath), c.expected);
     }
     // Without Chrome the remote-support page goes to the default browser.
-    EXPECT_EQ(BrowserCommand("https://remotesupport.example.org/", "", RemoteSupportMarker,
+    EXPECT_EQ(BrowserCommand("https://remotesupport.example.org/", "", PlatformIni.RemoteSupportMarker,
                              [](const std::string&) { return std::string(); }),
               (Command{"xdg-open", "https://remotesupport.example.org/"}));
 }

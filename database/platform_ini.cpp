@@ -1,0 +1,184 @@
+#include "database/platform_ini.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "database/globals.h"
+#include "database/logs.h"
+#include "platform/sys/number_format.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text_file.h"
+
+namespace kvt {
+namespace {
+
+enum class KeyKind { Text, Token, Number, Host, Page };
+
+struct KeyEntry {
+    const char* name;
+    KeyKind kind;
+    std::string PlatformSettings::*text;
+    std::int32_t PlatformSettings::*number;
+};
+
+// One row per key; the parser, the key list and the tests walk it.
+const KeyEntry kKeys[] = {
+    {"SiteToken", KeyKind::Token, &PlatformSettings::SiteToken, nullptr},
+    {"QuoteIdMultiplier", KeyKind::Number, nullptr, &PlatformSettings::QuoteIdMultiplier},
+    {"QuoteIdAddend", KeyKind::Number, nullptr, &PlatformSettings::QuoteIdAddend},
+    {"SecureSiteUrl", KeyKind::Host, &PlatformSettings::SecureSiteUrl, nullptr},
+    {"NewsUrl", KeyKind::Host, &PlatformSettings::NewsUrl, nullptr},
+    {"NewsArticleUrl", KeyKind::Host, &PlatformSettings::NewsArticleUrl, nullptr},
+    {"ScannerSiteUrl", KeyKind::Host, &PlatformSettings::ScannerSiteUrl, nullptr},
+    {"StudySiteUrl", KeyKind::Host, &PlatformSettings::StudySiteUrl, nullptr},
+    {"SocialUrl", KeyKind::Page, &PlatformSettings::SocialUrl, nullptr},
+    {"UpdatePageUrl", KeyKind::Page, &PlatformSettings::UpdatePageUrl, nullptr},
+    {"RemoteSupportUrl", KeyKind::Page, &PlatformSettings::RemoteSupportUrl, nullptr},
+    {"RemoteSupportMarker", KeyKind::Text, &PlatformSettings::RemoteSupportMarker, nullptr},
+    {"SiteStampText", KeyKind::Text, &PlatformSettings::SiteStampText, nullptr},
+};
+
+std::string Trim(std::string_view text) {
+    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    auto first = std::find_if_not(text.begin(), text.end(), blank);
+    auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool IsWebAddress(const std::string& value) {
+    const std::string lower = Lower(value);
+    if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) return false;
+    // A control character could break the argument a browser parses.
+    return std::none_of(value.begin(), value.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+}
+
+// Two lower-case Latin letters and six digits, as the server expects.
+bool IsSiteToken(const std::string& value) {
+    if (value.size() != 8) return false;
+    for (std::size_t i = 0; i < 8; ++i) {
+        const char c = value[i];
+        if (i < 2 ? !(c >= 'a' && c <= 'z') : !(c >= '0' && c <= '9')) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> PlatformIniKeys() {
+    std::vector<std::string> keys;
+    for (const KeyEntry& k : kKeys) keys.emplace_back(k.name);
+    return keys;
+}
+
+PlatformSettings DefaultPlatformSettings() {
+    const std::string demo = kDefaultServerBaseUrl;
+    PlatformSettings s;
+    s.SiteToken = "vk520100";
+    s.QuoteIdMultiplier = 7;
+    s.QuoteIdAddend = 13;
+    s.SecureSiteUrl = demo;
+    s.NewsUrl = demo;
+    s.NewsArticleUrl = demo + "article/";
+    s.ScannerSiteUrl = demo;
+    s.StudySiteUrl = demo;
+    s.SocialUrl = demo + "social/";
+    s.UpdatePageUrl.clear();
+    s.RemoteSupportUrl = demo + "remotesupport/";
+    s.RemoteSupportMarker = "remotesupport";
+    s.SiteStampText = "www.velcarta.co.il";
+    return s;
+}
+
+PlatformSettings ParsePlatformIni(const std::vector<std::string>& lines, std::vector<std::string>* notes) {
+    PlatformSettings s = DefaultPlatformSettings();
+    const auto note = [notes](std::string text) {
+        if (notes) notes->push_back(std::move(text));
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = Trim(lines[i]);
+        const std::string where = "Platform.ini line " + std::to_string(i + 1) + ": ";
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            note(where + "no \"=\", ignored");
+            continue;
+        }
+        const std::string key = Trim(std::string_view(line).substr(0, eq));
+        const std::string value = Trim(std::string_view(line).substr(eq + 1));
+        const KeyEntry* entry = nullptr;
+        for (const KeyEntry& k : kKeys)
+            if (Lower(k.name) == Lower(key)) entry = &k;
+        if (!entry) {
+            note(where + "unknown key \"" + key + "\", ignored");
+            continue;
+        }
+        switch (entry->kind) {
+            case KeyKind::Number: {
+                std::int32_t n = 0;
+                if (!TryStrToInt(value, n)) {
+                    note(where + key + " is not a whole number, the default stays");
+                    break;
+                }
+                s.*(entry->number) = n;
+                break;
+            }
+            case KeyKind::Host:
+            case KeyKind::Page: {
+                if (!IsWebAddress(value)) {
+                    note(where + key + " is not an http(s) address, the default stays");
+                    break;
+                }
+                std::string url = value;
+                // Paths are appended to a host.
+                if (entry->kind == KeyKind::Host && url.back() != '/') url += '/';
+                s.*(entry->text) = url;
+                break;
+            }
+            case KeyKind::Token:
+                if (!IsSiteToken(value)) {
+                    note(where + key + " is not two letters and six digits, the default stays");
+                    break;
+                }
+                s.*(entry->text) = value;
+                break;
+            case KeyKind::Text:
+                if (value.empty()) {
+                    note(where + key + " is empty, the default stays");
+                    break;
+                }
+                s.*(entry->text) = value;
+                break;
+        }
+    }
+    return s;
+}
+
+void LoadPlatformIni() {
+    const std::string path = DataFolder + "Platform.ini";
+    if (!FileExists(path)) {
+        PlatformIni = DefaultPlatformSettings();
+        return;
+    }
+    const auto lines = ReadTextLines(path);
+    if (!lines) {
+        WriteUpdateLog("Platform.ini: not readable, the built-in values stay");
+        PlatformIni = DefaultPlatformSettings();
+        return;
+    }
+    std::vector<std::string> notes;
+    PlatformIni = ParsePlatformIni(*lines, &notes);
+    for (const std::string& n : notes) WriteUpdateLog(n);
+}
+
+std::string UpdatePageAddress() {
+    if (!PlatformIni.UpdatePageUrl.empty()) return PlatformIni.UpdatePageUrl;
+    return DataServerBaseUrl.get() + "update/";
+}
+
+}  // namespace kvt

@@ -1,0 +1,63 @@
+#pragma once
+// "Platform.ini" in the data folder: the hosts, keys and texts of a deployment that
+// the program must not carry built in. One key=value pair a line, no sections;
+// a missing file or key keeps the built-in default (the demo server for every
+// host, so that a fresh data folder works against tools/demo-server).
+//
+// Read once at start-up, before any worker thread runs, and then only read; every
+// window and worker takes its keys from PlatformIni.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kvt {
+
+struct PlatformSettings {
+    // The site token of the portfolio requests: two lower-case letters, six digits.
+    std::string SiteToken;
+    // The request-number rule of the quote and news requests:
+    // number x QuoteIdMultiplier - field code - QuoteIdAddend.
+    std::int32_t QuoteIdMultiplier = 0;
+    std::int32_t QuoteIdAddend = 0;
+    // Hosts that paths are appended to; each ends with "/".
+    std::string SecureSiteUrl;   // the site's fixed secure address (quote-site links)
+    std::string NewsUrl;         // the news requests
+    std::string NewsArticleUrl;  // the partner news portal's article address (ends in "/article/")
+    std::string ScannerSiteUrl;  // the scanner site
+    std::string StudySiteUrl;    // the study site
+    // Whole pages.
+    std::string SocialUrl;         // the social-network page
+    std::string UpdatePageUrl;     // "" until set: DataServerBaseUrl + "update/" (UpdatePageAddress)
+    std::string RemoteSupportUrl;  // the remote-support service's home page
+    // A text of the remote-support address: addresses holding it open in Chrome.
+    std::string RemoteSupportMarker;
+    // The site address written on saved, copied and printed chart images.
+    std::string SiteStampText;
+};
+
+// The keys in the order a template file lists them.
+std::vector<std::string> PlatformIniKeys();
+
+// Every key at its built-in value.
+PlatformSettings DefaultPlatformSettings();
+
+// The settings of the lines of a "Platform.ini", over the defaults. A line is
+// "key=value" (blanks around both trimmed, the key's letter case ignored, the value
+// the rest of the line after the first "="); empty lines and lines starting with
+// ";" or "#" are comments. An unknown key, a line without "=", a number that does
+// not convert and a host that is not an http(s) address change nothing and add a
+// note (for the log).
+PlatformSettings ParsePlatformIni(const std::vector<std::string>& lines, std::vector<std::string>* notes = nullptr);
+
+// The settings in force.
+inline PlatformSettings PlatformIni = DefaultPlatformSettings();
+
+// Reads DataFolder + "Platform.ini" into PlatformIni (the defaults when the file is
+// missing) and logs each note to "Update.log". Start-up, GUI thread.
+void LoadPlatformIni();
+
+// The version-update page: UpdatePageUrl, or DataServerBaseUrl + "update/" when the
+// file does not set it.
+std::string UpdatePageAddress();
+
+}  // namespace kvt

@@ -1,0 +1,99 @@
+#pragma once
+// The discussion board of the main window's chat panel, without widgets: reading
+// the board file "Database/Days/qv_chat.qop", the texts and filters of the view,
+// the posting request and the nickname file.
+//
+// Board file (Windows-1255): line 1 a header holding "CLOSE|CLOSE" (the board is
+// closed) or "OPEN|OPEN"; each further line one message, fields split at "|":
+// 2 nickname, 3 "yyyy-mm-dd hh:mm:ss", 4 text, 5 subject code "0".."5".
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sys/date_time.h"
+#include "platform/sys/result.h"
+
+namespace kvt {
+
+inline constexpr const char* kChatBoardFile = "Database/Days/qv_chat.qop";
+inline constexpr const char* kChatReplyFile = "Database/Days/temp_chat.kvt";
+inline constexpr const char* kChatNicknameFile = "Nicknamefile.kvt";
+
+// The subjects of codes 0..5, in the order of the posting box.
+const std::vector<std::string>& ChatSubjects();
+// The subject of a code; "ללא" for any other or an empty code.
+std::string ChatSubjectName(const std::string& code);
+
+struct ChatMessage {
+    std::string nickname;
+    std::string dateTime;
+    std::string text;
+    std::string subjectCode;
+};
+
+struct ChatBoard {
+    std::string header;
+    bool closed = false;  // the header holds "CLOSE|CLOSE"
+    bool open = false;    // the header holds "OPEN|OPEN"
+    std::vector<ChatMessage> messages;
+};
+
+// The board of the file's lines (UTF-8). A board of only its header still has one
+// message, made of the empty line read at the end of the file.
+ChatBoard ParseChatBoard(const std::vector<std::string>& lines);
+
+// "yyyymmdd" of a message's date-time: the text before its first blank without its
+// 5th and 8th characters.
+std::string ChatMessageYmd(const std::string& dateTime);
+// "היום, hh:mm" for a message of todayYmd, else "DD/MM".
+std::string ChatWhenText(const std::string& dateTime, const std::string& todayYmd);
+
+// Subject filter item 0 (or -1, none) passes every message; item k passes the
+// messages whose code is k - 1.
+bool ChatSubjectPasses(int filterItem, const std::string& subjectCode);
+// Date filter: 0 every message; 1 a message of today; 2 at most 2 days old; 3 at
+// most 7 days old. A message dated later than today passes 2 and 3. Whole days.
+bool ChatDatePasses(int filterItem, std::int32_t messageDay, std::int32_t today);
+
+struct ChatViewRequest {
+    int subjectFilter = 0;
+    int timeFilter = 0;
+    std::string todayYmd;     // of the program's "now": the "today" of the texts
+    std::int32_t clockDay = 0;  // of the computer's clock: the "today" of the filters
+};
+
+// The view's lines: per message that passes, "--- נושא: <subject> --- <when>  |
+// מאת: <nickname>", its text and an empty line.
+std::vector<std::string> ChatViewLines(const ChatBoard& board, const ChatViewRequest& request);
+
+// Texts of the status line.
+inline constexpr const char* kChatReadyText =
+    "עדכון התגובות - בכל דקה, הנך מוזמן להוסיף תגובה. נא לשמור על שפה הוגנת ומכבדת.";
+inline constexpr const char* kChatSentText = "תגובתך נשלחה למערכת ותפורסם אם תאושר בהקדם.";
+inline constexpr const char* kChatFailedText = "שליחת התגובה נכשלה - התגובה לא נשלחה, נא לנסות שוב מאוחר יותר.";
+inline constexpr const char* kChatNoSubjectText = "יש לבחור נושא/כותרת";
+inline constexpr const char* kChatNoTextText = "יש להזין טקסט וכינוי";
+// The nickname offered while "Nicknamefile.kvt" is missing.
+inline constexpr const char* kDefaultChatNickname = "אורח";
+
+// A message keeps at most this many characters.
+inline constexpr std::size_t kChatTextLimit = 1000;
+
+// The lines of the text box joined without separators, cut at kChatTextLimit characters.
+std::string ChatPostText(const std::vector<std::string>& lines);
+
+// The posting request on the site: every value percent-encoded (Windows-1255 bytes).
+std::string ChatPostUrl(const std::string& siteBaseUrl, const std::string& userName, const std::string& password,
+                        const std::string& nickname, int subjectIndex, const std::string& text);
+
+struct ChatNickname {
+    std::string nickname;
+    bool autoPopUp = false;
+};
+// DataFolder + "Nicknamefile.kvt": nullopt when it is missing.
+std::optional<ChatNickname> ReadChatNickname();
+// Rewrites it: the nickname, then "TRUE" or "FALSE" (temp file + rename).
+Status WriteChatNickname(const ChatNickname& value);
+
+}  // namespace kvt

@@ -1,0 +1,32 @@
+#pragma once
+// The opening panel's message: "Database/Days/msg6final.kvt" (Windows-1255, four
+// lines: the text, the details page, the social button's hint, the social page),
+// published by the maker through the data server, and its seen copy
+// "Database/Days/msg6final.old", made when the user closes the panel.
+#include <string>
+
+namespace kvt {
+
+inline constexpr const char* kOpeningMessageFile = "Database/Days/msg6final.kvt";
+inline constexpr const char* kOpeningMessageSeenFile = "Database/Days/msg6final.old";
+// The maker's own site account, whose start-ups never show the panel.
+inline constexpr const char* kMakerSiteAccount = "82047719";
+
+// The message last read (GUI thread).
+inline std::string OpeningMessageText;
+inline std::string OpeningMessageUrl;
+inline std::string SocialPageUrl;
+
+struct OpeningMessage {
+    bool exists = false;
+    std::string text, url, hint, socialUrl;
+};
+
+// The message file below DataFolder (fields "" when it is missing or shorter).
+OpeningMessage ReadOpeningMessage();
+
+// True when the seen copy exists and holds the same bytes as the message file (a
+// missing message file counts as empty).
+bool OpeningMessageSeen();
+
+}  // namespace kvt

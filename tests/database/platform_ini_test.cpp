@@ -1,0 +1,125 @@
+// "Platform.ini": the deployment's hosts, keys and texts over built-in defaults.
+#include "database/platform_ini.h"
+
+#include <gtest/gtest.h>
+
+#include "database/globals.h"
+#include "database/logs.h"
+#include "platform/sys/text_file.h"
+#include "tests/support/temp_folder.h"
+
+namespace kvt {
+namespace {
+
+TEST(PlatformIni, EveryKeyHasADefaultAndMovesWithTheFile) {
+    const PlatformSettings d = DefaultPlatformSettings();
+    EXPECT_EQ(d.SiteStampText, "www.velcarta.co.il");
+    EXPECT_EQ(d.RemoteSupportMarker, "remotesupport");
+    EXPECT_NE(d.RemoteSupportUrl.find(d.RemoteSupportMarker), std::string::npos);
+    EXPECT_EQ(d.SecureSiteUrl, kDefaultServerBaseUrl);
+    EXPECT_TRUE(d.UpdatePageUrl.empty());
+
+    // One line per key, each moving its value.
+    const std::vector<std::string> lines = {
+        "SiteToken=ab123456",
+        "QuoteIdMultiplier=11",
+        "QuoteIdAddend=-4",
+        "SecureSiteUrl=https://secure.example.org",
+        "NewsUrl=https://news.example.org/",
+        "NewsArticleUrl=https://portal.example.org/article/",
+        "ScannerSiteUrl=http://scanner.example.org",
+        "StudySiteUrl=https://study.example.org",
+        "SocialUrl=https://social.example.org/velcarta",
+        "UpdatePageUrl=https://get.example.org/new",
+        "RemoteSupportUrl=https://help.example.org/",
+        "RemoteSupportMarker=help.example",
+        "SiteStampText=www.example.test",
+    };
+    ASSERT_EQ(lines.size(), PlatformIniKeys().size());
+    std::vector<std::string> notes;
+    const PlatformSettings s = ParsePlatformIni(lines, &notes);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(s.SiteToken, "ab123456");
+    EXPECT_EQ(s.QuoteIdMultiplier, 11);
+    EXPECT_EQ(s.QuoteIdAddend, -4);
+    // Hosts end with "/" so that paths can follow; whole pages stay as written.
+    EXPECT_EQ(s.SecureSiteUrl, "https://secure.example.org/");
+    EXPECT_EQ(s.NewsUrl, "https://news.example.org/");
+    EXPECT_EQ(s.NewsArticleUrl, "https://portal.example.org/article/");
+    EXPECT_EQ(s.ScannerSiteUrl, "http://scanner.example.org/");
+    EXPECT_EQ(s.StudySiteUrl, "https://study.example.org/");
+    EXPECT_EQ(s.SocialUrl, "https://social.example.org/velcarta");
+    EXPECT_EQ(s.UpdatePageUrl, "https://get.example.org/new");
+    EXPECT_EQ(s.RemoteSupportUrl, "https://help.example.org/");
+    EXPECT_EQ(s.RemoteSupportMarker, "help.example");
+    EXPECT_EQ(s.SiteStampText, "www.example.test");
+}
+
+TEST(PlatformIni, LinesThatSayNothingUsableKeepTheDefaults) {
+    const PlatformSettings d = DefaultPlatformSettings();
+    const struct {
+        const char* line;
+        bool noted;
+    } cases[] = {
+        {"", false},
+        {"; a comment", false},
+        {"# another", false},
+        {"SiteStampText", true},                 // no "="
+        {"ColourOfTheDay=blue", true},           // unknown key
+        {"QuoteIdMultiplier=seven", true},       // not a number
+        {"SecureSiteUrl=ftp://example.org/", true},
+        {"SocialUrl=javascript:alert(1)", true},
+        {"SiteToken=AB123456", true},            // letters must be lower case
+        {"SiteToken=ab12345", true},
+        {"SiteStampText=", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> notes;
+        const PlatformSettings s = ParsePlatformIni({c.line}, &notes);
+        EXPECT_EQ(notes.size(), c.noted ? 1u : 0u);
+        EXPECT_EQ(s.SiteToken, d.SiteToken);
+        EXPECT_EQ(s.QuoteIdMultiplier, d.QuoteIdMultiplier);
+        EXPECT_EQ(s.SecureSiteUrl, d.SecureSiteUrl);
+        EXPECT_EQ(s.SocialUrl, d.SocialUrl);
+        EXPECT_EQ(s.SiteStampText, d.SiteStampText);
+    }
+    // Keys in any letter case, blanks around key and value, the value to the line's end.
+    const PlatformSettings s = ParsePlatformIni({"  sitestamptext =  www.a=b.test  "});
+    EXPECT_EQ(s.SiteStampText, "www.a=b.test");
+}
+
+TEST(PlatformIni, LoadedAtStartUpFromTheDataFolder) {
+    test::TempFolder folder;
+    test::DataFolderScope scope(folder.path());
+    LoggingOn = 1;
+    folder.write("Update.log", "");
+    DataServerBaseUrl.set("http://data.example.org/");
+
+    // No file: the defaults, and the update page follows the data server.
+    PlatformIni.SiteStampText = "changed";
+    LoadPlatformIni();
+    EXPECT_EQ(PlatformIni.SiteStampText, "www.velcarta.co.il");
+    EXPECT_EQ(UpdatePageAddress(), "http://data.example.org/update/");
+
+    // A missing key keeps its default; an unknown key and a line without "=" are logged.
+    ASSERT_TRUE(WriteTextLines(folder.file("Platform.ini"),
+                               {"StudySiteUrl=https://study.example.org", "Unknown=1", "no equals sign"}));
+    LoadPlatformIni();
+    EXPECT_EQ(PlatformIni.StudySiteUrl, "https://study.example.org/");
+    EXPECT_EQ(PlatformIni.SocialUrl, DefaultPlatformSettings().SocialUrl);
+    const std::string log = folder.read("Update.log");
+    EXPECT_NE(log.find("Platform.ini line 2: unknown key \"Unknown\""), std::string::npos);
+    EXPECT_NE(log.find("Platform.ini line 3: no \"=\""), std::string::npos);
+
+    ASSERT_TRUE(WriteTextLines(folder.file("Platform.ini"), {"UpdatePageUrl=https://get.example.org/"}));
+    LoadPlatformIni();
+    EXPECT_EQ(UpdatePageAddress(), "https://get.example.org/");
+
+    PlatformIni = DefaultPlatformSettings();
+    DataServerBaseUrl.set("");
+    LoggingOn = 0;
+}
+
+}  // namespace
+}  // namespace kvt

@@ -1,0 +1,287 @@
+// The chat panel: the board's view and filters, the closed board, and posting to
+// the site's board through a server of the test's own.
+#include <httplib.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "database/globals.h"
+#include "database/settings_record.h"
+#include "main/chat_board.h"
+#include "main/chat_panel.h"
+#include "main/control_form.h"
+#include "platform/sys/cp1255.h"
+#include "platform/sys/date_time.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text_file.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/transparent_button.h"
+#include "tests/support/temp_folder.h"
+#include "update/server_download.h"
+
+namespace kvt {
+namespace {
+
+TEST(ChatBoard, WhenTextSaysTodayOrDayAndMonth) {
+    EXPECT_EQ(ChatWhenText("2026-05-17 09:41:00", "20260517"), "היום, 09:41");
+    EXPECT_EQ(ChatWhenText("2026-05-17 09:41:00", "20260518"), "17/05");
+    EXPECT_EQ(ChatMessageYmd("2026/05/17 09:41:00"), "20260517");
+}
+
+ChatBoard Board(const std::vector<std::string>& messages) {
+    std::vector<std::string> lines = {"OPEN|OPEN|"};
+    lines.insert(lines.end(), messages.begin(), messages.end());
+    return ParseChatBoard(lines);
+}
+
+// The nicknames of the messages the view shows.
+std::vector<std::string> Shown(const ChatBoard& board, const ChatViewRequest& request) {
+    std::vector<std::string> out;
+    const auto lines = ChatViewLines(board, request);
+    for (std::size_t i = 0; i < lines.size(); i += 3) out.push_back(lines[i].substr(lines[i].rfind(' ') + 1));
+    return out;
+}
+
+TEST(ChatBoard, SubjectFilterPassesOnlyItsCode) {
+    const ChatBoard board = Board({"1|a|2026-05-17 09:00:00|x|0", "2|b|2026-05-17 09:00:00|x|2",
+                                   "3|c|2026-05-17 09:00:00|x|", "4|d|2026-05-17 09:00:00|x|5"});
+    ChatViewRequest request;
+    request.todayYmd = "20260517";
+    EXPECT_EQ(Shown(board, request), (std::vector<std::string>{"a", "b", "c", "d"}));
+    // Item 3 is "תוכנה - שאלה", code 2; a message without a code passes no subject.
+    request.subjectFilter = 3;
+    EXPECT_EQ(Shown(board, request), (std::vector<std::string>{"b"}));
+    request.subjectFilter = 1;
+    EXPECT_EQ(Shown(board, request), (std::vector<std::string>{"a"}));
+    const auto lines = ChatViewLines(board, ChatViewRequest{3, 0, "20260517", 0});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "--- נושא: תוכנה - שאלה --- היום, 09:00  |  מאת: b");
+    EXPECT_EQ(lines[1], "x");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(ChatSubjectName(""), "ללא");
+    EXPECT_EQ(ChatSubjectName("9"), "ללא");
+}
+
+TEST(ChatBoard, DateFiltersCountWholeDaysOfTheClock) {
+    const ChatBoard board = Board({"1|today|2026-05-17 23:59:00|x|0", "1|one|2026-05-16 00:00:00|x|0",
+                                   "1|two|2026-05-15 12:00:00|x|0", "1|three|2026-05-14 12:00:00|x|0",
+                                   "1|seven|2026-05-10 12:00:00|x|0", "1|eight|2026-05-09 12:00:00|x|0",
+                                   "1|future|2026-05-18 08:00:00|x|0"});
+    ChatViewRequest request;
+    request.todayYmd = "20260517";
+    request.clockDay = static_cast<std::int32_t>(EncodeDate(2026, 5, 17));
+    request.timeFilter = 1;
+    EXPECT_EQ(Shown(board, request), (std::vector<std::string>{"today"}));
+    request.timeFilter = 2;
+    EXPECT_EQ(Shown(board, request), (std::vector<std::string>{"today", "one", "two", "future"}));
+    request.timeFilter = 3;
+    EXPECT_EQ(Shown(board, request), (std::vector<std::string>{"today", "one", "two", "three", "seven", "future"}));
+}
+
+TEST(ChatBoard, HeaderOnlyBoardReadsOneEmptyLine) {
+    const ChatBoard board = ParseChatBoard({"OPEN|OPEN|"});
+    EXPECT_TRUE(board.open);
+    ASSERT_EQ(board.messages.size(), 1u);
+    EXPECT_EQ(board.messages[0].text, "");
+    EXPECT_TRUE(ParseChatBoard({"x|CLOSE|CLOSE|"}).closed);
+}
+
+TEST(ChatBoard, PostTextIsCutAtAThousandCharacters) {
+    std::string long1500;
+    for (int i = 0; i < 1500; ++i) long1500 += (i % 2 == 0) ? "ש" : "&";
+    const std::string text = ChatPostText({long1500.substr(0, 1000), long1500.substr(1000)});
+    EXPECT_EQ(text.size(), 500u * 2 + 500u);  // 500 Hebrew letters of two bytes, 500 "&"
+}
+
+// A board server: records the query of every post; answers 404 while told to.
+class BoardServer {
+public:
+    BoardServer() {
+        server_.Get("/velcarta_chat.shtml", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            params_.clear();
+            for (const auto& [k, v] : req.params) params_[k] = Cp1255ToUtf8(v);
+            ++posts_;
+            if (refuse_) {
+                res.status = 404;
+                res.set_content("<html>Error 404</html>", "text/html");
+                return;
+            }
+            res.set_content("OK", "text/plain");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~BoardServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    std::map<std::string, std::string> params() {
+        std::lock_guard lock(mutex_);
+        return params_;
+    }
+    int posts() {
+        std::lock_guard lock(mutex_);
+        return posts_;
+    }
+    void refuse() {
+        std::lock_guard lock(mutex_);
+        refuse_ = true;
+    }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = -1;
+    std::mutex mutex_;
+    std::map<std::string, std::string> params_;
+    int posts_ = 0;
+    bool refuse_ = false;
+};
+
+class ChatPanelTest : public testing::Test {
+protected:
+    void SetUp() override {
+        LoggingOn = 1;
+        SetClock([] { return EncodeDate(2026, 5, 17) + EncodeTime(12, 0, 0); });
+        form = std::make_unique<TControlForm>();
+        MainWindowHttp().Configure(1, 0);
+        SiteBaseUrl.set(server.base());
+        SiteUserName.set("user1");
+        SitePassword.set("s3cret&pw");
+        CurrentDateTime = EncodeDate(2026, 5, 17) + EncodeTime(12, 0, 0);
+    }
+    void TearDown() override {
+        form.reset();
+        SetClock(nullptr);
+        SiteBaseUrl.set("");
+        SiteUserName.set("");
+        SitePassword.set("");
+        LoggingOn = 0;
+    }
+    void WriteBoard(const std::vector<std::string>& lines) {
+        MakeFolders(folder.file("Database/Days"));
+        ASSERT_TRUE(WriteTextLines(folder.file("Database/Days/qv_chat.qop"), lines));
+    }
+    void Post(const std::string& text) {
+        form->Qvchat_Nickname_Edit->setText(QString::fromUtf8("דני & בנו"));
+        form->Qvchat_Subject_Combo->setCurrentIndex(2);
+        form->Qvchat_Text_Memo->setPlainText(QString::fromStdString(text));
+        form->Qvchat_Send_ButClick();
+        FinishChatPost(*form);
+    }
+    std::string Status() const { return form->QvChatMsgLabel->text().toStdString(); }
+
+    BoardServer server;
+    test::TempFolder folder;
+    test::DataFolderScope scope{folder.path()};
+    DialogScript script;
+    std::unique_ptr<TControlForm> form;
+};
+
+TEST_F(ChatPanelTest, LoadShowsTheBoardAndAClosedBoardHidesTheButton) {
+    WriteBoard({"OPEN|OPEN|", "1|דני|2026-05-17 09:41:00|שלום לכולם|2", "2|רותי|2026-05-16 18:00:00|ערב טוב|0"});
+    form->RestoreChatPanel();
+    EXPECT_TRUE(form->Qvchat_Send_But->isEnabled());
+    EXPECT_EQ(form->Qvchat_Nickname_Edit->text().toStdString(), kDefaultChatNickname);
+    form->ChatButClick();
+    EXPECT_FALSE(form->Qv_ChatPanel->isHidden());
+    EXPECT_TRUE(form->ChatBut->Down());
+    const std::string view = form->ChatRichEdit->toPlainText().toStdString();
+    EXPECT_NE(view.find("--- נושא: תוכנה - שאלה --- היום, 09:41  |  מאת: דני\nשלום לכולם\n"), std::string::npos);
+    EXPECT_NE(view.find("--- נושא: כללי ואחר --- 16/05  |  מאת: רותי"), std::string::npos);
+    EXPECT_EQ(Status(), kChatReadyText);
+    EXPECT_EQ(form->ChatFileSize, FileSize(folder.file("Database/Days/qv_chat.qop")));
+    // The date filter "today only" keeps the first message.
+    form->Qvchat_Time_Filter->setCurrentIndex(1);
+    form->Qvchat_FilterChange();
+    EXPECT_EQ(form->ChatRichEdit->toPlainText().toStdString().find("רותי"), std::string::npos);
+    form->ChatButClick();
+    EXPECT_TRUE(form->Qv_ChatPanel->isHidden());
+    EXPECT_FALSE(form->ChatBut->Down());
+
+    WriteBoard({"CLOSE|CLOSE|"});
+    form->LoadChatMessages();
+    EXPECT_TRUE(form->ChatBut->isHidden());
+    EXPECT_FALSE(form->Qvchat_Send_But->isEnabled());
+}
+
+TEST_F(ChatPanelTest, PostSendsEveryValueEncodedAndMasksTheSecretsInTheLog) {
+    std::string text;
+    for (int i = 0; i < 1500; ++i) text += (i % 3 == 0) ? "ש" : (i % 3 == 1 ? "&" : " ");
+    Post(text);
+    ASSERT_EQ(server.posts(), 1);
+    auto p = server.params();
+    EXPECT_EQ(p["what_to_do"], "add");
+    EXPECT_EQ(p["index1"], "user1");
+    EXPECT_EQ(p["index2"], "s3cret&pw");
+    EXPECT_EQ(p["nickname"], "דני & בנו");
+    EXPECT_EQ(p["subject"], "2");
+    std::string expected;
+    for (int i = 0; i < 1000; ++i) expected += (i % 3 == 0) ? "ש" : (i % 3 == 1 ? "&" : " ");
+    EXPECT_EQ(p["thetext"], expected);
+
+    EXPECT_EQ(Status(), kChatSentText);
+    EXPECT_TRUE(form->Qvchat_Text_Memo->toPlainText().isEmpty());
+    EXPECT_FALSE(form->Qvchat_Send_But->isEnabled());
+    const auto nick = ReadChatNickname();
+    ASSERT_TRUE(nick);
+    EXPECT_EQ(nick->nickname, "דני & בנו");
+    EXPECT_EQ(folder.read("Database/Days/temp_chat.kvt"), "OK");
+
+    const std::string log = folder.read("Update.log");
+    EXPECT_NE(log.find("index2=***"), std::string::npos);
+    EXPECT_NE(log.find("index1=***"), std::string::npos);
+    EXPECT_EQ(log.find("s3cret"), std::string::npos);
+}
+
+TEST_F(ChatPanelTest, FailedPostSaysSoAndKeepsTheText) {
+    server.refuse();
+    Post("שלום");
+    EXPECT_EQ(server.posts(), 1);
+    EXPECT_EQ(Status(), kChatFailedText);
+    EXPECT_EQ(form->Qvchat_Text_Memo->toPlainText().toStdString(), "שלום");
+    EXPECT_TRUE(form->Qvchat_Send_But->isEnabled());
+}
+
+TEST_F(ChatPanelTest, NothingIsSentWithoutSubjectTextOrNickname) {
+    form->Qvchat_Subject_Combo->setCurrentIndex(-1);
+    form->Qvchat_Text_Memo->setPlainText("x");
+    form->Qvchat_Send_ButClick();
+    form->Qvchat_Subject_Combo->setCurrentIndex(0);
+    form->Qvchat_Text_Memo->clear();
+    form->Qvchat_Send_ButClick();
+    form->Qvchat_Text_Memo->setPlainText("x");
+    form->Qvchat_Nickname_Edit->clear();
+    form->Qvchat_Send_ButClick();
+    FinishChatPost(*form);
+    EXPECT_EQ(server.posts(), 0);
+    EXPECT_EQ(script.messages(), (std::vector<std::string>{kChatNoSubjectText, kChatNoTextText, kChatNoTextText}));
+}
+
+TEST_F(ChatPanelTest, AutoPopUpBoxRewritesTheNicknameFile) {
+    form->Qvchat_Nickname_Edit->setText("trader");
+    form->QvChatAutoPopUp->setChecked(true);
+    form->QvChatAutoPopUpClick();
+    EXPECT_EQ(folder.read("Nicknamefile.kvt"), "trader\r\nTRUE\r\n");
+    form->Qvchat_Nickname_Edit->clear();
+    form->QvChatAutoPopUp->setChecked(false);
+    form->RestoreChatPanel();
+    EXPECT_EQ(form->Qvchat_Nickname_Edit->text().toStdString(), "trader");
+    EXPECT_TRUE(form->QvChatAutoPopUp->isChecked());
+}
+
+}  // namespace
+}  // namespace kvt

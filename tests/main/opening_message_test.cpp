@@ -1,0 +1,134 @@
+// The opening panel: a new message shows once, its links, and the start-up box.
+#include <QCheckBox>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include "database/globals.h"
+#include "database/settings_record.h"
+#include "main/click_label.h"
+#include "main/control_form.h"
+#include "main/opening_message.h"
+#include "platform/sys/launch.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text_file.h"
+#include "platform/ui/dialogs.h"
+#include "tests/support/temp_folder.h"
+
+namespace kvt {
+namespace {
+
+using Command = std::vector<std::string>;
+
+class OpeningMessageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<TControlForm>();
+        SiteBaseUrl.set("https://site.example.org/");
+        SiteUserName.set("");
+        form->OpeningPanel->hide();
+        StartDetachedOverride = [this](const Command& argv) {
+            opened.push_back(argv.back());
+            return true;
+        };
+    }
+    void TearDown() override {
+        StartDetachedOverride = nullptr;
+        form.reset();
+        SiteBaseUrl.set("");
+        SiteUserName.set("");
+        OpeningMessageText.clear();
+        OpeningMessageUrl.clear();
+        SocialPageUrl.clear();
+    }
+    void WriteMessage(const std::vector<std::string>& lines) {
+        MakeFolders(folder.file("Database/Days"));
+        ASSERT_TRUE(WriteTextLines(folder.file(kOpeningMessageFile), lines));
+    }
+    bool Shown() const { return !form->OpeningPanel->isHidden(); }
+
+    test::TempFolder folder;
+    test::DataFolderScope scope{folder.path()};
+    DialogScript script;
+    std::unique_ptr<TControlForm> form;
+    std::vector<std::string> opened;
+};
+
+TEST_F(OpeningMessageTest, NewMessageShowsOnceUntilClosed) {
+    WriteMessage({"ברוכים הבאים", "https://site.example.org/news", "הקהילה", "https://social.example.org/"});
+    form->ShowOpeningMessage();
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(form->MsgLabel->text().toStdString(), "ברוכים הבאים");
+    EXPECT_EQ(form->MessageLabel->text().toStdString(), "ברוכים הבאים");
+    EXPECT_EQ(form->OpeningPanel->findChild<QWidget*>("facebookBut")->toolTip().toStdString(), "הקהילה");
+
+    // Closing marks it seen: the next start stays quiet.
+    form->CloseOpeningMsgButClick();
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(folder.read(kOpeningMessageSeenFile), folder.read(kOpeningMessageFile));
+    form->ShowOpeningMessage();
+    EXPECT_FALSE(Shown());
+
+    // A new message of the same length is new all the same.
+    WriteMessage({"ברוכים הבאות", "https://site.example.org/news", "הקהילה", "https://social.example.org/"});
+    ASSERT_EQ(folder.read(kOpeningMessageFile).size(), folder.read(kOpeningMessageSeenFile).size());
+    form->ShowOpeningMessage();
+    EXPECT_TRUE(Shown());
+
+    // The maker's own account never gets the panel.
+    form->OpeningPanel->hide();
+    SiteUserName.set(kMakerSiteAccount);
+    form->ShowOpeningMessage();
+    EXPECT_FALSE(Shown());
+}
+
+TEST_F(OpeningMessageTest, LinksOpenTheMessagePagesOrTheDefaults) {
+    WriteMessage({"הודעה", "https://site.example.org/details", "", "https://social.example.org/v"});
+    form->ShowOpeningMessage();
+    form->MsgLabelButClick();
+    form->MessageLabelClick();
+    form->facebookButClick();
+    EXPECT_EQ(opened, (Command{"https://site.example.org/details", "https://site.example.org/details",
+                               "https://social.example.org/v"}));
+
+    // A one-line file: the details link is the site's home page.
+    opened.clear();
+    WriteMessage({"הודעה בשורה אחת"});
+    form->ShowOpeningMessage();
+    form->MsgLabelButClick();
+    EXPECT_EQ(opened, (Command{"https://site.example.org/"}));
+
+    // An address that is no web page opens nothing.
+    opened.clear();
+    WriteMessage({"הודעה", "javascript:alert(1)", "", "/etc/passwd"});
+    form->ShowOpeningMessage();
+    form->MsgLabelButClick();
+    form->facebookButClick();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(script.calls.empty());
+}
+
+TEST_F(OpeningMessageTest, NoMessageFileCountsAsEmpty) {
+    form->ShowOpeningMessage();
+    EXPECT_TRUE(Shown());
+    form->CloseOpeningMsgButClick();
+    EXPECT_FALSE(FileExists(folder.file(kOpeningMessageSeenFile)));
+    folder.write(kOpeningMessageSeenFile, "");
+    form->ShowOpeningMessage();
+    EXPECT_FALSE(Shown());
+}
+
+TEST_F(OpeningMessageTest, CheckBoxWritesTheSettingsByte) {
+    for (const bool ticked : {false, true, false}) {
+        form->OpeningPanelCheckBox->setChecked(ticked);
+        form->OpeningPanelCheckBoxClick();
+        const std::string bytes = folder.read("Defs2010.Dat");
+        ASSERT_EQ(bytes.size(), 168u);
+        EXPECT_EQ(bytes[6], ticked ? 1 : 0);
+    }
+    form->OpeningPanel->hide();
+    form->M_FastViewClick();
+    EXPECT_TRUE(Shown());
+}
+
+}  // namespace
+}  // namespace kvt
