@@ -127,7 +127,9 @@ void DrawLineFamily(const Pass& p, const ChartToolRecord& r, TColor color) {
         const int x = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{g.DateToX(r.Date1)} + r.Offset1,
                                                                  -2'000'000, 2'000'000));
         DrawLine(p.Price, x, 0, x, q.WindowHeight, color);
-        if (q.OscillatorHeight > 0) DrawLine(p.Osc, x - q.WidthDifference / 2, 0, x, q.OscillatorHeight, color);
+        // The oscillator image is narrower by the width difference, centred under it.
+        const int xo = x - q.WidthDifference / 2;
+        if (q.OscillatorHeight > 0) DrawLine(p.Osc, xo, 0, xo, q.OscillatorHeight, color);
     }
     // A horizontal level inside the scale.
     if (IsHorizontalLevel(r) && g.ScaleMin() < r.Price1 && r.Price1 < g.ScaleMax()) {
