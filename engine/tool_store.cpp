@@ -63,9 +63,19 @@ bool AppendRecordTo(const std::string& path, const ChartToolRecord& record) {
     return AppendRecord(path, record);
 }
 
-ChartToolRecord BlankRecord() {
+// A record of the fields every append takes; the texts empty, the extras 0.
+ChartToolRecord MakeRecord(std::int32_t offset1, std::int32_t offset2, TColor color, TDateTime date1,
+                           TDateTime date2, double price1, double price2, std::uint8_t kind, std::string_view tag) {
     ChartToolRecord r{};
-    r.Tag.clear();
+    r.Date1 = date1;
+    r.Date2 = date2;
+    r.Offset1 = offset1;
+    r.Offset2 = offset2;
+    r.Price1 = price1;
+    r.Price2 = price2;
+    r.Color = color;
+    r.Tag.set(tag);
+    r.Kind = kind;
     r.Text.clear();
     return r;
 }
@@ -153,16 +163,7 @@ bool AppendTool(std::int32_t Offset1, std::int32_t Offset2, TColor Color, TDateT
     const std::string path = ToolFileName(Security, PeriodLetter, Slot);
     if (path.empty()) return false;
 
-    ChartToolRecord r = BlankRecord();
-    r.Date1 = Date1;
-    r.Date2 = Date2;
-    r.Offset1 = Offset1;
-    r.Offset2 = Offset2;
-    r.Price1 = Price1;
-    r.Price2 = Price2;
-    r.Color = Color;
-    r.Tag.set(Tag);
-    r.Kind = Kind;
+    ChartToolRecord r = MakeRecord(Offset1, Offset2, Color, Date1, Date2, Price1, Price2, Kind, Tag);
     r.Text.set(Text);
     r.Extra1 = Extra1;
     r.Extra2 = Extra2;
@@ -184,12 +185,7 @@ bool AppendTool(std::int32_t Offset1, std::int32_t Offset2, TColor Color, TDateT
 
 bool AppendTextNote(std::int32_t Offset1, TColor Color, std::string_view Text, TDateTime Date1, double Price1,
                     const SecurityRecord& Security, double Extra1, double Extra2, char PeriodLetter, char Slot) {
-    ChartToolRecord r = BlankRecord();
-    r.Date1 = Date1;
-    r.Offset1 = Offset1;
-    r.Price1 = Price1;
-    r.Color = Color;
-    r.Kind = kToolTextNote;
+    ChartToolRecord r = MakeRecord(Offset1, 0, Color, Date1, 0, Price1, 0, kToolTextNote, "");
     r.Text.setRaw(EncodeNoteText(Text));
     r.Extra1 = Extra1;
     r.Extra2 = Extra2;
@@ -199,17 +195,8 @@ bool AppendTextNote(std::int32_t Offset1, TColor Color, std::string_view Text, T
 bool AppendTaggedTool(std::int32_t Offset1, std::int32_t Offset2, TColor Color, TDateTime Date1, TDateTime Date2,
                       double Price1, double Price2, const SecurityRecord& Security, std::uint8_t Kind,
                       char PeriodLetter, char Slot, std::string_view Tag) {
-    ChartToolRecord r = BlankRecord();
-    r.Date1 = Date1;
-    r.Date2 = Date2;
-    r.Offset1 = Offset1;
-    r.Offset2 = Offset2;
-    r.Price1 = Price1;
-    r.Price2 = Price2;
-    r.Color = Color;
-    r.Tag.set(Tag);
-    r.Kind = Kind;
-    return AppendRecordTo(ToolFileName(Security, PeriodLetter, Slot), r);
+    return AppendRecordTo(ToolFileName(Security, PeriodLetter, Slot),
+                          MakeRecord(Offset1, Offset2, Color, Date1, Date2, Price1, Price2, Kind, Tag));
 }
 
 bool ReadToolAt(int Number, const SecurityRecord& Security, char PeriodLetter, char Slot, ChartToolRecord& Record) {

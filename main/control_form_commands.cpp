@@ -399,6 +399,25 @@ void ArmGannItem(TControlForm& form, const GannItem& item) {
     });
 }
 
+// The Fibonacci fan and the cycles meter: the second click on the armed one disarms
+// it; another armed analysis tool makes the command wait.
+void ToggleTwoPointAnalysisTool(TControlForm& form, std::uint8_t tool, TTransparentButton* button,
+                                const char* promptHebrew, const char* promptEnglish, bool releasesOthers) {
+    if (AnalysisToolState != 0) {
+        if (AnalysisTool == tool) {
+            ToolFinished = 1;
+            button->SetDown(false);
+        }
+        return;
+    }
+    if (releasesOthers) form.ReleaseToolButtons();
+    form.ShowStatusMessage(Say(promptHebrew, promptEnglish));
+    button->SetDown(true);
+    AnalysisToolState = 1;
+    AnalysisTool = tool;
+    ToolFinished = 0;
+}
+
 std::string DateText(TDateTime value) {
     TDate date;
     date.SetDateTime(value);
@@ -480,35 +499,14 @@ void TControlForm::M_Tools_Draw_FibButClick() {
 }
 
 void TControlForm::M_Tools_Draw_FibFanClick() {
-    if (AnalysisToolState != 0) {
-        if (AnalysisTool == 3) {
-            ToolFinished = 1;
-            TB_Fibfan->SetDown(false);
-        }
-        return;
-    }
-    ReleaseToolButtons();
-    ShowStatusMessage(Say("בחר נקודה ראשונה למניפת פיבונאצי", "Fibonacci Fan: Select starting point"));
-    TB_Fibfan->SetDown(true);
-    AnalysisToolState = 1;
-    AnalysisTool = 3;
-    ToolFinished = 0;
+    ToggleTwoPointAnalysisTool(*this, 3, TB_Fibfan, "בחר נקודה ראשונה למניפת פיבונאצי",
+                               "Fibonacci Fan: Select starting point", true);
 }
 
+// The cycles meter arms beside the other tools.
 void TControlForm::M_Tools_Draw_CyclesClick() {
-    if (AnalysisToolState != 0) {
-        if (AnalysisTool == 4) {
-            ToolFinished = 1;
-            TB_Cycles->SetDown(false);
-        }
-        return;
-    }
-    // The cycles meter arms beside the other tools.
-    ShowStatusMessage(Say("בחר נקודה ראשונה לתחילת מדידת המחזוריות", "Cycles Meter: Select starting point"));
-    TB_Cycles->SetDown(true);
-    AnalysisToolState = 1;
-    AnalysisTool = 4;
-    ToolFinished = 0;
+    ToggleTwoPointAnalysisTool(*this, 4, TB_Cycles, "בחר נקודה ראשונה לתחילת מדידת המחזוריות",
+                               "Cycles Meter: Select starting point", false);
 }
 
 void TControlForm::M_Tools_Draw_CrossClick() {
