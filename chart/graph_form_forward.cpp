@@ -6,6 +6,9 @@
 // build and the drawing pass can call them in their places.
 #include "chart/graph_form.h"
 
+#include "chart/chart_commands.h"
+#include "engine/tool_store.h"
+
 namespace kvt {
 
 // Refresh (periodic and real-time).
@@ -62,7 +65,13 @@ void TGraphForm::Show_Stock_Report() {}
 
 // Stored drawing tools and the tool file.
 void TGraphForm::Delete_Computed_Levels() {}
-void TGraphForm::Append_BuySell_Mark(const BuySellMark&) {}
+void TGraphForm::Append_BuySell_Mark(const BuySellMark& Mark) {
+    // The mark stands on the whole day of the palette's date.
+    const TDateTime day = DatePart(Mark.Date1);
+    const char period = PeriodName.empty() ? 'D' : PeriodName[0];
+    AppendTaggedTool(0, 0, Mark.Color, day, day, Mark.Price1, Mark.Price2, Security, Mark.Kind, period,
+                     static_cast<char>(ConfigLetter), "");
+}
 
 // Overlay toggles.
 void TGraphForm::RezefButClick() {}

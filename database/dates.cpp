@@ -176,6 +176,14 @@ TDateTime DashedYmdToDate(std::string_view text) {
     return date.GetDateTime();
 }
 
+TDateTime StrToDate(std::string_view text) {
+    std::string_view trimmed = text;
+    while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+    if (const auto value = ConvertDisplayText(trimmed)) return *value;
+    throw ConvertError("'" + std::string(text) + "' is not a valid date");
+}
+
 std::string NormalizeDateText(std::string_view text) {
     if (CharacterCount(text) <= 5) return {};
     const char32_t delimiter = text.find('.') != std::string_view::npos   ? U'.'

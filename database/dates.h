@@ -65,6 +65,10 @@ TDateTime YmdToDate(std::string_view ymd);
 // The value of a "year-month-day" text (through TDate::SetParts); 0 when a field is
 // missing or it is no possible date.
 TDateTime DashedYmdToDate(std::string_view text);
+// The regional date conversion of a typed date (day and month in DateOrder, then the
+// year, split at DateSeparator, blanks around allowed); raises the framework's
+// ConvertError "'<text>' is not a valid date" for a text that is no possible date.
+TDateTime StrToDate(std::string_view text);
 // A typed date "d.m.yyyy", "d-m-yyyy" or "d/m/yyyy" as the regional display text:
 // "" for 5 characters or fewer or a field that is not an integer; the text unchanged
 // when the day, month or year (1901-2998) is out of range.

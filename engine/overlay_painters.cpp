@@ -8,6 +8,6 @@ void DrawDarvasBoxes(TStockGraph&, Canvas&, int, int) {}
 void DrawMinMaxAreas(TStockGraph&, Canvas&, int) {}
 void DrawBuySignals(TStockGraph&, Canvas&, std::uint8_t, std::uint8_t, std::uint8_t, char) {}
 void DrawSellSignals(TStockGraph&, Canvas&, std::uint8_t, std::uint8_t, std::uint8_t, char) {}
-std::array<double, 3> DrawStoredTools(TStockGraph&, Canvas&, Canvas&, const StoredToolsRequest&) { return {}; }
+void DrawBuyWithExits(TStockGraph&, Canvas&, std::int32_t, std::uint8_t, std::uint8_t) {}
 
 }  // namespace kvt

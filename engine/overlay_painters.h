@@ -4,13 +4,12 @@
 // resistance areas, the numbered buy and sell signal marks, and the stored
 // drawing tools of the chart's tool file.
 //
-// The bodies here draw nothing yet; the overlay and drawing-tool parts fill them
+// The bodies here draw nothing yet; the overlay part fills them
 // in without changing these signatures. GUI thread only.
 #include <array>
 #include <cstdint>
 
-#include "database/master_table.h"
-#include "platform/sys/date_time.h"
+#include "engine/tool_renderer.h"  // DrawStoredTools, drawn after the overlays
 
 namespace kvt {
 
@@ -34,23 +33,9 @@ void DrawBuySignals(TStockGraph& graph, Canvas& canvas, std::uint8_t first, std:
                     char direction);
 void DrawSellSignals(TStockGraph& graph, Canvas& canvas, std::uint8_t first, std::uint8_t second, std::uint8_t marker,
                      char direction);
-
-// What DrawStoredTools needs besides the series and the canvases.
-struct StoredToolsRequest {
-    SecurityRecord Security{};
-    TDateTime FromDate = 0;
-    TDateTime RightBoundDate = 0;
-    int WindowWidth = 0;
-    int WindowHeight = 0;
-    int OscillatorHeight = 0;  // 0 when the oscillator image is hidden
-    int WidthDifference = 0;   // price image width less the oscillator image width
-    char PeriodLetter = 'D';
-    std::uint8_t Slot = 0;  // configuration character; 0 for configuration 1
-};
-
-// Draws every record of the chart's tool file; returns the three prices of the
-// last Fibonacci retracement drawn (zeros when none).
-std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas& oscillator,
-                                      const StoredToolsRequest& request);
+// The buy arrow at a bar and, unless arrowOnly, its exit marks on the bars after it
+// (the buy mark with exits of the drawing tools, kind 19); nothing unless showArrow is 1.
+void DrawBuyWithExits(TStockGraph& graph, Canvas& canvas, std::int32_t bar, std::uint8_t showArrow,
+                      std::uint8_t arrowOnly);
 
 }  // namespace kvt

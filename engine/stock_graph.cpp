@@ -210,15 +210,18 @@ double TStockGraph::VisibleSpacing() const {
 }
 
 std::int32_t TStockGraph::IndexOfDate(TDateTime date, bool wholeDays) const {
-    const std::int32_t last = std::min(Count, kMaxChartBars);
+    const std::int32_t last = std::clamp(Count, 0, kMaxChartBars);
+    // The bars are in date order, so the first one on or after the date is found by
+    // halving: the painters ask for it for every tool and label they draw.
+    const auto first = Dates.begin() + 1, end = first + last;
+    auto found = end;
     if (wholeDays) {
         const int day = DatePart(date);
-        for (std::int32_t i = 1; i <= last; ++i)
-            if (DatePart(Dates[Slot(i)]) >= day) return i;
-    } else {
-        for (std::int32_t i = 1; i <= last; ++i)
-            if (Dates[Slot(i)] >= date) return i;
+        found = std::partition_point(first, end, [day](TDateTime d) { return DatePart(d) < day; });
+    } else if (!std::isnan(date)) {
+        found = std::partition_point(first, end, [date](TDateTime d) { return d < date; });
     }
+    if (found != end) return static_cast<std::int32_t>(found - Dates.begin());
     const double spacing = VisibleSpacing();
     if (spacing == 0) return std::min(Count + 1, kMaxChartBars);
     return static_cast<std::int32_t>(SafeRound((date - DateAt(Count)) / spacing + Count, 1, kMaxChartBars,

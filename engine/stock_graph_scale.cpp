@@ -201,10 +201,13 @@ std::int32_t TStockGraph::DateToX(TDateTime date) const {
     if (!(date >= 1 && date <= 10000000) || Count < 1 || visible < 1) return 0;
     const TDateTime firstDate = DateAt(FirstVisibleBar), lastDate = DateAt(LastVisibleBar);
     if (date >= firstDate && date <= lastDate) {
-        const std::int32_t last = std::min(LastVisibleBar, kMaxChartBars);
-        for (std::int32_t i = 1; i <= last; ++i)
-            if (Dates[Slot(i)] >= date) return XAtPosition(std::max(1, i - FirstVisibleBar + 1));
-        return XAtPosition(visible);
+        // The first bar on or after the date, by halving: the bars are in date order.
+        const std::int32_t last = std::clamp(LastVisibleBar, 0, kMaxChartBars);
+        const auto first = Dates.begin() + 1, end = first + last;
+        const auto found = std::partition_point(first, end, [date](TDateTime d) { return d < date; });
+        if (found == end) return XAtPosition(visible);
+        const auto i = static_cast<std::int32_t>(found - Dates.begin());
+        return XAtPosition(std::max(1, i - FirstVisibleBar + 1));
     }
     const double lastX = XAtPosition(visible), firstX = XAtPosition(1);
     const double pxStep = (lastX - firstX) / visible;

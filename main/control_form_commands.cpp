@@ -1,9 +1,25 @@
 // The main window's commands whose behaviour belongs to other parts of the program.
 // Each keeps its place in the menus, toolbars and creation steps; the comment says
 // what it does once its part is built.
+#include <QAction>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <optional>
+
+#include "chart/technical_tools_form.h"
+#include "chart/tools_form.h"
+#include "database/color_themes.h"
+#include "database/dates.h"
+#include "database/globals.h"
 #include "database/master_table.h"
+#include "database/settings_record.h"
+#include "database/text_utils.h"
 #include "main/control_form.h"
+#include "platform/sys/number_format.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
+#include "workspace/drawing_tool_state.h"
 #include "portfolio/down_thrd.h"
 #include "update/server_download.h"
 #include "update/update_state.h"
@@ -203,41 +219,334 @@ void TControlForm::YahooButMouseDown() {}
 // The quote-site pop-up and the CSV import: main/price_import_commands.cpp.
 
 // ---- Drawing-tool commands (arm or disarm the current tool) ----
-void TControlForm::ReleaseToolButtons() {}
-void TControlForm::M_Tools_Draw_RegLineClick() {}
-void TControlForm::M_Tools_Draw_HoriLineClick() {}
-void TControlForm::M_Tools_Draw_VertLineClick() {}
-void TControlForm::M_Tools_Draw_PercentClick() {}
-void TControlForm::M_Tools_Draw_PencilClick() {}
-void TControlForm::M_Tools_Draw_TextLabelClick() {}
-// Shows the annotation palette.
-void TControlForm::M_Tools_Draw_TextBoxClick() {}
-void TControlForm::M_Tools_Draw_FibButClick() {}
-void TControlForm::M_Tools_Draw_FibFanClick() {}
-void TControlForm::M_Tools_Draw_CyclesClick() {}
-void TControlForm::M_Tools_Draw_CrossClick() {}
-void TControlForm::M_Tools_Draw_ZoomClick() {}
-// Chooses the drawing colour.
-void TControlForm::TB_ColorsClick() {}
+// The commands only arm the program-wide current tool, show its prompt and press its
+// button; the chart windows place the tool on the next clicks and disarm it. A
+// second click on the same command disarms it; ToolFinished then makes the chart
+// under the next mouse move cancel what was pending.
+
+namespace {
+
+bool EnglishTexts() { return Settings.Language != 'H'; }
+
+std::string Say(const char* hebrew, const char* english) { return EnglishTexts() ? english : hebrew; }
+
+// A line tool of the Drawing menu and the toolbar.
+struct LineTool {
+    std::uint8_t Code;  // ToolCode when armed
+    std::uint8_t Kind;  // ToolKind when armed
+    TTransparentButton* TControlForm::*Button;
+    const char* PromptHebrew;
+    const char* PromptEnglish;
+    bool EndsPencil;         // a line tool replaces the pencil in one click
+    bool RestoresDefaultText;
+};
+
+constexpr LineTool kRegularLine{1, 3, &TControlForm::TB_RegLine, "בחר נקודת התחלה לקו",
+                                "Draw Line: Select first edge", true, true};
+constexpr LineTool kVerticalLine{2, 4, &TControlForm::TB_HorLine, "בחר נקודה לציור קו אנכי",
+                                 "Vertical Line: Click to draw line", true, false};
+constexpr LineTool kHorizontalLine{2, 5, &TControlForm::TB_VerLine, "בחר נקודה לציור קו אופקי",
+                                   "Horizontal Line: Click to draw line", true, false};
+constexpr LineTool kPercentRuler{1, 40, &TControlForm::TB_Percent, "בחר נקודה ראשונה למד האחוזים",
+                                 "Draw Line: Select first point", false, true};
+
+void ToggleLineTool(TControlForm& form, const LineTool& tool) {
+    if (tool.EndsPencil && ToolCode == 32) form.M_Tools_Draw_PencilClick();
+    TTransparentButton* button = form.*tool.Button;
+    if (ToolCode == 0) {
+        form.ReleaseToolButtons();
+        form.ShowStatusMessage(Say(tool.PromptHebrew, tool.PromptEnglish));
+        button->SetDown(true);
+        ToolCode = tool.Code;
+        ToolKind = tool.Kind;
+        ToolFinished = 0;
+    } else if (ToolCode == tool.Code && ToolKind == tool.Kind) {
+        ToolFinished = 1;
+        button->SetDown(false);
+        ToolCode = 0;
+        if (tool.RestoresDefaultText) form.ShowStatusMessage("");
+    }
+    // With another tool armed the command does nothing.
+}
+
+// The Gann scale typed for an item: price points per time unit for the angles, its
+// inverse (time units per price point) for the boxes.
+enum class GannScale { None, Inverted, AsTyped };
+
+struct GannItem {
+    const char* TitleHebrew;
+    const char* TitleEnglish;
+    GannScale Scale;
+    bool AsksMode;  // the squares of the low and of the high ask chronological or trading days
+    std::uint8_t State;
+    std::uint8_t Tool;
+    const char* PromptHebrew;
+    const char* PromptEnglish;
+};
+
+constexpr GannItem kSymmetricSquare{"ריבוע גאן סימטרי", "Sysymmetrical Gan Square", GannScale::Inverted, false, 1, 5,
+                                    "בחר נקודה ראשונה לריבוע גאן", "Select the first point"};
+constexpr GannItem kEightByEight{"ריבוע שמונה על שמונה", "8x8 Gan Square", GannScale::Inverted, false, 2, 6,
+                                 "בחר נקודה ראשונה לריבוע גאן", "Select the first point"};
+constexpr GannItem kLowSquare{"ריבוע גאן של הנמוך", "Gan Low Square", GannScale::Inverted, true, 2, 7,
+                              "בחר נקודת שפל", "Select bottom point"};
+constexpr GannItem kHighSquare{"ריבוע גאן של הגבוה", "Gan High Square", GannScale::Inverted, true, 2, 8,
+                               "בחר נקודת שיא", "Select top point"};
+constexpr GannItem kDescentAngles{"תרשים זוויות - ירידה", "Descent Gan Angles", GannScale::AsTyped, false, 2, 9,
+                                  "בחר נקודת שיא", "Select Top point"};
+constexpr GannItem kInclineAngles{"תרשים זוויות - עלייה", "Incline Gan Angles", GannScale::AsTyped, false, 2, 10,
+                                  "בחר נקודת שפל", "Select Bottom point"};
+constexpr GannItem kTimeIntervals{"", "", GannScale::None, false, 2, 11, "בחר נקודת התחלה", "Select start point"};
+constexpr GannItem kFibTradingDays{"", "", GannScale::None, false, 2, 12, "בחר נקודת שיא/שפל לתחילת החישוב",
+                                   "Select start point"};
+constexpr GannItem kFibCalendarDays{"", "", GannScale::None, false, 2, 13, "בחר נקודת שיא/שפל לתחילת החישוב",
+                                    "Select start point"};
+
+void ArmGannItem(TControlForm& form, const GannItem& item) {
+    if (AnalysisToolState != 0) return;
+    // A mode that does not convert shows the conversion message; the steps before it
+    // stay done, the tool is not armed.
+    RunHandler([&] {
+        const std::string title = Say(item.TitleHebrew, item.TitleEnglish);
+        if (item.Scale != GannScale::None) {
+            const double value = ParseNumber(InputBox(
+                title, Say("הגדר/י מספר נקודות ליחידת זמן", "Define number of points per Trade Unit"), "1"));
+            GannPointsPerUnit = item.Scale == GannScale::AsTyped ? value : value != 0 ? 1 / value : 0;
+        }
+        if (item.AsksMode) {
+            // Only the two squares exist: any other number is asked again.
+            for (;;) {
+                const std::int32_t mode = StrToInt(InputBox(
+                    title, Say("1 - ריבוע ימי מסחר - 2 ,ריבוע כרונולוגי", "1 - chronological; 2 - trading days"),
+                    "2"));
+                if (mode == 1 || mode == 2) {
+                    GannBoxMode = static_cast<std::uint8_t>(mode);
+                    break;
+                }
+            }
+        }
+        form.ShowStatusMessage(Say(item.PromptHebrew, item.PromptEnglish));
+        AnalysisToolState = item.State;
+        AnalysisTool = item.Tool;
+        ToolFinished = 0;
+    });
+}
+
+// The Fibonacci fan and the cycles meter: the second click on the armed one disarms
+// it; another armed analysis tool makes the command wait.
+void ToggleTwoPointAnalysisTool(TControlForm& form, std::uint8_t tool, TTransparentButton* button,
+                                const char* promptHebrew, const char* promptEnglish, bool releasesOthers) {
+    if (AnalysisToolState != 0) {
+        if (AnalysisTool == tool) {
+            ToolFinished = 1;
+            button->SetDown(false);
+        }
+        return;
+    }
+    if (releasesOthers) form.ReleaseToolButtons();
+    form.ShowStatusMessage(Say(promptHebrew, promptEnglish));
+    button->SetDown(true);
+    AnalysisToolState = 1;
+    AnalysisTool = tool;
+    ToolFinished = 0;
+}
+
+std::string DateText(TDateTime value) {
+    TDate date;
+    date.SetDateTime(value);
+    return date.GetDisplayText();
+}
+
+}  // namespace
+
+void TControlForm::ReleaseToolButtons() {
+    for (TTransparentButton* b : {TB_HorLine, TB_VerLine, TB_RegLine, TB_Percent, TB_FibBut, TB_Grid, TB_Pencil, TB_Zoom})
+        b->SetDown(false);
+    ZoomArmed = 0;
+    ToolCode = 0;
+    AnalysisToolState = 0;
+    FibRulerArmed = 0;
+}
+
+void TControlForm::M_Tools_Draw_RegLineClick() { ToggleLineTool(*this, kRegularLine); }
+void TControlForm::M_Tools_Draw_HoriLineClick() { ToggleLineTool(*this, kVerticalLine); }
+void TControlForm::M_Tools_Draw_VertLineClick() { ToggleLineTool(*this, kHorizontalLine); }
+void TControlForm::M_Tools_Draw_PercentClick() { ToggleLineTool(*this, kPercentRuler); }
+
+void TControlForm::M_Tools_Draw_PencilClick() {
+    if (PencilState != 0) {
+        ToolFinished = 1;
+        Run_Special_Function(7);
+        TB_Pencil->SetDown(false);
+        PencilState = 0;
+        ToolCode = 0;
+        ShowStatusMessage("");
+        return;
+    }
+    ReleaseToolButtons();
+    ShowStatusMessage(Say("לתחילת ציור יש ללחוץ על הגרף", "Free Drawing: Click to start"));
+    TB_Pencil->SetDown(true);
+    ToolCode = 32;
+    PencilState = 31;
+    ToolFinished = 0;
+}
+
+void TControlForm::M_Tools_Draw_TextLabelClick() {
+    if (ToolCode != 0) return;
+    TextLabelText.clear();
+    std::string text;
+    if (!InputQuery(Say("הדפסת טקסט", "Text Label"),
+                    Say("הקש/ י טקסט להדפסה עד 10 תווים", "Enter text - Maximum 10 Characters"), text) ||
+        text.empty())
+        return;
+    // Mixed Hebrew and Latin runs are put in drawing order (the chart draws left to right).
+    if (CharacterCount(text) > 1 && !text.starts_with("(")) SwapLanguageRuns(text);
+    TextLabelText = text;
+    ShowStatusMessage(Say("בחר/י מיקום הטקסט על המסך", "Position text on screen"));
+    ToolCode = 2;
+    ToolKind = 6;
+}
+
+// Shows the annotation palette, which keeps its own tool state.
+void TControlForm::M_Tools_Draw_TextBoxClick() {
+    if (!ToolsForm) return;
+    ToolsForm->show();
+    ToolsForm->raise();
+}
+
+void TControlForm::M_Tools_Draw_FibButClick() {
+    if (FibRulerArmed != 0) {
+        FibRulerArmed = 0;
+        ToolFinished = 1;
+        TB_FibBut->SetDown(false);
+        return;
+    }
+    ReleaseToolButtons();
+    ShowStatusMessage(Say("בחר נקודה ראשונה לסרגל פיבונאצי", "Fibonacci Ruler: Select starting point"));
+    TB_FibBut->SetDown(true);
+    AnalysisToolState = 1;
+    AnalysisTool = 2;
+    FibRulerArmed = 1;
+    FibRulerOrigin = 1;
+    ToolFinished = 0;
+}
+
+void TControlForm::M_Tools_Draw_FibFanClick() {
+    ToggleTwoPointAnalysisTool(*this, 3, TB_Fibfan, "בחר נקודה ראשונה למניפת פיבונאצי",
+                               "Fibonacci Fan: Select starting point", true);
+}
+
+// The cycles meter arms beside the other tools.
+void TControlForm::M_Tools_Draw_CyclesClick() {
+    ToggleTwoPointAnalysisTool(*this, 4, TB_Cycles, "בחר נקודה ראשונה לתחילת מדידת המחזוריות",
+                               "Cycles Meter: Select starting point", false);
+}
+
+void TControlForm::M_Tools_Draw_CrossClick() {
+    if (AnalysisToolState != 0 || CrossArmed != 0) {
+        if (CrossArmed == 1) {
+            ToolFinished = 1;
+            TB_Cross->SetDown(false);
+            Run_Special_Function(7);
+        }
+        return;
+    }
+    TB_Cross->SetDown(true);
+    CrossArmed = 1;
+    ToolFinished = 0;
+}
+
+void TControlForm::M_Tools_Draw_ZoomClick() {
+    if (ZoomArmed != 0) {
+        if (ZoomArmed == 1) {
+            ToolFinished = 1;
+            Run_Special_Function(7);
+            TB_Zoom->SetDown(false);
+        }
+        return;
+    }
+    ReleaseToolButtons();
+    ShowStatusMessage(Say("עכבר מקש שמאל - התקרבות לגרף, עכבר מקש ימין - התרחקות מן הגרף",
+                          "Left click - Zoom in, Right click - Zoom out"));
+    TB_Zoom->SetDown(true);
+    ZoomArmed = 1;
+    ToolFinished = 0;
+}
+
+void TControlForm::TB_ColorsClick() {
+    if (const std::optional<TColor> color = ColorDialog(DrawingColor)) DrawingColor = *color;
+}
+
 // The technical stock report of the active chart.
 void TControlForm::M_Tools_ReportClick() { Run_Special_Function(8); }
-// Shows or hides the technical-tools palette.
-void TControlForm::TB_TechnicalToolsClick() {}
-// Pops up the Gann menu beside its button.
-void TControlForm::TB_GanClick() {}
-// The Gann tools, the spiral and the two date calculators.
-void TControlForm::M_Tools_Gan_G1Click() {}
-void TControlForm::M_Tools_Gan_G2Click() {}
-void TControlForm::M_Tools_Gan_G3Click() {}
-void TControlForm::M_Tools_Gan_G4Click() {}
-void TControlForm::M_Tools_Gan_G5Click() {}
-void TControlForm::M_Tools_Gan_G6Click() {}
-void TControlForm::M_Tools_Gan_G7Click() {}
-void TControlForm::M_Tools_Gan_G8Click() {}
-void TControlForm::M_Tools_Gan_G9Click() {}
-void TControlForm::M_Tools_Gan_G10Click() {}
-void TControlForm::Gan11Click() {}
-void TControlForm::Gan12Click() {}
+
+void TControlForm::TB_TechnicalToolsClick() {
+    TechPaletteShown = TechPaletteShown ? 0 : 1;
+    const bool shown = TechPaletteShown == 1;
+    TB_TechnicalTools->SetDown(shown);
+    {
+        const QSignalBlocker quiet(M_View_TechToolBar);
+        M_View_TechToolBar->setChecked(shown);
+    }
+    if (!TechnicalToolsForm) return;
+    if (shown) {
+        TechnicalToolsForm->show();
+        TechnicalToolsForm->raise();
+    } else {
+        TechnicalToolsForm->hide();
+    }
+}
+
+void TControlForm::TB_GanClick() {
+    const int top = TB_Gan->mapTo(this, QPoint(0, 0)).y();
+    Gan_PopUp->popup(mapToGlobal(QPoint(width() - 50, top)));
+}
+
+void TControlForm::M_Tools_Gan_G1Click() { ArmGannItem(*this, kSymmetricSquare); }
+void TControlForm::M_Tools_Gan_G2Click() { ArmGannItem(*this, kEightByEight); }
+
+void TControlForm::M_Tools_Gan_G3Click() {
+    GanPanel->show();
+    GanPanel->setEnabled(true);
+    GanPanel->raise();
+    DrawGannSpiral(100, 1, 13);
+}
+
+void TControlForm::M_Tools_Gan_G4Click() { ArmGannItem(*this, kLowSquare); }
+void TControlForm::M_Tools_Gan_G5Click() { ArmGannItem(*this, kHighSquare); }
+void TControlForm::M_Tools_Gan_G6Click() { ArmGannItem(*this, kDescentAngles); }
+void TControlForm::M_Tools_Gan_G7Click() { ArmGannItem(*this, kInclineAngles); }
+void TControlForm::M_Tools_Gan_G8Click() { ArmGannItem(*this, kTimeIntervals); }
+void TControlForm::Gan11Click() { ArmGannItem(*this, kFibTradingDays); }
+void TControlForm::Gan12Click() { ArmGannItem(*this, kFibCalendarDays); }
+
+// The future-day calculator (Hebrew in both modes): a base date and a number of days,
+// as calendar days and as trading days (1.4 calendar days each, holidays aside).
+void TControlForm::M_Tools_Gan_G9Click() {
+    RunHandler([] {
+        const std::string title = "חישוב יום עתידי";
+        const TDateTime base =
+            StrToDate(InputBox(title, "הזן/י תאריך בסיס", DateText(DatePart(CurrentDateTime.load()))));
+        const std::int32_t days = StrToInt(InputBox(title, "הזן/י מספר ימים", "45"));
+        ShowMessage(DateText(base + days) + " בחישוב ימים קאלנדריים יהיה התאריך ");
+        ShowMessage(DateText(base + static_cast<double>(SafeRound(days * 1.4))) +
+                    " בהערכת ימי מסחר (ללא חגים) יהיה התאריך  ");
+    });
+}
+
+// The future-interval calculator: the days from a base date to a future one, in
+// calendar days and in trading days (0.714 of them).
+void TControlForm::M_Tools_Gan_G10Click() {
+    RunHandler([] {
+        const std::string title = "חישוב מרווח עתידי";
+        const std::string today = DateText(DatePart(CurrentDateTime.load()));
+        const TDateTime base = StrToDate(InputBox(title, "הזן/י תאריך בסיס", today));
+        const TDateTime future = StrToDate(InputBox(title, "הזן/י תאריך עתידי", today));
+        const double days = future - base;
+        ShowMessage(IntToStr(SafeTrunc(days)) + " בחישוב ימים קאלנדריים המרווח בימים הוא ");
+        ShowMessage(IntToStr(SafeTrunc(days * 0.714)) + " על פי הערכת ימי מסחר המרווח בימים הוא ");
+    });
+}
 
 // ---- Shared state of neighbouring parts that the creation resets ----
 // The download thread's busy flags, job letter, Point & Figure request and MainDownloadBusy.

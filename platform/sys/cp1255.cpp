@@ -1,15 +1,13 @@
 #include "platform/sys/cp1255.h"
 
+#include "platform/sys/single_byte_codec.h"
 #include "platform/sys/utf8.h"
-
-#include <array>
-#include <unordered_map>
 
 namespace kvt {
 namespace {
 
 // Code points of the bytes 0x80..0xFF; 0 marks a byte the code page leaves undefined.
-constexpr std::array<char16_t, 128> kHighHalf = {
+constexpr HighHalfTable kHighHalf = {
     0x20AC, 0x0000, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0000, 0x2039, 0x0000, 0x0000, 0x0000, 0x0000,
     0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -28,64 +26,18 @@ constexpr std::array<char16_t, 128> kHighHalf = {
     0x05E8, 0x05E9, 0x05EA, 0x0000, 0x0000, 0x200E, 0x200F, 0x0000,
 };
 
-constexpr char32_t kUndefinedBase = 0xF700;  // + byte (0x80..0xFF)
-
-const std::unordered_map<char32_t, unsigned char>& ReverseTable() {
-    static const auto table = [] {
-        std::unordered_map<char32_t, unsigned char> map;
-        for (int b = 0x80; b <= 0xFF; ++b) {
-            const char16_t cp = kHighHalf[b - 0x80];
-            map[cp ? char32_t(cp) : kUndefinedBase + b] = static_cast<unsigned char>(b);
-        }
-        return map;
-    }();
-    return table;
+const SingleByteCodec& Codec() {
+    static const SingleByteCodec codec(kHighHalf);
+    return codec;
 }
 
 }  // namespace
 
-char32_t Cp1255CodePoint(unsigned char byte) {
-    return byte < 0x80 ? char32_t(byte) : char32_t(kHighHalf[byte - 0x80]);
-}
+char32_t Cp1255CodePoint(unsigned char byte) { return Codec().CodePoint(byte); }
 
-std::string Cp1255ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out += c;
-            continue;
-        }
-        const char32_t cp = Cp1255CodePoint(b);
-        AppendUtf8(out, cp ? cp : kUndefinedBase + b);
-    }
-    return out;
-}
+std::string Cp1255ToUtf8(std::string_view bytes) { return Codec().Decode(bytes); }
 
-std::string Utf8ToCp1255(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    const auto& reverse = ReverseTable();
-    for (size_t i = 0; i < utf8.size();) {
-        char32_t cp;
-        const size_t len = DecodeUtf8(utf8, i, cp);
-        if (len == 0) {
-            out += utf8[i];
-            ++i;
-            continue;
-        }
-        i += len;
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (auto it = reverse.find(cp); it != reverse.end()) {
-            out += static_cast<char>(it->second);
-        } else {
-            out += '?';
-        }
-    }
-    return out;
-}
+std::string Utf8ToCp1255(std::string_view utf8) { return Codec().Encode(utf8); }
 
 bool IsValidUtf8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {

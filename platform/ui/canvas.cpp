@@ -1,6 +1,10 @@
 #include "platform/ui/canvas.h"
 
+#include <QHash>
 #include <QPaintDevice>
+#include <QStaticText>
+#include <QTextOption>
+#include <QTransform>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -147,12 +151,37 @@ int PointsToPixels(int points, int dpi) {
 
 // ---- font cache ----
 
+// A text laid out in a font once: charts write the same labels again and again
+// (scale values, level prices, the tools' captions), and laying a text out costs
+// far more than drawing its glyphs.
+struct CanvasText {
+    QStaticText layout;
+    int width = 0;
+};
+
 struct CanvasFontEntry {
     std::string name;
     int pixels;
     unsigned style;
     QFont font;
     QFontMetrics metrics;
+    mutable QHash<QString, CanvasText> texts{};
+
+    // Enough for every label of a few charts; past it the cache starts again.
+    static constexpr qsizetype kMaxTexts = 4096;
+
+    const CanvasText& Text(const QString& text) const {
+        if (const auto it = texts.constFind(text); it != texts.constEnd()) return *it;
+        if (texts.size() >= kMaxTexts) texts.clear();
+        QStaticText layout(text);
+        layout.setTextFormat(Qt::PlainText);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.prepare(QTransform(), font);
+        return *texts.insert(text, CanvasText{layout, metrics.horizontalAdvance(text)});
+    }
 };
 
 namespace {
@@ -503,6 +532,28 @@ void Canvas::WalkLine(QPoint from, QPoint to, bool withEnd, int margin, PlotFn&&
     }
 }
 
+// A patterned one-pixel column from y0 towards y1 (y1 left out), the pattern
+// counted from y0; gaps in the gap colour, or left alone.
+void Canvas::DashedColumn(int x, int y0, int y1, QRgb ink, bool gaps, QRgb gap) {
+    if (x < 0 || x >= width_ || y0 == y1) return;
+    const int step = y1 > y0 ? 1 : -1;
+    const int last = y1 - step;
+    const int lo = std::max(std::min(y0, last), 0), hi = std::min(std::max(y0, last), height_ - 1);
+    if (lo > hi) return;
+    // The pattern position of the first pixel walked (the end nearer the top).
+    const long long startAlong = std::llabs(static_cast<long long>(lo) - y0);
+    int index = static_cast<int>(startAlong % patternPeriod_);
+    const int move = step > 0 ? 1 : patternPeriod_ - 1;  // along grows downwards, or shrinks
+    for (int y = lo; y <= hi; ++y) {
+        if (patternOn_[static_cast<std::size_t>(index)])
+            reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x] = ink;
+        else if (gaps)
+            reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x] = gap;
+        index += move;
+        if (index >= patternPeriod_) index -= patternPeriod_;
+    }
+}
+
 // A one-pixel line written straight into the image, leaving out `to`. Patterns
 // count from `from`.
 void Canvas::DirectLine(QPoint from, QPoint to) {
@@ -521,6 +572,12 @@ void Canvas::DirectLine(QPoint from, QPoint to) {
     }
     const bool gaps = penDashed_ && Brush.style_ == BrushStyle::Solid;
     const QRgb gap = brushRgb_;
+    if (from.x() == to.x()) {
+        // A patterned vertical line (grid and tool lines over the chart's height):
+        // the pattern counted on along the column, without a division per pixel.
+        DashedColumn(from.x(), from.y(), to.y(), ink, gaps, gap);
+        return;
+    }
     WalkLine(from, to, false, 0, [&](int x, int y, long long along) {
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
         QRgb color = ink;
@@ -685,9 +742,10 @@ void Canvas::TextOut(int x, int y, const QString& text) {
     if (!painter_.isActive() || text.isEmpty()) return;
     SyncFont();
     const QFontMetrics& fm = font_->metrics;
+    const CanvasText& laid = font_->Text(text);
     if (Brush.style_ == BrushStyle::Solid) {
         SyncBrush();
-        painter_.fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), brushColor_);
+        painter_.fillRect(QRect(x, y, laid.width, fm.height()), brushColor_);
     }
     if (!painterFontSet_) {
         painter_.setFont(font_->font);
@@ -701,7 +759,7 @@ void Canvas::TextOut(int x, int y, const QString& text) {
         painter_.setPen(textPen_);
         painterPen_ = PainterPen::Text;
     }
-    painter_.drawText(QPoint(x, y + fm.ascent()), text);
+    painter_.drawStaticText(QPoint(x, y), laid.layout);
 }
 
 int Canvas::TextWidth(std::string_view text) {
@@ -711,7 +769,7 @@ int Canvas::TextWidth(std::string_view text) {
 
 int Canvas::TextWidth(const QString& text) {
     SyncFont();
-    return font_->metrics.horizontalAdvance(text);
+    return font_->Text(text).width;
 }
 
 int Canvas::TextHeight(std::string_view) {

@@ -212,6 +212,7 @@ private:
     void WalkLine(QPoint from, QPoint to, bool withEnd, int margin, PlotFn&& plot) const;
     void FillRow(int y, int x0, int x1, QRgb color);
     void FillColumn(int x, int y0, int y1, QRgb color);
+    void DashedColumn(int x, int y0, int y1, QRgb ink, bool gaps, QRgb gap);
     void BuildLinePen();
     template <class Draw>
     void DrawShape(bool fill, Draw&& draw);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
+#include <cmath>
 #include <memory>
 
 #include "chart/chart_commands.h"
@@ -23,6 +24,7 @@
 #include "database/open_charts.h"
 #include "database/settings_record.h"
 #include "engine/stock_graph.h"
+#include "engine/tool_store.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
@@ -207,11 +209,30 @@ TEST_F(GraphFormCommands, StockReportRefusedInPercentScale) {
 TEST_F(GraphFormCommands, BuySellMarkIsPerformedAndCleared) {
     TGraphForm* form = Open(kShare);
     BuySellSide = 1;
-    BuySellDate = form->Graph->EndDate();
+    BuySellDate = form->Graph->EndDate() + 0.4;  // the palette's date and time
     BuySellPrice = 0;
     Relay(form, kCmdBuySellMark);
     EXPECT_EQ(ChartCommandCode, 0);
     EXPECT_TRUE(script.messages().empty());
+    // The mark is in the chart's tool file: a buy mark on the whole day, from the
+    // last close down to 95 % of it.
+    const std::vector<ChartToolRecord> tools = ReadToolFile(form->Security, 'D', 0);
+    ASSERT_EQ(tools.size(), 1u);
+    const ChartToolRecord& mark = tools[0];
+    const double close = form->Graph->LastClose();
+    EXPECT_EQ(mark.Kind, 15);
+    EXPECT_EQ(+mark.Color, clGreen);
+    EXPECT_EQ(+mark.Date1, std::floor(form->Graph->EndDate()));
+    EXPECT_EQ(+mark.Date2, +mark.Date1);
+    EXPECT_EQ(+mark.Price1, close);
+    EXPECT_DOUBLE_EQ(+mark.Price2, 0.95 * close);
+    EXPECT_TRUE(mark.Tag.empty());
+    BuySellSide = 2;
+    BuySellPrice = 50;
+    Relay(form, kCmdBuySellMark);
+    ASSERT_EQ(ReadToolFile(form->Security, 'D', 0).size(), 2u);
+    EXPECT_EQ(ReadToolFile(form->Security, 'D', 0)[1].Kind, 14);
+    EXPECT_DOUBLE_EQ(+ReadToolFile(form->Security, 'D', 0)[1].Price1, 52.5);
     BuySellSide = 0;
 }
 

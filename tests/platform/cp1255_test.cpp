@@ -1,34 +1,19 @@
 #include "platform/sys/cp1255.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 
+#include "tests/platform/iconv_reference.h"
+
 namespace kvt {
 namespace {
-
-// glibc's converter is the reference for every byte the code page defines.
-std::string IconvDecode(unsigned char byte, bool& defined) {
-    iconv_t cd = iconv_open("UTF-8", "CP1255");
-    char in[1] = {static_cast<char>(byte)};
-    char out[16] = {};
-    char* inp = in;
-    char* outp = out;
-    size_t inLeft = 1, outLeft = sizeof out;
-    const size_t rc = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-    // Flush: CP1255 holds back a base letter that a combining mark might follow.
-    iconv(cd, nullptr, nullptr, &outp, &outLeft);
-    iconv_close(cd);
-    defined = rc != static_cast<size_t>(-1);
-    return std::string(out, sizeof out - outLeft);
-}
 
 TEST(Cp1255, MatchesGlibcForEveryDefinedByte) {
     for (int b = 0; b < 256; ++b) {
         SCOPED_TRACE(b);
         bool defined = false;
-        const std::string expected = IconvDecode(static_cast<unsigned char>(b), defined);
+        const std::string expected = test::IconvDecode("CP1255", static_cast<unsigned char>(b), defined);
         const std::string ours = Cp1255ToUtf8(std::string(1, static_cast<char>(b)));
         if (defined) {
             EXPECT_EQ(ours, expected);

@@ -1,9 +1,10 @@
 // kvt-snapshot --data DIR --security N [--period P | --minutes M] [--kind K]
 //              [--size WxH] [--theme 0-4] [--now DATE] [--from DATE] [--until DATE]
 //              [--scale regular|percent|log] [--elder] [--left-scale] [--last-lines]
-//              [--dividends] [--stamp] --out FILE.png
+//              [--dividends] [--stamp] --out FILE.png|FILE.gif
 // Builds the chart of one security of a data folder and paints it as the chart
-// window does (background, then the price chart) into a PNG image.
+// window does (background, then the price chart) into a PNG image, or a GIF one
+// for a name ending in ".gif".
 #include <QGuiApplication>
 #include <QImage>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "database/settings_record.h"
 #include "engine/canvas_primitives.h"
 #include "engine/chart_flags.h"
+#include "engine/chart_image_export.h"
 #include "engine/stock_graph.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/number_format.h"
@@ -33,7 +35,7 @@ int Usage(const char* message) {
     std::fprintf(
         stderr,
         "usage: kvt-snapshot --data DIR --security N [--period DAYS|WEEKS|MONTHS|QUATERS|YEARS | --minutes M]\n"
-        "                    [--kind BARS|CANDLES|CANDLES4|CLOSING] [--size WxH] [--theme 0-4] --out FILE.png\n"
+        "                    [--kind BARS|CANDLES|CANDLES4|CLOSING] [--size WxH] [--theme 0-4] --out FILE.png|FILE.gif\n"
         "  --now DATE        the program's \"now\" (yyyy-mm-dd or yyyy-mm-ddThh:mm; default the clock)\n"
         "  --from DATE       first visible date (default: the whole series)\n"
         "  --until DATE      last visible date (default: the last bar)\n"
@@ -215,7 +217,14 @@ int main(int argc, char** argv) {
         graph->Paint(canvas, 1, 0, 0, 1);
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (!image.save(QString::fromStdString(out), "PNG")) {
+    // A name ending in ".gif" gets the GIF the chart window saves; anything else a PNG.
+    const bool gif = QString::fromStdString(out).endsWith(".gif", Qt::CaseInsensitive);
+    if (gif) {
+        if (const kvt::Status saved = kvt::SaveBitmapAsGif(image, out); !saved) {
+            std::fprintf(stderr, "kvt-snapshot: cannot write %s: %s\n", out.c_str(), saved.error().c_str());
+            return 1;
+        }
+    } else if (!image.save(QString::fromStdString(out), "PNG")) {
         std::fprintf(stderr, "kvt-snapshot: cannot write %s\n", out.c_str());
         return 1;
     }

@@ -1,0 +1,448 @@
+#include "engine/tool_renderer.h"
+
+#include <QPoint>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/color_themes.h"
+#include "database/settings_record.h"
+#include "database/text_utils.h"
+#include "engine/analysis_painters.h"
+#include "engine/canvas_primitives.h"
+#include "engine/overlay_painters.h"
+#include "engine/stock_graph.h"
+#include "engine/tool_hit_test.h"
+#include "engine/tool_store.h"
+#include "platform/sys/number_format.h"
+#include "platform/ui/canvas.h"
+
+namespace kvt {
+
+namespace {
+
+constexpr TColor kMarkGreen = MakeTColor(0, 128, 0);
+constexpr TColor kMarkRed = MakeTColor(255, 0, 0);
+constexpr int kMaxNoteLines = 7;
+
+int Rnd(double v) { return static_cast<int>(SafeRound(v)); }
+
+std::string Fmt(double v) { return FormatNumber("%f", v); }
+
+// The price of a level as its label shows it.
+std::string LevelText(double price) {
+    const double a = std::fabs(price);
+    return FormatNumber(a > 10000 ? "%.0f" : a >= 10 ? "%.2f" : "%.4f", price);
+}
+
+// The change of a ruler from start to end, and its percent of the base (the change
+// itself on a percent scale); a ruler drawn leftwards counts from the end.
+struct RulerChange {
+    double Change = 0;
+    double Percent = 0;
+};
+RulerChange MeasureRuler(double startPrice, double endPrice, bool left, std::uint8_t scaleMode) {
+    const double change = left ? startPrice - endPrice : endPrice - startPrice;
+    const double base = left ? endPrice : startPrice;
+    return {change, scaleMode == 1 ? change : base != 0 ? change / base * 100 : 0};
+}
+
+std::string RulerLabel(double percent, std::int64_t bars) { return Fmt(percent) + "%, " + IntToStr(bars); }
+
+// Everything one record's drawing needs.
+struct Pass {
+    TStockGraph& Graph;
+    Canvas& Price;
+    Canvas& Osc;
+    const StoredToolsRequest& Request;
+    std::array<double, 3>& Fib;
+};
+
+// ---- the line family (kinds 0, 1, 20-29, 33) ----
+
+void DrawTwoPointTool(const Pass& p, const ChartToolRecord& r, TColor color) {
+    TStockGraph& g = p.Graph;
+    const AbsLine a = ToolToAbsLine(g, r, DateRange{p.Request.FromDate, p.Request.RightBoundDate});
+    const QPoint p1(a.X1, a.Y1), p2(a.X2, a.Y2), p3(a.X3, a.Y3);
+    const std::string style = r.Text.raw();
+    const std::string tag = r.Tag.str();
+    Canvas& c = p.Price;
+    switch (r.Kind) {
+        case kToolFibRetracement:
+            DrawFibonacci(c, p.Request.WindowWidth, g, p1, p2, FibMode::Line, color, style, tag, p3);
+            p.Fib = {r.Price1, r.Price2, r.Extra2 > 0 ? r.Extra2 : r.Price2};
+            break;
+        case kToolFibFan: DrawFibonacci(c, p.Request.WindowWidth, g, p1, p2, FibMode::Fan, color, style, ""); break;
+        case kToolCycles: DrawCycles(c, p.Request.WindowWidth, p.Request.WindowHeight, g, p1, p2); break;
+        case kToolGannBox: DrawGannBox(c, g, p1, p2, 0, 0, ParseNumber(tag)); break;
+        case kToolGannSquareLow:
+        case kToolGannSquareHigh: {
+            const int size = static_cast<int>(SafeRound(g.YToPrice(a.Y1)));
+            const QPoint corner(a.X1 + 1, r.Kind == kToolGannSquareLow ? a.Y1 - 1 : a.Y1 + 1);
+            if (style == "1")
+                DrawGannBox(c, g, p1, corner, 0, size, ParseNumber(tag));
+            else if (style == "2")
+                DrawGannBox(c, g, p1, corner, size, 0, ParseNumber(tag));
+            break;
+        }
+        case kToolGannFanUp:
+        case kToolGannFanDown:
+            DrawGannFan(c, g, p1, r.Kind == kToolGannFanUp ? 'U' : 'D', ParseNumber(tag));
+            break;
+        case kToolDiagonalGrid:
+            if (r.Extra1 != 0 && r.Extra2 != 0) DrawChannel(c, g, p1, p2, p3, color);
+            break;
+        case kToolLine:
+        case kToolExtendedLine: {
+            DrawLine(c, a.X1, a.Y1, a.X2, a.Y2, color);
+            if (tag == "LOCK") DrawTextAt(c, a.X1 - 3, a.Y1 - 3, 7, ChartColors[6], "L", "Arial");
+            if (r.Kind == kToolExtendedLine)
+                for (const int radius : {3, 2, 1}) DrawCircle(c, a.X2, a.Y2, radius, ChartColors[6]);
+            if (tag == "P%")
+                DrawTextAt(c, (a.X1 + a.X2) / 2, (a.Y1 + a.Y2) / 2, Settings.FontSize - 1, ChartColors[9],
+                           PercentRulerLabel(g, r), "ARIAL");
+            break;
+        }
+        default: break;
+    }
+}
+
+void DrawLineFamily(const Pass& p, const ChartToolRecord& r, TColor color) {
+    TStockGraph& g = p.Graph;
+    const StoredToolsRequest& q = p.Request;
+    ToolPenScope pen(p.Price);
+    ApplyToolStyle(p.Price, r.Text.raw(), pen.SavedWidth());
+
+    if (r.Date1 != 0 && r.Date2 != 0 && r.Price1 != 0 && r.Price2 != 0 &&
+        (r.Date1 >= q.FromDate || r.Date2 >= q.FromDate))
+        DrawTwoPointTool(p, r, color);
+
+    // A vertical line.
+    if (r.Date1 > 0 && r.Date2 > 0 && r.Price1 == 0 && r.Price2 == 0 && q.FromDate < r.Date1 &&
+        r.Date1 < q.RightBoundDate) {
+        const int x = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{g.DateToX(r.Date1)} + r.Offset1,
+                                                                 -2'000'000, 2'000'000));
+        DrawLine(p.Price, x, 0, x, q.WindowHeight, color);
+        // The oscillator image is narrower by the width difference, centred under it.
+        const int xo = x - q.WidthDifference / 2;
+        if (q.OscillatorHeight > 0) DrawLine(p.Osc, xo, 0, xo, q.OscillatorHeight, color);
+    }
+    // A horizontal level inside the scale.
+    if (IsHorizontalLevel(r) && g.ScaleMin() < r.Price1 && r.Price1 < g.ScaleMax()) {
+        const int y = g.PriceToY(r.Price1);
+        DrawLine(p.Price, g.PlotLeft, y, g.PlotRight, y, color);
+        DrawTextAt(p.Price, g.PlotLeft + 2, y + 1, Settings.FontSize - 1, ChartColors[9], LevelText(r.Price1), "Arial");
+    }
+    // A text label at point 1.
+    if (IsTextLabel(r) && q.FromDate < r.Date1)
+        DrawTextAt(p.Price, g.DateToX(r.Date1), g.PriceToY(r.Price1), Settings.FontSize + 2, color, r.Tag.str(),
+                   "ARIAL");
+    if (r.Kind == kToolFibZonesBars || r.Kind == kToolFibZonesDays) {
+        const int start = g.IsIntraday() == 1 ? g.DateToBarIndex(r.Date1) : g.DayToBarIndex(r.Date1);
+        DrawFibTimeZones(p.Price, g, g.DateToX(r.Date1), start, r.Kind);
+    }
+}
+
+// ---- text notes (kind 100) ----
+
+void DrawTextNote(const Pass& p, const ChartToolRecord& r, TColor color) {
+    TStockGraph& g = p.Graph;
+    if (!(p.Request.FromDate < r.Date1)) return;
+    const int x = g.DateToX(r.Date1), y = g.PriceToY(r.Price1);
+
+    // Each piece ended by a carriage return is a line; text after the last one is
+    // not shown. Closing punctuation moves to the line's front (it ends a
+    // right-to-left line).
+    const std::string raw = r.Text.raw();
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; lines.size() < kMaxNoteLines;) {
+        const std::size_t cr = raw.find('\r', start);
+        if (cr == std::string::npos) break;
+        ChartToolRecord piece{};
+        piece.Text.setRaw(std::string_view(raw).substr(start, cr - start));
+        std::string line = DecodeNoteText(piece);
+        if (!line.empty() && std::string_view("!,-.:").find(line.back()) != std::string_view::npos)
+            line = line.back() + line.substr(0, line.size() - 1);
+        lines.push_back(std::move(line));
+        start = cr + 1;
+    }
+    const int n = static_cast<int>(lines.size());
+    int longest = 0;
+    for (const std::string& line : lines) longest = std::max(longest, static_cast<int>(CharacterCount(line)));
+
+    int w = 0, h = 0, cx = 0, size = 0, step = 0, charWidth = 0;
+    if (Settings.FontSize == 14) {
+        w = (longest < 6 ? longest * 18 : longest * 12) + 20, h = n * 24;
+        cx = Rnd(w / 2.0) + x + 5, size = 16, step = 24, charWidth = 10;
+    } else if (Settings.FontSize == 12) {
+        w = longest * 8 + 20, h = n * 20;
+        cx = Rnd(w / 2.0) + x - 5, size = 13, step = 20, charWidth = 6;
+    } else {
+        w = longest * 4 + 50, h = n * 15;
+        cx = Rnd(w / 2.0) + x, size = 8, step = 14, charWidth = 5;
+    }
+    if (r.Color != clBtnFace) {
+        Canvas& c = p.Price;
+        DrawLine(c, x - 5, y - 2, x + w + 5, y - 2, color);
+        DrawLine(c, x + w + 5, y - 2, x + w + 5, y + h + 2, color);
+        DrawLine(c, x + w + 5, y + h + 2, x - 5, y + h + 2, color);
+        DrawLine(c, x - 5, y + h + 2, x - 5, y - 2, color);
+    }
+    for (int i = 0; i < n; ++i) {
+        const int length = static_cast<int>(CharacterCount(lines[static_cast<std::size_t>(i)]));
+        DrawTextAt(p.Price, cx - Rnd(length * charWidth / 2.0), y + i * step, size, ChartColors[11],
+                   lines[static_cast<std::size_t>(i)], "ARIAL");
+    }
+}
+
+// ---- marks (kinds 8-11, 14-19) ----
+
+std::vector<QPoint> Points(std::initializer_list<QPoint> list) { return std::vector<QPoint>(list); }
+
+// The circled arrow of kinds 8 (pointing down below the point) and 9 (mirrored
+// upwards), each coloured edge doubled by a grey one a pixel outside.
+void DrawCircledArrow(Canvas& c, int x, int y, int dir, TColor color) {
+    DrawCircle(c, x, y, 21, clGray);
+    DrawCircle(c, x, y, 20, color);
+    const auto at = [&](int dx, int dy) { return QPoint(x + dx, y + dir * dy); };
+    const auto edge = [&](QPoint a, QPoint b, TColor ink) { DrawLine(c, a.x(), a.y(), b.x(), b.y(), ink); };
+    // Grey first, one pixel outside, then the coloured outline.
+    edge(at(-6, 20), at(-6, 34), clGray);
+    edge(at(6, 20), at(6, 34), clGray);
+    edge(at(-16, 34), at(0, 51), clGray);
+    edge(at(16, 34), at(0, 51), clGray);
+    edge(at(-5, 20), at(-5, 35), color);
+    edge(at(-5, 35), at(-15, 35), color);
+    edge(at(-15, 35), at(0, 50), color);
+    edge(at(0, 50), at(15, 35), color);
+    edge(at(15, 35), at(5, 35), color);
+    edge(at(5, 35), at(5, 20), color);
+}
+
+void DrawMark(const Pass& p, ChartToolRecord r, TColor color) {
+    TStockGraph& g = p.Graph;
+    const StoredToolsRequest& q = p.Request;
+    const int kind = r.Kind;
+    const std::int32_t bar = r.Date1 != 0 ? g.DayToBarIndex(r.Date1) : 0;
+    if ((kind == 14 || kind == 15) && r.Date1 != 0 && r.Date2 != 0 && r.Price1 == 0 && r.Price2 == 0)
+        r.Price1 = r.Price2 = g.CloseAt(bar);
+    const auto near = [&](TDateTime d) { return 0.9 * q.FromDate < d && d < 1.1 * q.RightBoundDate; };
+    if (r.Date1 == 0 || r.Date2 == 0 || !(near(r.Date1) || near(r.Date2))) return;
+
+    const auto shifted = [](int x, std::int32_t offset) {
+        return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{x} + offset, -2'000'000, 2'000'000));
+    };
+    const int x1 = shifted(g.DateToX(r.Date1), r.Offset1), x2 = shifted(g.DateToX(r.Date2), r.Offset2);
+    int y1 = g.PriceToY(r.Price1), y2 = g.PriceToY(r.Price2);
+    Canvas& c = p.Price;
+    const int theme = Settings.ColorTheme;
+    ToolPenScope pen(c);
+    const int width = pen.SavedWidth();
+    Settings.LineWidth = 1;
+
+    if (kind == 15) {
+        for (int radius = 5; radius >= 1; --radius) DrawCircle(c, x1, y1, radius, clBlue);
+        y1 = g.PriceToY(g.LowAt(bar)) + 5;
+    } else if (kind == 14) {
+        for (int radius = 5; radius >= 1; --radius) DrawCircle(c, x1, y2, radius, clBlue);
+        y2 = g.PriceToY(g.HighAt(bar)) - 5;
+    }
+
+    std::vector<QPoint> polygon;
+    switch (kind) {
+        case 8: DrawCircledArrow(c, x2, y2, 1, color); break;
+        case 9: DrawCircledArrow(c, x1, y1, -1, color); break;
+        case 14:
+            DrawTextAt(c, x2 - 15, y2 - 55, 8, kMarkRed, FormatNumber("%.2f", r.Price2), "Arial");
+            // No change can be told from a price of 0.
+            if (r.Offset1 == 0 && r.Price2 != 0)
+                DrawTextAt(c, x2 - 15, y2 - 70, 8, kMarkRed,
+                           FormatNumber("%.2f", (g.LastClose() - r.Price2) * -1 / r.Price2 * 100) + "%", "Arial");
+            [[fallthrough]];
+        case 10:
+            polygon = Points({{x2, y2},
+                              {x2 + 8, y2 - 10},
+                              {x2 + 4, y2 - 10},
+                              {x2 + 4, y2 - 20},
+                              {x2 - 4, y2 - 20},
+                              {x2 - 4, y2 - 10},
+                              {x2 - 8, y2 - 10}});
+            break;
+        case 15:
+            DrawTextAt(c, x1 - 15, y1 + 25, 8, kMarkGreen, FormatNumber("%.2f", r.Price1), "Arial");
+            if (r.Price1 != 0)
+                DrawTextAt(c, x1 - 15, y1 + 40, 8, kMarkGreen,
+                           FormatNumber("%.2f", (g.LastClose() - r.Price1) / r.Price1 * 100) + "%", "Arial");
+            [[fallthrough]];
+        case 11:
+            polygon = Points({{x1, y1},
+                              {x1 + 8, y1 + 10},
+                              {x1 + 4, y1 + 10},
+                              {x1 + 4, y1 + 20},
+                              {x1 - 4, y1 + 20},
+                              {x1 - 4, y1 + 10},
+                              {x1 - 8, y1 + 10}});
+            break;
+        case 16:
+        case 17: {
+            const int s = kind == 16 ? 1 : -1;
+            polygon = Points({{x1, y1},
+                              {x1 + s * 15, y1 - 15},
+                              {x1 + s * 15, y1 - 6},
+                              {x1 + s * 30, y1 - 6},
+                              {x1 + s * 30, y1 + 6},
+                              {x1 + s * 15, y1 + 6},
+                              {x1 + s * 15, y1 + 15}});
+            break;
+        }
+        case 18:
+            DrawCircle(c, x1, y1, 60, color);
+            DrawCircle(c, x1, y1, 59, color);
+            if (width > 1) DrawCircle(c, x1, y1, 58, color);
+            break;
+        case 19: DrawBuyWithExits(g, c, Rnd(g.XToBarIndex(x1)), 1, 0); break;
+        default: break;
+    }
+    if (!polygon.empty()) {
+        if (theme == 0 && r.Color == clWhite)
+            c.Brush.SetStyle(BrushStyle::Clear);
+        else
+            c.Brush.SetColor(color);
+        TColor outline = color;
+        if (kind == 16 || kind == 17) outline = theme == 3 ? clWhite : (theme == 0 && color == clBlack) ? clGray : clBlack;
+        c.Pen.SetWidth(width);
+        c.Pen.SetColor(outline);
+        c.Polygon(polygon);
+    }
+    c.Brush.SetColor(ChartColors[1]);
+}
+
+// ---- line arrows (kinds 12, 13) ----
+
+void DrawLineArrow(const Pass& p, const ChartToolRecord& r, TColor color) {
+    TStockGraph& g = p.Graph;
+    if (!(p.Request.FromDate <= r.Date1 && r.Date1 <= p.Request.RightBoundDate)) return;
+    const int x = g.DateToX(r.Date1) + static_cast<int>(std::clamp(r.Offset1, -1'000'000, 1'000'000));
+    const int y = g.PriceToY(r.Price1);
+    const int dir = r.Kind == 12 ? 1 : -1;
+    DrawLine(p.Price, x, y, x, y + dir * 25, color);
+    DrawLine(p.Price, x, y, x + 5, y + dir * 8, color);
+    DrawLine(p.Price, x, y, x - 5, y + dir * 8, color);
+}
+
+}  // namespace
+
+std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas& oscillator,
+                                      const StoredToolsRequest& request) {
+    std::array<double, 3> fib{};
+    price.Brush.SetColor(ChartColors[1]);
+    const std::vector<ChartToolRecord> records =
+        ReadToolFile(request.Security, request.PeriodLetter, static_cast<char>(request.Slot));
+    const Pass pass{graph, price, oscillator, request, fib};
+    const TDateTime firstBar = graph.FirstDate();
+    for (ChartToolRecord r : records) {
+        // A damaged record could put a number that is none into every sum below.
+        if (!IsFiniteRecord(r)) continue;
+        const TColor color = ToolColorForTheme(r.Color);
+        // On an intraday chart a line from before the first loaded bar has no place.
+        if (graph.IsIntraday() == 1 && r.Kind == kToolLine &&
+            ((r.Date1 > 0 && r.Date1 < firstBar) || (r.Date2 > 0 && r.Date2 < firstBar)))
+            r.Date1 = r.Date2 = r.Price1 = r.Price2 = 0;
+
+        const int kind = r.Kind;
+        if (kind == kToolLine || kind == kToolExtendedLine || (kind >= kToolFibRetracement && kind <= kToolFibZonesDays) ||
+            kind == kToolDiagonalGrid)
+            DrawLineFamily(pass, r, color);
+        else if (kind == kToolTextNote)
+            DrawTextNote(pass, r, color);
+        else if ((kind >= 8 && kind <= 11) || (kind >= 14 && kind <= 19))
+            DrawMark(pass, r, color);
+        else if (kind == 12 || kind == 13)
+            DrawLineArrow(pass, r, color);
+    }
+    return fib;
+}
+
+std::string PercentRulerLabel(const TStockGraph& graph, const ChartToolRecord& record) {
+    const RulerChange ruler = MeasureRuler(record.Price1, record.Price2, record.Text.raw() == "LEFT", graph.ScaleMode());
+    const int bars = std::abs(graph.DayToBarIndex(record.Date2) - graph.DayToBarIndex(record.Date1)) + 1;
+    return RulerLabel(ruler.Percent, bars);
+}
+
+void DrawMeasureBox(Canvas& canvas, const MeasureBox& box) {
+    const auto [change, percent] = MeasureRuler(box.StartPrice, box.EndPrice, box.LeftFlag, box.ScaleMode);
+
+    int x1 = box.X1, y1 = box.Y1, x2 = box.X2, y2 = box.Y2;
+    if (box.Extend) {
+        const int edge = Rnd(0.98 * box.ImageWidth);
+        if (x2 != x1) y2 += Rnd(static_cast<double>(edge - x2) * (y2 - y1) / (x2 - x1));
+        x2 = edge;
+        DrawLine(canvas, x1, y1, x2, y2, clGray);
+    }
+
+    const std::string line1 = Fmt(percent) + "% :שינוי";
+    std::string line2;
+    switch (box.PriceUnit) {
+        case 1:
+        case 7: line2 = Fmt(change) + " :בנקודות"; break;
+        case 2:
+        case 5:
+        case 6: line2 = Fmt(change) + " :באגורות"; break;
+        case 3:
+        case 9: line2 = Fmt(change) + " :בדולר"; break;
+        case 4: line2 = Fmt(change) + " :בש\"ח"; break;
+        default: break;
+    }
+    const std::int64_t bars = std::llabs(std::int64_t{box.EndBar} - box.StartBar) + 1;
+    std::string line3, line4;
+    if (box.Intraday) {
+        line3 = IntToStr(bars) + " :יחידות מסחר";
+    } else {
+        line3 = IntToStr(SafeRound(std::fabs(box.EndDate - box.StartDate))) + " :סה\"כ ימים";
+        static constexpr std::array<std::pair<const char*, const char*>, 5> kUnits{{{"DAYS", " :ימי מסחר"},
+                                                                                    {"WEEKS", " :שבועות"},
+                                                                                    {"MONTHS", " :חודשים"},
+                                                                                    {"YEARS", " :שנים"},
+                                                                                    {"QUATERS", " :רבעונים"}}};
+        for (const auto& [period, unit] : kUnits)
+            if (box.PeriodName == period) line4 = IntToStr(bars) + unit;
+    }
+    const TColor frame = change > 0 ? kMarkGreen : kMarkRed;
+    const int height = box.ImageHeight;
+    if (y1 < y2) {
+        if (height - y2 < y1)
+            DrawInfoBox(canvas, x1, y1, 10, frame, line1, line2, line3, line4, "UP", "ARIAL");
+        else
+            DrawInfoBox(canvas, x2, y2, 10, frame, line1, line2, line3, line4, "DOWN", "ARIAL");
+    } else {
+        if (height - y1 < y2)
+            DrawInfoBox(canvas, x2, y2, 10, frame, line1, line2, line3, line4, "UP", "ARIAL");
+        else
+            DrawInfoBox(canvas, x1, y1, 10, frame, line1, line2, line3, line4, "DOWN", "ARIAL");
+    }
+    DrawTextAt(canvas, (x1 + x2) / 2, (y1 + y2) / 2, Settings.FontSize - 1, ChartColors[9], RulerLabel(percent, bars),
+               "ARIAL");
+}
+
+std::uint8_t ClipSegmentX(int& X1, int& Y1, int& X2, int& Y2, int Bound) {
+    if (X2 == X1) return 0;
+    const double slope = static_cast<double>(Y2 - Y1) / (X2 - X1);
+    std::uint8_t result = 0;
+    if (Bound < X2) {
+        Y2 -= Rnd((X2 - Bound) * slope);
+        X2 = Bound;
+        result = 2;
+    }
+    if (Bound < X1) {
+        Y1 -= Rnd(slope * (X1 - Bound));
+        X1 = Bound;
+        result = 1;
+    }
+    return result;
+}
+
+}  // namespace kvt

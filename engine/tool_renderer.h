@@ -1,0 +1,68 @@
+#pragma once
+// The stored drawing tools on a painted chart: every record of the chart's tool
+// file drawn onto the price image (vertical lines also onto the oscillator image),
+// with lines, levels, vertical lines, labels, percent rulers, notes and marks drawn
+// here and the Fibonacci, Gann, cycle, time-zone and grid records handed to their
+// painters. Also the live measurement of a percent ruler being dragged and the
+// clipping of a dragged segment. GUI thread only.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "database/master_table.h"
+#include "platform/sys/date_time.h"
+
+namespace kvt {
+
+class Canvas;
+class TStockGraph;
+struct ChartToolRecord;
+
+// What DrawStoredTools needs besides the series and the canvases.
+struct StoredToolsRequest {
+    SecurityRecord Security{};
+    TDateTime FromDate = 0;
+    TDateTime RightBoundDate = 0;
+    int WindowWidth = 0;
+    int WindowHeight = 0;
+    int OscillatorHeight = 0;  // 0 when the oscillator image is hidden
+    int WidthDifference = 0;   // price image width less the oscillator image width
+    char PeriodLetter = 'D';
+    std::uint8_t Slot = 0;  // configuration character; 0 for configuration 1
+};
+
+// Draws every record of the chart's tool file (nothing when there is none) and
+// returns the prices of the last Fibonacci retracement drawn: its two points and
+// its third point's price (the second point's when it has none); zeros when no
+// retracement was drawn. A record holding a number that is not finite is skipped.
+// Settings.LineWidth and the pen style are the same afterwards.
+std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas& oscillator,
+                                      const StoredToolsRequest& request);
+
+// The label a percent ruler ("P%" line) carries at its middle: the change in percent
+// (in points on a percent scale) and the bars it spans, "10.00%, 21". A ruler drawn
+// leftwards (Text "LEFT") counts from its later point.
+std::string PercentRulerLabel(const TStockGraph& graph, const ChartToolRecord& record);
+
+// The live measurement of a percent ruler from its start to its end point.
+struct MeasureBox {
+    int ImageWidth = 0;
+    int ImageHeight = 0;
+    std::uint8_t ScaleMode = 0;  // 1 percent scale: the change is in points
+    double StartPrice = 0, EndPrice = 0;
+    std::uint8_t PriceUnit = 0;  // the security group: names the unit of the change
+    TDateTime StartDate = 0, EndDate = 0;
+    std::int32_t StartBar = 0, EndBar = 0;
+    int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    bool Intraday = false;
+    std::string PeriodName;
+    bool LeftFlag = false;  // drawn right to left: the change counts from the end
+    bool Extend = false;    // the ruler runs on to 98 % of the width
+};
+void DrawMeasureBox(Canvas& canvas, const MeasureBox& box);
+
+// Clips the segment at the vertical line x = Bound along itself: 0 nothing changed,
+// 2 the second point moved, 1 the first one (too).
+std::uint8_t ClipSegmentX(int& X1, int& Y1, int& X2, int& Y2, int Bound);
+
+}  // namespace kvt
