@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "database/color_themes.h"
 #include "database/globals.h"
 #include "database/settings_record.h"
@@ -58,18 +59,12 @@ public:
         static const ToolData data;
         return data;
     }
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return folder_.path(); }
     const std::vector<kvt::PriceBar>& bars() const { return bars_; }
-    ~ToolData() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
 
 private:
     ToolData() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvt-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern + "/";
+        const std::string& dir = folder();
         // Weekdays from January 2021, closes waving between 80 and 120.
         kvt::TDateTime day = kvt::EncodeDate(2021, 1, 3);
         for (int i = 0; i < 1345; ++i, day += 1) {
@@ -77,11 +72,11 @@ private:
             const double close = 100 + 15 * std::sin(i / 40.0) + 5 * std::sin(i / 7.0);
             bars_.push_back({static_cast<std::int32_t>(day), close - 0.5, close, close - 1.5, close + 1.5, 1000 + i});
         }
-        if (!kvt::fixtures::WriteHistory(folder_, 2, kShare, bars_) ||
-            !kvt::fixtures::WriteHistory(folder_, 2, kHitShare, bars_) ||
-            !kvt::fixtures::WriteHistory(folder_, 2, kHeavyShare, bars_))
+        if (!kvt::fixtures::WriteHistory(dir, 2, kShare, bars_) ||
+            !kvt::fixtures::WriteHistory(dir, 2, kHitShare, bars_) ||
+            !kvt::fixtures::WriteHistory(dir, 2, kHeavyShare, bars_))
             throw std::runtime_error("history failed");
-        kvt::DataFolder = folder_;
+        kvt::DataFolder = dir;
         // A chart's file as it grows in use: mostly lines and levels, a few of the
         // rest; and one with twenty of every family, each over the whole chart.
         const Mix usual{60, 20, 50, 20, 10, 10, 5, 5, 10, 10};
@@ -189,7 +184,7 @@ private:
         return tools;
     }
 
-    std::string folder_;
+    kvt::bench::BenchFolder folder_;
     std::vector<kvt::PriceBar> bars_;
 };
 
