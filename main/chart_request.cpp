@@ -65,8 +65,7 @@ SecurityRecord MakeIntradayRecord(const SecurityRecord& security, std::int32_t n
     return r;
 }
 
-ChartRecordResult ResolveChartRecord(std::int32_t number, std::int32_t minutes) {
-    ChartRecordResult out;
+SecurityRecord FindChartSecurity(std::int32_t number, std::int32_t minutes) {
     SecurityRecord r = FindSecurity("", 0, number, "", 0);
     // The intraday-only series are not in the master table.
     if (r.Number == 0 && minutes > 0 && IsSynthetic(number)) {
@@ -75,6 +74,18 @@ ChartRecordResult ResolveChartRecord(std::int32_t number, std::int32_t minutes) 
         r.Subtype = 1;
         r.Name.set(SyntheticSeriesName(number));
     }
+    return r;
+}
+
+SecurityRecord LayoutIntradayRecord(std::int32_t number, std::int32_t minutes) {
+    const SecurityRecord r = FindChartSecurity(number, minutes);
+    if (r.Number == 0) return r;
+    return MakeIntradayRecord(r, number, minutes);
+}
+
+ChartRecordResult ResolveChartRecord(std::int32_t number, std::int32_t minutes) {
+    ChartRecordResult out;
+    SecurityRecord r = FindChartSecurity(number, minutes);
     if (r.Number == 0 && minutes > 0 && number == kStrategyChartNumber) {
         const std::int32_t kind = StrategyChart.get().OptionKind;
         r.Number = number;

@@ -39,6 +39,16 @@ struct ChartRecordResult {
 // intraday pseudo-record. A number the table lacks gives number 0 and no message.
 ChartRecordResult ResolveChartRecord(std::int32_t number, std::int32_t minutes);
 
+// The master table's record of a number; for minutes above 0 also the synthetic
+// series, which the table does not hold (group 1, subtype 1, their fixed names).
+// Number 0 when there is none.
+SecurityRecord FindChartSecurity(std::int32_t number, std::int32_t minutes);
+
+// The intraday chart a screen layout reopens: the record of FindChartSecurity made
+// intraday as the hub makes it, without asking whether intraday data exist.
+// Number 0 when the number is in no table.
+SecurityRecord LayoutIntradayRecord(std::int32_t number, std::int32_t minutes);
+
 // The intraday pseudo-record (group 7) of a security: the source tag and subtype by
 // the security's group, the number as its symbol (foreign shares keep theirs), the
 // bar length as its index code and "Inday <minutes>m | <name>" as its name.

@@ -32,6 +32,7 @@
 #include "main/click_label.h"
 #include "main/clip_row.h"
 #include "main/folder_lists.h"
+#include "main/mdi_children.h"
 #include "main/screen_layouts.h"
 #include "main/search_boxes.h"
 #include "platform/sys/number_format.h"
@@ -86,13 +87,6 @@ void ActivateLayouts(QWidget* widget) {
     for (QObject* child : widget->children())
         if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) ActivateLayouts(w);
     if (QLayout* layout = widget->layout()) layout->activate();
-}
-
-// The MDI children in child order: the active (topmost) first.
-QList<QMdiSubWindow*> ChildrenInOrder(QMdiArea* area) {
-    QList<QMdiSubWindow*> list = area->subWindowList(QMdiArea::StackingOrder);
-    std::reverse(list.begin(), list.end());
-    return list;
 }
 
 void SetFramed(QLabel* swatch, bool framed) {
@@ -465,7 +459,7 @@ void TControlForm::RefillScreensCombo() {
     items.sort(Qt::CaseInsensitive);
     ScreensCombo->addItems(items);
     ScreensCombo->setCurrentIndex(-1);
-    ScreensCombo->setEditText(QString::fromUtf8("בחירת תצורת מסך"));
+    ScreensCombo->setEditText(QString::fromUtf8(kScreensComboText));
 }
 
 void TControlForm::UpdateWindowCaption() {
@@ -670,8 +664,11 @@ void TControlForm::closeEvent(QCloseEvent* event) {
 
 void TControlForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && MinimizeHandlerSet)
+    if (event->type() != QEvent::WindowStateChange || !MinimizeHandlerSet) return;
+    if (isMinimized())
         RunHandler([this] { ApplicationMinimize(); });
+    else if (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)
+        RunHandler([this] { ApplicationRestore(); });
 }
 
 void TControlForm::resizeEvent(QResizeEvent* event) {

@@ -44,6 +44,7 @@ namespace kvt {
 
 class ClickLabel;
 class TTransparentButton;
+enum class Arrangement;
 struct SecurityRecord;
 
 class TControlForm : public QMainWindow {
@@ -203,7 +204,8 @@ public:
     void M_Windows_VerticalClick();
     // The open-charts box (main/open_charts_box.cpp): a loaded chart adds its
     // identifier and shows it; an activated chart shows it; a closed or reloaded one
-    // removes one entry; choosing an entry brings its chart windows to the front.
+    // removes the entries of its identifier; choosing an entry brings its chart
+    // windows to the front.
     void AddOpenChartName(const std::string& identifier);
     void ShowOpenChartName(const std::string& identifier);
     void RemoveOpenChartName(const std::string& identifier);
@@ -266,6 +268,8 @@ public:
     void ShowToolBarClick();
     void TB_GridClick();
     void ApplicationMinimize();
+    // Shows the palette again when the program is restored while it is meant to be shown.
+    void ApplicationRestore();
     // Quick-open commands.
     void IndexNameLabelDblClick(int panel);
     void IndexPriceLabelDblClick(int panel);
@@ -284,10 +288,13 @@ public:
     void PassingPauseButClick();
     void PassignAutoChangeEditClick();
     void VelcartaPlus_TimerTimer();
-    // Gann spiral panel.
+    // Gann spiral panel (main/gann_spiral_panel.cpp).
     void DrawGannSpiral(std::int32_t start, std::int32_t step, std::int32_t size);
     void GanSpiraleButClick();
     void GanHideButClick();
+    void GanStartEditClick();
+    void GanStepEditClick();
+    void GanSquareSizeEditClick();
     // Chat panel.
     void RestoreChatPanel();
     void LoadChatMessages();
@@ -542,6 +549,8 @@ public:
     QLineEdit* GanStartEdit = nullptr;
     QLineEdit* GanStepEdit = nullptr;
     QLineEdit* GanSquareSizeEdit = nullptr;
+    // The picture GanImage shows.
+    QImage GanPicture;
 
     // ---- State of the window ----
     // The pictures of the browse panel (empty when their files are missing).
@@ -590,6 +599,9 @@ private:
     // relay reaches them (main/chart_window_wiring.cpp); the destructor clears them.
     void ConnectChartWindows();
     void DisconnectChartWindows();
+    // Moves and sizes the chart windows by one of the arrangement rules
+    // (main/window_commands.cpp).
+    void ArrangeChartWindows(Arrangement arrangement);
 
     QWidget* ClientArea = nullptr;
     QMdiArea* MdiArea = nullptr;

@@ -26,8 +26,10 @@
 #include "main/clip_row.h"
 #include "main/click_label.h"
 #include "main/control_form.h"
+#include "main/event_hook.h"
 #include "main/toolbar_glyphs.h"
 #include "platform/ui/qt_color.h"
+#include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 
 namespace kvt {
@@ -39,6 +41,14 @@ constexpr int kBarHeight = 40;       // each of the two upper bars
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// Every button, link and box of the window runs its handler through the one
+// wrapper: a failure (a text that is no number among them) shows its message and
+// the program goes on.
+std::function<void()> Guarded(std::function<void()> fn) {
+    if (!fn) return {};
+    return [fn = std::move(fn)] { RunHandler(fn); };
+}
+
 TTransparentButton* Button(QWidget* parent, const char* name, const char* caption, const char* hint, int w, int h,
                            std::function<void()> onClick) {
     auto* b = new TTransparentButton(parent);
@@ -48,7 +58,7 @@ TTransparentButton* Button(QWidget* parent, const char* name, const char* captio
     b->setFixedSize(w, h);
     const QImage glyph = ToolbarGlyph(name, std::min(w, h) - 10);
     if (!glyph.isNull()) b->SetGlyph(glyph);
-    b->OnClick = std::move(onClick);
+    b->OnClick = Guarded(std::move(onClick));
     return b;
 }
 
@@ -71,7 +81,7 @@ ClickLabel* Link(QWidget* parent, const char* name, const char* text, std::funct
     auto* l = Label(parent, name, Q(text));
     l->setCursor(Qt::PointingHandCursor);
     l->setStyleSheet("color: #1a3c8c; text-decoration: underline;");
-    l->OnClick = std::move(onClick);
+    l->OnClick = Guarded(std::move(onClick));
     return l;
 }
 
@@ -254,8 +264,8 @@ void TControlForm::BuildTopPanel() {
     MessageLabel = Label(MessagePanel, "MessageLabel", QString());
     MessageLabel->setStyleSheet("color: #102a5c;");
     MessageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    MessageLabel->OnClick = [this] { MessageLabelClick(); };
-    MessageLabel->OnDblClick = [this] { MessageLabelClick(); };
+    MessageLabel->OnClick = Guarded([this] { MessageLabelClick(); });
+    MessageLabel->OnDblClick = Guarded([this] { MessageLabelClick(); });
     messageRow->addWidget(MessageLabel);
     top->addWidget(MessagePanel, 10);
     top->addStretch(1);
@@ -269,7 +279,7 @@ void TControlForm::BuildTopPanel() {
     QFont bold = AutoUpdateLabel->font();
     bold.setBold(true);
     AutoUpdateLabel->setFont(bold);
-    AutoUpdateLabel->OnClick = [this] { AutoUpdateLabelClick(); };
+    AutoUpdateLabel->OnClick = Guarded([this] { AutoUpdateLabelClick(); });
     top->addWidget(AutoUpdateLabel);
     top->addSpacing(3);
     auto swatch = [&](ClickLabel*& member, const char* name, TColor color, std::function<void()> fn) {
@@ -277,7 +287,7 @@ void TControlForm::BuildTopPanel() {
         member->setFixedSize(18, 18);
         member->setLineWidth(2);
         Fill(member, ToQColor(color));
-        member->OnClick = std::move(fn);
+        member->OnClick = Guarded(std::move(fn));
         top->addWidget(member);
     };
     swatch(BackGround_White, "BackGround_White", 0xFFFFFF, [this] { BackGround_WhiteClick(); });
@@ -301,9 +311,9 @@ void TControlForm::BuildTopPanel() {
     PassingModeBut->move(2, 4);
     OpenGraphsComboBox = Combo(HeaderPanel1, "OpenGraphsComboBox", nullptr, true);
     OpenGraphsComboBox->lineEdit()->setPlaceholderText(Q("גרפים פתוחים"));
-    connect(OpenGraphsComboBox, &QComboBox::activated, this, [this] { OpenGraphsComboBoxClick(); });
+    connect(OpenGraphsComboBox, &QComboBox::activated, this, Guarded([this] { OpenGraphsComboBoxClick(); }));
     ScreensCombo = Combo(HeaderPanel1, "ScreensCombo", nullptr, true);
-    connect(ScreensCombo, &QComboBox::activated, this, [this] { ScreensComboChange(); });
+    connect(ScreensCombo, &QComboBox::activated, this, Guarded([this] { ScreensComboChange(); }));
     ScreensCreateBut = TextButton(HeaderPanel1, "ScreensCreateBut", "שמור", "שמירת תצורת מסך",
                                   [this] { ScreensCreateButClick(); }, 46, 26);
     header->Add(HeaderPanel1);
@@ -312,12 +322,12 @@ void TControlForm::BuildTopPanel() {
     HeaderPanel2->setFixedSize(640, 34);
     const char* searchHint = "הקלד סימבול או מספר נייר ואנטר לצפייה בגרף";
     SymbolCombo = Combo(HeaderPanel2, "SymbolCombo", searchHint, true);
-    connect(SymbolCombo, &QComboBox::activated, this, [this] { SymbolComboClick(); });
+    connect(SymbolCombo, &QComboBox::activated, this, Guarded([this] { SymbolComboClick(); }));
     HebNameCombo = Combo(HeaderPanel2, "HebNameCombo", searchHint, true);
-    connect(HebNameCombo, &QComboBox::activated, this, [this] { HebNameComboClick(); });
+    connect(HebNameCombo, &QComboBox::activated, this, Guarded([this] { HebNameComboClick(); }));
     GraphConfComboBox = Combo(HeaderPanel2, "GraphConfComboBox", "בחירת תצורת גרף ראשית - יחול על כל גרף שיפתח",
                               false);
-    connect(GraphConfComboBox, &QComboBox::activated, this, [this] { GraphConfComboBoxClick(); });
+    connect(GraphConfComboBox, &QComboBox::activated, this, Guarded([this] { GraphConfComboBoxClick(); }));
     GraphLockBut = Button(HeaderPanel2, "GraphLockBut", "",
                           "נעילת הגדרות על פי הגרף הנוכחי - הגרף הבא ייפתח כפי שנראה הגרף הנוכחי", 50, 26,
                           [this] { GraphLockButClick(); });
@@ -489,7 +499,7 @@ void TControlForm::BuildBrowsePanel() {
 
     auto* groupRow = new QHBoxLayout();
     PassingComboBox = Combo(PassingModePanel, "PassingComboBox", "בחירת קבוצה לדפדוף", true);
-    connect(PassingComboBox, &QComboBox::activated, this, [this] { PassingComboBoxClick(); });
+    connect(PassingComboBox, &QComboBox::activated, this, Guarded([this] { PassingComboBoxClick(); }));
     groupRow->addWidget(PassingComboBox, 1);
     PassingModeClose = TextButton(PassingModePanel, "PassingModeClose", "X", "סגירת הטבלה",
                                   [this] { PassingModeCloseClick(); }, 22, 22);
@@ -633,7 +643,7 @@ void TControlForm::BuildFloatingPanels() {
     auto* picture = Label(OpeningPanel, "Image1", QString());
     picture->setPixmap(OpeningPicture());
     picture->setCursor(Qt::PointingHandCursor);
-    picture->OnClick = [this] { Image1Click(); };
+    picture->OnClick = Guarded([this] { Image1Click(); });
     head->addWidget(picture);
     auto* title = Label(OpeningPanel, "OpeningTitle", Q("ולקרטה - Velcarta"));
     QFont titleFont = title->font();
@@ -757,6 +767,15 @@ void TControlForm::BuildFloatingPanels() {
     gannEdit(GanStartEdit, "GanStartEdit", "נקודות התחלה", "100");
     gannEdit(GanStepEdit, "GanStepEdit", "מרווח מתבקש", "1");
     gannEdit(GanSquareSizeEdit, "GanSquareSizeEdit", "גודל הריבוע", "13");
+    // A click into an edit clears it.
+    for (auto [edit, click] : {std::pair{GanStartEdit, &TControlForm::GanStartEditClick},
+                               std::pair{GanStepEdit, &TControlForm::GanStepEditClick},
+                               std::pair{GanSquareSizeEdit, &TControlForm::GanSquareSizeEditClick}}) {
+        edit->installEventFilter(new EventHook(edit, [this, click](QEvent* e) {
+            if (e->type() == QEvent::MouseButtonPress) RunHandler([this, click] { (this->*click)(); });
+            return false;
+        }));
+    }
     gannRow->addWidget(TextButton(GanPanel, "GanSpiraleBut", "שרטט!", nullptr, [this] { GanSpiraleButClick(); }));
     gannRow->addWidget(TextButton(GanPanel, "GanHideBut", "הסתר", nullptr, [this] { GanHideButClick(); }));
     gann->addLayout(gannRow);

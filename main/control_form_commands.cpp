@@ -17,7 +17,6 @@
 #include "main/control_form.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "workspace/drawing_tool_state.h"
 #include "portfolio/down_thrd.h"
@@ -102,26 +101,8 @@ void TControlForm::StartAlertSound() {}
 
 // ---- Chart command relay: main/chart_command_relay.cpp ----
 
-// ---- Screen layouts and window arrangement ----
-// Closes the chart windows and reopens those of a layout file.
-void TControlForm::LoadScreenLayout(const std::string&) {}
-// Loads the chosen layout.
-void TControlForm::ScreensComboChange() {}
-// Saves the layout under a name in "NLINES/Screens/".
-void TControlForm::ScreensCreateButClick() {}
-// The four delivered split-screen layouts "MainScr1.kvt" ... "MainScr4.kvt".
-void TControlForm::FourCharts1Click() {}
-void TControlForm::FourCharts2Click() {}
-void TControlForm::FourCharts3Click() {}
-void TControlForm::FourCharts4Click() {}
-// The arrangement commands of the Windows menu.
-void TControlForm::M_Windows_CascadeClick() {}
-void TControlForm::TB_Windows_CascadeClick() {}
-void TControlForm::PrisaClick() {}
-void TControlForm::M_Windows_Prisa4Click() {}
-void TControlForm::M_Windows_HorizonalClick() {}
-void TControlForm::M_Windows_VerticalClick() {}
-// The open-charts box: main/open_charts_box.cpp.
+// ---- Screen layouts and window arrangement: main/window_commands.cpp; the
+// open-charts box: main/open_charts_box.cpp ----
 
 // ---- Window-opening commands ----
 // Creates or shows the portfolio window on a page.
@@ -154,40 +135,7 @@ void TControlForm::NewsPopupClick() {}
 void TControlForm::Label6Click() {}
 void TControlForm::CalcPopUpClick() {}
 
-// ---- Indicator, view and toolbar commands ----
-// Each toggles a box of the technical-tools palette or picks an entry of its list.
-void TControlForm::M_Tools_Ma1Click() {}
-void TControlForm::M_Tools_Ma2Click() {}
-void TControlForm::M_Tools_Ma3Click() {}
-void TControlForm::M_Tools_EmaClick() {}
-void TControlForm::M_Tools_MaonMaClick() {}
-void TControlForm::M_Tools_LeadMaClick() {}
-void TControlForm::M_Tools_MaStdClick() {}
-void TControlForm::M_Tools_HighLowMaClick() {}
-void TControlForm::M_Tools_MaBandsClick() {}
-void TControlForm::M_Tools_RsiClick() {}
-void TControlForm::M_Tools_SRsiClick() {}
-void TControlForm::M_Tools_StocClick() {}
-void TControlForm::M_Tools_SStocClick() {}
-void TControlForm::M_Tools_macdClick() {}
-void TControlForm::M_Tools_HMacdClick() {}
-void TControlForm::M_Tools_RocClick() {}
-void TControlForm::M_Tools_ObvClick() {}
-void TControlForm::M_Tools_ForceClick() {}
-void TControlForm::M_Tools_BolClick() {}
-void TControlForm::M_Tools_DmiClick() {}
-void TControlForm::M_Tools_ElderClick() {}
-void TControlForm::M_Tools_CCIClick() {}
-// Switches every indicator off through the palette.
-void TControlForm::M_Tools_ClearClick() {}
-// Runs the palette command, which shows or hides the palette and ticks this item.
-void TControlForm::M_View_TechToolBarClick() {}
-// Hides the analysis buttons of the right toolbar until the program ends.
-void TControlForm::N5Click() {}
-// Arms or cancels the diagonal grid tool.
-void TControlForm::TB_GridClick() {}
-// While the program is minimised the technical-tools palette is hidden.
-void TControlForm::ApplicationMinimize() {}
+// ---- Indicator, view and toolbar commands: main/indicator_commands.cpp ----
 
 // ---- Quick-open commands: main/quick_open.cpp ----
 
@@ -200,11 +148,7 @@ void TControlForm::PassingPauseButClick() {}
 void TControlForm::PassignAutoChangeEditClick() {}
 void TControlForm::VelcartaPlus_TimerTimer() {}
 
-// ---- Gann spiral panel ----
-// Draws the square spiral of values into the panel's picture.
-void TControlForm::DrawGannSpiral(std::int32_t, std::int32_t, std::int32_t) {}
-void TControlForm::GanSpiraleButClick() {}
-void TControlForm::GanHideButClick() {}
+// ---- Gann spiral panel: main/gann_spiral_panel.cpp ----
 
 // ---- Chat panel: main/chat_panel.cpp; opening message panel: main/opening_message.cpp;
 // help and web commands: main/help_commands.cpp; option settings copy panel:
@@ -304,32 +248,30 @@ constexpr GannItem kFibCalendarDays{"", "", GannScale::None, false, 2, 13, "בח
 
 void ArmGannItem(TControlForm& form, const GannItem& item) {
     if (AnalysisToolState != 0) return;
-    // A mode that does not convert shows the conversion message; the steps before it
-    // stay done, the tool is not armed.
-    RunHandler([&] {
-        const std::string title = Say(item.TitleHebrew, item.TitleEnglish);
-        if (item.Scale != GannScale::None) {
-            const double value = ParseNumber(InputBox(
-                title, Say("הגדר/י מספר נקודות ליחידת זמן", "Define number of points per Trade Unit"), "1"));
-            GannPointsPerUnit = item.Scale == GannScale::AsTyped ? value : value != 0 ? 1 / value : 0;
-        }
-        if (item.AsksMode) {
-            // Only the two squares exist: any other number is asked again.
-            for (;;) {
-                const std::int32_t mode = StrToInt(InputBox(
-                    title, Say("1 - ריבוע ימי מסחר - 2 ,ריבוע כרונולוגי", "1 - chronological; 2 - trading days"),
-                    "2"));
-                if (mode == 1 || mode == 2) {
-                    GannBoxMode = static_cast<std::uint8_t>(mode);
-                    break;
-                }
+    // A mode that does not convert stops the command with the conversion message;
+    // the steps before it stay done, the tool is not armed.
+    const std::string title = Say(item.TitleHebrew, item.TitleEnglish);
+    if (item.Scale != GannScale::None) {
+        const double value = ParseNumber(InputBox(
+            title, Say("הגדר/י מספר נקודות ליחידת זמן", "Define number of points per Trade Unit"), "1"));
+        GannPointsPerUnit = item.Scale == GannScale::AsTyped ? value : value != 0 ? 1 / value : 0;
+    }
+    if (item.AsksMode) {
+        // Only the two squares exist: any other number is asked again.
+        for (;;) {
+            const std::int32_t mode = StrToInt(InputBox(
+                title, Say("1 - ריבוע ימי מסחר - 2 ,ריבוע כרונולוגי", "1 - chronological; 2 - trading days"),
+                "2"));
+            if (mode == 1 || mode == 2) {
+                GannBoxMode = static_cast<std::uint8_t>(mode);
+                break;
             }
         }
-        form.ShowStatusMessage(Say(item.PromptHebrew, item.PromptEnglish));
-        AnalysisToolState = item.State;
-        AnalysisTool = item.Tool;
-        ToolFinished = 0;
-    });
+    }
+    form.ShowStatusMessage(Say(item.PromptHebrew, item.PromptEnglish));
+    AnalysisToolState = item.State;
+    AnalysisTool = item.Tool;
+    ToolFinished = 0;
 }
 
 // The Fibonacci fan and the cycles meter: the second click on the armed one disarms
@@ -523,29 +465,25 @@ void TControlForm::Gan12Click() { ArmGannItem(*this, kFibCalendarDays); }
 // The future-day calculator (Hebrew in both modes): a base date and a number of days,
 // as calendar days and as trading days (1.4 calendar days each, holidays aside).
 void TControlForm::M_Tools_Gan_G9Click() {
-    RunHandler([] {
-        const std::string title = "חישוב יום עתידי";
-        const TDateTime base =
-            StrToDate(InputBox(title, "הזן/י תאריך בסיס", DateText(DatePart(CurrentDateTime.load()))));
-        const std::int32_t days = StrToInt(InputBox(title, "הזן/י מספר ימים", "45"));
-        ShowMessage(DateText(base + days) + " בחישוב ימים קאלנדריים יהיה התאריך ");
-        ShowMessage(DateText(base + static_cast<double>(SafeRound(days * 1.4))) +
-                    " בהערכת ימי מסחר (ללא חגים) יהיה התאריך  ");
-    });
+    const std::string title = "חישוב יום עתידי";
+    const TDateTime base =
+        StrToDate(InputBox(title, "הזן/י תאריך בסיס", DateText(DatePart(CurrentDateTime.load()))));
+    const std::int32_t days = StrToInt(InputBox(title, "הזן/י מספר ימים", "45"));
+    ShowMessage(DateText(base + days) + " בחישוב ימים קאלנדריים יהיה התאריך ");
+    ShowMessage(DateText(base + static_cast<double>(SafeRound(days * 1.4))) +
+                " בהערכת ימי מסחר (ללא חגים) יהיה התאריך  ");
 }
 
 // The future-interval calculator: the days from a base date to a future one, in
 // calendar days and in trading days (0.714 of them).
 void TControlForm::M_Tools_Gan_G10Click() {
-    RunHandler([] {
-        const std::string title = "חישוב מרווח עתידי";
-        const std::string today = DateText(DatePart(CurrentDateTime.load()));
-        const TDateTime base = StrToDate(InputBox(title, "הזן/י תאריך בסיס", today));
-        const TDateTime future = StrToDate(InputBox(title, "הזן/י תאריך עתידי", today));
-        const double days = future - base;
-        ShowMessage(IntToStr(SafeTrunc(days)) + " בחישוב ימים קאלנדריים המרווח בימים הוא ");
-        ShowMessage(IntToStr(SafeTrunc(days * 0.714)) + " על פי הערכת ימי מסחר המרווח בימים הוא ");
-    });
+    const std::string title = "חישוב מרווח עתידי";
+    const std::string today = DateText(DatePart(CurrentDateTime.load()));
+    const TDateTime base = StrToDate(InputBox(title, "הזן/י תאריך בסיס", today));
+    const TDateTime future = StrToDate(InputBox(title, "הזן/י תאריך עתידי", today));
+    const double days = future - base;
+    ShowMessage(IntToStr(SafeTrunc(days)) + " בחישוב ימים קאלנדריים המרווח בימים הוא ");
+    ShowMessage(IntToStr(SafeTrunc(days * 0.714)) + " על פי הערכת ימי מסחר המרווח בימים הוא ");
 }
 
 // ---- Shared state of neighbouring parts that the creation resets ----

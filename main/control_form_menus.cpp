@@ -8,6 +8,7 @@
 #include <string>
 
 #include "main/control_form.h"
+#include "platform/ui/run_handler.h"
 
 namespace kvt {
 namespace {
@@ -22,7 +23,9 @@ QAction* Item(QWidget* menu, const char* name, const char* caption, std::functio
         action->setStatusTip(Q(hint));
         action->setToolTip(Q(hint));
     }
-    if (fn) QObject::connect(action, &QAction::triggered, menu, [fn = std::move(fn)] { fn(); });
+    // Every item runs its handler through the one wrapper: a failure shows its
+    // message and the program goes on.
+    if (fn) QObject::connect(action, &QAction::triggered, menu, [fn = std::move(fn)] { RunHandler(fn); });
     menu->addAction(action);
     return action;
 }
@@ -34,7 +37,7 @@ QAction* CheckItem(QWidget* menu, const char* name, const char* caption, bool ch
     // The handler flips the tick itself, as the menu of the original did.
     QObject::connect(action, &QAction::triggered, menu, [action, fn = std::move(fn)] {
         action->setChecked(!action->isChecked());
-        fn();
+        RunHandler(fn);
     });
     return action;
 }

@@ -23,15 +23,14 @@ void TControlForm::ShowOpenChartName(const std::string& identifier) {
 }
 
 void TControlForm::RemoveOpenChartName(const std::string& identifier) {
-    // Each chart load added one entry; each close or reload takes one away, so that
-    // a second chart of the same security stays listed.
+    // Every entry of the identifier goes. Walking from the end, a removal never
+    // moves an entry not yet looked at, so two equal entries side by side both go.
     const QString text = QString::fromStdString(identifier);
     for (int i = OpenGraphsComboBox->count() - 1; i >= 0; --i) {
         if (OpenGraphsComboBox->itemText(i) != text) continue;
         OpenGraphsComboBox->removeItem(i);
-        break;
+        // The real-time window's names box loses the same position once that window has one.
     }
-    // The real-time window's names box loses the same position once that window has one.
     if (OpenGraphsComboBox->count() == 0) ShowOpenChartsCaption();
 }
 

@@ -17,6 +17,7 @@
 #include "database/master_table.h"
 #include "main/click_label.h"
 #include "main/control_form.h"
+#include "main/event_hook.h"
 #include "main/screen_layouts.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/run_handler.h"
@@ -24,18 +25,6 @@
 
 namespace kvt {
 namespace {
-
-// Hands the events of one widget to a function; true from the function eats them.
-class EventHook : public QObject {
-public:
-    EventHook(QObject* owner, std::function<bool(QEvent*)> fn) : QObject(owner), fn_(std::move(fn)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override { return fn_(event); }
-
-private:
-    std::function<bool(QEvent*)> fn_;
-};
 
 bool IsWholeNumber(const std::string& text, std::int32_t& number) { return TryStrToInt(text, number); }
 

@@ -1,9 +1,7 @@
 #include "main/screen_layouts.h"
 
-#include <span>
-
 #include "platform/sys/number_format.h"
-#include "platform/sys/record_file.h"
+#include "platform/sys/paths.h"
 
 namespace kvt {
 
@@ -32,8 +30,27 @@ ScreenConfigRecord LayoutRecordFromCaption(const std::string& caption, int left,
     return r;
 }
 
-Status WriteScreenLayoutFile(const std::string& path, const std::vector<ScreenConfigRecord>& records) {
-    return WriteRecords<ScreenConfigRecord>(path, std::span<const ScreenConfigRecord>(records));
+LayoutNameChoice LayoutNameFromChosenPath(const std::string& chosenPath) {
+    LayoutNameChoice out;
+    constexpr std::string_view marker = "/Screens/";
+    const size_t at = chosenPath.find(marker);
+    if (chosenPath.empty() || at == std::string::npos) return out;
+    const std::string name = chosenPath.substr(at + marker.size());
+    // The name is all the layout keeps of the path: it lands in "NLINES/Screens/"
+    // whichever folder the dialog showed, and a name that would leave it is refused.
+    if (!IsPlainFileName(name)) {
+        out.error = kInvalidLayoutNameMessage;
+        return out;
+    }
+    out.named = true;
+    out.name = name;
+    return out;
+}
+
+std::optional<std::int32_t> LayoutRecordNumber(const ScreenConfigRecord& record) {
+    std::int32_t number = 0;
+    if (!TryStrToInt(record.NumberText.str(), number)) return std::nullopt;
+    return number;
 }
 
 }  // namespace kvt

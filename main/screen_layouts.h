@@ -1,31 +1,14 @@
 #pragma once
-// Screen layouts: the set of open chart windows with their places and sizes, one
-// 29-byte record per chart window, saved to "LastScr.kvt" when the program closes
-// and under names of the user's in "NLINES/Screens/".
-#include <cstddef>
+// Screen layouts as the main window saves and reopens them: the record of a chart
+// window from its caption, the name a layout is saved under, and the state that
+// tells the open-chart hub where the next chart window goes.
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "platform/sys/result.h"
-#include "platform/sys/short_str.h"
+#include "database/screen_layout_file.h"
 
 namespace kvt {
-
-#pragma pack(push, 1)
-struct ScreenConfigRecord {
-    ShortStr<8> NumberText;  // the security number as decimal text; empty: skipped on load
-    std::int32_t Left;       // within the main window's client area
-    std::int32_t Top;
-    std::int32_t Width;
-    std::int32_t Height;
-    std::int32_t Minutes;    // intraday bar length; 0 or less for a daily chart
-};
-#pragma pack(pop)
-
-static_assert(sizeof(ScreenConfigRecord) == 29);
-static_assert(offsetof(ScreenConfigRecord, Left) == 9);
-static_assert(offsetof(ScreenConfigRecord, Minutes) == 25);
 
 // The record of the chart window being opened from a layout.
 inline ScreenConfigRecord CurrentScreenConfig{};
@@ -33,17 +16,36 @@ inline ScreenConfigRecord CurrentScreenConfig{};
 // CurrentScreenConfig. The creation step resets it after each window.
 inline std::uint8_t ChartPlacementMode = 0;
 
-inline constexpr const char* kLastScreenLayoutFile = "LastScr.kvt";
-inline constexpr const char* kScreensFolder = "NLINES/Screens/";
 // The layout list's entry for "LastScr.kvt".
 inline constexpr const char* kLastStateItem = "***מצב אחרון***";
+// The layout list's text while nothing is chosen.
+inline constexpr const char* kScreensComboText = "בחירת תצורת מסך";
+// The question before each chart of a layout; the chart's name follows it.
+inline constexpr const char* kLayoutChartQuestion = "במידת הצורך המתן/י לפתיחת הגרף הקודם והקש אישור לפתיחת ";
+inline constexpr const char* kLayoutSavedMessage = "תצורת מסך נשמרה";
+inline constexpr const char* kInvalidLayoutNameMessage = "שם קובץ לא חוקי";
+// The file name the save dialog proposes below the data folder.
+inline constexpr const char* kLayoutDialogName = "NLINES/Screens/שם התבנית";
 
 // One layout record from a chart window's caption (which carries the security
 // number between square brackets and, for an intraday chart, "Inday <minutes>m |")
 // and its place and size.
 ScreenConfigRecord LayoutRecordFromCaption(const std::string& caption, int left, int top, int width, int height);
 
-// Writes a layout file afresh (temp file + rename, so a failure leaves the old one).
-Status WriteScreenLayoutFile(const std::string& path, const std::vector<ScreenConfigRecord>& records);
+// What the save dialog's path names: nothing (no "/Screens/" in it: nothing is
+// saved and nothing said), a refused name (error holds the message), or the name
+// of a layout in "NLINES/Screens/". The name is the text after the first
+// "/Screens/" and must be a plain file name: no folders, no "..", no control
+// characters, whatever folder the dialog was closed in.
+struct LayoutNameChoice {
+    bool named = false;
+    std::string name;
+    std::string error;
+};
+LayoutNameChoice LayoutNameFromChosenPath(const std::string& chosenPath);
+
+// The security number of a record: nullopt for an empty number text (the record
+// is skipped) and for one that is no whole number (only a damaged file holds one).
+std::optional<std::int32_t> LayoutRecordNumber(const ScreenConfigRecord& record);
 
 }  // namespace kvt

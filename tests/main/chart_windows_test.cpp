@@ -132,17 +132,18 @@ TEST_F(ChartWindowsTest, OpenChartsBoxFollowsTheCharts) {
     EXPECT_EQ(form->mdiArea()->activeSubWindow(), tevaWindow);
     EXPECT_EQ(ActiveChartId, teva.Name.str());
 
-    // A second chart of the same security has its own entry; closing one keeps the other.
+    // A second chart of the same security adds its own entry; closing either takes
+    // every entry of the identifier away.
     QMdiSubWindow* second = Open(kTevaNumber);
     EXPECT_EQ(BoxItems(), (std::vector<std::string>{teva.Name.str(), apple.Name.str(), teva.Name.str()}));
     second->close();
     Flush();
-    EXPECT_EQ(BoxItems(), (std::vector<std::string>{teva.Name.str(), apple.Name.str()}));
+    EXPECT_EQ(BoxItems(), (std::vector<std::string>{apple.Name.str()}));
 
-    appleWindow->close();
-    Flush();
-    EXPECT_EQ(BoxItems(), std::vector<std::string>{teva.Name.str()});
     tevaWindow->close();
+    Flush();
+    EXPECT_EQ(BoxItems(), std::vector<std::string>{apple.Name.str()});
+    appleWindow->close();
     Flush();
     EXPECT_TRUE(BoxItems().empty());
     EXPECT_EQ(form->OpenGraphsComboBox->lineEdit()->placeholderText().toStdString(), "גרפים פתוחים");

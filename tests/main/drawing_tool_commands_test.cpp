@@ -3,6 +3,7 @@
 // modes typed in the dialogs, and the two date calculators.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <string>
 
@@ -32,6 +33,12 @@ protected:
     void TearDown() override { ClearDrawingToolState(); }
 
     std::string Status() const { return form.MessageLabel->text().toStdString(); }
+    // Chooses a menu item as the user does, through the window's handler wrapper.
+    void Choose(const char* item) {
+        QAction* action = form.findChild<QAction*>(item);
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+    }
     std::vector<std::string> Prompts(const char* kind) const {
         std::vector<std::string> prompts;
         for (const DialogCall& c : script.calls)
@@ -227,7 +234,7 @@ TEST_F(DrawingToolCommands, GannSquareModeIsAskedUntilItIsOneOrTwo) {
     Settings.Language = 'E';
     script.answerText("1");
     script.answerText("x1");
-    form.M_Tools_Gan_G5Click();
+    Choose("M_Tools_Gan_G5");
     EXPECT_EQ(script.messages(), std::vector<std::string>{"'x1' is not a valid integer value"});
     EXPECT_EQ(AnalysisToolState, 0);
     EXPECT_EQ(AnalysisTool, 0);
@@ -245,12 +252,12 @@ TEST_F(DrawingToolCommands, FutureDayCalculator) {
     // A date or a count that does not convert: the conversion message only.
     script.calls.clear();
     script.answerText("31/02/2024");
-    form.M_Tools_Gan_G9Click();
+    Choose("M_Tools_Gan_G9");
     EXPECT_EQ(script.messages(), std::vector<std::string>{"'31/02/2024' is not a valid date"});
     script.calls.clear();
     script.answerText("03/01/2024");
     script.answerText("ten");
-    form.M_Tools_Gan_G9Click();
+    Choose("Gan9");
     EXPECT_EQ(script.messages(), std::vector<std::string>{"'ten' is not a valid integer value"});
 }
 

@@ -1,0 +1,54 @@
+#include "main/window_arrangement.h"
+
+#include <cmath>
+
+namespace kvt {
+namespace {
+
+// [x]: the nearest integer, halves to the even one.
+int Round(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+// The grid layouts: columns x 2 rows; the children past the grid only take the size.
+std::vector<ChildPlace> Grid(int columns, int width, int height, int count) {
+    std::vector<ChildPlace> places(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        ChildPlace& p = places[static_cast<size_t>(i)];
+        p.width = width;
+        p.height = height;
+        p.moves = i < 2 * columns;
+        if (!p.moves) continue;
+        p.left = (i % columns) * (width + 1);
+        p.top = (i / columns) * (height + 1);
+    }
+    return places;
+}
+
+}  // namespace
+
+std::vector<ChildPlace> ArrangeChildren(Arrangement arrangement, const ArrangementInput& in) {
+    const int count = in.childCount;
+    if (count <= 0) return {};
+    switch (arrangement) {
+        case Arrangement::Six:
+            return Grid(3, Round(in.windowWidth * 0.95) / 3, Round(in.windowHeight * 0.8) / 2, count);
+        case Arrangement::Four:
+            return Grid(2, Round(in.windowWidth * 0.95) / 2, Round(in.windowHeight * 0.79) / 2, count);
+        case Arrangement::Horizontal: {
+            const int width = in.windowWidth - in.panelWidth - in.splitterWidth - 100;
+            const int height = Round(in.windowHeight * 0.8) / count;
+            std::vector<ChildPlace> places(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) places[static_cast<size_t>(i)] = {0, height * i, width, height, true};
+            return places;
+        }
+        case Arrangement::Vertical: {
+            const int width = Round(in.windowWidth * 0.9) / count;
+            const int height = Round(in.screenHeight * 0.8);
+            std::vector<ChildPlace> places(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) places[static_cast<size_t>(i)] = {width * i, 0, width, height, true};
+            return places;
+        }
+    }
+    return {};
+}
+
+}  // namespace kvt

@@ -1,0 +1,33 @@
+#pragma once
+// The arrangement commands of the Windows menu as plain rules: where each MDI child
+// goes for the six and four split layouts and the horizontal and vertical tiles.
+// Children are numbered in child order (0 = the active one); a window without an
+// identifier is not moved but keeps its number.
+#include <vector>
+
+namespace kvt {
+
+enum class Arrangement { Six, Four, Horizontal, Vertical };
+
+struct ArrangementInput {
+    int windowWidth = 0;   // the main window's outer width
+    int windowHeight = 0;  // and height
+    int screenHeight = 0;  // the screen's height (the vertical tile's height)
+    int panelWidth = 0;    // the browse panel's width while its button is down, else 0
+    int splitterWidth = 0;
+    int childCount = 0;    // every MDI child, with an identifier or without
+};
+
+// The place and size of one child; moves false: it only takes the size.
+struct ChildPlace {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool moves = true;
+};
+
+// One place per child, childCount of them (none for the tiles without children).
+std::vector<ChildPlace> ArrangeChildren(Arrangement arrangement, const ArrangementInput& in);
+
+}  // namespace kvt

@@ -1,0 +1,159 @@
+// The main window's screen layouts and the arrangement commands of its Windows
+// menu: reopening a saved set of chart windows, saving the open set under a name,
+// the four delivered split screens, and the six, four, horizontal, vertical and
+// cascade arrangements.
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QSplitter>
+
+#include "database/globals.h"
+#include "database/logs.h"
+#include "database/master_table.h"
+#include "database/settings_record.h"
+#include "main/chart_request.h"
+#include "main/control_form.h"
+#include "main/mdi_children.h"
+#include "main/screen_layouts.h"
+#include "main/window_arrangement.h"
+#include "platform/sys/paths.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/transparent_button.h"
+#include "platform/ui/window_hint.h"
+
+namespace kvt {
+namespace {
+
+// Each chart of a layout takes its own last settings; the former open-chart mode
+// comes back however the load ends.
+class OpenChartModeScope {
+public:
+    OpenChartModeScope() : former_(Settings.OpenChartMode) { Settings.OpenChartMode = 1; }
+    ~OpenChartModeScope() { Settings.OpenChartMode = former_; }
+    OpenChartModeScope(const OpenChartModeScope&) = delete;
+    OpenChartModeScope& operator=(const OpenChartModeScope&) = delete;
+
+private:
+    std::uint8_t former_;
+};
+
+bool AskForLayoutChart(const std::string& name) {
+    return MessageDlg(kLayoutChartQuestion + name, MsgDlgType::Confirmation, {MsgButton::Yes, MsgButton::No}) ==
+           MsgButton::Yes;
+}
+
+}  // namespace
+
+// ---- Screen layouts ----
+
+void TControlForm::LoadScreenLayout(const std::string& fileName) {
+    // A missing file closes nothing.
+    if (!FileExists(fileName)) return;
+    const std::vector<ScreenConfigRecord> records = ReadScreenLayoutFile(fileName);
+    const OpenChartModeScope chartsTakeTheirOwnSettings;
+    M_Windows_CloseClick();
+    for (const ScreenConfigRecord& record : records) {
+        const std::string text = record.NumberText.str();
+        if (text.empty()) continue;
+        const std::optional<std::int32_t> number = LayoutRecordNumber(record);
+        if (!number) {
+            WriteGraphLog("Screen layout " + BaseName(fileName) + ": record skipped, number '" + text + "'");
+            continue;
+        }
+        const std::int32_t minutes = record.Minutes;
+        try {
+            if (minutes > 0) {
+                // An intraday chart opens from the files at hand, without a download;
+                // a number that no table holds is passed over without a question.
+                const SecurityRecord intraday = LayoutIntradayRecord(*number, minutes);
+                if (intraday.Number == 0) continue;
+                if (!AskForLayoutChart(intraday.Name.str())) continue;
+                CurrentScreenConfig = record;
+                ChartPlacementMode = 2;
+                CreateChartWindow(intraday, 0);
+            } else {
+                // A security gone from the master table is asked for with an empty
+                // name and opens nothing; it leaves no stored place for the next window.
+                const SecurityRecord daily = FindSecurity("", 0, *number, "", 0);
+                if (!AskForLayoutChart(daily.Name.str())) continue;
+                if (daily.Number == 0) continue;
+                CurrentScreenConfig = record;
+                ChartPlacementMode = 2;
+                OpenChart(*number, 0, 0);
+            }
+        } catch (const std::exception& e) {
+            WriteGraphLog("Screen layout " + BaseName(fileName) + ": chart " + text + " not opened: " + e.what());
+        }
+    }
+}
+
+void TControlForm::ScreensComboChange() {
+    const std::string item = ScreensCombo->currentText().toStdString();
+    if (item == kLastStateItem) {
+        LoadScreenLayout(DataFolder + kLastScreenLayoutFile);
+        return;
+    }
+    // The box can be typed into: only a layout's own name opens anything.
+    if (!IsPlainFileName(item)) return;
+    LoadScreenLayout(DataFolder + kScreensFolder + item);
+}
+
+void TControlForm::ScreensCreateButClick() {
+    const std::optional<std::string> chosen =
+        SaveFileDialog(ScreensCreateBut->toolTip().toStdString(), DataFolder + kLayoutDialogName, "*.*", "");
+    if (chosen) {
+        const LayoutNameChoice choice = LayoutNameFromChosenPath(*chosen);
+        if (choice.named) {
+            MakeFolders(DataFolder + kScreensFolder);
+            SaveScreenLayout(DataFolder + kScreensFolder + choice.name);
+            ShowMessage(kLayoutSavedMessage);
+        } else if (!choice.error.empty()) {
+            ShowMessage(choice.error);
+        }
+    }
+    RefillScreensCombo();
+}
+
+void TControlForm::FourCharts1Click() { LoadScreenLayout(DataFolder + DeliveredLayoutFile(1)); }
+void TControlForm::FourCharts2Click() { LoadScreenLayout(DataFolder + DeliveredLayoutFile(2)); }
+void TControlForm::FourCharts3Click() { LoadScreenLayout(DataFolder + DeliveredLayoutFile(3)); }
+void TControlForm::FourCharts4Click() { LoadScreenLayout(DataFolder + DeliveredLayoutFile(4)); }
+
+// ---- Arrangement ----
+
+void TControlForm::ArrangeChartWindows(Arrangement arrangement) {
+    const QList<QMdiSubWindow*> children = ChildrenInOrder(MdiArea);
+    ArrangementInput in;
+    const QRect outer = frameGeometry();
+    in.windowWidth = outer.width();
+    in.windowHeight = outer.height();
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    in.screenHeight = screen ? screen->geometry().height() : 0;
+    in.panelWidth = PassingModeBut->Down() ? PassingModePanel->width() : 0;
+    in.splitterWidth = Splitter->handleWidth();
+    in.childCount = static_cast<int>(children.size());
+    const std::vector<ChildPlace> places = ArrangeChildren(arrangement, in);
+    for (qsizetype i = 0; i < children.size() && i < static_cast<qsizetype>(places.size()); ++i) {
+        QMdiSubWindow* child = children[i];
+        // Windows of the other parts (portfolio, scanner ...) stay, keeping their number.
+        if (WindowHint(child).empty()) continue;
+        const ChildPlace& p = places[static_cast<size_t>(i)];
+        if (child->isMinimized() || child->isMaximized()) child->showNormal();
+        const QSize size(std::max(0, p.width), std::max(0, p.height));
+        if (p.moves)
+            child->setGeometry(QRect(QPoint(p.left, p.top), size));
+        else
+            child->resize(size);
+    }
+}
+
+void TControlForm::M_Windows_CascadeClick() { MdiArea->cascadeSubWindows(); }
+void TControlForm::TB_Windows_CascadeClick() { MdiArea->cascadeSubWindows(); }
+void TControlForm::PrisaClick() { ArrangeChartWindows(Arrangement::Six); }
+void TControlForm::M_Windows_Prisa4Click() { ArrangeChartWindows(Arrangement::Four); }
+void TControlForm::M_Windows_HorizonalClick() { ArrangeChartWindows(Arrangement::Horizontal); }
+void TControlForm::M_Windows_VerticalClick() { ArrangeChartWindows(Arrangement::Vertical); }
+
+}  // namespace kvt

@@ -1,0 +1,302 @@
+// Screen layouts through the main window: a layout saved and reopened keeps its
+// charts, places and bar lengths; every chart is asked for first; damaged records,
+// vanished securities and names that would leave the layouts folder are handled.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <cstring>
+
+#include "database/logs.h"
+#include "main/chart_request.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
+#include "tools/fixtures/quote_files.h"
+#include "tests/main/chart_hub_fixture.h"
+
+namespace kvt {
+namespace {
+
+using namespace test;
+
+ScreenConfigRecord Record(const std::string& number, int left, int top, int width, int height, int minutes = 0) {
+    ScreenConfigRecord r{};
+    r.NumberText.set(number);
+    r.Left = left;
+    r.Top = top;
+    r.Width = width;
+    r.Height = height;
+    r.Minutes = minutes;
+    return r;
+}
+
+// The 29 bytes of a record as the file holds them, built by hand.
+std::string RecordBytes(const std::string& number, std::int32_t left, std::int32_t top, std::int32_t width,
+                        std::int32_t height, std::int32_t minutes) {
+    std::string bytes(1, static_cast<char>(number.size()));
+    bytes += number;
+    bytes.resize(9, '\0');
+    for (std::int32_t v : {left, top, width, height, minutes})
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+class ScreenLayoutCommands : public ChartHubTest {
+protected:
+    void SetUp() override {
+        ChartHubTest::SetUp();
+        teva = FindSecurity("", 0, kTevaNumber, "", 0);
+        apple = FindSecurity("", 0, kAppleNumber, "", 0);
+        form->resize(1400, 900);
+        // A morning of Teva's real-time minutes, for its intraday chart.
+        formerNow = CurrentDateTime.load();
+        const std::int32_t day = static_cast<std::int32_t>(EncodeDate(2024, 3, 12));
+        CurrentDateTime = day + 0.7;
+        fixtures::RtBlock block{kTevaNumber, 100.0, {}};
+        for (int m = 600; m < 720; ++m)
+            block.Minutes.push_back({m, 101.0 + m % 7, 99.0 + m % 5, 100.0 + m % 3, 100.0 + m % 6, 1000 + m});
+        ASSERT_TRUE(fixtures::WriteRtFile(folder.path(), day, 100, std::span(&block, 1)));
+    }
+    void TearDown() override {
+        CurrentDateTime = formerNow;
+        CurrentScreenConfig = ScreenConfigRecord{};
+        ChartPlacementMode = 0;
+        ChartHubTest::TearDown();
+    }
+    std::string Layout(const std::string& name, const std::vector<ScreenConfigRecord>& records) const {
+        const std::string path = folder.file(kScreensFolder + name);
+        MakeFolders(FolderOf(path));
+        EXPECT_TRUE(WriteScreenLayoutFile(path, records));
+        return path;
+    }
+    void AnswerYes(int times) {
+        for (int i = 0; i < times; ++i) script.answerButton(MsgButton::Yes);
+    }
+    std::vector<std::string> Questions() const {
+        std::vector<std::string> out;
+        for (const DialogCall& c : script.calls)
+            if (c.kind == "MessageDlg") out.push_back(c.text);
+        return out;
+    }
+    std::vector<QMdiSubWindow*> Children() const {
+        const auto list = form->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+        return {list.begin(), list.end()};
+    }
+    static void Flush() {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::vector<std::string> ComboItems() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < form->ScreensCombo->count(); ++i)
+            out.push_back(form->ScreensCombo->itemText(i).toStdString());
+        return out;
+    }
+
+    SecurityRecord teva{};
+    SecurityRecord apple{};
+    TDateTime formerNow = 0;
+};
+
+TEST_F(ScreenLayoutCommands, SavedLayoutReopensTwoDailyChartsAndAnIntradayChart) {
+    const std::vector<ScreenConfigRecord> stored = {
+        Record("1234", 0, 0, 520, 380),
+        Record("5555", 521, 0, 520, 380),
+        Record("1234", 10, 381, 600, 360, 5),
+    };
+    const std::string path = Layout("שלושה", stored);
+    Settings.OpenChartMode = 2;
+    AnswerYes(3);
+    form->LoadScreenLayout(path);
+    EXPECT_EQ(Settings.OpenChartMode, 2);
+    EXPECT_EQ(ChartPlacementMode, 0);
+
+    const std::string question = kLayoutChartQuestion;
+    EXPECT_EQ(Questions(), (std::vector<std::string>{question + "טבע", question + "Apple", question + "Inday 5m | טבע"}));
+    const auto charts = OpenedCharts(*form);
+    ASSERT_EQ(charts.size(), 3u);
+    EXPECT_EQ(std::int32_t(charts[0].Number), kTevaNumber);
+    EXPECT_EQ(std::int32_t(charts[0].Group), 2);
+    EXPECT_EQ(std::int32_t(charts[1].Number), kAppleNumber);
+    EXPECT_EQ(std::int32_t(charts[2].Group), 7);
+    EXPECT_EQ(std::int32_t(charts[2].Subtype), 100);
+    EXPECT_EQ(std::int32_t(charts[2].IndexCode), 5);
+    EXPECT_EQ(charts[2].Name.str(), "Inday 5m | טבע");
+    // Each window stands where the layout put it.
+    const auto children = Children();
+    ASSERT_EQ(children.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const ScreenConfigRecord& r = stored[i];
+        EXPECT_EQ(children[i]->geometry(), QRect(r.Left, r.Top, r.Width, r.Height));
+    }
+
+    // Saved again, the records come in child order (the active chart, opened last,
+    // first), each with its number, place, size and bar length.
+    form->SaveScreenLayout(folder.file(kLastScreenLayoutFile));
+    const std::string expected = RecordBytes("1234", 10, 381, 600, 360, 5) + RecordBytes("5555", 521, 0, 520, 380, 0) +
+                                 RecordBytes("1234", 0, 0, 520, 380, 0);
+    EXPECT_EQ(folder.read(kLastScreenLayoutFile), expected);
+
+    // The last state reopens the same charts in that order.
+    script.calls.clear();
+    AnswerYes(3);
+    form->ScreensCombo->setEditText(QString::fromUtf8(kLastStateItem));
+    form->ScreensComboChange();
+    Flush();
+    const auto reopened = OpenedCharts(*form);
+    ASSERT_EQ(reopened.size(), 3u);
+    EXPECT_EQ(reopened[0].Name.str(), "Inday 5m | טבע");
+    EXPECT_EQ(std::int32_t(reopened[2].Number), kTevaNumber);
+}
+
+TEST_F(ScreenLayoutCommands, IntradayRecordsAreMadeAsTheHubMakesThem) {
+    const struct {
+        std::int32_t number;
+        std::uint8_t subtype;
+        const char* name;
+    } cases[] = {
+        {kTevaNumber, 100, "Inday 5m | טבע"},
+        {kAppleNumber, 220, "Inday 5m | Apple"},
+        {kBondNumber, 105, "Inday 5m | אג\"ח"},
+        {60000010, 1, "Inday 5m | ת\"א 35 סינטטי"},
+        {60000011, 1, "Inday 5m | ת\"א 35 גלום"},
+        {60000012, 1, "Inday 5m | שקל דולר סינטטי"},
+        {60000013, 1, "Inday 5m | שקל דולר גלום"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const SecurityRecord r = LayoutIntradayRecord(c.number, 5);
+        EXPECT_EQ(std::int32_t(r.Number), c.number);
+        EXPECT_EQ(std::int32_t(r.Group), 7);
+        EXPECT_EQ(std::int32_t(r.Subtype), c.subtype);
+        EXPECT_EQ(std::int32_t(r.IndexCode), 5);
+        EXPECT_EQ(r.Name.str(), c.name);
+    }
+    // A number no table holds gives nothing to open, and the load asks nothing for it.
+    EXPECT_EQ(std::int32_t(LayoutIntradayRecord(424242, 5).Number), 0);
+    form->LoadScreenLayout(Layout("x", {Record("424242", 0, 0, 300, 200, 5)}));
+    EXPECT_TRUE(Questions().empty());
+}
+
+TEST_F(ScreenLayoutCommands, NoToEveryQuestionLeavesNoChart) {
+    form->OpenChart(kTevaNumber, 0, 0);
+    ASSERT_EQ(OpenedCharts(*form).size(), 1u);
+    form->LoadScreenLayout(Layout("two", {Record("1234", 0, 0, 400, 300), Record("5555", 0, 0, 400, 300)}));
+    Flush();
+    EXPECT_EQ(Questions().size(), 2u);
+    EXPECT_TRUE(OpenedCharts(*form).empty());
+    EXPECT_EQ(ChartPlacementMode, 0);
+}
+
+TEST_F(ScreenLayoutCommands, EmptyLayoutClosesEverythingAndOpensNothing) {
+    form->OpenChart(kTevaNumber, 0, 0);
+    form->OpenChart(kAppleNumber, 0, 0);
+    Layout("ריק", {});
+    form->RefillScreensCombo();
+    form->ScreensCombo->setEditText(QString::fromUtf8("ריק"));
+    form->ScreensComboChange();
+    Flush();
+    EXPECT_TRUE(OpenedCharts(*form).empty());
+    EXPECT_TRUE(script.calls.empty());
+
+    // A missing file closes nothing.
+    form->OpenChart(kTevaNumber, 0, 0);
+    form->LoadScreenLayout(folder.file(kScreensFolder + std::string("none")));
+    Flush();
+    EXPECT_EQ(OpenedCharts(*form).size(), 1u);
+}
+
+TEST_F(ScreenLayoutCommands, OnlyWholeRecordFilesAreListed) {
+    Layout("ריק", {});
+    Layout("one", {Record("1234", 0, 0, 100, 100)});
+    folder.write(kScreensFolder + std::string("thirty"), std::string(30, 'x'));
+    form->RefillScreensCombo();
+    const auto items = ComboItems();
+    EXPECT_NE(std::find(items.begin(), items.end(), "ריק"), items.end());
+    EXPECT_NE(std::find(items.begin(), items.end(), "one"), items.end());
+    EXPECT_NE(std::find(items.begin(), items.end(), kLastStateItem), items.end());
+    EXPECT_EQ(std::find(items.begin(), items.end(), "thirty"), items.end());
+    EXPECT_EQ(form->ScreensCombo->currentText().toStdString(), kScreensComboText);
+}
+
+TEST_F(ScreenLayoutCommands, DamagedRecordIsSkippedAndTheOpenChartModeComesBack) {
+    Settings.OpenChartMode = 2;
+    script.answerButton(MsgButton::Yes);
+    form->LoadScreenLayout(Layout("damaged", {Record("12a4", 0, 0, 400, 300), Record("", 0, 0, 400, 300),
+                                              Record("5555", 0, 0, 500, 320)}));
+    EXPECT_EQ(Settings.OpenChartMode, 2);
+    EXPECT_EQ(Questions(), std::vector<std::string>{std::string(kLayoutChartQuestion) + "Apple"});
+    const auto charts = OpenedCharts(*form);
+    ASSERT_EQ(charts.size(), 1u);
+    EXPECT_EQ(std::int32_t(charts[0].Number), kAppleNumber);
+}
+
+TEST_F(ScreenLayoutCommands, SecurityGoneFromTheTableIsAskedWithAnEmptyNameAndOpensNothing) {
+    script.answerButton(MsgButton::Yes);
+    form->LoadScreenLayout(Layout("gone", {Record("99999", 5, 5, 400, 300)}));
+    EXPECT_EQ(Questions(), std::vector<std::string>{kLayoutChartQuestion});
+    EXPECT_TRUE(OpenedCharts(*form).empty());
+    // The next chart opened by hand takes no place of the layout.
+    EXPECT_EQ(ChartPlacementMode, 0);
+}
+
+TEST_F(ScreenLayoutCommands, SaveUnderANameKeepsOnlyThePlainName) {
+    form->OpenChart(kTevaNumber, 0, 0);
+    const std::string screens = folder.file(kScreensFolder);
+    const struct {
+        std::string chosen;
+        const char* savedAs;  // below "NLINES/Screens/", or nullptr
+        std::vector<std::string> messages;
+    } cases[] = {
+        {screens + "שלי", "שלי", {kLayoutSavedMessage}},
+        // Whichever folder called Screens the dialog ended in, the name lands in ours.
+        {folder.file("other/Screens/mine"), "mine", {kLayoutSavedMessage}},
+        {screens + "../x", nullptr, {kInvalidLayoutNameMessage}},
+        {screens + "a/b", nullptr, {kInvalidLayoutNameMessage}},
+        {screens + "..", nullptr, {kInvalidLayoutNameMessage}},
+        {screens, nullptr, {kInvalidLayoutNameMessage}},
+        // Without "/Screens/" nothing is saved and nothing said.
+        {folder.file("NLINES/elsewhere"), nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        script.calls.clear();
+        script.answerText(c.chosen);
+        form->ScreensCreateButClick();
+        EXPECT_EQ(script.messages(), c.messages);
+        ASSERT_FALSE(script.calls.empty());
+        EXPECT_EQ(script.calls.front().kind, "SaveFile");
+        EXPECT_EQ(script.calls.front().text, folder.file(kLayoutDialogName));
+        if (c.savedAs) {
+            EXPECT_EQ(FileSize(screens + c.savedAs), 29);
+            const auto items = ComboItems();
+            EXPECT_NE(std::find(items.begin(), items.end(), c.savedAs), items.end());
+        }
+    }
+    EXPECT_FALSE(PathExists(folder.file("NLINES/x")));
+    EXPECT_FALSE(PathExists(folder.file("NLINES/elsewhere")));
+    EXPECT_FALSE(PathExists(folder.file("other/Screens/mine")));
+}
+
+TEST_F(ScreenLayoutCommands, FourDeliveredLayoutsOpenTheirFiles) {
+    void (TControlForm::*items[])() = {&TControlForm::FourCharts1Click, &TControlForm::FourCharts2Click,
+                                       &TControlForm::FourCharts3Click, &TControlForm::FourCharts4Click};
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        const std::int32_t number = n % 2 ? kTevaNumber : kAppleNumber;
+        ASSERT_TRUE(WriteScreenLayoutFile(folder.file(DeliveredLayoutFile(n)),
+                                          {Record(std::to_string(number), 0, 0, 400, 300)}));
+        script.answerButton(MsgButton::Yes);
+        (form.get()->*items[n - 1])();
+        Flush();
+        const auto charts = OpenedCharts(*form);
+        ASSERT_EQ(charts.size(), 1u);
+        EXPECT_EQ(std::int32_t(charts[0].Number), number);
+    }
+}
+
+}  // namespace
+}  // namespace kvt

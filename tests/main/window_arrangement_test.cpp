@@ -1,0 +1,159 @@
+// The arrangement commands of the Windows menu: the six and four split layouts
+// and the horizontal and vertical tiles on a 1000 x 700 main window, and the
+// children without an identifier that keep their number but do not move.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QSplitter>
+
+#include "main/control_form.h"
+#include "main/mdi_children.h"
+#include "main/window_arrangement.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/transparent_button.h"
+#include "platform/ui/window_hint.h"
+#include "tests/support/temp_folder.h"
+
+namespace kvt {
+namespace {
+
+struct Place {
+    int left, top, width, height;
+    bool moves;
+};
+
+TEST(WindowArrangement, RulesOnAThousandBySevenHundredWindow) {
+    const struct {
+        const char* what;
+        Arrangement arrangement;
+        int panelWidth;
+        int count;
+        std::vector<Place> places;
+    } cases[] = {
+        {"six", Arrangement::Six, 0, 7,
+         {{0, 0, 316, 280, true},
+          {317, 0, 316, 280, true},
+          {634, 0, 316, 280, true},
+          {0, 281, 316, 280, true},
+          {317, 281, 316, 280, true},
+          {634, 281, 316, 280, true},
+          {0, 0, 316, 280, false}}},
+        {"four", Arrangement::Four, 0, 5,
+         {{0, 0, 475, 276, true},
+          {476, 0, 475, 276, true},
+          {0, 277, 475, 276, true},
+          {476, 277, 475, 276, true},
+          {0, 0, 475, 276, false}}},
+        // 1000 - 4 (splitter) - 100; 560 div 3.
+        {"horizontal", Arrangement::Horizontal, 0, 3,
+         {{0, 0, 896, 186, true}, {0, 186, 896, 186, true}, {0, 372, 896, 186, true}}},
+        {"horizontal beside the browse panel", Arrangement::Horizontal, 250, 2,
+         {{0, 0, 646, 280, true}, {0, 280, 646, 280, true}}},
+        // 900 div 3; 80 % of a 1080-pixel screen.
+        {"vertical", Arrangement::Vertical, 0, 3,
+         {{0, 0, 300, 864, true}, {300, 0, 300, 864, true}, {600, 0, 300, 864, true}}},
+        {"vertical beside the browse panel", Arrangement::Vertical, 250, 2,
+         {{0, 0, 450, 864, true}, {450, 0, 450, 864, true}}},
+        {"horizontal without windows", Arrangement::Horizontal, 0, 0, {}},
+        {"vertical without windows", Arrangement::Vertical, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArrangementInput in;
+        in.windowWidth = 1000;
+        in.windowHeight = 700;
+        in.screenHeight = 1080;
+        in.panelWidth = c.panelWidth;
+        in.splitterWidth = 4;
+        in.childCount = c.count;
+        const std::vector<ChildPlace> got = ArrangeChildren(c.arrangement, in);
+        ASSERT_EQ(got.size(), c.places.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[i].width, c.places[i].width);
+            EXPECT_EQ(got[i].height, c.places[i].height);
+            EXPECT_EQ(got[i].moves, c.places[i].moves);
+            if (!c.places[i].moves) continue;
+            EXPECT_EQ(got[i].left, c.places[i].left);
+            EXPECT_EQ(got[i].top, c.places[i].top);
+        }
+    }
+}
+
+class ArrangementCommands : public testing::Test {
+protected:
+    void SetUp() override {
+        // The window's own minimum (its bars and panels) is set aside for the table's size.
+        form.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        form.setMinimumSize(0, 0);
+        form.resize(1000, 700);
+        // The outer size counts the frame.
+        form.resize(QSize(1000, 700) - (form.frameGeometry().size() - form.size()));
+        // Children in child order: index 3 has no identifier (a window of another part).
+        for (int i = 0; i < 7; ++i) {
+            auto* w = new QWidget;
+            w->setMinimumSize(10, 10);
+            if (i != 3) SetWindowHint(w, "chart " + std::to_string(i));
+            QMdiSubWindow* child = form.mdiArea()->addSubWindow(w);
+            child->setGeometry(5, 5, 150, 120);
+            child->show();
+            children.push_back(child);
+        }
+        for (auto it = children.rbegin(); it != children.rend(); ++it) form.mdiArea()->setActiveSubWindow(*it);
+    }
+
+    test::TempFolder folder;
+    test::DataFolderScope scope{folder.path()};
+    DialogScript script;
+    TControlForm form;
+    std::vector<QMdiSubWindow*> children;
+};
+
+TEST_F(ArrangementCommands, SixSplitMovesTheChartsByTheirNumber) {
+    ASSERT_EQ(form.frameGeometry().size(), QSize(1000, 700));
+    const QList<QMdiSubWindow*> order = ChildrenInOrder(form.mdiArea());
+    ASSERT_EQ(std::vector<QMdiSubWindow*>(order.begin(), order.end()), children);
+    form.PrisaClick();
+    EXPECT_EQ(children[0]->geometry(), QRect(0, 0, 316, 280));
+    EXPECT_EQ(children[2]->geometry(), QRect(634, 0, 316, 280));
+    // The window without an identifier keeps its slot and its place.
+    EXPECT_EQ(children[3]->geometry(), QRect(5, 5, 150, 120));
+    EXPECT_EQ(children[4]->geometry(), QRect(317, 281, 316, 280));
+    EXPECT_EQ(children[5]->geometry(), QRect(634, 281, 316, 280));
+    // From the seventh on only the size.
+    EXPECT_EQ(children[6]->geometry(), QRect(5, 5, 316, 280));
+
+    form.M_Windows_Prisa4Click();
+    EXPECT_EQ(children[1]->geometry(), QRect(476, 0, 475, 276));
+    EXPECT_EQ(children[2]->geometry(), QRect(0, 277, 475, 276));
+    EXPECT_EQ(children[3]->geometry(), QRect(5, 5, 150, 120));
+    EXPECT_EQ(children[4]->size(), QSize(475, 276));
+}
+
+TEST_F(ArrangementCommands, TilesCountEveryChildAndFollowTheBrowsePanel) {
+    const int splitter = form.Splitter->handleWidth();
+    form.PassingModeBut->SetDown(false);
+    form.M_Windows_HorizonalClick();
+    const int h = 560 / 7;
+    EXPECT_EQ(children[0]->geometry(), QRect(0, 0, 1000 - splitter - 100, h));
+    EXPECT_EQ(children[6]->geometry(), QRect(0, 6 * h, 1000 - splitter - 100, h));
+    EXPECT_EQ(children[3]->geometry(), QRect(5, 5, 150, 120));
+
+    form.PassingModeBut->SetDown(true);
+    const int panel = form.PassingModePanel->width();
+    form.M_Windows_HorizonalClick();
+    EXPECT_EQ(children[1]->geometry(), QRect(0, h, 1000 - panel - splitter - 100, h));
+
+    const int screenHeight = form.screen()->geometry().height();
+    form.M_Windows_VerticalClick();
+    const int w = 900 / 7;
+    EXPECT_EQ(children[2]->geometry(), QRect(2 * w, 0, w, static_cast<int>(std::nearbyint(screenHeight * 0.8))));
+    EXPECT_EQ(children[3]->geometry(), QRect(5, 5, 150, 120));
+}
+
+}  // namespace
+}  // namespace kvt
