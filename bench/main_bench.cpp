@@ -1,8 +1,9 @@
 // The main window: creation to a shown window over a data folder of 20,000
 // securities (the master table's capacity), as the program starts; and the chart
 // chooser over the same table: its creation, the fill of its largest list, and a
-// keystroke in that list and in a name-search box; and the option settings copy
-// over the folder's index options.
+// keystroke in that list and in a name-search box; the option settings copy
+// over the folder's index options; a screen layout of nine daily charts opened
+// offline, and the Gann spiral of the largest side.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -10,15 +11,19 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/bench_folder.h"
 #include "database/globals.h"
 #include "database/master_table.h"
+#include "database/screen_layout_file.h"
 #include "database/settings_record.h"
 #include "main/chooser_lists.h"
 #include "main/control_form.h"
@@ -27,6 +32,7 @@
 #include "database/text_utils.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
+#include "platform/ui/dialogs.h"
 #include "tools/fixtures/demo_folder.h"
 
 namespace {
@@ -194,6 +200,94 @@ void BM_OptionSettingsCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_OptionSettingsCopy)->Unit(benchmark::kMillisecond);
 
+// ---- Screen layouts and the Gann spiral ----
+
+// A demo folder with five years of daily history, made once.
+const std::string& LayoutFolder() {
+    static kvt::bench::BenchFolder folder("kvt-layout-bench");
+    static const bool built = [] {
+        kvt::fixtures::DemoOptions options;
+        options.Securities = 300;
+        options.Years = 5;
+        return static_cast<bool>(kvt::fixtures::BuildDemoFolder(folder.path(), options));
+    }();
+    if (!built) {
+        std::fprintf(stderr, "main_bench: cannot build the layout folder\n");
+        std::exit(1);
+    }
+    return folder.path();
+}
+
+// A main window over that folder, working offline; main() lets it go before the
+// application ends.
+std::unique_ptr<kvt::TControlForm> gLayoutWindow;
+
+kvt::TControlForm& LayoutWindow() {
+    kvt::DataFolder = LayoutFolder();
+    kvt::LoggingOn = 1;
+    kvt::CurrentDateTime = kvt::fixtures::DemoLastDay() + 0.75;
+    if (!gLayoutWindow) {
+        gLayoutWindow = std::make_unique<kvt::TControlForm>();
+        gLayoutWindow->resize(1600, 1000);
+    }
+    // Whatever ran before, this folder's tables.
+    kvt::LoadMasterTables();
+    kvt::Settings.UpdateServerMode = 0;
+    return *gLayoutWindow;
+}
+
+// Nine daily charts of demo indices and shares, three by three.
+std::string NineChartLayout() {
+    const std::string path = kvt::DataFolder + kvt::kScreensFolder + "nine";
+    const std::int32_t numbers[] = {1334, 1333, 1337, 1339, 1221, 11111024, 11111026, 11111030, 11111032};
+    std::vector<kvt::ScreenConfigRecord> records;
+    for (int i = 0; i < 9; ++i) {
+        kvt::ScreenConfigRecord r{};
+        r.NumberText.set(std::to_string(numbers[i]));
+        r.Left = (i % 3) * 401;
+        r.Top = (i / 3) * 261;
+        r.Width = 400;
+        r.Height = 260;
+        r.Minutes = 0;
+        records.push_back(r);
+    }
+    kvt::MakeFolders(kvt::DataFolder + kvt::kScreensFolder);
+    if (!kvt::WriteScreenLayoutFile(path, records)) std::exit(1);
+    return path;
+}
+
+// Opening a layout of nine daily charts, every question answered Yes (the charts
+// of the round before are closed outside the timing).
+void BM_LoadNineChartLayout(benchmark::State& state) {
+    kvt::TControlForm& form = LayoutWindow();
+    const std::string layout = NineChartLayout();
+    kvt::DialogScript script;
+    int opened = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.M_Windows_CloseClick();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        script.buttons.assign(9, kvt::MsgButton::Yes);
+        state.ResumeTiming();
+        form.LoadScreenLayout(layout);
+        QApplication::processEvents();
+        opened = static_cast<int>(form.mdiArea()->subWindowList().size());
+    }
+    state.counters["charts"] = opened;
+}
+BENCHMARK(BM_LoadNineChartLayout)->Unit(benchmark::kMillisecond);
+
+// The spiral of the largest side, 199 x 199 values, into the panel's picture.
+void BM_GannSpiral199(benchmark::State& state) {
+    kvt::TControlForm& form = LayoutWindow();
+    for (auto _ : state) {
+        form.DrawGannSpiral(100, 1, 199);
+        benchmark::DoNotOptimize(form.GanPicture.constBits());
+    }
+}
+BENCHMARK(BM_GannSpiral199)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,6 +296,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gLayoutWindow.reset();
     std::error_code ignored;
     std::filesystem::remove_all(DemoFolder(), ignored);
     return 0;

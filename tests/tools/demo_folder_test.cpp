@@ -8,6 +8,7 @@
 #include "database/default_chart_settings_file.h"
 #include "database/master_table.h"
 #include "database/price_codec.h"
+#include "database/screen_layout_file.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
@@ -170,6 +171,35 @@ TEST(DemoFolder, HoldsTheGeneralChartSettingsOfAFreshInstallation) {
         double value = 0;
         EXPECT_TRUE(TryStrToFloat(controls.Values[i], value));
         EXPECT_GT(value, 0);
+    }
+}
+
+TEST(DemoFolder, HoldsTheFourSplitScreenLayoutsOfItsIndicesAndCurrencies) {
+    test::TempFolder folder;
+    test::DataFolderScope scope(folder.path());
+    DemoOptions options = SmallDemo();
+    options.Years = 1;
+    ASSERT_TRUE(BuildDemoFolder(folder.path(), options));
+    LoadMasterTables();
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        const std::string name = "MainScr" + std::to_string(n) + ".kvt";
+        ASSERT_EQ(FileSize(folder.file(name)), 4 * 29);
+        const std::vector<ScreenConfigRecord> records = ReadScreenLayoutFile(folder.file(name));
+        ASSERT_EQ(records.size(), 4u);
+        for (size_t i = 0; i < records.size(); ++i) {
+            SCOPED_TRACE(i);
+            const ScreenConfigRecord r = records[i];
+            // Daily charts of securities the folder holds, with their histories.
+            const std::int32_t number = StrToInt(r.NumberText.str());
+            const SecurityRecord security = FindSecurity("", 0, number, "", 0);
+            EXPECT_EQ(+security.Number, number);
+            EXPECT_TRUE(FileExists(HistoryPath(folder.path(), security.Group, number)));
+            EXPECT_EQ(+r.Minutes, 0);
+            // Two by two, side by side without overlapping.
+            EXPECT_EQ(+r.Left, i % 2 == 0 ? 0 : r.Width + 1);
+            EXPECT_EQ(+r.Top, i < 2 ? 0 : r.Height + 1);
+        }
     }
 }
 
