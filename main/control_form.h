@@ -7,8 +7,11 @@
 // control_form_menus.cpp (main menu and pop-up menus), control_form_english.cpp
 // (the English mode texts), control_form_commands.cpp (the commands that other
 // parts of the program fill in), open_chart_hub.cpp (opening charts and web
-// pages), chart_command_relay.cpp (commands for the active chart window) and
-// quick_open.cpp (the header boxes, the forex menu and the ticker's commands).
+// pages), chart_command_relay.cpp (commands for the active chart window),
+// quick_open.cpp (the header boxes, the forex menu and the ticker's commands),
+// window_commands.cpp (screen layouts and the arrangement of the chart windows),
+// indicator_commands.cpp (the technical-analysis and View menus' palette items,
+// the grid tool) and gann_spiral_panel.cpp (the Gann spiral panel).
 #include <QImage>
 #include <QMainWindow>
 #include <QTimer>
