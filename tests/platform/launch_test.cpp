@@ -35,7 +35,7 @@ TEST(Launch, FindsProgramsOnPath) {
 
 TEST(Launch, OverrideReceivesTheVector) {
     std::vector<std::string> seen;
-    StartDetachedOverride = [&](const std::vector<std::string>& argv) {
+    StartDetachedOverride = [&](const std::vector<std::string>& argv, const std::string&) {
         seen = argv;
         return true;
     };
