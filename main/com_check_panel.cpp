@@ -2,6 +2,7 @@
 // own and writes its findings to "tracert.log"; a panel of the main window loads
 // the log and copies it to the clipboard, for the user to send to support.
 #include <QClipboard>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,7 +41,9 @@ TTransparentButton* PanelButton(QWidget* parent, const char* name, const char* c
 }  // namespace
 
 void TControlForm::BuildComCheckPanel() {
-    ComCheckPanel = new QWidget(ClientArea);
+    auto* frame = new QFrame(ClientArea);
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    ComCheckPanel = frame;
     ComCheckPanel->setObjectName("ComCheckPanel");
     ComCheckPanel->setFixedSize(520, 420);
     QPalette pal = ComCheckPanel->palette();

@@ -218,6 +218,10 @@ void TUpdateForm::BuildMainPanel() {
         const std::string stem = spec.name;
         const int r = static_cast<int>(i);
         row.Label = Label(MainPanel, (stem + "Label").c_str(), kRowTexts[i].hebrew);
+        // The captions were written to be read left to right, their colon ending the
+        // Hebrew words at the left; they stand at the right of their cell.
+        row.Label->setLayoutDirection(Qt::LeftToRight);
+        row.Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row.DatePicker = new QDateEdit(MainPanel);
         row.DatePicker->setObjectName(QString::fromStdString(stem + "DatePicker"));
         row.DatePicker->setToolTip(Q(kPickerHint));
@@ -227,7 +231,7 @@ void TUpdateForm::BuildMainPanel() {
         row.TimeLabel->setMinimumWidth(70);
         const bool intraday = spec.kind >= 10;
         row.But = Button(MainPanel, (stem + "But").c_str(), intraday ? "עדכון היסטוריה תוך יומית" : "לחץ/י כאן לעדכון");
-        row.But->setMinimumWidth(210);
+        row.But->setMinimumWidth(180);
         if (intraday) {
             static const char* const boxes[] = {"CB_multiUpdateTa",  "CB_multiUpdateHul", "CB_multiUpdateForex",
                                                 "CB_multiUpdateSyn", "CB_multiUpdateDol", "CB_multiUpdateRt"};
@@ -261,19 +265,21 @@ void TUpdateForm::BuildLowPanel() {
     SosServerBut = Button(LowPanel, "SosServerBut", "שרת חלופי", "לשימוש במקרים של תקלה כללית בלבד");
     SosServerBut->setCheckable(true);
     ExitBut = Button(LowPanel, "ExitBut", "יציאה");
-    for (QPushButton* b : {CheckHttpZipBut, CheckHttpBut, CheckTraceRt, DownloadIndexBut, SosServerBut})
-        buttons->addWidget(b);
+    for (QPushButton* b : {CheckHttpZipBut, CheckHttpBut, CheckTraceRt, SosServerBut}) buttons->addWidget(b);
     buttons->addStretch(1);
-    buttons->addWidget(ExitBut);
+    buttons->addWidget(DownloadIndexBut);
     column->addLayout(buttons);
+    auto* status = new QHBoxLayout;
     Panel1 = Panel(LowPanel, "Panel1");
     Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    auto* status = new QHBoxLayout(Panel1);
-    status->setContentsMargins(6, 2, 6, 2);
+    auto* inside = new QHBoxLayout(Panel1);
+    inside->setContentsMargins(6, 2, 6, 2);
     StatusLabel = Label(Panel1, "StatusLabel", "");
     StatusLabel->setMinimumHeight(20);
-    status->addWidget(StatusLabel, 1);
-    column->addWidget(Panel1);
+    inside->addWidget(StatusLabel, 1);
+    status->addWidget(Panel1, 1);
+    status->addWidget(ExitBut);
+    column->addLayout(status);
     connect(CheckHttpZipBut, &QPushButton::clicked, this, Guard([this] { CheckHttpZipButClick(); }));
     connect(CheckHttpBut, &QPushButton::clicked, this, Guard([this] { CheckHttpButClick(); }));
     connect(CheckTraceRt, &QPushButton::clicked, this, Guard([this] { CheckTraceRtClick(); }));
@@ -322,6 +328,8 @@ void TUpdateForm::ApplyLayout() {
         MainPanel->show();
         NewPanel->show();
         NewPanel->setFixedHeight(200);
+        // The phase captions of the log-on update show under its buttons.
+        static_cast<QGridLayout*>(NewPanel->layout())->addWidget(MsgLabel, 4, 0, 1, 2);
         // The daily groups come with the log-on update; the rows offer the intraday ones.
         for (StatusRow& row : Rows)
             if (row.kind < 10)
@@ -332,7 +340,8 @@ void TUpdateForm::ApplyLayout() {
             UpdateIndayCB->setChecked(Settings.InitialIntradayUpdate != 0);
         }
         for (QWidget* w : std::initializer_list<QWidget*>{ExitBut, DownloadIndexBut, CheckHttpBut}) w->hide();
-        resize(kWindowWidth, tallFont ? 225 : 250);
+        // The log-on fields and buttons; the rows below them show when the window grows.
+        resize(kWindowWidth, tallFont ? 225 : kUserPanelHeight + NewPanel->height());
     } else {
         for (QWidget* w : std::initializer_list<QWidget*>{MainPanel, ExitBut, DownloadIndexBut, CheckHttpBut, Panel1})
             w->show();

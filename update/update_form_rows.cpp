@@ -59,7 +59,7 @@ std::int32_t TUpdateForm::ShowGroupStatus(StatusRow& row, const StatusRowSpec& s
     // 1.
     row.But->setEnabled(true);
     row.But->setText(Q(Text("לחץ/י כאן לעדכון", "Click to update")));
-    row.But->setMinimumWidth(210);
+    row.But->setMinimumWidth(180);
     row.DatePicker->show();
     row.TimeLabel->clear();
     const TDateTime now = CurrentDateTime.load();

@@ -517,7 +517,8 @@ TEST_F(UpdateForm, BothLayoutsAndTheEnglishTexts) {
     EXPECT_FALSE(logOn.NewPanel->isHidden());
     EXPECT_TRUE(logOn.Row(9).But->isHidden());
     EXPECT_TRUE(logOn.ExitBut->isHidden());
-    EXPECT_EQ(logOn.height(), 250);
+    EXPECT_EQ(logOn.height(), logOn.NewPanel->y() + logOn.NewPanel->height());
+    EXPECT_EQ(logOn.MsgLabel->parentWidget(), logOn.NewPanel);
     EXPECT_EQ(logOn.windowTitle().toStdString(), "מסך עדכון נתונים");
 
     Settings.UpdateServerMode = 0;
