@@ -381,6 +381,29 @@ TEST_F(UpdateForm, EnteringWithoutAnUpdateSwitchesAutomaticUpdatingOnExceptOnSat
     EXPECT_EQ(WorkOnline, 0);
 }
 
+TEST_F(UpdateForm, TheLogOnControls) {
+    Settings.UpdateServerMode = 1;
+    Settings.InitialIntradayUpdate = 1;
+    TUpdateForm& f = form();
+    EXPECT_TRUE(f.UpdateIndayCB->isChecked());
+    EXPECT_FALSE(FileExists(client_.file("Defs2010.Dat")));
+    // The box stores its state in the whole settings record.
+    f.UpdateIndayCB->setChecked(false);
+    SettingsRecord written{};
+    ASSERT_TRUE(ReadSettingsFile(client_.file("Defs2010.Dat"), written));
+    EXPECT_EQ(written.InitialIntradayUpdate, 0);
+    EXPECT_EQ(written.UpdateServerMode, 1);
+    EXPECT_EQ(written.Language, 'H');
+    // The check box enables the fields.
+    f.UP_CheckBox->setChecked(false);
+    EXPECT_FALSE(f.UnameEdit->isEnabled());
+    EXPECT_FALSE(f.UpassEdit->isEnabled());
+    f.UP_CheckBox->setChecked(true);
+    EXPECT_TRUE(f.UnameEdit->isEnabled());
+    f.ForgotPassButClick();
+    EXPECT_EQ(urls_, std::vector<std::string>{SiteBaseUrl.get() + "Velcarta_User.shtml"});
+}
+
 TEST_F(UpdateForm, TheCommunicationTestsReadTheirPage) {
     const auto zipOf = [](const std::string& text) {
         return BuildZip({{"testzip.htm", text + "\r\n", 0, false}}).value();
