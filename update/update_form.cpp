@@ -142,11 +142,13 @@ void TUpdateForm::BuildWindow() {
     MsgPanel = Panel(this, "MsgPanel");
     auto* msg = new QHBoxLayout(MsgPanel);
     msg->setContentsMargins(8, 2, 8, 2);
+    msg->addStretch(1);
     MsgLabel = Label(MsgPanel, "MsgLabel", "");
     QFont bold = MsgLabel->font();
     bold.setBold(true);
     MsgLabel->setFont(bold);
-    msg->addWidget(MsgLabel, 1);
+    // Its place follows the layout (ApplyLayout).
+    MsgLabel->hide();
 }
 
 void TUpdateForm::BuildUserNamePanel() {
@@ -330,6 +332,7 @@ void TUpdateForm::ApplyLayout() {
         NewPanel->setFixedHeight(200);
         // The phase captions of the log-on update show under its buttons.
         static_cast<QGridLayout*>(NewPanel->layout())->addWidget(MsgLabel, 4, 0, 1, 2);
+        MsgLabel->show();
         // The daily groups come with the log-on update; the rows offer the intraday ones.
         for (StatusRow& row : Rows)
             if (row.kind < 10)
@@ -345,6 +348,8 @@ void TUpdateForm::ApplyLayout() {
     } else {
         for (QWidget* w : std::initializer_list<QWidget*>{MainPanel, ExitBut, DownloadIndexBut, CheckHttpBut, Panel1})
             w->show();
+        static_cast<QBoxLayout*>(MsgPanel->layout())->insertWidget(0, MsgLabel, 1);
+        MsgLabel->show();
         NewPanel->hide();
         resize(kWindowWidth, tallFont ? 448 : 480);
     }
