@@ -20,19 +20,8 @@ namespace {
 // A server file's first line replaces the built-in address only when it is an
 // http(s) address: a stray line must not send every request somewhere else.
 std::string ServerAddressFrom(const std::string& fileName, const std::string& fallback) {
-    const std::string path = DataFolder + fileName;
-    if (!FileExists(path)) return fallback;
-    const auto lines = ReadTextLines(path);
-    std::string first = lines && !lines->empty() ? lines->front() : std::string();
-    const size_t b = first.find_first_not_of(" \t\r\n");
-    const size_t e = first.find_last_not_of(" \t\r\n");
-    first = b == std::string::npos ? std::string() : first.substr(b, e - b + 1);
-    if (first.rfind("http://", 0) != 0 && first.rfind("https://", 0) != 0) {
-        WriteUpdateLog(fileName + ": not a web address, the built-in server stays");
-        return fallback;
-    }
-    if (first.back() != '/') first += '/';
-    return first;
+    if (!FileExists(DataFolder + fileName)) return fallback;
+    return ReadServerAddressFile(fileName).value_or(fallback);
 }
 
 // A loader that fails leaves what it loaded; start-up goes on.
@@ -48,6 +37,22 @@ void SwallowFailure(const char* what, Fn&& fn) {
 }
 
 }  // namespace
+
+std::optional<std::string> ReadServerAddressFile(const std::string& fileName) {
+    const std::string path = DataFolder + fileName;
+    if (!FileExists(path)) return std::nullopt;
+    const auto lines = ReadTextLines(path);
+    std::string first = lines && !lines->empty() ? lines->front() : std::string();
+    const size_t b = first.find_first_not_of(" \t\r\n");
+    const size_t e = first.find_last_not_of(" \t\r\n");
+    first = b == std::string::npos ? std::string() : first.substr(b, e - b + 1);
+    if (first.rfind("http://", 0) != 0 && first.rfind("https://", 0) != 0) {
+        WriteUpdateLog(fileName + ": not a web address, the built-in server stays");
+        return std::nullopt;
+    }
+    if (first.back() != '/') first += '/';
+    return first;
+}
 
 void InitializeShared() {
     // 1. The short date format is "dd/MM/yyyy" and the long time format "hh:mm:ss"

@@ -101,17 +101,17 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
     BuildWindow();
     WireQuickOpen();
     ConnectChartWindows();
-    // The update window's handlers write on the main window's message line.
-    ShowMainStatusHook = [](const std::string& text) {
-        if (ControlForm) ControlForm->ShowStatusMessage(text);
-    };
+    ConnectUpdateWindow();
     connect(&AutoUpdate_Timer, &QTimer::timeout, this, [this] { RunHandler([this] { AutoUpdate_TimerTimer(); }); });
     connect(&VelcartaPlus_Timer, &QTimer::timeout, this,
             [this] { RunHandler([this] { VelcartaPlus_TimerTimer(); }); });
     RunHandler([this] { FormCreate(); });
 }
 
-TControlForm::~TControlForm() { DisconnectChartWindows(); }
+TControlForm::~TControlForm() {
+    DisconnectUpdateWindow();
+    DisconnectChartWindows();
+}
 
 void TControlForm::Load_Options() { LoadOptions(); }
 

@@ -25,6 +25,7 @@
 #include "main/chart_request.h"
 #include "main/layout_rules.h"
 #include "platform/sys/date_time.h"
+#include "platform/sys/tcolor.h"
 
 class QAction;
 class QCheckBox;
@@ -137,14 +138,27 @@ public:
     void OpenInBrowser(const std::string& url);
     void DefineProxy(const std::string& host, std::int32_t port);
     void AbortDownload();
-    // Auto-update scheduler.
+    // Auto-update scheduler (main/auto_update.cpp).
     void AutoUpdate_TimerTimer();
     void ToggleAutoUpdate();
     void AutoUpdateLabelClick();
+    // Colours the "U" label and sets its hint.
+    void SetAutoUpdateLabel(TColor color, const std::string& hint);
+    // Communication check (main/com_check_panel.cpp).
+    void RunConnectionTest();
+    void ComCheckLoadButClick();
+    void ComCheckCopyButClick();
+    void ComCheckPanelButClick();
     // Indices ticker bar.
     void Update_NewPas(std::uint8_t showTime, std::uint8_t showValues);
     // Left browse panel.
     void SetBrowseCategory(const std::string& name);
+    // The seven alert views in the group list, the third selected.
+    void ListAlertViews();
+    // The panel shown in its alerts state (category "ALERTS").
+    void ShowAlertsState();
+    // Clears the editing flags of the browse and alerts grids.
+    void ClearGridEditingFlags();
     void PassingPanelBut1Click();
     void PassingPanelBut2Click();
     void PassingPanelBut3Click();
@@ -164,7 +178,8 @@ public:
     void PassingIncButClick();
     void PassingDecButClick();
     // Portfolio alerts.
-    void CheckPortfolioAlerts(std::uint8_t startSound);
+    // Rebuilds the alerts grid; the number of triggered alerts.
+    std::int32_t CheckPortfolioAlerts(std::uint8_t startSound);
     void ResetAlertViewState();
     void Clear_Alerts_ButClick();
     void PortfolioShowAllFilterButClick();
@@ -547,6 +562,8 @@ public:
     TTransparentButton* Qvchat_Send_But = nullptr;
     QCheckBox* QvChatAutoPopUp = nullptr;
     QLabel* QvChatMsgLabel = nullptr;
+    QWidget* ComCheckPanel = nullptr;
+    QTextEdit* ComCheckRichEdit = nullptr;
     QWidget* GanPanel = nullptr;
     QLabel* GanImage = nullptr;
     QLineEdit* GanStartEdit = nullptr;
@@ -562,6 +579,12 @@ public:
     TDateTime ExportDatePicker = 0;
     // The size of the chat board file at its last load.
     std::int64_t ChatFileSize = 0;
+    // The browse panel's category: "GENERAL" ... "ALERTS", or "" before the first choice.
+    std::string BrowseCategory;
+    // Minutes counted while an update runs (the scheduler's ticks).
+    int AutoUpdateTicks = 0;
+    // The colour of the "U" label.
+    TColor AutoUpdateLabelColor = 0xC0C0C0;
     // The screen width the layout step used.
     int LayoutScreenWidth = 0;
     // The security of the last mouse press on a ticker label.
@@ -605,6 +628,11 @@ private:
     // Moves and sizes the chart windows by one of the arrangement rules
     // (main/window_commands.cpp).
     void ArrangeChartWindows(Arrangement arrangement);
+    // Sets the hooks through which the update window reaches this window
+    // (main/update_window_link.cpp); the destructor clears them.
+    void ConnectUpdateWindow();
+    void DisconnectUpdateWindow();
+    void BuildComCheckPanel();
 
     QWidget* ClientArea = nullptr;
     QMdiArea* MdiArea = nullptr;

@@ -781,18 +781,24 @@ void TControlForm::BuildFloatingPanels() {
     gann->addLayout(gannRow);
     GanPanel->hide();
     GanPanel->setEnabled(false);
+
+    // ---- Communication check panel (main/com_check_panel.cpp) ----
+    BuildComCheckPanel();
 }
 
 void TControlForm::PlaceFloatingPanels() {
-    if (!ClientArea || !OpeningPanel || !Qv_ChatPanel || !GanPanel || !TopPanel || !FooterPanel) return;
+    if (!ClientArea || !OpeningPanel || !Qv_ChatPanel || !GanPanel || !ComCheckPanel || !TopPanel || !FooterPanel)
+        return;
     const int screenWidth = LayoutScreenWidth > 0 ? LayoutScreenWidth : width();
     OpeningPanel->move(screenWidth / 2 - 284, TopPanel->isVisible() ? TopPanel->height() + 20 : 20);
     const int tickerTop = FooterPanel->isVisible() ? FooterPanel->y() : ClientArea->height();
     Qv_ChatPanel->move(1, tickerTop - Qv_ChatPanel->height() - 30);
     GanPanel->move(std::max(0, ClientArea->width() / 2 - GanPanel->width() / 2), TopPanel->height() + 10);
+    ComCheckPanel->move(std::max(0, ClientArea->width() / 2 - ComCheckPanel->width() / 2), TopPanel->height() + 20);
     OpeningPanel->raise();
     Qv_ChatPanel->raise();
     GanPanel->raise();
+    ComCheckPanel->raise();
 }
 
 }  // namespace kvt

@@ -32,13 +32,7 @@ void TControlForm::DefineProxy(const std::string& host, std::int32_t port) { Mai
 // Aborts the chart download that the waiting box stands for (its cancel and time-out).
 void TControlForm::AbortDownload() { DownThrd::Abort(DownFamily::Chart); }
 
-// ---- Auto-update scheduler ----
-// One tick: starts, counts or abandons the automatic update.
-void TControlForm::AutoUpdate_TimerTimer() {}
-// Switches the automatic update on or off.
-void TControlForm::ToggleAutoUpdate() {}
-// The "U" label: asks to stop, or switches on.
-void TControlForm::AutoUpdateLabelClick() {}
+// ---- Auto-update scheduler: main/auto_update.cpp ----
 
 // ---- Indices ticker bar ----
 // Reads "Pas.qop" and "Pas_Vol.qop" and fills the six panels of the current page.
@@ -74,13 +68,15 @@ void TControlForm::PassingAlertsButClick() {
     PassingAlertsBut->SetDown(!PassingAlertsBut->Down());
     Load_Left_Grid();
 }
+// Clears BrowseGridEditing and AlertsGridEditing.
+void TControlForm::ClearGridEditingFlags() {}
 // Widens or narrows the panel by 20 pixels.
 void TControlForm::PassingIncButClick() {}
 void TControlForm::PassingDecButClick() {}
 
 // ---- Portfolio alerts ----
 // Rebuilds the alerts grid from every watch list's levels.
-void TControlForm::CheckPortfolioAlerts(std::uint8_t) {}
+std::int32_t TControlForm::CheckPortfolioAlerts(std::uint8_t) { return 0; }
 // The alert-view state at start-up: the third view pending, both markets, no filter, no rows.
 void TControlForm::ResetAlertViewState() {}
 // Clears the alert levels of the listed rows after asking.
@@ -125,9 +121,7 @@ void TControlForm::M_More_MaofClick() {}
 // A new Point & Figure window.
 void TControlForm::PF_GraphClick() {}
 // The chart chooser and the settings window: main/control_form_settings_commands.cpp.
-// The update window, then the database check.
-void TControlForm::M_File_UpdateClick() {}
-void TControlForm::CheckDatabaseFiles() {}
+// The update window and the database check: main/update_window_link.cpp.
 // The real-time window on its quotes, news or calculator page.
 void TControlForm::RealTimePopUpClick() {}
 void TControlForm::M_View_RealTimeFormClick() { RealTimePopUpClick(); }

@@ -35,7 +35,7 @@ StartupWindows CreateStartupWindows() {
     WaitingForm = w.waiting.get();
     w.control->show();
 
-    if (Settings.UpdateServerMode != 0 && TUpdateForm::IsBuilt()) w.update->show();
+    if (Settings.UpdateServerMode != 0) w.update->show();
     w.technical = std::make_unique<TTechnicalToolsForm>(w.control.get());
     TechnicalToolsForm = w.technical.get();
     w.technical->move(50, 400);

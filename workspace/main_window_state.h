@@ -37,6 +37,8 @@ inline std::atomic<std::uint8_t> WorkOnline{1};
 inline std::atomic<std::uint8_t> AutoUpdateOn{0};
 // An update (automatic or manual) runs.
 inline std::atomic<std::uint8_t> UpdateRunning{0};
+// Automatic updates abandoned since start-up; never reset while the program runs.
+inline int AutoUpdateAbandons = 0;
 // 1 once the real-time window may request quotes; the update's log-on step sets it.
 inline std::atomic<std::uint8_t> QuoteReady{0};
 

@@ -41,8 +41,8 @@ std::string FindOnPath(const std::string& program) {
     return {};
 }
 
-bool StartDetached(const std::vector<std::string>& argv) {
-    if (StartDetachedOverride) return StartDetachedOverride(argv);
+bool StartDetached(const std::vector<std::string>& argv, const std::string& workingFolder) {
+    if (StartDetachedOverride) return StartDetachedOverride(argv, workingFolder);
     if (argv.empty() || argv[0].empty()) return false;
     const std::string program = FindOnPath(argv[0]);
     if (program.empty()) return false;
@@ -72,6 +72,7 @@ bool StartDetached(const std::vector<std::string>& argv) {
 #endif
     posix_spawnattr_setflags(&attr, flags);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
 
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);

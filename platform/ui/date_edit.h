@@ -3,11 +3,19 @@
 // written in either. Qt lays the sections of a date edit out in reverse order in
 // a right-to-left application; the pattern is then handed over reversed, so that
 // the day still comes first.
+#include <QDate>
+
+#include "platform/sys/date_time.h"
+
 class QDateTimeEdit;
 
 namespace kvt {
 
 // Sets the day-month-year pattern for the application's current direction.
 void ShowDayMonthYear(QDateTimeEdit* edit);
+
+// The whole day of a TDateTime as a date edit holds it, and back (day number).
+QDate ToQDate(TDateTime date);
+TDateTime FromQDate(const QDate& date);
 
 }  // namespace kvt

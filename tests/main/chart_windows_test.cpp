@@ -186,23 +186,27 @@ protected:
     DataFolderScope scope{folder.path()};
 };
 
-TEST_F(StartupWindowsTest, WindowsWithoutContentsStayHidden) {
-    SettingsRecord r = DefaultSettings();
-    r.UpdateServerMode = 1;  // the update window is asked for at start
-    ASSERT_TRUE(WriteSettingsFile(folder.file("Defs2010.Dat"), r));
-    {
-        StartupWindows windows = CreateStartupWindows();
-        EXPECT_TRUE(windows.control->isVisible());
-        EXPECT_FALSE(windows.update->isVisible());
-        EXPECT_FALSE(windows.technical->isVisible());
-        EXPECT_EQ(windows.technical->pos(), QPoint(50, 400));
-        EXPECT_EQ(TechnicalToolsForm, windows.technical.get());
-        // The buy/sell button would open the annotation palette.
-        windows.control->TB_BuySelArrowClick();
-        EXPECT_FALSE(windows.tools->isVisible());
-        ForgetStartupWindows();
+TEST_F(StartupWindowsTest, TheUpdateWindowShowsWhenTheSettingsAskAndWindowsWithoutContentsStayHidden) {
+    for (const std::uint8_t mode : {std::uint8_t{0}, std::uint8_t{1}}) {
+        SCOPED_TRACE(int(mode));
+        SettingsRecord r = DefaultSettings();
+        r.UpdateServerMode = mode;  // non-zero: the update window is asked for at start
+        ASSERT_TRUE(WriteSettingsFile(folder.file("Defs2010.Dat"), r));
+        {
+            StartupWindows windows = CreateStartupWindows();
+            EXPECT_TRUE(windows.control->isVisible());
+            EXPECT_EQ(windows.update->isVisible(), mode != 0);
+            EXPECT_EQ(UpdateForm, windows.update.get());
+            EXPECT_FALSE(windows.technical->isVisible());
+            EXPECT_EQ(windows.technical->pos(), QPoint(50, 400));
+            EXPECT_EQ(TechnicalToolsForm, windows.technical.get());
+            // The buy/sell button would open the annotation palette.
+            windows.control->TB_BuySelArrowClick();
+            EXPECT_FALSE(windows.tools->isVisible());
+            ForgetStartupWindows();
+        }
+        EXPECT_EQ(ControlForm, nullptr);
     }
-    EXPECT_EQ(ControlForm, nullptr);
 }
 
 }  // namespace

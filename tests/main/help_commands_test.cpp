@@ -21,7 +21,7 @@ protected:
         form = std::make_unique<TControlForm>();
         SiteBaseUrl.set("https://site.example.org/");
         DataServerBaseUrl.set("http://data.example.org/");
-        StartDetachedOverride = [this](const Command& argv) {
+        StartDetachedOverride = [this](const Command& argv, const std::string&) {
             opened.push_back(argv.back());
             return true;
         };

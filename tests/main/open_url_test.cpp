@@ -58,7 +58,7 @@ TEST(OpenUrl, OpenInBrowserStartsTheBrowserOfBrowserIni) {
     DialogScript script;
     TControlForm form;
     std::vector<Command> started;
-    StartDetachedOverride = [&](const Command& argv) {
+    StartDetachedOverride = [&](const Command& argv, const std::string&) {
         started.push_back(argv);
         return true;
     };

@@ -26,7 +26,7 @@ protected:
         SiteBaseUrl.set("https://site.example.org/");
         SiteUserName.set("");
         form->OpeningPanel->hide();
-        StartDetachedOverride = [this](const Command& argv) {
+        StartDetachedOverride = [this](const Command& argv, const std::string&) {
             opened.push_back(argv.back());
             return true;
         };

@@ -70,7 +70,7 @@ TEST_F(PriceImportTest, QuoteSiteFileTakesTheTypedSymbolWhenTheChartOpens) {
 
 TEST_F(PriceImportTest, QuoteSitePageEncodesTheSymbol) {
     std::vector<std::string> opened;
-    StartDetachedOverride = [&](const std::vector<std::string>& argv) {
+    StartDetachedOverride = [&](const std::vector<std::string>& argv, const std::string&) {
         opened.push_back(argv.back());
         return true;
     };

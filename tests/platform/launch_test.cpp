@@ -20,6 +20,15 @@ TEST(Launch, StartsAProgramByArgumentVector) {
     EXPECT_TRUE(FileExists(target));
 }
 
+TEST(Launch, StartsInTheWorkingFolderGiven) {
+    test::TempFolder folder;
+    ASSERT_TRUE(StartDetached({"touch", "made-here.txt"}, folder.path()));
+    for (int i = 0; i < 200 && !FileExists(folder.file("made-here.txt")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_TRUE(FileExists(folder.file("made-here.txt")));
+    EXPECT_FALSE(StartDetached({"touch", "x"}, folder.file("no-such-folder")));
+}
+
 TEST(Launch, RefusesWhatCannotStart) {
     EXPECT_FALSE(StartDetached({}));
     EXPECT_FALSE(StartDetached({""}));
@@ -35,7 +44,7 @@ TEST(Launch, FindsProgramsOnPath) {
 
 TEST(Launch, OverrideReceivesTheVector) {
     std::vector<std::string> seen;
-    StartDetachedOverride = [&](const std::vector<std::string>& argv) {
+    StartDetachedOverride = [&](const std::vector<std::string>& argv, const std::string&) {
         seen = argv;
         return true;
     };

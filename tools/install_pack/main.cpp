@@ -1,5 +1,6 @@
-// Packs the workstation for the installer: install.zip holds the program and the
-// icons its shortcuts show, and Setup.ini beside the installer names the version.
+// Packs the workstation for the installer: install.zip holds the program, the
+// icons its shortcuts show and the communication check's script, and Setup.ini
+// beside the installer names the version.
 //   kvt-install-pack <install.zip> <Setup.ini> <version> <Kvt5 program>
 #include <QBuffer>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include "installer/pictures.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_write.h"
+#include "update/check_com_script.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
         kvt5,
         {"velcarta5.png", Png(WorkstationIcon(64)), 0, false},
         {"sc.png", Png(MessagesIcon(64)), 0, false},
+        {kCheckComScriptFile, CheckComScript(), 0, false},
     };
     const auto zip = BuildZip(entries);
     if (!zip) {
