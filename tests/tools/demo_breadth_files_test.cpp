@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "database/day_files.h"
 #include "database/price_codec.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/history_files.h"
+#include "tools/fixtures/quote_files.h"
 
 namespace kvt::fixtures {
 namespace {
@@ -16,6 +19,7 @@ TEST(DemoBreadth, EachDayHoldsAnArmsValue) {
     std::vector<std::int32_t> days;
     for (std::int32_t d = 45000; d < 45400; ++d) days.push_back(d);
     const std::vector<PriceBar> bars = MakeBreadthBars(days, 35, 3);
+    ASSERT_EQ(MakeDemoBreadth(days, days, 3).size(), 4u);
     ASSERT_EQ(bars.size(), days.size());
     double sum = 0;
     for (const PriceBar& b : bars) {
@@ -45,6 +49,16 @@ TEST(DemoBreadth, TheDemoFolderHasTheFourSeriesOnItsDays) {
         ASSERT_GT(bars.size(), 240u);
         EXPECT_EQ(bars.back().Date, DemoLastDay());
         for (std::size_t i = 1; i < bars.size(); ++i) ASSERT_LT(bars[i - 1].Date, bars[i].Date);
+    }
+    // The last day's group-1 day file publishes their newest records.
+    const std::string dayFile = DayFilePath(folder.path(), DemoLastDay(), 1);
+    const auto contents = ParseDayFile(FileSize(dayFile), ReadWholeFile(dayFile).value_or(""));
+    ASSERT_TRUE(contents->HeaderValid);
+    for (const std::int32_t number : {18000001, 18000002, 18000003, 18000004}) {
+        const DayRecord* record = contents->find(number);
+        ASSERT_NE(record, nullptr) << number;
+        const PriceBar newest = ReadHistoryFile(HistoryPath(folder.path(), 1, number), 1).back();
+        EXPECT_DOUBLE_EQ(DecodeDayRecord(*record, 1).Low, newest.Low);
     }
     // The Tel Aviv series trade Sunday to Thursday, the foreign ones Monday to Friday.
     for (const PriceBar& b : ReadHistoryFile(HistoryPath(folder.path(), 1, 18000001), 1)) EXPECT_LE(DayOfWeek(b.Date), 5);
