@@ -1,7 +1,8 @@
 // The chart window's heavy paths on the demo data: opening a daily chart window
 // (settings, build of the series, layout and the first painted chart with its
-// drawing pass), and the redraw of an open chart with five oscillator panes and
-// with every indicator of the drawing pass on.
+// drawing pass), and the redraw of an open chart with five oscillator panes, with
+// every indicator of the drawing pass on, and with the four signal options over
+// the whole history.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -165,5 +166,41 @@ void BM_RedrawEveryIndicator(benchmark::State& state) {
     SetRedrawCounters(state, *form);
 }
 BENCHMARK(BM_RedrawEveryIndicator)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// ReDrawGraph of an open daily chart of the whole history with the four buy and
+// sell signal options on.
+void BM_RedrawFourSignalOptions(benchmark::State& state) {
+    EnsureApplication();
+    const DemoData& data = DemoData::Get();
+    WriteGeneralSettings({"SHOW VOLUMES=1", "BUYSIGNALS=1", "SELLSIGNALS=1", "BUYSIGNALSCLOSE=1",
+                          "SELLSIGNALSCLOSE=1"});
+    auto form = OpenChart(data.share());
+    form->FromDate = form->Graph->FirstDate();
+    form->RangeChanged = 1;
+    form->ReDrawGraph();
+    for (auto _ : state) {
+        form->ReDrawGraph();
+        benchmark::DoNotOptimize(form->PriceImage().constBits());
+    }
+    SetRedrawCounters(state, *form);
+}
+BENCHMARK(BM_RedrawFourSignalOptions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same chart without the signal options, for comparison.
+void BM_RedrawWholeHistoryPlain(benchmark::State& state) {
+    EnsureApplication();
+    const DemoData& data = DemoData::Get();
+    WriteGeneralSettings({"SHOW VOLUMES=1"});
+    auto form = OpenChart(data.share());
+    form->FromDate = form->Graph->FirstDate();
+    form->RangeChanged = 1;
+    form->ReDrawGraph();
+    for (auto _ : state) {
+        form->ReDrawGraph();
+        benchmark::DoNotOptimize(form->PriceImage().constBits());
+    }
+    SetRedrawCounters(state, *form);
+}
+BENCHMARK(BM_RedrawWholeHistoryPlain)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
