@@ -167,13 +167,11 @@ void BM_RedrawEveryIndicator(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawEveryIndicator)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// ReDrawGraph of an open daily chart of the whole history with the four buy and
-// sell signal options on.
-void BM_RedrawFourSignalOptions(benchmark::State& state) {
+// ReDrawGraph of an open daily chart over its whole history with the given settings.
+void RedrawWholeHistory(benchmark::State& state, const std::vector<std::string>& settings) {
     EnsureApplication();
     const DemoData& data = DemoData::Get();
-    WriteGeneralSettings({"SHOW VOLUMES=1", "BUYSIGNALS=1", "SELLSIGNALS=1", "BUYSIGNALSCLOSE=1",
-                          "SELLSIGNALSCLOSE=1"});
+    WriteGeneralSettings(settings);
     auto form = OpenChart(data.share());
     form->FromDate = form->Graph->FirstDate();
     form->RangeChanged = 1;
@@ -183,24 +181,16 @@ void BM_RedrawFourSignalOptions(benchmark::State& state) {
         benchmark::DoNotOptimize(form->PriceImage().constBits());
     }
     SetRedrawCounters(state, *form);
+}
+
+// With the four buy and sell signal options on, and without them for comparison.
+void BM_RedrawFourSignalOptions(benchmark::State& state) {
+    RedrawWholeHistory(state, {"SHOW VOLUMES=1", "BUYSIGNALS=1", "SELLSIGNALS=1", "BUYSIGNALSCLOSE=1",
+                               "SELLSIGNALSCLOSE=1"});
 }
 BENCHMARK(BM_RedrawFourSignalOptions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The same chart without the signal options, for comparison.
-void BM_RedrawWholeHistoryPlain(benchmark::State& state) {
-    EnsureApplication();
-    const DemoData& data = DemoData::Get();
-    WriteGeneralSettings({"SHOW VOLUMES=1"});
-    auto form = OpenChart(data.share());
-    form->FromDate = form->Graph->FirstDate();
-    form->RangeChanged = 1;
-    form->ReDrawGraph();
-    for (auto _ : state) {
-        form->ReDrawGraph();
-        benchmark::DoNotOptimize(form->PriceImage().constBits());
-    }
-    SetRedrawCounters(state, *form);
-}
+void BM_RedrawWholeHistoryPlain(benchmark::State& state) { RedrawWholeHistory(state, {"SHOW VOLUMES=1"}); }
 BENCHMARK(BM_RedrawWholeHistoryPlain)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -364,6 +364,27 @@ std::unique_ptr<kvt::PriceSeries> DemoSeries(std::size_t count) {
     return series;
 }
 
+// A daily chart of the demo bars, every bar visible.
+std::unique_ptr<kvt::TStockGraph> DemoGraph(std::size_t count) {
+    const auto series = DemoSeries(count);
+    auto graph = std::make_unique<kvt::TStockGraph>();
+    graph->Count = series->Count;
+    for (std::int32_t i = 1; i <= series->Count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        graph->Dates[k] = series->Date[k];
+        graph->Open[k] = series->Open[k];
+        graph->High[k] = series->High[k];
+        graph->Low[k] = series->Low[k];
+        graph->Close[k] = series->Close[k];
+        graph->Volume[k] = series->Volume[k];
+    }
+    graph->FirstVisibleBar = 1;
+    graph->LastVisibleBar = graph->Count;
+    graph->Security.Number = kShare;
+    graph->Security.Name.set("Demo share");
+    return graph;
+}
+
 // AnalyzeSwingTrend up to the last of 1350 bars, without and with a target analysis.
 void BM_AnalyzeSwingTrend(benchmark::State& state) {
     const auto series = DemoSeries(1350);
@@ -381,21 +402,7 @@ BENCHMARK(BM_AnalyzeSwingTrend)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->
 // The text export of a daily chart of 1345 visible bars, each with its trend power.
 void BM_ExportToText(benchmark::State& state) {
     const kvt::bench::BenchFolder folder("kvt-export-bench");
-    auto graph = std::make_unique<kvt::TStockGraph>();
-    const auto bars = kvt::fixtures::DemoShareBars(1345);
-    graph->Count = static_cast<std::int32_t>(bars.size());
-    for (std::size_t i = 0; i < bars.size(); ++i) {
-        graph->Dates[i + 1] = bars[i].Date;
-        graph->Open[i + 1] = bars[i].Open;
-        graph->High[i + 1] = bars[i].High;
-        graph->Low[i + 1] = bars[i].Low;
-        graph->Close[i + 1] = bars[i].Close;
-        graph->Volume[i + 1] = bars[i].Volume;
-    }
-    graph->FirstVisibleBar = 1;
-    graph->LastVisibleBar = graph->Count;
-    graph->Security.Number = kShare;
-    graph->Security.Name.set("Demo share");
+    const auto graph = DemoGraph(1345);
     const std::string file = folder.path() + "export.xls";
     for (auto _ : state) {
         if (!graph->ExportToText(file, 0, 1, 0)) state.SkipWithError("export failed");
@@ -423,19 +430,7 @@ void BM_FourSignalOverlays(benchmark::State& state) {
     EnsureGuiApplication();
     kvt::Settings = kvt::DefaultSettings();
     kvt::SetThemeColors(0);
-    auto graph = std::make_unique<kvt::TStockGraph>();
-    const auto bars = kvt::fixtures::DemoShareBars(1345);
-    graph->Count = static_cast<std::int32_t>(bars.size());
-    for (std::size_t i = 0; i < bars.size(); ++i) {
-        graph->Dates[i + 1] = bars[i].Date;
-        graph->Open[i + 1] = bars[i].Open;
-        graph->High[i + 1] = bars[i].High;
-        graph->Low[i + 1] = bars[i].Low;
-        graph->Close[i + 1] = bars[i].Close;
-        graph->Volume[i + 1] = bars[i].Volume;
-    }
-    graph->FirstVisibleBar = 1;
-    graph->LastVisibleBar = graph->Count;
+    const auto graph = DemoGraph(1345);
     graph->PlotWidth = 1140;
     graph->PlotHeight = 480;
     graph->FullWidth = 1200;

@@ -293,8 +293,8 @@ TEST_F(Breadth, FilesReadTheirNewestRecords) {
     EXPECT_EQ(ReadBreadthRecords(18000001).size(), 1350u);
     const std::vector<PriceBar> newest = ReadBreadthRecords(18000002);
     ASSERT_EQ(newest.size(), 1349u);
-    EXPECT_EQ(newest.front().Date, static_cast<std::int32_t>(kDay) + 2);
-    EXPECT_EQ(newest.back().Date, static_cast<std::int32_t>(kDay) + 1350);
+    EXPECT_EQ(+newest.front().Date, static_cast<std::int32_t>(kDay) + 2);
+    EXPECT_EQ(+newest.back().Date, static_cast<std::int32_t>(kDay) + 1350);
     EXPECT_TRUE(ReadBreadthRecords(18000003).empty());
 }
 

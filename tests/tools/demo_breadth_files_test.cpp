@@ -23,17 +23,17 @@ TEST(DemoBreadth, EachDayHoldsAnArmsValue) {
     ASSERT_EQ(bars.size(), days.size());
     double sum = 0;
     for (const PriceBar& b : bars) {
-        EXPECT_GE(b.Open, 1);
-        EXPECT_GE(b.Close, 1);
+        EXPECT_GE(+b.Open, 1);
+        EXPECT_GE(+b.Close, 1);
         EXPECT_EQ(b.Open + b.Close, 35);
-        EXPECT_GT(b.Low, 0);
-        EXPECT_GT(b.High, 0);
+        EXPECT_GT(+b.Low, 0);
+        EXPECT_GT(+b.High, 0);
         sum += b.Open / b.Close / (b.Low / b.High) * 100;
     }
     // Around an even market on average.
     EXPECT_GT(sum / static_cast<double>(bars.size()), 50);
     EXPECT_LT(sum / static_cast<double>(bars.size()), 200);
-    EXPECT_EQ(MakeBreadthBars(days, 35, 3).front().Low, bars.front().Low);
+    EXPECT_EQ(+MakeBreadthBars(days, 35, 3).front().Low, +bars.front().Low);
 }
 
 TEST(DemoBreadth, TheDemoFolderHasTheFourSeriesOnItsDays) {
@@ -47,7 +47,7 @@ TEST(DemoBreadth, TheDemoFolderHasTheFourSeriesOnItsDays) {
         SCOPED_TRACE(number);
         const std::vector<PriceBar> bars = ReadHistoryFile(HistoryPath(folder.path(), 1, number), 1);
         ASSERT_GT(bars.size(), 240u);
-        EXPECT_EQ(bars.back().Date, DemoLastDay());
+        EXPECT_EQ(+bars.back().Date, DemoLastDay());
         for (std::size_t i = 1; i < bars.size(); ++i) ASSERT_LT(bars[i - 1].Date, bars[i].Date);
     }
     // The last day's group-1 day file publishes their newest records.
@@ -58,7 +58,7 @@ TEST(DemoBreadth, TheDemoFolderHasTheFourSeriesOnItsDays) {
         const DayRecord* record = contents->find(number);
         ASSERT_NE(record, nullptr) << number;
         const PriceBar newest = ReadHistoryFile(HistoryPath(folder.path(), 1, number), 1).back();
-        EXPECT_DOUBLE_EQ(DecodeDayRecord(*record, 1).Low, newest.Low);
+        EXPECT_DOUBLE_EQ(DecodeDayRecord(*record, 1).Low, +newest.Low);
     }
     // The Tel Aviv series trade Sunday to Thursday, the foreign ones Monday to Friday.
     for (const PriceBar& b : ReadHistoryFile(HistoryPath(folder.path(), 1, 18000001), 1)) EXPECT_LE(DayOfWeek(b.Date), 5);
