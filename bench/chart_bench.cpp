@@ -1,7 +1,8 @@
 // The chart window's heavy paths on the demo data: opening a daily chart window
 // (settings, build of the series, layout and the first painted chart with its
-// drawing pass), and the redraw of an open chart with five oscillator panes and
-// with every indicator of the drawing pass on.
+// drawing pass), and the redraw of an open chart with five oscillator panes, with
+// every indicator of the drawing pass on, and with the four signal options over
+// the whole history.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -165,5 +166,31 @@ void BM_RedrawEveryIndicator(benchmark::State& state) {
     SetRedrawCounters(state, *form);
 }
 BENCHMARK(BM_RedrawEveryIndicator)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// ReDrawGraph of an open daily chart over its whole history with the given settings.
+void RedrawWholeHistory(benchmark::State& state, const std::vector<std::string>& settings) {
+    EnsureApplication();
+    const DemoData& data = DemoData::Get();
+    WriteGeneralSettings(settings);
+    auto form = OpenChart(data.share());
+    form->FromDate = form->Graph->FirstDate();
+    form->RangeChanged = 1;
+    form->ReDrawGraph();
+    for (auto _ : state) {
+        form->ReDrawGraph();
+        benchmark::DoNotOptimize(form->PriceImage().constBits());
+    }
+    SetRedrawCounters(state, *form);
+}
+
+// With the four buy and sell signal options on, and without them for comparison.
+void BM_RedrawFourSignalOptions(benchmark::State& state) {
+    RedrawWholeHistory(state, {"SHOW VOLUMES=1", "BUYSIGNALS=1", "SELLSIGNALS=1", "BUYSIGNALSCLOSE=1",
+                               "SELLSIGNALSCLOSE=1"});
+}
+BENCHMARK(BM_RedrawFourSignalOptions)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_RedrawWholeHistoryPlain(benchmark::State& state) { RedrawWholeHistory(state, {"SHOW VOLUMES=1"}); }
+BENCHMARK(BM_RedrawWholeHistoryPlain)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

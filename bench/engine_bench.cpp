@@ -1,7 +1,9 @@
 // The chart engine's heavy paths: building a chart series object over ten years of
 // daily history as days, weeks and months, over ten trading days of 5-minute
 // intraday bars read from tick files, and over 60 days of 60-minute bars read from
-// full-size real-time files; and painting a full daily candle chart.
+// full-size real-time files; painting a full daily candle chart; and the pattern
+// analyses over a whole series: the swing engine, the text export with its trend
+// power column and the Point & Figure columns.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -11,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -24,7 +27,11 @@
 #include "database/settings_record.h"
 #include "engine/canvas_primitives.h"
 #include "engine/indicator_registry.h"
+#include "engine/overlay_painters.h"
+#include "engine/pf_columns.h"
+#include "engine/signal_rules.h"
 #include "engine/stock_graph.h"
+#include "engine/swing_trend.h"
 #include "platform/sys/record_file.h"
 #include "platform/ui/canvas.h"
 #include "tools/fixtures/demo_folder.h"
@@ -339,5 +346,107 @@ void BM_IndicatorRow(benchmark::State& state) {
 BENCHMARK(BM_IndicatorRow)
     ->DenseRange(0, static_cast<int>(kvt::indicators::IndicatorTable().size()) - 1)
     ->Unit(benchmark::kMicrosecond);
+
+// ---- analyses over a whole series ----
+
+std::unique_ptr<kvt::PriceSeries> DemoSeries(std::size_t count) {
+    auto series = std::make_unique<kvt::PriceSeries>();
+    const auto bars = kvt::fixtures::DemoShareBars(count);
+    series->Count = static_cast<std::int32_t>(bars.size());
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        series->Date[i + 1] = bars[i].Date;
+        series->Open[i + 1] = bars[i].Open;
+        series->High[i + 1] = bars[i].High;
+        series->Low[i + 1] = bars[i].Low;
+        series->Close[i + 1] = bars[i].Close;
+        series->Volume[i + 1] = bars[i].Volume;
+    }
+    return series;
+}
+
+// A daily chart of the demo bars, every bar visible.
+std::unique_ptr<kvt::TStockGraph> DemoGraph(std::size_t count) {
+    const auto series = DemoSeries(count);
+    auto graph = std::make_unique<kvt::TStockGraph>();
+    graph->Count = series->Count;
+    for (std::int32_t i = 1; i <= series->Count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        graph->Dates[k] = series->Date[k];
+        graph->Open[k] = series->Open[k];
+        graph->High[k] = series->High[k];
+        graph->Low[k] = series->Low[k];
+        graph->Close[k] = series->Close[k];
+        graph->Volume[k] = series->Volume[k];
+    }
+    graph->FirstVisibleBar = 1;
+    graph->LastVisibleBar = graph->Count;
+    graph->Security.Number = kShare;
+    graph->Security.Name.set("Demo share");
+    return graph;
+}
+
+// AnalyzeSwingTrend up to the last of 1350 bars, without and with a target analysis.
+void BM_AnalyzeSwingTrend(benchmark::State& state) {
+    const auto series = DemoSeries(1350);
+    const auto mode = static_cast<std::uint8_t>(state.range(0));
+    for (auto _ : state) {
+        kvt::SwingTrendResult result;
+        result.TargetMode = mode;
+        benchmark::DoNotOptimize(kvt::AnalyzeSwingTrend(*series, series->Count, result));
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["bars"] = series->Count;
+}
+BENCHMARK(BM_AnalyzeSwingTrend)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The text export of a daily chart of 1345 visible bars, each with its trend power.
+void BM_ExportToText(benchmark::State& state) {
+    const kvt::bench::BenchFolder folder("kvt-export-bench");
+    const auto graph = DemoGraph(1345);
+    const std::string file = folder.path() + "export.xls";
+    for (auto _ : state) {
+        if (!graph->ExportToText(file, 0, 1, 0)) state.SkipWithError("export failed");
+    }
+    state.counters["bars"] = graph->Count;
+}
+BENCHMARK(BM_ExportToText)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The Point & Figure columns of 1350 bars with the price-table box and a reversal of 3.
+void BM_BuildPFColumns(benchmark::State& state) {
+    const auto series = DemoSeries(1350);
+    auto table = std::make_unique<kvt::PFColumnTable>();
+    for (auto _ : state) {
+        kvt::BuildPFColumns(*series, kvt::kPFBoxByPrice, 3, series->Date[1], series->Date[1350], 0, 0, *table);
+        benchmark::DoNotOptimize(table->Count);
+    }
+    state.counters["bars"] = series->Count;
+    state.counters["columns"] = table->Count;
+}
+BENCHMARK(BM_BuildPFColumns)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The four buy and sell signal overlays of a daily chart whose 1345 bars are all
+// visible, on a 1200 x 500 price image.
+void BM_FourSignalOverlays(benchmark::State& state) {
+    EnsureGuiApplication();
+    kvt::Settings = kvt::DefaultSettings();
+    kvt::SetThemeColors(0);
+    const auto graph = DemoGraph(1345);
+    graph->PlotWidth = 1140;
+    graph->PlotHeight = 480;
+    graph->FullWidth = 1200;
+    graph->LayoutBars();
+    graph->ComputeScaleRange(0, 0, 0);
+    QImage image(1200, 500, QImage::Format_RGB32);
+    kvt::Canvas canvas(image);
+    for (auto _ : state) {
+        kvt::DrawBuySignals(*graph, canvas, 1, 1, kvt::kBuyLetter, 'D');
+        kvt::DrawSellSignals(*graph, canvas, 1, 1, kvt::kSellLetter, 'U');
+        kvt::DrawSellSignals(*graph, canvas, 0, 0, kvt::kCloseLetter, 'D');
+        kvt::DrawBuySignals(*graph, canvas, 0, 0, kvt::kCloseLetter, 'U');
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["bars"] = graph->Count;
+}
+BENCHMARK(BM_FourSignalOverlays)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

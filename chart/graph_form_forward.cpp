@@ -1,12 +1,13 @@
 // Entry points of the chart window that its other parts fill in: the refresh and
 // real-time timers, news, in-chart alerts, export, the overlay menus, the trend
 // panel, resizing and the day cursor, the mouse read-outs, the Fibonacci
-// calculator, and three lookups of
-// the price database and the chart engine. Each does nothing yet, so that the
-// build and the drawing pass can call them in their places.
+// calculator, and two lookups of the price database. Each does nothing yet, so
+// that the build and the drawing pass can call them in their places. Also the
+// trend power of the last visible bar.
 #include "chart/graph_form.h"
 
 #include "chart/chart_commands.h"
+#include "engine/stock_graph.h"
 #include "engine/tool_store.h"
 
 namespace kvt {
@@ -86,8 +87,9 @@ void TGraphForm::Resizing_Graph() { FormResize(); }
 std::string TGraphForm::Fund_Short_Code() { return std::string(); }
 std::int32_t TGraphForm::Arbitrage_Partner() { return 0; }
 void TGraphForm::Compute_Trend_Power() {
-    TrendPower = 0;
-    PivotLevels = {};
+    if (!Graph) return;
+    // Below bar 20 the score is 0 and the levels keep their values.
+    TrendPower = Graph->ComputeTrendPower(0, PivotLevels);
 }
 
 }  // namespace kvt

@@ -13,8 +13,6 @@
 // math of indicator_math.h; a routine only places and draws them, and puts back
 // the settings' line width, ThickLineFlag and the pen styles it changed.
 //
-// DrawArms is filled by the breadth overlays and draws nothing yet.
-//
 // GUI thread only.
 #include <array>
 #include <cstdint>
@@ -151,7 +149,9 @@ int DrawDetrended(TStockGraph& graph, const PainterTarget& target, int days);
 void DrawAoAc(TStockGraph& graph, const PainterTarget& target, int p1, int p2, char kind);
 // kind 1 bull power, 2 bear power.
 void DrawElderRay(TStockGraph& graph, const PainterTarget& target, int days, int kind);
-// The Arms index of a breadth index, with its moving average; the last average.
+// The days-bar moving average of the Arms index of a breadth series (breadth.h)
+// over the visible bars, with its 100 level; the last visible average (0 when the
+// breadth file is missing).
 double DrawArms(TStockGraph& graph, const PainterTarget& target, int days, std::int32_t breadthSeries);
 
 }  // namespace kvt

@@ -4,8 +4,8 @@
 // resistance areas, the numbered buy and sell signal marks, and the stored
 // drawing tools of the chart's tool file.
 //
-// The bodies here draw nothing yet; the overlay part fills them
-// in without changing these signatures. GUI thread only.
+// What they mark is computed in price_structure.h and signal_rules.h; these only
+// draw. GUI thread only.
 #include <array>
 #include <cstdint>
 

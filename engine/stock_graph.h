@@ -18,6 +18,8 @@
 #include "database/master_table.h"
 #include "database/strategy_chart.h"
 #include "engine/aggregation.h"
+#include "engine/trend_power.h"
+#include "platform/sys/result.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/tcolor.h"
 
@@ -96,6 +98,10 @@ BarWidths ChooseBarWidths(double barSpacing, bool noAutoWidth);
 struct BarReadout {
     std::string DateText, CloseText, LowText, HighText, VolumeText, OpenText;
     std::string ChangeText, OpenCloseText, GapText, RangeText;
+    // Asked for with the trend flag and a bar index: the bar's trend-power score and
+    // pivot levels (left at 0 otherwise).
+    std::int32_t TrendPower = 0;
+    PivotLevelSet Pivots{};
 };
 // The format of a price in the readout, chosen by the digits before its point:
 // "%1.4f" for one or two, "%f" for four, "%5.0f" for five to nine, else "%f".
@@ -221,8 +227,35 @@ public:
     double XToBarIndex(double x) const;
     double YToPrice(std::int32_t y) const;
     std::int32_t PriceToY(double price) const;
-    // Index 0 finds the bar from the date.
-    BarReadout GetBarReadout(std::int32_t index, TDateTime date) const;
+    // Index 0 finds the bar from the date. With wantTrendPower and an index above 0
+    // the readout also carries the bar's trend power and pivot levels.
+    BarReadout GetBarReadout(std::int32_t index, TDateTime date, std::uint8_t wantTrendPower = 0) const;
+
+    // ---- analyses of the chart's own bars ----
+    // The trend-power score (0-100) of the bar (0: the last visible bar) with its
+    // pivot levels; below bar 20, and beyond the last bar, 0 and pivots untouched.
+    std::int32_t ComputeTrendPower(std::int32_t bar, PivotLevelSet& pivots) const;
+    // The tab-separated export of the bars, replacing the file (Windows-1255, CR LF):
+    // an optional title line, then the intraday bars (all, or with lastDayOnly the
+    // last bar's day) with their times, or the visible daily bars with their trend
+    // power. withTime adds the time to the daily dates.
+    Status ExportToText(const std::string& FileName, std::uint8_t WithTime, std::uint8_t TitleLine,
+                        std::uint8_t LastDayOnly) const;
+    // Appends the levels of a text file of prices (one per line; green supports at
+    // or below the last close, red resistances above it; with OnlyCrossed only those
+    // the last close crossed since the previous close) and then the support and
+    // resistance of the security in today's scanner statistics, as computed levels
+    // of the chart's tool file. A missing or empty file adds nothing at all. The
+    // number of levels added.
+    int LoadSupportResistance(const std::string& FileName, char PeriodChar, char ToolSlot,
+                              std::uint8_t OnlyCrossed) const;
+    // Appends grey computed levels at the chart's highest high and lowest low and at
+    // the local lows and highs of its last 53 bars. The number of levels added.
+    int AddAutoLevels(char PeriodChar, char ToolSlot) const;
+    // No bar from b - 19 to b + 5 has a lower low (higher high); false below bar 20
+    // and for the last five bars.
+    bool IsLocalLow(std::int32_t b) const;
+    bool IsLocalHigh(std::int32_t b) const;
 
     // ---- painting ----
     // Paints the price chart on a canvas already filled with the background and

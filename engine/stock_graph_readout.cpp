@@ -24,7 +24,7 @@ std::string PercentText(double value) { return FormatNumber("%f", value) + "%"; 
 
 }  // namespace
 
-BarReadout TStockGraph::GetBarReadout(std::int32_t index, TDateTime date) const {
+BarReadout TStockGraph::GetBarReadout(std::int32_t index, TDateTime date, std::uint8_t wantTrendPower) const {
     BarReadout out;
     const std::int32_t count = std::min(Count, kMaxChartBars);
     if (count < 1) return out;
@@ -41,6 +41,7 @@ BarReadout TStockGraph::GetBarReadout(std::int32_t index, TDateTime date) const 
         }
     }
     bar = std::clamp(bar, 1, count);
+    if (wantTrendPower && index > 0) out.TrendPower = ComputeTrendPower(bar, out.Pivots);
 
     // Intraday bars compare with the close of the previous day, daily bars with the bar before.
     std::int32_t reference = bar > 1 ? bar - 1 : 1;

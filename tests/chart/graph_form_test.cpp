@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
@@ -29,6 +30,8 @@
 #include "database/watch_list.h"
 #include "engine/indicator_painters.h"
 #include "engine/stock_graph.h"
+#include "engine/support_resistance.h"
+#include "engine/tool_store.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
@@ -553,6 +556,85 @@ TEST_F(GraphForm, IndicatorPassDrawsEveryPaneWithValues) {
         EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(folder) + "/indicators.png"));
         form->OscillatorImage().save(QString::fromLocal8Bit(folder) + "/indicators-oscillators.png");
         form->PriceImage().save(QString::fromLocal8Bit(folder) + "/indicators-price.png");
+    }
+}
+
+// Count of pixels of a colour in the image.
+int CountPixels(const QImage& image, TColor color) {
+    const QRgb wanted = qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF)) ++n;
+    return n;
+}
+
+// The pattern and signal overlays on a demo share: sequences with their turns,
+// Darvas boxes, min/max areas, the four signal options, the computed levels of the
+// weekly history in the tool file and a buy mark with its exits. With
+// KVT_SHOT_DIR set the window is saved there as "overlays.png".
+TEST_F(GraphForm, SequencesBoxesLevelsAndSignalsOnADemoChart) {
+    WriteDefs({"SHOW VOLUMES=1", "REZEF=1", "TREND=1", "DARVAS=1", "DARVAS PERCENTAGE=10", "DARVAS CANDLES=4",
+               "MINMAXAREAS=1", "BUYSIGNALS=1", "SELLSIGNALS=1", "BUYSIGNALSCLOSE=1", "SELLSIGNALSCLOSE=1"});
+    const SecurityRecord share = FirstOfGroup(2);
+    TGraphForm* form = Open(share, 1200, 760);
+    ASSERT_TRUE(form->Graph);
+    TStockGraph& g = *form->Graph;
+    form->FromDate = g.LastBarDate() - 120;
+    form->RangeChanged = 1;
+
+    // The levels, as the chart's level command puts them into its tool file.
+    const std::string levels = DataFolder + "LvlTmp.dat";
+    ComputeSupportResistance(share.Number, share.Group, levels);
+    ASSERT_TRUE(FileExists(levels));
+    EXPECT_GT(g.LoadSupportResistance(levels, 'D', 0, 0), 0);
+    // A buy mark, 30 bars before the last bar.
+    const std::int32_t entry = g.Count - 30;
+    const TDateTime day = g.Dates[static_cast<std::size_t>(entry)];
+    ASSERT_TRUE(AppendTaggedTool(0, 0, clGreen, day, day, g.LowAt(entry), g.LowAt(entry), share, 19, 'D', 0, ""));
+
+    form->ReDrawGraph();
+    for (const char* painter : {"DrawSequences", "DrawDarvasBoxes", "DrawMinMaxAreas", "DrawBuySignals",
+                                "DrawSellSignals", "DrawStoredTools"})
+        EXPECT_FALSE(form->Failures.Noted(painter)) << painter;
+    EXPECT_FALSE(form->RezefGroupBox3->isHidden());
+    EXPECT_NE(form->CurrentSequenceValue, 0);
+    const QImage& price = form->PriceImage();
+    EXPECT_GT(CountPixels(price, clGreen), 200);  // signal marks, sequence lines, areas, levels
+    EXPECT_GT(CountPixels(price, clRed), 200);
+    EXPECT_GT(CountPixels(price, 8421504), 0);  // the grey level lines drawn only where no bar covers them
+
+    if (const QByteArray folder = qgetenv("KVT_SHOT_DIR"); !folder.isEmpty()) {
+        form->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(folder) + "/overlays.png"));
+        price.save(QString::fromLocal8Bit(folder) + "/overlays-price.png");
+    }
+}
+
+// The TA-35 chart with its Arms band over the breadth series of the demo data. With
+// KVT_SHOT_DIR set the window is saved there as "arms-1334.png".
+TEST_F(GraphForm, TheArmsBandOfTheIndexChart) {
+    WriteDefs({"SHOW VOLUMES=1", "ARMS DAYS=10"});
+    const SecurityRecord index = FindSecurity("", 0, 1334, "", 1);
+    ASSERT_EQ(index.Number, 1334);
+    TGraphForm* form = Open(index, 1200, 760);
+    ASSERT_TRUE(form->Graph);
+    // The general settings open every chart without it; the menu item switches it on.
+    EXPECT_TRUE(form->Pu_Arms->isEnabled());
+    form->ChartIndicators.Arms = 1;
+    form->ReDrawGraph();
+    EXPECT_FALSE(form->Failures.Noted("DrawArms"));
+    const auto legend = std::find_if(form->LastLegends.begin(), form->LastLegends.end(),
+                                     [](const ChartLegend& l) { return l.Text.rfind("Arms MA 10 = ", 0) == 0; });
+    ASSERT_NE(legend, form->LastLegends.end());
+    EXPECT_NE(legend->Text, "Arms MA 10 = 0.0");
+    EXPECT_GT(CountPixels(form->OscillatorImage(), ChartColors[6]), 100);
+
+    if (const QByteArray folder = qgetenv("KVT_SHOT_DIR"); !folder.isEmpty()) {
+        form->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(folder) + "/arms-1334.png"));
     }
 }
 
