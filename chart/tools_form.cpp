@@ -242,6 +242,8 @@ void TToolsForm::BuildControls() {
     DateTimePicker1 = new QDateTimeEdit(this);
     DateTimePicker1->setObjectName("DateTimePicker1");
     DateTimePicker1->setCalendarPopup(true);
+    // Day first, read left to right in either direction of the window.
+    DateTimePicker1->setLayoutDirection(Qt::LeftToRight);
     DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     BuyCb = new QCheckBox(QStringLiteral("קנייה"), this);
     BuyCb->setObjectName("BuyCb");

@@ -1,6 +1,9 @@
 // The chart window's mouse tools on an open daily chart: the records the line and
 // analysis tools store, zoom and drag-scrolling, the reset of the tools.
 #include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
 #include <QImage>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -71,8 +74,22 @@ TEST_F(MouseTools, DrawsALineAFanAndATextBoxWithTheMouse) {
 
     f->ReDrawGraph();
     if (const char* dir = std::getenv("KVT_SHOT_DIR")) {
-        QDir().mkpath(QString::fromUtf8(dir));
-        EXPECT_TRUE(f->grab().save(QString::fromUtf8(dir) + "/chart_mouse_tools.png"));
+        const QString folder = QString::fromUtf8(dir);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(f->grab().save(folder + "/chart_mouse_tools.png"));
+        palette.show();
+        Flush();
+        EXPECT_TRUE(palette.grab().save(folder + "/annotation_palette.png"));
+        palette.hide();
+        // The line popup over the chart, as the screen shows it.
+        f->move(0, 0);
+        QtMoveTo(f, X(f, b1), Y(f, low));
+        QTest::mouseClick(f->GraphImage, Qt::RightButton, {}, QPoint(X(f, b1), Y(f, low)));
+        QTest::qWait(300);
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            EXPECT_TRUE(screen->grabWindow(0).save(folder + "/line_popup_screen.png"));
+        }
+        f->LinesPopUp->hide();
     }
 }
 
