@@ -651,6 +651,9 @@ private:
     void ReleaseToolButton(int Button);
     void ShowStatus(const std::string& Text);
     char PeriodLetterOfChart() const;
+    // The measurement box of a percent ruler from P1 to P2, left on the image.
+    void DrawRulerMeasure(PixelPoint P1, PixelPoint P2, double Price1, double Price2, TDateTime Date1,
+                          TDateTime Date2, bool Left);
     // The date and the pixel offset stored for a pixel x.
     std::pair<TDateTime, std::int32_t> DateAndOffset(int X) const;
 

@@ -256,6 +256,9 @@ bool TGraphForm::TakeSelectedTool() {
     if (!RemoveToolAt(Hit.Index, Security, period, slot, removed)) return false;
     SelectedTool = removed;
     if (CleanImageCreated && CleanImage.size() == PriceImage().size()) PriceImage() = CleanImage.copy();
+    // The pixels kept under a preview belong to the picture replaced here.
+    PriceSaved.NoRestore = 1;
+    OscSaved.NoRestore = 1;
     return true;
 }
 
@@ -512,6 +515,8 @@ void TGraphForm::OscilatorScrollerStatus_ButClick() {
     OscillatorScrolling = OscillatorScrolling ? 0 : 1;
     OscilatorScrollerStatus_But->SetDown(OscillatorScrolling == 1);
     OscilPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PriceSaved.NoRestore = 1;
+    OscSaved.NoRestore = 1;
     DrawTechToolsAndGraph();
 }
 

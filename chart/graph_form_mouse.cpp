@@ -128,6 +128,31 @@ std::pair<TDateTime, std::int32_t> TGraphForm::DateAndOffset(int X) const {
     return {date, X - Graph->DateToX(date)};
 }
 
+void TGraphForm::DrawRulerMeasure(PixelPoint P1, PixelPoint P2, double Price1, double Price2, TDateTime Date1,
+                                  TDateTime Date2, bool Left) {
+    const TStockGraph& g = *Graph;
+    MeasureBox box;
+    box.ImageWidth = PriceImage().width();
+    box.ImageHeight = PriceImage().height();
+    box.ScaleMode = static_cast<std::uint8_t>(ScaleMode);
+    box.StartPrice = Price1;
+    box.EndPrice = Price2;
+    box.PriceUnit = Security.Group;
+    box.StartDate = Date1;
+    box.EndDate = Date2;
+    box.StartBar = Rnd(g.XToBarIndex(P1.x));
+    box.EndBar = Rnd(g.XToBarIndex(P2.x));
+    box.X1 = P1.x;
+    box.Y1 = P1.y;
+    box.X2 = P2.x;
+    box.Y2 = P2.y;
+    box.Intraday = IsIntraday == 1;
+    box.PeriodName = PeriodName;
+    box.LeftFlag = Left;
+    Canvas canvas(PriceImage());
+    DrawMeasureBox(canvas, box);
+}
+
 void TGraphForm::ReleaseToolButton(int Button) {
     if (ChartHooks.ReleaseToolButton) ChartHooks.ReleaseToolButton(static_cast<ToolButton>(Button));
 }
@@ -244,26 +269,7 @@ bool TGraphForm::StoreLineTool(int X, int Y) {
             ReleaseToolButton(static_cast<int>(ToolButton::Percent));
             if (ruler) {
                 // The measurement stays on the image until the next redraw.
-                MeasureBox box;
-                box.ImageWidth = PriceImage().width();
-                box.ImageHeight = PriceImage().height();
-                box.ScaleMode = static_cast<std::uint8_t>(ScaleMode);
-                box.StartPrice = price1;
-                box.EndPrice = price2;
-                box.PriceUnit = Security.Group;
-                box.StartDate = date1;
-                box.EndDate = date2;
-                box.StartBar = Rnd(g.XToBarIndex(x1));
-                box.EndBar = Rnd(g.XToBarIndex(x2));
-                box.X1 = x1;
-                box.Y1 = y1;
-                box.X2 = x2;
-                box.Y2 = y2;
-                box.Intraday = IsIntraday == 1;
-                box.PeriodName = PeriodName;
-                box.LeftFlag = x2 < x1;
-                Canvas canvas(PriceImage());
-                DrawMeasureBox(canvas, box);
+                DrawRulerMeasure({x1, y1}, {x2, y2}, price1, price2, date1, date2, x2 < x1);
             } else {
                 redraw = true;
             }

@@ -294,26 +294,7 @@ void TGraphForm::DropLine() {
 
     if (l.Tag == "P%") {
         if (pulled == 2) RedrawStoredTools();
-        MeasureBox box;
-        box.ImageWidth = PriceImage().width();
-        box.ImageHeight = PriceImage().height();
-        box.ScaleMode = static_cast<std::uint8_t>(ScaleMode);
-        box.StartPrice = price1;
-        box.EndPrice = price2;
-        box.PriceUnit = Security.Group;
-        box.StartDate = date1;
-        box.EndDate = date2;
-        box.StartBar = Rnd(g.XToBarIndex(l.X1));
-        box.EndBar = Rnd(g.XToBarIndex(l.X2));
-        box.X1 = l.X1;
-        box.Y1 = l.Y1;
-        box.X2 = l.X2;
-        box.Y2 = l.Y2;
-        box.Intraday = IsIntraday == 1;
-        box.PeriodName = PeriodName;
-        box.LeftFlag = l.Left != 0;
-        Canvas c(PriceImage());
-        DrawMeasureBox(c, box);
+        DrawRulerMeasure({l.X1, l.Y1}, {l.X2, l.Y2}, price1, price2, date1, date2, l.Left != 0);
     }
     // A vertical line crosses the oscillator panes too.
     if (l.X1 == l.X2 && OscilPanel->isVisibleTo(this)) ReDrawGraph();

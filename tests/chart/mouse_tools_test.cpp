@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QImage>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -12,7 +14,10 @@
 
 #include "chart/tools_form.h"
 #include "platform/ui/click_label.h"
+#include "chart/chart_settings_file.h"
 #include "platform/sys/number_format.h"
+#include "platform/sys/text_file.h"
+#include "platform/ui/transparent_button.h"
 #include "tests/chart/chart_mouse_fixture.h"
 
 namespace kvt {
@@ -21,6 +26,10 @@ namespace {
 using test::ChartMouseTest;
 
 class MouseTools : public ChartMouseTest {};
+
+void WriteTextLinesOrFail(const std::vector<std::string>& lines) {
+    ASSERT_TRUE(WriteTextLines(DefsGraphFileName(), lines));
+}
 
 // Arms a line tool as the main window's commands do.
 void ArmLine(std::uint8_t kind) {
@@ -443,6 +452,105 @@ TEST_F(MouseTools, GannGridEndsForTinyAndZeroScales) {
         }
     }
     (void)kLightGreen;
+}
+
+// ---- previews and read-outs while the mouse moves ----
+
+TEST_F(MouseTools, RubberBandLeavesNoTraces) {
+    TGraphForm* f = OpenShare();
+    const QImage clean = f->PriceImage().copy();
+    ArmLine(3);
+    DrawingColor = clRed;
+    Click(f, 100, 100);
+    MoveTo(f, 400, 300);
+    EXPECT_EQ(f->PriceImage().pixel(250, 200), qRgb(255, 0, 0));
+    MoveTo(f, 400, 100);
+    EXPECT_EQ(f->PriceImage().pixel(250, 200), clean.pixel(250, 200));
+    EXPECT_EQ(f->PriceImage().pixel(250, 100), qRgb(255, 0, 0));
+}
+
+TEST_F(MouseTools, LevelFinderFollowsTheMouse) {
+    TGraphForm* f = OpenShare();
+    CrossArmed = 1;
+    MoveTo(f, 300, 200);
+    const QRgb foreground = f->PriceImage().pixel(300, 1);
+    MoveTo(f, 350, 220);
+    // The cross-hair moved: its old vertical line is gone.
+    EXPECT_NE(f->PriceImage().pixel(300, 1), foreground);
+    EXPECT_EQ(f->PriceSaved.Present, 1);
+    // The read-outs follow on the refresh steps.
+    EXPECT_EQ(f->PriceLabel->text().toStdString(), PriceLabelText(f->Graph->YToPrice(220)));
+    EXPECT_EQ(f->StatusDate, f->Graph->XToDate(350));
+}
+
+TEST_F(MouseTools, HintOnlyNearThePriceScale) {
+    TGraphForm* f = OpenShare();
+    f->ScaleSide = 1;
+    MoveTo(f, Settings.XMargin - 2, 100);
+    EXPECT_FALSE(f->GraphImage->toolTip().isEmpty());
+    MoveTo(f, Settings.XMargin + 50, 100);
+    EXPECT_TRUE(f->GraphImage->toolTip().isEmpty());
+}
+
+TEST_F(MouseTools, InformationPanelFollowsTheMouseUntilAClickFreezesIt) {
+    TGraphForm* f = OpenShare();
+    f->InfoPopupOn = 1;
+    Click(f, 300, 100);
+    ASSERT_EQ(f->InfoPopupShown, 1);
+    MoveTo(f, 320, 120);
+    EXPECT_EQ(f->TooltipPanel->pos(), QPoint(320, 170));
+    EXPECT_FALSE(f->popUpCloseLabel->text().isEmpty());
+    Click(f, 320, 120);
+    EXPECT_EQ(f->InfoPopupShown, 0);
+    MoveTo(f, 360, 160);
+    EXPECT_EQ(f->TooltipPanel->pos(), QPoint(320, 170));
+}
+
+TEST_F(MouseTools, NewsOfTheClickedDayGoToTheRealTimeWindow) {
+    TGraphForm* f = OpenShare();
+    f->PU_News->setChecked(true);
+    std::vector<SecurityRecord> asked;
+    ChartHooks.RealTimeListsNewsOf = [&](const SecurityRecord& s) {
+        asked.push_back(s);
+        return true;
+    };
+    bool selected = false;
+    ChartHooks.SelectRealTimeNews = [&](TDateTime) { selected = true; };
+    Click(f, 300, 100);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Number, f->Security.Number);
+    // Without news items nothing is selected, and the news option keeps the chart
+    // from scrolling.
+    EXPECT_FALSE(selected);
+    EXPECT_EQ(f->DragScrolling, 0);
+}
+
+TEST_F(MouseTools, OscillatorLinesAreDrawnNotStored) {
+    WriteTextLinesOrFail({"RSI=1", "RSI DAYS=14"});
+    TGraphForm* f = OpenShare();
+    ASSERT_FALSE(f->OscilPanel->isHidden());
+    DrawingColor = clRed;
+    ToolCode = 1;
+    ToolKind = 3;
+    f->OsciImageMouseDown(MouseButton::Left, 100, 20);
+    EXPECT_EQ(PencilState, 32);
+    f->OsciImageMouseMove(300, 20);
+    EXPECT_EQ(f->OscillatorImage().pixel(200, 20), qRgb(255, 0, 0));
+    f->OsciImageMouseMove(300, 40);
+    EXPECT_NE(f->OscillatorImage().pixel(200, 20), qRgb(255, 0, 0));
+    f->OsciImageMouseDown(MouseButton::Left, 300, 40);
+    EXPECT_EQ(PencilState, 31);
+    EXPECT_FALSE(FileExists(ToolFile(f)));
+}
+
+TEST_F(MouseTools, OscillatorScrollingButtonToggles) {
+    TGraphForm* f = OpenShare();
+    const std::uint8_t before = f->OscillatorScrolling;
+    f->OscilatorScrollerStatus_But->OnClick();
+    EXPECT_NE(f->OscillatorScrolling, before);
+    EXPECT_EQ(f->OscilatorScrollerStatus_But->Down(), f->OscillatorScrolling == 1);
+    f->OscilatorScrollerStatus_But->OnClick();
+    EXPECT_EQ(f->OscillatorScrolling, before);
 }
 
 }  // namespace
