@@ -422,6 +422,9 @@ void TGraphForm::AnalysisToolLastClick(int X, int Y) {
         ReDrawGraph();
         return;
     }
+    // The last preview gives way to the tool drawn at the click.
+    RestoreSavedPriceArea();
+    DropSavedAreas();
     const SecurityRecord& s = Security;
     const char period = PeriodLetterOfChart();
     const char slot = static_cast<char>(ConfigLetter);
@@ -746,8 +749,10 @@ void TGraphForm::OsciImageMouseMove(int X, int Y) {
 // ---- the reset ----
 
 void TGraphForm::Cancel_Everything(int Full) {
-    // A tool taken out of its file goes back before anything is drawn again.
+    // A tool taken out of its file goes back before anything is drawn again; a
+    // retracement being edited is then no longer edited.
     const bool putBack = PickedUp.has_value();
+    if (putBack && PickedUp->Record.Kind == kToolFibRetracement) AnalysisToolState = 0;
     PutBackPickedUpTool();
     MoveMode = 0;
     ThirdPointMoving = 0;
