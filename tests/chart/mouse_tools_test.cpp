@@ -518,7 +518,9 @@ TEST_F(MouseTools, NewsOfTheClickedDayGoToTheRealTimeWindow) {
     ChartHooks.SelectRealTimeNews = [&](TDateTime) { selected = true; };
     Click(f, 300, 100);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].Number, f->Security.Number);
+    // Packed record fields, copied before comparing.
+    const std::int32_t askedNumber = asked[0].Number, chartNumber = f->Security.Number;
+    EXPECT_EQ(askedNumber, chartNumber);
     // Without news items nothing is selected, and the news option keeps the chart
     // from scrolling.
     EXPECT_FALSE(selected);
