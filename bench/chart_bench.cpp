@@ -1,8 +1,9 @@
 // The chart window's heavy paths on the demo data: opening a daily chart window
 // (settings, build of the series, layout and the first painted chart with its
-// drawing pass), and the redraw of an open chart with five oscillator panes, with
+// drawing pass), the redraw of an open chart with five oscillator panes, with
 // every indicator of the drawing pass on, and with the four signal options over
-// the whole history.
+// the whole history, and the mouse tools: one preview step of a line being drawn
+// and a click's hit test over a full tool file.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,9 +20,11 @@
 #include "database/master_table.h"
 #include "database/settings_record.h"
 #include "engine/stock_graph.h"
+#include "engine/tool_store.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "tools/fixtures/demo_folder.h"
+#include "workspace/drawing_tool_state.h"
 
 namespace {
 
@@ -77,6 +80,11 @@ void WriteGeneralSettings(const std::vector<std::string>& lines) {
     if (!kvt::WriteTextLines(kvt::DefsGraphFileName(), lines)) throw std::runtime_error("DefsGraph.Dat failed");
 }
 
+// The general settings of a chart with five oscillator panes.
+const std::vector<std::string> kFivePanes{"SHOW VOLUMES=1", "RSI=1", "RSI DAYS=14", "MACD=1", "MACD SHORT DAYS=12",
+                                          "MACD LONG DAYS=26", "MACD MA DAYS=9", "STOC S=1", "STOC DAYS=14", "CCI=1",
+                                          "CCI DAYS=20", "DMI=1", "DMI DAYS=14"};
+
 std::unique_ptr<kvt::TGraphForm> OpenChart(const kvt::SecurityRecord& security) {
     auto form = std::make_unique<kvt::TGraphForm>();
     form->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -112,9 +120,7 @@ BENCHMARK(BM_OpenDailyChartWindow)->Unit(benchmark::kMillisecond)->Repetitions(5
 void BM_RedrawFiveOscillators(benchmark::State& state) {
     EnsureApplication();
     const DemoData& data = DemoData::Get();
-    WriteGeneralSettings({"SHOW VOLUMES=1", "RSI=1", "RSI DAYS=14", "MACD=1", "MACD SHORT DAYS=12", "MACD LONG DAYS=26",
-                          "MACD MA DAYS=9", "STOC S=1", "STOC DAYS=14", "CCI=1", "CCI DAYS=20", "DMI=1",
-                          "DMI DAYS=14"});
+    WriteGeneralSettings(kFivePanes);
     auto form = OpenChart(data.share());
     if (form->OscillatorImage().height() != 5 * form->PaneHeight) {
         state.SkipWithError("five panes expected");
@@ -192,5 +198,73 @@ BENCHMARK(BM_RedrawFourSignalOptions)->Unit(benchmark::kMillisecond)->Repetition
 
 void BM_RedrawWholeHistoryPlain(benchmark::State& state) { RedrawWholeHistory(state, {"SHOW VOLUMES=1"}); }
 BENCHMARK(BM_RedrawWholeHistoryPlain)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One mouse move while a line is being drawn on a 1280 x 800 chart with five
+// oscillator panes: both images pasted back and saved whole, the rubber band drawn,
+// and on every fifth move the price label and the status strip.
+void BM_MousePreviewStep(benchmark::State& state) {
+    EnsureApplication();
+    const DemoData& data = DemoData::Get();
+    WriteGeneralSettings(kFivePanes);
+    auto form = std::make_unique<kvt::TGraphForm>();
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->resize(1280, 800);
+    form->LoadGraph(data.share(), 1);
+    if (form->OscillatorImage().height() != 5 * form->PaneHeight) {
+        state.SkipWithError("five panes expected");
+        return;
+    }
+    kvt::ToolCode = 1;
+    kvt::ToolKind = 3;
+    form->GraphImageMouseDown(kvt::MouseButton::Left, 200, 300);
+    int x = 400;
+    for (auto _ : state) {
+        form->GraphImageMouseMove(x, 250 + (x % 100));
+        x = x == 1100 ? 400 : x + 1;
+        benchmark::DoNotOptimize(form->PriceImage().constBits());
+    }
+    kvt::ToolCode = 0;
+    kvt::ToolKind = 0;
+    SetRedrawCounters(state, *form);
+}
+BENCHMARK(BM_MousePreviewStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A left click on the chart that the hit test finds empty after looking at every
+// one of 255 stored tools (lines with their rates over the visible bars, levels).
+void BM_MouseClickHitTest255(benchmark::State& state) {
+    EnsureApplication();
+    const DemoData& data = DemoData::Get();
+    WriteGeneralSettings({"SHOW VOLUMES=1"});
+    auto form = OpenChart(data.share());
+    const kvt::TStockGraph& g = *form->Graph;
+    const std::string file = kvt::ToolFileName(form->Security, 'D', 0);
+    kvt::RemoveFile(file);
+    const std::int32_t first = g.FirstVisible(), span = g.LastVisible() - first;
+    for (int i = 0; i < 255; ++i) {
+        kvt::ChartToolRecord r{};
+        const std::int32_t b1 = first + (i * 37) % std::max(1, span - 20);
+        const double p1 = g.LowAt(b1), p2 = g.HighAt(b1 + 20);
+        r.Price1 = p1;
+        r.Price2 = i % 5 == 4 ? p1 : p2;
+        if (i % 5 != 4) {
+            r.Date1 = g.BarIndexToDate(b1);
+            r.Date2 = g.BarIndexToDate(b1 + 20);
+            r.Extra1 = p2 != p1 ? 20 / (p2 - p1) : 0;
+        }
+        if (!kvt::AppendToolRecord(r, form->Security, 'D', 0)) throw std::runtime_error("tool file failed");
+    }
+    form->ReDrawGraph();
+    // Far above the prices: nothing there.
+    const int x = form->PriceImage().width() / 2, y = 2;
+    for (auto _ : state) {
+        form->GraphImageMouseDown(kvt::MouseButton::Left, x, y);
+        form->GraphImageMouseUp(kvt::MouseButton::Left, x, y);
+        benchmark::DoNotOptimize(form->Hit);
+    }
+    state.counters["tools"] = static_cast<double>(kvt::ReadToolFile(form->Security, 'D', 0).size());
+    state.counters["hit"] = form->Hit.Code;
+    kvt::RemoveFile(file);
+}
+BENCHMARK(BM_MouseClickHitTest255)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

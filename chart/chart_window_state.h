@@ -20,12 +20,6 @@ inline std::uint8_t ChartReMaximize = 0;
 // The number of oscillator panes of the last pane layout.
 inline int RememberedPaneCount = 0;
 
-// The buy or sell mark the annotation palette asks the active chart to store
-// (command 11): its date, side (1 buy, 2 sell) and price (0: the last close).
-inline TDateTime BuySellDate = 0;
-inline std::uint8_t BuySellSide = 0;
-inline double BuySellPrice = 0;
-
 // The time of the last real-time refresh of a chart (0 none).
 inline TDateTime LastRtRefreshTime = 0;
 

@@ -72,6 +72,8 @@ TGraphForm::TGraphForm(QWidget* parent) : QWidget(parent) {
     BuildControls();
     BuildMenus();
     ConnectCommandControls();
+    BuildMouseToolPanels();
+    ConnectMouseTools();
 
     Rt2009Timer.setInterval(1000);
     UpdateGraphTimer.setInterval(30000);
@@ -135,19 +137,25 @@ void TGraphForm::BuildControls() {
     InfoPanel->setObjectName("InfoPanel");
     QHBoxLayout* info = RowLayout(InfoPanel);
     Name_Label = MakeLabel(InfoPanel, "Name_Label");
+    TheDateLabel = MakeLabel(InfoPanel, "TheDateLabel");
     OpenLabel = MakeLabel(InfoPanel, "OpenLabel");
     HighLabel = MakeLabel(InfoPanel, "HighLabel");
     LowLabel = MakeLabel(InfoPanel, "LowLabel");
     ClosingLabel = MakeLabel(InfoPanel, "ClosingLabel");
     VolLabel = MakeLabel(InfoPanel, "VolLabel");
+    ChangeLabel = MakeLabel(InfoPanel, "ChangeLabel");
+    ChangeOpenLabel1 = MakeLabel(InfoPanel, "ChangeOpenLabel1");
+    ChangeOpenLabel2 = MakeLabel(InfoPanel, "ChangeOpenLabel2");
+    ChangeOpenLabel3 = MakeLabel(InfoPanel, "ChangeOpenLabel3");
     PerformanceLabel = MakeLabel(InfoPanel, "PerformanceLabel");
     PriceLabel = MakeLabel(InfoPanel, "PriceLabel");
     BondLabel = MakeLabel(InfoPanel, "BondLabel");
     Arbi_Label = MakeLabel(InfoPanel, "Arbi_Label");
     EtfLabel = MakeLabel(InfoPanel, "EtfLabel");
     FundLabel = MakeLabel(InfoPanel, "FundLabel");
-    for (QLabel* l : {Name_Label, OpenLabel, HighLabel, LowLabel, ClosingLabel, VolLabel, PerformanceLabel, PriceLabel,
-                      BondLabel, Arbi_Label, EtfLabel, FundLabel})
+    for (QLabel* l : {Name_Label, TheDateLabel, OpenLabel, HighLabel, LowLabel, ClosingLabel, VolLabel, ChangeLabel,
+                      ChangeOpenLabel1, ChangeOpenLabel2, ChangeOpenLabel3, PerformanceLabel, PriceLabel, BondLabel,
+                      Arbi_Label, EtfLabel, FundLabel})
         info->addWidget(l);
     info->addStretch(1);
     BondLabel->hide();
@@ -266,7 +274,7 @@ void TGraphForm::FormCreate() {
     if (ChartHooks.ShowStatusMessage) ChartHooks.ShowStatusMessage("");
 
     // The pop-up menus read in the language's direction.
-    for (QMenu* menu : {TheGraphPopUp, LinePopUp, TheTimePopup})
+    for (QMenu* menu : {TheGraphPopUp, LinesPopUp, TheTimePopup})
         menu->setLayoutDirection(English() ? Qt::LeftToRight : Qt::RightToLeft);
     if (English()) ApplyEnglishTexts();
 
@@ -327,7 +335,10 @@ void TGraphForm::closeEvent(QCloseEvent* event) {
 }
 
 void TGraphForm::contextMenuEvent(QContextMenuEvent* event) {
-    if (TheGraphPopUp->isEnabled()) TheGraphPopUp->popup(event->globalPos());
+    // The right click that opened the line popup, or one of the zoom, opens no chart popup.
+    const bool skip = SkipChartPopup || !PopupAutomatic;
+    SkipChartPopup = false;
+    if (!skip && TheGraphPopUp->isEnabled()) TheGraphPopUp->popup(event->globalPos());
 }
 
 // ---- identity and geometry ----

@@ -12,9 +12,12 @@
 // events), graph_form_menus.cpp (pop-up menus and the English texts),
 // graph_form_build.cpp (opening, building and closing a chart),
 // graph_form_draw.cpp (the drawing pass and the redraw), graph_form_range.cpp
-// (visible range and date scroll bars), graph_form_forward.cpp (the entry points
-// that other parts of the chart window fill in). Rules without widgets are in
-// graph_form_logic.h and pane_layout.h.
+// (visible range and date scroll bars), graph_form_mouse.cpp (the mouse tools),
+// graph_form_preview.cpp (previews and read-outs), graph_form_moving.cpp
+// (selecting and moving stored tools), graph_form_line_popup.cpp (the line popup
+// and the annotation erasures), graph_form_forward.cpp (the entry points that
+// other parts of the chart window fill in). Rules without widgets are in
+// graph_form_logic.h, mouse_tool_logic.h and pane_layout.h.
 //
 // GUI thread only.
 #include <QImage>
@@ -22,11 +25,13 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "chart/chart_settings.h"
+#include "chart/mouse_tool_fields.h"
 #include "chart/quiet_failures.h"
 #include "database/master_table.h"
 #include "database/strategy_chart.h"
@@ -41,6 +46,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 class QScrollArea;
 class QScrollBar;
 class QTableWidget;
@@ -63,7 +69,7 @@ struct ChartLegend {
     bool OnOscillator = false;  // on the oscillator image, else the price image
 };
 
-class TGraphForm : public QWidget, public ChartSettings {
+class TGraphForm : public QWidget, public ChartSettings, public MouseToolFields {
 public:
     explicit TGraphForm(QWidget* parent = nullptr);
     ~TGraphForm() override;
@@ -153,12 +159,17 @@ public:
     void FormResize();
     void ResizingTimerTimer();
     void Draw_The_Cursor(int Full, int X, int Y);
-    void Update_StatusBar(TDateTime Date);
-    void Write_PriceLabel(double Price);
-    void PrepareMovingArea();
-    void PrepareMovingArea_Oscilator();
-    void DrawGanNet();
     void FibCalcButClick();
+    // The Fibonacci panel's captions and values for FibPanelMode; closing it.
+    void LeftTopPanel_Init();
+    void FibCloseButClick();
+    // The date of the news item nearest to the whole day of Date (within the news
+    // file's rules), 0 when none.
+    TDateTime DataNews_Exists(TDateTime Date);
+    // The line popup's price alerts from the selected line, and its portfolio entry.
+    void PUL_AlertUpClick();
+    void PUL_AlertDownClick();
+    void PUL_EnterPortfolioClick();
     void Apply_Scanner_Presets();
     void Apply_Parameter_Defaults();
     // Picture, clipboard, export and print; watch list and portfolio; the drawing
@@ -171,7 +182,6 @@ public:
     void Pu_PrintClick();
     void Pu_AddToWListClick();
     void Pu_AddToPortClick();
-    void Cancel_Everything(int Mode);
     void Show_Stock_Report();
     void Redraw_Stored_Tools();
     // What the stored-tools painter needs of this window's current state.
@@ -190,6 +200,74 @@ public:
     std::string Fund_Short_Code();
     std::int32_t Arbitrage_Partner();
     void Compute_Trend_Power();
+
+    // ---- Mouse tools (graph_form_mouse.cpp) ----
+    // The handlers of the price image (GraphImage) and the oscillator image
+    // (OsciImage), at pixel X, Y of the image.
+    void GraphImageMouseDown(MouseButton Button, int X, int Y);
+    void GraphImageMouseMove(int X, int Y);
+    void GraphImageMouseUp(MouseButton Button, int X, int Y);
+    void OsciImageMouseDown(MouseButton Button, int X, int Y);
+    void OsciImageMouseMove(int X, int Y);
+    // Resets the tool state (Full 1: every tool and the main window's tool buttons,
+    // the stored tools and overlays drawn again, the Fibonacci panel closed). A tool
+    // taken out of its file to move it is put back unchanged.
+    void Cancel_Everything(int Full);
+    // Pushes a visible range onto the zoom history.
+    void Zoom_AddLevel(DateRange Range);
+
+    // ---- Previews and read-outs (graph_form_preview.cpp) ----
+    // Pastes back the pixels saved by the previous call (unless the image was
+    // repainted since) and saves the rectangle, 3 pixels around, for the next one.
+    void PrepareMovingArea(int Left, int Top, int Right, int Bottom);
+    // The same on the oscillator image; nothing while it is hidden.
+    void PrepareMovingArea_Oscilator(int Left, int Top, int Right, int Bottom);
+    // Draws a line record in moving form after moving it by DX, DY (Mode 1 and 6
+    // point 1, 2 point 2 or the third point, 3 both, 4 the x's, 5 the y's).
+    void DrawChangeLine(AbsLine& Line, int DX, std::uint8_t Mode, int DY);
+    void DrawChangeTextBox(MovingTextBoxState& Box, int DX, int DY);
+    void DrawChangeArLine(MovingMarkState& Mark, int DX, int DY);
+    // The 8x8 Gann grid from the clicked point, once (on Target when the drawing
+    // pass already paints the price image).
+    void DrawGanNet(int X, int Y, Canvas* Target = nullptr);
+    // The level finder's cross-hair; Mode 'P' from the price image, 'O' from the
+    // oscillator image.
+    void Draw_Moving_Line(int X, int Y, char Mode);
+    void Write_PriceLabel(double Price);
+    // The bar's values in the status strip and the information panel: Bar 0 takes
+    // the bar at Date; X, Y place the panel (negative: it stays).
+    void Update_StatusBar(int Bar, int X, int Y, TDateTime Date);
+
+    // ---- The line popup and the annotation erasures (graph_form_line_popup.cpp) ----
+    void PUL_DelLineClick();
+    void PUL_RegLineClick();
+    void PUL_DashLineClick();
+    void PUL_DotLineClick();
+    void PUL_ThinLineClick();
+    // One of the colour items (PUL_Black ... PUL_Other).
+    void PUL_ColorClick(QAction* Item);
+    void PUL_AutoExtClick();
+    void PUL_LockLineClick();
+    // Flag 1-4 of the retracement's tag.
+    void PUL_FibClick(int Flag);
+    void PUL_FibDataClick();
+    void PUL_ParalelClick();
+    void PUL_EditTextClick();
+    void PUL_EnterLevelClick();
+    void PUL_EnterLevelsClick();
+    void TextPanelSaveClick();
+    void TextPanelCloseClick();
+    // The routines that rewrite the selected record and append it again.
+    void ChangeLineStyle(const std::string& StyleWord, std::uint8_t SetColour, TColor Colour);
+    void ChangeLineType(int Kind);
+    void ChangeLineLock(std::uint8_t Locked);
+    void ChangeTextLine(const std::string& Text);
+    void ChangeFibStyle(std::uint8_t FlagPosition);
+    void PU_DelTextClick();
+    void PU_DelTextLabelsClick();
+    void PU_DelArrowsClick();
+    void PU_DelFibFanClick();
+    void OscilatorScrollerStatus_ButClick();
 
     // ---- Identity and geometry ----
     // The window's identifier: the security's name (see window_hint.h).
@@ -231,7 +309,6 @@ public:
     std::int32_t ArbitragePartner = 0;
 
     std::uint8_t AlertsActive = 1;
-    std::uint8_t InfoPopupOn = 0;
     std::uint8_t NewsShown = 0;
     TDateTime ShownNewsDate = 0;
     std::uint8_t NewsRequested = 0;
@@ -258,12 +335,6 @@ public:
     std::string FibToolText;
     std::string FibToolTag;
     std::uint8_t SupResShown = 0;
-    std::uint8_t GannNetPending = 0;
-    std::uint8_t ZoomDepth = 0;
-    std::uint8_t MoveMode = 0;
-    std::uint8_t MouseSeen = 0;
-    int MoveCounter = 0;
-    std::uint8_t DragScrolling = 0;
     // The trend power and pivot levels computed at the build.
     double TrendPower = 0;
     std::array<double, 5> PivotLevels{};  // P, R1, R2, S1, S2
@@ -294,7 +365,23 @@ public:
     QLabel* VelcartaTrendUpLabel = nullptr;
     QGroupBox* RezefGroupBox3 = nullptr;
     QLabel* CurrentRezefValue_Label = nullptr;
+    QWidget* FibonacciPanel = nullptr;
     QTableWidget* FiboGrid = nullptr;
+    // The text-box editor of the line popup.
+    QWidget* TextPanel = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QWidget* TextPanelSave = nullptr;
+    QWidget* TextPanelClose = nullptr;
+    // The bar information panel that follows the mouse.
+    QWidget* TooltipPanel = nullptr;
+    QLabel* popUpDateLabel = nullptr;
+    QLabel* popUpOpenLabel = nullptr;
+    QLabel* popUpHighLabel = nullptr;
+    QLabel* popUpLowLabel = nullptr;
+    QLabel* popUpCloseLabel = nullptr;
+    QLabel* popUpVolLabel = nullptr;
+    QLabel* popUpChgLabel = nullptr;
+    QLabel* popUpPriceLabel = nullptr;
     QComboBox* AlertsCombo_Price2 = nullptr;
 
     // ---- Date controls ----
@@ -305,11 +392,16 @@ public:
 
     // ---- Labels ----
     QLabel* Name_Label = nullptr;
+    QLabel* TheDateLabel = nullptr;
     QLabel* OpenLabel = nullptr;
     QLabel* HighLabel = nullptr;
     QLabel* LowLabel = nullptr;
     QLabel* ClosingLabel = nullptr;
     QLabel* VolLabel = nullptr;
+    QLabel* ChangeLabel = nullptr;
+    QLabel* ChangeOpenLabel1 = nullptr;
+    QLabel* ChangeOpenLabel2 = nullptr;
+    QLabel* ChangeOpenLabel3 = nullptr;
     QLabel* BondLabel = nullptr;
     QLabel* PerformanceLabel = nullptr;
     QLabel* PriceLabel = nullptr;
@@ -346,7 +438,7 @@ public:
 
     // ---- Pop-up menus (graph_form_menus.cpp) ----
     QMenu* TheGraphPopUp = nullptr;
-    QMenu* LinePopUp = nullptr;
+    QMenu* LinesPopUp = nullptr;
     QMenu* TheTimePopup = nullptr;
     QMenu* SignalsMenu = nullptr;
     QMenu* Pu_Time = nullptr;
@@ -409,6 +501,8 @@ public:
     QAction* PU_DelLevelsLVL = nullptr;
     QAction* PU_DelPerc = nullptr;
     QAction* PU_DelText = nullptr;
+    QAction* PU_DelTextLabels = nullptr;
+    QAction* PU_DelArrows = nullptr;
     QAction* PU_DelFibFan = nullptr;
     QAction* PU_DelFibDays = nullptr;
     QAction* PU_Vols = nullptr;
@@ -461,12 +555,35 @@ public:
     QAction* SignalsMenu_BuyClose = nullptr;
     QAction* SignalsMenu_Sell = nullptr;
     QAction* SignalsMenu_SellClose = nullptr;
+    // The line popup.
+    QAction* PUL_Slope = nullptr;
     QAction* PUL_DelLine = nullptr;
     QAction* PUL_RegLine = nullptr;
     QAction* PUL_DashLine = nullptr;
     QAction* PUL_DotLine = nullptr;
     QAction* PUL_ThinLine = nullptr;
+    QAction* PUL_Black = nullptr;
+    QAction* PUL_Blue = nullptr;
+    QAction* PUL_Red = nullptr;
+    QAction* PUL_Green = nullptr;
+    QAction* PUL_Gray = nullptr;
+    QAction* PUL_Yellow = nullptr;
+    QAction* PUL_White = nullptr;
+    QAction* PUL_Other = nullptr;
+    QAction* PUL_AutoExt = nullptr;
+    QAction* PUL_LockLine = nullptr;
+    QAction* PUL_Fib1 = nullptr;
+    QAction* PUL_Fib2 = nullptr;
+    QAction* PUL_Fib3 = nullptr;
+    QAction* PUL_Fib4 = nullptr;
+    QAction* PUL_FibData = nullptr;
     QAction* PUL_Paralel = nullptr;
+    QAction* PUL_EditText = nullptr;
+    QAction* PUL_EnterLevel = nullptr;
+    QAction* PUL_EnterLevels = nullptr;
+    QAction* PUL_AlertUp = nullptr;
+    QAction* PUL_AlertDown = nullptr;
+    QAction* PUL_EnterPortfolio = nullptr;
     // The twins of the interval items in TheTimePopup.
     QAction* TP_Daily = nullptr;
     QAction* TP_Weekly = nullptr;
@@ -492,6 +609,85 @@ private:
     // Performs one relayed command (the window is not building).
     void PerformCommand(std::uint8_t Code);
     void ApplyEnglishTexts();
+    // The line popup, the text-box editor, the information panel and the mouse
+    // wiring of the two images (graph_form_line_popup.cpp, graph_form_mouse.cpp).
+    void BuildLinesPopUp();
+    void BuildMouseToolPanels();
+    void ConnectMouseTools();
+
+    // ---- mouse tools inside (graph_form_mouse.cpp) ----
+    // The second (or only) click of a line tool; false when the handler ends.
+    bool StoreLineTool(int X, int Y);
+    // The rest of a click after the line tools: annotation, zoom, analysis tools,
+    // news and the start of drag-scrolling.
+    void MouseDownTail(MouseButton Button, int X, int Y);
+    void ZoomClick(MouseButton Button, int X);
+    void AnalysisToolFirstClick(int X, int Y);
+    void AnalysisToolLastClick(int X, int Y);
+    void StoreRetracement(int X, int Y);
+    // The previews of the analysis tools while the last click is pending.
+    void AnalysisToolPreview(int X, int Y);
+    // The retracement's points while it is placed or edited, with the mouse at X, Y.
+    struct FibPoints {
+        PixelPoint P1, P2, P3;
+    };
+    FibPoints RetracementPreviewPoints(int X, int Y);
+    void RubberBand(int X, int Y);
+    // Every refresh-th move (RefreshDivisor of the settings).
+    bool RefreshStep() const;
+    // Both images pasted back and saved whole again.
+    void RestoreAndSaveImages();
+    // Both images saved whole, without pasting back what an earlier save kept.
+    void SaveImagesWhole();
+    void DropSavedAreas();
+    // The price image's saved pixels pasted back (the area stays saved).
+    void RestoreSavedPriceArea();
+    // The clean price image with the stored tools drawn again.
+    void RedrawStoredTools();
+    // The candle patterns (withCandles), sequences, Darvas boxes, support and
+    // resistance areas, signals, news markers and the day cursor again.
+    void RefreshOverlays(bool withCandles);
+    // The main window's tool button released.
+    void ReleaseToolButton(int Button);
+    void ShowStatus(const std::string& Text);
+    char PeriodLetterOfChart() const;
+    // The measurement box of a percent ruler from P1 to P2, left on the image.
+    void DrawRulerMeasure(PixelPoint P1, PixelPoint P2, double Price1, double Price2, TDateTime Date1,
+                          TDateTime Date2, bool Left);
+    // The date and the pixel offset stored for a pixel x.
+    std::pair<TDateTime, std::int32_t> DateAndOffset(int X) const;
+
+    // ---- selecting and moving (graph_form_moving.cpp) ----
+    // A click while no line tool, zoom or analysis tool is armed; false when the
+    // handler ends.
+    bool SelectionClick(MouseButton Button, int X, int Y);
+    void PickUpTool(int X, int Y);
+    // The click on the empty chart: the day cursor and the information panel.
+    void EmptyChartClick(MouseButton Button, int X, int Y);
+    void FibonacciEdit(int X, int Y);
+    // The annotation of the palette becomes the moving object at X, Y.
+    void BeginAnnotationMove(int X, int Y);
+    // The moving object drawn at the mouse.
+    void MoveStep(int X, int Y);
+    // The moving object stored where it is; the finishing redraws.
+    void DropMovingObject(int X, int Y);
+    void DropLine();
+    void DropTextBox();
+    void DropMark();
+    // A tool taken out of its file and not dropped goes back unchanged.
+    void PutBackPickedUpTool();
+    // An abandoned retracement edit (its analysis tool disarmed elsewhere).
+    void PutBackAbandonedEdit();
+
+    // ---- the line popup inside (graph_form_line_popup.cpp) ----
+    void OpenLinesPopUp(int X, int Y);
+    // Takes the selected record out of the file for a rewrite: false (nothing
+    // changed) when the record at its number is no longer the one selected.
+    bool TakeSelectedTool();
+    // Appends the (changed) selected record and runs the drawing pass.
+    void AppendSelectedTool();
+    void RewriteSelected(const std::function<void(ChartToolRecord&)>& Change);
+    void EraseCategory(const char* Hebrew, const char* English, int Category);
     // Places the pictures, panels and strips in the client area; with the images
     // attached the price image takes what the oscillator area leaves.
     void ArrangeControls();
@@ -508,6 +704,8 @@ private:
     // Writes a legend and records it in LastLegends.
     void WriteLegend(Canvas& canvas, int x, int y, TColor color, const std::string& text, bool oscillator, int size);
 
+    // The price image's hint, shown only near the scale.
+    QString priceImageHint_;
     bool imagesAttached_ = true;  // the price image follows the client size
     bool closed_ = false;
     int oscAreaHeight_ = 0;  // the oscillator panel's height, 0 when hidden

@@ -162,8 +162,11 @@ void TGraphForm::LoadGraph(const SecurityRecord& record, int Mode) {
     ToolCode = 0;
     ZoomArmed = 0;
     ZoomDepth = 0;
-    if (ChartHooks.ReleaseZoomButton) ChartHooks.ReleaseZoomButton();
+    if (ChartHooks.ReleaseToolButton) ChartHooks.ReleaseToolButton(ToolButton::Zoom);
     TheGraphPopUp->setEnabled(true);
+    PopupAutomatic = true;
+    // A tool still moving goes back to the file it came from.
+    PutBackPickedUpTool();
     MoveMode = 0;
     RememberedPaneCount = 0;
     FirstSizing = 1;
@@ -374,6 +377,8 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
     }
 
     MouseSeen = 0;
+    PriceSaved.Present = 0;
+    OscSaved.Present = 0;
     FromDate = g.FirstVisibleDate();
     if (!HeldEndDate) UntilDate = g.LastVisibleDate();
     RightEdgeDate = g.XToDate(width - 1);
@@ -429,7 +434,7 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
     GannNetPending = 0;
 
     if (IsIntraday) {
-        Update_StatusBar(CurrentDateTime.load());
+        Update_StatusBar(0, -1, -1, CurrentDateTime.load());
     } else {
         Swallow([&] { Update_LastBar(); });
         // The default range below repaints the chart; without one, paint it here.
@@ -452,7 +457,8 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
     Conf12345Edit->blockSignals(true);
     Conf12345Edit->setText(ConfigLetter == 0 ? QStringLiteral("1") : QString(QChar(ConfigLetter)));
     Conf12345Edit->blockSignals(false);
-    GraphImage->setToolTip(QString::fromStdString(PriceImageHint(Security)));
+    // Shown only while the mouse is near the price scale.
+    priceImageHint_ = QString::fromStdString(PriceImageHint(Security));
     TrendIndexPanel->move(0, std::max(0, GraphImage->height() - TrendIndexPanel->height()));
     if (g.BarCount() < 21) {
         VelcartaTrendUpLabel->setText(QStringLiteral("לא"));
@@ -603,6 +609,8 @@ void TGraphForm::Prepare_To_WL() {
 void TGraphForm::FormClose() {
     if (closed_) return;
     closed_ = true;
+    // A tool still moving goes back to its file.
+    PutBackPickedUpTool();
     if (Graph) Graph->ReleaseDates();
     Graph.reset();
     if (ChartHooks.ShowStatusMessage) ChartHooks.ShowStatusMessage("");

@@ -12,6 +12,7 @@
 #include "chart/chart_commands.h"
 #include "chart/chart_settings_file.h"
 #include "chart/chart_window_state.h"
+#include "workspace/annotation_state.h"
 #include "chart/graph_form.h"
 #include "chart/graph_form_hooks.h"
 #include "chart/local_configurations.h"

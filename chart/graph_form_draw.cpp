@@ -82,7 +82,7 @@ void TGraphForm::DrawTechToolsAndGraph() {
         Canvas unused(OscillatorImage());
         const PainterTarget target{price, unused, 0, 0, CsvExport};
 
-        if (GannNetPending) Failures.Run("DrawGanNet", [&] { DrawGanNet(); });
+        if (GannNetPending) Failures.Run("DrawGanNet", [&] { DrawGanNet(GannNetPoint.x, GannNetPoint.y, &price); });
 
         // The three moving averages and the three EMAs, each in its own line colour.
         const struct {
@@ -439,8 +439,8 @@ void TGraphForm::DrawTechToolsAndGraph() {
         Frame()->showMaximized();
     }
     if (CrossArmed && !ZoomArmed) {
-        PrepareMovingArea();
-        PrepareMovingArea_Oscilator();
+        PrepareMovingArea(0, 0, PriceImage().width(), PriceImage().height());
+        PrepareMovingArea_Oscilator(0, 0, OscillatorImage().width(), OscillatorImage().height());
     }
     if (FibGridPrices[0] != 0 && FibGridPrices[1] != 0 && FibCalcRefresh) {
         FibCalcRefresh = 0;
@@ -479,6 +479,9 @@ void TGraphForm::DrawTechToolsAndGraph() {
 
 void TGraphForm::ReDrawGraph() {
     if (!Graph) return;
+    // The pixels kept under a preview belong to the picture being replaced.
+    PriceSaved.NoRestore = 1;
+    OscSaved.NoRestore = 1;
     TStockGraph& g = *Graph;
     const TDateTime now = CurrentDateTime.load();
     if (RangeChanged) {

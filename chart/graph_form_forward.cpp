@@ -1,9 +1,9 @@
 // Entry points of the chart window that its other parts fill in: the refresh and
 // real-time timers, news, in-chart alerts, export, the overlay menus, the trend
-// panel, resizing and the day cursor, the mouse read-outs, the Fibonacci
-// calculator, and two lookups of the price database. Each does nothing yet, so
-// that the build and the drawing pass can call them in their places. Also the
-// trend power of the last visible bar.
+// panel, resizing and the day cursor, the Fibonacci calculator, the line popup's
+// alerts and portfolio entry, and lookups of the price database. Each does nothing
+// yet, so that the build and the drawing pass can call them in their places. Also
+// the trend power of the last visible bar.
 #include "chart/graph_form.h"
 
 #include "chart/chart_commands.h"
@@ -18,9 +18,12 @@ void TGraphForm::Update_LastBar() {}
 void TGraphForm::UpdateGraphTimerTimer() {}
 void TGraphForm::Rt2009TimerTimer() {}
 void TGraphForm::DataNews_Show() {}
+TDateTime TGraphForm::DataNews_Exists(TDateTime) { return 0; }
 
 // In-chart alerts.
 void TGraphForm::Check_InnerAlerts() {}
+void TGraphForm::PUL_AlertUpClick() {}
+void TGraphForm::PUL_AlertDownClick() {}
 
 // Export.
 void TGraphForm::ExportXlsButClick() {}
@@ -38,15 +41,10 @@ void TGraphForm::FormResize() {}
 void TGraphForm::ResizingTimerTimer() { ResizingTimer.stop(); }
 void TGraphForm::Draw_The_Cursor(int, int, int) {}
 
-// Interactive drawing and read-outs.
-void TGraphForm::Update_StatusBar(TDateTime) {}
-void TGraphForm::Write_PriceLabel(double) {}
-void TGraphForm::PrepareMovingArea() {}
-void TGraphForm::PrepareMovingArea_Oscilator() {}
-void TGraphForm::DrawGanNet() {}
-
 // Fibonacci calculator.
 void TGraphForm::FibCalcButClick() {}
+void TGraphForm::LeftTopPanel_Init() {}
+void TGraphForm::FibCloseButClick() {}
 
 // Picture, clipboard, export and print.
 void TGraphForm::Pu_SaveGifClick() {}
@@ -57,9 +55,7 @@ void TGraphForm::Pu_PrintClick() {}
 // Watch lists and portfolios.
 void TGraphForm::Pu_AddToWListClick() {}
 void TGraphForm::Pu_AddToPortClick() {}
-
-// Mouse tools.
-void TGraphForm::Cancel_Everything(int) {}
+void TGraphForm::PUL_EnterPortfolioClick() {}
 
 // Technical stock report.
 void TGraphForm::Show_Stock_Report() {}

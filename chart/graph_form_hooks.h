@@ -10,8 +10,35 @@
 
 #include "chart/tech_tools_params.h"
 #include "database/master_table.h"
+#include "platform/sys/date_time.h"
 
 namespace kvt {
+
+// The main window's drawing-tool buttons that a chart window releases.
+enum class ToolButton : std::uint8_t {
+    RegLine,
+    Percent,
+    HorLine,  // the vertical-line tool's button
+    VerLine,  // the horizontal-level tool's button
+    TextLabel,
+    Grid,
+    FibBut,
+    Fibfan,
+    Cycles,
+    Pencil,
+    Zoom,
+    Cross,
+};
+
+// The main window's drawing commands that the chart popup's drawing-tools submenu
+// runs, as its toolbar does.
+enum class DrawToolCommand : std::uint8_t {
+    RegLine,    // M_Tools_Draw_RegLineClick: a line
+    VertLine,   // M_Tools_Draw_VertLineClick: a horizontal level
+    HoriLine,   // M_Tools_Draw_HoriLineClick: a vertical line
+    Percent,    // M_Tools_Draw_PercentClick
+    FibRuler,   // M_Tools_Draw_FibButClick
+};
 
 struct GraphFormHooks {
     // The main window's status line (empty text: its default text).
@@ -24,9 +51,13 @@ struct GraphFormHooks {
     std::function<void(const std::string&)> ShowOpenChartName;
     // The main window's local-configuration edit ("1" when unset).
     std::function<std::string()> LocalConfigurationText;
-    // Releases the main window's zoom and levels buttons.
-    std::function<void()> ReleaseZoomButton;
+    // Releases one of the main window's drawing-tool buttons, and its levels button.
+    std::function<void(ToolButton)> ReleaseToolButton;
     std::function<void()> ReleaseLevelsButton;
+    // Runs one of the main window's drawing commands.
+    std::function<void(DrawToolCommand)> RunDrawToolCommand;
+    // The chart command relay: the active chart performs the code.
+    std::function<void(std::uint8_t)> RunSpecialFunction;
     // Presses the main window's levels button (the levels are shown).
     std::function<void()> PressLevelsButton;
     // Adds a template saved from a chart to the main window's template list.
@@ -51,6 +82,11 @@ struct GraphFormHooks {
     std::function<void(const SecurityRecord&)> ShowInRealTime;
     // Whether the real-time window is shown on its news page.
     std::function<bool()> RealTimeNewsShown;
+    // Whether the real-time window lists the news of this security (by number for
+    // groups 2, 5 and 6, by symbol for 3 and 9); and selecting the news of a date
+    // there (on its news page).
+    std::function<bool(const SecurityRecord&)> RealTimeListsNewsOf;
+    std::function<void(TDateTime)> SelectRealTimeNews;
     // The technical-tools palette's display step for the values of the active chart.
     std::function<void(const TechToolsPaletteView&)> ShowTechPaletteValues;
 };

@@ -110,7 +110,9 @@ const SubmenuSpec kSubmenus[] = {
       {&TGraphForm::PU_DelLevelsLVL, "PU_DelLevelsLVL", "תמיכה והתנגדות", "Support Resistance", false},
       {&TGraphForm::PU_DelPerc, "PU_DelPerc", "מחיקת סרגל אחוזים", "Delete Percent Roller", false},
       {&TGraphForm::PU_DelText, "PU_DelText", "מחיקת תיבות טקסט", "Delete Text Box", false},
-      {&TGraphForm::PU_DelFibFan, "PU_DelFibFan", "מחיקת מניפת פיבונאצ'י", "Delete Fib Fan", false},
+      {&TGraphForm::PU_DelTextLabels, "PU_DelTextLabels", "מחיקת תוויות טקסט", nullptr, false},
+      {&TGraphForm::PU_DelArrows, "PU_DelArrows", "מחיקת חצים לקנייה ומכירה", nullptr, false},
+      {&TGraphForm::PU_DelFibFan, "PU_DelFibFan", "מחיקת מניפות פיבונאצ'י", "Delete Fib Fan", false},
       {&TGraphForm::PU_DelFibDays, "PU_DelFibDays", "מחיקת ימי פיבונאצ'י", "Delete Fib Days", false}}},
     {&TGraphForm::Pu_More,
      "Pu_More",
@@ -186,15 +188,6 @@ const ItemSpec kSignalItems[] = {
     {&TGraphForm::SignalsMenu_SellClose, "SignalsMenu_SellClose", "סגירת איתותי מכירה", nullptr, true},
 };
 
-const ItemSpec kLineItems[] = {
-    {&TGraphForm::PUL_DelLine, "PUL_DelLine", "מחיקת הקו", "Delete line", false},
-    {&TGraphForm::PUL_RegLine, "PUL_RegLine", "קו רגיל\\שינוי צבע", "Regular line\\Change color", false},
-    {&TGraphForm::PUL_DashLine, "PUL_DashLine", "קו מקווקו", "Dashed line", false},
-    {&TGraphForm::PUL_DotLine, "PUL_DotLine", "קו מנוקד", "Dotted line", false},
-    {&TGraphForm::PUL_ThinLine, "PUL_ThinLine", "קו עבה", "Bold line", false},
-    {&TGraphForm::PUL_Paralel, "PUL_Paralel", "קו מקביל", "Parallel line", false},
-};
-
 const ItemSpec kTimeItems[] = {
     {&TGraphForm::TP_Daily, "TP_Daily", "יומי", "Daily", true},
     {&TGraphForm::TP_Weekly, "TP_Weekly", "שבועי", "Weekly", true},
@@ -263,10 +256,7 @@ void TGraphForm::BuildMenus() {
         this->*item.member = AddItem(SignalsMenu, item.name, item.hebrew, item.checkable);
     SignalsBut->SetPopUpMenu(SignalsMenu);
 
-    LinePopUp = new QMenu(this);
-    LinePopUp->setObjectName("LinePopUp");
-    for (const ItemSpec& item : kLineItems)
-        this->*item.member = AddItem(LinePopUp, item.name, item.hebrew, item.checkable);
+    BuildLinesPopUp();
 
     TheTimePopup = new QMenu(this);
     TheTimePopup->setObjectName("TheTimePopup");
@@ -293,7 +283,8 @@ void TGraphForm::ApplyEnglishTexts() {
     for (int i = 1; i <= 9; ++i)
         Pu_LineSet[static_cast<std::size_t>(i)]->setText(QStringLiteral("Configuration %1").arg(i));
     ApplyEnglish(*this, kTopItems);
-    ApplyEnglish(*this, kLineItems);
+    for (QAction* item : LinesPopUp->actions())
+        if (const QVariant english = item->property("EnglishText"); english.isValid()) item->setText(english.toString());
     ApplyEnglish(*this, kTimeItems);
     PU_Beta->setToolTip(QStringLiteral("Beta indicator"));
     for (const ControlText& hint : kEnglishHints)

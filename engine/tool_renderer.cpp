@@ -33,12 +33,6 @@ int Rnd(double v) { return static_cast<int>(SafeRound(v)); }
 
 std::string Fmt(double v) { return FormatNumber("%f", v); }
 
-// The price of a level as its label shows it.
-std::string LevelText(double price) {
-    const double a = std::fabs(price);
-    return FormatNumber(a > 10000 ? "%.0f" : a >= 10 ? "%.2f" : "%.4f", price);
-}
-
 // The change of a ruler from start to end, and its percent of the base (the change
 // itself on a percent scale); a ruler drawn leftwards counts from the end.
 struct RulerChange {
@@ -135,7 +129,7 @@ void DrawLineFamily(const Pass& p, const ChartToolRecord& r, TColor color) {
     if (IsHorizontalLevel(r) && g.ScaleMin() < r.Price1 && r.Price1 < g.ScaleMax()) {
         const int y = g.PriceToY(r.Price1);
         DrawLine(p.Price, g.PlotLeft, y, g.PlotRight, y, color);
-        DrawTextAt(p.Price, g.PlotLeft + 2, y + 1, Settings.FontSize - 1, ChartColors[9], LevelText(r.Price1), "Arial");
+        DrawTextAt(p.Price, g.PlotLeft + 2, y + 1, Settings.FontSize - 1, ChartColors[9], LevelPriceText(r.Price1), "Arial");
     }
     // A text label at point 1.
     if (IsTextLabel(r) && q.FromDate < r.Date1)
@@ -154,22 +148,7 @@ void DrawTextNote(const Pass& p, const ChartToolRecord& r, TColor color) {
     if (!(p.Request.FromDate < r.Date1)) return;
     const int x = g.DateToX(r.Date1), y = g.PriceToY(r.Price1);
 
-    // Each piece ended by a carriage return is a line; text after the last one is
-    // not shown. Closing punctuation moves to the line's front (it ends a
-    // right-to-left line).
-    const std::string raw = r.Text.raw();
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; lines.size() < kMaxNoteLines;) {
-        const std::size_t cr = raw.find('\r', start);
-        if (cr == std::string::npos) break;
-        ChartToolRecord piece{};
-        piece.Text.setRaw(std::string_view(raw).substr(start, cr - start));
-        std::string line = DecodeNoteText(piece);
-        if (!line.empty() && std::string_view("!,-.:").find(line.back()) != std::string_view::npos)
-            line = line.back() + line.substr(0, line.size() - 1);
-        lines.push_back(std::move(line));
-        start = cr + 1;
-    }
+    const std::vector<std::string> lines = NoteDisplayLines(DecodeNoteText(r));
     const int n = static_cast<int>(lines.size());
     int longest = 0;
     for (const std::string& line : lines) longest = std::max(longest, static_cast<int>(CharacterCount(line)));
@@ -203,25 +182,6 @@ void DrawTextNote(const Pass& p, const ChartToolRecord& r, TColor color) {
 
 std::vector<QPoint> Points(std::initializer_list<QPoint> list) { return std::vector<QPoint>(list); }
 
-// The circled arrow of kinds 8 (pointing down below the point) and 9 (mirrored
-// upwards), each coloured edge doubled by a grey one a pixel outside.
-void DrawCircledArrow(Canvas& c, int x, int y, int dir, TColor color) {
-    DrawCircle(c, x, y, 21, clGray);
-    DrawCircle(c, x, y, 20, color);
-    const auto at = [&](int dx, int dy) { return QPoint(x + dx, y + dir * dy); };
-    const auto edge = [&](QPoint a, QPoint b, TColor ink) { DrawLine(c, a.x(), a.y(), b.x(), b.y(), ink); };
-    // Grey first, one pixel outside, then the coloured outline.
-    edge(at(-6, 20), at(-6, 34), clGray);
-    edge(at(6, 20), at(6, 34), clGray);
-    edge(at(-16, 34), at(0, 51), clGray);
-    edge(at(16, 34), at(0, 51), clGray);
-    edge(at(-5, 20), at(-5, 35), color);
-    edge(at(-5, 35), at(-15, 35), color);
-    edge(at(-15, 35), at(0, 50), color);
-    edge(at(0, 50), at(15, 35), color);
-    edge(at(15, 35), at(5, 35), color);
-    edge(at(5, 35), at(5, 20), color);
-}
 
 void DrawMark(const Pass& p, ChartToolRecord r, TColor color) {
     TStockGraph& g = p.Graph;
@@ -335,6 +295,43 @@ void DrawLineArrow(const Pass& p, const ChartToolRecord& r, TColor color) {
 }
 
 }  // namespace
+
+std::string LevelPriceText(double price) {
+    const double a = std::fabs(price);
+    return FormatNumber(a > 10000 ? "%.0f" : a >= 10 ? "%.2f" : "%.4f", price);
+}
+
+std::vector<std::string> NoteDisplayLines(std::string_view text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; lines.size() < kMaxNoteLines;) {
+        const std::size_t cr = text.find('\r', start);
+        if (cr == std::string_view::npos) break;
+        std::string line(text.substr(start, cr - start));
+        if (!line.empty() && std::string_view("!,-.:").find(line.back()) != std::string_view::npos)
+            line = line.back() + line.substr(0, line.size() - 1);
+        lines.push_back(std::move(line));
+        start = cr + 1;
+    }
+    return lines;
+}
+
+void DrawCircledArrow(Canvas& c, int x, int y, int dir, TColor color) {
+    DrawCircle(c, x, y, 21, clGray);
+    DrawCircle(c, x, y, 20, color);
+    const auto at = [&](int dx, int dy) { return QPoint(x + dx, y + dir * dy); };
+    const auto edge = [&](QPoint a, QPoint b, TColor ink) { DrawLine(c, a.x(), a.y(), b.x(), b.y(), ink); };
+    // Grey first, one pixel outside, then the coloured outline.
+    edge(at(-6, 20), at(-6, 34), clGray);
+    edge(at(6, 20), at(6, 34), clGray);
+    edge(at(-16, 34), at(0, 51), clGray);
+    edge(at(16, 34), at(0, 51), clGray);
+    edge(at(-5, 20), at(-5, 35), color);
+    edge(at(-5, 35), at(-15, 35), color);
+    edge(at(-15, 35), at(0, 50), color);
+    edge(at(0, 50), at(15, 35), color);
+    edge(at(15, 35), at(5, 35), color);
+    edge(at(5, 35), at(5, 20), color);
+}
 
 std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas& oscillator,
                                       const StoredToolsRequest& request) {

@@ -8,9 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "database/master_table.h"
 #include "platform/sys/date_time.h"
+#include "platform/sys/tcolor.h"
 
 namespace kvt {
 
@@ -38,6 +41,21 @@ struct StoredToolsRequest {
 // Settings.LineWidth and the pen style are the same afterwards.
 std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas& oscillator,
                                       const StoredToolsRequest& request);
+
+// The price of a horizontal level as it is written beside it: "%.0f" above 10000
+// (in absolute value), "%f" (two decimals) from 10, "%.4f" below.
+std::string LevelPriceText(double price);
+
+// The lines a text note shows: each piece of its text ended by a carriage return,
+// at most seven (text after the last carriage return is not shown); a line ending
+// in '!', ',', '-', '.' or ':' has that character moved to its front, where it ends
+// a right-to-left line drawn left to right.
+std::vector<std::string> NoteDisplayLines(std::string_view text);
+
+// The circled arrow of the pointer marks: a circle of radius 20 around (x, y) and an
+// arrow below it pointing down (dir 1) or, mirrored, above it pointing up (dir -1),
+// each coloured edge doubled by a grey one a pixel outside.
+void DrawCircledArrow(Canvas& canvas, int x, int y, int dir, TColor color);
 
 // The label a percent ruler ("P%" line) carries at its middle: the change in percent
 // (in points on a percent scale) and the bars it spans, "10.00%, 21". A ruler drawn

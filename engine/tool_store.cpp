@@ -199,6 +199,10 @@ bool AppendTaggedTool(std::int32_t Offset1, std::int32_t Offset2, TColor Color, 
                           MakeRecord(Offset1, Offset2, Color, Date1, Date2, Price1, Price2, Kind, Tag));
 }
 
+bool AppendToolRecord(const ChartToolRecord& Record, const SecurityRecord& Security, char PeriodLetter, char Slot) {
+    return AppendRecordTo(ToolFileName(Security, PeriodLetter, Slot), Record);
+}
+
 bool ReadToolAt(int Number, const SecurityRecord& Security, char PeriodLetter, char Slot, ChartToolRecord& Record) {
     const std::string path = ToolFileName(Security, PeriodLetter, Slot);
     if (path.empty() || Number < 1) return false;

@@ -133,6 +133,10 @@ bool AppendTaggedTool(std::int32_t Offset1, std::int32_t Offset2, TColor Color, 
                       double Price1, double Price2, const SecurityRecord& Security, std::uint8_t Kind,
                       char PeriodLetter, char Slot, std::string_view Tag);
 
+// The record byte for byte, without any check or rewrite: a tool the chart window
+// took out of the file to move it and puts back unchanged.
+bool AppendToolRecord(const ChartToolRecord& Record, const SecurityRecord& Security, char PeriodLetter, char Slot);
+
 // Record Number (from 1), normalised, into Record; false and Record unchanged when
 // the file holds no such record.
 bool ReadToolAt(int Number, const SecurityRecord& Security, char PeriodLetter, char Slot, ChartToolRecord& Record);

@@ -115,10 +115,12 @@ void TControlForm::GraphLockButClick() {
 void TControlForm::LocalGraphConfEditClick() { LocalGraphConfEdit->clear(); }
 
 void TControlForm::TB_BuySelArrowClick() {
-    // The palette's OK button sends the mark (command 11) once the palette arms it.
-    if (!ToolsForm || !TToolsForm::IsBuilt()) return;
+    // The palette chooses (or releases) its buy/sell tool; its OK button sends the
+    // mark (command 11).
+    if (!ToolsForm) return;
     ToolsForm->show();
     ToolsForm->raise();
+    ToolsForm->BuySellOptClick();
 }
 
 }  // namespace kvt

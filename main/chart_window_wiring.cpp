@@ -39,7 +39,21 @@ void TControlForm::ConnectChartWindows() {
     h.AddOpenChartName = [this](const std::string& hint) { AddOpenChartName(hint); };
     h.ShowOpenChartName = [this](const std::string& hint) { ShowOpenChartName(hint); };
     h.LocalConfigurationText = [this] { return LocalGraphConfEdit->text().toStdString(); };
-    h.ReleaseZoomButton = [this] { TB_Zoom->SetDown(false); };
+    h.ReleaseToolButton = [this](ToolButton button) {
+        TTransparentButton* const buttons[] = {TB_RegLine, TB_Percent, TB_HorLine, TB_VerLine, TB_TextLabel, TB_Grid,
+                                               TB_FibBut,  TB_Fibfan,  TB_Cycles,  TB_Pencil,  TB_Zoom,      TB_Cross};
+        buttons[static_cast<std::size_t>(button)]->SetDown(false);
+    };
+    h.RunDrawToolCommand = [this](DrawToolCommand command) {
+        switch (command) {
+            case DrawToolCommand::RegLine: M_Tools_Draw_RegLineClick(); break;
+            case DrawToolCommand::VertLine: M_Tools_Draw_VertLineClick(); break;
+            case DrawToolCommand::HoriLine: M_Tools_Draw_HoriLineClick(); break;
+            case DrawToolCommand::Percent: M_Tools_Draw_PercentClick(); break;
+            case DrawToolCommand::FibRuler: M_Tools_Draw_FibButClick(); break;
+        }
+    };
+    h.RunSpecialFunction = [this](std::uint8_t code) { Run_Special_Function(code); };
     h.ReleaseLevelsButton = [this] { TB_Lvls->SetDown(false); };
     h.PressLevelsButton = [this] { TB_Lvls->SetDown(true); };
     h.TechnicalToolsButtonDown = [this] { return TB_TechnicalTools->Down(); };

@@ -13,6 +13,7 @@
 #include "chart/chart_commands.h"
 #include "chart/chart_settings_file.h"
 #include "chart/chart_window_state.h"
+#include "workspace/annotation_state.h"
 #include "chart/graph_form.h"
 #include "chart/local_configurations.h"
 #include "chart/tech_tools_params.h"

@@ -170,7 +170,7 @@ TEST_F(GraphForm, DailyChartCaptionHintAndRange) {
     EXPECT_TRUE(form->PU_Daily->isChecked());
     EXPECT_TRUE(dialogs_->messages().empty());
     // Hebrew pop-up menus read right to left.
-    for (const QMenu* menu : {form->TheGraphPopUp, form->LinePopUp, form->TheTimePopup})
+    for (const QMenu* menu : {form->TheGraphPopUp, form->LinesPopUp, form->TheTimePopup})
         EXPECT_EQ(menu->layoutDirection(), Qt::RightToLeft);
 }
 
@@ -214,7 +214,7 @@ TEST_F(GraphForm, EnglishModeTexts) {
     EXPECT_EQ(form->KvtIndexBut->Caption().toStdString(), "Power");
     EXPECT_EQ(form->FromDateScrollBar->toolTip().toStdString(), "Change starting date");
     EXPECT_EQ(form->DWMBut->Caption().toStdString(), "Daily");
-    for (const QMenu* menu : {form->TheGraphPopUp, form->LinePopUp, form->TheTimePopup})
+    for (const QMenu* menu : {form->TheGraphPopUp, form->LinesPopUp, form->TheTimePopup})
         EXPECT_EQ(menu->layoutDirection(), Qt::LeftToRight);
 }
 

@@ -3,13 +3,16 @@
 // controls.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 
 #include "chart/chart_commands.h"
+#include "chart/graph_form_hooks.h"
 #include "chart/chart_settings_file.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/transparent_button.h"
+#include "workspace/drawing_tool_state.h"
 #include "tests/main/chart_hub_fixture.h"
 
 namespace kvt {
@@ -62,6 +65,42 @@ TEST_F(ChartWindowWiring, BusyChartKeepsItsCommand) {
     chart->Building = 0;
     chart->FormShow();
     EXPECT_EQ(chart->SupResShown, 1);
+}
+
+TEST_F(ChartWindowWiring, ChartArmsToolsAndReleasesButtonsThroughTheMainWindow) {
+    form->OpenChart(kTevaNumber, 0, 0);
+    TGraphForm* chart = Charts().at(0);
+    // The drawing-tools submenu: its horizontal and vertical items keep their
+    // component names crossed.
+    struct Case {
+        QAction* TGraphForm::*item;
+        std::uint8_t code, kind, analysis;
+        TTransparentButton* TControlForm::*button;
+        ToolButton release;
+    };
+    const Case cases[] = {
+        {&TGraphForm::Pu_DrawLine, 1, 3, 0, &TControlForm::TB_RegLine, ToolButton::RegLine},
+        {&TGraphForm::Pu_VerLine, 2, 5, 0, &TControlForm::TB_VerLine, ToolButton::VerLine},
+        {&TGraphForm::Pu_HorLine, 2, 4, 0, &TControlForm::TB_HorLine, ToolButton::HorLine},
+        {&TGraphForm::Pu_PercLine, 1, 40, 0, &TControlForm::TB_Percent, ToolButton::Percent},
+        {&TGraphForm::Pu_FibRol, 0, 0, 2, &TControlForm::TB_FibBut, ToolButton::FibBut}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        ClearDrawingToolState();
+        form->ReleaseToolButtons();
+        (chart->*c.item)->trigger();
+        EXPECT_EQ(ToolCode, c.code);
+        if (c.code) {
+            EXPECT_EQ(ToolKind, c.kind);
+        }
+        EXPECT_EQ(AnalysisTool, c.analysis);
+        TTransparentButton* button = form.get()->*c.button;
+        EXPECT_TRUE(button->Down());
+        // The chart releases the button when the tool is done or cancelled.
+        ChartHooks.ReleaseToolButton(c.release);
+        EXPECT_FALSE(button->Down());
+    }
+    ClearDrawingToolState();
 }
 
 TEST_F(ChartWindowWiring, NewChartTakesTheLocalConfigurationEdit) {

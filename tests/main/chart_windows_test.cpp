@@ -16,6 +16,7 @@
 #include "chart/local_configurations.h"
 #include "chart/technical_tools_form.h"
 #include "chart/tools_form.h"
+#include "workspace/annotation_state.h"
 #include "main/startup.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
@@ -200,9 +201,12 @@ TEST_F(StartupWindowsTest, TheUpdateWindowShowsWhenTheSettingsAskAndWindowsWitho
             EXPECT_FALSE(windows.technical->isVisible());
             EXPECT_EQ(windows.technical->pos(), QPoint(50, 400));
             EXPECT_EQ(TechnicalToolsForm, windows.technical.get());
-            // The buy/sell button would open the annotation palette.
-            windows.control->TB_BuySelArrowClick();
+            // The annotation palette is created hidden; the buy/sell button shows it with
+            // its buy/sell tool chosen.
             EXPECT_FALSE(windows.tools->isVisible());
+            windows.control->TB_BuySelArrowClick();
+            EXPECT_TRUE(windows.tools->isVisible());
+            EXPECT_EQ(AnnotationKind, kAnnotationBuySell);
             ForgetStartupWindows();
         }
         EXPECT_EQ(ControlForm, nullptr);

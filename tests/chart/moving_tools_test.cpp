@@ -1,0 +1,303 @@
+// Selecting and moving stored tools on an open daily chart: a left click picks a
+// tool up, the mouse moves it, the next click drops it back into the file.
+#include <cmath>
+#include <cstring>
+
+#include "chart/mouse_tool_logic.h"
+#include "engine/tool_hit_test.h"
+#include "platform/sys/number_format.h"
+#include "platform/sys/record_file.h"
+#include "tests/chart/chart_mouse_fixture.h"
+
+namespace kvt {
+namespace {
+
+using test::ChartMouseTest;
+
+class MovingTools : public ChartMouseTest {
+protected:
+    // A line with its rate, so that its body can be hit.
+    static ChartToolRecord RatedLine(TGraphForm* f, std::int32_t b1, double p1, std::int32_t b2, double p2) {
+        ChartToolRecord r = LineRecord(f, b1, p1, b2, p2);
+        r.Extra1 = InverseSlope(b1, b2, p1, p2, 'D');
+        return r;
+    }
+};
+
+bool SameBytes(const ChartToolRecord& a, const ChartToolRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(MovingTools, MovingPointOneKeepsPointTwoBeyondTheLastBar) {
+    TGraphForm* f = OpenShare();
+    const std::int32_t b1 = Back(f, 80);
+    const double p1 = MidPrice(f), p2 = MidPrice(f) + PriceStep(f);
+    ChartToolRecord stored = RatedLine(f, b1, p1, f->Graph->BarCount(), p2);
+    stored.Kind = kToolExtendedLine;
+    stored.Date2 = f->Graph->EndDate() + 12.5;
+    stored.Offset2 = kRayOffset;
+    Store(f, stored);
+    f->ReDrawGraph();
+
+    QtClick(f, X(f, b1), Y(f, p1));
+    EXPECT_EQ(f->MoveMode, 1);
+    EXPECT_TRUE(Tools(f).empty());
+    const int x0 = f->SelectedLine.X1;
+    QtMoveTo(f, X(f, b1) + 40, Y(f, p1) - 30);
+    EXPECT_EQ(f->SelectedLine.X1, x0 + 40);
+    QtClick(f, X(f, b1) + 40, Y(f, p1) - 30);
+    EXPECT_EQ(f->MoveMode, 0);
+    const std::vector<ChartToolRecord> tools = Tools(f);
+    ASSERT_EQ(tools.size(), 1u);
+    EXPECT_EQ(tools[0].Date2, stored.Date2);
+    EXPECT_EQ(tools[0].Offset2, kRayOffset);
+    EXPECT_EQ(tools[0].Price2, stored.Price2);
+    EXPECT_GT(tools[0].Date1, stored.Date1);
+    EXPECT_GT(tools[0].Price1, stored.Price1);
+    EXPECT_EQ(tools[0].Kind, kToolExtendedLine);
+}
+
+TEST_F(MovingTools, WholeLineLeavingTheRangeIsCutAtTheFirstVisibleBar) {
+    TGraphForm* f = OpenShare();
+    const std::int32_t b1 = f->Graph->FirstVisible() + 10, b2 = b1 + 60;
+    const double p1 = MidPrice(f) - PriceStep(f), p2 = MidPrice(f) + PriceStep(f);
+    Store(f, RatedLine(f, b1, p1, b2, p2));
+    f->ReDrawGraph();
+    const std::int32_t bm = (b1 + b2) / 2;
+    const int xm = X(f, bm), ym = Y(f, p1 + (p2 - p1) * (bm - b1) / (b2 - b1));
+    Click(f, xm, ym);
+    ASSERT_EQ(f->MoveMode, 3);
+    const AbsLine before = f->SelectedLine;
+    MoveTo(f, xm - 150, ym);
+    const AbsLine moved = f->SelectedLine;
+    ASSERT_LT(moved.X1, f->Graph->FirstVisibleX());
+    Click(f, xm - 150, ym);
+    const std::vector<ChartToolRecord> tools = Tools(f);
+    ASSERT_EQ(tools.size(), 1u);
+    EXPECT_EQ(tools[0].Date1, f->Graph->FirstVisibleDate());
+    EXPECT_EQ(tools[0].Offset1, 0);
+    const double slope = static_cast<double>(moved.Y2 - moved.Y1) / (moved.X2 - moved.X1);
+    const int y = static_cast<int>(SafeRound((f->Graph->FirstVisibleX() - moved.X1) * slope + moved.Y1));
+    EXPECT_DOUBLE_EQ(tools[0].Price1, f->Graph->YToPrice(y));
+    EXPECT_EQ(before.Y1, moved.Y1);
+}
+
+TEST_F(MovingTools, EndPastTheRightEdgeMovesByBars) {
+    TGraphForm* f = OpenShare();
+    const std::int32_t b1 = Back(f, 60);
+    const double p1 = MidPrice(f), p2 = MidPrice(f) + PriceStep(f);
+    ChartToolRecord stored = LineRecord(f, b1, p1, Back(f, 10), p2);
+    stored.Date2 = f->RightBoundDate + 40;
+    stored.Extra1 = InverseSlope(b1, f->Graph->DayToBarIndex(stored.Date2), p1, p2, 'D');
+    Store(f, stored);
+    f->ReDrawGraph();
+    // The body near point 1, where the line's rate puts it.
+    const std::int32_t b = b1 + 4;
+    const double price = p1 + (b - b1) / stored.Extra1;
+    const int x = X(f, b), y = Y(f, price);
+    Click(f, x, y);
+    ASSERT_EQ(f->MoveMode, 3);
+    const double startX = f->SelectedLine.StartX;
+    const int startY = f->SelectedLine.StartY;
+    const int dx = static_cast<int>(SafeRound(3 * f->Graph->BarSpacing)), dy = -25;
+    MoveTo(f, x + dx, y + dy);
+    const int newX1 = f->SelectedLine.X1, newY1 = f->SelectedLine.Y1;
+    Click(f, x + dx, y + dy);
+    const std::vector<ChartToolRecord> tools = Tools(f);
+    ASSERT_EQ(tools.size(), 1u);
+    const double bars = (newX1 - startX) / f->Graph->BarSpacing;
+    EXPECT_EQ(tools[0].Date2,
+              f->Graph->BarIndexToDate(static_cast<std::int32_t>(
+                  SafeRound(f->Graph->DayToBarIndex(stored.Date2) + bars))));
+    EXPECT_DOUBLE_EQ(tools[0].Price2, stored.Price2 + f->Graph->YToPrice(newY1) - f->Graph->YToPrice(startY));
+    EXPECT_EQ(tools[0].Offset2, 0);
+}
+
+TEST_F(MovingTools, MovedLabelKeepsItsFirstPointAndTag) {
+    TGraphForm* f = OpenShare();
+    ChartToolRecord label{};
+    label.Date1 = f->Graph->BarIndexToDate(Back(f, 50));
+    label.Price1 = MidPrice(f);
+    label.Tag.set("Top");
+    label.Color = clRed;
+    Store(f, label);
+    f->ReDrawGraph();
+    const int x = X(f, Back(f, 50)) + 3, y = Y(f, MidPrice(f));
+    Click(f, x, y);
+    ASSERT_EQ(f->MoveMode, 6);
+    MoveTo(f, x + 50, y + 20);
+    Click(f, x + 50, y + 20);
+    const std::vector<ChartToolRecord> tools = Tools(f);
+    ASSERT_EQ(tools.size(), 1u);
+    EXPECT_EQ(tools[0].Tag.str(), "Top");
+    EXPECT_EQ(tools[0].Date2, 0);
+    EXPECT_EQ(tools[0].Price2, 0);
+    EXPECT_EQ(tools[0].Offset2, 0);
+    EXPECT_GT(tools[0].Date1, label.Date1);
+    EXPECT_LT(tools[0].Price1, label.Price1);
+}
+
+TEST_F(MovingTools, LockedLineStays) {
+    TGraphForm* f = OpenShare();
+    ChartToolRecord locked = RatedLine(f, Back(f, 80), MidPrice(f), Back(f, 20), MidPrice(f) + PriceStep(f));
+    locked.Tag.set("LOCK");
+    Store(f, locked);
+    f->ReDrawGraph();
+    const std::string before = folder_->read(ToolFile(f).substr(folder_->path().size()));
+    Click(f, X(f, Back(f, 80)), Y(f, MidPrice(f)));
+    EXPECT_EQ(f->MoveMode, 0);
+    MoveTo(f, 300, 300);
+    Click(f, 300, 300);
+    EXPECT_EQ(folder_->read(ToolFile(f).substr(folder_->path().size())), before);
+}
+
+TEST_F(MovingTools, SellTimingMarkStandsOnTheLowOfItsBar) {
+    TGraphForm* f = OpenShare();
+    AnnotationKind = kAnnotationSellTiming;
+    AnnotationColor = clGreen;
+    AnnotationArmed = 1;
+    const std::int32_t bar = Back(f, 30);
+    MoveTo(f, X(f, bar), Y(f, MidPrice(f)));
+    EXPECT_EQ(f->MoveMode, 19);
+    EXPECT_EQ(AnnotationArmed, 0);
+    Click(f, X(f, bar), Y(f, MidPrice(f)));
+    const std::vector<ChartToolRecord> tools = Tools(f);
+    ASSERT_EQ(tools.size(), 1u);
+    EXPECT_EQ(tools[0].Kind, 19);
+    EXPECT_EQ(tools[0].Price1, f->Graph->LowAt(bar));
+    EXPECT_EQ(tools[0].Tag.str(), "");
+    EXPECT_EQ(tools[0].Color, clGreen);
+}
+
+TEST_F(MovingTools, MarksAndTextBoxesOfThePaletteAreStoredWhereClicked) {
+    TGraphForm* f = OpenShare();
+    // A text box clicked before the mouse moved is stored at the click.
+    AnnotationKind = kAnnotationTextBox;
+    AnnotationText = "one\rtwo\r";
+    AnnotationLines = 2;
+    AnnotationChars = 3;
+    AnnotationColor = clRed;
+    AnnotationArmed = 1;
+    Click(f, 300, 150);
+    // A mark moved with the mouse is stored by the next click.
+    AnnotationKind = 4;
+    AnnotationArmed = 1;
+    MoveTo(f, 400, 200);
+    EXPECT_EQ(f->MoveMode, 11);
+    MoveTo(f, 420, 210);
+    Click(f, 420, 210);
+    const std::vector<ChartToolRecord> tools = Tools(f);
+    ASSERT_EQ(tools.size(), 2u);
+    const ChartToolRecord& box = tools[0];
+    EXPECT_EQ(box.Kind, kToolTextNote);
+    EXPECT_EQ(DecodeNoteText(box), "one\rtwo\r");
+    EXPECT_EQ(box.Date1, f->Graph->XToDate(300));
+    EXPECT_EQ(box.Price1, f->Graph->YToPrice(150));
+    EXPECT_EQ(box.Extra1, f->Graph->YToPrice(150 + 2 * 15));
+    EXPECT_EQ(box.Extra2, f->Graph->XToDate(300 + 3 * 4 + 40));
+    EXPECT_EQ(box.Color, clRed);
+    EXPECT_EQ(tools[1].Kind, 11);
+    EXPECT_EQ(tools[1].Date1, f->Graph->XToDate(420));
+    EXPECT_EQ(tools[1].Price1, f->Graph->YToPrice(210));
+    EXPECT_EQ(tools[1].Price2, f->Graph->YToPrice(210 + static_cast<int>(SafeRound(f->PriceImage().height() * 0.12))));
+    ASSERT_FALSE(status_.empty());
+    EXPECT_EQ(status_.back(), "");
+}
+
+TEST_F(MovingTools, ClosingOrCancellingDuringAMoveLeavesTheToolInItsFile) {
+    struct Case {
+        const char* name;
+        bool close;
+        bool retracement;
+    };
+    const Case cases[] = {{"cancel a line", false, false},
+                          {"close a line", true, false},
+                          {"cancel a retracement edit", false, true},
+                          {"close a retracement edit", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGraphForm* f = OpenShare();
+        RemoveFile(ToolFile(f));
+        const std::int32_t b1 = Back(f, 90), b2 = Back(f, 30);
+        ChartToolRecord stored = RatedLine(f, b1, MidPrice(f), b2, MidPrice(f) + PriceStep(f));
+        if (c.retracement) {
+            stored.Kind = kToolFibRetracement;
+            stored.Tag.set("FIB1000");
+            stored.Extra1 = 0;
+        }
+        Store(f, stored);
+        const std::string file = ToolFile(f);
+        f->ReDrawGraph();
+        Click(f, X(f, b2), Y(f, MidPrice(f) + PriceStep(f)));
+        EXPECT_TRUE(Tools(f).empty());
+        MoveTo(f, X(f, b2) + 30, 100);
+        if (c.close) {
+            f->close();
+            Flush();
+        } else {
+            f->Cancel_Everything(1);
+            EXPECT_EQ(f->MoveMode, 0);
+        }
+        const std::vector<ChartToolRecord> back = ReadRecords<ChartToolRecord>(file);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_TRUE(SameBytes(back[0], stored));
+        if (!c.close) f->close();
+    }
+}
+
+TEST_F(MovingTools, RetracementEditMovesTheNearerEnd) {
+    TGraphForm* f = OpenShare();
+    const std::int32_t b1 = Back(f, 90), b2 = Back(f, 30);
+    ChartToolRecord stored = LineRecord(f, b1, MidPrice(f) + PriceStep(f), b2, MidPrice(f) - PriceStep(f));
+    stored.Kind = kToolFibRetracement;
+    stored.Tag.set("FIB1000");
+    stored.Color = clRed;
+    Store(f, stored);
+    f->ReDrawGraph();
+    Click(f, X(f, b2), Y(f, stored.Price2));
+    EXPECT_EQ(AnalysisToolState, 2);
+    EXPECT_EQ(FibRulerOrigin, 1);
+    const int x = X(f, Back(f, 10)), y = Y(f, MidPrice(f) - 2 * PriceStep(f));
+    MoveTo(f, x, y);
+    Click(f, x, y);
+    const std::vector<ChartToolRecord> tools = Tools(f);
+    ASSERT_EQ(tools.size(), 1u);
+    EXPECT_EQ(tools[0].Kind, kToolFibRetracement);
+    EXPECT_EQ(tools[0].Date1, stored.Date1);
+    EXPECT_NEAR(tools[0].Price1, stored.Price1, PriceStep(f) / 20);
+    EXPECT_EQ(tools[0].Date2, f->Graph->BarIndexToDate(Back(f, 10)));
+    EXPECT_EQ(tools[0].Color, clRed);
+    EXPECT_EQ(tools[0].Tag.str(), "FIB1000");
+}
+
+TEST_F(MovingTools, AShortTailOfTheToolFileIsIgnored) {
+    TGraphForm* f = OpenShare();
+    const std::int32_t b1 = Back(f, 90), b2 = Back(f, 30);
+    const ChartToolRecord stored = RatedLine(f, b1, MidPrice(f), b2, MidPrice(f) + PriceStep(f));
+    Store(f, stored);
+    const std::string relative = ToolFile(f).substr(folder_->path().size());
+    folder_->write(relative, folder_->read(relative) + std::string(100, '\x7f'));
+    f->ReDrawGraph();
+    Click(f, X(f, b1), Y(f, MidPrice(f)));
+    EXPECT_EQ(f->MoveMode, 1);
+    MoveTo(f, X(f, b1) - 20, Y(f, MidPrice(f)) + 10);
+    Click(f, X(f, b1) - 20, Y(f, MidPrice(f)) + 10);
+    const std::vector<ChartToolRecord> tools = Tools(f);
+    ASSERT_EQ(tools.size(), 1u);
+    EXPECT_EQ(tools[0].Date2, stored.Date2);
+}
+
+TEST_F(MovingTools, AClickOnEmptyChartMovesTheCursorAndTogglesThePanel) {
+    TGraphForm* f = OpenShare();
+    f->CursorOn = 1;
+    f->InfoPopupOn = 1;
+    const int x = X(f, Back(f, 25));
+    Click(f, x, 100);
+    EXPECT_EQ(f->CursorDate, f->Graph->XToDate(x));
+    EXPECT_EQ(f->Graph->CursorBar(), Back(f, 25));
+    EXPECT_EQ(f->InfoPopupShown, 1);
+    EXPECT_FALSE(f->TooltipPanel->isHidden());
+    Click(f, x, 100);
+    EXPECT_EQ(f->InfoPopupShown, 0);
+}
+
+}  // namespace
+}  // namespace kvt
