@@ -186,7 +186,7 @@ public:
     // Services of the price database and the chart engine that the window shows:
     // the fund's exposure code, the other listing of a dual-listed security, the
     // trend power and pivot levels of the last visible bar (into TrendPower and
-    // PivotLevels). Empty, 0 and zeros until those services exist.
+    // PivotLevels); the trend power stays zeros until its service exists.
     std::string Fund_Short_Code();
     std::int32_t Arbitrage_Partner();
     void Compute_Trend_Power();

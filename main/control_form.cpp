@@ -111,6 +111,7 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
     ShowMainStatusHook = [](const std::string& text) {
         if (ControlForm) ControlForm->ShowStatusMessage(text);
     };
+    MainConnectionClosedHook = &TControlForm::AdvHttp1ClosingConnection;
     connect(&AutoUpdate_Timer, &QTimer::timeout, this, [this] { RunHandler([this] { AutoUpdate_TimerTimer(); }); });
     connect(&VelcartaPlus_Timer, &QTimer::timeout, this,
             [this] { RunHandler([this] { VelcartaPlus_TimerTimer(); }); });
@@ -672,6 +673,7 @@ void TControlForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized() && MinimizeHandlerSet)
         RunHandler([this] { ApplicationMinimize(); });
+    if (event->type() == QEvent::WindowStateChange) ShowApplicationTitle();
 }
 
 void TControlForm::resizeEvent(QResizeEvent* event) {

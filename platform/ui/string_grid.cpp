@@ -17,6 +17,8 @@ namespace kvt {
 namespace {
 
 const std::string kEmpty;
+const std::vector<std::string> kNoRow;
+const QImage kNoPicture;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -101,6 +103,8 @@ void StringTableModel::SetColCount(int n) {
     Reset([&] {
         cols_ = n;
         for (auto& row : cells_) row.resize(static_cast<std::size_t>(n));
+        for (auto& row : pictures_)
+            if (row.size() > static_cast<std::size_t>(n)) row.resize(static_cast<std::size_t>(n));
         fixedCols_ = std::min(fixedCols_, n);
     });
 }
@@ -111,6 +115,7 @@ void StringTableModel::SetRowCount(int n) {
     if (n == old) return;
     const auto resize = [&] {
         cells_.resize(static_cast<std::size_t>(n), std::vector<std::string>(static_cast<std::size_t>(cols_)));
+        pictures_.resize(static_cast<std::size_t>(n));
         fixedRows_ = std::min(fixedRows_, n);
     };
     // Rows added or removed below the fixed rows are told as such, so the view keeps
@@ -147,6 +152,11 @@ const std::string& StringTableModel::Cell(int col, int row) const {
     return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
 }
 
+const std::vector<std::string>& StringTableModel::RowTexts(int row) const {
+    if (row < 0 || row >= RowCount()) return kNoRow;
+    return cells_[static_cast<std::size_t>(row)];
+}
+
 void StringTableModel::SetCell(int col, int row, std::string text) {
     if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return;
     std::string& cell = cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
@@ -171,6 +181,8 @@ void StringTableModel::SetBodyRows(std::vector<std::vector<std::string>> rows) {
             row.resize(static_cast<std::size_t>(cols_));
             cells_.push_back(std::move(row));
         }
+        pictures_.resize(static_cast<std::size_t>(fixedRows_));
+        pictures_.resize(cells_.size());
     });
 }
 
@@ -178,7 +190,25 @@ void StringTableModel::ClearCells() {
     Reset([&] {
         for (auto& row : cells_)
             for (auto& cell : row) cell.clear();
+        for (auto& row : pictures_) row.clear();
     });
+}
+
+const QImage& StringTableModel::CellPicture(int col, int row) const {
+    if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return kNoPicture;
+    const auto& pictures = pictures_[static_cast<std::size_t>(row)];
+    return static_cast<std::size_t>(col) < pictures.size() ? pictures[static_cast<std::size_t>(col)] : kNoPicture;
+}
+
+void StringTableModel::SetCellPicture(int col, int row, QImage picture) {
+    if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return;
+    auto& pictures = pictures_[static_cast<std::size_t>(row)];
+    if (picture.isNull() && static_cast<std::size_t>(col) >= pictures.size()) return;
+    if (pictures.size() <= static_cast<std::size_t>(col)) pictures.resize(static_cast<std::size_t>(cols_));
+    pictures[static_cast<std::size_t>(col)] = std::move(picture);
+    if (updateDepth_ > 0 || row < fixedRows_ || col < fixedCols_) return;
+    const QModelIndex at = index(row - fixedRows_, col - fixedCols_);
+    emit dataChanged(at, at, {Qt::DecorationRole});
 }
 
 void StringTableModel::BeginUpdate() {
@@ -218,9 +248,15 @@ void StringTableModel::SortBody(int col, SortDirection direction) {
     });
     emit layoutAboutToBeChanged();
     std::vector<std::vector<std::string>> sorted;
+    std::vector<std::vector<QImage>> sortedPictures;
     sorted.reserve(order.size());
-    for (std::size_t i : order) sorted.push_back(std::move(cells_[static_cast<std::size_t>(fixedRows_) + i]));
+    sortedPictures.reserve(order.size());
+    for (std::size_t i : order) {
+        sorted.push_back(std::move(cells_[static_cast<std::size_t>(fixedRows_) + i]));
+        sortedPictures.push_back(std::move(pictures_[static_cast<std::size_t>(fixedRows_) + i]));
+    }
     std::move(sorted.begin(), sorted.end(), first);
+    std::move(sortedPictures.begin(), sortedPictures.end(), pictures_.begin() + fixedRows_);
     emit layoutChanged();
 }
 
@@ -234,6 +270,11 @@ QVariant StringTableModel::CellData(int col, int row, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole: return Q(Cell(col, row));
+        case Qt::DecorationRole: {
+            const QImage& picture = CellPicture(col, row);
+            if (picture.isNull()) return {};
+            return picture;
+        }
         case Qt::BackgroundRole:
         case Qt::ForegroundRole: {
             if (!grid_->OnGetCellColor) return {};
