@@ -194,11 +194,7 @@ void TControlForm::AlertsListDblClickCell(int ARow, int ACol) {
 }
 
 void TControlForm::AlertsListClickSort(int ACol) {
-    const SortDirection direction =
-        AlertsList->SortColumn() == ACol && AlertsList->SortDir() == SortDirection::Ascending
-            ? SortDirection::Descending
-            : SortDirection::Ascending;
-    AlertsList->SortByColumn(ACol, direction);
+    AlertsList->ToggleSortByColumn(ACol);
     if (AlertsListPlace.LeftCol >= 0) AlertsList->SetLeftCol(AlertsListPlace.LeftCol);
 }
 

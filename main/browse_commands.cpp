@@ -153,7 +153,8 @@ void TControlForm::VelcartaPlus_TimerTimer() {
     StringGrid* grid = alerts ? AlertsList : OOList;
     int& cursor = alerts ? AlertsCursor : BrowseCursor;
     // 1, 4.
-    if (!HasDataRows(*grid, alerts ? kAlertNumber : kBrowseNumber) || cursor >= grid->RowCount()) return;
+    const int numberColumn = alerts ? int{kAlertNumber} : int{kBrowseNumber};
+    if (!HasDataRows(*grid, numberColumn) || cursor >= grid->RowCount()) return;
     // 2, 3. The timer waits while the chart opens (a download, a question), and
     // goes on unless the user paused meanwhile.
     VelcartaPlus_Timer.stop();

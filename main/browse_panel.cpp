@@ -87,6 +87,10 @@ void TControlForm::SetUpBrowseGrids() {
         grid->SetRowSelect(true);
         grid->SetEditing(true);
         grid->SetDefaultRowHeight(18);
+        // The grids' columns are sized for the small type of a list.
+        QFont font = grid->font();
+        font.setPointSize(8);
+        grid->setFont(font);
         grid->setContextMenuPolicy(Qt::PreventContextMenu);
     };
     common(OOList);
@@ -95,42 +99,45 @@ void TControlForm::SetUpBrowseGrids() {
     SetTitles(*AlertsList, AlertTitles());
     AlertsList->hide();
 
-    OOList->OnCanEditCell = [this](int c, int r) { return OOListCanEditCell(c, r); };
-    OOList->OnCellsChanged = [this](int c, int r) { RunHandler([&] { OOListCellsChanged(c, r); }); };
-    OOList->OnKeyDown = [this](QKeyEvent* e) { return OOListKeyDown(e->key()); };
-    OOList->OnClickCell = [this](int c, int r) { RunHandler([&] { OOListClickCell(c, r); }); };
-    OOList->OnDblClickCell = [this](int c, int r) { RunHandler([&] { OOListDblClickCell(r, c); }); };
-    OOList->OnRightClickCell = [this](int c, int r) { RunHandler([&] { OOListRightClickCell(c, r); }); };
-    OOList->OnGetAlignment = [this](int c, int r, Qt::Alignment& a) {
-        a = (OOListGetAlignmentRight(r, c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
+    // Each grid's events go to the window's handlers of its name; a handler that
+    // fails shows its message.
+    using F = TControlForm;
+    struct Handlers {
+        bool (F::*canEdit)(int, int);
+        void (F::*changed)(int, int);
+        bool (F::*keyDown)(int);
+        void (F::*click)(int, int);
+        void (F::*dblClick)(int, int);  // (row, col)
+        void (F::*rightClick)(int, int);
+        bool (F::*rightAligned)(int, int);  // (row, col)
+        GridCellLook (F::*look)(int, int);  // (row, col)
     };
-    OOList->OnGetCellColor = [this](int c, int r, CellColors& colors) {
-        const GridCellLook look = OOListGetCellColor(r, c);
-        colors.Background = look.Background;
-        colors.Text = look.Text;
+    const auto wire = [this](StringGrid* grid, const Handlers& h) {
+        grid->OnCanEditCell = [this, h](int c, int r) { return (this->*h.canEdit)(c, r); };
+        grid->OnCellsChanged = [this, h](int c, int r) { RunHandler([&] { (this->*h.changed)(c, r); }); };
+        grid->OnKeyDown = [this, h](QKeyEvent* e) { return (this->*h.keyDown)(e->key()); };
+        grid->OnClickCell = [this, h](int c, int r) { RunHandler([&] { (this->*h.click)(c, r); }); };
+        grid->OnDblClickCell = [this, h](int c, int r) { RunHandler([&] { (this->*h.dblClick)(r, c); }); };
+        grid->OnRightClickCell = [this, h](int c, int r) { RunHandler([&] { (this->*h.rightClick)(c, r); }); };
+        grid->OnGetAlignment = [this, h](int c, int r, Qt::Alignment& a) {
+            a = ((this->*h.rightAligned)(r, c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
+                Qt::AlignVCenter;
+        };
+        grid->OnGetCellColor = [this, h](int c, int r, CellColors& colors) {
+            const GridCellLook look = (this->*h.look)(r, c);
+            colors.Background = look.Background;
+            colors.Text = look.Text;
+        };
+        grid->OnGetCellFont = [this, h](int c, int r, QFont& font) { ApplyLookToFont((this->*h.look)(r, c), font); };
     };
-    OOList->OnGetCellFont = [this](int c, int r, QFont& font) { ApplyLookToFont(OOListGetCellColor(r, c), font); };
-
-    AlertsList->OnCanEditCell = [this](int c, int r) { return AlertsListCanEditCell(c, r); };
-    AlertsList->OnCellsChanged = [this](int c, int r) { RunHandler([&] { AlertsListCellsChanged(c, r); }); };
-    AlertsList->OnKeyDown = [this](QKeyEvent* e) { return AlertsListKeyDown(e->key()); };
-    AlertsList->OnClickCell = [this](int c, int r) { RunHandler([&] { AlertsListClickCell(c, r); }); };
-    AlertsList->OnDblClickCell = [this](int c, int r) { RunHandler([&] { AlertsListDblClickCell(r, c); }); };
-    AlertsList->OnRightClickCell = [this](int c, int r) { RunHandler([&] { AlertsListRightClickCell(c, r); }); };
+    wire(OOList, {&F::OOListCanEditCell, &F::OOListCellsChanged, &F::OOListKeyDown, &F::OOListClickCell,
+                  &F::OOListDblClickCell, &F::OOListRightClickCell, &F::OOListGetAlignmentRight,
+                  &F::OOListGetCellColor});
+    wire(AlertsList, {&F::AlertsListCanEditCell, &F::AlertsListCellsChanged, &F::AlertsListKeyDown,
+                      &F::AlertsListClickCell, &F::AlertsListDblClickCell, &F::AlertsListRightClickCell,
+                      &F::AlertsListGetAlignmentRight, &F::AlertsListGetCellColor});
     AlertsList->OnGetEditorType = [this](int c, int r, GridEditor& editor, std::vector<std::string>& items) {
         AlertsListGetEditorType(c, r, editor, items);
-    };
-    AlertsList->OnGetAlignment = [this](int c, int r, Qt::Alignment& a) {
-        a = (AlertsListGetAlignmentRight(r, c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
-            Qt::AlignVCenter;
-    };
-    AlertsList->OnGetCellColor = [this](int c, int r, CellColors& colors) {
-        const GridCellLook look = AlertsListGetCellColor(r, c);
-        colors.Background = look.Background;
-        colors.Text = look.Text;
-    };
-    AlertsList->OnGetCellFont = [this](int c, int r, QFont& font) {
-        ApplyLookToFont(AlertsListGetCellColor(r, c), font);
     };
 
     // The pop-up menu of both grids; its captions name the row it opens on.
@@ -367,10 +374,7 @@ void TControlForm::OOListClickCell(int ACol, int ARow) {
 }
 
 void TControlForm::OOListClickSort(int ACol) {
-    const SortDirection direction = OOList->SortColumn() == ACol && OOList->SortDir() == SortDirection::Ascending
-                                        ? SortDirection::Descending
-                                        : SortDirection::Ascending;
-    OOList->SortByColumn(ACol, direction);
+    OOList->ToggleSortByColumn(ACol);
     if (OOListPlace.LeftCol >= 0) OOList->SetLeftCol(OOListPlace.LeftCol);
 }
 

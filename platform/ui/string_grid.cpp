@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,17 @@ public:
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+protected:
+    // A number keeps its reading order in a right-to-left grid ("-1.55", not
+    // "1.55-"); its place in the cell stays where the grid's direction puts it.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        double value = 0;
+        if (option->direction != Qt::RightToLeft || !SortNumber(option->text.toStdString(), value)) return;
+        option->displayAlignment = QStyle::visualAlignment(option->direction, option->displayAlignment);
+        option->direction = Qt::LeftToRight;
     }
 
 private:
@@ -432,7 +444,10 @@ void StringGrid::SortByColumn(int col, SortDirection direction) {
 void StringGrid::TitleClicked(int section) {
     const int col = section + FixedCols();
     if (OnClickCell) OnClickCell(col, 0);
-    if (!sortOnTitleClick_) return;
+    if (sortOnTitleClick_) ToggleSortByColumn(col);
+}
+
+void StringGrid::ToggleSortByColumn(int col) {
     const SortDirection direction = sortColumn_ == col && sortDirection_ == SortDirection::Ascending
                                         ? SortDirection::Descending
                                         : SortDirection::Ascending;

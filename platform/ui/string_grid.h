@@ -143,6 +143,9 @@ public:
     // The column of the last sort, -1 before any.
     int SortColumn() const { return sortColumn_; }
     SortDirection SortDir() const { return sortDirection_; }
+    // Sorts by a column as a click on its title does: ascending, or the other way
+    // when the grid is sorted by that column already.
+    void ToggleSortByColumn(int col);
     // A click on a column title sorts by that column (again: the other way).
     void SetSortOnTitleClick(bool on) { sortOnTitleClick_ = on; }
 

@@ -100,6 +100,17 @@ TEST_F(BrowsePanelTest, RowsShowTheQuotes) {
     EXPECT_EQ(Column(*form->OOList, kBrowseLast), std::vector<std::string>{"375.50"});
 }
 
+TEST_F(BrowsePanelTest, TitleClicksSortAndRebuildsKeepTheOrder) {
+    Show("GENERAL", "מניות ת\"א 35");
+    form->OOListClickCell(kBrowseLast, 0);
+    EXPECT_EQ(Column(*form->OOList, kBrowseLast),
+              (std::vector<std::string>{"50.00", "2500.00", "3000.00", "71000.00"}));
+    form->OOListClickCell(kBrowseLast, 0);
+    EXPECT_EQ(Column(*form->OOList, kBrowseLast).front(), "71000.00");
+    form->Check_Alerts_But1Click();
+    EXPECT_EQ(Column(*form->OOList, kBrowseLast).front(), "71000.00");
+}
+
 TEST_F(BrowsePanelTest, AlertFileLevelsShowInTheLevelColumns) {
     ASSERT_TRUE(MakeFolders(folder.file("NLINES")));
     ASSERT_TRUE(WriteTextLines(AlertLevelFileName(kSmallShare), {"Alerts Price Lvl=80", "Aletrs Price Dir=0",
