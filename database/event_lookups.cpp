@@ -58,7 +58,10 @@ std::shared_ptr<const EventTexts> ReadEventList() {
 std::shared_ptr<const EventCodes> ReadSecurityEvents() {
     return CacheOf<EventCodes>().get(DataFolder + kSecurityEventsFile, [](const FileStamp& stamp) {
         auto codes = std::make_shared<EventCodes>();
-        for (const Events46Record& r : ReadRecords<Events46Record>(stamp.Path)) codes->emplace(r.Number, r);
+        for (const Events46Record& r : ReadRecords<Events46Record>(stamp.Path)) {
+            const std::int32_t number = r.Number;  // a packed field is copied, never bound
+            codes->emplace(number, r);
+        }
         return std::shared_ptr<const EventCodes>(codes);
     });
 }

@@ -240,7 +240,7 @@ TEST_F(WatchListTest, ADotInTheListNameBecomesAnUnderscore) {
     EXPECT_EQ(CountWatchListRecords("my.list.2"), 2);
     const std::vector<PortfolioRecord> whole = ReadWatchList("my.list.2");
     ASSERT_EQ(whole.size(), 2u);
-    EXPECT_EQ(whole[1].TheNrNum, 1002);
+    EXPECT_EQ(+whole[1].TheNrNum, 1002);
     EXPECT_TRUE(DeleteWatchListRecord("my.list.2", 1).ok());
     EXPECT_EQ(ids("my_list_2"), std::vector<std::int32_t>{2});
     EXPECT_EQ(ListFilePath("a.b").value(), data + "Wlist/Portfolio2010/a_b");

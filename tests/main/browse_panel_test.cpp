@@ -248,10 +248,10 @@ TEST_F(BrowsePanelTest, TypedLevelInAListChangesOnlyThatRecord) {
     ASSERT_TRUE(model->setData(model->index(row - 1, kBrowseUp), "3100", Qt::EditRole));
     const auto records = ReadWatchList("תיק");
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].Top_Limit, 2600);
-    EXPECT_EQ(records[0].Bot_Limit, 2400);
-    EXPECT_EQ(records[1].Top_Limit, 3100);
-    EXPECT_EQ(records[1].Bot_Limit, 2900);
+    EXPECT_EQ(+records[0].Top_Limit, 2600);
+    EXPECT_EQ(+records[0].Bot_Limit, 2400);
+    EXPECT_EQ(+records[1].Top_Limit, 3100);
+    EXPECT_EQ(+records[1].Bot_Limit, 2900);
     EXPECT_FALSE(FileExists(AlertLevelFileName(kPoalim)));
 }
 
@@ -335,9 +335,9 @@ TEST_F(BrowseMenuTest, AddAndDeleteInAWatchList) {
     form->LeftPopUp_Menu3Click();
     auto records = ReadWatchList("שלי");
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1].TheNrNum, kElbit);
-    EXPECT_EQ(records[1].TheStatus, 0);
-    EXPECT_EQ(records[1].Top_Limit, 0);
+    EXPECT_EQ(+records[1].TheNrNum, kElbit);
+    EXPECT_EQ(+records[1].TheStatus, 0);
+    EXPECT_EQ(+records[1].Top_Limit, 0);
     // A file that is not a list is refused.
     folder.write("Wlist/Portfolio2010/odd", "xyz");
     script.answerText(WatchListFolder() + "odd");
@@ -355,7 +355,7 @@ TEST_F(BrowseMenuTest, AddAndDeleteInAWatchList) {
     form->LeftPopUp_Menu4Click();
     records = ReadWatchList("שלי");
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].TheNrNum, kPoalim);
+    EXPECT_EQ(+records[0].TheNrNum, kPoalim);
     EXPECT_EQ(Column(*form->OOList, kBrowseNumber), std::vector<std::string>{"662577"});
     EXPECT_EQ(script.calls.back().text, " האם למחוק את הנייר מהתיק שלי");
 }

@@ -137,14 +137,14 @@ TEST_F(AlertsTest, ResetPictureClearsOrDeletes) {
     form->AlertsListClickCell(kAlertReset, RowWith(AlertsList(), kAlertNumber, "1200001"));
     auto records = ReadWatchList("התראות");
     ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(records[1].Top_Limit, 0);
-    EXPECT_EQ(records[1].Bot_Limit, 0);
+    EXPECT_EQ(+records[1].Top_Limit, 0);
+    EXPECT_EQ(+records[1].Bot_Limit, 0);
     EXPECT_EQ(script.calls.back().text, "? פעולה זו תאפס את ההתראה, האם גם למחוק את הנייר מהתיק");
     script.answerButton(MsgButton::Yes);
     form->AlertsListClickCell(kAlertReset, RowWith(AlertsList(), kAlertNumber, "1200002"));
     records = ReadWatchList("התראות");
     ASSERT_EQ(records.size(), 3u);
-    for (const PortfolioRecord& r : records) EXPECT_NE(r.TheNrNum, kFalling);
+    for (const PortfolioRecord& r : records) EXPECT_NE(+r.TheNrNum, kFalling);
     // The grid was rebuilt after each.
     EXPECT_EQ(RowWith(AlertsList(), kAlertNumber, "1200002"), -1);
 }
@@ -164,9 +164,9 @@ TEST_F(AlertsTest, EditedLevelsAndStatusGoToTheRecord) {
     auto* model = form->AlertsList->model();
     ASSERT_TRUE(model->setData(model->index(row - 1, kAlertDown), "1,048.5", Qt::EditRole));
     const auto records = ReadWatchList("התראות");
-    EXPECT_EQ(records[2].Bot_Limit, 1048.5);
-    EXPECT_EQ(records[2].Top_Limit, 0);
-    EXPECT_EQ(records[2].AlertStatus, 2);
+    EXPECT_EQ(+records[2].Bot_Limit, 1048.5);
+    EXPECT_EQ(+records[2].Top_Limit, 0);
+    EXPECT_EQ(+records[2].AlertStatus, 2);
 }
 
 TEST_F(AlertsTest, FiredAlertStartsTheSoundWithTheGridHidden) {
