@@ -33,6 +33,7 @@ namespace {
 
 constexpr TColor kSplitterColor = 0x6F522D;
 constexpr int kWidthStep = 20;
+constexpr int kStartPanelWidth = 300;
 
 // The category of each button, in the order of PassingPanelBut.
 const char* const kCategories[10] = {"GENERAL", "ISRSTOCKS", "ISRBONDS", "ISRFUNDS",   "ISRFUNDSMDD",
@@ -98,6 +99,11 @@ void TControlForm::SetUpBrowseGrids() {
     SetTitles(*OOList, BrowseTitles());
     SetTitles(*AlertsList, AlertTitles());
     AlertsList->hide();
+    // Until the first rebuild the grids show the columns of a panel of the usual width.
+    const auto browseWidths = BrowseColumnWidths(kStartPanelWidth, false, false);
+    for (int c = 0; c < kBrowseColumns; ++c) OOList->SetColWidths(c, browseWidths[static_cast<std::size_t>(c)]);
+    const auto alertWidths = AlertColumnWidths(kStartPanelWidth, false, false);
+    for (int c = 0; c < kAlertColumns; ++c) AlertsList->SetColWidths(c, alertWidths[static_cast<std::size_t>(c)]);
 
     // Each grid's events go to the window's handlers of its name; a handler that
     // fails shows its message.
