@@ -194,9 +194,9 @@ public:
     void Delete_Computed_Levels();
     void Append_BuySell_Mark(const BuySellMark& Mark);
     // Services of the price database and the chart engine that the window shows:
-    // the fund's exposure code, the other listing of a dual-listed security (empty
-    // and 0 until those services exist), the trend power and pivot levels of the
-    // last visible bar (into TrendPower and PivotLevels).
+    // the fund's exposure code, the other listing of a dual-listed security, the
+    // trend power and pivot levels of the last visible bar (into TrendPower and
+    // PivotLevels).
     std::string Fund_Short_Code();
     std::int32_t Arbitrage_Partner();
     void Compute_Trend_Power();

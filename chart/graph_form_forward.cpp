@@ -7,6 +7,7 @@
 #include "chart/graph_form.h"
 
 #include "chart/chart_commands.h"
+#include "database/event_lookups.h"
 #include "engine/stock_graph.h"
 #include "engine/tool_store.h"
 
@@ -79,9 +80,10 @@ void TGraphForm::PU_TrendClick() {}
 // Window layout.
 void TGraphForm::Resizing_Graph() { FormResize(); }
 
-// Lookups of the price database and the chart engine.
-std::string TGraphForm::Fund_Short_Code() { return std::string(); }
-std::int32_t TGraphForm::Arbitrage_Partner() { return 0; }
+// Lookups of the price database and the chart engine (the fund code answers "" until
+// the scanner's fund table has its reader).
+std::string TGraphForm::Fund_Short_Code() { return GetFundShortCode(Security.Number); }
+std::int32_t TGraphForm::Arbitrage_Partner() { return FindArbitragePartner(Security.Number); }
 void TGraphForm::Compute_Trend_Power() {
     if (!Graph) return;
     // Below bar 20 the score is 0 and the levels keep their values.

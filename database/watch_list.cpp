@@ -261,6 +261,14 @@ int CountWatchListRecords(const std::string& listName) {
         std::min<std::int64_t>(CountRecords<PortfolioRecord>(*path), std::numeric_limits<int>::max()));
 }
 
+std::vector<PortfolioRecord> ReadWatchList(const std::string& listName) {
+    if (listName.empty()) return {};
+    const auto path = ListFilePath(listName);
+    if (!path) return {};
+    std::lock_guard lock(ListMutex(*path));
+    return ReadRecords<PortfolioRecord>(*path);
+}
+
 Status DeleteWatchListRecord(const std::string& listName, std::int32_t id) {
     return RewriteList(listName, "DeleteWatchListRecord", [id](PortfolioRecord& r) { return r.IdCode != id; });
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/sys/guarded.h"
 #include "platform/sys/result.h"
@@ -118,6 +119,10 @@ bool FindWatchListRecord(const std::string& listName, std::int32_t id, Portfolio
 
 // Whole records in the list; 0 for an empty or refused name or a missing file.
 int CountWatchListRecords(const std::string& listName);
+
+// Every record of the list, read whole under the list's mutex (a writer never
+// shows half a change); empty for an empty or refused name or a missing file.
+std::vector<PortfolioRecord> ReadWatchList(const std::string& listName);
 
 // The rewriters: nothing happens for an empty name or a missing or empty file;
 // otherwise the list is replaced whole and WatchListsChanged := 1. An error

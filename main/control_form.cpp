@@ -102,6 +102,7 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
     WireQuickOpen();
     ConnectChartWindows();
     ConnectUpdateWindow();
+    MainConnectionClosedHook = &TControlForm::AdvHttp1ClosingConnection;
     connect(&AutoUpdate_Timer, &QTimer::timeout, this, [this] { RunHandler([this] { AutoUpdate_TimerTimer(); }); });
     connect(&VelcartaPlus_Timer, &QTimer::timeout, this,
             [this] { RunHandler([this] { VelcartaPlus_TimerTimer(); }); });
@@ -664,6 +665,7 @@ void TControlForm::closeEvent(QCloseEvent* event) {
 
 void TControlForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) ShowApplicationTitle();
     if (event->type() != QEvent::WindowStateChange || !MinimizeHandlerSet) return;
     if (isMinimized())
         RunHandler([this] { ApplicationMinimize(); });

@@ -12,6 +12,11 @@
 // window_commands.cpp (screen layouts and the arrangement of the chart windows),
 // indicator_commands.cpp (the technical-analysis and View menus' palette items,
 // the grid tool) and gann_spiral_panel.cpp (the Gann spiral panel).
+// The panels of the foot and the left side have files of their own: ticker_bar.cpp
+// (the indices ticker), browse_panel.cpp and browse_menu.cpp (the left browse panel
+// and its pop-up menu), browse_commands.cpp (its chart modes and auto-advance),
+// alerts_panel.cpp (the portfolio alerts view) and alert_sound.cpp (the alert
+// sound and the alert switches).
 #include <QImage>
 #include <QMainWindow>
 #include <QTimer>
@@ -26,6 +31,7 @@
 #include "main/layout_rules.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/tcolor.h"
+#include "platform/ui/string_grid.h"
 
 class QAction;
 class QCheckBox;
@@ -47,6 +53,9 @@ class QWidget;
 namespace kvt {
 
 class ClickLabel;
+class StringGrid;
+class TonePlayer;
+struct GridCellLook;
 class TTransparentButton;
 enum class Arrangement;
 struct SecurityRecord;
@@ -149,8 +158,10 @@ public:
     void ComCheckLoadButClick();
     void ComCheckCopyButClick();
     void ComCheckPanelButClick();
-    // Indices ticker bar.
+    // Indices ticker bar (main/ticker_bar.cpp).
     void Update_NewPas(std::uint8_t showTime, std::uint8_t showValues);
+    // Shows the ticker's title while the window is minimised, the caption otherwise.
+    void ShowApplicationTitle();
     // Left browse panel.
     void SetBrowseCategory(const std::string& name);
     // The seven alert views in the group list, the third selected.
@@ -177,8 +188,25 @@ public:
     void PassingAlertsButClick();
     void PassingIncButClick();
     void PassingDecButClick();
-    // Portfolio alerts.
-    // Rebuilds the alerts grid; the number of triggered alerts.
+    // Price-grid events (grid coordinates; row 0 is the title row).
+    bool OOListCanEditCell(int ACol, int ARow);
+    void OOListCellsChanged(int ACol, int ARow);
+    // True when the key is taken (the grid then does nothing with it).
+    bool OOListKeyDown(int Key);
+    void OOListClickCell(int ACol, int ARow);
+    void OOListClickSort(int ACol);
+    void OOListRightClickCell(int ACol, int ARow);
+    void AlertsListRightClickCell(int ACol, int ARow);
+    // The pop-up menu of both grids, on SelectedSecurity.
+    void LeftPopUp_Menu1Click();
+    void LeftPopUp_Menu2Click();
+    void LeftPopUp_Menu3Click();
+    void LeftPopUp_Menu4Click();
+    void LeftPopUp_Menu5Click();
+    void LeftPopUp_Menu6Click();
+    void LeftPopUp_Menu7Click();
+    void LeftPopUp_Menu8Click();
+    // Portfolio alerts (main/alerts_panel.cpp). Returns the rows listed.
     std::int32_t CheckPortfolioAlerts(std::uint8_t startSound);
     void ResetAlertViewState();
     void Clear_Alerts_ButClick();
@@ -189,6 +217,15 @@ public:
     void AlertsImageOnClick();
     void AlertsWithSoundCBClick();
     void StartAlertSound();
+    // Alerts-grid events (grid coordinates).
+    bool AlertsListCanEditCell(int ACol, int ARow);
+    void AlertsListCellsChanged(int ACol, int ARow);
+    bool AlertsListKeyDown(int Key);
+    bool AlertsListGetAlignmentRight(int ARow, int ACol);
+    GridCellLook AlertsListGetCellColor(int ARow, int ACol);
+    void AlertsListClickCell(int ACol, int ARow);
+    void AlertsListDblClickCell(int ARow, int ACol);
+    void AlertsListClickSort(int ACol);
     // Chart command relay.
     void Run_Special_Function(std::uint8_t code);
     void M_SaveGraphClick();
@@ -306,6 +343,12 @@ public:
     void PassingPauseButClick();
     void PassignAutoChangeEditClick();
     void VelcartaPlus_TimerTimer();
+    void OOListDblClickCell(int ARow, int ACol);
+    // Right alignment of a cell; the colours, bold and size of a cell.
+    bool OOListGetAlignmentRight(int ARow, int ACol);
+    GridCellLook OOListGetCellColor(int ARow, int ACol);
+    // Column 8 of the alerts grid picks from the six status texts.
+    void AlertsListGetEditorType(int ACol, int ARow, GridEditor& Editor, std::vector<std::string>& Items);
     // Gann spiral panel (main/gann_spiral_panel.cpp).
     void DrawGannSpiral(std::int32_t start, std::int32_t step, std::int32_t size);
     void GanSpiraleButClick();
@@ -355,10 +398,20 @@ public:
     void OptionsPanelShowButClick();
     void OptionsPanelCloseButClick();
     void OptionsPanelButClick();
-    // Alert switches and the import menu.
+    // Alert switches and the import menu (main/alert_sound.cpp).
     void Defs_AlertsOnOff_CbClick();
     void Defs_AlertsSound_CbClick();
     void YahooButMouseDown();
+    // The main window's HTTP client closed a connection: a log line (on the
+    // transfer's thread; it touches no window).
+    static void AdvHttp1ClosingConnection();
+    // The alert sound, on the download thread (touching no window): the tone part,
+    // then the speaker part, on the ALSA device named (nothing but one log line when
+    // it does not open). The frames written.
+    static std::int64_t PlayAlertSound(const std::string& device);
+    static void PlayToneSequence(TonePlayer& player);
+    static void SpeakerTone(TonePlayer& player, int frequencyHz);
+    static void SpeakerOff(TonePlayer& player);
     void YahooButClick();
     void YahooP1Click();
     void YahooP2Click();
@@ -536,10 +589,10 @@ public:
     TTransparentButton* PortfolioShowAllFilterBut = nullptr;
     TTransparentButton* Send_Alerts_But = nullptr;
     TTransparentButton* Web_Alerts_But = nullptr;
-    QTableView* OOList = nullptr;
-    QTableView* AlertsList = nullptr;
-    QStandardItemModel* OOListModel = nullptr;
-    QStandardItemModel* AlertsListModel = nullptr;
+    StringGrid* OOList = nullptr;
+    StringGrid* AlertsList = nullptr;
+    QMenu* LeftPopUp = nullptr;
+    std::array<QAction*, 8> LeftPopUp_Menu{};  // LeftPopUp_Menu1 ... LeftPopUp_Menu8
 
     // ---- Option settings copy panel (hidden) ----
     QWidget* OptionsPanel = nullptr;
@@ -579,8 +632,6 @@ public:
     TDateTime ExportDatePicker = 0;
     // The size of the chat board file at its last load.
     std::int64_t ChatFileSize = 0;
-    // The browse panel's category: "GENERAL" ... "ALERTS", or "" before the first choice.
-    std::string BrowseCategory;
     // Minutes counted while an update runs (the scheduler's ticks).
     int AutoUpdateTicks = 0;
     // The colour of the "U" label.
@@ -592,6 +643,23 @@ public:
     // The latest chart request made while the download thread was busy; it starts
     // when the running job completes.
     std::optional<ChartRequest> QueuedChartRequest;
+    // The ticker's application title ("Ta35: ..." / "Nas: ..."), "" before the first.
+    std::string ApplicationTitle;
+    // Where each grid of the browse panel stood (grid coordinates; -1 unknown):
+    // restored after a rebuild and after sorting.
+    struct GridPlace {
+        int Row = -1;
+        int Col = -1;
+        int LeftCol = -1;
+    };
+    GridPlace OOListPlace, AlertsListPlace;
+    // The next row the auto-advance opens in each grid.
+    int BrowseCursor = 1;
+    int AlertsCursor = 1;
+    // The row the pop-up menu was opened on: its record id and watch list (0 and ""
+    // outside watch lists).
+    std::int32_t PopUpRecordId = 0;
+    std::string PopUpListName;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -605,6 +673,17 @@ private:
     void BuildDrawingToolBar();
     void BuildTicker();
     void BuildBrowsePanel();
+    // The two grids of the browse panel, their events and the pop-up menu.
+    void SetUpBrowseGrids();
+    void SetSplitterColor(TColor color);
+    // The chart mode of the browse panel before a row opens; false when the mode
+    // (MWD) has done the whole opening itself.
+    bool PrepareRowOpen(std::int32_t number);
+    void OpenMwdCharts(std::int32_t number);
+    // Saves a row of the alerts grid into its watch list.
+    void SaveAlertRow(int row);
+    // Starts the download thread's sound job; false when the thread is busy.
+    bool StartAlertSoundJob();
     void BuildFloatingPanels();
     void ApplyEnglishTexts();
     void SetTopPanelHeight();
@@ -637,6 +716,9 @@ private:
     QWidget* ClientArea = nullptr;
     QMdiArea* MdiArea = nullptr;
     bool MinimizeHandlerSet = false;
+    // The caption while the ticker's title replaces it.
+    QString CaptionBeforeTitle;
+    bool TitleReplaced = false;
 };
 
 // The main window instance (created first by the main block).

@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -17,8 +16,6 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QSplitter>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <functional>
@@ -30,6 +27,7 @@
 #include "main/toolbar_glyphs.h"
 #include "platform/ui/qt_color.h"
 #include "platform/ui/run_handler.h"
+#include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
 
 namespace kvt {
@@ -572,27 +570,14 @@ void TControlForm::BuildBrowsePanel() {
     alertsRow->addWidget(Web_Alerts_But, 3, 1);
     column->addLayout(alertsRow);
 
-    // Price grid and, sharing its place, the alerts grid.
-    auto grid = [&](QTableView*& view, QStandardItemModel*& model, const char* name,
-                    std::initializer_list<const char*> headers) {
-        model = new QStandardItemModel(1, static_cast<int>(headers.size()), this);
-        int col = 0;
-        for (const char* h : headers) model->setHorizontalHeaderItem(col++, new QStandardItem(Q(h)));
-        view = new QTableView(PassingModePanel);
-        view->setObjectName(name);
-        view->setModel(model);
-        view->verticalHeader()->hide();
-        view->horizontalHeader()->setDefaultSectionSize(52);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        column->addWidget(view, 1);
-    };
-    grid(OOList, OOListModel, "OOList",
-         {"נייר", "קוד", "מחיר", "שינוי", "פתיחה", "גבוה", "נמוך", "מחזור", "תש ברוטו", "חודש", "שנה", "5 שנים",
-          "מטה", "מעלה", ""});
-    for (int c : {1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}) OOList->setColumnHidden(c, true);
-    grid(AlertsList, AlertsListModel, "AlertsList",
-         {"נייר", "מחיר", "שינוי", "פתיחה", "גבוה", "נמוך", "מטה", "מעלה", "סטטוס", "", "NRNUM", "תיק", "ID"});
-    AlertsList->hide();
+    // Price grid and, sharing its place, the alerts grid (main/browse_panel.cpp).
+    OOList = new StringGrid(PassingModePanel);
+    OOList->setObjectName("OOList");
+    AlertsList = new StringGrid(PassingModePanel);
+    AlertsList->setObjectName("AlertsList");
+    column->addWidget(OOList, 1);
+    column->addWidget(AlertsList, 1);
+    SetUpBrowseGrids();
 
     // The option settings copy panel, opened beside the browse panel.
     OptionsPanel = Panel(ClientArea, "OptionsPanel");

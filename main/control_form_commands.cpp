@@ -34,66 +34,8 @@ void TControlForm::AbortDownload() { DownThrd::Abort(DownFamily::Chart); }
 
 // ---- Auto-update scheduler: main/auto_update.cpp ----
 
-// ---- Indices ticker bar ----
-// Reads "Pas.qop" and "Pas_Vol.qop" and fills the six panels of the current page.
-void TControlForm::Update_NewPas(std::uint8_t, std::uint8_t) {}
-
-// ---- Left browse panel ----
-// Fills the group list for a category and presses its button ("X" toggles the panel).
-void TControlForm::SetBrowseCategory(const std::string&) {}
-void TControlForm::PassingPanelBut1Click() { SetBrowseCategory("GENERAL"); }
-void TControlForm::PassingPanelBut2Click() { SetBrowseCategory("ISRSTOCKS"); }
-void TControlForm::PassingPanelBut3Click() { SetBrowseCategory("ISRBONDS"); }
-void TControlForm::PassingPanelBut4Click() { SetBrowseCategory("ISRFUNDS"); }
-void TControlForm::PassingPanelBut41Click() { SetBrowseCategory("ISRFUNDSMDD"); }
-void TControlForm::PassingPanelBut6Click() { SetBrowseCategory("USSTOCKS"); }
-void TControlForm::PassingPanelBut7Click() { SetBrowseCategory("USETFS"); }
-void TControlForm::PassingPanelBut8Click() { SetBrowseCategory("FOREX"); }
-void TControlForm::PassingPanelBut9Click() { SetBrowseCategory("PORTFOLIOS"); }
-void TControlForm::PassingPanelBut10Click() { SetBrowseCategory("ALERTS"); }
-// Rebuilds the price grid for the category and the chosen group.
-void TControlForm::Load_Left_Grid() {}
-// Clears the editing flags and rebuilds the grid.
-void TControlForm::PassingComboBoxClick() {}
-// Hides or shows the panel through SetBrowseCategory("X").
-void TControlForm::PassingModeCloseClick() {}
-// Clears the editing flags and rebuilds the grid.
-void TControlForm::Check_Alerts_But1Click() {}
-// "HLO" and "התראות" toggle their columns and rebuild.
-void TControlForm::PassingHLOButClick() {
-    PassingHLOBut->SetDown(!PassingHLOBut->Down());
-    Load_Left_Grid();
-}
-void TControlForm::PassingAlertsButClick() {
-    PassingAlertsBut->SetDown(!PassingAlertsBut->Down());
-    Load_Left_Grid();
-}
-// Clears BrowseGridEditing and AlertsGridEditing.
-void TControlForm::ClearGridEditingFlags() {}
-// Widens or narrows the panel by 20 pixels.
-void TControlForm::PassingIncButClick() {}
-void TControlForm::PassingDecButClick() {}
-
-// ---- Portfolio alerts ----
-// Rebuilds the alerts grid from every watch list's levels.
-std::int32_t TControlForm::CheckPortfolioAlerts(std::uint8_t) { return 0; }
-// The alert-view state at start-up: the third view pending, both markets, no filter, no rows.
-void TControlForm::ResetAlertViewState() {}
-// Clears the alert levels of the listed rows after asking.
-void TControlForm::Clear_Alerts_ButClick() {}
-// Toggles the security filter of the alerts grid.
-void TControlForm::PortfolioShowAllFilterButClick() {}
-// Sends the alert lists to the site on the download thread.
-void TControlForm::Send_Alerts_ButClick() {}
-// Opens the site's alerts page.
-void TControlForm::Web_Alerts_ButClick() {}
-// Shows the alerts view; hides it again.
-void TControlForm::AlertsImageOffClick() {}
-void TControlForm::AlertsImageOnClick() {}
-// Switches the alert sound in memory and updates the item.
-void TControlForm::AlertsWithSoundCBClick() {}
-// Starts the alert sound on the download thread when AlertBeep is set.
-void TControlForm::StartAlertSound() {}
+// ---- Indices ticker bar: main/ticker_bar.cpp; left browse panel: main/browse_panel.cpp
+// and main/browse_menu.cpp; portfolio alerts: main/alerts_panel.cpp ----
 
 // ---- Chart command relay: main/chart_command_relay.cpp ----
 
@@ -133,14 +75,7 @@ void TControlForm::CalcPopUpClick() {}
 
 // ---- Quick-open commands: main/quick_open.cpp ----
 
-// ---- Left browse panel commands ----
-// Shows or hides the browse panel.
-void TControlForm::PassingModeButClick() {}
-// Starts and stops the automatic advance through the grid's rows.
-void TControlForm::PassingPlayButClick() {}
-void TControlForm::PassingPauseButClick() {}
-void TControlForm::PassignAutoChangeEditClick() {}
-void TControlForm::VelcartaPlus_TimerTimer() {}
+// ---- Left browse panel commands: main/browse_commands.cpp ----
 
 // ---- Gann spiral panel: main/gann_spiral_panel.cpp ----
 
@@ -148,13 +83,8 @@ void TControlForm::VelcartaPlus_TimerTimer() {}
 // help and web commands: main/help_commands.cpp; option settings copy panel:
 // main/options_panel.cpp ----
 
-// ---- Alert switches and the import menu ----
-// Store AlertPopup / AlertBeep and write the settings record.
-void TControlForm::Defs_AlertsOnOff_CbClick() {}
-void TControlForm::Defs_AlertsSound_CbClick() {}
-// Shows only the two data items of the Yahoo pop-up.
-void TControlForm::YahooButMouseDown() {}
-// The quote-site pop-up and the CSV import: main/price_import_commands.cpp.
+// ---- Alert switches: main/alert_sound.cpp; the quote-site pop-up and the CSV import:
+// main/price_import_commands.cpp ----
 
 // ---- Drawing-tool commands (arm or disarm the current tool) ----
 // The commands only arm the program-wide current tool, show its prompt and press its

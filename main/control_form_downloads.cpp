@@ -61,10 +61,13 @@ void TControlForm::DownloadThreadDone(const DownJob& Job, const DownJobResult& R
     MainDownloadBusy = 0;
     // 4.
     if (Job.mode == 'B' && Job.chartSecurity.Number != 0) OpenDownloadedChart(Job, PFWindow);
-    // 5.
-    if (Job.mode == 'A' &&
-        AskYesNo("ההתראות נשלחו! האם להיכנס לאתר לצפייה בהתראות והגדרת טלפון וכתובת מייל לשליחה ?"))
-        Web_Alerts_ButClick();
+    // 5. Lists that did not reach the site are not reported as sent.
+    if (Job.mode == 'A') {
+        if (!Result.succeeded)
+            ShowMessage("שליחת ההתראות לאתר נכשלה");
+        else if (AskYesNo("ההתראות נשלחו! האם להיכנס לאתר לצפייה בהתראות והגדרת טלפון וכתובת מייל לשליחה ?"))
+            Web_Alerts_ButClick();
+    }
     // A chart asked for while this job ran gets its own download now.
     StartQueuedChartRequest();
 }

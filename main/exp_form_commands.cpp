@@ -12,6 +12,7 @@
 #include "database/settings_record.h"
 #include "database/text_utils.h"
 #include "database/watch_list.h"
+#include "main/chooser_dialogs.h"
 #include "main/chooser_lists.h"
 #include "main/control_form.h"
 #include "main/exp_form.h"
@@ -110,12 +111,10 @@ void TExpForm::PopUp_InDayChartClick() {
         ShowMessage("לא קיימים גרפים תוך יומיים לנייר זה");
         return;
     }
-    std::string answer = "5";
-    if (!InputQuery("גרף תוך יומי", "הזן/י מספר דקות לעמודה", answer)) return;
-    std::int32_t minutes = 5;
-    if (!TryStrToInt(answer, minutes)) minutes = 5;
+    const std::optional<std::int32_t> minutes = AskIntradayMinutes();
+    if (!minutes) return;
     try {
-        OpenChartHub(ChooserSecurity.Number, minutes, 0);
+        OpenChartHub(ChooserSecurity.Number, *minutes, 0);
     } catch (const std::exception& e) {
         // The chart that cannot open says so itself; the chooser goes on.
         WriteUpdateLog(std::string("Intraday chart not opened: ") + e.what());
@@ -159,27 +158,12 @@ void TExpForm::DelDefsButClick() {
 void TExpForm::SaveChosenToList(std::uint8_t status, const std::string& caption) {
     if (ChooserSecurity.Number == 0) return;
     // 1.
-    PortfolioRecord& e = WatchListEntry;
-    e.Remark.clear();
-    e.Remark2.clear();
-    e.Top_Limit = 0;
-    e.Bot_Limit = 0;
-    e.TheNrNum = ChooserSecurity.Number;
-    e.TheStatus = status;
-    e.Enter_Date.set(FormatDateTime("dd/MM/yyyy", CurrentDateTime.load()).substr(0, 10));
-    e.TheMainSug = ChooserSecurity.Group;
-    e.TheSubSug = ChooserSecurity.Subtype;
-    e.QopSug = ChooserSecurity.Class;
+    WatchListEntry = NewWatchListEntry(ChooserSecurity, status);
     // 2, 3. The record is appended to the list chosen; an existing list is not replaced.
-    if (const auto chosen = SaveFileDialog(caption, WatchListFolder(), "*", "", false)) {
-        const Result<std::string> list = ListNameOfChosenFile(*chosen);
-        if (!list) {
-            ShowMessage(list.error());
-        } else {
-            AddToWatchList(*list, WatchListAddMode::Append, WatchListEntry, 1, true);
-            if (ControlForm && ControlForm->PassingModePanel && !ControlForm->PassingModePanel->isHidden())
-                ControlForm->PassingComboBoxClick();
-        }
+    if (const auto list = AskListToAddTo(caption)) {
+        AddToWatchList(*list, WatchListAddMode::Append, WatchListEntry, 1, true);
+        if (ControlForm && ControlForm->PassingModePanel && !ControlForm->PassingModePanel->isHidden())
+            ControlForm->PassingComboBoxClick();
     }
     // 4. A new list file is offered in the main window's list of groups.
     if (ControlForm) ControlForm->Fill_PassingComboBox();

@@ -11,6 +11,7 @@
 #include "main/click_label.h"
 #include "main/control_form.h"
 #include "main/web_links.h"
+#include "workspace/browse_state.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
@@ -24,15 +25,6 @@ namespace {
 // The window whose hooks are set (a second main window in a test sets its own).
 TControlForm* HookOwner = nullptr;
 
-constexpr const char* kAlertViews[] = {
-    "ריכוז כל הניירות מכל התיקים",
-    "ריכוז כל ההתראות מהתיקים",
-    "ריכוז כל ההתראות שנפרצו",
-    "ריכוז ההתראות שנפרצו על בסיס סגירה/נוכחי",
-    "ריכוז ההתראות שנפרצו על בסיס גבוה/נמוך",
-    "התראות השוק הישראלי",
-    "התראות השוק האמריקאי",
-};
 
 }  // namespace
 
@@ -93,23 +85,6 @@ void TControlForm::DisconnectUpdateWindow() {
     auto scanner = std::move(UpdateHooks.CheckScannerDatabase);
     UpdateHooks = {};
     UpdateHooks.CheckScannerDatabase = std::move(scanner);
-}
-
-// ---- The alert views of the browse panel ----
-
-void TControlForm::ListAlertViews() {
-    PassingComboBox->clear();
-    for (const char* view : kAlertViews) PassingComboBox->addItem(QString::fromUtf8(view));
-    PassingComboBox->setCurrentIndex(2);
-}
-
-void TControlForm::ShowAlertsState() {
-    PassingModePanel->show();
-    PassingModeBut->SetDown(true);
-    M_Windows_PassingMode->setChecked(true);
-    PassingAlertsBut->SetCaption(QString::fromUtf8("סטטוס"));
-    for (TTransparentButton* b : {PortfolioShowAllFilterBut, Send_Alerts_But, Web_Alerts_But}) b->setEnabled(true);
-    BrowseCategory = "ALERTS";
 }
 
 // ---- The update command ----

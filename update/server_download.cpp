@@ -456,6 +456,10 @@ DownloadResult MainDownloadServerFile(const std::string& name, const std::string
     // The body's own file, as the request-complete line names it.
     MainDownloadTarget.set(result.tempFile);
     for (const auto& line : MainHandlerLogLines(component, result)) WriteUpdateLog(line);
+    const bool reachedServer = result.outcome != DownloadOutcome::NoComponent &&
+                               result.outcome != DownloadOutcome::InvalidHost &&
+                               result.outcome != DownloadOutcome::ConnectFailed;
+    if (void (*closed)() = MainConnectionClosedHook.load(); component == 1 && reachedServer && closed) closed();
     MainDownloadSucceeded = result.ok() ? 1 : 0;
     MainDownloadBusy = 0;
     return result;

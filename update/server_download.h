@@ -101,6 +101,10 @@ private:
 // The main window's components and the update window's (configured from Settings
 // on first use).
 WindowHttp& MainWindowHttp();
+// Called (on the transfer's thread) when a transfer of the main window's first
+// component that reached the server has ended and its connection closes.
+// A plain function: it may be set while a transfer runs.
+inline std::atomic<void (*)()> MainConnectionClosedHook{nullptr};
 WindowHttp& UpdateWindowHttp();
 
 // ---- One transfer ----

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,8 @@ namespace kvt {
 namespace {
 
 const std::string kEmpty;
+const std::vector<std::string> kNoRow;
+const QImage kNoPicture;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -75,6 +78,17 @@ public:
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
+protected:
+    // A number keeps its reading order in a right-to-left grid ("-1.55", not
+    // "1.55-"); its place in the cell stays where the grid's direction puts it.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        double value = 0;
+        if (option->direction != Qt::RightToLeft || !SortNumber(option->text.toStdString(), value)) return;
+        option->displayAlignment = QStyle::visualAlignment(option->direction, option->displayAlignment);
+        option->direction = Qt::LeftToRight;
+    }
+
 private:
     StringGrid* grid_;
 };
@@ -101,6 +115,8 @@ void StringTableModel::SetColCount(int n) {
     Reset([&] {
         cols_ = n;
         for (auto& row : cells_) row.resize(static_cast<std::size_t>(n));
+        for (auto& row : pictures_)
+            if (row.size() > static_cast<std::size_t>(n)) row.resize(static_cast<std::size_t>(n));
         fixedCols_ = std::min(fixedCols_, n);
     });
 }
@@ -111,6 +127,7 @@ void StringTableModel::SetRowCount(int n) {
     if (n == old) return;
     const auto resize = [&] {
         cells_.resize(static_cast<std::size_t>(n), std::vector<std::string>(static_cast<std::size_t>(cols_)));
+        pictures_.resize(static_cast<std::size_t>(n));
         fixedRows_ = std::min(fixedRows_, n);
     };
     // Rows added or removed below the fixed rows are told as such, so the view keeps
@@ -147,6 +164,11 @@ const std::string& StringTableModel::Cell(int col, int row) const {
     return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
 }
 
+const std::vector<std::string>& StringTableModel::RowTexts(int row) const {
+    if (row < 0 || row >= RowCount()) return kNoRow;
+    return cells_[static_cast<std::size_t>(row)];
+}
+
 void StringTableModel::SetCell(int col, int row, std::string text) {
     if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return;
     std::string& cell = cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
@@ -171,6 +193,8 @@ void StringTableModel::SetBodyRows(std::vector<std::vector<std::string>> rows) {
             row.resize(static_cast<std::size_t>(cols_));
             cells_.push_back(std::move(row));
         }
+        pictures_.resize(static_cast<std::size_t>(fixedRows_));
+        pictures_.resize(cells_.size());
     });
 }
 
@@ -178,7 +202,25 @@ void StringTableModel::ClearCells() {
     Reset([&] {
         for (auto& row : cells_)
             for (auto& cell : row) cell.clear();
+        for (auto& row : pictures_) row.clear();
     });
+}
+
+const QImage& StringTableModel::CellPicture(int col, int row) const {
+    if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return kNoPicture;
+    const auto& pictures = pictures_[static_cast<std::size_t>(row)];
+    return static_cast<std::size_t>(col) < pictures.size() ? pictures[static_cast<std::size_t>(col)] : kNoPicture;
+}
+
+void StringTableModel::SetCellPicture(int col, int row, QImage picture) {
+    if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return;
+    auto& pictures = pictures_[static_cast<std::size_t>(row)];
+    if (picture.isNull() && static_cast<std::size_t>(col) >= pictures.size()) return;
+    if (pictures.size() <= static_cast<std::size_t>(col)) pictures.resize(static_cast<std::size_t>(cols_));
+    pictures[static_cast<std::size_t>(col)] = std::move(picture);
+    if (updateDepth_ > 0 || row < fixedRows_ || col < fixedCols_) return;
+    const QModelIndex at = index(row - fixedRows_, col - fixedCols_);
+    emit dataChanged(at, at, {Qt::DecorationRole});
 }
 
 void StringTableModel::BeginUpdate() {
@@ -218,9 +260,15 @@ void StringTableModel::SortBody(int col, SortDirection direction) {
     });
     emit layoutAboutToBeChanged();
     std::vector<std::vector<std::string>> sorted;
+    std::vector<std::vector<QImage>> sortedPictures;
     sorted.reserve(order.size());
-    for (std::size_t i : order) sorted.push_back(std::move(cells_[static_cast<std::size_t>(fixedRows_) + i]));
+    sortedPictures.reserve(order.size());
+    for (std::size_t i : order) {
+        sorted.push_back(std::move(cells_[static_cast<std::size_t>(fixedRows_) + i]));
+        sortedPictures.push_back(std::move(pictures_[static_cast<std::size_t>(fixedRows_) + i]));
+    }
     std::move(sorted.begin(), sorted.end(), first);
+    std::move(sortedPictures.begin(), sortedPictures.end(), pictures_.begin() + fixedRows_);
     emit layoutChanged();
 }
 
@@ -234,6 +282,11 @@ QVariant StringTableModel::CellData(int col, int row, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole: return Q(Cell(col, row));
+        case Qt::DecorationRole: {
+            const QImage& picture = CellPicture(col, row);
+            if (picture.isNull()) return {};
+            return picture;
+        }
         case Qt::BackgroundRole:
         case Qt::ForegroundRole: {
             if (!grid_->OnGetCellColor) return {};
@@ -391,7 +444,10 @@ void StringGrid::SortByColumn(int col, SortDirection direction) {
 void StringGrid::TitleClicked(int section) {
     const int col = section + FixedCols();
     if (OnClickCell) OnClickCell(col, 0);
-    if (!sortOnTitleClick_) return;
+    if (sortOnTitleClick_) ToggleSortByColumn(col);
+}
+
+void StringGrid::ToggleSortByColumn(int col) {
     const SortDirection direction = sortColumn_ == col && sortDirection_ == SortDirection::Ascending
                                         ? SortDirection::Descending
                                         : SortDirection::Ascending;

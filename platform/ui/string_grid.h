@@ -12,8 +12,12 @@
 //
 // Filling: a window that writes many cells brackets the writes with BeginUpdate and
 // EndUpdate (or hands whole rows to SetBodyRows), so the view is told once.
+//
+// A cell may also hold a picture (drawn before its text, as a button in the cell);
+// pictures belong to their row, so they move with it when the grid sorts.
 #include <QAbstractTableModel>
 #include <QFont>
+#include <QImage>
 #include <QTableView>
 #include <functional>
 #include <optional>
@@ -53,11 +57,18 @@ public:
     void SetFixedCols(int n);
 
     const std::string& Cell(int col, int row) const;
+    // Every text of a row (ColCount of them); an empty vector outside the grid.
+    const std::vector<std::string>& RowTexts(int row) const;
     void SetCell(int col, int row, std::string text);
     // Replaces the body rows (each cut or padded to ColCount).
     void SetBodyRows(std::vector<std::vector<std::string>> rows);
-    // Empties every cell; the sizes stay.
+    // Empties every cell and drops every picture; the sizes stay.
     void ClearCells();
+
+    // The picture of a cell: a null image when it has none (or outside the grid).
+    const QImage& CellPicture(int col, int row) const;
+    // A null image removes the cell's picture; a write outside the grid is ignored.
+    void SetCellPicture(int col, int row, QImage picture);
 
     // While an update is open, writes tell the view nothing; the close tells it once.
     void BeginUpdate();
@@ -81,6 +92,8 @@ private:
 
     StringGrid* grid_;
     std::vector<std::vector<std::string>> cells_;  // [row][col], whole grid
+    // [row][col] beside cells_; a row without pictures holds an empty vector.
+    std::vector<std::vector<QImage>> pictures_;
     int cols_ = 0;
     int fixedRows_ = 0;
     int fixedCols_ = 0;
@@ -105,10 +118,13 @@ public:
     // ---- Cells ----
     // "" outside the grid; a write outside the grid is ignored.
     const std::string& Cells(int col, int row) const { return model_->Cell(col, row); }
+    const std::vector<std::string>& RowTexts(int row) const { return model_->RowTexts(row); }
     void SetCells(int col, int row, std::string text) { model_->SetCell(col, row, std::move(text)); }
     // One batch: the body becomes these rows (RowCount = FixedRows + rows).
     void SetBodyRows(std::vector<std::vector<std::string>> rows) { model_->SetBodyRows(std::move(rows)); }
     void ClearCells() { model_->ClearCells(); }
+    const QImage& CellPicture(int col, int row) const { return model_->CellPicture(col, row); }
+    void SetCellPicture(int col, int row, QImage picture) { model_->SetCellPicture(col, row, std::move(picture)); }
     void BeginUpdate() { model_->BeginUpdate(); }
     void EndUpdate() { model_->EndUpdate(); }
 
@@ -127,6 +143,9 @@ public:
     // The column of the last sort, -1 before any.
     int SortColumn() const { return sortColumn_; }
     SortDirection SortDir() const { return sortDirection_; }
+    // Sorts by a column as a click on its title does: ascending, or the other way
+    // when the grid is sorted by that column already.
+    void ToggleSortByColumn(int col);
     // A click on a column title sorts by that column (again: the other way).
     void SetSortOnTitleClick(bool on) { sortOnTitleClick_ = on; }
 

@@ -238,6 +238,9 @@ TEST_F(WatchListTest, ADotInTheListNameBecomesAnUnderscore) {
     // Every routine finds the same file under either spelling.
     EXPECT_EQ(AddToWatchList("my_list_2", WatchListAddMode::Append, Entry(1002), 1, true), 2);
     EXPECT_EQ(CountWatchListRecords("my.list.2"), 2);
+    const std::vector<PortfolioRecord> whole = ReadWatchList("my.list.2");
+    ASSERT_EQ(whole.size(), 2u);
+    EXPECT_EQ(+whole[1].TheNrNum, 1002);
     EXPECT_TRUE(DeleteWatchListRecord("my.list.2", 1).ok());
     EXPECT_EQ(ids("my_list_2"), std::vector<std::int32_t>{2});
     EXPECT_EQ(ListFilePath("a.b").value(), data + "Wlist/Portfolio2010/a_b");
@@ -255,6 +258,7 @@ TEST_F(WatchListTest, NamesThatCouldLeaveTheListFolderAreRefused) {
         EXPECT_EQ(AddToWatchList(name, WatchListAddMode::Append, Entry(1001), 1, true), 0);
         EXPECT_EQ(messages, std::vector<std::string>{kInvalidName});
         EXPECT_EQ(CountWatchListRecords(name), 0);
+        EXPECT_TRUE(ReadWatchList(name).empty());
         EXPECT_FALSE(DeleteWatchListRecord(name, 1).ok());
         EXPECT_FALSE(SetWatchListAlerts(name, 1001, 1, 1).ok());
     }

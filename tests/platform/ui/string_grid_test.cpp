@@ -269,5 +269,31 @@ TEST(StringGrid, RowCountChangesKeepTheFixedRows) {
     EXPECT_TRUE(g.RightToLeft());
 }
 
+TEST(StringGrid, PicturesBelongToTheirRow) {
+    StringGrid g;
+    Fill(g, {{"b", "2"}, {"a", "1"}, {"c", "3"}});
+    QImage x(8, 8, QImage::Format_RGB32);
+    x.fill(Qt::red);
+    g.SetCellPicture(1, 1, x);  // the row of "b"
+    EXPECT_TRUE(g.CellPicture(0, 1).isNull());
+    EXPECT_TRUE(g.CellPicture(1, 2).isNull());
+    EXPECT_TRUE(g.CellPicture(9, 9).isNull());  // outside the grid
+    // The view shows it beside the cell's text.
+    const QVariant shown = g.model()->index(0, 1).data(Qt::DecorationRole);
+    ASSERT_TRUE(shown.canConvert<QImage>());
+    EXPECT_EQ(shown.value<QImage>().pixelColor(0, 0), QColor(Qt::red));
+    // Sorting carries the picture with its row.
+    g.SortByColumn(0);
+    EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(g.CellPicture(1, 1).isNull());
+    EXPECT_FALSE(g.CellPicture(1, 2).isNull());
+    // A new body, and clearing, drop the pictures.
+    g.SetBodyRows({{"x", "1"}, {"y", "2"}});
+    EXPECT_TRUE(g.CellPicture(1, 2).isNull());
+    g.SetCellPicture(1, 2, x);
+    g.ClearCells();
+    EXPECT_TRUE(g.CellPicture(1, 2).isNull());
+}
+
 }  // namespace
 }  // namespace kvt

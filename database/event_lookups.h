@@ -1,0 +1,41 @@
+#pragma once
+// Small lookups over server files that come with the day's data: the texts of the
+// technical events ("Database/Days/Events.dat" and a few fixed codes), each
+// security's latest event ("Database/Days/Events46.kvt"), a fund's short code and
+// the arbitrage pairs ("arbi.kvt", two securities that trade the same asset).
+//
+// Each file is read once and kept while its size and modification time stay the
+// same (the update replaces these files by rename), so a window may ask for every
+// row it shows. A line whose number does not convert is skipped. Missing files
+// give the empty answers below. Safe on any thread.
+#include <cstdint>
+#include <string>
+
+namespace kvt {
+
+// Data-folder relative names of the files.
+inline constexpr const char* kEventListFile = "Database/Days/Events.dat";
+inline constexpr const char* kSecurityEventsFile = "Database/Days/Events46.kvt";
+inline constexpr const char* kArbitragePairsFile = "arbi.kvt";
+
+// The text of an event code: the fixed texts of 301-398 (empty for the codes
+// among them without one), else the description of the code's line in
+// "Events.dat" (codes 1-25 and 101-125, the candlestick patterns, followed by
+// " :נרות יפניים"), else "לא נמצאו אירועים".
+std::string GetEventName(std::int32_t code);
+
+// The text of the security's first record in "Events46.kvt": for code 210 the
+// candlestick signal by direction and period, else GetEventName of the code; ""
+// when the security has no record.
+std::string GetSecurityEventText(std::int32_t number);
+
+// A fund's short code from the scanner's fund table: the short-code number and
+// letter. The table's reader belongs to the scanner; until it is there the answer
+// is the one for a missing table, "".
+std::string GetFundShortCode(std::int32_t number);
+
+// The other security of the security's arbitrage pair (the first line of
+// "arbi.kvt" that names it, on either side); 0 when none.
+std::int32_t FindArbitragePartner(std::int32_t number);
+
+}  // namespace kvt
