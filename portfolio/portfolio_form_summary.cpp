@@ -2,6 +2,7 @@
 // settings and the holdings pie.
 #include <QLabel>
 #include <QLineEdit>
+#include <cstring>
 
 #include "database/globals.h"
 #include "database/master_table.h"
@@ -55,6 +56,9 @@ void TPortfolioForm::SaveRow(int row) {
     if (!record) return;
     PList->SetCells(kPcUpperLevel, row, cells[kPcUpperLevel]);
     PList->SetCells(kPcLowerLevel, row, cells[kPcLowerLevel]);
+    // A row that reads back as its stored record has nothing to write (the refresh
+    // button saves every row).
+    if (stored.IdCode != 0 && std::memcmp(&stored, &*record, sizeof(PortfolioRecord)) == 0) return;
     AddToWatchList(ListName, WatchListAddMode::ReplaceById, *record, 0, false);
     StoreListRecord(*record);
 }
