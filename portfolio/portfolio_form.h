@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,8 @@ private:
     void SetRowCells(int row, const PortfolioRow& cells);
     void PutTotals(const PortfolioTotals& totals);
     void ShowPage(int index);
+    // The layout file of the list the list box shows; nullopt when none is chosen.
+    std::optional<std::string> ShownLayoutFile() const;
 
     std::uint64_t currentJob_ = 0;
     int rowsFilled_ = 0;        // rows the current load has handed over

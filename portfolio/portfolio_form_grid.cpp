@@ -35,26 +35,16 @@ constexpr TColor kLightPink = 0xDEE6FE;
 // A real-time quote of a row is being fetched (a second request waits).
 bool RowQuoteRunning() { return QuoteDownloadBusy.load() != 0; }
 
+// The colours of a band: background, and text where the cell's text takes one.
 void BandColors(CellBand band, CellColors& colors, bool textToo) {
-    switch (band) {
-        case CellBand::Strong:
-            colors.Background = clLime;
-            if (textToo) colors.Text = clBlack;
-            break;
-        case CellBand::Light:
-            colors.Background = kLightGreen;
-            if (textToo) colors.Text = clBlack;
-            break;
-        case CellBand::LightLow:
-            colors.Background = kLightPink;
-            if (textToo) colors.Text = clBlack;
-            break;
-        case CellBand::StrongLow:
-            colors.Background = clRed;
-            if (textToo) colors.Text = clWhite;
-            break;
-        case CellBand::None: break;
-    }
+    struct Look {
+        TColor Background, Text;
+    };
+    static constexpr Look kLooks[] = {{clLime, clBlack}, {kLightGreen, clBlack}, {kLightPink, clBlack}, {clRed, clWhite}};
+    if (band == CellBand::None) return;
+    const Look& look = kLooks[static_cast<int>(band) - 1];
+    colors.Background = look.Background;
+    if (textToo) colors.Text = look.Text;
 }
 
 bool StrongBand(CellBand band) { return band == CellBand::Strong || band == CellBand::StrongLow; }

@@ -22,11 +22,17 @@ constexpr HiddenBetween kHiddenBetween[] = {{2, 4, 3}, {12, 10, 11}, {13, 15, 14
 
 }  // namespace
 
-void TPortfolioForm::SaveGridLayout() {
-    // With no list chosen there is no file to write.
+std::optional<std::string> TPortfolioForm::ShownLayoutFile() const {
+    // With no list chosen there is no file to read or write.
     const std::string list = ListComboBox->currentText().toStdString();
-    if (list.empty()) return;
+    if (list.empty()) return std::nullopt;
     const Result<std::string> path = GridLayoutFileName(list);
+    if (!path) return std::nullopt;
+    return *path;
+}
+
+void TPortfolioForm::SaveGridLayout() {
+    const std::optional<std::string> path = ShownLayoutFile();
     if (!path) return;
     std::vector<GridLayoutColumn> columns;
     for (int col = 0; col < PList->ColCount(); ++col) columns.push_back({PList->Cells(col, 0), PList->ColWidths(col)});
@@ -34,9 +40,7 @@ void TPortfolioForm::SaveGridLayout() {
 }
 
 void TPortfolioForm::LoadGridLayout() {
-    const std::string list = ListComboBox->currentText().toStdString();
-    if (list.empty()) return;
-    const Result<std::string> path = GridLayoutFileName(list);
+    const std::optional<std::string> path = ShownLayoutFile();
     if (!path) return;
     // 1.
     std::optional<int> leftCol;
@@ -80,9 +84,8 @@ void TPortfolioForm::PU_Col_PlaceClick(int column) {
 }
 
 void TPortfolioForm::PU_Col_exportClick() {
-    const std::string list = ListComboBox->currentText().toStdString();
-    const Result<std::string> target = GridLayoutFileName(list);
-    if (list.empty() || !target) return;
+    const std::optional<std::string> target = ShownLayoutFile();
+    if (!target) return;
     ShowMessage("יש לבחור תבנית של תיק ממנו תרצה לייבא את מבנה הטורים");
     const std::optional<std::string> chosen =
         OpenFileDialog("ייבוא תבנית מתיק אחר", WlistFolder + "PortfolioIni/", "*.ini");

@@ -3,59 +3,23 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
-#include <mutex>
-#include <thread>
 
 #include "database/logs.h"
+#include "platform/sys/worker_threads.h"
 #include "platform/ui/synchronize.h"
 #include "portfolio/portfolio_form.h"
 
 namespace kvt {
 namespace {
 
-// The runs' threads: joined once they have ended (at the next start or wait); a
-// thread still running when the program ends ends with it.
+// The runs' threads and their ids.
 struct Runs {
-    struct Running {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> finished;
-    };
-    std::mutex mutex;
-    std::vector<Running> threads;
+    WorkerThreads threads;
     std::atomic<std::uint64_t> nextId{0};
-
-    ~Runs() {
-        for (auto& r : threads)
-            if (r.thread.joinable()) r.thread.detach();
-    }
 
     static Runs& get() {
         static Runs runs;
         return runs;
-    }
-
-    void reap() {
-        std::vector<Running> ended;
-        {
-            std::lock_guard lock(mutex);
-            for (auto it = threads.begin(); it != threads.end();) {
-                if (it->finished->load()) {
-                    ended.push_back(std::move(*it));
-                    it = threads.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        }
-        for (auto& r : ended)
-            if (r.thread.joinable()) r.thread.join();
-    }
-
-    bool idle() {
-        std::lock_guard lock(mutex);
-        for (const auto& r : threads)
-            if (!r.finished->load()) return false;
-        return true;
     }
 };
 
@@ -83,18 +47,12 @@ const char* PortfolioJobName(PortfolioJobKind kind) {
 
 std::uint64_t PortfolioTr::Start(TPortfolioForm* form, PortfolioJob job) {
     Runs& runs = Runs::get();
-    runs.reap();
+    runs.threads.Reap();
     job.Id = ++runs.nextId;
     const std::uint64_t id = job.Id;
     PortfolioBusy.Set(id);
     auto worker = std::make_shared<PortfolioTr>(form, std::move(job));
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::lock_guard lock(runs.mutex);
-    runs.threads.push_back({std::thread([worker, finished] {
-                                worker->Execute();
-                                *finished = true;
-                            }),
-                            finished});
+    runs.threads.Start([worker] { worker->Execute(); });
     return id;
 }
 
@@ -102,12 +60,12 @@ bool PortfolioTr::WaitIdle(int timeoutMs) {
     Runs& runs = Runs::get();
     QElapsedTimer clock;
     clock.start();
-    while (!runs.idle()) {
+    while (!runs.threads.Idle()) {
         if (clock.elapsed() > timeoutMs) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
-    runs.reap();
+    runs.threads.Reap();
     return true;
 }
 
@@ -145,7 +103,6 @@ void PortfolioTr::LoadRows() {
     batch.reserve(kRowsPerHandOff);
     PortfolioLoad load = LoadPortfolioList(job_.Load, [&](PortfolioRow&& row) {
         batch.push_back(std::move(row));
-        ++rowsHanded_;
         if (batch.size() >= kRowsPerHandOff) HandRows(batch);
     });
     // A list file that vanished since the count gives no rows and no hand-off.

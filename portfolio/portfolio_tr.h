@@ -84,7 +84,6 @@ private:
 
     QPointer<TPortfolioForm> form_;  // read on the GUI thread only
     const PortfolioJob job_;
-    int rowsHanded_ = 0;
 };
 
 }  // namespace kvt
