@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_folder.h"
+#include "bench/bench_market.h"
 #include "database/globals.h"
 #include "database/master_table.h"
 #include "database/quote_caches.h"
@@ -38,19 +39,10 @@ public:
 
 private:
     PortfolioMarket() {
-        kvt::fixtures::DemoOptions options;
-        options.Securities = 2000;
-        options.HistoryDays = 14;
-        if (!kvt::fixtures::BuildDemoFolder(folder(), options)) {
-            std::fprintf(stderr, "portfolio_bench: cannot build the demo folder\n");
-            std::exit(1);
-        }
-        kvt::DataFolder = folder();
-        kvt::WlistFolder = folder() + "Wlist/";
+        kvt::bench::BuildBenchMarket(folder(), 2000, 14, "portfolio_bench");
         // Only the benchmark's list in the folder, so the window shows it first.
         for (const std::string& name : kvt::ListFolder(kvt::WatchListFolder()))
             kvt::RemoveFile(kvt::WatchListFolder() + name);
-        kvt::LoadMasterTables();
         const auto tables = kvt::MasterTablesSnapshot();
         // Tel Aviv shares and bonds, held long with levels, some watched and some closed.
         int n = 0;

@@ -150,6 +150,8 @@ public:
     void ConfToolBarClick();
     void BwButClick();
     void ShowRowPopupItems(bool rowClicked);
+    // A click on a data row: the row becomes SelectedRow and the row items show; false off a row.
+    bool SelectGridRow(int row);
     void PagePopupItems(int page);
     void RequestRowQuote(int row);
     void ShowOtherList();

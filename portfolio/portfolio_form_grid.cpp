@@ -198,23 +198,21 @@ void TPortfolioForm::PListGetCellFont(int ACol, int ARow, QFont& font) {
 
 void TPortfolioForm::PListClickCell(int ACol, int ARow) {
     ClickedColumn = LoadColumn = PList->Col() >= 0 ? PList->Col() : ACol;
-    if (ARow < 1) return;
-    const std::int32_t id = KeyId(PList->Cells(kPcKey, ARow));
-    if (id == 0) return;
-    SelectedRow = {id, StrToIntDef(PList->Cells(kPcNumber, ARow), 0), PList->Cells(kPcName, ARow),
-                   CellNumber(PList->Cells(kPcPrice, ARow)), ARow};
-    ShowRowPopupItems(true);
+    if (!SelectGridRow(ARow)) return;
     if (ACol == kPcQuote && !PList->Cells(kPcQuote, ARow).empty() && !RowQuoteRunning()) RequestRowQuote(ARow);
     if (LockFixed_TB->Down() && (ACol == kPcKey || ACol == kPcName || ACol == kPcNumber)) PList->selectRow(ARow - 1);
 }
 
-void TPortfolioForm::PListRightClickCell(int, int ARow) {
-    if (ARow < 1) return;
-    const std::int32_t id = KeyId(PList->Cells(kPcKey, ARow));
-    if (id == 0) return;
-    SelectedRow = {id, StrToIntDef(PList->Cells(kPcNumber, ARow), 0), PList->Cells(kPcName, ARow),
-                   CellNumber(PList->Cells(kPcPrice, ARow)), ARow};
+void TPortfolioForm::PListRightClickCell(int, int ARow) { SelectGridRow(ARow); }
+
+bool TPortfolioForm::SelectGridRow(int row) {
+    if (row < 1) return false;
+    const std::int32_t id = KeyId(PList->Cells(kPcKey, row));
+    if (id == 0) return false;
+    SelectedRow = {id, StrToIntDef(PList->Cells(kPcNumber, row), 0), PList->Cells(kPcName, row),
+                   CellNumber(PList->Cells(kPcPrice, row)), row};
     ShowRowPopupItems(true);
+    return true;
 }
 
 void TPortfolioForm::PListDblClickCell(int ACol, int ARow) {
