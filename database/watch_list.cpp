@@ -291,4 +291,35 @@ Status SetWatchListAlerts(const std::string& listName, std::int32_t number, doub
     });
 }
 
+Result<int> ReplaceWatchList(const std::string& listName, std::vector<PortfolioRecord> records,
+                             std::uint8_t changedValue) {
+    const auto path = ListFilePath(listName);
+    if (!path) return Error{path.error()};
+    std::erase_if(records, [](const PortfolioRecord& r) {
+        return r.TheNrNum == 0 || r.TheNrNum == kImportedChartNumber || r.TheNrNum >= kFirstIntradayChartNumber;
+    });
+    if (records.empty()) return 0;
+    std::int32_t id = 0;
+    for (PortfolioRecord& r : records) {
+        r.IdCode = ++id;
+        r.Reserved = 0;
+        CleanRemark(r.Remark);
+        CleanRemark(r.Remark2);
+    }
+    {
+        std::lock_guard lock(ListMutex(*path));
+        MakeFolders(WatchListFolder());
+        SaveFile file(*path);
+        file.write(std::string_view(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(PortfolioRecord)));
+        if (WatchListRewriteHook) WatchListRewriteHook(file.tempPath());
+        const Status status = file.commit();
+        if (!status) {
+            WriteUpdateLog("ReplaceWatchList: " + status.error());
+            return Error{status.error()};
+        }
+    }
+    WatchListsChanged = changedValue;
+    return static_cast<int>(records.size());
+}
+
 }  // namespace kvt

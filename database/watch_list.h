@@ -135,6 +135,14 @@ Status ClearWatchListAlerts(const std::string& listName);
 // Sets Top_Limit and Bot_Limit of every record of that security.
 Status SetWatchListAlerts(const std::string& listName, std::int32_t number, double upper, double lower);
 
+// Replaces the list whole with records (the ones a list refuses, number 0 or an
+// intraday chart, left out), numbered 1, 2, 3 ... in their order, remarks cleaned
+// as AddToWatchList cleans them; WatchListsChanged := changedValue. The number of
+// records written, or the error (the old list then stays). No records: nothing is
+// written and 0 returned.
+Result<int> ReplaceWatchList(const std::string& listName, std::vector<PortfolioRecord> records,
+                             std::uint8_t changedValue);
+
 // Called by the rewriters after the new list is written to its temp file and
 // before it replaces the list (tests stand in a crash there). Unset normally.
 inline std::function<void(const std::string& tempPath)> WatchListRewriteHook;

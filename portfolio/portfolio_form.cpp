@@ -278,8 +278,8 @@ void TPortfolioForm::PortfolioThreadDone(const PortfolioJob& job) {
     }
     switch (job.Kind) {
         // 2. and 3.
-        case PortfolioJobKind::SendToSite: SendToSiteDone(); return;
-        case PortfolioJobKind::LoadFromSite: LoadFromSiteDone(); return;
+        case PortfolioJobKind::SendToSite: SendToSiteDone(job); return;
+        case PortfolioJobKind::LoadFromSite: LoadFromSiteDone(job); return;
         case PortfolioJobKind::ShowPortfolio: break;
     }
     // 4. (ListRowCount is the rows the load filled; a vanished file filled none.)
@@ -300,11 +300,5 @@ void TPortfolioForm::PortfolioThreadDone(const PortfolioJob& job) {
     // load still shows the grid again.
     if (!rowsShown_) FinishTimer.start();
 }
-
-// The end of a send to the site (the site synchronisation fills this in).
-void TPortfolioForm::SendToSiteDone() {}
-// The end of a load from the site that failed before its list load (the site
-// synchronisation fills this in).
-void TPortfolioForm::LoadFromSiteDone() {}
 
 }  // namespace kvt

@@ -81,8 +81,8 @@ public:
     void FillRows(std::uint64_t job, std::vector<PortfolioRow> rows);
     void ShowRows(std::uint64_t job, std::vector<PortfolioRecord> records);
     void PortfolioThreadDone(const PortfolioJob& job);
-    void SendToSiteDone();
-    void LoadFromSiteDone();
+    void SendToSiteDone(const PortfolioJob& job);
+    void LoadFromSiteDone(const PortfolioJob& job);
     // The job of the window's latest run, 0 before any.
     std::uint64_t CurrentJob() const { return currentJob_; }
 
@@ -249,6 +249,97 @@ public:
     QAction* PU_Col_export = nullptr;
     // The column items by grid column (null for the key column and the separators).
     std::array<QAction*, kPortfolioColumns> ColumnItems{};
+
+    // ---- The site, backups, fund holdings, CSV import (site_sync_form.cpp,
+    //      backups_form.cpp, fund_holdings_form.cpp, csv_import_form.cpp) ----
+    void BuildTransferControls();
+    void BuildFundControls();
+    void BuildCsvImportControls();
+    // Which lists a site job sends: "ALL", one list's name, or empty (the ticked ones).
+    std::string SendTarget;
+    void BackupSiteButClick();
+    void TransparentButton4Click();
+    void Web_Opt1Click();
+    void Web_Opt2Click();
+    void Web_Opt3Click();
+    void Web_Opt4Click();
+    void Web_Opt5Click();
+    void popup_BrenvikClick();
+    void popup_YahooClick();
+    void BackupButClick();
+    void BackupLocalButClick();
+    void RestoreLocalButClick();
+    void FundComp_ButClick();
+    void popup_FundCompoClick();
+    void Import_Csv_ButClick();
+    void MAGNAButClick();
+    void KvtButClick();
+    void Button1Click();
+    void Import_Csv_DoItButClick();
+    // ---- The other-lists page (other_lists_form.cpp) ----
+    void BuildOtherListsControls();
+    void ModeGeneralButClick();
+    void ModeStocksButClick();
+    void ModeBondsButClick();
+    void ModeFundsButClick();
+    void ModeHulButClick();
+    void FillOtherListsCombo(char mode);
+    void OthersListsComboBoxChange();
+    void OptionsListsCombo1Click();
+    void OptionsListsCombo2Click();
+    void OptionsListsCombo3Click();
+    void OptionsListsCombo4Click();
+    void ArbiListsButClick();
+    void FillMarketList();
+    void FillArbitrageList();
+    void FillOptionList(char letter);
+    void OListClickCell(int ACol, int ARow);
+    void OListDblClickCell(int ACol, int ARow);
+    void OListMouseDown();
+    void OListMouseMove();
+    void OListGetAlignment(int ACol, int ARow, Qt::Alignment& alignment);
+    void OListGetCellColor(int ACol, int ARow, CellColors& colors);
+    void OListGetCellFont(int ACol, int ARow, QFont& font);
+    // Every security of the shown other list into a list chosen in the save dialog.
+    void popup_AddAllPapersClick();
+    // The other-lists branch of copying the row's security to a list: a fresh watch
+    // record of the security (by SelectedRow's number, else SelectedSymbol); false
+    // when no security is found.
+    bool AddOtherListSecurityTo(const std::string& listName);
+    char OtherListsMode = 'G';
+    int OtherListCodeColumn = 7;
+    int OtherListNameColumn = 6;
+    std::string OptionListTitle;
+    int OtherListRow = 1;
+    int OtherListTopRow = 1;
+    std::array<TTransparentButton*, 5> ModeButtons{};  // ModeGeneralBut ... ModeHulBut
+    QComboBox* OthersListsComboBox = nullptr;
+    std::array<TTransparentButton*, 4> OptionsListsCombo{};  // OptionsListsCombo1 ... 4
+    TTransparentButton* ArbiListsBut = nullptr;
+    // The captions the row popup's items take for the clicked other-list row.
+    std::vector<std::string> OtherListPopupCaptions;
+    // The security the row popup acts on; its symbol when it has no number.
+    std::string SelectedSymbol;
+    std::uint8_t OtherListKind = 0;  // 0 none, 1 options, 2 arbitrage, 3 market, 4 fund holdings
+    QMenu* BWPopUp = nullptr;
+    std::array<QAction*, 6> Web_Opt{};  // Web_Opt1 ... Web_Opt5 (slot 0 unused)
+    TTransparentButton* BackupSiteBut = nullptr;
+    TTransparentButton* TransparentButton4 = nullptr;
+    TTransparentButton* BackupBut = nullptr;
+    TTransparentButton* BackupLocalBut = nullptr;
+    TTransparentButton* RestoreLocalBut = nullptr;
+    QLineEdit* FundComp_Edit = nullptr;
+    TTransparentButton* FundComp_But = nullptr;
+    QLabel* FundLastUpdate = nullptr;
+    QLabel* FundTotalPerc = nullptr;
+    QLabel* FundDailyChg = nullptr;
+    QLabel* FundComp_Name = nullptr;
+    QLineEdit* Import_Csv_Edit = nullptr;
+    QLineEdit* Import_Csv_Title_Edit = nullptr;
+    QComboBox* Seperator_Combo = nullptr;
+    // The eleven field-number edits in CsvImportField order, then the list name.
+    std::array<QLineEdit*, 11> Import_Csv_Field_Edits{};
+    QLineEdit* Import_Csv_PortfolioName_Edit = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -23,6 +23,7 @@
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/portfolio_form.h"
+#include "portfolio/portfolio_form_controls.h"
 #include "portfolio/portfolio_load.h"
 
 namespace kvt {
@@ -45,23 +46,6 @@ TTransparentButton* ToolButton(QWidget* parent, const char* name, const char* hi
     b->SetGlyph(parent->style()->standardIcon(icon).pixmap(18, 18).toImage());
     b->OnClick = Guarded(std::move(onClick));
     return b;
-}
-
-TTransparentButton* TextButton(QWidget* parent, const char* name, const char* caption, std::function<void()> onClick,
-                               int width = 0) {
-    auto* b = new TTransparentButton(parent);
-    b->setObjectName(name);
-    b->SetCaption(Q(caption));
-    b->SetFrameStyle(TFrameStyle::fsLight);
-    b->setFixedSize(width > 0 ? width : 24 + 7 * static_cast<int>(Q(caption).size()), 24);
-    b->OnClick = Guarded(std::move(onClick));
-    return b;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
 }
 
 // A figure label: framed, right-aligned, wide enough for a sum of money.
@@ -160,6 +144,23 @@ constexpr std::array<std::pair<const char*, const char*>, 18> kSumLabels = {{
 
 }  // namespace
 
+TTransparentButton* TextButton(QWidget* parent, const char* name, const char* caption, std::function<void()> onClick,
+                               int width) {
+    auto* b = new TTransparentButton(parent);
+    b->setObjectName(name);
+    b->SetCaption(Q(caption));
+    b->SetFrameStyle(TFrameStyle::fsLight);
+    b->setFixedSize(width > 0 ? width : 24 + 7 * static_cast<int>(Q(caption).size()), 24);
+    b->OnClick = Guarded(std::move(onClick));
+    return b;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
 void TPortfolioForm::BuildControls() {
     setLayoutDirection(Qt::RightToLeft);
     resize(1200, 700);
@@ -249,6 +250,7 @@ void TPortfolioForm::BuildControls() {
     files->addWidget(CancelAllBut, 1, 1);
     files->setColumnStretch(2, 1);
     files->setRowStretch(2, 1);
+    BuildTransferControls();
 
     // ---- Column menu ----
     PopupMenu2 = new QMenu(this);

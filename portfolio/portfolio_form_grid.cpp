@@ -82,6 +82,13 @@ bool TPortfolioForm::eventFilter(QObject* watched, QEvent* event) {
             default: break;
         }
     }
+    if (OList && watched == OList->viewport()) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress: OListMouseDown(); break;
+            case QEvent::MouseMove: OListMouseMove(); break;
+            default: break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -456,13 +463,7 @@ void TPortfolioForm::ShowRowPopupItems(bool) {}
 void TPortfolioForm::PagePopupItems(int) {}
 
 // ---- Entry points of the site, the other lists and real time ----
-// The site menu of the "אונליין" button.
-void TPortfolioForm::BwButClick() {}
 // Asks the real-time quote of a row ("טוען" in its quote cell meanwhile).
 void TPortfolioForm::RequestRowQuote(int) {}
-// Shows the other-lists grid again by its current mode.
-void TPortfolioForm::ShowOtherList() {}
-// No other list shown; the other-lists grid's remembered row 1.
-void TPortfolioForm::ResetOtherLists() {}
 
 }  // namespace kvt

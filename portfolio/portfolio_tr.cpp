@@ -8,6 +8,7 @@
 #include "platform/sys/worker_threads.h"
 #include "platform/ui/synchronize.h"
 #include "portfolio/portfolio_form.h"
+#include "portfolio/site_sync.h"
 
 namespace kvt {
 namespace {
@@ -113,12 +114,35 @@ void PortfolioTr::LoadRows() {
     });
 }
 
-// Sends the lists the job names to the site, one after the other (the site
-// synchronisation fills this in).
-void PortfolioTr::SendPortfolios() {}
+// Sends the lists the job names, one after the other: "ALL" every list, a name that
+// list, none the ticked lists.
+void PortfolioTr::SendPortfolios() {
+    for (const std::string& name : SiteSendNames(job_)) {
+        job_.Outcome->FailedRequests += SendPortfolioRecordsToSite(name);
+        ++job_.Outcome->ListsSent;
+    }
+}
 
-// Loads the user's lists from the site and then the shown list (the site
-// synchronisation fills this in).
-void PortfolioTr::LoadPortfoliosFromSite() {}
+// Loads the user's lists from the site (all, or the one SendTarget names); the
+// finishing routine reloads the shown list.
+void PortfolioTr::LoadPortfoliosFromSite() {
+    const SiteLoadResult result = kvt::LoadPortfoliosFromSite(job_.SendTarget);
+    job_.Outcome->Downloaded = result.Downloaded;
+    job_.Outcome->FailedRequests = result.Downloaded ? result.ListsFailed : 1;
+}
+
+std::vector<std::string> SiteSendNames(const PortfolioJob& job) {
+    std::vector<std::string> names;
+    if (job.SendTarget == "ALL") {
+        for (const auto& [name, ticked] : job.Portfolios) names.push_back(name);
+    } else if (!job.SendTarget.empty()) {
+        names.push_back(job.SendTarget);
+    } else {
+        for (const auto& [name, ticked] : job.Portfolios)
+            if (ticked) names.push_back(name);
+    }
+    std::erase_if(names, [](const std::string& n) { return n.empty(); });
+    return names;
+}
 
 }  // namespace kvt

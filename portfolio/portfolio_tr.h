@@ -45,6 +45,14 @@ enum class PortfolioJobKind { ShowPortfolio, SendToSite, LoadFromSite };
 // "SHOW_PORTFOLIO", "SEND_TO_SITE", "LOAD_FROM_SITE".
 const char* PortfolioJobName(PortfolioJobKind kind);
 
+// What a site job found, read by its finishing routine on the GUI thread after the
+// run has ended.
+struct SiteJobOutcome {
+    std::atomic<int> FailedRequests{0};
+    std::atomic<int> ListsSent{0};
+    std::atomic<bool> Downloaded{false};
+};
+
 struct PortfolioJob {
     std::uint64_t Id = 0;  // given by Start
     PortfolioJobKind Kind = PortfolioJobKind::ShowPortfolio;
@@ -53,7 +61,12 @@ struct PortfolioJob {
     // names and ticks of the window's check list.
     std::string SendTarget;
     std::vector<std::pair<std::string, bool>> Portfolios;
+    std::shared_ptr<SiteJobOutcome> Outcome = std::make_shared<SiteJobOutcome>();
 };
+
+// The lists a send job sends: "ALL" every list of the job, a name that list, empty
+// the ticked ones.
+std::vector<std::string> SiteSendNames(const PortfolioJob& job);
 
 class TPortfolioForm;
 

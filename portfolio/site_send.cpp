@@ -1,13 +1,15 @@
 #include "portfolio/site_send.h"
 
 #include "database/logs.h"
+#include "platform/sys/number_format.h"
+#include "portfolio/site_sync.h"
 
 namespace kvt {
 
-// The portfolio synchronisation fills this in; until then nothing reaches the site
-// and the caller is told so.
 Status SendPortfolioToSite(const std::string& listName) {
-    return Error{"sending lists to the site is not available (" + listName + ")"};
+    const int failed = SendPortfolioRecordsToSite(listName);
+    if (failed == 0) return {};
+    return Error{IntToStr(failed) + " site requests failed"};
 }
 
 bool HasAlertsForSite(const std::vector<PortfolioRecord>& records) {

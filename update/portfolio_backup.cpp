@@ -1,32 +1,9 @@
 #include "update/portfolio_backup.h"
 
-#include <string>
-
-#include "database/globals.h"
-#include "database/logs.h"
-#include "platform/sys/paths.h"
-#include "platform/sys/save_file.h"
+#include "database/list_backups.h"
 
 namespace kvt {
 
-int Backup_Portfolio() {
-    const std::string from = ResolvePath(DataFolder + "Wlist/Portfolio2010/");
-    if (!FolderExists(from)) return 0;
-    const std::string to = DataFolder + "Wlist/Backup/";
-    if (!MakeFolders(ResolvePath(to))) {
-        WriteUpdateLog("Backup_Portfolio: cannot create " + to);
-        return 0;
-    }
-    int copied = 0;
-    for (const std::string& name : ListFolder(from)) {
-        const std::string source = JoinPath(from, name);
-        if (!FileExists(source)) continue;  // sub-folders are not lists
-        if (Status s = CopyFileAtomic(source, JoinPath(ResolvePath(to), name)); s)
-            ++copied;
-        else
-            WriteUpdateLog("Backup_Portfolio: " + s.error());
-    }
-    return copied;
-}
+int Backup_Portfolio() { return BackupAllLists().Copied; }
 
 }  // namespace kvt

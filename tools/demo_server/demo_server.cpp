@@ -16,6 +16,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_write.h"
+#include "tools/demo_server/site_pages.h"
 
 namespace kvt {
 namespace {
@@ -287,7 +288,14 @@ void DemoServer::Route() {
             });
             return;
         }
-        DemoReply reply = Answer(path);
+        DemoReply reply;
+        const std::string lower = Lower(path);
+        if (lower == "user/portfolio.shtml" && !Override(path, custom))
+            reply = AnswerPortfolioPage(root_, DemoQuery(req.params.begin(), req.params.end()));
+        else if (lower == "user/get_fund.shtml" && !Override(path, custom))
+            reply = AnswerFundPage(root_, DemoQuery(req.params.begin(), req.params.end()));
+        else
+            reply = Answer(path);
         if (verbose_) std::printf("GET %s -> %d\n", req.path.c_str(), reply.status), std::fflush(stdout);
         res.status = reply.status;
         res.set_content(std::move(reply.body), reply.contentType.c_str());

@@ -1,0 +1,97 @@
+#include "portfolio/fund_holdings.h"
+
+#include "database/day_quotes.h"
+#include "database/globals.h"
+#include "database/platform_ini.h"
+#include "database/quote_caches.h"
+#include "database/text_utils.h"
+#include "platform/sys/number_format.h"
+
+namespace kvt {
+
+MarketQuote MarketRowQuote(const SecurityRecord& s, bool followOtherListing) {
+    MarketQuote q;
+    const bool cached = (s.Group >= 2 && s.Group <= 5) || s.Group == 9;
+    if (cached) {
+        const LatestQuote c = FindLatestQuote(s.Number);
+        if (c.Close != 0) {
+            q.Last = c.Close;
+            q.ChangePercent = c.ChangePercent;
+            q.High = c.High;
+            q.Low = c.Low;
+            q.Open = c.Open;
+            q.Volume = c.Volume;
+            return q;
+        }
+    }
+    const LastQuote l = GetLastQuote(s.Number, s.Group, s.Subtype, static_cast<std::uint8_t>(s.IndexCode & 0xFF), s.Class,
+                                     false, followOtherListing);
+    q.Last = l.Last;
+    q.ChangePercent = l.ChangePercent;
+    q.High = l.High;
+    q.Low = l.Low;
+    q.Open = l.Open;
+    q.PreviousClose = l.PreviousClose;
+    q.Volume = l.Last == 0 ? 0 : l.Volume;
+    return q;
+}
+
+MarketRowCells MarketRowText(const SecurityRecord& s, const MarketQuote& q) {
+    const bool fine = s.Group == 1 && (s.Subtype == 9 || s.Subtype == 10 || s.Subtype == 12);
+    const auto price = [fine](double v) { return FormatFixed(v, fine || v < 100 ? 4 : 2); };
+    return {IntToStr(q.Volume), price(q.Open), price(q.High), price(q.Low), price(q.Last),
+            FormatFixed(q.ChangePercent, 2), s.Name.str(), s.Symbol.str()};
+}
+
+std::int64_t SiteRequestNumber(std::int32_t number, const std::string& fieldCode) {
+    std::int64_t code = 0;
+    for (const char c : fieldCode)
+        if (c >= '0' && c <= '9' && code < 100000000) code = code * 10 + (c - '0');
+    return static_cast<std::int64_t>(number) * PlatformIni.QuoteIdMultiplier - code - PlatformIni.QuoteIdAddend;
+}
+
+std::string FundHoldingsUrl(std::int32_t number, std::uint8_t group, const std::string& fieldCode) {
+    return SiteBaseUrl.get() + (group == 1 ? "user/get_fund.shtml?mdd=1&nrnum=" : "user/get_fund.shtml?nrnum=") +
+           IntToStr(SiteRequestNumber(number, fieldCode));
+}
+
+std::string FundHoldingsFile(std::int32_t number) { return DataFolder + "Database/Funds/" + IntToStr(number) + ".qop"; }
+
+FundHoldings ReadFundHoldings(const std::vector<std::string>& lines, const std::string& typedText,
+                              const std::function<MarketQuote(const SecurityRecord&)>& quote) {
+    FundHoldings h;
+    for (const std::string& line : lines) {
+        if (ExtractField(line, U'|', 1) != typedText) continue;
+        h.FundName = ExtractField(line, U'|', 2);
+        const std::string date = ExtractField(line, U'|', 8);
+        h.ReportDate = date.substr(0, date.find(' '));
+        std::int32_t number = 0;
+        SecurityRecord s{};
+        std::string symbol = ExtractField(line, U'|', 7);
+        RemoveSpaces(symbol);
+        if (TryStrToInt(ExtractField(line, U'|', 4), number))
+            s = FindSecurity("", 0, number, "", 0);
+        else if (!symbol.empty())
+            s = FindSecurity("", 0, 0, symbol, 0);
+        if (s.Number <= 0) continue;
+        const MarketQuote q = quote(s);
+        const MarketRowCells cells = MarketRowText(s, q);
+        std::array<std::string, 9> row;
+        std::copy(cells.begin(), cells.end(), row.begin());
+        row[8] = ExtractField(line, U'|', 6);
+        const double weight = ParseNumber(row[8]);
+        h.Rows.push_back(std::move(row));
+        h.Total += weight;
+        h.Weighted += weight * q.ChangePercent;
+    }
+    return h;
+}
+
+std::string FundTotalText(double total) { return FormatFixed(RoundHalfEven(total), 0) + "%"; }
+
+std::string FundDailyChangeText(double weighted, double total) {
+    if (!(total > 0)) return {};
+    return FormatFixed(weighted / total, 2) + "%";
+}
+
+}  // namespace kvt
