@@ -1,0 +1,213 @@
+// The portfolio window's site, backup, other-lists, fund-holdings and CSV-import
+// commands, called as their buttons call them, with the demo server on loopback.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "database/globals.h"
+#include "database/list_backups.h"
+#include "database/settings_record.h"
+#include "platform/sys/paths.h"
+#include "platform/ui/dialogs.h"
+#include "portfolio/csv_import.h"
+#include "portfolio/fund_holdings.h"
+#include "portfolio/portfolio_form.h"
+#include "tests/portfolio/portfolio_test_env.h"
+#include "tools/demo_server/demo_server.h"
+#include "update/server_download.h"
+#include "update/update_state.h"
+
+namespace kvt {
+namespace {
+
+using test::ListEntry;
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class TransferCommands : public test::PortfolioTestEnv {
+protected:
+    void SetUp() override {
+        PortfolioTestEnv::SetUp();
+        ASSERT_GT(demo_.Start(0), 0);
+        oldSettings_ = Settings;
+        SiteBaseUrl.set(demo_.BaseUrl());
+        Settings.UpdateServerMode = 1;
+        MainWindowHttp().Configure(1, 0);
+        MakeFolders(DataFolder + "Database/Days");
+    }
+    void TearDown() override {
+        form_.reset();
+        SiteBaseUrl.set("");
+        SiteUserName.set("");
+        SitePassword.set("");
+        FieldCode.set("");
+        Settings = oldSettings_;
+        PortfolioTestEnv::TearDown();
+    }
+    TPortfolioForm& Open() {
+        form_ = std::make_unique<TPortfolioForm>();
+        PortfolioWindowOpen = 1;
+        form_->FormCreate();
+        Finish();
+        return *form_;
+    }
+    void Finish() {
+        ASSERT_TRUE(PortfolioTr::WaitIdle(20000));
+        if (form_->FinishTimer.isActive()) form_->FinishTimerTimer();
+        ASSERT_TRUE(PortfolioTr::WaitIdle(20000));
+        if (form_->FinishTimer.isActive()) form_->FinishTimerTimer();
+    }
+    void LogOn() {
+        SiteUserName.set("user1");
+        SitePassword.set("pw");
+    }
+
+    DialogScript script_;
+    TempFolder serverData_;
+    DemoServer demo_{serverData_.path()};
+    SettingsRecord oldSettings_{};
+    std::unique_ptr<TPortfolioForm> form_;
+};
+
+TEST_F(TransferCommands, SiteCommandsNeedALogOn) {
+    WriteList("A", {ListEntry(test::kTeva, 0)});
+    TPortfolioForm& form = Open();
+    form.BackupSiteButClick();
+    form.TransparentButton4Click();
+    EXPECT_EQ(script_.messages(), (std::vector<std::string>{"יש לבצע כניסה מסודרת למערכת לפני ביצוע פעולה זו",
+                                                            "יש לבצע כניסה מסודרת למערכת לפני ביצוע פעולה זו"}));
+    EXPECT_TRUE(demo_.requestLog().empty());
+}
+
+TEST_F(TransferCommands, SendAndLoadTheShownList) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 100, 500), ListEntry(test::kLeumi, 0)});
+    TPortfolioForm& form = Open();
+    LogOn();
+    script_.answerButton(MsgButton::Yes);
+    form.Web_Opt4Click();
+    Finish();
+    EXPECT_EQ(form.MsgLabel->text().toStdString(), "הסתיימה שליחת הנתונים לאתר");
+    RemoveFile(WatchListFolder() + "A");
+    WriteList("A", {ListEntry(test::kApple, 0)});
+    script_.answerButton(MsgButton::Yes);
+    form.Web_Opt5Click();
+    Finish();
+    // The list as it was before the load waits in the backup folder.
+    EXPECT_EQ(FileSize(ListBackupFolder() + "A"), 402);
+    ASSERT_EQ(form.ListRowCount, 2);
+    EXPECT_EQ(form.MsgLabel->text().toStdString(), "2 :מספר ניירות");
+}
+
+TEST_F(TransferCommands, FailedRequestsShowTheirCount) {
+    WriteList("A", {ListEntry(test::kTeva, 0), ListEntry(test::kLeumi, 0)});
+    TPortfolioForm& form = Open();
+    LogOn();
+    demo_.setOverride("user/portfolio.shtml", DemoOverride{500, "Error"});
+    script_.answerButton(MsgButton::Yes);
+    form.Web_Opt2Click();
+    Finish();
+    const auto messages = script_.messages();
+    EXPECT_FALSE(Has(messages, "הסתיימה שליחת הנתונים לאתר"));
+    EXPECT_TRUE(Has(messages, "השליחה לאתר לא הושלמה. מספר הבקשות שנכשלו: 3"));
+    EXPECT_NE(form.MsgLabel->text().toStdString(), "הסתיימה שליחת הנתונים לאתר");
+}
+
+TEST_F(TransferCommands, CopyToTheDataFolderIsRefusedSilently) {
+    WriteList("A", {ListEntry(test::kTeva, 0)});
+    TPortfolioForm& form = Open();
+    for (const std::string& target : {DataFolder, DataFolder + "Old", FolderOf(DataFolder.substr(0, DataFolder.size() - 1))}) {
+        SCOPED_TRACE(target);
+        script_.calls.clear();
+        script_.answerText(target);
+        form.BackupLocalButClick();
+        ASSERT_EQ(script_.calls.size(), 1u);  // the input box only
+        EXPECT_EQ(script_.calls[0].kind, "InputBox");
+    }
+    TempFolder other;
+    script_.answerText(other.path() + "Save");
+    script_.answerButton(MsgButton::Yes);
+    form.BackupLocalButClick();
+    EXPECT_EQ(FileSize(other.path() + "Save/Wlist/Portfolio2010/A"), 402);
+    EXPECT_TRUE(Has(script_.messages(), "כל רשימות המעקב ותיקי השקעות הועתקו למיקום המבוקש"));
+}
+
+TEST_F(TransferCommands, FundHoldings) {
+    TPortfolioForm& form = Open();
+    form.FundComp_Edit->setText("629014");
+    form.FundComp_ButClick();
+    EXPECT_EQ(script_.messages(), std::vector<std::string>{"יש לבצע כניסה מסודרת למערכת לפני ביצוע פעולה זו"});
+    FieldCode.set("DEMO4821");
+    // A failed download shows no old holdings.
+    folder_.write("Database/Funds/629014.qop", "629014|old|0|604611|0|50|LUMI|d\r\n");
+    form.FundComp_ButClick();
+    EXPECT_EQ(script_.messages().back(), "לא קיימים נתוני הרכב קרנות לנייר זה");
+    EXPECT_FALSE(FileExists(DataFolder + "Database/Funds/629014.qop"));
+    // The server's holdings.
+    serverData_.write("DemoServer/Funds/629014.qop", "629014|קרן|0|604611|0|60|LUMI|01/12/2026 x\r\n"
+                                                     "629014|קרן|0|90001|0|39.5|AAPL|01/12/2026 x\r\n");
+    form.FundComp_ButClick();
+    ASSERT_EQ(form.OList->RowCount(), 3);
+    EXPECT_EQ(form.OList->Cells(8, 1), "60");  // the largest weight first
+    EXPECT_EQ(form.FundTotalPerc->text().toStdString(), "100%");
+    EXPECT_EQ(form.FundComp_Name->text().toStdString(), "קרן");
+    EXPECT_EQ(form.FundLastUpdate->text().toStdString(), "01/12/2026");
+    EXPECT_EQ(form.OtherListKind, 4);
+}
+
+TEST_F(TransferCommands, CsvImportCommand) {
+    WriteList("תיק חדש", {ListEntry(test::kApple, 0)});
+    TPortfolioForm& form = Open();
+    folder_.write("st.csv", "t1\nt2\n629014\t1\t1\n604611\t1\t1\n");
+    form.Import_Csv_Edit->setText(QString::fromStdString(folder_.file("st.csv")));
+    script_.answerButton(MsgButton::Yes);
+    form.Import_Csv_DoItButClick();  // 6 title rows of 4 lines
+    EXPECT_EQ(script_.messages().back(), "ייבוא הקובץ נכשל");
+    EXPECT_EQ(ReadWatchList("תיק חדש").size(), 1u);
+    // Reset leaves the sale fields and names the list "0"; KVT fills its layout.
+    form.Import_Csv_Field_Edits[kCsvSellPrice]->setText("7");
+    form.Button1Click();
+    EXPECT_EQ(form.Import_Csv_Field_Edits[kCsvSellPrice]->text(), "7");
+    EXPECT_EQ(form.Import_Csv_Field_Edits[kCsvNrNum]->text(), "0");
+    EXPECT_EQ(form.Import_Csv_PortfolioName_Edit->text(), "0");
+    EXPECT_EQ(form.Seperator_Combo->currentIndex(), 0);
+    form.KvtButClick();
+    EXPECT_EQ(form.Import_Csv_Field_Edits[kCsvUnits]->text(), "17");
+    EXPECT_EQ(form.Seperator_Combo->currentText().toStdString(), "Comma פסיק");
+    form.MAGNAButClick();
+    EXPECT_EQ(form.Import_Csv_Field_Edits[kCsvNrNum]->text(), "5");
+    EXPECT_EQ(form.Import_Csv_Field_Edits[kCsvBreakUp]->text(), "14");  // unchanged
+}
+
+TEST_F(TransferCommands, OtherLists) {
+    TPortfolioForm& form = Open();
+    // No arbi.kvt: an empty list.
+    form.ArbiListsButClick();
+    EXPECT_EQ(form.OList->RowCount(), 2);
+    EXPECT_EQ(form.OList->Cells(0, 1), "");
+    folder_.write("arbi.kvt", "629014,90001,0.5\r\nbad,1,1\r\n");
+    form.ArbiListsButClick();
+    ASSERT_EQ(form.OList->RowCount(), 2);
+    EXPECT_EQ(form.OList->Cells(5, 1), "629014");
+    EXPECT_EQ(form.OList->Cells(6, 1), "AAPL");
+    // A market list: the general groups, a selection.
+    form.ModeGeneralButClick();
+    EXPECT_EQ(form.OthersListsComboBox->count(), 36);
+    form.OthersListsComboBox->setCurrentIndex(form.OthersListsComboBox->findText(QString::fromUtf8("כל מניות ת\"א")));
+    form.OthersListsComboBoxChange();
+    EXPECT_EQ(form.OtherListKind, 3);
+    const int rows = form.OList->RowCount();
+    EXPECT_GE(rows, 2);
+    // A row click names the row's security for the popup items.
+    form.OListClickCell(0, 1);
+    EXPECT_EQ(form.OtherListPopupCaptions.size(), 10u);
+    form.RefreshPrices(0);
+    EXPECT_EQ(form.OList->RowCount(), rows);
+}
+
+}  // namespace
+}  // namespace kvt
