@@ -270,6 +270,9 @@ public:
     void ShowOpenChartsCaption();
     // Window-opening commands.
     void Open_Wlist_Form(std::uint8_t page);
+    // A fund's holdings (an index's members) in the portfolio window's other-lists
+    // page, as the chart window's fund-holdings command asks (main/fund_holdings_window.cpp).
+    void ShowFundHoldings(std::int32_t number);
     void M_More_WlistClick();
     void M_More_ArbiClick();
     void M_More_RelativeClick();

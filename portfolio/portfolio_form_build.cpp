@@ -151,7 +151,7 @@ TTransparentButton* TextButton(QWidget* parent, const char* name, const char* ca
     b->SetCaption(Q(caption));
     b->SetFrameStyle(TFrameStyle::fsLight);
     b->setFixedSize(width > 0 ? width : 24 + 7 * static_cast<int>(Q(caption).size()), 24);
-    b->OnClick = Guarded(std::move(onClick));
+    b->OnClick = [fn = std::move(onClick)] { RunHandler(fn); };
     return b;
 }
 

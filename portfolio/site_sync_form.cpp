@@ -2,6 +2,7 @@
 // the "אונליין" button. The transfers run on the worker (site_sync.cpp); the copies
 // are the backup routines of database/list_backups.
 #include <QAction>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>

@@ -24,6 +24,7 @@ namespace kvt {
 namespace {
 
 using test::ListEntry;
+using test::TempFolder;
 
 bool Has(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
