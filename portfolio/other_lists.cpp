@@ -144,6 +144,7 @@ std::vector<ArbitragePair> ParseArbitragePairs(const std::vector<std::string>& l
     std::vector<ArbitragePair> pairs;
     for (const std::string& line : lines) {
         ArbitragePair p;
+        if (line.find(',') == std::string::npos) continue;  // no second field
         if (!TryStrToInt(ExtractField(line, U',', 1), p.TelAviv) || !TryStrToInt(ExtractField(line, U',', 2), p.Foreign))
             continue;
         // A line of two fields has no ratio (ExtractField would give field 2 again).

@@ -10,6 +10,7 @@
 #include "database/globals.h"
 #include "database/list_backups.h"
 #include "database/settings_record.h"
+#include "platform/sys/cp1255.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
 #include "portfolio/csv_import.h"
@@ -149,8 +150,8 @@ TEST_F(TransferCommands, FundHoldings) {
     EXPECT_EQ(script_.messages().back(), "לא קיימים נתוני הרכב קרנות לנייר זה");
     EXPECT_FALSE(FileExists(DataFolder + "Database/Funds/629014.qop"));
     // The server's holdings.
-    serverData_.write("DemoServer/Funds/629014.qop", "629014|קרן|0|604611|0|60|LUMI|01/12/2026 x\r\n"
-                                                     "629014|קרן|0|90001|0|39.5|AAPL|01/12/2026 x\r\n");
+    serverData_.write("DemoServer/Funds/629014.qop", Utf8ToCp1255("629014|קרן|0|604611|0|60|LUMI|01/12/2026 x\r\n"
+                                                                  "629014|קרן|0|90001|0|39.5|AAPL|01/12/2026 x\r\n"));
     form.FundComp_ButClick();
     ASSERT_EQ(form.OList->RowCount(), 3);
     EXPECT_EQ(form.OList->Cells(8, 1), "60");  // the largest weight first

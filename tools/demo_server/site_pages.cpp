@@ -60,7 +60,7 @@ DemoReply Text(int status, std::string body) { return DemoReply{status, std::mov
 
 DemoReply AnswerPortfolioPage(const std::string& root, const DemoQuery& query) {
     if (Value(query, "themadad") != ServerSettings(root).SiteToken) return Text(403, "Error: not allowed");
-    const std::string user = SafeFileName(Value(query, "username"));
+    const std::string user = SafeFileName(Cp1255ToUtf8(Value(query, "username")));
     if (user.empty()) return Text(400, "Error: no user");
     const std::string folder = JoinPath(root, "DemoServer/Portfolios");
     const std::string file = JoinPath(folder, user + ".txt");
