@@ -88,7 +88,7 @@ public:
     void Execute();
     // The list load: rows to the window in batches, then ShowRows with the records.
     void LoadRows();
-    // The site jobs (filled by the site synchronisation).
+    // The site jobs.
     void SendPortfolios();
     void LoadPortfoliosFromSite();
 

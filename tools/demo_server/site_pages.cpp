@@ -95,9 +95,15 @@ DemoReply AnswerPortfolioPage(const std::string& root, const DemoQuery& query) {
     MakeFolders(folder);
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
-    SaveFile out(file);
-    out.write(bytes);
-    if (!out.commit()) return Text(500, "Error: store");
+    // Replaced through a temp file and a rename; a demo store needs no flush to disk
+    // per request.
+    const std::string temp = file + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        if (!out) return Text(500, "Error: store");
+    }
+    if (!RenameFile(temp, file)) return Text(500, "Error: store");
     return Text(200, "OK");
 }
 
