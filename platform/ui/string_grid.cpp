@@ -1,6 +1,7 @@
 #include "platform/ui/string_grid.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -317,6 +318,12 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringT
     horizontalHeader()->setDefaultSectionSize(defaultWidth_);
     verticalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { TitleClicked(section); });
+    // A right click on a column title reaches OnRightClickCell as a click on row 0.
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int section = horizontalHeader()->logicalIndexAt(at);
+        if (section >= 0 && OnRightClickCell) OnRightClickCell(section + FixedCols(), 0);
+    });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (OnClickCell) OnClickCell(index.column() + FixedCols(), index.row() + FixedRows());
     });
@@ -371,6 +378,21 @@ int StringGrid::ColWidths(int col) const {
 void StringGrid::SetColWidths(int col, int width) {
     if (col < 0 || col >= ColCount()) return;
     widths_[static_cast<std::size_t>(col)] = std::max(0, width);
+    ApplyFixedLayout();
+}
+
+void StringGrid::AutoSizeColumns(int margin) {
+    const QFontMetrics metrics(font());
+    const QFontMetrics titles(horizontalHeader()->font());
+    for (int c = 0; c < ColCount(); ++c) {
+        if (widths_[static_cast<std::size_t>(c)] == 0) continue;
+        int widest = 0;
+        for (int r = 0; r < RowCount(); ++r) {
+            const QFontMetrics& m = r < FixedRows() ? titles : metrics;
+            widest = std::max(widest, m.horizontalAdvance(QString::fromStdString(Cells(c, r))));
+        }
+        widths_[static_cast<std::size_t>(c)] = std::max(1, widest + margin);
+    }
     ApplyFixedLayout();
 }
 
