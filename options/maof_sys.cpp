@@ -22,7 +22,6 @@
 #include <algorithm>
 
 #include "database/globals.h"
-#include "database/intraday_files.h"
 #include "database/logs.h"
 #include "database/open_charts.h"
 #include "database/settings_record.h"
@@ -44,7 +43,8 @@ namespace {
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 // The five intraday series that the data update keeps current while the window is open.
-constexpr std::int32_t kWindowSeries[] = {1334, 60000011, 518, 18000007, 18000005};
+constexpr std::int32_t kWindowSeries[] = {kStatusIndexNumber, kStatusImpliedIndexNumber, kStatusVixNumber,
+                                          kStatusTrinNumber, kStatusPutCallNumber};
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
     auto* b = new QPushButton(caption, parent);
@@ -211,12 +211,7 @@ void TMaofSys::closeEvent(QCloseEvent* event) {
 
 void TMaofSys::Add_OpenCharts_ForUpdate(char mode) {
     for (const std::int32_t number : kWindowSeries) {
-        SecurityRecord record{};
-        record.Group = 7;
-        record.Number = number;
-        record.Symbol.set(std::to_string(number));
-        record.IndexCode = 1;
-        record.SectorCode.setRaw(kTickSourceTag);
+        const SecurityRecord record = IntradaySeriesRecord(number);
         if (mode == 'O')
             RegisterOpenChart(record);
         else if (mode == 'C')

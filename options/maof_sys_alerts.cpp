@@ -43,7 +43,7 @@ void TMaofSys::BuildAlertsPage() {
     auto* left = new QVBoxLayout;
     AlertsGrid = new StringGrid(AlertsPage);
     AlertsGrid->setObjectName(QStringLiteral("AlertsGrid"));
-    AlertsGrid->SetRightToLeft(false);
+    AlertsGrid->SetRightToLeft(true);
     AlertsGrid->SetColCount(7);
     AlertsGrid->SetRowCount(2);
     AlertsGrid->SetFixedRows(1);

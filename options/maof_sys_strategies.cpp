@@ -93,14 +93,17 @@ void TMaofSys::BuildStrategiesPage() {
     spread->addWidget(ST_SpreadEdit);
     spread->addWidget(ST_SpreadPlus);
     spread->addStretch(1);
-    spread->addWidget(new QLabel(QStringLiteral("חודש:"), StrategiesPage));
+    side->addLayout(spread);
+    auto* month = new QHBoxLayout;
+    month->addWidget(new QLabel(QStringLiteral("חודש:"), StrategiesPage));
     ST_MonthCombo = new QComboBox(StrategiesPage);
     ST_MonthCombo->setObjectName(QStringLiteral("ST_MonthCombo"));
     ST_MonthCombo->setMinimumWidth(70);
     for (const char* m : {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"})
         ST_MonthCombo->addItem(QString::fromLatin1(m));
-    spread->addWidget(ST_MonthCombo);
-    side->addLayout(spread);
+    month->addWidget(ST_MonthCombo);
+    month->addStretch(1);
+    side->addLayout(month);
     connect(ST_SpreadMinus, &QPushButton::clicked, this, [this] { RunHandler([this] { ST_SpreadMinusClick(); }); });
     connect(ST_SpreadPlus, &QPushButton::clicked, this, [this] { RunHandler([this] { ST_SpreadPlusClick(); }); });
 

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "database/intraday_files.h"
-#include "database/master_table.h"
 #include "options/option_table.h"
 #include "platform/sys/number_format.h"
 
@@ -18,15 +17,19 @@ TDateTime MarketStatusDay(TDateTime now) {
     return day;
 }
 
-std::vector<StatusPoint> IntradayStatusPoints(std::int32_t number, TDateTime day, bool ordinalX, int fromMinute) {
+SecurityRecord IntradaySeriesRecord(std::int32_t number) {
     SecurityRecord record{};
     record.Group = 7;
     record.Number = number;
     record.Symbol.set(std::to_string(number));
     record.IndexCode = 1;
     record.SectorCode.setRaw(kTickSourceTag);
+    return record;
+}
+
+std::vector<StatusPoint> IntradayStatusPoints(std::int32_t number, TDateTime day, bool ordinalX, int fromMinute) {
     const auto bars = std::make_unique<IntradayDayBars>();
-    LoadIntradayDay(record, 1, day, *bars);
+    LoadIntradayDay(IntradaySeriesRecord(number), 1, day, *bars);
     std::vector<StatusPoint> points;
     for (int i = 1; i <= bars->Count && i <= kMaxIntradayDayBars; ++i) {
         const double time = bars->Date[static_cast<std::size_t>(i)];

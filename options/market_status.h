@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/master_table.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/tcolor.h"
 
@@ -44,6 +45,10 @@ struct StatusChart {
 // The day the charts show: the day before on Monday to Friday before 9:30, Thursday
 // on a Sunday before 9:30, else the same day.
 TDateTime MarketStatusDay(TDateTime now);
+
+// The record of a one-minute intraday series of the "IndayV" files (group 7), as the
+// window registers and reads its series.
+SecurityRecord IntradaySeriesRecord(std::int32_t number);
 
 // One day's one-minute closes of an intraday series ("IndayV"): x the minute of
 // the day (or the bar's ordinal 1, 2, ... with ordinalX), y the close, the label

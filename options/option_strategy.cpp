@@ -45,7 +45,7 @@ OptionStrategy EmptyStrategy() {
     return s;
 }
 
-int LegCountOf(const OptionStrategy& strategy) { return std::clamp<int>(strategy.LegCount, 0, kMaxLegs); }
+int LegCountOf(const OptionStrategy& strategy) { return std::clamp(+strategy.LegCount, 0, kMaxLegs); }
 
 bool AddStrategyLeg(OptionStrategy& strategy, int tableIndex, std::int32_t quantity, std::uint8_t side) {
     const int count = LegCountOf(strategy);
@@ -232,7 +232,7 @@ LegCheck ValidateStrategyLegs(OptionStrategy& s) {
           offsetof(OptionStrategy, MinProfit), offsetof(OptionStrategy, MiddleValue),
           offsetof(OptionStrategy, MiddleProfit)})
         ZeroIfNotFinite(reinterpret_cast<char*>(&s) + offset);
-    const int stored = std::clamp<int>(s.LegCount, 0, kMaxLegs);
+    const int stored = std::clamp(+s.LegCount, 0, kMaxLegs);
     int kept = 0;
     for (int i = 0; i < stored; ++i) {
         StrategyLeg leg = s.Legs[i];

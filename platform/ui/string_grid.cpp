@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -273,10 +274,16 @@ QVariant StringTableModel::headerData(int section, Qt::Orientation orientation, 
     const int col = horizontal ? section + fixedCols_ : 0;
     const int row = horizontal ? 0 : section + fixedRows_;
     if (role != Qt::DisplayRole) return CellData(col, row, role);
+    // Titles are painted in the application's direction: in a left-to-right grid of
+    // a right-to-left program, marks keep their punctuation where it was written
+    // ("Open-Pos.", "%Chg").
+    const bool marks = grid_->layoutDirection() == Qt::LeftToRight &&
+                       QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    const QString mark = marks ? QString(QChar(0x200E)) : QString();
     QString title;
     for (int k = 0; k < count; ++k) {
         if (k > 0) title += horizontal ? QStringLiteral("\n") : QStringLiteral(" ");
-        title += horizontal ? Q(Cell(col, k)) : Q(Cell(k, row));
+        title += mark + (horizontal ? Q(Cell(col, k)) : Q(Cell(k, row))) + mark;
     }
     return title;
 }
@@ -384,12 +391,25 @@ void StringGrid::SetColWidths(int col, int width) {
 void StringGrid::AutoSizeColumns(int margin) {
     const QFontMetrics metrics(font());
     const QFontMetrics titles(horizontalHeader()->font());
+    // A cell is measured in the font it is drawn in (the callback may make it bold).
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
     for (int c = 0; c < ColCount(); ++c) {
         if (widths_[static_cast<std::size_t>(c)] == 0) continue;
         int widest = 0;
         for (int r = 0; r < RowCount(); ++r) {
-            const QFontMetrics& m = r < FixedRows() ? titles : metrics;
-            widest = std::max(widest, m.horizontalAdvance(QString::fromStdString(Cells(c, r))));
+            const QString text = QString::fromStdString(Cells(c, r));
+            if (r < FixedRows()) {
+                widest = std::max(widest, titles.horizontalAdvance(text));
+                continue;
+            }
+            QFont cellFont = font();
+            if (OnGetCellFont) OnGetCellFont(c, r, cellFont);
+            const int width = cellFont == font()           ? metrics.horizontalAdvance(text)
+                              : cellFont == bold            ? boldMetrics.horizontalAdvance(text)
+                                                            : QFontMetrics(cellFont).horizontalAdvance(text);
+            widest = std::max(widest, width);
         }
         widths_[static_cast<std::size_t>(c)] = std::max(1, widest + margin);
     }

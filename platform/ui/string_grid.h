@@ -116,8 +116,8 @@ public:
     // Pixels; 0 hides the column.
     int ColWidths(int col) const;
     void SetColWidths(int col, int width);
-    // Fits every shown column to its widest text (titles included) plus margin
-    // pixels; hidden columns stay hidden.
+    // Fits every shown column to its widest text (titles included, each cell in the
+    // font OnGetCellFont gives it) plus margin pixels; hidden columns stay hidden.
     void AutoSizeColumns(int margin);
     int DefaultRowHeight() const;
     void SetDefaultRowHeight(int height);

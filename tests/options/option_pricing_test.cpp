@@ -15,10 +15,10 @@ TEST(OptionPricing, WorkedExampleOfTheIndexMarket) {
     const double T = 31.0 / 365.0;
     const OptionFigures call = PriceOption('C', 180000, 180000, T, 0.05, 0.25, 365, kIndex);
     const OptionFigures put = PriceOption('P', 180000, 180000, T, 0.05, 0.25, 365, kIndex);
-    EXPECT_NEAR(call.Value, 5609.88, 0.02);
-    EXPECT_NEAR(put.Value, 4847.11, 0.02);
-    EXPECT_NEAR(call.Delta, 53.77, 0.005);
-    EXPECT_NEAR(put.Delta, 53.77 - 100, 0.005);
+    EXPECT_NEAR(+call.Value, 5609.88, 0.02);
+    EXPECT_NEAR(+put.Value, 4847.11, 0.02);
+    EXPECT_NEAR(+call.Delta, 53.77, 0.005);
+    EXPECT_NEAR(+put.Delta, 53.77 - 100, 0.005);
 }
 
 TEST(OptionPricing, NormalDistributionOfTheFormula) {
@@ -52,13 +52,13 @@ TEST(OptionPricing, NothingIsPricedWithoutTimeStrikeUnderlyingOrVolatility) {
         SCOPED_TRACE(c.name);
         const BlackScholesResult r = BlackScholes(c.kind, c.S, c.K, c.T, 0.05, c.sigma, kIndex);
         EXPECT_FALSE(r.Computed);
-        EXPECT_EQ(r.Value, 0);
+        EXPECT_EQ(+r.Value, 0);
         EXPECT_FALSE(PriceOption(c.kind, c.S, c.K, c.T, 0.05, c.sigma, 365, kIndex).Computed);
     }
     // A market other than the two prices nothing but still computes d1 and d2.
     const BlackScholesResult other = BlackScholes('C', 180000, 180000, 0.1, 0.05, 0.2, MarketModel{3, 0});
     EXPECT_TRUE(other.Computed);
-    EXPECT_EQ(other.Value, 0);
+    EXPECT_EQ(+other.Value, 0);
 }
 
 // Cases over both markets, kinds, moneyness, times and volatilities.
@@ -134,12 +134,12 @@ TEST(OptionPricing, GreeksMatchFiniteDifferences) {
             const double dv = (v(c.S, c.T, c.r, c.sigma + hv) - v(c.S, c.T, c.r, c.sigma - hv)) / (2 * hv);
             // Tolerances: the formula's CDF is an approximation (7.5e-8), which the
             // differences magnify; a few thousandths of a unit of each greek.
-            EXPECT_NEAR(f.Delta, delta * 100, 1e-3);
+            EXPECT_NEAR(+f.Delta, delta * 100, 1e-3);
             EXPECT_NEAR(f.Gamma, gamma * 10000, 2e-3 * std::max(1.0, std::fabs(f.Gamma)));
             EXPECT_NEAR(f.Theta, -dT / 365, 2e-3 * std::max(1.0, std::fabs(f.Theta)));
             EXPECT_NEAR(f.Vega, dv / 100, 2e-3 * std::max(1.0, std::fabs(f.Vega)));
             EXPECT_NEAR(f.Rho, dr / 100, 2e-3 * std::max(1.0, std::fabs(f.Rho)));
-            if (f.Value != 0) EXPECT_DOUBLE_EQ(f.Leverage, c.S / f.Value * f.Delta / 100);
+            if (+f.Value != 0) EXPECT_DOUBLE_EQ(f.Leverage, c.S / +f.Value * +f.Delta / 100);
         }
     }
 }
@@ -163,11 +163,11 @@ TEST(OptionPricing, ImpliedVolatilityRecoversTheVolatility) {
             EXPECT_LE(iv.Evaluations, kMaxSearchEvaluations);
             if (c.sigma == 0.25) {
                 // The value at the start volatility equals the price: no search.
-                EXPECT_EQ(iv.Value, 0);
+                EXPECT_EQ(+iv.Value, 0);
                 continue;
             }
             // The last step raises the volatility until the value is no longer below.
-            EXPECT_NEAR(iv.Value, c.sigma, 1.0001e-4);
+            EXPECT_NEAR(+iv.Value, c.sigma, 1.0001e-4);
         }
     }
 }
@@ -178,7 +178,7 @@ TEST(OptionPricing, ImpliedUnderlyingRecoversTheUnderlying) {
             SCOPED_TRACE(testing::Message() << kind << " start " << start);
             const double price = BlackScholes(kind, 180000, 181000, 0.1, 0.05, 0.2, kIndex).Value;
             const SearchResult s = ImpliedUnderlying(kind, start, 181000, 0.1, 0.05, 0.2, price, kIndex);
-            EXPECT_NEAR(s.Value, 180000, 1.0);
+            EXPECT_NEAR(+s.Value, 180000, 1.0);
             EXPECT_LT(s.Evaluations, 200);
         }
 }
@@ -187,14 +187,14 @@ TEST(OptionPricing, SearchesStopAtTheirBounds) {
     // A price below every model value (under the discounted intrinsic value) has no
     // volatility: the search stops before the volatility reaches its floor.
     const SearchResult low = ImpliedVolatility('C', 180000, 170000, 0.1, 0.05, 0.25, 5000, kIndex);
-    EXPECT_EQ(low.Value, 0);
+    EXPECT_EQ(+low.Value, 0);
     EXPECT_LE(low.Evaluations, kMaxSearchEvaluations);
     // A price far above every reachable value ends at the cap of evaluations.
     const SearchResult high = ImpliedVolatility('P', 180000, 180000, 0.1, 0.05, 0.25, 1e9, kIndex);
     EXPECT_EQ(high.Evaluations, kMaxSearchEvaluations);
     const SearchResult under = ImpliedUnderlying('C', 180000, 180000, 0.1, 0.05, 0.25, 1e9, kIndex);
     EXPECT_EQ(under.Evaluations, kMaxSearchEvaluations);
-    EXPECT_TRUE(std::isfinite(under.Value));
+    EXPECT_TRUE(std::isfinite(+under.Value));
 }
 
 TEST(OptionPricing, ExpiryValues) {

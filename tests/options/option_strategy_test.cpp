@@ -93,9 +93,9 @@ TEST_F(StrategyTest, TwentyLegsAtMost) {
     for (int i = 0; i < kMaxLegs; ++i) EXPECT_TRUE(AddStrategyLeg(s, 1 + i % 6, 1, kLongSide));
     const StrategyLeg last = s.Legs[19];
     EXPECT_FALSE(AddStrategyLeg(s, 3, 9, kShortSide));
-    EXPECT_EQ(s.LegCount, 20);
-    EXPECT_EQ(s.Legs[19].Quantity, last.Quantity);
-    EXPECT_EQ(s.Legs[19].Side, kLongSide);
+    EXPECT_EQ(+s.LegCount, 20);
+    EXPECT_EQ(+s.Legs[19].Quantity, +last.Quantity);
+    EXPECT_EQ(+s.Legs[19].Side, kLongSide);
 }
 
 TEST_F(StrategyTest, RemovesTheFirstMatchingLeg) {
@@ -106,9 +106,9 @@ TEST_F(StrategyTest, RemovesTheFirstMatchingLeg) {
     AddStrategyLeg(s, 3, 1, kLongSide);
     EXPECT_FALSE(RemoveStrategyLeg(s, 7654322, "Short", "3"));
     EXPECT_TRUE(RemoveStrategyLeg(s, 7654322, "Long", "2"));
-    ASSERT_EQ(s.LegCount, 3);
-    EXPECT_EQ(s.Legs[1].Side, kShortSide);
-    EXPECT_EQ(s.Legs[2].TableIndex, 3);
+    ASSERT_EQ(+s.LegCount, 3);
+    EXPECT_EQ(+s.Legs[1].Side, kShortSide);
+    EXPECT_EQ(+s.Legs[2].TableIndex, 3);
 }
 
 TEST_F(StrategyTest, TotalsSumTheLegsWithTheirSides) {
@@ -118,18 +118,18 @@ TEST_F(StrategyTest, TotalsSumTheLegsWithTheirSides) {
     AddStrategyLeg(s, 99, 5, kLongSide);  // outside the table: adds nothing
     s.ChangePercent = 7;
     ComputeStrategyTotals(s);
-    EXPECT_EQ(s.CurrentValue, 2 * 1000 - 3000);
-    EXPECT_EQ(s.BaseValue, 2 * 900 - 2700);
-    EXPECT_EQ(s.HighSum, 2 * 1100 - 3300);
-    EXPECT_EQ(s.Delta, 2 * 50 - 50);
-    EXPECT_EQ(s.ModelValue, 2 * 950 - 2850);
-    EXPECT_EQ(s.Turnover, 3 * 3);
-    EXPECT_EQ(s.OpenPositions, 2 * 100 + 300);
+    EXPECT_EQ(+s.CurrentValue, 2 * 1000 - 3000);
+    EXPECT_EQ(+s.BaseValue, 2 * 900 - 2700);
+    EXPECT_EQ(+s.HighSum, 2 * 1100 - 3300);
+    EXPECT_EQ(+s.Delta, 2 * 50 - 50);
+    EXPECT_EQ(+s.ModelValue, 2 * 950 - 2850);
+    EXPECT_EQ(+s.Turnover, 3 * 3);
+    EXPECT_EQ(+s.OpenPositions, 2 * 100 + 300);
     // Current below base: a negative change.
-    EXPECT_NEAR(s.ChangePercent, -std::fabs(-1000.0 - -900.0) / 900.0 * 100, 1e-9);
-    EXPECT_NEAR(s.PercentFromModel, (-1000.0 - -950.0) / -950.0 * 100, 1e-9);
-    EXPECT_NEAR(s.ImpliedVolatility, 20, 1e-9);
-    EXPECT_NEAR(s.ImpliedUnderlying, 1800, 1e-9);
+    EXPECT_NEAR(+s.ChangePercent, -std::fabs(-1000.0 - -900.0) / 900.0 * 100, 1e-9);
+    EXPECT_NEAR(+s.PercentFromModel, (-1000.0 - -950.0) / -950.0 * 100, 1e-9);
+    EXPECT_NEAR(+s.ImpliedVolatility, 20, 1e-9);
+    EXPECT_NEAR(+s.ImpliedUnderlying, 1800, 1e-9);
 
     // A base value of 0 leaves the change as it was.
     OptionStrategy flat = EmptyStrategy();
@@ -137,7 +137,7 @@ TEST_F(StrategyTest, TotalsSumTheLegsWithTheirSides) {
     AddStrategyLeg(flat, 5, 1, kLongSide);
     flat.ChangePercent = 12.5;
     ComputeStrategyTotals(flat);
-    EXPECT_EQ(flat.ChangePercent, 12.5);
+    EXPECT_EQ(+flat.ChangePercent, 12.5);
 }
 
 TEST_F(StrategyTest, ExpiryModeValueAndProfit) {
@@ -146,19 +146,19 @@ TEST_F(StrategyTest, ExpiryModeValueAndProfit) {
     AddStrategyLeg(s, 3, 1, kLongSide);
     s.Legs[0].EntryPrice = 3000;
     const PayoffPoint p = EvaluateStrategyAt(s, 'P', false, 1850);
-    EXPECT_EQ(p.Level, 1850);
-    EXPECT_EQ(p.Value, 5000);
-    EXPECT_EQ(p.Profit, 2000);
+    EXPECT_EQ(+p.Level, 1850);
+    EXPECT_EQ(+p.Value, 5000);
+    EXPECT_EQ(+p.Profit, 2000);
     // On market prices the basis is the last price (3000 too here: entry 3).
-    EXPECT_EQ(EvaluateStrategyAt(s, 'P', true, 1850).Profit, 5000 - 3000);
+    EXPECT_EQ(+EvaluateStrategyAt(s, 'P', true, 1850).Profit, 5000 - 3000);
     // Short: the value and the profit turn.
     s.Legs[0].Side = kShortSide;
     const PayoffPoint q = EvaluateStrategyAt(s, 'P', false, 1850);
-    EXPECT_EQ(q.Value, -5000);
-    EXPECT_EQ(q.Profit, -2000);
+    EXPECT_EQ(+q.Value, -5000);
+    EXPECT_EQ(+q.Profit, -2000);
     // The dollar market's multiplier is 10.
     OptionMarket = kDollarMarket;
-    EXPECT_EQ(EvaluateStrategyAt(s, 'P', false, 1850).Value, -500);
+    EXPECT_EQ(+EvaluateStrategyAt(s, 'P', false, 1850).Value, -500);
 }
 
 TEST_F(StrategyTest, ModelModeUsesTheSimulationParameters) {
@@ -167,9 +167,9 @@ TEST_F(StrategyTest, ModelModeUsesTheSimulationParameters) {
     SimRate = 0.05;
     SimVolatility = 0.25;
     SimYears = 31.0 / 365;
-    EXPECT_NEAR(EvaluateStrategyAt(s, 'B', true, 1800).Value, 5609.88, 0.02);
+    EXPECT_NEAR(+EvaluateStrategyAt(s, 'B', true, 1800).Value, 5609.88, 0.02);
     SimYears = 0;
-    EXPECT_EQ(EvaluateStrategyAt(s, 'B', true, 1800).Value, 0);
+    EXPECT_EQ(+EvaluateStrategyAt(s, 'B', true, 1800).Value, 0);
 }
 
 TEST_F(StrategyTest, PayoffTableExtremesAndMiddle) {
@@ -178,33 +178,33 @@ TEST_F(StrategyTest, PayoffTableExtremesAndMiddle) {
     AddStrategyLeg(s, 3, 1, kLongSide);
     s.Legs[0].EntryPrice = 3000;
     BuildPayoffTable(s, 1700, 1900, 'P', false);
-    EXPECT_EQ(s.Payoff[0].Level, 1700);
-    EXPECT_EQ(s.Payoff[200].Level, 1900);
-    EXPECT_EQ(s.MiddleLevel, 1800);
-    EXPECT_EQ(s.MiddleValue, 0);
-    EXPECT_EQ(s.MiddleProfit, -3000);
-    EXPECT_EQ(s.MaxLevel, 1900);
-    EXPECT_EQ(s.MaxValue, 10000);
-    EXPECT_EQ(s.MaxProfit, 7000);
+    EXPECT_EQ(+s.Payoff[0].Level, 1700);
+    EXPECT_EQ(+s.Payoff[200].Level, 1900);
+    EXPECT_EQ(+s.MiddleLevel, 1800);
+    EXPECT_EQ(+s.MiddleValue, 0);
+    EXPECT_EQ(+s.MiddleProfit, -3000);
+    EXPECT_EQ(+s.MaxLevel, 1900);
+    EXPECT_EQ(+s.MaxValue, 10000);
+    EXPECT_EQ(+s.MaxProfit, 7000);
     // The minimum is reached at every level up to the strike: the first one stays.
-    EXPECT_EQ(s.MinLevel, 1700);
-    EXPECT_EQ(s.MinProfit, -3000);
+    EXPECT_EQ(+s.MinLevel, 1700);
+    EXPECT_EQ(+s.MinProfit, -3000);
 
     // A spread capped above keeps the first level of its maximum.
     OptionStrategy spread = EmptyStrategy();
     AddStrategyLeg(spread, 1, 1, kLongSide);   // call 1750
     AddStrategyLeg(spread, 3, 1, kShortSide);  // call 1800
     BuildPayoffTable(spread, 1700, 1900, 'P', false);
-    EXPECT_EQ(spread.MaxLevel, 1800);
-    EXPECT_EQ(spread.MaxValue, 5000);
+    EXPECT_EQ(+spread.MaxLevel, 1800);
+    EXPECT_EQ(+spread.MaxValue, 5000);
 
     // A last level below the first leaves the table and sets only the reset extremes.
     OptionStrategy none = EmptyStrategy();
     AddStrategyLeg(none, 3, 1, kLongSide);
     BuildPayoffTable(none, 1900, 1800, 'P', false);
-    EXPECT_EQ(none.MaxProfit, -1000000);
-    EXPECT_EQ(none.MinProfit, 1000000);
-    EXPECT_EQ(none.Payoff[0].Level, 0);
+    EXPECT_EQ(+none.MaxProfit, -1000000);
+    EXPECT_EQ(+none.MinProfit, 1000000);
+    EXPECT_EQ(+none.Payoff[0].Level, 0);
 }
 
 TEST_F(StrategyTest, RepricedLegs) {
@@ -227,14 +227,14 @@ TEST_F(StrategyTest, TemplateAtABaseStrike) {
     OptionStrategy s = EmptyStrategy();
     EXPECT_TRUE(BuildStrategyFromTemplate(t, s, 1800, "Dec", "MY PATTERN "));
     EXPECT_EQ(s.Name.str(), "MY PATTERN 1800");
-    ASSERT_EQ(s.LegCount, 3);
-    EXPECT_EQ(s.Legs[0].TableIndex, 3);
-    EXPECT_EQ(s.Legs[1].TableIndex, 5);
-    EXPECT_EQ(s.Legs[1].Quantity, 2);
-    EXPECT_EQ(s.Legs[2].TableIndex, 6);
+    ASSERT_EQ(+s.LegCount, 3);
+    EXPECT_EQ(+s.Legs[0].TableIndex, 3);
+    EXPECT_EQ(+s.Legs[1].TableIndex, 5);
+    EXPECT_EQ(+s.Legs[1].Quantity, 2);
+    EXPECT_EQ(+s.Legs[2].TableIndex, 6);
     // A leg whose strike is missing: false, the found legs stay; the name is cut to 25.
     EXPECT_FALSE(BuildStrategyFromTemplate(t, s, 1850, "Dec", "A VERY LONG PATTERN NAME "));
-    EXPECT_EQ(s.LegCount, 1);
+    EXPECT_EQ(+s.LegCount, 1);
     EXPECT_EQ(s.Name.str(), "A VERY LONG PATTERN NAME ");
     EXPECT_FALSE(BuildStrategyFromTemplate(t, s, 1800, "Jan", "X "));
     EXPECT_FALSE(BuildStrategyFromTemplate(EmptyTemplate(), s, 1800, "Dec", "X "));
@@ -256,16 +256,16 @@ TEST_F(StrategyTest, LoadFindsItsOptionsAgainAndDropsWhatIsGone) {
     EXPECT_TRUE(load.Found);
     EXPECT_FALSE(load.WrongSize);
     EXPECT_EQ(load.Legs.Dropped, 0);
-    ASSERT_EQ(back.LegCount, 2);
-    EXPECT_EQ(back.Legs[0].TableIndex, 4);
-    EXPECT_EQ(back.Legs[1].TableIndex, 5);
+    ASSERT_EQ(+back.LegCount, 2);
+    EXPECT_EQ(+back.Legs[0].TableIndex, 4);
+    EXPECT_EQ(+back.Legs[1].TableIndex, 5);
     EXPECT_EQ(back.Name.str(), "Mine");
 
     // A missing file gives no legs and leaves the rest.
     back.Name.set("kept");
     load = LoadStrategy(back, folder.file("Port/None"));
     EXPECT_FALSE(load.Found);
-    EXPECT_EQ(back.LegCount, 0);
+    EXPECT_EQ(+back.LegCount, 0);
     EXPECT_EQ(back.Name.str(), "kept");
 }
 
@@ -293,12 +293,12 @@ TEST_F(StrategyTest, DamagedRecordsLoadWhatIsValid) {
     EXPECT_TRUE(load.WrongSize);
     EXPECT_EQ(load.Legs.Dropped, 2);
     EXPECT_TRUE(load.Legs.NameCut);
-    ASSERT_EQ(back.LegCount, 2);
-    EXPECT_EQ(back.Legs[0].TableIndex, 2);
-    EXPECT_EQ(back.Legs[1].TableIndex, 4);
-    EXPECT_EQ(back.Legs[1].EntryPrice, 0);
-    EXPECT_EQ(back.Name.len, 25);
-    EXPECT_EQ(back.ChangePercent, 0);
+    ASSERT_EQ(+back.LegCount, 2);
+    EXPECT_EQ(+back.Legs[0].TableIndex, 2);
+    EXPECT_EQ(+back.Legs[1].TableIndex, 4);
+    EXPECT_EQ(+back.Legs[1].EntryPrice, 0);
+    EXPECT_EQ(+back.Name.len, 25);
+    EXPECT_EQ(+back.ChangePercent, 0);
 
     // A leg count beyond 20 is taken as 20; a file shorter than a record loads nothing.
     s = EmptyStrategy();
@@ -309,7 +309,7 @@ TEST_F(StrategyTest, DamagedRecordsLoadWhatIsValid) {
     const StrategyLoad shortLoad = LoadStrategy(back, folder.file("Port/Short"));
     EXPECT_FALSE(shortLoad.Found);
     EXPECT_TRUE(shortLoad.WrongSize);
-    EXPECT_EQ(back.LegCount, 0);
+    EXPECT_EQ(+back.LegCount, 0);
 }
 
 }  // namespace

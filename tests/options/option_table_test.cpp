@@ -156,12 +156,12 @@ TEST_F(OptionTableTest, PricesFromTheQuotesAndTheMarket) {
     const OptionEntry& call = OptionTable[1];
     EXPECT_EQ(call.Last, 4200);
     EXPECT_EQ(call.PreviousClose, 4000);
-    EXPECT_NEAR(call.ChangePercent, 5.0, 1e-9);
-    EXPECT_EQ(call.Turnover, 2);  // 2500 / 1000, to even
+    EXPECT_NEAR(+call.ChangePercent, 5.0, 1e-9);
+    EXPECT_EQ(+call.Turnover, 2);  // 2500 / 1000, to even
     // Black-Scholes at the index 1800, 15 days, 5 % and 25 %.
     const double T = 15.0 / 365;
-    EXPECT_NEAR(call.ModelValue, BlackScholes('C', 180000, 178000, T, 0.05, 0.25, {kIndexMarket, 0}).Value, 1e-9);
-    EXPECT_NEAR(call.PercentFromModel, (4200 - call.ModelValue) / call.ModelValue * 100, 1e-9);
+    EXPECT_NEAR(+call.ModelValue, BlackScholes('C', 180000, 178000, T, 0.05, 0.25, {kIndexMarket, 0}).Value, 1e-9);
+    EXPECT_NEAR(+call.PercentFromModel, (4200 - +call.ModelValue) / +call.ModelValue * 100, 1e-9);
     EXPECT_GT(call.ImpliedVol, 0.05);
     EXPECT_NEAR(BlackScholes('C', 180000, 178000, T, 0.05, call.ImpliedVol, {kIndexMarket, 0}).Value, 4200, 10);
     EXPECT_NEAR(call.ImpliedUnder, 1800, 30);
@@ -178,7 +178,7 @@ TEST_F(OptionTableTest, PricesFromTheQuotesAndTheMarket) {
     EXPECT_EQ(OptionTable[5].ImpliedVol, 0);
     EXPECT_GT(OptionTable[5].ModelValue, 0);
     // Open positions come from the volume field of today's options day file.
-    EXPECT_EQ(call.OpenPositions, 2500);
+    EXPECT_EQ(+call.OpenPositions, 2500);
     EXPECT_EQ(OptionTable[2].OpenPositions, 1700);
     EXPECT_EQ(OptionTable[3].OpenPositions, 0);
 }

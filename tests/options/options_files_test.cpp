@@ -79,9 +79,9 @@ TEST_F(OptionsFilesTest, CleaningKeepsTheOptionsOfTheMasterTableAfterABackup) {
     EXPECT_EQ(folder.read("Wlist/Backup/mine"), Bytes(p));
     const auto cleaned = ReadRecordAt<OptionStrategy>(folder.file("Wlist/Port/mine"), 0);
     ASSERT_TRUE(cleaned);
-    EXPECT_EQ(cleaned->LegCount, 2);
-    EXPECT_EQ(cleaned->Legs[0].OptionNumber, 80000001);
-    EXPECT_EQ(cleaned->Legs[1].OptionNumber, 80000003);
+    EXPECT_EQ(+cleaned->LegCount, 2);
+    EXPECT_EQ(+cleaned->Legs[0].OptionNumber, 80000001);
+    EXPECT_EQ(+cleaned->Legs[1].OptionNumber, 80000003);
     // Nothing more to clean: the file stays as it is.
     folder.write("Wlist/Backup/mine", "older");
     EXPECT_EQ(CleanPortfolioFile(folder.file("Wlist/Port/mine")), 0);
@@ -170,9 +170,9 @@ TEST_F(OptionsFilesTest, AlertListsKeepPositionsAndStopAtThirty) {
     load = LoadAlertList(AlertListPath("damaged"));
     ASSERT_EQ(load.Alerts.size(), 1u);
     EXPECT_EQ(load.DroppedLegs, 1);
-    EXPECT_EQ(load.Alerts[0].LegCount, 1);
-    EXPECT_EQ(load.Alerts[0].Legs[0].TableIndex, 2);
-    EXPECT_EQ(load.Alerts[0].Name.len, 25);
+    EXPECT_EQ(+load.Alerts[0].LegCount, 1);
+    EXPECT_EQ(+load.Alerts[0].Legs[0].TableIndex, 2);
+    EXPECT_EQ(+load.Alerts[0].Name.len, 25);
 }
 
 TEST_F(OptionsFilesTest, PatternFiles) {
@@ -187,8 +187,8 @@ TEST_F(OptionsFilesTest, PatternFiles) {
     auto back = LoadPattern(folder.file("Wlist/Strategy/my pattern"), &dropped);
     ASSERT_TRUE(back);
     EXPECT_EQ(dropped, 0);
-    EXPECT_EQ(back->LegCount, 2);
-    EXPECT_EQ(back->Legs[1].Offset, 20);
+    EXPECT_EQ(+back->LegCount, 2);
+    EXPECT_EQ(+back->Legs[1].Offset, 20);
 
     StrategyTemplate bad = t;
     bad.LegCount = 200;  // the count beyond ten, the third leg without a side
@@ -196,7 +196,7 @@ TEST_F(OptionsFilesTest, PatternFiles) {
     folder.write("Wlist/Strategy/bad", std::string(reinterpret_cast<const char*>(&bad), sizeof bad));
     back = LoadPattern(folder.file("Wlist/Strategy/bad"), &dropped);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->LegCount, 2);
+    EXPECT_EQ(+back->LegCount, 2);
     EXPECT_EQ(dropped, 8);
     folder.write("Wlist/Strategy/short", "abc");
     EXPECT_FALSE(LoadPattern(folder.file("Wlist/Strategy/short")));
@@ -214,17 +214,17 @@ TEST_F(OptionsFilesTest, DuplicatesShiftedOrToTheNextMonth) {
     OptionStrategy p = Portfolio({1, 2, 3});  // Dec 1790 C, Dec 1790 P, Dec 1800 C, short 2 each
     DuplicateResult shifted = DuplicatePortfolio(p, 10, false);
     EXPECT_EQ(shifted.Missing, 1);  // there is no Dec 1810 C
-    ASSERT_EQ(shifted.Strategy.LegCount, 2);
-    EXPECT_EQ(shifted.Strategy.Legs[0].TableIndex, 3);
-    EXPECT_EQ(shifted.Strategy.Legs[1].TableIndex, 4);
-    EXPECT_EQ(shifted.Strategy.Legs[0].Quantity, 2);
-    EXPECT_EQ(shifted.Strategy.Legs[0].Side, kShortSide);
+    ASSERT_EQ(+shifted.Strategy.LegCount, 2);
+    EXPECT_EQ(+shifted.Strategy.Legs[0].TableIndex, 3);
+    EXPECT_EQ(+shifted.Strategy.Legs[1].TableIndex, 4);
+    EXPECT_EQ(+shifted.Strategy.Legs[0].Quantity, 2);
+    EXPECT_EQ(+shifted.Strategy.Legs[0].Side, kShortSide);
 
     const DuplicateResult next = DuplicatePortfolio(p, 0, true);
     EXPECT_EQ(next.Missing, 1);
-    ASSERT_EQ(next.Strategy.LegCount, 2);
-    EXPECT_EQ(next.Strategy.Legs[0].TableIndex, 5);
-    EXPECT_EQ(next.Strategy.Legs[1].TableIndex, 6);
+    ASSERT_EQ(+next.Strategy.LegCount, 2);
+    EXPECT_EQ(+next.Strategy.Legs[0].TableIndex, 5);
+    EXPECT_EQ(+next.Strategy.Legs[1].TableIndex, 6);
 }
 
 }  // namespace

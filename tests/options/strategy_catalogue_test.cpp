@@ -52,12 +52,12 @@ TEST(StrategyCatalogue, MemoTextsCollateralAndTemplates) {
         EXPECT_EQ(CatalogueMemo(*e, 10), c.memo);
         EXPECT_EQ(CollateralText(e->Collateral), c.collateral);
         const StrategyTemplate t = CatalogueTemplate(*e, 10);
-        ASSERT_EQ(t.LegCount, c.strikes.size());
+        ASSERT_EQ(+t.LegCount, c.strikes.size());
         for (std::size_t i = 0; i < c.strikes.size(); ++i) {
             EXPECT_EQ(TemplateLegStrike(t, static_cast<int>(i), 1800), c.strikes[i]) << i;
-            EXPECT_EQ(t.Legs[i].Side, c.sides[i]) << i;
-            EXPECT_EQ(t.Legs[i].Kind, c.kinds[i]) << i;
-            EXPECT_EQ(t.Legs[i].Quantity, 1) << i;
+            EXPECT_EQ(+t.Legs[i].Side, c.sides[i]) << i;
+            EXPECT_EQ(+t.Legs[i].Kind, c.kinds[i]) << i;
+            EXPECT_EQ(+t.Legs[i].Quantity, 1) << i;
         }
     }
     // The spread's double in the memo.
@@ -95,10 +95,10 @@ TEST(StrategyCatalogue, PatternRows) {
         const auto leg = ParsePatternRow(c.row, 1800);
         ASSERT_EQ(leg.has_value(), c.rule.has_value());
         if (!leg) continue;
-        EXPECT_EQ(leg->StrikeRule, *c.rule);
-        EXPECT_EQ(leg->Offset, c.offset);
-        EXPECT_EQ(leg->Side, c.row.Side == "Long" ? kLongSide : kShortSide);
-        EXPECT_EQ(leg->Kind, c.row.Kind == "Call" ? kCallKind : kPutKind);
+        EXPECT_EQ(+leg->StrikeRule, *c.rule);
+        EXPECT_EQ(+leg->Offset, c.offset);
+        EXPECT_EQ(+leg->Side, c.row.Side == "Long" ? kLongSide : kShortSide);
+        EXPECT_EQ(+leg->Kind, c.row.Kind == "Call" ? kCallKind : kPutKind);
         // Shown again against the same base, the row comes back.
         const PatternRow back = PatternRowOf(*leg, 1800);
         EXPECT_EQ(back.Units, c.row.Units);
