@@ -58,8 +58,7 @@ void TControlForm::Pu_SorekIndClick() {}
 void TControlForm::TB_ShortEventsButClick() {}
 // Runs one of the six saved scans of the opening panel.
 void TControlForm::OpenScnClick(int) {}
-// The options window.
-void TControlForm::M_More_MaofClick() {}
+// The options window: main/maof_window.cpp.
 // A new Point & Figure window.
 void TControlForm::PF_GraphClick() {}
 // The chart chooser and the settings window: main/control_form_settings_commands.cpp.

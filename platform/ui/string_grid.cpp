@@ -1,6 +1,8 @@
 #include "platform/ui/string_grid.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -325,10 +327,16 @@ QVariant StringTableModel::headerData(int section, Qt::Orientation orientation, 
     const int col = horizontal ? section + fixedCols_ : 0;
     const int row = horizontal ? 0 : section + fixedRows_;
     if (role != Qt::DisplayRole) return CellData(col, row, role);
+    // Titles are painted in the application's direction: in a left-to-right grid of
+    // a right-to-left program, marks keep their punctuation where it was written
+    // ("Open-Pos.", "%Chg").
+    const bool marks = grid_->layoutDirection() == Qt::LeftToRight &&
+                       QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    const QString mark = marks ? QString(QChar(0x200E)) : QString();
     QString title;
     for (int k = 0; k < count; ++k) {
         if (k > 0) title += horizontal ? QStringLiteral("\n") : QStringLiteral(" ");
-        title += horizontal ? Q(Cell(col, k)) : Q(Cell(k, row));
+        title += mark + (horizontal ? Q(Cell(col, k)) : Q(Cell(k, row))) + mark;
     }
     return title;
 }
@@ -370,6 +378,12 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringT
     horizontalHeader()->setDefaultSectionSize(defaultWidth_);
     verticalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { TitleClicked(section); });
+    // A right click on a column title reaches OnRightClickCell as a click on row 0.
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int section = horizontalHeader()->logicalIndexAt(at);
+        if (section >= 0 && OnRightClickCell) OnRightClickCell(section + FixedCols(), 0);
+    });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (OnClickCell) OnClickCell(index.column() + FixedCols(), index.row() + FixedRows());
     });
@@ -424,6 +438,34 @@ int StringGrid::ColWidths(int col) const {
 void StringGrid::SetColWidths(int col, int width) {
     if (col < 0 || col >= ColCount()) return;
     widths_[static_cast<std::size_t>(col)] = std::max(0, width);
+    ApplyFixedLayout();
+}
+
+void StringGrid::AutoSizeColumns(int margin) {
+    const QFontMetrics metrics(font());
+    const QFontMetrics titles(horizontalHeader()->font());
+    // A cell is measured in the font it is drawn in (the callback may make it bold).
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    for (int c = 0; c < ColCount(); ++c) {
+        if (widths_[static_cast<std::size_t>(c)] == 0) continue;
+        int widest = 0;
+        for (int r = 0; r < RowCount(); ++r) {
+            const QString text = QString::fromStdString(Cells(c, r));
+            if (r < FixedRows()) {
+                widest = std::max(widest, titles.horizontalAdvance(text));
+                continue;
+            }
+            QFont cellFont = font();
+            if (OnGetCellFont) OnGetCellFont(c, r, cellFont);
+            const int width = cellFont == font()           ? metrics.horizontalAdvance(text)
+                              : cellFont == bold            ? boldMetrics.horizontalAdvance(text)
+                                                            : QFontMetrics(cellFont).horizontalAdvance(text);
+            widest = std::max(widest, width);
+        }
+        widths_[static_cast<std::size_t>(c)] = std::max(1, widest + margin);
+    }
     ApplyFixedLayout();
 }
 

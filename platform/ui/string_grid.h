@@ -132,6 +132,9 @@ public:
     // Pixels; 0 hides the column.
     int ColWidths(int col) const;
     void SetColWidths(int col, int width);
+    // Fits every shown column to its widest text (titles included, each cell in the
+    // font OnGetCellFont gives it) plus margin pixels; hidden columns stay hidden.
+    void AutoSizeColumns(int margin);
     int DefaultRowHeight() const;
     void SetDefaultRowHeight(int height);
 
@@ -188,6 +191,7 @@ public:
     std::function<void(int col, int row)> OnCellsChanged;
     std::function<void(int col, int row)> OnClickCell;
     std::function<void(int col, int row)> OnDblClickCell;
+    // Also for a right click on a column title, as row 0.
     std::function<void(int col, int row)> OnRightClickCell;
     // A key pressed in the grid, with the current cell known through Row()/Col();
     // true when the window handled it (the grid then does nothing with it).

@@ -201,6 +201,32 @@ TEST(StringGrid, CallbacksSeeGridCoordinates) {
     EXPECT_EQ(doubles, (std::vector<std::pair<int, int>>{{0, 1}}));
 }
 
+TEST(StringGrid, ARightClickOnATitleIsRowZero) {
+    StringGrid g;
+    Fill(g, {{"a", "b"}, {"c", "d"}});
+    g.SetCells(1, 0, "Title");
+    g.resize(300, 200);
+    g.show();
+    QApplication::processEvents();
+    std::vector<std::pair<int, int>> clicks;
+    g.OnRightClickCell = [&](int col, int row) { clicks.emplace_back(col, row); };
+    QHeaderView* header = g.horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(1) + 5, header->height() / 2);
+    emit header->customContextMenuRequested(at);
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{1, 0}}));
+}
+
+TEST(StringGrid, AutoSizeFitsTheWidestTextAndKeepsHiddenColumns) {
+    StringGrid g;
+    Fill(g, {{"a", "a much longer text", "x"}, {"bb", "c", "y"}});
+    g.SetColWidths(2, 0);
+    g.AutoSizeColumns(5);
+    const QFontMetrics metrics(g.font());
+    EXPECT_EQ(g.ColWidths(1), metrics.horizontalAdvance(QStringLiteral("a much longer text")) + 5);
+    EXPECT_LT(g.ColWidths(0), g.ColWidths(1));
+    EXPECT_EQ(g.ColWidths(2), 0);
+}
+
 TEST(StringGrid, EditsGoThroughTheCallbacks) {
     StringGrid g;
     Fill(g, {{"a", "b"}, {"c", "d"}});
