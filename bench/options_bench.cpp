@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/bench_folder.h"
+#include "bench/qt_bench_main.h"
 #include "database/globals.h"
 #include "database/master_table.h"
 #include "database/quote_caches.h"
@@ -80,11 +81,4 @@ BENCHMARK(BM_WindowRefreshWithNothingChanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kvt::bench::RunQtBenchmarks(argc, argv); }

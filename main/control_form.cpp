@@ -29,7 +29,7 @@
 #include "database/settings_record.h"
 #include "database/watch_list.h"
 #include "main/about_box.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/clip_row.h"
 #include "main/folder_lists.h"
 #include "main/mdi_children.h"

@@ -18,7 +18,7 @@
 #include "database/ticker_values.h"
 #include "database/watch_list.h"
 #include "main/browse_rows.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "main/portfolio_alerts.h"
 #include "main/ticker_bar.h"
