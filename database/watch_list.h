@@ -45,8 +45,8 @@ struct PortfolioRecord {
     ShortStr<150> Remark2;
     double Top_Limit;  // upper alert level, 0 = none
     double Bot_Limit;  // lower alert level, 0 = none
-    double Enter_Co;   // entry commission
-    double Exit_Co;    // exit commission
+    double Enter_Co;   // entry conversion rate: multiplies the buy price when above 0
+    double Exit_Co;    // exit conversion rate: multiplies the sale price when above 0
 };
 #pragma pack(pop)
 

@@ -31,7 +31,7 @@
 #include "main/about_box.h"
 #include "platform/ui/click_label.h"
 #include "main/clip_row.h"
-#include "main/folder_lists.h"
+#include "platform/sys/folder_lists.h"
 #include "main/mdi_children.h"
 #include "main/screen_layouts.h"
 #include "main/search_boxes.h"

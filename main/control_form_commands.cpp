@@ -43,8 +43,7 @@ void TControlForm::AbortDownload() { DownThrd::Abort(DownFamily::Chart); }
 // open-charts box: main/open_charts_box.cpp ----
 
 // ---- Window-opening commands ----
-// Creates or shows the portfolio window on a page.
-void TControlForm::Open_Wlist_Form(std::uint8_t) {}
+// The portfolio window on a page (Open_Wlist_Form): main/portfolio_window.cpp.
 void TControlForm::M_More_WlistClick() { Open_Wlist_Form(1); }
 void TControlForm::M_More_ArbiClick() { Open_Wlist_Form(4); }
 // The comparison window on its relative-analysis, returns or funds page.

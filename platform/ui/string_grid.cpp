@@ -1,5 +1,7 @@
 #include "platform/ui/string_grid.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -119,6 +121,8 @@ void StringTableModel::SetColCount(int n) {
         for (auto& row : cells_) row.resize(static_cast<std::size_t>(n));
         for (auto& row : pictures_)
             if (row.size() > static_cast<std::size_t>(n)) row.resize(static_cast<std::size_t>(n));
+        for (auto& row : checks_)
+            if (row.size() > static_cast<std::size_t>(n)) row.resize(static_cast<std::size_t>(n));
         fixedCols_ = std::min(fixedCols_, n);
     });
 }
@@ -130,6 +134,7 @@ void StringTableModel::SetRowCount(int n) {
     const auto resize = [&] {
         cells_.resize(static_cast<std::size_t>(n), std::vector<std::string>(static_cast<std::size_t>(cols_)));
         pictures_.resize(static_cast<std::size_t>(n));
+        checks_.resize(static_cast<std::size_t>(n));
         fixedRows_ = std::min(fixedRows_, n);
     };
     // Rows added or removed below the fixed rows are told as such, so the view keeps
@@ -197,6 +202,8 @@ void StringTableModel::SetBodyRows(std::vector<std::vector<std::string>> rows) {
         }
         pictures_.resize(static_cast<std::size_t>(fixedRows_));
         pictures_.resize(cells_.size());
+        checks_.resize(static_cast<std::size_t>(fixedRows_));
+        checks_.resize(cells_.size());
     });
 }
 
@@ -205,6 +212,7 @@ void StringTableModel::ClearCells() {
         for (auto& row : cells_)
             for (auto& cell : row) cell.clear();
         for (auto& row : pictures_) row.clear();
+        for (auto& row : checks_) row.clear();
     });
 }
 
@@ -223,6 +231,26 @@ void StringTableModel::SetCellPicture(int col, int row, QImage picture) {
     if (updateDepth_ > 0 || row < fixedRows_ || col < fixedCols_) return;
     const QModelIndex at = index(row - fixedRows_, col - fixedCols_);
     emit dataChanged(at, at, {Qt::DecorationRole});
+}
+
+std::optional<bool> StringTableModel::CellCheck(int col, int row) const {
+    if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return std::nullopt;
+    const auto& checks = checks_[static_cast<std::size_t>(row)];
+    if (static_cast<std::size_t>(col) >= checks.size() || checks[static_cast<std::size_t>(col)] < 0) return std::nullopt;
+    return checks[static_cast<std::size_t>(col)] == 1;
+}
+
+void StringTableModel::SetCellCheck(int col, int row, std::optional<bool> checked) {
+    if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return;
+    auto& checks = checks_[static_cast<std::size_t>(row)];
+    if (!checked && static_cast<std::size_t>(col) >= checks.size()) return;
+    if (checks.size() <= static_cast<std::size_t>(col)) checks.resize(static_cast<std::size_t>(cols_), -1);
+    const std::int8_t value = checked ? (*checked ? 1 : 0) : -1;
+    if (checks[static_cast<std::size_t>(col)] == value) return;
+    checks[static_cast<std::size_t>(col)] = value;
+    if (updateDepth_ > 0 || row < fixedRows_ || col < fixedCols_) return;
+    const QModelIndex at = index(row - fixedRows_, col - fixedCols_);
+    emit dataChanged(at, at, {Qt::CheckStateRole});
 }
 
 void StringTableModel::BeginUpdate() {
@@ -263,14 +291,18 @@ void StringTableModel::SortBody(int col, SortDirection direction) {
     emit layoutAboutToBeChanged();
     std::vector<std::vector<std::string>> sorted;
     std::vector<std::vector<QImage>> sortedPictures;
+    std::vector<std::vector<std::int8_t>> sortedChecks;
     sorted.reserve(order.size());
     sortedPictures.reserve(order.size());
+    sortedChecks.reserve(order.size());
     for (std::size_t i : order) {
         sorted.push_back(std::move(cells_[static_cast<std::size_t>(fixedRows_) + i]));
         sortedPictures.push_back(std::move(pictures_[static_cast<std::size_t>(fixedRows_) + i]));
+        sortedChecks.push_back(std::move(checks_[static_cast<std::size_t>(fixedRows_) + i]));
     }
     std::move(sorted.begin(), sorted.end(), first);
     std::move(sortedPictures.begin(), sortedPictures.end(), pictures_.begin() + fixedRows_);
+    std::move(sortedChecks.begin(), sortedChecks.end(), checks_.begin() + fixedRows_);
     emit layoutChanged();
 }
 
@@ -288,6 +320,11 @@ QVariant StringTableModel::CellData(int col, int row, int role) const {
             const QImage& picture = CellPicture(col, row);
             if (picture.isNull()) return {};
             return picture;
+        }
+        case Qt::CheckStateRole: {
+            const std::optional<bool> checked = CellCheck(col, row);
+            if (!checked) return {};
+            return *checked ? Qt::Checked : Qt::Unchecked;
         }
         case Qt::BackgroundRole:
         case Qt::ForegroundRole: {
@@ -344,6 +381,7 @@ QVariant StringTableModel::headerData(int section, Qt::Orientation orientation, 
 Qt::ItemFlags StringTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (CellCheck(index.column() + fixedCols_, index.row() + fixedRows_)) f |= Qt::ItemIsUserCheckable;
     if (grid_->EditingOn() &&
         (!grid_->OnCanEditCell || grid_->OnCanEditCell(index.column() + fixedCols_, index.row() + fixedRows_)))
         f |= Qt::ItemIsEditable;
@@ -351,8 +389,16 @@ Qt::ItemFlags StringTableModel::flags(const QModelIndex& index) const {
 }
 
 bool StringTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole) return false;
+    if (!index.isValid()) return false;
     const int col = index.column() + fixedCols_, row = index.row() + fixedRows_;
+    if (role == Qt::CheckStateRole) {
+        if (!CellCheck(col, row)) return false;
+        const bool checked = value.toInt() == Qt::Checked;
+        SetCellCheck(col, row, checked);
+        if (grid_->OnCheckClick) grid_->OnCheckClick(col, row, checked);
+        return true;
+    }
+    if (role != Qt::EditRole) return false;
     SetCell(col, row, value.toString().toStdString());
     if (grid_->OnCellsChanged) grid_->OnCellsChanged(col, row);
     return true;
@@ -391,7 +437,32 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringT
         if (OnDblClickCell) OnDblClickCell(index.column() + FixedCols(), index.row() + FixedRows());
     });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { ApplyFixedLayout(); });
+    // The end of a drag on a column's edge: the header saw the size change between
+    // the press and the release of its mouse button.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
+        if (titlePressed_) resizingColumn_ = section + FixedCols();
+    });
+    horizontalHeader()->viewport()->installEventFilter(this);
     ApplyFixedLayout();
+}
+
+bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            titlePressed_ = true;
+            resizingColumn_ = -1;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            titlePressed_ = false;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && resizingColumn_ >= 0) {
+            const int col = resizingColumn_;
+            resizingColumn_ = -1;
+            // The header keeps the dragged width; the grid's own record follows it.
+            widths_[static_cast<std::size_t>(col)] = horizontalHeader()->sectionSize(col - FixedCols());
+            if (OnEndColumnSize) OnEndColumnSize(col);
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 StringGrid::~StringGrid() = default;
@@ -441,34 +512,6 @@ void StringGrid::SetColWidths(int col, int width) {
     ApplyFixedLayout();
 }
 
-void StringGrid::AutoSizeColumns(int margin) {
-    const QFontMetrics metrics(font());
-    const QFontMetrics titles(horizontalHeader()->font());
-    // A cell is measured in the font it is drawn in (the callback may make it bold).
-    QFont bold = font();
-    bold.setBold(true);
-    const QFontMetrics boldMetrics(bold);
-    for (int c = 0; c < ColCount(); ++c) {
-        if (widths_[static_cast<std::size_t>(c)] == 0) continue;
-        int widest = 0;
-        for (int r = 0; r < RowCount(); ++r) {
-            const QString text = QString::fromStdString(Cells(c, r));
-            if (r < FixedRows()) {
-                widest = std::max(widest, titles.horizontalAdvance(text));
-                continue;
-            }
-            QFont cellFont = font();
-            if (OnGetCellFont) OnGetCellFont(c, r, cellFont);
-            const int width = cellFont == font()           ? metrics.horizontalAdvance(text)
-                              : cellFont == bold            ? boldMetrics.horizontalAdvance(text)
-                                                            : QFontMetrics(cellFont).horizontalAdvance(text);
-            widest = std::max(widest, width);
-        }
-        widths_[static_cast<std::size_t>(c)] = std::max(1, widest + margin);
-    }
-    ApplyFixedLayout();
-}
-
 int StringGrid::DefaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
 
 void StringGrid::SetDefaultRowHeight(int height) { verticalHeader()->setDefaultSectionSize(std::max(8, height)); }
@@ -486,7 +529,62 @@ void StringGrid::SortByColumn(int col, SortDirection direction) {
 void StringGrid::TitleClicked(int section) {
     const int col = section + FixedCols();
     if (OnClickCell) OnClickCell(col, 0);
-    if (sortOnTitleClick_) ToggleSortByColumn(col);
+    if (!sortOnTitleClick_) return;
+    if (OnCanSort && !OnCanSort(col)) return;
+    ToggleSortByColumn(col);
+}
+
+void StringGrid::SetSortState(int col, SortDirection direction) {
+    sortColumn_ = col;
+    sortDirection_ = direction;
+}
+
+int StringGrid::CellContentWidth(int col, int row) const {
+    const std::string& text = Cells(col, row);
+    int width = 0;
+    if (!text.empty()) {
+        QFont font = this->font();
+        if (row < FixedRows()) font = horizontalHeader()->font();
+        if (OnGetCellFont) OnGetCellFont(col, row, font);
+        width = QFontMetrics(font).horizontalAdvance(Q(text));
+    }
+    if (const QImage& picture = CellPicture(col, row); !picture.isNull()) width += picture.width() + 4;
+    if (CellCheck(col, row)) width += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 4;
+    if (width == 0) return 0;
+    // The view keeps a margin on both sides of a cell's text; a title also its own.
+    const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int titleMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    return width + 2 * (row < FixedRows() || col < FixedCols() ? std::max(textMargin, titleMargin) : textMargin);
+}
+
+void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
+    for (int c = 0; c < ColCount(); ++c) {
+        if (hidden == HiddenColumns::Keep && widths_[static_cast<std::size_t>(c)] == 0) continue;
+        int widest = 0;
+        for (int r = 0; r < RowCount(); ++r) widest = std::max(widest, CellContentWidth(c, r));
+        widths_[static_cast<std::size_t>(c)] = std::max(0, widest + margin);
+    }
+    ApplyFixedLayout();
+}
+
+std::string StringGrid::SelectionText() const {
+    QModelIndexList selected = selectionModel()->selectedIndexes();
+    std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) {
+        return a.row() != b.row() ? a.row() < b.row() : a.column() < b.column();
+    });
+    std::string text;
+    int lastRow = -1;
+    for (const QModelIndex& index : selected) {
+        if (isColumnHidden(index.column())) continue;
+        if (lastRow >= 0) text += index.row() != lastRow ? "\n" : "\t";
+        lastRow = index.row();
+        text += Cells(index.column() + FixedCols(), index.row() + FixedRows());
+    }
+    return text;
+}
+
+void StringGrid::CopySelectionToClipboard() const {
+    if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setText(Q(SelectionText()));
 }
 
 void StringGrid::ToggleSortByColumn(int col) {

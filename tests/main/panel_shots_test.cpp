@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QPainter>
 #include <QSplitter>
+#include <filesystem>
 
 #include "chart/chart_settings_file.h"
 #include "database/day_quotes.h"
@@ -151,6 +152,8 @@ TEST_F(PanelShots, AlertsWithAFiredAndATouchedLevel) {
     const auto tables = MasterTablesSnapshot();
     const std::vector<SecurityRecord> members = BrowseGroupMembers(*tables, "GENERAL", "מניות ת\"א 35");
     ASSERT_GE(members.size(), 5u);
+    // Only this test's lists: the demo folder's own lists carry levels too.
+    std::filesystem::remove_all(WatchListFolder());
     ASSERT_TRUE(MakeFolders(WatchListFolder()));
     for (std::size_t i = 0; i < 5; ++i) {
         const LastQuote q = QuoteOf(members[i]);
