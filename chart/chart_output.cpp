@@ -40,8 +40,7 @@ PrintPlacement PlacePrintedPicture(int pageWidth, int textHeight, int pictureWid
     p.PictureWidth = static_cast<int>(SafeRound(pageWidth * 0.76));
     p.CaptionTop = 3 * textHeight;
     p.PictureTop = 5 * textHeight;
-    // The scaled height is a whole number before the factor, as the original's
-    // integer division gave it.
+    // The scaled height is a whole number of pixels before the factor is applied.
     const int scaled = pictureWidth > 0 ? static_cast<int>(static_cast<std::int64_t>(pictureHeight) *
                                                            p.PictureWidth / pictureWidth)
                                         : 0;

@@ -1,0 +1,290 @@
+// The chart window's menus and side panels on an open chart: erasures, the trend
+// panel's pivot lines, the relayout, the detached window and the day cursor.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QResizeEvent>
+#include <memory>
+
+#include "chart/graph_form.h"
+#include "chart/chart_window_state.h"
+#include "database/color_themes.h"
+#include "database/globals.h"
+#include "database/master_table.h"
+#include "database/open_charts.h"
+#include "database/settings_record.h"
+#include "workspace/main_window_state.h"
+#include "engine/stock_graph.h"
+#include "engine/tool_store.h"
+#include "platform/sys/date_time.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/transparent_button.h"
+#include "tests/support/temp_folder.h"
+#include "tools/fixtures/history_files.h"
+#include "tools/fixtures/master_files.h"
+
+namespace kvt {
+namespace {
+
+constexpr std::int32_t kShare = 1234;
+constexpr std::int32_t kYoungShare = 1235;  // 15 bars: too few for the trend score
+
+class GraphFormPanels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        using fixtures::IndexEntry;
+        const std::vector<IndexEntry> entries = {{kShare, "טבע", 2, 1, "TEVA"}, {kYoungShare, "חדשה", 2, 1, "NEW"}};
+        ASSERT_TRUE(fixtures::WriteIndexFile(folder.path(), entries));
+        const std::int32_t first = static_cast<std::int32_t>(EncodeDate(2024, 1, 7));
+        ASSERT_TRUE(fixtures::WriteHistory(folder.path(), 2, kShare, fixtures::MakeDailyBars(first, 120, 100.0)));
+        ASSERT_TRUE(fixtures::WriteHistory(folder.path(), 2, kYoungShare, fixtures::MakeDailyBars(first + 105, 15, 50.0)));
+        MakeFolders(folder.file("NLINES/Conf"));
+        savedSettings = Settings;
+        savedNow = CurrentDateTime.load();
+        Settings = DefaultSettings();
+        Settings.Language = 'H';
+        Settings.OpenChartMode = 1;
+        Settings.NoFixedTimeRanges = 1;
+        CurrentDateTime = first + 125 + EncodeTime(17, 0, 0);
+        SetThemeColors(0);
+        LoadMasterTables();
+        ActiveChartId.clear();
+        EmptyOpenChartsList();
+    }
+    void TearDown() override {
+        for (const QPointer<TGraphForm>& f : forms)
+            if (f) f->close();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        InstallMasterTables(nullptr);
+        EmptyOpenChartsList();
+        Settings = savedSettings;
+        CurrentDateTime = savedNow;
+    }
+    TGraphForm* Open(std::int32_t number, QWidget* parent = nullptr) {
+        auto* form = new TGraphForm(parent);
+        forms.push_back(form);
+        form->resize(900, 600);
+        form->LoadGraph(FindSecurity("", 0, number, "", 0), 1);
+        return form;
+    }
+    std::string ToolFile(TGraphForm* form) const { return ToolFileName(form->Security, 0, 0); }
+    // A line, a hand level, a pivot level and a computed level in the chart's tool file.
+    void WriteTools(TGraphForm* form) const {
+        const SecurityRecord& s = form->Security;
+        const TDateTime d = form->FromDate + 5;
+        ASSERT_TRUE(CreateToolFile(s, 0, 0).ok());
+        ASSERT_TRUE(AppendTool(0, 0, clBlue, d, d + 10, 95, 105, 0, "", "", s, 0, kToolLine, 0, 0, 0));
+        ASSERT_TRUE(AppendTool(0, 0, clBlue, 0, 0, 101, 101, 0, "", "", s, 0, kToolLine, 0, 0, 0));
+        ASSERT_TRUE(AppendTool(1, 1, clBlack, 0, 0, 102, 102, 0, "", "DOT", s, 0, kToolLine, 0, 0, 0));
+        ASSERT_TRUE(AppendTool(2, 2, clRed, 0, 0, 103, 103, 0, "", "", s, 0, kToolLine, 0, 0, 0));
+    }
+
+    test::TempFolder folder;
+    test::DataFolderScope scope{folder.path()};
+    DialogScript script;
+    std::vector<QPointer<TGraphForm>> forms;
+    SettingsRecord savedSettings{};
+    TDateTime savedNow = 0;
+};
+
+// ---- erasure ----
+
+TEST_F(GraphFormPanels, ErasureItemsAskFirstAndNoKeepsTheFile) {
+    using Handler = void (TGraphForm::*)();
+    const std::pair<const char*, Handler> items[] = {
+        {"tools", &TGraphForm::PU_DelToolsClick},     {"gann", &TGraphForm::PU_DelGanClick},
+        {"fib days", &TGraphForm::PU_DelFibDaysClick}, {"fib", &TGraphForm::PU_DelFiboClick},
+        {"cycles", &TGraphForm::PU_DelCyclesClick},   {"percent", &TGraphForm::PU_DelPercClick},
+        {"levels", &TGraphForm::PU_DelLevelsClick},   {"verticals", &TGraphForm::PU_DelVerticalsClick},
+        {"lines", &TGraphForm::PU_DelLinesClick},     {"all", &TGraphForm::Pu_DelAllClick},
+    };
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    WriteTools(form);
+    const std::string before = ReadWholeFile(ToolFile(form)).value();
+    for (const auto& [name, handler] : items) {
+        SCOPED_TRACE(name);
+        script.calls.clear();
+        script.answerButton(MsgButton::No);
+        form->ChartIndicators.Ma1 = 1;
+        (form->*handler)();
+        EXPECT_EQ(script.calls.size(), 1u);
+        EXPECT_EQ(ReadWholeFile(ToolFile(form)).value(), before);
+        EXPECT_EQ(form->ChartIndicators.Ma1, 1);
+    }
+}
+
+TEST_F(GraphFormPanels, ErasureItemsOnYes) {
+    using Handler = void (TGraphForm::*)();
+    const struct {
+        const char* name;
+        Handler handler;
+        std::vector<double> kept;  // Price1 of the records left, in order
+    } cases[] = {
+        {"lines", &TGraphForm::PU_DelLinesClick, {101, 102, 103}},
+        {"levels", &TGraphForm::PU_DelLevelsClick, {95}},
+        {"computed levels, without a question", &TGraphForm::PU_DelLevelsLVLClick, {95, 101, 102}},
+        {"all", &TGraphForm::Pu_DelAllClick, {}},
+    };
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTools(form);
+        script.answerButton(MsgButton::Yes);
+        (form->*c.handler)();
+        std::vector<double> kept;
+        for (const ChartToolRecord& r : ReadToolFile(form->Security, 0, 0)) kept.push_back(r.Price1);
+        EXPECT_EQ(kept, c.kept);
+        script.buttons.clear();
+    }
+}
+
+TEST_F(GraphFormPanels, DeleteAllReturnsToThePlainView) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    form->WidthRatio = 0.8;
+    form->AutoVolumeScale = 0;
+    form->ScaleMode = 2;
+    form->ChartIndicators.Rsi = 1;
+    form->ChartIndicators.JCS = 1;
+    script.answerButton(MsgButton::Yes);
+    form->Pu_DelAllClick();
+    EXPECT_EQ(form->WidthRatio, 1.0);
+    EXPECT_EQ(form->AutoVolumeScale, 1);
+    EXPECT_EQ(form->ScaleMode, 0);
+    EXPECT_EQ(form->ChartIndicators.Rsi, 0);
+    EXPECT_EQ(form->ChartIndicators.JCS, 0);
+    ASSERT_TRUE(form->Graph);
+}
+
+// ---- trend panel ----
+
+TEST_F(GraphFormPanels, PivotButtonTwiceRestoresTheToolFile) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    form->PU_VelcartaTrend->setChecked(true);
+    form->PU_VelcartaTrendClick();
+    ASSERT_TRUE(CreateToolFile(form->Security, 0, 0).ok());
+    const std::string before = ReadWholeFile(ToolFile(form)).value_or("");
+    form->PivotDrawDelButClick();
+    const auto drawn = ReadToolFile(form->Security, 0, 0);
+    ASSERT_EQ(drawn.size(), 5u);
+    for (const ChartToolRecord& r : drawn) {
+        EXPECT_EQ(r.Offset1, 1);
+        EXPECT_EQ(r.Offset2, 1);
+        EXPECT_EQ(r.Price1, r.Price2);
+    }
+    form->PivotDrawDelButClick();
+    EXPECT_EQ(ReadWholeFile(ToolFile(form)).value_or(""), before);
+}
+
+TEST_F(GraphFormPanels, TrendPanelOfAYoungShareSaysNo) {
+    TGraphForm* form = Open(kYoungShare);
+    ASSERT_TRUE(form->Graph);
+    form->PU_VelcartaTrend->setChecked(true);
+    form->PU_VelcartaTrendClick();
+    EXPECT_EQ(form->VelcartaTrendUpLabel->text(), QStringLiteral("לא"));
+}
+
+// ---- layout ----
+
+TEST_F(GraphFormPanels, ABurstOfResizesRelaysOnceAfterSixTicks) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    form->Resizing_Graph();  // the size the test starts from is the laid-out one
+    const int width = form->PriceImage().width();
+
+    // One pixel starts nothing.
+    form->resize(form->width() + 1, form->height());
+    form->FormResize();
+    EXPECT_FALSE(form->ResizingTimer.isActive());
+
+    for (const int w : {950, 1000, 1050}) {
+        form->resize(w, form->height());
+        form->FormResize();
+    }
+    EXPECT_TRUE(form->ResizingTimer.isActive());
+    for (int tick = 1; tick < 6; ++tick) form->ResizingTimerTimer();
+    EXPECT_EQ(form->PriceImage().width(), width);
+    form->ResizingTimerTimer();
+    EXPECT_FALSE(form->ResizingTimer.isActive());
+    EXPECT_EQ(form->PriceImage().width(), 1050);
+    const QImage after = form->PriceImage().copy();
+    form->ResizingTimerTimer();
+    EXPECT_EQ(form->PriceImage(), after);
+}
+
+TEST_F(GraphFormPanels, StripPanelsByWidth) {
+    const struct {
+        int width;
+        bool tools, stopDate, buttons;
+    } cases[] = {{589, false, false, false}, {590, true, false, false}, {755, true, true, false}, {880, true, true, true}};
+    TGraphForm* form = Open(kShare);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        const QSize old = form->size();
+        form->resize(c.width, 600);
+        QResizeEvent event(form->size(), old);
+        QApplication::sendEvent(form, &event);
+        EXPECT_EQ(form->Panel_Tools->isVisibleTo(form), c.tools);
+        EXPECT_EQ(form->Panel_StopDate->isVisibleTo(form), c.stopDate);
+        EXPECT_EQ(form->Panel_Buttons->isVisibleTo(form), c.buttons);
+    }
+}
+
+TEST_F(GraphFormPanels, DetachAndAttach) {
+    QMdiArea area;
+    area.resize(1200, 900);
+    area.show();
+    auto* form = new TGraphForm;
+    forms.push_back(form);
+    QMdiSubWindow* sub = area.addSubWindow(form);
+    sub->resize(900, 600);
+    sub->show();
+    form->LoadGraph(FindSecurity("", 0, kShare, "", 0), 1);
+    ASSERT_TRUE(form->Graph);
+
+    form->Pu_ChartOutClick();
+    EXPECT_TRUE(form->isWindow());
+    EXPECT_EQ(form->Pu_ChartOut->text(), QStringLiteral("החזרת הגרף למסך התוכנה"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+
+    form->Pu_ChartOutClick();
+    EXPECT_FALSE(form->isWindow());
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    EXPECT_EQ(area.subWindowList().front()->widget(), form);
+    EXPECT_EQ(form->Pu_ChartOut->text(), QStringLiteral("הוצאת הגרף למסך אחר"));
+    form->close();
+}
+
+// ---- day cursor ----
+
+TEST_F(GraphFormPanels, CursorNextAtTheLastVisibleBarStays) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    form->CursorButClick();
+    ASSERT_EQ(form->CursorOn, 1);
+    EXPECT_EQ(form->Graph->CursorBar(), form->Graph->LastVisible());
+    const TDateTime at = form->CursorDate;
+    form->UpDown1Click(1);
+    EXPECT_EQ(form->Graph->CursorBar(), form->Graph->LastVisible());
+    EXPECT_EQ(form->CursorDate, at);
+    form->UpDown1Click(-1);
+    EXPECT_EQ(form->Graph->CursorBar(), form->Graph->LastVisible() - 1);
+    // Off: the mark goes and the clean picture comes back.
+    form->CursorButClick();
+    EXPECT_EQ(form->CursorOn, 0);
+}
+
+}  // namespace
+}  // namespace kvt
