@@ -263,7 +263,7 @@ void TGraphForm::Pu_ArmsClick() {
         }
         // The days are taken before the switch: a text that is no whole number, or
         // below 1, leaves the Arms index off and its days as they were.
-        const std::int32_t days = StrToInt(answer);
+        const std::int32_t days = StrToIntDef(answer, 0);
         if (days < 1) {
             Pu_Arms->setChecked(false);
             return;

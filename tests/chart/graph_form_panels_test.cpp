@@ -7,17 +7,21 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QComboBox>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <memory>
 
 #include "chart/graph_form.h"
 #include "chart/chart_window_state.h"
+#include "chart/graph_form_hooks.h"
 #include "database/color_themes.h"
 #include "database/globals.h"
 #include "database/master_table.h"
 #include "database/open_charts.h"
 #include "database/settings_record.h"
+#include "database/watch_list.h"
 #include "workspace/main_window_state.h"
 #include "engine/stock_graph.h"
 #include "engine/tool_store.h"
@@ -284,6 +288,150 @@ TEST_F(GraphFormPanels, CursorNextAtTheLastVisibleBarStays) {
     // Off: the mark goes and the clean picture comes back.
     form->CursorButClick();
     EXPECT_EQ(form->CursorOn, 0);
+}
+
+// ---- picture, print and export ----
+
+TEST_F(GraphFormPanels, GifDecodesToThePictureSize) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    const std::string base = folder.file("picture");
+    script.answerText(base);
+    form->Pu_SaveGifClick();
+    QImage gif;
+    ASSERT_TRUE(gif.load(QString::fromStdString(base + ".GIF"), "GIF"));
+    const int oscillator = form->OscilPanel->isVisibleTo(form) ? form->OscillatorImage().height() : 0;
+    EXPECT_EQ(gif.width(), form->PriceImage().width());
+    EXPECT_EQ(gif.height(), form->PriceImage().height() + oscillator + 1);
+    // A folder that is not there: the status line says so and nothing is asked.
+    std::string status;
+    ChartHooks.ShowStatusMessage = [&status](const std::string& text) { status = text; };
+    script.calls.clear();
+    script.answerText(folder.file("missing/picture"));
+    form->Pu_SaveGifClick();
+    EXPECT_TRUE(script.messages().empty());
+    ChartHooks.ShowStatusMessage = nullptr;
+    EXPECT_NE(status.find("שמירת הגרף לקובץ נכשלה"), std::string::npos);
+}
+
+TEST_F(GraphFormPanels, PrintSaysPrintedOnlyAfterAJobThatEndedWell) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    const struct {
+        const char* name;
+        std::optional<std::string> pdf;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"into a PDF", folder.file("chart.pdf"), {"הגרף הודפס"}},
+        {"into a folder that is not there", folder.file("missing/chart.pdf"), {"הדפסת הגרף נכשלה"}},
+        {"cancelled", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.calls.clear();
+        script.answerText(c.pdf);
+        form->Pu_PrintClick();
+        EXPECT_EQ(script.messages(), c.messages);
+    }
+    EXPECT_GT(FileSize(folder.file("chart.pdf")), 0);
+}
+
+TEST_F(GraphFormPanels, ExportAddsXls) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    script.answerText(folder.file("prices"));
+    form->Pu_ExportClick();
+    EXPECT_GT(FileSize(folder.file("prices.xls")), 0);
+    script.answerText(folder.file("prices.csv"));
+    form->Pu_ExportClick();
+    EXPECT_GT(FileSize(folder.file("prices.csv")), 0);
+    EXPECT_FALSE(FileExists(folder.file("prices.csv.xls")));
+}
+
+// ---- overlays ----
+
+TEST_F(GraphFormPanels, CandlePatternsTurnTheChartToCandlesOnTheRegularScale) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    form->GraphKind = "BARS";
+    form->ScaleMode = 2;
+    form->PU_JCSClick();
+    EXPECT_EQ(form->ChartIndicators.JCS, 1);
+    EXPECT_EQ(form->GraphKind, "CANDLES");
+    EXPECT_EQ(form->ScaleMode, 0);
+    form->PU_JCSClick();
+    EXPECT_EQ(form->ChartIndicators.JCS, 0);
+}
+
+TEST_F(GraphFormPanels, StripOscillatorControls) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    form->ChartIndicators.Macd = 1;
+    form->ChartIndicators.Stoc = 1;
+    form->ToolsComboBox->setCurrentText("Rsi");
+    form->ToolsComboBoxChange();
+    EXPECT_EQ(form->ChartIndicators.Rsi, 1);
+    EXPECT_EQ(form->ChartIndicators.Macd, 0);
+    EXPECT_EQ(form->ChartIndicators.Stoc, 0);
+
+    // Stochastic and its slow line share the period: each steps it.
+    form->ChartIndicators.Rsi = 0;
+    form->ChartIndicators.Stoc = 1;
+    form->ChartIndicators.StocS = 1;
+    const std::int32_t days = form->ChartIndicators.StocDays;
+    form->ToolsPlusButClick();
+    EXPECT_EQ(form->ChartIndicators.StocDays, days + 2);
+}
+
+TEST_F(GraphFormPanels, ArmsDaysTakenFirst) {
+    const struct {
+        const char* typed;
+        std::uint8_t on;
+        std::int32_t days;
+    } cases[] = {{"abc", 0, 9}, {"0", 0, 9}, {"-3", 0, 9}, {"7", 1, 7}};
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form->ChartIndicators.Arms = 0;
+        form->ChartIndicators.ArmsDays = 9;
+        script.answerText(std::string(c.typed));
+        form->Pu_ArmsClick();
+        EXPECT_EQ(form->ChartIndicators.Arms, c.on);
+        EXPECT_EQ(form->ChartIndicators.ArmsDays, c.days);
+        EXPECT_EQ(form->Pu_Arms->isChecked(), c.on == 1);
+    }
+}
+
+// ---- lists ----
+
+TEST_F(GraphFormPanels, WatchListWithoutLevels) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    script.answerButton(MsgButton::No);
+    script.answerText(WatchListFolder() + "mylist");
+    form->Pu_AddToWListClick();
+    const auto list = ReadWatchList("mylist");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].TheNrNum, kShare);
+    EXPECT_EQ(list[0].Top_Limit, 0);
+    EXPECT_EQ(list[0].Bot_Limit, 0);
+}
+
+TEST_F(GraphFormPanels, AlertsNeedBothLevels) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    script.answerText(std::string("110"));
+    script.answerText(std::nullopt);  // the lower level cancelled
+    form->Pu_AddToAlertsClick();
+    EXPECT_TRUE(ReadWatchList(kAlertsListName).empty());
+    script.answerText(std::string("110"));
+    script.answerText(std::string("90"));
+    form->Pu_AddToAlertsClick();
+    const auto alerts = ReadWatchList(kAlertsListName);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].Top_Limit, 110);
+    EXPECT_EQ(alerts[0].Bot_Limit, 90);
 }
 
 }  // namespace
