@@ -840,6 +840,11 @@ private:
     std::string FibCell(int Row) const;
     // Rewrites the panel's retracement with its tag and target base and repaints.
     void RewritePanelRetracement();
+    // The calculator's figures in the grid; Rewrite: a target base typed apart from
+    // the end is written into the retracement and the chart repainted (never from
+    // the drawing pass, which has just drawn the stored retracement and holds the
+    // picture's painter).
+    void CalculateFibPanel(bool Rewrite);
     // Asks the levels and fills WatchListEntry for an add command; false when cancelled.
     void AddToListThroughDialog(std::uint8_t Status);
     void AddToPortfolio(double DefaultPrice, bool AskFirst);

@@ -444,7 +444,7 @@ void TGraphForm::DrawTechToolsAndGraph() {
         if (FibGridPrices[2] != 0) cell(10, F("%f", FibGridPrices[2]));
         cell(3, "");
         cell(9, "");
-        FibCalcButClick();
+        CalculateFibPanel(false);
     }
     if (!CursorOn) Show_VelcartaTrend(g.DateObject(g.LastVisible()).GetDisplayText(IsIntraday == 1));
 
@@ -522,8 +522,8 @@ void TGraphForm::ReDrawGraph() {
     const bool symbolName = Security.Group == 3 || Security.Group == 9;
     Name_Label->setText(QString::fromStdString(symbolName ? Security.Symbol.str() : Security.Name.str()));
 
-    CopyPixels(PriceImage(), CleanImage);
-    CleanImageCreated = 1;
+    // The drawing pass takes the clean copy itself, once its indicators and overlays
+    // are on the picture.
     DrawTechToolsAndGraph();
 
     if (ChartFromScanner) SuperVelcartaEvents();

@@ -158,7 +158,9 @@ void TGraphForm::FibPanelMovelLeftButClick() { FibonacciPanel->move(FibonacciPan
 
 // ---- the calculation ----
 
-void TGraphForm::FibCalcButClick() {
+void TGraphForm::FibCalcButClick() { CalculateFibPanel(true); }
+
+void TGraphForm::CalculateFibPanel(bool Rewrite) {
     if (FibPanelMode == 'C') {
         UpdateAxesAndData();
         return;
@@ -193,7 +195,7 @@ void TGraphForm::FibCalcButClick() {
         SetFibCell(kRowTargetSet, kFibSetExtended);
         FibPanelTool.Tag.set("FIB1011");
     }
-    RewritePanelRetracement();
+    if (Rewrite) RewritePanelRetracement();
 }
 
 void TGraphForm::RewritePanelRetracement() {

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <cmath>
 #include <memory>
 
 #include "chart/graph_form.h"
@@ -39,16 +40,31 @@ namespace {
 
 constexpr std::int32_t kShare = 1234;
 constexpr std::int32_t kYoungShare = 1235;  // 15 bars: too few for the trend score
+constexpr std::int32_t kForeign = 3001;     // traded Monday to Friday
+
+// Bars of the weekdays Monday to Friday from firstDay on.
+std::vector<PriceBar> MondayToFridayBars(std::int32_t firstDay, int count) {
+    std::vector<PriceBar> bars;
+    for (std::int32_t day = firstDay; static_cast<int>(bars.size()) < count; ++day) {
+        const int weekday = DayOfWeek(day);
+        if (weekday == 1 || weekday == 7) continue;  // Sunday and Saturday
+        const double close = 20 + 0.1 * static_cast<double>(bars.size());
+        bars.push_back(PriceBar{day, close, close, close * 0.99, close * 1.01, 500});
+    }
+    return bars;
+}
 
 class GraphFormPanels : public ::testing::Test {
 protected:
     void SetUp() override {
         using fixtures::IndexEntry;
-        const std::vector<IndexEntry> entries = {{kShare, "טבע", 2, 1, "TEVA"}, {kYoungShare, "חדשה", 2, 1, "NEW"}};
+        const std::vector<IndexEntry> entries = {{kShare, "טבע", 2, 1, "TEVA"}, {kYoungShare, "חדשה", 2, 1, "NEW"},
+                                                 {kForeign, "Abroad", 3, 1, "ABRD"}};
         ASSERT_TRUE(fixtures::WriteIndexFile(folder.path(), entries));
         const std::int32_t first = static_cast<std::int32_t>(EncodeDate(2024, 1, 7));
         ASSERT_TRUE(fixtures::WriteHistory(folder.path(), 2, kShare, fixtures::MakeDailyBars(first, 120, 100.0)));
         ASSERT_TRUE(fixtures::WriteHistory(folder.path(), 2, kYoungShare, fixtures::MakeDailyBars(first + 105, 15, 50.0)));
+        ASSERT_TRUE(fixtures::WriteHistory(folder.path(), 3, kForeign, MondayToFridayBars(first, 120)));
         MakeFolders(folder.file("NLINES/Conf"));
         savedSettings = Settings;
         savedNow = CurrentDateTime.load();
@@ -98,6 +114,22 @@ protected:
     SettingsRecord savedSettings{};
     TDateTime savedNow = 0;
 };
+
+// ---- view ----
+
+TEST_F(GraphFormPanels, StartKeyMinusOnAMondayGoesToFriday) {
+    TGraphForm* form = Open(kForeign);
+    ASSERT_TRUE(form->Graph);
+    TDateTime monday = form->Graph->FirstDate() + 30;
+    while (DayOfWeek(monday) != 2) ++monday;
+    form->FromDate = monday;
+    form->RangeChanged = 1;
+    form->ReDrawGraph();
+    ASSERT_EQ(std::floor(form->FromDate), monday);
+    form->FromDateScrollBarKeyPress('-');
+    EXPECT_EQ(std::floor(form->FromDate), monday - 3);
+    EXPECT_EQ(DayOfWeek(static_cast<std::int32_t>(std::floor(form->FromDate))), 6);
+}
 
 // ---- erasure ----
 
