@@ -5,9 +5,11 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <algorithm>
 
 #include "chart/calculator_rules.h"
 #include "chart/chart_links.h"
+#include "chart/chart_image_view.h"
 #include "chart/graph_form.h"
 #include "chart/graph_form_hooks.h"
 #include "database/platform_ini.h"
@@ -47,6 +49,9 @@ void TGraphForm::Show_VelcartaTrend(const std::string& DateText, double Score, c
     put(PivotS2_Label, "S2: ", Pivots[4]);
     put(PivotS1_Label, "S1: ", Pivots[3]);
     put(Pivot_Label, "P: ", Pivots[0]);
+    // The panel grows with the level texts and keeps its foot on the price image's.
+    TrendIndexPanel->adjustSize();
+    TrendIndexPanel->move(TrendIndexPanel->x(), std::max(0, GraphImage->height() - TrendIndexPanel->height()));
     const ScoreColors colors = TrendScoreColors(score);
     VelcartaTrendUpLabel->setStyleSheet(QString("background-color: %1; color: %2")
                                             .arg(ToQColor(colors.Box).name(), ToQColor(colors.Text).name()));

@@ -77,7 +77,7 @@ TEST(ChartViewRules, DailyToFifteenMinutesOfAShareAbroad) {
     daily.Symbol.set("AAPL");
     const SecurityRecord r = IntradayRecordForMinutes(daily, 15);
     EXPECT_EQ(r.Group, 7);
-    EXPECT_EQ(r.IndexCode, 15);
+    EXPECT_EQ(std::int32_t{r.IndexCode}, 15);
     EXPECT_NE(r.Name.str().find("AAPL"), std::string::npos);
     EXPECT_EQ(r.Name.str().find("Apple"), std::string::npos);
     EXPECT_EQ(IntradayTitle("Inday 5m | AAPL", 15), "Inday 15m | AAPL");
@@ -142,7 +142,7 @@ TEST(ChartOverlayRules, ScannerMarkEvent) {
         SCOPED_TRACE(c.name);
         const auto event = ScannerMarkEvent(c.records, from, until);
         ASSERT_EQ(event.has_value(), c.start.has_value());
-        if (event) EXPECT_EQ(event->StartDay, *c.start);
+        if (event) EXPECT_EQ(std::int32_t{event->StartDay}, *c.start);
     }
 }
 

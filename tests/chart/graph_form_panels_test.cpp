@@ -215,9 +215,9 @@ TEST_F(GraphFormPanels, PivotButtonTwiceRestoresTheToolFile) {
     const auto drawn = ReadToolFile(form->Security, 0, 0);
     ASSERT_EQ(drawn.size(), 5u);
     for (const ChartToolRecord& r : drawn) {
-        EXPECT_EQ(r.Offset1, 1);
-        EXPECT_EQ(r.Offset2, 1);
-        EXPECT_EQ(r.Price1, r.Price2);
+        EXPECT_EQ(std::int32_t{r.Offset1}, 1);
+        EXPECT_EQ(std::int32_t{r.Offset2}, 1);
+        EXPECT_EQ(double{r.Price1}, double{r.Price2});
     }
     form->PivotDrawDelButClick();
     EXPECT_EQ(ReadWholeFile(ToolFile(form)).value_or(""), before);
@@ -445,9 +445,9 @@ TEST_F(GraphFormPanels, WatchListWithoutLevels) {
     form->Pu_AddToWListClick();
     const auto list = ReadWatchList("mylist");
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].TheNrNum, kShare);
-    EXPECT_EQ(list[0].Top_Limit, 0);
-    EXPECT_EQ(list[0].Bot_Limit, 0);
+    EXPECT_EQ(std::int32_t{list[0].TheNrNum}, kShare);
+    EXPECT_EQ(double{list[0].Top_Limit}, 0);
+    EXPECT_EQ(double{list[0].Bot_Limit}, 0);
 }
 
 TEST_F(GraphFormPanels, AlertsNeedBothLevels) {
@@ -462,8 +462,8 @@ TEST_F(GraphFormPanels, AlertsNeedBothLevels) {
     form->Pu_AddToAlertsClick();
     const auto alerts = ReadWatchList(kAlertsListName);
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].Top_Limit, 110);
-    EXPECT_EQ(alerts[0].Bot_Limit, 90);
+    EXPECT_EQ(double{alerts[0].Top_Limit}, 110);
+    EXPECT_EQ(double{alerts[0].Bot_Limit}, 90);
 }
 
 }  // namespace
