@@ -478,7 +478,7 @@ TEST_F(GraphForm, WatchListEntryOfTheChart) {
     WatchListEntry.Top_Limit = 5;
     Open(share);
     const PortfolioRecord e = WatchListEntry;
-    EXPECT_EQ(e.TheNrNum, share.Number);
+    EXPECT_EQ(std::int32_t{e.TheNrNum}, std::int32_t{share.Number});
     EXPECT_EQ(e.TheMainSug, 2);
     EXPECT_EQ(e.TheSubSug, share.Subtype);
     EXPECT_EQ(e.TheStatus, 0);
