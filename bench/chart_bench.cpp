@@ -3,10 +3,12 @@
 // drawing pass), the redraw of an open chart with five oscillator panes, with
 // every indicator of the drawing pass on, and with the four signal options over
 // the whole history, and the mouse tools: one preview step of a line being drawn
-// and a click's hit test over a full tool file.
+// and a click's hit test over a full tool file. Also the day cursor over every
+// overlay, the start scroll bar's "-" key and the GIF of a chart picture.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPainter>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,7 +21,9 @@
 #include "database/globals.h"
 #include "database/master_table.h"
 #include "database/settings_record.h"
+#include "engine/chart_image_export.h"
 #include "engine/stock_graph.h"
+#include "chart/chart_output.h"
 #include "engine/tool_store.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
@@ -266,5 +270,82 @@ void BM_MouseClickHitTest255(benchmark::State& state) {
     kvt::RemoveFile(file);
 }
 BENCHMARK(BM_MouseClickHitTest255)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// ---- the day cursor, the start scroll bar and the picture ----
+
+// Every overlay of the overlay and signal menus on (candle patterns, sequences and
+// trend, Darvas boxes, min/max areas, the four signals).
+const std::vector<std::string> kEveryOverlay{
+    "SHOW VOLUMES=1", "JCS=1",           "REZEF=1",         "TREND=1",          "DARVAS=1",
+    "DARVAS PERCENTAGE=5", "DARVAS CANDLES=3", "MINMAXAREAS=1", "BUYSIGNALS=1", "SELLSIGNALS=1",
+    "BUYSIGNALSCLOSE=1", "SELLSIGNALSCLOSE=1"};
+
+// An open chart over its whole history (about 1350 bars on the demo share) with
+// every overlay on.
+std::unique_ptr<kvt::TGraphForm> OpenWholeHistoryWithOverlays() {
+    EnsureApplication();
+    const DemoData& data = DemoData::Get();
+    WriteGeneralSettings(kEveryOverlay);
+    auto form = OpenChart(data.share());
+    form->FromDate = form->Graph->FirstDate();
+    form->RangeChanged = 1;
+    form->ReDrawGraph();
+    return form;
+}
+
+// One step of the day cursor: the clean picture back, the stored tools and every
+// overlay again, and the mark.
+void BM_DrawTheCursorEveryOverlay(benchmark::State& state) {
+    auto form = OpenWholeHistoryWithOverlays();
+    form->CursorButClick();
+    for (auto _ : state) {
+        form->Draw_The_Cursor(1, -1, -1);
+        benchmark::DoNotOptimize(form->PriceImage().constBits());
+    }
+    SetRedrawCounters(state, *form);
+}
+BENCHMARK(BM_DrawTheCursorEveryOverlay)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The start scroll bar's "-" key from the first day of a week (the weekend before
+// it is probed day by day) with every overlay on: the probe and the one repaint.
+void BM_StartScrollMinusKey(benchmark::State& state) {
+    auto form = OpenWholeHistoryWithOverlays();
+    kvt::TDateTime start = form->Graph->FirstDate() + 60;
+    while (kvt::DayOfWeek(start) != 1) start += 1;  // a Sunday: Friday and Saturday lie behind it
+    for (auto _ : state) {
+        form->FromDate = start + 1;
+        form->FromDateScrollBarKeyPress('-');
+        benchmark::DoNotOptimize(form->FromDate);
+    }
+    SetRedrawCounters(state, *form);
+}
+BENCHMARK(BM_StartScrollMinusKey)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Saving a 1280x900 chart picture as a GIF file.
+void BM_SaveGif1280x900(benchmark::State& state) {
+    EnsureApplication();
+    const DemoData& data = DemoData::Get();
+    WriteGeneralSettings(kFivePanes);
+    auto form = std::make_unique<kvt::TGraphForm>();
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->resize(1280, 900);
+    form->LoadGraph(data.share(), 1);
+    const QImage composed = kvt::ComposeChartPicture(form->PriceImage(), &form->OscillatorImage(), true);
+    QImage picture(1280, 900, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.drawImage(0, 0, composed);
+    }
+    const std::string file = data.folder() + "bench-picture.GIF";
+    for (auto _ : state) {
+        if (!kvt::SaveBitmapAsGif(picture, file)) {
+            state.SkipWithError("GIF not saved");
+            return;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(kvt::FileSize(file));
+}
+BENCHMARK(BM_SaveGif1280x900)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -1,8 +1,7 @@
 // Entry points of the chart window that its other parts fill in: the refresh and
-// real-time timers, news, in-chart alerts, export, the overlay menus, the trend
-// panel, resizing and the day cursor, the Fibonacci calculator, the line popup's
-// alerts and portfolio entry, and lookups of the price database. Each does nothing
-// yet, so that the build and the drawing pass can call them in their places. Also
+// real-time timers, news markers, in-chart alerts, the line popup's alerts and the
+// technical stock report. Each does nothing yet, so that the build and the drawing
+// pass can call them in their places. Also the lookups of the price database and
 // the trend power of the last visible bar.
 #include "chart/graph_form.h"
 
@@ -26,43 +25,10 @@ void TGraphForm::Check_InnerAlerts() {}
 void TGraphForm::PUL_AlertUpClick() {}
 void TGraphForm::PUL_AlertDownClick() {}
 
-// Export.
-void TGraphForm::ExportXlsButClick() {}
-
-// Overlay and signal menus.
-void TGraphForm::SupResLvls(int) {}
-void TGraphForm::SuperVelcartaEvents() {}
-void TGraphForm::CandleSticks_Search() {}
-
-// Trend-strength panel.
-void TGraphForm::Show_VelcartaTrend(const std::string&) {}
-
-// Layout and day cursor.
-void TGraphForm::FormResize() {}
-void TGraphForm::ResizingTimerTimer() { ResizingTimer.stop(); }
-void TGraphForm::Draw_The_Cursor(int, int, int) {}
-
-// Fibonacci calculator.
-void TGraphForm::FibCalcButClick() {}
-void TGraphForm::LeftTopPanel_Init() {}
-void TGraphForm::FibCloseButClick() {}
-
-// Picture, clipboard, export and print.
-void TGraphForm::Pu_SaveGifClick() {}
-void TGraphForm::Pu_SaveClipboardClick() {}
-void TGraphForm::Pu_ExportClick() {}
-void TGraphForm::Pu_PrintClick() {}
-
-// Watch lists and portfolios.
-void TGraphForm::Pu_AddToWListClick() {}
-void TGraphForm::Pu_AddToPortClick() {}
-void TGraphForm::PUL_EnterPortfolioClick() {}
-
 // Technical stock report.
 void TGraphForm::Show_Stock_Report() {}
 
-// Stored drawing tools and the tool file.
-void TGraphForm::Delete_Computed_Levels() {}
+// A buy or sell mark of the annotation palette appended to the tool file.
 void TGraphForm::Append_BuySell_Mark(const BuySellMark& Mark) {
     // The mark stands on the whole day of the palette's date.
     const TDateTime day = DatePart(Mark.Date1);
@@ -70,15 +36,6 @@ void TGraphForm::Append_BuySell_Mark(const BuySellMark& Mark) {
     AppendTaggedTool(0, 0, Mark.Color, day, day, Mark.Price1, Mark.Price2, Security, Mark.Kind, period,
                      static_cast<char>(ConfigLetter), "");
 }
-
-// Overlay toggles.
-void TGraphForm::RezefButClick() {}
-void TGraphForm::PU_JCSClick() {}
-void TGraphForm::PU_DarvasClick() {}
-void TGraphForm::PU_TrendClick() {}
-
-// Window layout.
-void TGraphForm::Resizing_Graph() { FormResize(); }
 
 // Lookups of the price database and the chart engine (the fund code answers "" until
 // the scanner's fund table has its reader).

@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+class QWidget;
+
+#include "chart/history_reload.h"
 #include "chart/tech_tools_params.h"
 #include "database/master_table.h"
 #include "platform/sys/date_time.h"
@@ -89,6 +92,29 @@ struct GraphFormHooks {
     std::function<void(TDateTime)> SelectRealTimeNews;
     // The technical-tools palette's display step for the values of the active chart.
     std::function<void(const TechToolsPaletteView&)> ShowTechPaletteValues;
+
+    // ---- the menus' reach into the main window ----
+    // The main window's download of a zipped server file into a folder (the reload
+    // of a history file); runs off the GUI thread.
+    ZippedServerFetch DownloadZippedServerFile;
+    // The waiting box: shown with a text while a download runs, closed after it.
+    std::function<void(const std::string&)> ShowWaitingBox;
+    std::function<void()> CloseWaitingBox;
+    // The open-chart hub (security number, intraday minutes, Point & Figure flag).
+    std::function<void(std::int32_t, std::int32_t, std::uint8_t)> OpenChart;
+    // The open-URL hub.
+    std::function<void(const std::string&)> OpenInBrowser;
+    // Rebuilds the left panel's list after an add while the panel shows.
+    std::function<void()> RefreshBrowseList;
+    // Opens a Point & Figure window owned by the chart window for the security (set
+    // by the Point & Figure window's part; unset, the item does nothing).
+    std::function<void(QWidget* owner, const SecurityRecord&)> OpenPointAndFigure;
+    // Lists the holdings of a fund in the portfolio window (set by the portfolio
+    // window's part; unset, the items do nothing).
+    std::function<void(std::int32_t fundNumber)> ShowFundHoldings;
+    // Puts the real-time window in news mode for the security and requests its news
+    // (set by the real-time window's part; unset, only the switch changes).
+    std::function<void(const SecurityRecord&)> RequestRealTimeNews;
 };
 
 inline GraphFormHooks ChartHooks;

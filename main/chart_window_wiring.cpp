@@ -13,6 +13,8 @@
 #include "chart/graph_form_hooks.h"
 #include "main/control_form.h"
 #include "main/screen_layouts.h"
+#include "main/waiting_form.h"
+#include "update/server_download.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 
@@ -74,6 +76,35 @@ void TControlForm::ConnectChartWindows() {
         GraphConfComboBox->addItem(item);
     };
     h.RefillGroupList = [this] { Fill_PassingComboBox(); };
+    h.RefreshBrowseList = [this] {
+        if (PassingModePanel && !PassingModePanel->isHidden()) PassingComboBoxClick();
+    };
+    h.OpenChart = [this](std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure) {
+        OpenChart(number, minutes, pointAndFigure);
+    };
+    h.OpenInBrowser = [this](const std::string& url) { OpenInBrowser(url); };
+    h.ShowWaitingBox = [](const std::string& text) {
+        if (!WaitingForm) return;
+        WaitingForm->CloseTimer.start();
+        WaitingForm->ShowMsg(text);
+    };
+    h.CloseWaitingBox = [] {
+        if (!WaitingForm) return;
+        WaitingForm->CloseTimer.stop();
+        WaitingForm->hide();
+    };
+    // The chart's own cancel (its window closing) and the waiting box's both end the transfer.
+    h.DownloadZippedServerFile = [](const std::string& name, const std::string& folder,
+                                    const std::atomic<bool>* cancel) {
+        FetchedArchive archive;
+        DownloadGuards guards;
+        guards.cancel = CancelToken(cancel, &WaitingBoxCancelled);
+        guards.unzip.onEntry = [&archive](const std::string& entry) { archive.Landed.push_back(entry); };
+        const DownloadResult result = MainDownloadServerFile(name, folder, "", true, true, guards);
+        archive.Ok = result.ok();
+        archive.Refused = result.refused;
+        return archive;
+    };
 }
 
 void TControlForm::DisconnectChartWindows() {
