@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "database/data_file_cache.h"
+#include "database/event_records.h"
 #include "database/events46.h"
 #include "database/globals.h"
 #include "database/text_utils.h"
+#include "platform/sys/cp1255.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/record_file.h"
 #include "platform/sys/text_file.h"
@@ -25,6 +27,7 @@ using EventTexts = std::unordered_map<std::int32_t, std::string>;
 // A security's records in file order.
 using EventCodes = std::unordered_map<std::int32_t, std::vector<Events46Record>>;
 using Partners = std::unordered_map<std::int32_t, std::int32_t>;
+using FundCodes = std::unordered_map<std::int32_t, std::string>;
 
 template <class T>
 ParsedFileCache<T>& CacheOf() {
@@ -83,6 +86,18 @@ std::shared_ptr<const Partners> ReadPartners() {
     });
 }
 
+std::shared_ptr<const FundCodes> ReadFundCodes() {
+    return CacheOf<FundCodes>().get(DataFolder + kFundsFile, [](const FileStamp& stamp) {
+        auto codes = std::make_shared<FundCodes>();
+        for (const FundRecord& r : ReadRecords<FundRecord>(stamp.Path)) {
+            std::string code = IntToStr(r.SharesExposure);
+            if (r.ForexExposure != 0) code += Cp1255ToUtf8(std::string(1, r.ForexExposure));
+            codes->emplace(RecordNumber(r), std::move(code));
+        }
+        return std::shared_ptr<const FundCodes>(codes);
+    });
+}
+
 std::string FixedEventText(std::int32_t code) {
     switch (code) {
         case 301: return "נר ירוק מעל רצועה עליונה";
@@ -137,7 +152,12 @@ std::vector<Events46Record> GetSecurityEvents(std::int32_t number) {
     return it == codes->end() ? std::vector<Events46Record>{} : it->second;
 }
 
-std::string GetFundShortCode(std::int32_t) { return ""; }
+std::string GetFundShortCode(std::int32_t number) {
+    const auto codes = ReadFundCodes();
+    if (!codes) return "";
+    const auto it = codes->find(number);
+    return it == codes->end() ? std::string() : it->second;
+}
 
 std::int32_t FindArbitragePartner(std::int32_t number) {
     const auto partners = ReadPartners();
