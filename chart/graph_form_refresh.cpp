@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLabel>
 #include <cmath>
+#include <limits>
 
 #include "chart/graph_form.h"
 #include "chart/graph_form_hooks.h"
@@ -18,6 +19,7 @@
 #include "database/settings_record.h"
 #include "database/text_utils.h"
 #include "database/ticker_values.h"
+#include "engine/aggregation.h"
 #include "engine/canvas_primitives.h"
 #include "engine/stock_graph.h"
 #include "platform/ui/canvas.h"
@@ -115,9 +117,12 @@ void TGraphForm::Update_LastBar() {
     c.Period = PeriodName.empty() ? "DAYS" : PeriodName;
     c.Group = Security.Group;
     c.Subtype = Security.Subtype;
-    c.WeekStart = g.WeekStartDay();
+    c.WeekStart = WeekStartFor(Security.Group, Security.Subtype);
     c.Building = Building != 0;
-    MergeBar last{g.LastBarDate(), g.LastOpen(), g.LastHigh(), g.LastLow(), g.LastClose(), g.LastVolume()};
+    // The merge sets the open only when it takes the quote's; an open it leaves
+    // stays unknown here and unchanged in the series.
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
+    MergeBar last{g.LastBarDate(), unknown, g.LastHigh(), g.LastLow(), g.LastClose(), g.LastVolume()};
     const MergeBar before = last;
     // 7. The merge works on prices; a percent chart goes back to prices first.
     const bool percent = !Building && ScaleMode == 1;
@@ -125,10 +130,10 @@ void TGraphForm::Update_LastBar() {
     if (!out.Applied) return;
     if (percent) g.RestorePrices();
     if (out.NewBar) g.AppendBar();
-    if (out.NewBar || !(last.Date == before.Date && last.Open == before.Open && last.High == before.High &&
+    if (out.NewBar || !(last.Date == before.Date && std::isnan(last.Open) && last.High == before.High &&
                         last.Low == before.Low && last.Close == before.Close && last.Volume == before.Volume)) {
         g.SetLastBarDate(last.Date);
-        g.SetLastOpen(last.Open);
+        if (!std::isnan(last.Open)) g.SetLastOpen(last.Open);
         g.SetLastHigh(last.High);
         g.SetLastLow(last.Low);
         g.SetLastClose(last.Close);

@@ -154,9 +154,6 @@ public:
     double LastHigh() const { return High[Slot(Count)]; }
     double LastLow() const { return Low[Slot(Count)]; }
     std::int64_t LastVolume() const { return Volume[Slot(Count)]; }
-    double LastOpen() const { return Open[Slot(Count)]; }
-    // The day of week (1 Sunday) on which the series' weeks start.
-    std::uint8_t WeekStartDay() const { return WeekStart; }
     double LastVisibleClose() const { return Close[Slot(LastVisibleBar)]; }
     double CloseAt(std::int32_t bar) const { return Close[Slot(bar)]; }
     double HighAt(std::int32_t bar) const { return High[Slot(bar)]; }
