@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <atomic>
 #include <chrono>
@@ -12,7 +13,7 @@
 #include <thread>
 
 #include "chart/alert_rules.h"
-#include "chart/chart_mouse_fixture.h"
+#include "tests/chart/chart_mouse_fixture.h"
 #include "chart/graph_form_logic.h"
 #include "database/globals.h"
 #include "database/real_time_quote.h"

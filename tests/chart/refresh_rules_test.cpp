@@ -9,6 +9,9 @@
 namespace kvt {
 namespace {
 
+using test::DataFolderScope;
+using test::TempFolder;
+
 // March 2026: the 5th is a Thursday, the 8th a Sunday.
 TDateTime Mar(int day) { return EncodeDate(2026, 3, day); }
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <memory>
 
 #include "chart/graph_form_hooks.h"
@@ -191,9 +192,9 @@ TEST_F(PaletteTest, TypedPeriods) {
         dialogs_->answerText(std::string(c.typed));
         palette->PU_EnterEditClick();
         EXPECT_EQ(TechToolsParams.*c.field, c.expected);
+        if (std::string(c.target) == "SSTOC") EXPECT_EQ(palette->StochLabel->text(), "8");
         dialogs_->texts.clear();
     }
-    EXPECT_EQ(palette->StochLabel->text(), "8");
 }
 
 TEST_F(PaletteTest, OscillatorButtons) {
