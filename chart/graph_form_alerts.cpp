@@ -174,6 +174,7 @@ void TGraphForm::BuildAlertsBox() {
         b->SetCaption(Q(caption));
         b->SetFrameStyle(TFrameStyle::fsRegular);
         b->setFixedHeight(20);
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(Q(caption)) + 12);
         if (hint) b->setToolTip(Q(hint));
         b->OnClick = [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); };
         line->addWidget(b);

@@ -29,6 +29,9 @@ TEST_F(ChartShots, PaletteBesideAChartAndTheAlertsBox) {
     TTechnicalToolsForm palette;
     ChartHooks.ShowActiveChart = [f] { f->FormShow(); };
     ActiveChartId = f->Hint();
+    // The periods a general settings file would give.
+    f->ChartIndicators.RsiDays = 14;
+    f->ChartIndicators.StocDays = 14;
     f->Init_Current_Params();
     palette.show();
     palette.ToggleBox(TTechnicalToolsForm::Box::RsiCB);
