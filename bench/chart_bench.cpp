@@ -8,7 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPainter>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,6 +19,8 @@
 #include "bench/bench_folder.h"
 #include "chart/chart_settings_file.h"
 #include "chart/graph_form.h"
+#include "chart/graph_form_hooks.h"
+#include "chart/technical_tools_form.h"
 #include "database/color_themes.h"
 #include "database/globals.h"
 #include "database/master_table.h"
@@ -29,6 +33,7 @@
 #include "platform/sys/text_file.h"
 #include "tools/fixtures/demo_folder.h"
 #include "workspace/drawing_tool_state.h"
+#include "workspace/main_window_state.h"
 
 namespace {
 
@@ -347,5 +352,88 @@ void BM_SaveGif1280x900(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(kvt::FileSize(file));
 }
 BENCHMARK(BM_SaveGif1280x900)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// ---- refresh and the technical-tools palette ----
+
+// One refresh cycle of 25 open daily charts: each tick finds a quote that differs
+// from its chart's last bar, merges it and repaints.
+void BM_RefreshCycle25Charts(benchmark::State& state) {
+    EnsureApplication();
+    DemoData::Get();
+    WriteGeneralSettings({"SHOW VOLUMES=1", "MA1=1", "MA1 DAYS=20", "RSI=1", "RSI DAYS=14"});
+    std::vector<std::unique_ptr<kvt::TGraphForm>> charts;
+    const auto tables = kvt::MasterTablesSnapshot();
+    for (std::int32_t i = 1; i <= tables->SecurityCount && charts.size() < 25; ++i) {
+        const kvt::SecurityRecord& s = tables->Securities[static_cast<std::size_t>(i)];
+        if (s.Group != 2 || kvt::FileSize(kvt::GetHistoryFileName(s)) < 25 * 400) continue;
+        auto form = OpenChart(s);
+        if (form->Graph) charts.push_back(std::move(form));
+    }
+    if (charts.size() < 25) {
+        state.SkipWithError("25 charts expected");
+        return;
+    }
+    kvt::AutoUpdateOn = 1;
+    double step = 0;
+    for (auto _ : state) {
+        // The day's quote moved: the last close differs from it by a step.
+        state.PauseTiming();
+        step += 0.01;
+        for (auto& c : charts) c->Graph->SetLastClose(c->Graph->LastClose() + step);
+        state.ResumeTiming();
+        for (auto& c : charts) c->UpdateGraphTimerTimer();
+    }
+    kvt::AutoUpdateOn = 0;
+    state.counters["charts"] = static_cast<double>(charts.size());
+}
+BENCHMARK(BM_RefreshCycle25Charts)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The rebuild of a 5-minute intraday chart after its tick file's stamp changed.
+void BM_IntradayRebuildAfterStampChange(benchmark::State& state) {
+    EnsureApplication();
+    DemoData::Get();
+    WriteGeneralSettings({"SHOW VOLUMES=1"});
+    kvt::SecurityRecord index = kvt::FindSecurity("", 0, 1334, "", 1);
+    index.SectorCode.set("IndayV");
+    index.Group = 7;
+    index.IndexCode = 5;
+    index.Name.set("Inday 5m | " + index.Name.str());
+    auto form = OpenChart(index);
+    if (!form->Graph || !form->IsIntraday) {
+        state.SkipWithError("intraday chart expected");
+        return;
+    }
+    // The whole loaded range in view (up to ten days).
+    form->FromDate = form->Graph->FirstDate();
+    kvt::AutoUpdateOn = 1;
+    for (auto _ : state) {
+        form->DataFileStamp = -1;  // the watched file changed since the last build
+        form->UpdateGraphTimerTimer();
+    }
+    kvt::AutoUpdateOn = 0;
+    state.counters["bars"] = form->Graph->BarCount();
+    state.counters["days"] = std::floor(form->Graph->EndDate()) - std::floor(form->Graph->FirstDate()) + 1;
+}
+BENCHMARK(BM_IntradayRebuildAfterStampChange)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A palette status update (an average's period stepped) with the active chart's redraw.
+void BM_PaletteStatusUpdateWithRedraw(benchmark::State& state) {
+    EnsureApplication();
+    const DemoData& data = DemoData::Get();
+    WriteGeneralSettings(kFivePanes);
+    auto form = OpenChart(data.share());
+    kvt::TTechnicalToolsForm palette;
+    kvt::ActiveChartId = form->Hint();
+    kvt::ChartHooks.ShowActiveChart = [&form] { form->FormShow(); };
+    palette.MaBoxes[1]->setChecked(true);
+    palette.RepeatCode = "MA2+";
+    for (auto _ : state) {
+        palette.RepeatCounter = 0;  // every tick a step
+        palette.MaTimerTimer();
+    }
+    kvt::ChartHooks.ShowActiveChart = nullptr;
+    state.counters["ma2"] = kvt::TechToolsParams.Ma2Days;
+}
+BENCHMARK(BM_PaletteStatusUpdateWithRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

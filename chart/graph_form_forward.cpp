@@ -1,7 +1,5 @@
-// Entry points of the chart window that its other parts fill in: the refresh and
-// real-time timers, news markers, in-chart alerts, the line popup's alerts and the
-// technical stock report. Each does nothing yet, so that the build and the drawing
-// pass can call them in their places. Also the lookups of the price database and
+// The technical stock report, an entry point that does nothing yet, so that the
+// menus can call it in its place. Also the lookups of the price database and
 // the trend power of the last visible bar.
 #include "chart/graph_form.h"
 
@@ -11,19 +9,6 @@
 #include "engine/tool_store.h"
 
 namespace kvt {
-
-// Refresh (periodic and real-time).
-void TGraphForm::Load_IndayFile() {}
-void TGraphForm::Update_LastBar() {}
-void TGraphForm::UpdateGraphTimerTimer() {}
-void TGraphForm::Rt2009TimerTimer() {}
-void TGraphForm::DataNews_Show() {}
-TDateTime TGraphForm::DataNews_Exists(TDateTime) { return 0; }
-
-// In-chart alerts.
-void TGraphForm::Check_InnerAlerts() {}
-void TGraphForm::PUL_AlertUpClick() {}
-void TGraphForm::PUL_AlertDownClick() {}
 
 // Technical stock report.
 void TGraphForm::Show_Stock_Report() {}
