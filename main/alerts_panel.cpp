@@ -20,7 +20,7 @@
 #include "main/alert_sound.h"
 #include "main/click_label.h"
 #include "main/control_form.h"
-#include "main/folder_lists.h"
+#include "database/folder_lists.h"
 #include "main/portfolio_alerts.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"

@@ -31,7 +31,7 @@
 #include "main/about_box.h"
 #include "main/click_label.h"
 #include "main/clip_row.h"
-#include "main/folder_lists.h"
+#include "database/folder_lists.h"
 #include "main/mdi_children.h"
 #include "main/screen_layouts.h"
 #include "main/search_boxes.h"
@@ -102,6 +102,7 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
     WireQuickOpen();
     ConnectChartWindows();
     ConnectUpdateWindow();
+    ConnectScannerWindows();
     MainConnectionClosedHook = &TControlForm::AdvHttp1ClosingConnection;
     connect(&AutoUpdate_Timer, &QTimer::timeout, this, [this] { RunHandler([this] { AutoUpdate_TimerTimer(); }); });
     connect(&VelcartaPlus_Timer, &QTimer::timeout, this,
@@ -111,6 +112,7 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
 
 TControlForm::~TControlForm() {
     DisconnectUpdateWindow();
+    DisconnectScannerWindows();
     DisconnectChartWindows();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/string_grid.h"
 
+#include "platform/sys/sort_keys.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -22,30 +24,6 @@ const std::vector<std::string> kNoRow;
 const QImage kNoPicture;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// A cell's text as a number for sorting: blanks around, thousands commas and a
-// trailing "%" are allowed.
-bool SortNumber(const std::string& text, double& out) {
-    std::string t;
-    t.reserve(text.size());
-    for (char c : text)
-        if (c != ',') t.push_back(c);
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    if (!t.empty() && t.back() == '%') t.pop_back();
-    return TryStrToFloat(t, out) && std::isfinite(out);
-}
-
-// Byte order of UTF-8 (code point order) with ASCII letters folded.
-int CompareText(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 // Opens a pick list where the grid's callback asks for one, else a line editor.
 class GridDelegate : public QStyledItemDelegate {
@@ -117,6 +95,8 @@ void StringTableModel::SetColCount(int n) {
         for (auto& row : cells_) row.resize(static_cast<std::size_t>(n));
         for (auto& row : pictures_)
             if (row.size() > static_cast<std::size_t>(n)) row.resize(static_cast<std::size_t>(n));
+        for (auto& row : checks_)
+            if (row.size() > static_cast<std::size_t>(n)) row.resize(static_cast<std::size_t>(n));
         fixedCols_ = std::min(fixedCols_, n);
     });
 }
@@ -128,6 +108,7 @@ void StringTableModel::SetRowCount(int n) {
     const auto resize = [&] {
         cells_.resize(static_cast<std::size_t>(n), std::vector<std::string>(static_cast<std::size_t>(cols_)));
         pictures_.resize(static_cast<std::size_t>(n));
+        checks_.resize(static_cast<std::size_t>(n));
         fixedRows_ = std::min(fixedRows_, n);
     };
     // Rows added or removed below the fixed rows are told as such, so the view keeps
@@ -195,6 +176,8 @@ void StringTableModel::SetBodyRows(std::vector<std::vector<std::string>> rows) {
         }
         pictures_.resize(static_cast<std::size_t>(fixedRows_));
         pictures_.resize(cells_.size());
+        checks_.resize(static_cast<std::size_t>(fixedRows_));
+        checks_.resize(cells_.size());
     });
 }
 
@@ -203,6 +186,7 @@ void StringTableModel::ClearCells() {
         for (auto& row : cells_)
             for (auto& cell : row) cell.clear();
         for (auto& row : pictures_) row.clear();
+        for (auto& row : checks_) row.clear();
     });
 }
 
@@ -221,6 +205,23 @@ void StringTableModel::SetCellPicture(int col, int row, QImage picture) {
     if (updateDepth_ > 0 || row < fixedRows_ || col < fixedCols_) return;
     const QModelIndex at = index(row - fixedRows_, col - fixedCols_);
     emit dataChanged(at, at, {Qt::DecorationRole});
+}
+
+CellCheck StringTableModel::CellCheckBox(int col, int row) const {
+    if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return CellCheck::None;
+    const auto& checks = checks_[static_cast<std::size_t>(row)];
+    return static_cast<std::size_t>(col) < checks.size() ? checks[static_cast<std::size_t>(col)] : CellCheck::None;
+}
+
+void StringTableModel::SetCellCheckBox(int col, int row, CellCheck state) {
+    if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return;
+    auto& checks = checks_[static_cast<std::size_t>(row)];
+    if (state == CellCheck::None && static_cast<std::size_t>(col) >= checks.size()) return;
+    if (checks.size() <= static_cast<std::size_t>(col)) checks.resize(static_cast<std::size_t>(cols_), CellCheck::None);
+    checks[static_cast<std::size_t>(col)] = state;
+    if (updateDepth_ > 0 || row < fixedRows_ || col < fixedCols_) return;
+    const QModelIndex at = index(row - fixedRows_, col - fixedCols_);
+    emit dataChanged(at, at, {Qt::CheckStateRole});
 }
 
 void StringTableModel::BeginUpdate() {
@@ -256,19 +257,23 @@ void StringTableModel::SortBody(int col, SortDirection direction) {
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (descending) std::swap(a, b);
         if (numeric) return values[a] < values[b];
-        return CompareText(text(a), text(b)) < 0;
+        return CompareSortText(text(a), text(b)) < 0;
     });
     emit layoutAboutToBeChanged();
     std::vector<std::vector<std::string>> sorted;
     std::vector<std::vector<QImage>> sortedPictures;
+    std::vector<std::vector<CellCheck>> sortedChecks;
     sorted.reserve(order.size());
     sortedPictures.reserve(order.size());
+    sortedChecks.reserve(order.size());
     for (std::size_t i : order) {
         sorted.push_back(std::move(cells_[static_cast<std::size_t>(fixedRows_) + i]));
         sortedPictures.push_back(std::move(pictures_[static_cast<std::size_t>(fixedRows_) + i]));
+        sortedChecks.push_back(std::move(checks_[static_cast<std::size_t>(fixedRows_) + i]));
     }
     std::move(sorted.begin(), sorted.end(), first);
     std::move(sortedPictures.begin(), sortedPictures.end(), pictures_.begin() + fixedRows_);
+    std::move(sortedChecks.begin(), sortedChecks.end(), checks_.begin() + fixedRows_);
     emit layoutChanged();
 }
 
@@ -286,6 +291,11 @@ QVariant StringTableModel::CellData(int col, int row, int role) const {
             const QImage& picture = CellPicture(col, row);
             if (picture.isNull()) return {};
             return picture;
+        }
+        case Qt::CheckStateRole: {
+            const CellCheck check = CellCheckBox(col, row);
+            if (check == CellCheck::None) return {};
+            return check == CellCheck::Checked ? Qt::Checked : Qt::Unchecked;
         }
         case Qt::BackgroundRole:
         case Qt::ForegroundRole: {
@@ -336,6 +346,10 @@ QVariant StringTableModel::headerData(int section, Qt::Orientation orientation, 
 Qt::ItemFlags StringTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int col = index.column() + fixedCols_, row = index.row() + fixedRows_;
+    // A tick box is ticked by the user only where the window lets the cell be edited.
+    if (CellCheckBox(col, row) != CellCheck::None && (!grid_->OnCanEditCell || grid_->OnCanEditCell(col, row)))
+        f |= Qt::ItemIsUserCheckable;
     if (grid_->EditingOn() &&
         (!grid_->OnCanEditCell || grid_->OnCanEditCell(index.column() + fixedCols_, index.row() + fixedRows_)))
         f |= Qt::ItemIsEditable;
@@ -343,8 +357,14 @@ Qt::ItemFlags StringTableModel::flags(const QModelIndex& index) const {
 }
 
 bool StringTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole) return false;
+    if (!index.isValid()) return false;
     const int col = index.column() + fixedCols_, row = index.row() + fixedRows_;
+    if (role == Qt::CheckStateRole) {
+        if (CellCheckBox(col, row) == CellCheck::None) return false;
+        SetCellCheckBox(col, row, value.toInt() == Qt::Checked ? CellCheck::Checked : CellCheck::Unchecked);
+        return true;
+    }
+    if (role != Qt::EditRole) return false;
     SetCell(col, row, value.toString().toStdString());
     if (grid_->OnCellsChanged) grid_->OnCellsChanged(col, row);
     return true;

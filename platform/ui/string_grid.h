@@ -32,6 +32,8 @@ namespace kvt {
 
 enum class GridEditor { Text, PickList };
 enum class SortDirection { Ascending, Descending };
+// A cell's tick box: none, or one in either state.
+enum class CellCheck : signed char { None, Unchecked, Checked };
 
 // What the colour callback may set; an unset value keeps the grid's own colour.
 struct CellColors {
@@ -69,6 +71,10 @@ public:
     const QImage& CellPicture(int col, int row) const;
     // A null image removes the cell's picture; a write outside the grid is ignored.
     void SetCellPicture(int col, int row, QImage picture);
+    // The tick box of a cell (None outside the grid); boxes belong to their row as
+    // pictures do.
+    CellCheck CellCheckBox(int col, int row) const;
+    void SetCellCheckBox(int col, int row, CellCheck state);
 
     // While an update is open, writes tell the view nothing; the close tells it once.
     void BeginUpdate();
@@ -94,6 +100,7 @@ private:
     std::vector<std::vector<std::string>> cells_;  // [row][col], whole grid
     // [row][col] beside cells_; a row without pictures holds an empty vector.
     std::vector<std::vector<QImage>> pictures_;
+    std::vector<std::vector<CellCheck>> checks_;  // as pictures_
     int cols_ = 0;
     int fixedRows_ = 0;
     int fixedCols_ = 0;
@@ -125,6 +132,8 @@ public:
     void ClearCells() { model_->ClearCells(); }
     const QImage& CellPicture(int col, int row) const { return model_->CellPicture(col, row); }
     void SetCellPicture(int col, int row, QImage picture) { model_->SetCellPicture(col, row, std::move(picture)); }
+    CellCheck CellCheckBox(int col, int row) const { return model_->CellCheckBox(col, row); }
+    void SetCellCheckBox(int col, int row, CellCheck state) { model_->SetCellCheckBox(col, row, state); }
     void BeginUpdate() { model_->BeginUpdate(); }
     void EndUpdate() { model_->EndUpdate(); }
 

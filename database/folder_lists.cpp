@@ -1,4 +1,4 @@
-#include "main/folder_lists.h"
+#include "database/folder_lists.h"
 
 #include "platform/sys/cp1255.h"
 #include "platform/sys/paths.h"
