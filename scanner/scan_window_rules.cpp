@@ -298,13 +298,13 @@ bool InRanges(std::int32_t code, std::initializer_list<std::pair<int, int>> rang
 }
 constexpr const char* kPeriods[3] = {"DAYS", "WEEKS", "MONTHS"};
 constexpr const char* kPages[3] = {"Daily", "Weekly", "Monthly"};
-// The spellings of the monthly boxes that the form gives a capital O.
+// The monthly controls that the form spells with a capital O.
 std::string FilterBox(const char* stem, int page, const char* suffix) {
-    std::string p = kPages[page];
-    if (page == 2 && (std::string_view(stem) == "MAFilter" || std::string_view(stem) == "BolFilter" ||
-                      std::string_view(stem) == "StochasticsFilter"))
-        p = "MOnthly";
-    return std::string(stem) + "_" + p + suffix;
+    std::string name = std::string(stem) + "_" + kPages[page] + suffix;
+    for (const char* odd : {"MAFilter_Monthly_CB", "BolFilter_Monthly_Cb", "StochasticsFilter_Monthly_Cb",
+                            "BolFilter_Monthly_Param"})
+        if (name == odd) return std::string(stem) + "_MOnthly" + suffix;
+    return name;
 }
 }  // namespace
 

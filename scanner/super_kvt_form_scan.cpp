@@ -318,7 +318,7 @@ void TSuperKvtForm::DownloadButClick() {
     // 4.
     if (IntradayScannerMode == 0) {
         mainArrived = fetch("blist/" + date + "_blist48", blist, "", true, true);
-        fetch(SiteBaseUrl() + "user/ver4kvt/Events46.kvt", "", DataFolder + "Database/Days/Events46.kvt", false, false);
+        fetch(SiteBaseUrl.get() + "user/ver4kvt/Events46.kvt", "", DataFolder + "Database/Days/Events46.kvt", false, false);
         if (CheckBox("TsoaCB")->isChecked()) {
             fetch("TsoaTable2017.kvt", DataFolder + "Database", "", true, true);
             fetch("FundsFull.kvt", DataFolder + "Database", "", true, true);

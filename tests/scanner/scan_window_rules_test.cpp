@@ -5,6 +5,7 @@
 #include "database/dates.h"
 #include "platform/sys/date_time.h"
 #include "tests/support/temp_folder.h"
+#include <cmath>
 #include "tools/fixtures/event_files.h"
 
 namespace kvt {
@@ -54,7 +55,7 @@ TEST(ScanWindowRules, RangesTakeTheTrueMinimumAndMaximumOfTheNonZeroValues) {
 }
 
 TEST(ScanWindowRules, BondFileGivesRatingsOnceAndRanges) {
-    TempFolder folder;
+    test::TempFolder folder;
     std::vector<fixtures::BondEntry> bonds;
     for (int i = 0; i < 50; ++i) bonds.push_back({.Number = 100 + i, .Coupon = 0, .MaalotRating = "AA", .MidroogRating = ""});
     bonds[1].Coupon = 3.5;
@@ -78,8 +79,8 @@ TEST(ScanWindowRules, BondFileGivesRatingsOnceAndRanges) {
 }
 
 TEST(ScanWindowRules, LatestBondFileLooksBackTwoDaysOnly) {
-    TempFolder folder;
-    DataFolderScope scope(folder.path());
+    test::TempFolder folder;
+    test::DataFolderScope scope(folder.path());
     const TDateTime today = EncodeDate(2026, 12, 10);
     const std::vector<fixtures::BondEntry> one{{.Number = 1}};
     ASSERT_TRUE(fixtures::WriteBondFile(folder.path(), static_cast<std::int32_t>(today) - 3, one));

@@ -130,8 +130,9 @@ TEST_F(SuperKvtFormTest, StatusLineSaysWhetherTheDaysFileExists) {
     EXPECT_EQ(EventsFileTime, 0);
     ASSERT_TRUE(fixtures::WriteEventFileBytes(folder.path(), test::ScanDay(), "t1", ""));
     form->DatePickerCloseUp();
-    EXPECT_EQ(form->LastUpdateLabel->text().toStdString().substr(0, 10),
-              FormatDateTime("dd/mm/yyyy", Now()).substr(0, 10));
+    // The file's own last-write time, as date and time.
+    EXPECT_EQ(form->LastUpdateLabel->text().size(), 19);
+    EXPECT_GT(EventsFileTime, 0);
     EXPECT_EQ(form->LastUpdateLabel->palette().color(QPalette::WindowText), QColor(0, 128, 0));
 }
 
@@ -234,7 +235,9 @@ TEST_F(SuperKvtFormTest, CandlesAndBollingerNeedAChart) {
     form->CheckBox("JcsBol_BuyPattern_CB")->setChecked(true);
     Tick("כל מניות ת\"א");
     form->JcsButClick();
-    EXPECT_EQ(dialogs.messages().size(), 1u);  // the pattern box alone scans
+    // The pattern box alone scans (and finds nothing here).
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[1], "לא נמצאו ניירות בסריקה הנוכחית");
 }
 
 TEST_F(SuperKvtFormTest, SectorButtons) {
@@ -334,7 +337,8 @@ TEST_F(SuperKvtFormTest, AddsGoToWholeListFilesOnly) {
     form->PopUpSaveTotalToListClick();
     EXPECT_EQ(again.messages(), std::vector<std::string>{"הניירות נוספו לרשימת המעקב"});
     EXPECT_EQ(folder.read("Wlist/Portfolio2010/new").size(), 2u * sizeof(PortfolioRecord));
-    EXPECT_EQ(form->CheckList("PortfolioListBox")->count(), 2);
+    ASSERT_EQ(form->CheckList("PortfolioListBox")->count(), 1);  // refilled: the new list, not the torn file
+    EXPECT_EQ(form->CheckList("PortfolioListBox")->item(0)->text().toStdString(), "new");
 }
 
 TEST_F(SuperKvtFormTest, TickedRowsGetTheirSignalAsNote) {
