@@ -141,6 +141,8 @@ void TSuperKvtForm::FillResultsGrid() {
 
 void TSuperKvtForm::ApplyColumnWidths(const std::array<int, kScanColumns>& widths) {
     SizeColumnsToTexts(ResultsList, 15);
+    // The code column also holds its tick box.
+    ResultsList->SetColWidths(9, ResultsList->ColWidths(9) + 20);
     for (int c = 0; c < kScanColumns; ++c)
         if (widths[static_cast<std::size_t>(c)] != kAutoColumnWidth)
             ResultsList->SetColWidths(c, widths[static_cast<std::size_t>(c)]);

@@ -96,8 +96,8 @@ protected:
     }
     int ScannerCount() const { return static_cast<int>(ScannerWindows().size()); }
 
-    TempFolder folder;
-    DataFolderScope scope{folder.path()};
+    test::TempFolder folder;
+    test::DataFolderScope scope{folder.path()};
     TDateTime formerNow = 0;
     std::unique_ptr<TControlForm> form;
     std::vector<std::string> fetched;
