@@ -716,8 +716,10 @@ private:
     // (main/scanner_window_link.cpp); the destructor clears them.
     void ConnectScannerWindows();
     void DisconnectScannerWindows();
-    // A new scanner window in the MDI area, set up (main/scanner_window_link.cpp).
+    // A new scanner window in the MDI area, set up and shown on its daily or
+    // intraday page (main/scanner_window_link.cpp).
     TSuperKvtForm* OpenScannerWindow();
+    void OpenScannerOnPage(bool intradayPage, std::uint8_t intradayMode);
     void BuildComCheckPanel();
 
     QWidget* ClientArea = nullptr;

@@ -60,32 +60,19 @@ TSuperKvtForm* TControlForm::OpenScannerWindow() {
 }
 
 // Every scanner command makes a new window; none while a chart's data downloads.
-void TControlForm::M_More_SuperKvtClick() {
+void TControlForm::OpenScannerOnPage(bool intradayPage, std::uint8_t intradayMode) {
     if (MainDownloadBusy) return;
     ShowStatusMessage("המתן לטעינת נתוני הסורק ופתיחתו");
     TSuperKvtForm* form = OpenScannerWindow();
-    IntradayScannerMode = 0;
+    IntradayScannerMode = intradayMode;
     form->parentWidget()->show();
-    form->PageControl->setCurrentWidget(form->TabSheetRegularScanner);
+    // The intraday page's show handler sets the intraday mode.
+    form->PageControl->setCurrentWidget(intradayPage ? form->TabSheetIndayScanner : form->TabSheetRegularScanner);
 }
 
-void TControlForm::M_More_SuperKvtIndayClick() {
-    if (MainDownloadBusy) return;
-    ShowStatusMessage("המתן לטעינת נתוני הסורק ופתיחתו");
-    TSuperKvtForm* form = OpenScannerWindow();
-    IntradayScannerMode = 0;
-    form->parentWidget()->show();
-    form->PageControl->setCurrentWidget(form->TabSheetIndayScanner);
-}
-
-void TControlForm::Pu_SorekIndClick() {
-    if (MainDownloadBusy) return;
-    ShowStatusMessage("המתן לטעינת נתוני הסורק ופתיחתו");
-    TSuperKvtForm* form = OpenScannerWindow();
-    form->parentWidget()->show();
-    IntradayScannerMode = 1;
-    form->PageControl->setCurrentWidget(form->TabSheetIndayScanner);
-}
+void TControlForm::M_More_SuperKvtClick() { OpenScannerOnPage(false, 0); }
+void TControlForm::M_More_SuperKvtIndayClick() { OpenScannerOnPage(true, 0); }
+void TControlForm::Pu_SorekIndClick() { OpenScannerOnPage(true, 1); }
 
 void TControlForm::TB_ShortEventsButClick() {
     if (MainDownloadBusy) return;
