@@ -102,6 +102,7 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
     WireQuickOpen();
     ConnectChartWindows();
     ConnectUpdateWindow();
+    ConnectScannerWindows();
     MainConnectionClosedHook = &TControlForm::AdvHttp1ClosingConnection;
     connect(&AutoUpdate_Timer, &QTimer::timeout, this, [this] { RunHandler([this] { AutoUpdate_TimerTimer(); }); });
     connect(&VelcartaPlus_Timer, &QTimer::timeout, this,
@@ -111,6 +112,7 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
 
 TControlForm::~TControlForm() {
     DisconnectUpdateWindow();
+    DisconnectScannerWindows();
     DisconnectChartWindows();
 }
 

@@ -57,6 +57,7 @@ class StringGrid;
 class TonePlayer;
 struct GridCellLook;
 class TTransparentButton;
+class TSuperKvtForm;
 enum class Arrangement;
 struct SecurityRecord;
 
@@ -711,6 +712,14 @@ private:
     // (main/update_window_link.cpp); the destructor clears them.
     void ConnectUpdateWindow();
     void DisconnectUpdateWindow();
+    // Sets the hooks through which the scanner windows reach this window
+    // (main/scanner_window_link.cpp); the destructor clears them.
+    void ConnectScannerWindows();
+    void DisconnectScannerWindows();
+    // A new scanner window in the MDI area, set up and shown on its daily or
+    // intraday page (main/scanner_window_link.cpp).
+    TSuperKvtForm* OpenScannerWindow();
+    void OpenScannerOnPage(bool intradayPage, std::uint8_t intradayMode);
     void BuildComCheckPanel();
 
     QWidget* ClientArea = nullptr;

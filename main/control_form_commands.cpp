@@ -50,11 +50,7 @@ void TControlForm::M_More_ArbiClick() { Open_Wlist_Form(4); }
 void TControlForm::M_More_RelativeClick() {}
 void TControlForm::M_More_ReturnsClick() {}
 void TControlForm::M_More_FundsClick() {}
-// A new scanner window on its daily or intraday page, or running the short-events scan.
-void TControlForm::M_More_SuperKvtClick() {}
-void TControlForm::M_More_SuperKvtIndayClick() {}
-void TControlForm::Pu_SorekIndClick() {}
-void TControlForm::TB_ShortEventsButClick() {}
+// The scanner commands: main/scanner_window_link.cpp.
 // Runs one of the six saved scans of the opening panel.
 void TControlForm::OpenScnClick(int) {}
 // The options window: main/maof_window.cpp.
