@@ -7,6 +7,8 @@
 #include "chart/graph_form.h"
 
 #include "chart/chart_commands.h"
+#include "chart/stk_report_form.h"
+#include "platform/sys/number_format.h"
 #include "database/event_lookups.h"
 #include "engine/stock_graph.h"
 #include "engine/tool_store.h"
@@ -58,8 +60,22 @@ void TGraphForm::Pu_AddToWListClick() {}
 void TGraphForm::Pu_AddToPortClick() {}
 void TGraphForm::PUL_EnterPortfolioClick() {}
 
-// Technical stock report.
-void TGraphForm::Show_Stock_Report() {}
+// Technical stock report: a new window for every request, freed when closed.
+void TGraphForm::Show_Stock_Report() {
+    auto* report = new TStkReportForm();
+    StockReportArgs args;
+    args.Number = Security.Number;
+    args.Group = Security.Group;
+    args.Subtype = Security.Subtype;
+    std::int32_t sector = 0;
+    args.SectorCode = TryStrToInt(Security.SectorCode.str(), sector) ? sector : 0;
+    args.IndexCode = Security.IndexCode;
+    args.ForeignSectorCode = Security.ForeignSectorCode;
+    args.ClassByte = Security.Class;
+    args.Title = ChartTitle;
+    report->show();
+    report->BuildReport(args);
+}
 
 // Stored drawing tools and the tool file.
 void TGraphForm::Delete_Computed_Levels() {}

@@ -101,6 +101,7 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
     BuildWindow();
     WireQuickOpen();
     ConnectChartWindows();
+    ConnectPFWindows();
     ConnectUpdateWindow();
     MainConnectionClosedHook = &TControlForm::AdvHttp1ClosingConnection;
     connect(&AutoUpdate_Timer, &QTimer::timeout, this, [this] { RunHandler([this] { AutoUpdate_TimerTimer(); }); });
@@ -112,6 +113,7 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
 TControlForm::~TControlForm() {
     DisconnectUpdateWindow();
     DisconnectChartWindows();
+    DisconnectPFWindows();
 }
 
 void TControlForm::Load_Options() { LoadOptions(); }

@@ -60,8 +60,7 @@ void TControlForm::TB_ShortEventsButClick() {}
 void TControlForm::OpenScnClick(int) {}
 // The options window.
 void TControlForm::M_More_MaofClick() {}
-// A new Point & Figure window.
-void TControlForm::PF_GraphClick() {}
+// A new Point & Figure window: main/pf_window_wiring.cpp.
 // The chart chooser and the settings window: main/control_form_settings_commands.cpp.
 // The update window and the database check: main/update_window_link.cpp.
 // The real-time window on its quotes, news or calculator page.
