@@ -358,9 +358,16 @@ void TPFForm::LoadSecurity(const SecurityRecord& record) {
     const std::string name = record.Name.str();
     setWindowTitle(Q("Point & Figure : " + name));
     setToolTip(Q(name + "-" + IntToStr(record.Subtype)));
-    GraphSelectCombo->setEditable(true);
-    GraphSelectCombo->setEditText(Q(name));
-    GraphSelectCombo->setEditable(false);
+    {
+        const QSignalBlocker block(GraphSelectCombo);
+        const QString listed = Q(PFListText(record));
+        int index = GraphSelectCombo->findText(listed);
+        if (index < 0) {
+            GraphSelectCombo->addItem(listed);
+            index = GraphSelectCombo->count() - 1;
+        }
+        GraphSelectCombo->setCurrentIndex(index);
+    }
     SymbolCombo->setEditText(Q(record.Symbol.str()));
 }
 

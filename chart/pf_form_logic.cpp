@@ -157,8 +157,14 @@ void MultiplySeries(PriceSeries& series, const std::string& multiplier) {
     }
 }
 
-bool PFCanMultiplyBy10(double multiplier, double lastClose) { return multiplier <= 10000 && lastClose <= 100000; }
-bool PFCanDivideBy10(double multiplier, double lastClose) { return multiplier >= 0.001 && lastClose >= 0.0001; }
+// The multiplier stays between 0.001 and 10000: a button that would pass a bound
+// does nothing (so "x 10" at 10000 and "/ 10" at 0.001 do nothing).
+bool PFCanMultiplyBy10(double multiplier, double lastClose) {
+    return multiplier * 10 <= 10000 * (1 + 1e-9) && lastClose <= 100000;
+}
+bool PFCanDivideBy10(double multiplier, double lastClose) {
+    return multiplier / 10 >= 0.001 * (1 - 1e-9) && lastClose >= 0.0001;
+}
 
 // ---- Today's bar ----
 

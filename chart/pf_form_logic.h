@@ -45,7 +45,8 @@ std::optional<PFSettings> ReadPFSettingsFile(const std::string& path);
 std::string PFMultiplierRule(const SecurityRecord& security, double lastClose, const std::string& current);
 // Multiplies open, close, low and high unless the text is exactly "1" (or no number).
 void MultiplySeries(PriceSeries& series, const std::string& multiplier);
-// The "x 10" and "/ 10" buttons act only inside these bounds.
+// The "x 10" and "/ 10" buttons act only while the new multiplier stays within
+// 0.001 .. 10000 and the last close within 0.0001 .. 100000.
 bool PFCanMultiplyBy10(double multiplier, double lastClose);
 bool PFCanDivideBy10(double multiplier, double lastClose);
 

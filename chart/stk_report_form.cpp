@@ -160,6 +160,7 @@ void TStkReportForm::BuildPages() {
     Events_Grid->SetColCount(3);
     Events_Grid->SetRowCount(1);
     Events_Grid->hide();
+    Events_Grid->OnGetAlignment = [](int, int, Qt::Alignment& alignment) { alignment = Qt::AlignCenter; };
     technical->addRow("איתותים טכניים", Events_Grid);
     const auto statusGrid = [&](StringGrid*& grid, const char* caption, std::initializer_list<const char*> heads,
                                 std::initializer_list<const char*> rows) {
@@ -172,6 +173,7 @@ void TStkReportForm::BuildPages() {
         for (const char* h : heads) grid->SetCells(c++, 0, h);
         int r = 1;
         for (const char* t : rows) grid->SetCells(0, r++, t);
+        grid->OnGetAlignment = [](int, int, Qt::Alignment& alignment) { alignment = Qt::AlignCenter; };
         technical->addRow(QString::fromUtf8(caption), grid);
     };
     statusGrid(MaStatus_Grid, "סטטוס ממוצעים נעים", {"ממוצע", "חודשי", "שבועי", "יומי"}, {"5", "13", "26", "50", "200"});

@@ -23,14 +23,11 @@ namespace {
 class PFForm : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedFolder_ = DataFolder;
         savedNow_ = CurrentDateTime.load();
-        DataFolder = folder_.path();
         CurrentDateTime = EncodeDate(2024, 6, 12) + 0.5;
         PFHooks = PFReportHooks{};
     }
     void TearDown() override {
-        DataFolder = savedFolder_;
         CurrentDateTime = savedNow_;
         PFHooks = PFReportHooks{};
     }
@@ -44,8 +41,8 @@ protected:
     }
 
     test::TempFolder folder_;
+    test::DataFolderScope scope_{folder_.path()};
     DialogScript dialogs_;
-    std::string savedFolder_;
     TDateTime savedNow_ = 0;
 };
 

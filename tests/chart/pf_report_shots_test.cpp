@@ -16,18 +16,14 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/string_grid.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_shot.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/event_files.h"
 
 namespace kvt {
 namespace {
 
-void Save(QWidget& window, const char* name) {
-    const QByteArray folder = qgetenv("KVT_SHOT_DIR");
-    if (folder.isEmpty()) return;
-    QApplication::processEvents();
-    EXPECT_TRUE(window.grab().save(QString::fromLocal8Bit(folder) + "/" + name));
-}
+void Save(QWidget& window, const char* name) { test::SaveWindowShot(window, name); }
 
 class PFReportShots : public testing::Test {
 protected:

@@ -128,19 +128,16 @@ TEST(StockReport, DataPageTexts) {
 class StockReportForm : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = DataFolder;
         savedNow_ = CurrentDateTime.load();
-        DataFolder = folder_.path();
         CurrentDateTime = EncodeDate(2024, 6, 12) + 0.5;
         PFHooks = PFReportHooks{};
     }
     void TearDown() override {
-        DataFolder = saved_;
         CurrentDateTime = savedNow_;
         TickerValues.with([](TickerValueBlock& b) { b = {}; });
     }
     test::TempFolder folder_;
-    std::string saved_;
+    test::DataFolderScope scope_{folder_.path()};
     TDateTime savedNow_ = 0;
 };
 
@@ -156,7 +153,7 @@ TEST_F(StockReportForm, MissingFilesGiveEmptyLabelsAndTickerOverride) {
     args.Subtype = 1;
     args.Title = "ת״א 35";
     form.BuildReport(args);
-    EXPECT_FALSE(form.Events_Grid->isVisibleTo(&form));
+    EXPECT_TRUE(form.Events_Grid->isHidden());
     EXPECT_EQ(form.Label("CurrentLabel")->text().toStdString(), "1999.50");
     EXPECT_EQ(form.Label("ChangeLabel")->text().toStdString(), "1.25%");
     EXPECT_EQ(form.Label("Support_label")->text().toStdString(), "");
@@ -166,7 +163,7 @@ TEST_F(StockReportForm, MissingFilesGiveEmptyLabelsAndTickerOverride) {
 TEST_F(StockReportForm, EventsAndDataPagesFromTheDaysFiles) {
     const std::int32_t day = static_cast<std::int32_t>(EncodeDate(2024, 6, 12));
     ASSERT_TRUE(fixtures::WriteHistory(folder_.path(), 2, 604,
-                                       fixtures::MakeDailyBars(static_cast<std::int32_t>(EncodeDate(2020, 1, 1)), 1300, 20))
+                                       fixtures::MakeDailyBars(static_cast<std::int32_t>(EncodeDate(2021, 6, 1)), 700, 20))
                     .ok());
     fixtures::DayEventEntry e;
     e.Number = 604;
@@ -187,7 +184,7 @@ TEST_F(StockReportForm, EventsAndDataPagesFromTheDaysFiles) {
     args.Number = 604;
     args.Group = 2;
     form.BuildReport(args);
-    EXPECT_TRUE(form.Events_Grid->isVisibleTo(&form));
+    EXPECT_FALSE(form.Events_Grid->isHidden());
     EXPECT_EQ(form.Events_Grid->RowCount(), 2);
     EXPECT_EQ(form.Label("KvtIndexLabelM")->text().toStdString(), "75");
     EXPECT_EQ(form.LabelFont("KvtIndexLabelM"), clGreen);
@@ -204,7 +201,7 @@ TEST_F(StockReportForm, TruncatedFundFileAndEtfWithoutRecord) {
     args.Group = 6;
     args.ClassByte = 18;
     form.BuildReport(args);
-    EXPECT_TRUE(form.Label("KerenSalLabel")->isVisibleTo(&form));
+    EXPECT_FALSE(form.Label("KerenSalLabel")->isHidden());
     EXPECT_EQ(form.Label("Assets_Label")->text().toStdString(), "");
 }
 
@@ -214,8 +211,8 @@ TEST_F(StockReportForm, GroupThreeWithoutUsListingShowsNoPanel) {
     args.Number = 7000;
     args.Group = 3;
     form.BuildReport(args);
-    EXPECT_FALSE(form.UsFin_Panel->isVisibleTo(&form));
-    EXPECT_TRUE(form.Label("NoFinDataLabel")->isVisibleTo(&form));
+    EXPECT_TRUE(form.UsFin_Panel->isHidden());
+    EXPECT_FALSE(form.Label("NoFinDataLabel")->isHidden());
 }
 
 }  // namespace
