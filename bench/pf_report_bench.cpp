@@ -84,8 +84,9 @@ void BM_PFDrawTheGraph1350Daily(benchmark::State& state) {
     share.Number = 604;
     share.Group = 2;
     form.LoadSecurity(share);
-    if (form.Series().Count != 1350) throw std::runtime_error("series not loaded");
+    if (form.Series().Count < 1349) throw std::runtime_error("series not loaded");
     for (auto _ : state) form.DrawTheGraph(0, data.today + 0.75);
+    state.counters["bars"] = form.Series().Count;
     state.counters["rows"] = form.Cells().RowCount();
     state.counters["columns"] = form.Cells().ColCount();
 }

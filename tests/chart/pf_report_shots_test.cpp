@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPainter>
 #include <QTabWidget>
 
 #include "chart/pf_form.h"
@@ -99,6 +100,19 @@ TEST_F(PFReportShots, StockReportFirstAndTechnicalPages) {
     areas.AreaLowWeekly = 110;
     areas.AreaHighWeekly = 120;
     ASSERT_TRUE(fixtures::WriteBuySellAreaFile(folder_.path(), day, 2, std::span(&areas, 1)).ok());
+    // The data folder's trend pictures: a green rise, a red fall, a grey level.
+    const auto picture = [&](const char* file, QColor color, int dy) {
+        QImage image(14, 14, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setPen(QPen(color, 3));
+        p.drawLine(1, 7 + dy, 12, 7 - dy);
+        p.end();
+        ASSERT_TRUE(image.save(QString::fromStdString(folder_.file(file)), "BMP"));
+    };
+    picture("icon_trendup.bmp", Qt::darkGreen, 5);
+    picture("icon_trenddown.bmp", Qt::red, -5);
+    picture("icon_notrend.bmp", Qt::gray, 0);
     TStkReportForm form;
     form.resize(620, 760);
     form.show();
