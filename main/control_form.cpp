@@ -101,6 +101,7 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
     BuildWindow();
     WireQuickOpen();
     ConnectChartWindows();
+    ConnectPFWindows();
     ConnectUpdateWindow();
     ConnectScannerWindows();
     MainConnectionClosedHook = &TControlForm::AdvHttp1ClosingConnection;
@@ -114,6 +115,7 @@ TControlForm::~TControlForm() {
     DisconnectUpdateWindow();
     DisconnectScannerWindows();
     DisconnectChartWindows();
+    DisconnectPFWindows();
 }
 
 void TControlForm::Load_Options() { LoadOptions(); }

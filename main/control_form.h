@@ -52,6 +52,8 @@ class QWidget;
 
 namespace kvt {
 
+class TPFForm;
+
 class ClickLabel;
 class StringGrid;
 class TonePlayer;
@@ -705,6 +707,11 @@ private:
     // relay reaches them (main/chart_window_wiring.cpp); the destructor clears them.
     void ConnectChartWindows();
     void DisconnectChartWindows();
+    // The Point & Figure windows' and stock report's hooks (main/pf_window_wiring.cpp).
+    void ConnectPFWindows();
+    void DisconnectPFWindows();
+    // A new Point & Figure window as an MDI child at left 0.
+    TPFForm* CreatePFWindow(int top, int height);
     // Moves and sizes the chart windows by one of the arrangement rules
     // (main/window_commands.cpp).
     void ArrangeChartWindows(Arrangement arrangement);

@@ -53,9 +53,7 @@ void TControlForm::M_More_FundsClick() {}
 // The scanner commands: main/scanner_window_link.cpp.
 // Runs one of the six saved scans of the opening panel.
 void TControlForm::OpenScnClick(int) {}
-// The options window: main/maof_window.cpp.
-// A new Point & Figure window.
-void TControlForm::PF_GraphClick() {}
+// A new Point & Figure window: main/pf_window_wiring.cpp.
 // The chart chooser and the settings window: main/control_form_settings_commands.cpp.
 // The update window and the database check: main/update_window_link.cpp.
 // The real-time window on its quotes, news or calculator page.
