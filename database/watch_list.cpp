@@ -295,6 +295,7 @@ Status UpdateWatchListRecords(const std::string& listName, const std::vector<Por
 Status WriteWatchList(const std::string& listName, const std::vector<PortfolioRecord>& records) {
     const auto path = ListFilePath(listName);
     if (!path) return Error{path.error()};
+    MakeFolders(FolderOf(*path));
     Status status;
     {
         std::lock_guard lock(ListMutex(*path));

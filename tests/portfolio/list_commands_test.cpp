@@ -53,8 +53,8 @@ TEST(ListCommands, ExportFileNames) {
 }
 
 TEST(ListCommands, NewListNamesFollowTheListFileRule) {
-    TempFolder folder;
-    DataFolderScope scope(folder.path());
+    test::TempFolder folder;
+    test::DataFolderScope scope(folder.path());
     const struct {
         const char* Name;
         bool Valid;
@@ -64,7 +64,9 @@ TEST(ListCommands, NewListNamesFollowTheListFileRule) {
         SCOPED_TRACE(c.Name);
         const Result<std::string> path = NewListPath(c.Name);
         EXPECT_EQ(static_cast<bool>(path), c.Valid);
-        if (!c.Valid) EXPECT_EQ(path.error(), "שם קובץ לא חוקי");
+        if (!c.Valid) {
+            EXPECT_EQ(path.error(), "שם קובץ לא חוקי");
+        }
     }
     EXPECT_EQ(*NewListPath("a.b"), WlistFolder + "Portfolio2010/a_b");
 }

@@ -63,9 +63,9 @@ TEST_F(ListFilesTest, SplitByTheFirstLetterOfTheName) {
         SCOPED_TRACE(l.Name);
         EXPECT_EQ(SplitPart(l.Name), l.Part);
     }
-    InstallMasterTables(fixtures::MakeMasterTables(
-        {{11, "בנק", 2, 1, "B", "", "1", 0, 0}, {12, "מגדל", 2, 1, "M", "", "1", 0, 0}, {13, "תדיראן", 2, 1, "T", "", "1", 0, 0}},
-        {}, {}, {}));
+    const std::vector<fixtures::IndexEntry> named = {
+        {11, "בנק", 2, 1, "B", "", "1", 0, 0}, {12, "מגדל", 2, 1, "M", "", "1", 0, 0}, {13, "תדיראן", 2, 1, "T", "", "1", 0, 0}};
+    InstallMasterTables(fixtures::MakeMasterTables(named, {}, {}, {}));
     WriteList("S", {ListEntry(11, 0), ListEntry(12, 0), ListEntry(13, 0)});
     ASSERT_TRUE(SplitList("S"));
     for (int part = 1; part <= 3; ++part) {

@@ -74,8 +74,9 @@ TEST_F(PortfolioCommandsTest, ExportNamesAndLeavesOutHiddenColumns) {
         EXPECT_EQ(Cp1255ToUtf8(folder_.read(c.Written)), title + "LONG אחזקה,\"a,b\",\"ת\"\"א\",\r\n");
     }
     // A cancelled dialog writes nothing.
+    const std::vector<std::string> files = ListFolder(folder_.path());
     form->Excel_TBClick();
-    EXPECT_FALSE(FileExists(folder_.file("List.Csv")));
+    EXPECT_EQ(ListFolder(folder_.path()), files);
 }
 
 TEST_F(PortfolioCommandsTest, DeletingAListKeepsABackupAndABlankRow) {
@@ -241,7 +242,9 @@ TEST_F(PortfolioCommandsTest, StopAndTargetOfOneRowByPercent) {
         else
             form->popup_StopClick();
         EXPECT_EQ(form->PList->Cells(c.Upper ? kPcUpperLevel : kPcLowerLevel, row), c.Cell);
-        if (std::string(c.Cell).empty()) EXPECT_EQ(ListBytes("A"), before);
+        if (std::string(c.Cell).empty()) {
+            EXPECT_EQ(ListBytes("A"), before);
+        }
     }
     PortfolioRecord saved{};
     ASSERT_TRUE(FindWatchListRecord("A", 1, saved));
@@ -338,7 +341,7 @@ TEST_F(PortfolioCommandsTest, CopyAndMoveOneRow) {
     form->popup_ToPortfolioClick();
     ASSERT_EQ(ReadWatchList("new").size(), 1u);
     EXPECT_EQ(ReadWatchList("new")[0].TheNrNum, test::kLeumi);
-    EXPECT_EQ(form->ListComboBox->count(), 3 + 1);  // A, B, bad is no list, new
+    EXPECT_EQ(form->ListComboBox->count(), 3);  // A, B and new ("bad" is no list)
 }
 
 TEST_F(PortfolioCommandsTest, TickedRowsDeletedCopiedAndMoved) {
@@ -443,8 +446,9 @@ TEST_F(PortfolioCommandsTest, AlertLevelsIntoEveryListHoldingTheSecurity) {
 }
 
 TEST_F(PortfolioCommandsTest, CashRowAndProfitByCurrentPrice) {
-    InstallMasterTables(fixtures::MakeMasterTables(
-        {{test::kTeva, "טבע", 2, 1, "TEVA", "", "1", 0, 0}, {19990001, "מזומן", 1, 30, "CASH", "", "0", 0, 0}}, {}, {}, {}));
+    const std::vector<fixtures::IndexEntry> withCash = {{test::kTeva, "טבע", 2, 1, "TEVA", "", "1", 0, 0},
+                                                         {19990001, "מזומן", 1, 30, "CASH", "", "0", 0, 0}};
+    InstallMasterTables(fixtures::MakeMasterTables(withCash, {}, {}, {}));
     WriteList("A", {ListEntry(test::kTeva, 1, 100, 500)});
     auto form = Open();
     form->AddMoneyButClick();
