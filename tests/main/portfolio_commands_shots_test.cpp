@@ -16,6 +16,7 @@
 #include "database/ticker_values.h"
 #include "engine/tool_store.h"
 #include "main/control_form.h"
+#include "main/ticker_bar.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/portfolio_form.h"
