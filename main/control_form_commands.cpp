@@ -47,10 +47,8 @@ void TControlForm::AbortDownload() { DownThrd::Abort(DownFamily::Chart); }
 void TControlForm::Open_Wlist_Form(std::uint8_t) {}
 void TControlForm::M_More_WlistClick() { Open_Wlist_Form(1); }
 void TControlForm::M_More_ArbiClick() { Open_Wlist_Form(4); }
-// The comparison window on its relative-analysis, returns or funds page.
-void TControlForm::M_More_RelativeClick() {}
-void TControlForm::M_More_ReturnsClick() {}
-void TControlForm::M_More_FundsClick() {}
+// The comparison window on its relative-analysis, returns or funds page:
+// main/comparison_window_link.cpp.
 // A new scanner window on its daily or intraday page, or running the short-events scan.
 void TControlForm::M_More_SuperKvtClick() {}
 void TControlForm::M_More_SuperKvtIndayClick() {}

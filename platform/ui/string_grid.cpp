@@ -427,6 +427,18 @@ void StringGrid::SetColWidths(int col, int width) {
     ApplyFixedLayout();
 }
 
+void StringGrid::AutoSizeColumns(int margin) {
+    const QFontMetrics metrics(font());
+    for (int c = 0; c < ColCount(); ++c) {
+        if (widths_[static_cast<std::size_t>(c)] == 0) continue;
+        int widest = 0;
+        for (int r = 0; r < RowCount(); ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(Cells(c, r))));
+        widths_[static_cast<std::size_t>(c)] = widest + margin;
+    }
+    ApplyFixedLayout();
+}
+
 int StringGrid::DefaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
 
 void StringGrid::SetDefaultRowHeight(int height) { verticalHeader()->setDefaultSectionSize(std::max(8, height)); }

@@ -132,6 +132,9 @@ public:
     // Pixels; 0 hides the column.
     int ColWidths(int col) const;
     void SetColWidths(int col, int width);
+    // Sizes every shown column (hidden ones stay hidden) to its widest text, titles
+    // included, plus margin pixels.
+    void AutoSizeColumns(int margin);
     int DefaultRowHeight() const;
     void SetDefaultRowHeight(int height);
 
