@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,7 +81,10 @@ TComperatorForm::TComperatorForm(QWidget* parent) : QWidget(parent) {
     FormCreate();
 }
 
-TComperatorForm::~TComperatorForm() { downloads_.Finish(); }
+TComperatorForm::~TComperatorForm() {
+    downloads_.Cancel();
+    downloads_.Finish();
+}
 
 void TComperatorForm::BuildPopupMenu() {
     PopupMenu2 = new QMenu(this);

@@ -263,7 +263,7 @@ private:
     void BuildFundsTab();
     void BuildPopupMenu();
     RelativeChartRequest ChartRequest() const;
-    void StampChartCaptions(int x, int fontSize, int slots);
+    void StampChartCaptions(int x, int fontSize, int slotCount);
     // The securities picked by a check list's item text.
     SecurityRecord FindPicked(const std::string& name) const;
     void StartTableDownloads();

@@ -4,6 +4,7 @@
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -524,6 +525,11 @@ void TComperatorForm::BuildFundsTab() {
         PopupMenu2->popup(QCursor::pos());
     };
     FundsList->OnDblClickCell = [this](int, int) { RunHandler([this] { Pu_ChartClick(); }); };
+    // A sort by a title click is followed by the focus going back to that column.
+    connect(FundsList->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        LastFundColumn = section + FundsList->FixedCols();
+        SortTimer.start();
+    });
     v->addWidget(FundsList, 1);
 
     OnClick(FundsShowBut, this, [this] { FundsShowButClick(); });

@@ -138,14 +138,14 @@ void TComperatorForm::GraphClearButClick() {
     GrImage->update();
 }
 
-void TComperatorForm::StampChartCaptions(int x, int fontSize, int slots) {
+void TComperatorForm::StampChartCaptions(int x, int fontSize, int slotCount) {
     Canvas canvas(GrImage->Picture);
     canvas.Brush.SetStyle(BrushStyle::Clear);
     canvas.Font.SetName("Arial");
     canvas.Font.SetSize(fontSize);
     canvas.Font.SetColor(clBlack);
     canvas.TextOut(x, 0, PlatformIni.SiteStampText);
-    for (int n = 1; n <= slots; ++n) {
+    for (int n = 1; n <= slotCount; ++n) {
         const auto s = static_cast<std::size_t>(n);
         const QColor c = ChartCB[s]->palette().color(QPalette::WindowText);
         canvas.Font.SetColor(MakeTColor(c.red(), c.green(), c.blue()));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/mouse_tool_logic.h"
 #include "database/color_themes.h"
 #include "database/csv_import.h"
 #include "database/day_quotes.h"
@@ -13,6 +14,7 @@
 #include "engine/tool_renderer.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/canvas.h"
+#include "workspace/annotation_state.h"
 
 namespace kvt {
 
@@ -78,16 +80,8 @@ ClickedPoint ClickedChartPoint(int imageHeight, int clickX, int clickY, double s
 }
 
 std::uint8_t ComparisonMarkRecordKind(std::uint8_t annotationKind) {
-    switch (annotationKind) {
-        case 1: return 8;
-        case 2: return 9;
-        case 3: return 10;
-        case 4: return 11;
-        case 7: return 16;
-        case 8: return 17;
-        case 9: return 18;
-        default: return 0;
-    }
+    // The chart's marks, less the sell-timing marks, which belong to a price chart.
+    return annotationKind == kAnnotationSellTiming ? 0 : MarkKindOfAnnotation(annotationKind);
 }
 
 PrintPlacement ComparisonPrintPlacement(int pageWidth, int bitmapWidth, int bitmapHeight, int textHeight) {

@@ -140,6 +140,7 @@ TEST(RelativeChartRules, MarkPosition) {
     EXPECT_EQ(ComparisonMarkRecordKind(1), 8);
     EXPECT_EQ(ComparisonMarkRecordKind(9), 18);
     EXPECT_EQ(ComparisonMarkRecordKind(6), 0);
+    EXPECT_EQ(ComparisonMarkRecordKind(10), 0);
 }
 
 TEST(IntradayPairs, TimeAxis) {
@@ -348,8 +349,11 @@ TEST(FundFilter, FileRoundTripAndCorrections) {
     const std::string bytes = folder.read("FundsFilter.ini");
     const auto lines = SplitLines(bytes);
     ASSERT_EQ(lines.size(), 27u);
-    EXPECT_EQ(lines[0], "HasifaStocksFrom_Select=1\r");
-    EXPECT_EQ(lines[26], "Sharp3_Until=100\r");
+    EXPECT_EQ(lines[0], "HasifaStocksFrom_Select=1");
+    EXPECT_EQ(lines[26], "Sharp3_Until=100");
+    std::size_t crlf = 0;
+    for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++crlf;
+    EXPECT_EQ(crlf, 27u);
 
     FundsFilterValues back;
     EXPECT_EQ(LoadFundsFilter(folder.file("FundsFilter.ini"), back), 0);
