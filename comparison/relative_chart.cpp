@@ -166,12 +166,14 @@ LoadedSlot LoadComparisonSeries(const QImage& image, const RelativeChartRequest&
         std::find(kGapFilledNumbers.begin(), kGapFilledNumbers.end(), number) != kGapFilledNumbers.end())
         (void)FillTradingDayGaps(DataFolder + HistoryFileRelativePath(1, number));
 
+    // Bonds and indices in their own units: no percent conversion. The chart series
+    // has no yield history to read, so a bond keeps its price line, and today's quote
+    // is its price as well (a yield laid on a price line would be a false last point).
     std::uint8_t scaleMode = 1;
-    std::int32_t quoteNumber = number;
+    const std::int32_t quoteNumber = number;
     if (request.BondYields && (security.Group == 1 || security.Group == 5)) {
         scaleMode = 0;
         loaded.YieldVariant = true;
-        if (security.Group == 5) quoteNumber += kBondYieldNumberOffset;
     }
 
     GraphCreateArgs args;
