@@ -45,7 +45,6 @@ QString Q(const char* text) { return QString::fromUtf8(text); }
 }  // namespace
 
 TComperatorForm::TComperatorForm(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Q("ניתוח יחסי והשוואת תשואות"));
     setLayoutDirection(Qt::RightToLeft);
     auto* layout = new QVBoxLayout(this);
@@ -81,10 +80,9 @@ TComperatorForm::TComperatorForm(QWidget* parent) : QWidget(parent) {
     FormCreate();
 }
 
-TComperatorForm::~TComperatorForm() {
-    downloads_.Cancel();
-    downloads_.Finish();
-}
+// The download task stops its work and waits for its thread; a completion still
+// queued for this window is dropped with it.
+TComperatorForm::~TComperatorForm() { downloads_.Cancel(); }
 
 void TComperatorForm::BuildPopupMenu() {
     PopupMenu2 = new QMenu(this);

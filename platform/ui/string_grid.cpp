@@ -428,7 +428,12 @@ void StringGrid::SetColWidths(int col, int width) {
 }
 
 void StringGrid::AutoSizeColumns(int margin) {
-    const QFontMetrics metrics(font());
+    // Measured in bold, as the widest a callback may draw a cell; the view's own
+    // padding on both sides of a text comes on top of the margin.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    margin += 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     for (int c = 0; c < ColCount(); ++c) {
         if (widths_[static_cast<std::size_t>(c)] == 0) continue;
         int widest = 0;

@@ -54,7 +54,7 @@ protected:
         Settings.UpdateServerMode = 0;
         form->showNormal();
         QApplication::processEvents();
-        form->resize(1280, 900);
+        form->resize(1700, 950);
         form->OpeningPanel->hide();
         ComparisonWindowOpen = 0;
     }

@@ -1,6 +1,8 @@
 // The main window's comparison commands: one window, its page switched, its place.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
