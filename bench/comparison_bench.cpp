@@ -11,9 +11,11 @@
 #include "comparison/comperator_form.h"
 #include "comparison/fund_table.h"
 #include "comparison/relative_chart.h"
+#include "platform/ui/string_grid.h"
 #include "database/color_themes.h"
 #include "database/globals.h"
 #include "database/settings_record.h"
+#include "platform/sys/record_file.h"
 #include "tools/fixtures/event_files.h"
 #include "tools/fixtures/history_files.h"
 #include "tools/fixtures/master_files.h"
@@ -101,10 +103,13 @@ void BM_RelativeChartTenSlotsRedraw(benchmark::State& state) {
     QImage image(820, 560, QImage::Format_RGB32);
     kvt::ComparisonSeriesCache cache;
     kvt::DrawRelativeChart(image, data.request, cache);
+    int drawn = 0;
     for (auto _ : state) {
         const auto result = kvt::DrawRelativeChart(image, data.request, cache);
-        benchmark::DoNotOptimize(result.ScaleMax);
+        drawn = 0;
+        for (const auto& slot : result.Slots) drawn += slot.Loaded ? 1 : 0;
     }
+    state.counters["slots_drawn"] = drawn;
 }
 BENCHMARK(BM_RelativeChartTenSlotsRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -121,6 +126,20 @@ void BM_RelativeChartTenSlotsFirstDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_RelativeChartTenSlotsFirstDraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The selection and the row texts alone, without the window.
+void BM_SelectFunds3000(benchmark::State& state) {
+    ComparisonData::Get();
+    const auto records = kvt::ReadRecords<kvt::FundRecord>(kvt::DataFolder + kvt::kFundsFile);
+    kvt::FundsFilterValues values;
+    kvt::ApplyFundFromCorrections(values);
+    const kvt::FundFilterNumbers filter = kvt::ReadFundFilterNumbers(values);
+    const auto tables = kvt::MasterTablesSnapshot();
+    std::size_t rows = 0;
+    for (auto _ : state) rows = kvt::SelectFunds(records, *tables, kvt::FundSelection{}, filter).Rows.size();
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_SelectFunds3000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The fund comparison's show over the whole table, into the window's grid.
 void BM_ShowFunds3000(benchmark::State& state) {
     EnsureApplication();
@@ -130,6 +149,7 @@ void BM_ShowFunds3000(benchmark::State& state) {
         form.ShowFunds(1);
         benchmark::DoNotOptimize(form.NumOfFundsLabel);
     }
+    state.counters["rows"] = form.FundsList->RowCount() - 1;
 }
 BENCHMARK(BM_ShowFunds3000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

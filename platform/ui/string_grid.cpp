@@ -434,11 +434,23 @@ void StringGrid::AutoSizeColumns(int margin) {
     bold.setBold(true);
     const QFontMetrics metrics(bold);
     margin += 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    // Only the longest texts of a column can be its widest: those within a quarter of
+    // the longest length are measured (at most 32), so thousands of rows cost little.
+    constexpr std::size_t kMeasured = 32;
+    std::vector<std::pair<std::size_t, int>> lengths;
     for (int c = 0; c < ColCount(); ++c) {
         if (widths_[static_cast<std::size_t>(c)] == 0) continue;
-        int widest = 0;
+        lengths.clear();
+        std::size_t longest = 0;
+        for (int r = 0; r < RowCount(); ++r) longest = std::max(longest, Cells(c, r).size());
         for (int r = 0; r < RowCount(); ++r)
-            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(Cells(c, r))));
+            if (Cells(c, r).size() * 4 >= longest * 3) lengths.emplace_back(Cells(c, r).size(), r);
+        const std::size_t measured = std::min(kMeasured, lengths.size());
+        std::partial_sort(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(measured), lengths.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        int widest = 0;
+        for (std::size_t i = 0; i < measured; ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(Cells(c, lengths[i].second))));
         widths_[static_cast<std::size_t>(c)] = widest + margin;
     }
     ApplyFixedLayout();
