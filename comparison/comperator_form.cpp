@@ -353,27 +353,22 @@ void TComperatorForm::Pu_DelItemClick() {
     }
 }
 
-void TComperatorForm::Pu_CompListClick() {
-    if (CurrentItemNumber == 0) return;
+// The current item added on another tab's list (2 the table, 1 the slots) while
+// this tab stays the current one.
+void TComperatorForm::AddCurrentItemTo(std::uint8_t tab) {
+    if (CurrentItemNumber <= 0) return;
     const SecurityRecord found = FindSecurity({}, 0, CurrentItemNumber, {}, 0);
     if (found.Number == 0) return;
     const std::uint8_t saved = ComparisonTab;
-    ComparisonTab = 2;
+    ComparisonTab = tab;
     AddOrRemoveItem(found, 1);
     ComparisonTab = saved;
     SetReturnsRowCount();
 }
 
-void TComperatorForm::Pu_CompChartClick() {
-    if (CurrentItemNumber <= 0) return;
-    const SecurityRecord found = FindSecurity({}, 0, CurrentItemNumber, {}, 0);
-    if (found.Number == 0) return;
-    const std::uint8_t saved = ComparisonTab;
-    ComparisonTab = 1;
-    AddOrRemoveItem(found, 1);
-    ComparisonTab = saved;
-    SetReturnsRowCount();
-}
+void TComperatorForm::Pu_CompListClick() { AddCurrentItemTo(2); }
+
+void TComperatorForm::Pu_CompChartClick() { AddCurrentItemTo(1); }
 
 void TComperatorForm::AddtoChartButClick() {
     const std::uint8_t source = ComparisonTab;

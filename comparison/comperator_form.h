@@ -66,6 +66,7 @@ public:
     void Pu_DelItemClick();
     void Pu_CompListClick();
     void Pu_CompChartClick();
+    void AddCurrentItemTo(std::uint8_t tab);
     void AddtoChartButClick();
     void SetMenuCaptions();
     // Waits for the tables' download started at creation (tests, closing).
@@ -101,6 +102,7 @@ public:
     void CheckListBox2ClickCheck(int item);
     void Add_All_ButClick();
     void Remove_All_ButClick();
+    void CheckAllListed(bool add);
 
     // ---- Returns table (comperator_form_returns.cpp) ----
     void FillReturnsTable();

@@ -142,36 +142,26 @@ void TComperatorForm::CheckListBox2ClickCheck(int item) {
     SetReturnsRowCount();
 }
 
-void TComperatorForm::Add_All_ButClick() {
+// Every listed security checked and added (unchecked and removed) as a table row;
+// one already in the table is added again.
+void TComperatorForm::CheckAllListed(bool add) {
     const std::uint8_t saved = ComparisonTab;
     ComparisonTab = 2;
     {
         const QSignalBlocker block(CheckListBox2);
         for (int i = 0; i < CheckListBox2->count(); ++i) {
             QListWidgetItem* item = CheckListBox2->item(i);
-            item->setCheckState(Qt::Checked);
+            item->setCheckState(add ? Qt::Checked : Qt::Unchecked);
             const SecurityRecord found = FindPicked(item->text().toStdString());
-            if (found.Number != 0) AddOrRemoveItem(found, 1);
+            if (found.Number != 0) AddOrRemoveItem(found, add ? 1 : 2);
         }
     }
     ComparisonTab = saved;
     SetReturnsRowCount();
 }
 
-void TComperatorForm::Remove_All_ButClick() {
-    const std::uint8_t saved = ComparisonTab;
-    ComparisonTab = 2;
-    {
-        const QSignalBlocker block(CheckListBox2);
-        for (int i = 0; i < CheckListBox2->count(); ++i) {
-            QListWidgetItem* item = CheckListBox2->item(i);
-            item->setCheckState(Qt::Unchecked);
-            const SecurityRecord found = FindPicked(item->text().toStdString());
-            if (found.Number != 0) AddOrRemoveItem(found, 2);
-        }
-    }
-    ComparisonTab = saved;
-    SetReturnsRowCount();
-}
+void TComperatorForm::Add_All_ButClick() { CheckAllListed(true); }
+
+void TComperatorForm::Remove_All_ButClick() { CheckAllListed(false); }
 
 }  // namespace kvt
