@@ -278,6 +278,8 @@ public:
     void M_More_RelativeClick();
     void M_More_ReturnsClick();
     void M_More_FundsClick();
+    // The comparison window, created once, on page 0 (chart), 1 (returns) or 2 (funds).
+    void OpenComparisonWindow(int page);
     void M_More_SuperKvtClick();
     void M_More_SuperKvtIndayClick();
     void Pu_SorekIndClick();

@@ -46,11 +46,9 @@ void TControlForm::AbortDownload() { DownThrd::Abort(DownFamily::Chart); }
 // The portfolio window on a page (Open_Wlist_Form): main/portfolio_window.cpp.
 void TControlForm::M_More_WlistClick() { Open_Wlist_Form(1); }
 void TControlForm::M_More_ArbiClick() { Open_Wlist_Form(4); }
-// The comparison window on its relative-analysis, returns or funds page.
-void TControlForm::M_More_RelativeClick() {}
-void TControlForm::M_More_ReturnsClick() {}
-void TControlForm::M_More_FundsClick() {}
 // The scanner commands: main/scanner_window_link.cpp.
+// The comparison window on its relative-analysis, returns or funds page:
+// main/comparison_window_link.cpp.
 // Runs one of the six saved scans of the opening panel.
 void TControlForm::OpenScnClick(int) {}
 // A new Point & Figure window: main/pf_window_wiring.cpp.

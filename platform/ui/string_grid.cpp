@@ -537,8 +537,14 @@ int StringGrid::CellContentWidth(int col, int row) const {
 void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
     for (int c = 0; c < ColCount(); ++c) {
         if (hidden == HiddenColumns::Keep && widths_[static_cast<std::size_t>(c)] == 0) continue;
+        // Only the longer texts of a column (within a quarter of its longest) and cells
+        // with a picture or a tick box can be its widest, so thousands of rows cost little.
+        std::size_t longest = 0;
+        for (int r = 0; r < RowCount(); ++r) longest = std::max(longest, Cells(c, r).size());
         int widest = 0;
-        for (int r = 0; r < RowCount(); ++r) widest = std::max(widest, CellContentWidth(c, r));
+        for (int r = 0; r < RowCount(); ++r)
+            if (Cells(c, r).size() * 4 >= longest * 3 || CellCheck(c, r) || !CellPicture(c, r).isNull())
+                widest = std::max(widest, CellContentWidth(c, r));
         widths_[static_cast<std::size_t>(c)] = std::max(0, widest + margin);
     }
     ApplyFixedLayout();
