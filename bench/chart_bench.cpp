@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_folder.h"
+#include "bench/qt_bench_main.h"
 #include "chart/chart_settings_file.h"
 #include "chart/graph_form.h"
 #include "chart/graph_form_hooks.h"
@@ -77,14 +78,6 @@ private:
     kvt::SecurityRecord share_{};
 };
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "chart_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-}
-
 void WriteGeneralSettings(const std::vector<std::string>& lines) {
     if (!kvt::WriteTextLines(kvt::DefsGraphFileName(), lines)) throw std::runtime_error("DefsGraph.Dat failed");
 }
@@ -112,7 +105,7 @@ void SetRedrawCounters(benchmark::State& state, kvt::TGraphForm& form) {
 
 // Opening a daily chart window with volumes and two moving averages.
 void BM_OpenDailyChartWindow(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings({"SHOW VOLUMES=1", "MA1=1", "MA1 DAYS=20", "MA2=1", "MA2 DAYS=50"});
     for (auto _ : state) {
@@ -127,7 +120,7 @@ BENCHMARK(BM_OpenDailyChartWindow)->Unit(benchmark::kMillisecond)->Repetitions(5
 
 // ReDrawGraph of an open daily chart with five oscillator panes.
 void BM_RedrawFiveOscillators(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings(kFivePanes);
     auto form = OpenChart(data.share());
@@ -147,7 +140,7 @@ BENCHMARK(BM_RedrawFiveOscillators)->Unit(benchmark::kMillisecond)->Repetitions(
 // all price-pane lines, bands and stops and the oscillator bands, at their
 // default periods.
 void BM_RedrawEveryIndicator(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     std::vector<std::string> lines{"SHOW VOLUMES=1"};
     for (const char* on :
@@ -184,7 +177,7 @@ BENCHMARK(BM_RedrawEveryIndicator)->Unit(benchmark::kMillisecond)->Repetitions(5
 
 // ReDrawGraph of an open daily chart over its whole history with the given settings.
 void RedrawWholeHistory(benchmark::State& state, const std::vector<std::string>& settings) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings(settings);
     auto form = OpenChart(data.share());
@@ -212,7 +205,7 @@ BENCHMARK(BM_RedrawWholeHistoryPlain)->Unit(benchmark::kMillisecond)->Repetition
 // oscillator panes: both images pasted back and saved whole, the rubber band drawn,
 // and on every fifth move the price label and the status strip.
 void BM_MousePreviewStep(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings(kFivePanes);
     auto form = std::make_unique<kvt::TGraphForm>();
@@ -241,7 +234,7 @@ BENCHMARK(BM_MousePreviewStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->R
 // A left click on the chart that the hit test finds empty after looking at every
 // one of 255 stored tools (lines with their rates over the visible bars, levels).
 void BM_MouseClickHitTest255(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings({"SHOW VOLUMES=1"});
     auto form = OpenChart(data.share());
@@ -288,7 +281,7 @@ const std::vector<std::string> kEveryOverlay{
 // An open chart over its whole history (about 1350 bars on the demo share) with
 // every overlay on.
 std::unique_ptr<kvt::TGraphForm> OpenWholeHistoryWithOverlays() {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings(kEveryOverlay);
     auto form = OpenChart(data.share());
@@ -328,7 +321,7 @@ BENCHMARK(BM_StartScrollMinusKey)->Unit(benchmark::kMillisecond)->Repetitions(5)
 
 // Saving a 1280x900 chart picture as a GIF file.
 void BM_SaveGif1280x900(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings(kFivePanes);
     auto form = std::make_unique<kvt::TGraphForm>();
@@ -358,7 +351,7 @@ BENCHMARK(BM_SaveGif1280x900)->Unit(benchmark::kMillisecond)->Repetitions(5)->Re
 // One refresh cycle of 25 open daily charts: each tick finds a quote that differs
 // from its chart's last bar, merges it and repaints.
 void BM_RefreshCycle25Charts(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     DemoData::Get();
     WriteGeneralSettings({"SHOW VOLUMES=1", "MA1=1", "MA1 DAYS=20", "RSI=1", "RSI DAYS=14"});
     std::vector<std::unique_ptr<kvt::TGraphForm>> charts;
@@ -390,7 +383,7 @@ BENCHMARK(BM_RefreshCycle25Charts)->Unit(benchmark::kMillisecond)->Repetitions(5
 
 // The rebuild of a 5-minute intraday chart after its tick file's stamp changed.
 void BM_IntradayRebuildAfterStampChange(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     DemoData::Get();
     WriteGeneralSettings({"SHOW VOLUMES=1"});
     kvt::SecurityRecord index = kvt::FindSecurity("", 0, 1334, "", 1);
@@ -418,7 +411,7 @@ BENCHMARK(BM_IntradayRebuildAfterStampChange)->Unit(benchmark::kMillisecond)->Re
 
 // A palette status update (an average's period stepped) with the active chart's redraw.
 void BM_PaletteStatusUpdateWithRedraw(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings(kFivePanes);
     auto form = OpenChart(data.share());

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "bench/bench_folder.h"
+#include "bench/qt_bench_main.h"
 #include "comparison/comperator_form.h"
 #include "comparison/fund_table.h"
 #include "comparison/relative_chart.h"
@@ -23,14 +24,6 @@
 namespace {
 
 using kvt::fixtures::IndexEntry;
-
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "comparison_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-}
 
 // Ten shares with ten years of daily bars, 2,980 funds among 20,000 securities, and
 // the fund table of 3,000 records (twenty of them not in the master table).
@@ -98,7 +91,7 @@ private:
 
 // A redraw with nothing changed: the decoded series come from the window's cache.
 void BM_RelativeChartTenSlotsRedraw(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     ComparisonData& data = ComparisonData::Get();
     QImage image(820, 560, QImage::Format_RGB32);
     kvt::ComparisonSeriesCache cache;
@@ -115,7 +108,7 @@ BENCHMARK(BM_RelativeChartTenSlotsRedraw)->Unit(benchmark::kMillisecond)->Repeti
 
 // The first drawing of a range: every history file read and built into bars.
 void BM_RelativeChartTenSlotsFirstDraw(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     ComparisonData& data = ComparisonData::Get();
     QImage image(820, 560, QImage::Format_RGB32);
     for (auto _ : state) {
@@ -142,7 +135,7 @@ BENCHMARK(BM_SelectFunds3000)->Unit(benchmark::kMillisecond)->Repetitions(5)->Re
 
 // The fund comparison's show over the whole table, into the window's grid.
 void BM_ShowFunds3000(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     ComparisonData::Get();
     kvt::TComperatorForm form;
     for (auto _ : state) {

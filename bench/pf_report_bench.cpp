@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_folder.h"
+#include "bench/qt_bench_main.h"
 #include "chart/pf_form.h"
 #include "chart/pf_grid.h"
 #include "chart/stk_report_form.h"
@@ -22,14 +23,6 @@
 #include "tools/fixtures/history_files.h"
 
 namespace {
-
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "pf_report_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-}
 
 // Trading days (Sunday to Thursday) of a wave around 100.
 std::vector<kvt::PriceBar> WaveBars(std::int32_t lastDay, int count) {
@@ -56,7 +49,7 @@ public:
 
 private:
     Data() {
-        EnsureApplication();
+        kvt::bench::EnsureQtApplication();
         kvt::DataFolder = folder.path();
         kvt::CurrentDateTime = today + 0.75;
         if (!kvt::fixtures::WriteHistory(folder.path(), 2, 604, WaveBars(today, 1350)).ok() ||
@@ -93,7 +86,7 @@ void BM_PFDrawTheGraph1350Daily(benchmark::State& state) {
 BENCHMARK(BM_PFDrawTheGraph1350Daily)->Unit(benchmark::kMillisecond);
 
 void BM_PFGrid5000Rows(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     auto series = std::make_unique<kvt::PriceSeries>();
     series->Count = 2;
     series->Date[1] = 45000;
