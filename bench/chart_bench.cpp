@@ -8,15 +8,20 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPainter>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/bench_folder.h"
+#include "bench/qt_bench_main.h"
 #include "chart/chart_settings_file.h"
 #include "chart/graph_form.h"
+#include "chart/graph_form_hooks.h"
+#include "chart/technical_tools_form.h"
 #include "database/color_themes.h"
 #include "database/globals.h"
 #include "database/master_table.h"
@@ -29,6 +34,7 @@
 #include "platform/sys/text_file.h"
 #include "tools/fixtures/demo_folder.h"
 #include "workspace/drawing_tool_state.h"
+#include "workspace/main_window_state.h"
 
 namespace {
 
@@ -72,14 +78,6 @@ private:
     kvt::SecurityRecord share_{};
 };
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "chart_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-}
-
 void WriteGeneralSettings(const std::vector<std::string>& lines) {
     if (!kvt::WriteTextLines(kvt::DefsGraphFileName(), lines)) throw std::runtime_error("DefsGraph.Dat failed");
 }
@@ -107,7 +105,7 @@ void SetRedrawCounters(benchmark::State& state, kvt::TGraphForm& form) {
 
 // Opening a daily chart window with volumes and two moving averages.
 void BM_OpenDailyChartWindow(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings({"SHOW VOLUMES=1", "MA1=1", "MA1 DAYS=20", "MA2=1", "MA2 DAYS=50"});
     for (auto _ : state) {
@@ -122,7 +120,7 @@ BENCHMARK(BM_OpenDailyChartWindow)->Unit(benchmark::kMillisecond)->Repetitions(5
 
 // ReDrawGraph of an open daily chart with five oscillator panes.
 void BM_RedrawFiveOscillators(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings(kFivePanes);
     auto form = OpenChart(data.share());
@@ -142,7 +140,7 @@ BENCHMARK(BM_RedrawFiveOscillators)->Unit(benchmark::kMillisecond)->Repetitions(
 // all price-pane lines, bands and stops and the oscillator bands, at their
 // default periods.
 void BM_RedrawEveryIndicator(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     std::vector<std::string> lines{"SHOW VOLUMES=1"};
     for (const char* on :
@@ -179,7 +177,7 @@ BENCHMARK(BM_RedrawEveryIndicator)->Unit(benchmark::kMillisecond)->Repetitions(5
 
 // ReDrawGraph of an open daily chart over its whole history with the given settings.
 void RedrawWholeHistory(benchmark::State& state, const std::vector<std::string>& settings) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings(settings);
     auto form = OpenChart(data.share());
@@ -207,7 +205,7 @@ BENCHMARK(BM_RedrawWholeHistoryPlain)->Unit(benchmark::kMillisecond)->Repetition
 // oscillator panes: both images pasted back and saved whole, the rubber band drawn,
 // and on every fifth move the price label and the status strip.
 void BM_MousePreviewStep(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings(kFivePanes);
     auto form = std::make_unique<kvt::TGraphForm>();
@@ -236,7 +234,7 @@ BENCHMARK(BM_MousePreviewStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->R
 // A left click on the chart that the hit test finds empty after looking at every
 // one of 255 stored tools (lines with their rates over the visible bars, levels).
 void BM_MouseClickHitTest255(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings({"SHOW VOLUMES=1"});
     auto form = OpenChart(data.share());
@@ -283,7 +281,7 @@ const std::vector<std::string> kEveryOverlay{
 // An open chart over its whole history (about 1350 bars on the demo share) with
 // every overlay on.
 std::unique_ptr<kvt::TGraphForm> OpenWholeHistoryWithOverlays() {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings(kEveryOverlay);
     auto form = OpenChart(data.share());
@@ -323,7 +321,7 @@ BENCHMARK(BM_StartScrollMinusKey)->Unit(benchmark::kMillisecond)->Repetitions(5)
 
 // Saving a 1280x900 chart picture as a GIF file.
 void BM_SaveGif1280x900(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings(kFivePanes);
     auto form = std::make_unique<kvt::TGraphForm>();
@@ -347,5 +345,88 @@ void BM_SaveGif1280x900(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(kvt::FileSize(file));
 }
 BENCHMARK(BM_SaveGif1280x900)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// ---- refresh and the technical-tools palette ----
+
+// One refresh cycle of 25 open daily charts: each tick finds a quote that differs
+// from its chart's last bar, merges it and repaints.
+void BM_RefreshCycle25Charts(benchmark::State& state) {
+    kvt::bench::EnsureQtApplication();
+    DemoData::Get();
+    WriteGeneralSettings({"SHOW VOLUMES=1", "MA1=1", "MA1 DAYS=20", "RSI=1", "RSI DAYS=14"});
+    std::vector<std::unique_ptr<kvt::TGraphForm>> charts;
+    const auto tables = kvt::MasterTablesSnapshot();
+    for (std::int32_t i = 1; i <= tables->SecurityCount && charts.size() < 25; ++i) {
+        const kvt::SecurityRecord& s = tables->Securities[static_cast<std::size_t>(i)];
+        if (s.Group != 2 || kvt::FileSize(kvt::GetHistoryFileName(s)) < 25 * 400) continue;
+        auto form = OpenChart(s);
+        if (form->Graph) charts.push_back(std::move(form));
+    }
+    if (charts.size() < 25) {
+        state.SkipWithError("25 charts expected");
+        return;
+    }
+    kvt::AutoUpdateOn = 1;
+    double step = 0;
+    for (auto _ : state) {
+        // The day's quote moved: the last close differs from it by a step.
+        state.PauseTiming();
+        step += 0.01;
+        for (auto& c : charts) c->Graph->SetLastClose(c->Graph->LastClose() + step);
+        state.ResumeTiming();
+        for (auto& c : charts) c->UpdateGraphTimerTimer();
+    }
+    kvt::AutoUpdateOn = 0;
+    state.counters["charts"] = static_cast<double>(charts.size());
+}
+BENCHMARK(BM_RefreshCycle25Charts)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The rebuild of a 5-minute intraday chart after its tick file's stamp changed.
+void BM_IntradayRebuildAfterStampChange(benchmark::State& state) {
+    kvt::bench::EnsureQtApplication();
+    DemoData::Get();
+    WriteGeneralSettings({"SHOW VOLUMES=1"});
+    kvt::SecurityRecord index = kvt::FindSecurity("", 0, 1334, "", 1);
+    index.SectorCode.set("IndayV");
+    index.Group = 7;
+    index.IndexCode = 5;
+    index.Name.set("Inday 5m | " + index.Name.str());
+    auto form = OpenChart(index);
+    if (!form->Graph || !form->IsIntraday) {
+        state.SkipWithError("intraday chart expected");
+        return;
+    }
+    // The whole loaded range in view (up to ten days).
+    form->FromDate = form->Graph->FirstDate();
+    kvt::AutoUpdateOn = 1;
+    for (auto _ : state) {
+        form->DataFileStamp = -1;  // the watched file changed since the last build
+        form->UpdateGraphTimerTimer();
+    }
+    kvt::AutoUpdateOn = 0;
+    state.counters["bars"] = form->Graph->BarCount();
+    state.counters["days"] = std::floor(form->Graph->EndDate()) - std::floor(form->Graph->FirstDate()) + 1;
+}
+BENCHMARK(BM_IntradayRebuildAfterStampChange)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A palette status update (an average's period stepped) with the active chart's redraw.
+void BM_PaletteStatusUpdateWithRedraw(benchmark::State& state) {
+    kvt::bench::EnsureQtApplication();
+    const DemoData& data = DemoData::Get();
+    WriteGeneralSettings(kFivePanes);
+    auto form = OpenChart(data.share());
+    kvt::TTechnicalToolsForm palette;
+    kvt::ActiveChartId = form->Hint();
+    kvt::ChartHooks.ShowActiveChart = [&form] { form->FormShow(); };
+    palette.MaBoxes[1]->setChecked(true);
+    palette.RepeatCode = "MA2+";
+    for (auto _ : state) {
+        palette.RepeatCounter = 0;  // every tick a step
+        palette.MaTimerTimer();
+    }
+    kvt::ChartHooks.ShowActiveChart = nullptr;
+    state.counters["ma2"] = kvt::TechToolsParams.Ma2Days;
+}
+BENCHMARK(BM_PaletteStatusUpdateWithRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -20,4 +20,14 @@ inline int RunQtBenchmarks(int argc, char** argv, const std::function<void()>& a
     return 0;
 }
 
+// For a program on benchmark_main: the first benchmark that needs widgets creates
+// the application, which lives until the program ends.
+inline void EnsureQtApplication() {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+}
+
 }  // namespace kvt::bench

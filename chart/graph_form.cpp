@@ -76,6 +76,7 @@ TGraphForm::TGraphForm(QWidget* parent) : QWidget(parent) {
     BuildMouseToolPanels();
     ConnectMouseTools();
     ConnectMenuCommands();
+    BuildAlertsBox();
 
     Rt2009Timer.setInterval(1000);
     UpdateGraphTimer.setInterval(30000);

@@ -147,20 +147,81 @@ public:
     void ConfUpDownClick(int Step);
     void Pu_MakeDefaultINIClick();
 
-    // ---- Entry points of later parts of the window (graph_form_forward.cpp) ----
-    // Each does nothing yet: the refresh timers and the news markers, the in-chart
-    // alerts, the line popup's alerts and the technical stock report.
+    // ---- Periodic and real-time refresh, news markers (graph_form_refresh.cpp) ----
+    // Fetches today's intraday or snapshot file on a worker; its completion rebuilds
+    // the chart when the watched file changed.
     void Load_IndayFile();
+    // Merges the day's quote into the last bar of a daily chart and repaints.
     void Update_LastBar();
     void UpdateGraphTimerTimer();
     void Rt2009TimerTimer();
+    // The stamp check of the watched file: rebuilds an intraday chart whose file changed.
+    void Check_DataFile_Stamp();
     void DataNews_Show();
-    void Check_InnerAlerts();
     // The date of the news item nearest to the whole day of Date (within the news
     // file's rules), 0 when none.
     TDateTime DataNews_Exists(TDateTime Date);
+    void PU_Inday_CancelLastVolumeClick();
+    // The fetch of today's intraday file (one at a time; dropped with the window).
+    BackgroundTask IndayFetchTask;
+    QLabel* RtTimeLabel = nullptr;
+    // The news markers the last drawing pass drew.
+    int NewsMarkerCount = 0;
+
+    // ---- In-chart alerts (graph_form_alerts.cpp) ----
+    void BuildAlertsBox();
+    void Check_InnerAlerts();
+    void AlertsBox_ButClick();
+    void AlertsBoxClose_ButClick();
+    void AlertsBox_InitClick();
+    void PU_AlertsBoxClick();
+    void AlertsDrawLineButClick();
+    void AlertsGoToWebClick();
+    void PU_AlertsWebClick();
     void PUL_AlertUpClick();
     void PUL_AlertDownClick();
+    // Shows the stored definition in the box's edits and lists.
+    void FillAlertsBox();
+    // A price alert from the line the popup was opened on (up: price 1 above).
+    void AlertFromLine(bool up);
+    QGroupBox* AlertsBox = nullptr;
+    QLineEdit* AlertsEdit_PriceLvl1 = nullptr;
+    QLineEdit* AlertsEdit_PriceLvl2 = nullptr;
+    QLineEdit* AlertsEdit_ChgLvl = nullptr;
+    QLineEdit* AlertsEdit_VolLvl = nullptr;
+    QLineEdit* AlertsEdit_RsiLvl = nullptr;
+    QLineEdit* AlertsEdit_StocLvl = nullptr;
+    QLineEdit* AlertsEdit_CCILvl = nullptr;
+    QComboBox* AlertsCombo_Price1 = nullptr;
+    QComboBox* AlertsCombo_Chg = nullptr;
+    QComboBox* AlertsCombo_Vol = nullptr;
+    QComboBox* AlertsCombo_Rsi = nullptr;
+    QComboBox* AlertsCombo_Stoc = nullptr;
+    QComboBox* AlertsCombo_Bol = nullptr;
+    QComboBox* AlertsCombo_Ma = nullptr;
+    QComboBox* AlertsCombo_2Ma = nullptr;
+    QComboBox* AlertsCombo_CCI = nullptr;
+    QComboBox* AlertsCombo_Force = nullptr;
+    QComboBox* AlertsCombo_Rezef = nullptr;
+    QComboBox* AlertsCombo_VWap = nullptr;
+    QComboBox* AlertsCombo_Macd = nullptr;
+    QComboBox* AlertsCombo_Time = nullptr;
+    QLineEdit* AlertsEdit_RsiP = nullptr;
+    QLineEdit* AlertsEdit_StocP = nullptr;
+    QLineEdit* AlertsEdit_BolP = nullptr;
+    QLineEdit* AlertsEdit_MaP = nullptr;
+    QLineEdit* AlertsEdit_Ma1P = nullptr;
+    QLineEdit* AlertsEdit_Ma2P = nullptr;
+    QLineEdit* AlertsEdit_CCIP = nullptr;
+    QLineEdit* AlertsEdit_ForceP = nullptr;
+    QLineEdit* AlertsEdit_MacdP = nullptr;
+    QPlainTextEdit* AlertsMemo1 = nullptr;
+    TTransparentButton* popUpAlerts = nullptr;
+    QAction* PU_AlertsBox = nullptr;
+    QAction* PU_AlertsWeb = nullptr;
+
+    // ---- Entry points of later parts of the window (graph_form_forward.cpp) ----
+    // The technical stock report does nothing yet.
     void Show_Stock_Report();
 
     void Apply_Scanner_Presets();

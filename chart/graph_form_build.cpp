@@ -422,6 +422,9 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
     MoveCounter = 0;
     Prepare_To_WL();
 
+    // The merge below starts the day over.
+    LastDayVolume = 0;
+    RtQuoteRequested = 0;
     DataFileName = RefreshDataFileName(Security, CurrentDateTime.load());
     DataFileStamp = DataFileName.empty() ? 0 : GetFileStamp(DataFileName);
     WriteGraphLog("Finish - 6" + symbol);

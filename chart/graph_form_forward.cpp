@@ -1,32 +1,32 @@
-// Entry points of the chart window that its other parts fill in: the refresh and
-// real-time timers, news markers, in-chart alerts, the line popup's alerts and the
-// technical stock report. Each does nothing yet, so that the build and the drawing
-// pass can call them in their places. Also the lookups of the price database and
-// the trend power of the last visible bar.
+// The technical stock report, the buy and sell marks of the annotation palette,
+// the lookups of the price database and the trend power of the last visible bar.
 #include "chart/graph_form.h"
 
 #include "chart/chart_commands.h"
+#include "chart/stk_report_form.h"
+#include "platform/sys/number_format.h"
 #include "database/event_lookups.h"
 #include "engine/stock_graph.h"
 #include "engine/tool_store.h"
 
 namespace kvt {
 
-// Refresh (periodic and real-time).
-void TGraphForm::Load_IndayFile() {}
-void TGraphForm::Update_LastBar() {}
-void TGraphForm::UpdateGraphTimerTimer() {}
-void TGraphForm::Rt2009TimerTimer() {}
-void TGraphForm::DataNews_Show() {}
-TDateTime TGraphForm::DataNews_Exists(TDateTime) { return 0; }
-
-// In-chart alerts.
-void TGraphForm::Check_InnerAlerts() {}
-void TGraphForm::PUL_AlertUpClick() {}
-void TGraphForm::PUL_AlertDownClick() {}
-
-// Technical stock report.
-void TGraphForm::Show_Stock_Report() {}
+// Technical stock report: a new window for every request, freed when closed.
+void TGraphForm::Show_Stock_Report() {
+    auto* report = new TStkReportForm();
+    StockReportArgs args;
+    args.Number = Security.Number;
+    args.Group = Security.Group;
+    args.Subtype = Security.Subtype;
+    std::int32_t sector = 0;
+    args.SectorCode = TryStrToInt(Security.SectorCode.str(), sector) ? sector : 0;
+    args.IndexCode = Security.IndexCode;
+    args.ForeignSectorCode = Security.ForeignSectorCode;
+    args.ClassByte = Security.Class;
+    args.Title = ChartTitle;
+    report->show();
+    report->BuildReport(args);
+}
 
 // A buy or sell mark of the annotation palette appended to the tool file.
 void TGraphForm::Append_BuySell_Mark(const BuySellMark& Mark) {
@@ -37,8 +37,7 @@ void TGraphForm::Append_BuySell_Mark(const BuySellMark& Mark) {
                      static_cast<char>(ConfigLetter), "");
 }
 
-// Lookups of the price database and the chart engine (the fund code answers "" until
-// the scanner's fund table has its reader).
+// Lookups of the price database and the chart engine.
 std::string TGraphForm::Fund_Short_Code() { return GetFundShortCode(Security.Number); }
 std::int32_t TGraphForm::Arbitrage_Partner() { return FindArbitragePartner(Security.Number); }
 void TGraphForm::Compute_Trend_Power() {

@@ -33,6 +33,7 @@ const KeyEntry kKeys[] = {
     {"ScannerSiteUrl", KeyKind::Host, &PlatformSettings::ScannerSiteUrl, nullptr},
     {"StudySiteUrl", KeyKind::Host, &PlatformSettings::StudySiteUrl, nullptr},
     {"FinanceNewsSiteUrl", KeyKind::Host, &PlatformSettings::FinanceNewsSiteUrl, nullptr},
+    {"FinanceDataUrl", KeyKind::Host, &PlatformSettings::FinanceDataUrl, nullptr},
     {"SocialUrl", KeyKind::Page, &PlatformSettings::SocialUrl, nullptr},
     {"UpdatePageUrl", KeyKind::Page, &PlatformSettings::UpdatePageUrl, nullptr},
     {"RemoteSupportUrl", KeyKind::Page, &PlatformSettings::RemoteSupportUrl, nullptr},
@@ -89,6 +90,7 @@ PlatformSettings DefaultPlatformSettings() {
     s.ScannerSiteUrl = demo;
     s.StudySiteUrl = demo;
     s.FinanceNewsSiteUrl = demo;
+    s.FinanceDataUrl = demo;
     s.SocialUrl = demo + "social/";
     s.UpdatePageUrl.clear();
     s.RemoteSupportUrl = demo + "remotesupport/";

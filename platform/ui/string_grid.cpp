@@ -16,6 +16,7 @@
 #include <numeric>
 
 #include "platform/sys/number_format.h"
+#include "platform/sys/sort_keys.h"
 #include "platform/ui/qt_color.h"
 
 namespace kvt {
@@ -26,30 +27,6 @@ const std::vector<std::string> kNoRow;
 const QImage kNoPicture;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// A cell's text as a number for sorting: blanks around, thousands commas and a
-// trailing "%" are allowed.
-bool SortNumber(const std::string& text, double& out) {
-    std::string t;
-    t.reserve(text.size());
-    for (char c : text)
-        if (c != ',') t.push_back(c);
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    if (!t.empty() && t.back() == '%') t.pop_back();
-    return TryStrToFloat(t, out) && std::isfinite(out);
-}
-
-// Byte order of UTF-8 (code point order) with ASCII letters folded.
-int CompareText(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 // Opens a pick list where the grid's callback asks for one, else a line editor.
 class GridDelegate : public QStyledItemDelegate {
@@ -286,7 +263,7 @@ void StringTableModel::SortBody(int col, SortDirection direction) {
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (descending) std::swap(a, b);
         if (numeric) return values[a] < values[b];
-        return CompareText(text(a), text(b)) < 0;
+        return CompareSortText(text(a), text(b)) < 0;
     });
     emit layoutAboutToBeChanged();
     std::vector<std::vector<std::string>> sorted;
@@ -560,8 +537,14 @@ int StringGrid::CellContentWidth(int col, int row) const {
 void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
     for (int c = 0; c < ColCount(); ++c) {
         if (hidden == HiddenColumns::Keep && widths_[static_cast<std::size_t>(c)] == 0) continue;
+        // Only the longer texts of a column (within a quarter of its longest) and cells
+        // with a picture or a tick box can be its widest, so thousands of rows cost little.
+        std::size_t longest = 0;
+        for (int r = 0; r < RowCount(); ++r) longest = std::max(longest, Cells(c, r).size());
         int widest = 0;
-        for (int r = 0; r < RowCount(); ++r) widest = std::max(widest, CellContentWidth(c, r));
+        for (int r = 0; r < RowCount(); ++r)
+            if (Cells(c, r).size() * 4 >= longest * 3 || CellCheck(c, r) || !CellPicture(c, r).isNull())
+                widest = std::max(widest, CellContentWidth(c, r));
         widths_[static_cast<std::size_t>(c)] = std::max(0, widest + margin);
     }
     ApplyFixedLayout();
