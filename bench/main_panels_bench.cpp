@@ -14,6 +14,7 @@
 
 #include "bench/bench_folder.h"
 #include "bench/bench_market.h"
+#include "bench/qt_bench_main.h"
 #include "database/globals.h"
 #include "database/master_table.h"
 #include "database/quote_caches.h"
@@ -134,11 +135,4 @@ BENCHMARK(BM_CheckPortfolioAlerts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kvt::bench::RunQtBenchmarks(argc, argv); }

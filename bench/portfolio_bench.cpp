@@ -2,12 +2,16 @@
 // files of their last two weeks: a 200-row list loaded by the worker (the rows, their
 // quotes and figures, the hand-offs and the end of the load in the grid, without the
 // 500 ms timer that shows it), and the refresh button on the loaded list (every row
-// written back, the prices, the summary, the layout and the sort).
+// written back, the prices, the summary, the layout and the sort). The bulk list
+// commands on a 150-row list: every ticked row deleted (one rewrite, then the
+// reload), and the stop and target levels of the whole list (backup copy, both
+// levels on every row written back, the reload).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,11 +19,14 @@
 
 #include "bench/bench_folder.h"
 #include "bench/bench_market.h"
+#include "bench/qt_bench_main.h"
 #include "database/globals.h"
 #include "database/master_table.h"
 #include "database/quote_caches.h"
 #include "database/watch_list.h"
 #include "platform/sys/paths.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/transparent_button.h"
 #include "portfolio/portfolio_form.h"
 #include "portfolio/portfolio_tr.h"
 #include "tools/fixtures/demo_folder.h"
@@ -117,13 +124,55 @@ void BM_RefreshList200(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshList200)->Unit(benchmark::kMillisecond);
 
+// The first 150 rows of the 200-row list as a list of their own, shown in the window.
+constexpr const char* kList150 = "רשימה של 150";
+void Show150(Window& w) {
+    std::vector<kvt::PortfolioRecord> records = kvt::ReadWatchList(kList);
+    records.resize(std::min<std::size_t>(records.size(), 150));
+    kvt::WriteWatchList(kList150, records);
+    w.form->LoadList(kvt::WatchListFolder() + kList150);
+    w.Settle();
+    w.form->FinishTimerTimer();
+}
+
+void BM_DeleteTickedRows150(benchmark::State& state) {
+    kvt::DialogScript script;
+    Window w;
+    int deleted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Show150(w);
+        w.form->PSelectAllButClick();
+        if (w.form->PSelectAllBut->Caption() == QStringLiteral("בחר הכל")) w.form->PSelectAllButClick();
+        script.answerButton(kvt::MsgButton::Yes);
+        state.ResumeTiming();
+        w.form->popup_DelPapersClick();
+        w.Settle();
+        state.PauseTiming();
+        deleted = 150 - kvt::CountWatchListRecords(kList150);
+        state.ResumeTiming();
+    }
+    state.counters["deleted"] = deleted;
+}
+BENCHMARK(BM_DeleteTickedRows150)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_StopTakeWholeList150(benchmark::State& state) {
+    kvt::DialogScript script;
+    Window w;
+    Show150(w);
+    int round = 0;
+    for (auto _ : state) {
+        // Other percentages each round, so that every row is written each time.
+        const std::string percent = std::to_string(5 + (round++ % 2));
+        script.answerText(percent);
+        script.answerText(percent);
+        w.form->StopTakeButClick();
+        w.Settle();
+    }
+    state.counters["rows"] = w.form->ListRowCount;
+}
+BENCHMARK(BM_StopTakeWholeList150)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kvt::bench::RunQtBenchmarks(argc, argv); }

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "database/data_file_cache.h"
+#include "database/event_records.h"
 #include "database/events46.h"
 #include "database/globals.h"
 #include "database/text_utils.h"
+#include "platform/sys/cp1255.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/record_file.h"
 #include "platform/sys/text_file.h"
@@ -22,8 +24,10 @@ constexpr const char* kCandleSuffix = " :נרות יפניים";
 // Each lookup keeps the contents of one file; the first line (record) that names a
 // key wins, as a reader walking the file from its start would find it.
 using EventTexts = std::unordered_map<std::int32_t, std::string>;
-using EventCodes = std::unordered_map<std::int32_t, Events46Record>;
+// A security's records in file order.
+using EventCodes = std::unordered_map<std::int32_t, std::vector<Events46Record>>;
 using Partners = std::unordered_map<std::int32_t, std::int32_t>;
+using FundCodes = std::unordered_map<std::int32_t, std::string>;
 
 template <class T>
 ParsedFileCache<T>& CacheOf() {
@@ -60,7 +64,7 @@ std::shared_ptr<const EventCodes> ReadSecurityEvents() {
         auto codes = std::make_shared<EventCodes>();
         for (const Events46Record& r : ReadRecords<Events46Record>(stamp.Path)) {
             const std::int32_t number = r.Number;  // a packed field is copied, never bound
-            codes->emplace(number, r);
+            (*codes)[number].push_back(r);
         }
         return std::shared_ptr<const EventCodes>(codes);
     });
@@ -79,6 +83,18 @@ std::shared_ptr<const Partners> ReadPartners() {
             partners->emplace(first, second);
         }
         return std::shared_ptr<const Partners>(partners);
+    });
+}
+
+std::shared_ptr<const FundCodes> ReadFundCodes() {
+    return CacheOf<FundCodes>().get(DataFolder + kFundsFile, [](const FileStamp& stamp) {
+        auto codes = std::make_shared<FundCodes>();
+        for (const FundRecord& r : ReadRecords<FundRecord>(stamp.Path)) {
+            std::string code = IntToStr(r.SharesExposure);
+            if (r.ForexExposure != 0) code += Cp1255ToUtf8(std::string(1, r.ForexExposure));
+            codes->emplace(RecordNumber(r), std::move(code));
+        }
+        return std::shared_ptr<const FundCodes>(codes);
     });
 }
 
@@ -123,13 +139,25 @@ std::string GetSecurityEventText(std::int32_t number) {
     const auto codes = ReadSecurityEvents();
     if (!codes) return "";
     const auto it = codes->find(number);
-    if (it == codes->end()) return "";
-    const Events46Record& r = it->second;
+    if (it == codes->end() || it->second.empty()) return "";
+    const Events46Record& r = it->second.front();
     if (r.EventCode == 210) return CandleSignalText(r.Direction, r.Period);
     return GetEventName(r.EventCode);
 }
 
-std::string GetFundShortCode(std::int32_t) { return ""; }
+std::vector<Events46Record> GetSecurityEvents(std::int32_t number) {
+    const auto codes = ReadSecurityEvents();
+    if (!codes) return {};
+    const auto it = codes->find(number);
+    return it == codes->end() ? std::vector<Events46Record>{} : it->second;
+}
+
+std::string GetFundShortCode(std::int32_t number) {
+    const auto codes = ReadFundCodes();
+    if (!codes) return "";
+    const auto it = codes->find(number);
+    return it == codes->end() ? std::string() : it->second;
+}
 
 std::int32_t FindArbitragePartner(std::int32_t number) {
     const auto partners = ReadPartners();

@@ -10,6 +10,9 @@
 // give the empty answers below. Safe on any thread.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "database/events46.h"
 
 namespace kvt {
 
@@ -29,9 +32,13 @@ std::string GetEventName(std::int32_t code);
 // when the security has no record.
 std::string GetSecurityEventText(std::int32_t number);
 
-// A fund's short code from the scanner's fund table: the short-code number and
-// letter. The table's reader belongs to the scanner; until it is there the answer
-// is the one for a missing table, "".
+// Every record of the security in "Events46.kvt", in file order (whole 39-byte
+// records; a torn tail is no record); empty when none.
+std::vector<Events46Record> GetSecurityEvents(std::int32_t number);
+
+// A fund's short code from "Database/FundsFull.kvt": its share-exposure class as a
+// number followed by its foreign-currency exposure letter ("2B"); "" when the
+// fund or the file is missing. The first record of the fund counts.
 std::string GetFundShortCode(std::int32_t number);
 
 // The other security of the security's arbitrage pair (the first line of

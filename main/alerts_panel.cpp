@@ -18,7 +18,7 @@
 #include "database/text_utils.h"
 #include "database/watch_list.h"
 #include "main/alert_sound.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "platform/sys/folder_lists.h"
 #include "main/portfolio_alerts.h"

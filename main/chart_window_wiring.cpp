@@ -6,15 +6,20 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalBlocker>
 #include <QWidget>
 
 #include "chart/chart_window_hooks.h"
 #include "chart/graph_form.h"
 #include "chart/graph_form_hooks.h"
+#include "chart/technical_tools_form.h"
 #include "main/control_form.h"
 #include "main/screen_layouts.h"
+#include "main/waiting_form.h"
+#include "update/server_download.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
+#include "platform/ui/window_hint.h"
 
 namespace kvt {
 
@@ -74,6 +79,60 @@ void TControlForm::ConnectChartWindows() {
         GraphConfComboBox->addItem(item);
     };
     h.RefillGroupList = [this] { Fill_PassingComboBox(); };
+    h.ShowTechPaletteValues = [](const TechToolsPaletteView& view) {
+        if (TechnicalToolsForm) TechnicalToolsForm->ShowValues(view);
+    };
+    // As the command relay: only the first window carrying the active chart's hint.
+    h.ShowActiveChart = [this] {
+        if (ActiveChartId.empty()) return;
+        QList<QMdiSubWindow*> children = MdiArea->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (WindowHint(*it) != ActiveChartId) continue;
+            if (auto* chart = dynamic_cast<TGraphForm*>((*it)->widget())) chart->FormShow();
+            break;
+        }
+    };
+    h.TechPaletteClosed = [this] {
+        TB_TechnicalTools->SetDown(false);
+        const QSignalBlocker quiet(M_View_TechToolBar);
+        M_View_TechToolBar->setChecked(false);
+    };
+    h.StartAlertSound = [this] { StartAlertSound(); };
+    h.DownloadServerFile = [](const std::string& name, const std::string& folder, bool fromDatabaseArea,
+                              const std::atomic<bool>* cancel) {
+        DownloadGuards guards;
+        guards.cancel = CancelToken(cancel);
+        return MainDownloadServerFile(name, folder, "", true, fromDatabaseArea, guards).ok();
+    };
+    h.RefreshBrowseList = [this] {
+        if (PassingModePanel && !PassingModePanel->isHidden()) PassingComboBoxClick();
+    };
+    h.OpenChart = [this](std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure) {
+        OpenChart(number, minutes, pointAndFigure);
+    };
+    h.OpenInBrowser = [this](const std::string& url) { OpenInBrowser(url); };
+    h.ShowWaitingBox = [](const std::string& text) {
+        if (!WaitingForm) return;
+        WaitingForm->CloseTimer.start();
+        WaitingForm->ShowMsg(text);
+    };
+    h.CloseWaitingBox = [] {
+        if (!WaitingForm) return;
+        WaitingForm->CloseTimer.stop();
+        WaitingForm->hide();
+    };
+    // The chart's own cancel (its window closing) and the waiting box's both end the transfer.
+    h.DownloadZippedServerFile = [](const std::string& name, const std::string& folder,
+                                    const std::atomic<bool>* cancel) {
+        FetchedArchive archive;
+        DownloadGuards guards;
+        guards.cancel = CancelToken(cancel, &WaitingBoxCancelled);
+        guards.unzip.onEntry = [&archive](const std::string& entry) { archive.Landed.push_back(entry); };
+        const DownloadResult result = MainDownloadServerFile(name, folder, "", true, true, guards);
+        archive.Ok = result.ok();
+        archive.Refused = result.refused;
+        return archive;
+    };
 }
 
 void TControlForm::DisconnectChartWindows() {

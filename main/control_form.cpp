@@ -29,7 +29,7 @@
 #include "database/settings_record.h"
 #include "database/watch_list.h"
 #include "main/about_box.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/clip_row.h"
 #include "platform/sys/folder_lists.h"
 #include "main/mdi_children.h"
@@ -101,7 +101,9 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
     BuildWindow();
     WireQuickOpen();
     ConnectChartWindows();
+    ConnectPFWindows();
     ConnectUpdateWindow();
+    ConnectScannerWindows();
     MainConnectionClosedHook = &TControlForm::AdvHttp1ClosingConnection;
     connect(&AutoUpdate_Timer, &QTimer::timeout, this, [this] { RunHandler([this] { AutoUpdate_TimerTimer(); }); });
     connect(&VelcartaPlus_Timer, &QTimer::timeout, this,
@@ -111,7 +113,9 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
 
 TControlForm::~TControlForm() {
     DisconnectUpdateWindow();
+    DisconnectScannerWindows();
     DisconnectChartWindows();
+    DisconnectPFWindows();
 }
 
 void TControlForm::Load_Options() { LoadOptions(); }

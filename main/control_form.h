@@ -52,11 +52,14 @@ class QWidget;
 
 namespace kvt {
 
+class TPFForm;
+
 class ClickLabel;
 class StringGrid;
 class TonePlayer;
 struct GridCellLook;
 class TTransparentButton;
+class TSuperKvtForm;
 enum class Arrangement;
 struct SecurityRecord;
 
@@ -278,6 +281,8 @@ public:
     void M_More_RelativeClick();
     void M_More_ReturnsClick();
     void M_More_FundsClick();
+    // The comparison window, created once, on page 0 (chart), 1 (returns) or 2 (funds).
+    void OpenComparisonWindow(int page);
     void M_More_SuperKvtClick();
     void M_More_SuperKvtIndayClick();
     void Pu_SorekIndClick();
@@ -707,6 +712,11 @@ private:
     // relay reaches them (main/chart_window_wiring.cpp); the destructor clears them.
     void ConnectChartWindows();
     void DisconnectChartWindows();
+    // The Point & Figure windows' and stock report's hooks (main/pf_window_wiring.cpp).
+    void ConnectPFWindows();
+    void DisconnectPFWindows();
+    // A new Point & Figure window as an MDI child at left 0.
+    TPFForm* CreatePFWindow(int top, int height);
     // Moves and sizes the chart windows by one of the arrangement rules
     // (main/window_commands.cpp).
     void ArrangeChartWindows(Arrangement arrangement);
@@ -714,6 +724,14 @@ private:
     // (main/update_window_link.cpp); the destructor clears them.
     void ConnectUpdateWindow();
     void DisconnectUpdateWindow();
+    // Sets the hooks through which the scanner windows reach this window
+    // (main/scanner_window_link.cpp); the destructor clears them.
+    void ConnectScannerWindows();
+    void DisconnectScannerWindows();
+    // A new scanner window in the MDI area, set up and shown on its daily or
+    // intraday page (main/scanner_window_link.cpp).
+    TSuperKvtForm* OpenScannerWindow();
+    void OpenScannerOnPage(bool intradayPage, std::uint8_t intradayMode);
     void BuildComCheckPanel();
 
     QWidget* ClientArea = nullptr;

@@ -46,21 +46,12 @@ void TControlForm::AbortDownload() { DownThrd::Abort(DownFamily::Chart); }
 // The portfolio window on a page (Open_Wlist_Form): main/portfolio_window.cpp.
 void TControlForm::M_More_WlistClick() { Open_Wlist_Form(1); }
 void TControlForm::M_More_ArbiClick() { Open_Wlist_Form(4); }
-// The comparison window on its relative-analysis, returns or funds page.
-void TControlForm::M_More_RelativeClick() {}
-void TControlForm::M_More_ReturnsClick() {}
-void TControlForm::M_More_FundsClick() {}
-// A new scanner window on its daily or intraday page, or running the short-events scan.
-void TControlForm::M_More_SuperKvtClick() {}
-void TControlForm::M_More_SuperKvtIndayClick() {}
-void TControlForm::Pu_SorekIndClick() {}
-void TControlForm::TB_ShortEventsButClick() {}
+// The scanner commands: main/scanner_window_link.cpp.
+// The comparison window on its relative-analysis, returns or funds page:
+// main/comparison_window_link.cpp.
 // Runs one of the six saved scans of the opening panel.
 void TControlForm::OpenScnClick(int) {}
-// The options window.
-void TControlForm::M_More_MaofClick() {}
-// A new Point & Figure window.
-void TControlForm::PF_GraphClick() {}
+// A new Point & Figure window: main/pf_window_wiring.cpp.
 // The chart chooser and the settings window: main/control_form_settings_commands.cpp.
 // The update window and the database check: main/update_window_link.cpp.
 // The real-time window on its quotes, news or calculator page.

@@ -105,7 +105,7 @@ void TPortfolioForm::BuildCsvImportControls() {
     grid->addWidget(kvt, row, 1);
     grid->addWidget(TextButton(group, "Button1", "איפוס", [this] { Button1Click(); }, 70), row++, 2);
     grid->addWidget(TextButton(group, "Import_Csv_DoItBut", "טען קובץ", [this] { Import_Csv_DoItButClick(); }, 120), row++, 0);
-    if (files != nullptr) files->addWidget(group, 0, 4, 3, 1);
+    if (files != nullptr) files->addWidget(group, 0, 5, 3, 1);
 }
 
 void TPortfolioForm::Import_Csv_ButClick() {

@@ -2,6 +2,8 @@
 // the option lists in the grid OList, and the grid's events. The rows come from
 // other_lists.cpp; the fund holdings (fund_holdings_form.cpp) use the same grid.
 #include <QComboBox>
+#include <QCursor>
+#include <QMenu>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,10 +28,6 @@ namespace kvt {
 namespace {
 
 constexpr const char* kModeLetters = "GSBFH";
-constexpr const char* kPopupSuffixes[] = {" - גרף יומי",          " - גרף תוך יומי",       " - הוספה לתיק",
-                                          " - ציטוט זמן אמת",      " - מחשבון רווח הפסד",  " - קישור לBrenvik",
-                                          " - קישור לאתר יאהו",    " - נתוני אחזקות הקרן",  " - סימון כניסה על הגרף",
-                                          " - סימון קו אחוזים לאורך העסקה"};
 
 MarketQuote MarketListQuote(const SecurityRecord& s) { return MarketRowQuote(s, true); }
 MarketQuote OptionQuote(const SecurityRecord& s) { return MarketRowQuote(s, false); }
@@ -97,7 +95,10 @@ void TPortfolioForm::BuildOtherListsControls() {
     OList->OnGetCellColor = [this](int c, int r, CellColors& colors) { OListGetCellColor(c, r, colors); };
     OList->OnGetCellFont = [this](int c, int r, QFont& font) { OListGetCellFont(c, r, font); };
     OList->OnClickCell = [this](int c, int r) { RunHandler([=, this] { OListClickCell(c, r); }); };
-    OList->OnRightClickCell = [this](int c, int r) { RunHandler([=, this] { OListClickCell(c, r); }); };
+    OList->OnRightClickCell = [this](int c, int r) {
+        RunHandler([=, this] { OListClickCell(c, r); });
+        if (r >= 1 && PopupMenu1 != nullptr) PopupMenu1->popup(QCursor::pos());
+    };
     OList->OnDblClickCell = [this](int c, int r) { RunHandler([=, this] { OListDblClickCell(c, r); }); };
     OList->OnCanEditCell = [](int, int) { return false; };
     OList->viewport()->installEventFilter(this);
@@ -230,9 +231,11 @@ void TPortfolioForm::ResetOtherLists() {
 void TPortfolioForm::OListClickCell(int, int ARow) {
     OtherListRow = ARow;
     if (ARow < 1 || ARow >= OList->RowCount()) return;
-    const std::string name = OtherListNameColumn == 0 ? std::string() : OList->Cells(OtherListNameColumn, ARow);
-    OtherListPopupCaptions.clear();
-    for (const char* suffix : kPopupSuffixes) OtherListPopupCaptions.push_back(name + suffix);
+    // The row items are captioned with the row's name; those that act on a list row
+    // stay hidden here.
+    SelectedRow.Name = OtherListNameColumn == 0 ? std::string() : OList->Cells(OtherListNameColumn, ARow);
+    ShowRowPopupItems(true);
+    PagePopupItems(2);
     SelectedSymbol.clear();
     std::int32_t number = 0;
     switch (OtherListKind) {
@@ -314,17 +317,27 @@ void TPortfolioForm::OListGetCellFont(int ACol, int ARow, QFont& font) {
 
 // ---- Into a list ----
 
-bool TPortfolioForm::AddOtherListSecurityTo(const std::string& listName) {
+void TPortfolioForm::CopyOtherListRow(const std::string& listName) {
     const SecurityRecord s = SelectedRow.Number != 0 ? FindSecurity("", 0, SelectedRow.Number, "", 0)
                                                      : FindSecurity("", 0, 0, SelectedSymbol, 0);
-    if (s.Number == 0) return false;
+    if (s.Number == 0) return;
     PortfolioRecord r{};
     r.TheNrNum = s.Number;
     r.TheMainSug = s.Group;
     r.TheSubSug = s.Subtype;
     r.QopSug = s.Class;
     r.Enter_Date.set(FormatDateTime(kShortDateFormat, CurrentDateTime.load()));
-    return AddToWatchList(listName, WatchListAddMode::Append, r, 0, true) != 0;
+    AddToWatchList(listName, WatchListAddMode::Append, r, 0, true);
+}
+
+std::string TPortfolioForm::OtherListPrintTitle() const {
+    switch (OtherListKind) {
+        case 1: return OptionListTitle;
+        case 2: return "רשימת מניות הארביטראז";
+        case 3: return OthersListsComboBox->currentText().toStdString();
+        case 4: return FundComp_Name->text().toStdString() + " :הרכב קרן נאמנות";
+        default: return {};
+    }
 }
 
 void TPortfolioForm::popup_AddAllPapersClick() {

@@ -32,6 +32,7 @@ TPortfolioForm::TPortfolioForm(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("מסך התיק האישי"));
     BuildControls();
     ConnectGrid();
+    BuildCommandControls();
 }
 
 TPortfolioForm::~TPortfolioForm() = default;

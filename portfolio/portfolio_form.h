@@ -11,7 +11,8 @@
 // controls), portfolio_form_grid.cpp (the grid's events, sorting, pages, search,
 // adding a security, the end of a load), portfolio_form_layout.cpp (the column
 // layout file and the column menu) and portfolio_form_summary.cpp (rows written
-// back, the summary, the settings and the pie). The plain computations are in
+// back, the summary, the settings and the pie); the list commands are in
+// portfolio_form_commands*.cpp (toolbar, row popup, bulk commands, list files). The plain computations are in
 // portfolio_rows, portfolio_totals, portfolio_load and grid_layout_file.
 #include <QImage>
 #include <QTimer>
@@ -36,6 +37,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QPlainTextEdit;
 class QTabWidget;
 
 namespace kvt {
@@ -137,8 +139,8 @@ public:
     void PortfolioDatesCOmboChange();
     void Refresh_TBClick();
 
-    // ---- Entry points filled by the list commands, the site, backups and real time ----
-    // (Each does nothing yet; the comment in portfolio_form_grid.cpp names its part.)
+    // ---- Toolbar and row popup (portfolio_form_commands*.cpp); the site menu, the
+    // row quote and the other lists are entry points named in portfolio_form_grid.cpp ----
     void Print_TBClick();
     void Del_TBClick();
     void Excel_TBClick();
@@ -156,6 +158,47 @@ public:
     void RequestRowQuote(int row);
     void ShowOtherList();
     void ResetOtherLists();
+
+    // ---- Row popup and list commands (portfolio_form_commands*.cpp) ----
+    // Row popup items on a row of PList; the row is SelectedRow's, found again by its id.
+    void popup_ChartSignedClick();
+    void popup_ChartStopTpClick();
+    void popup_ChartLineClick();
+    void popup_StopClick();
+    void popup_targetClick();
+    void popup_ChartClick();
+    void popup_InDayChartClick();
+    void popup_DeleteClick();
+    void popup_ToPortfolioClick();
+    void popup_ToPortfolioMoveClick();
+    // Ticked rows, every row, every list.
+    void popup_DelPapersClick();
+    void popup_CopyPapersClick();
+    void popup_MovePapersClick();
+    void PSelectAllButClick();
+    void popup_AlertsToPortfoliosClick();
+    void popup_AllAlertsToPortfoliosClick();
+    void AddMoneyButClick();
+    void calcPL_bycurrent_CBClick();
+    void SmsButClick();
+    // List file maintenance (the import and export page and the message line).
+    void TransparentButton1Click();
+    void TransparentButton2Click();
+    void CreatePortfolioButClick();
+    void MsgLabelClick();
+    // Entry points of the site, other lists, fund holdings and real time (each does
+    // nothing yet; portfolio_form_commands_build.cpp names its part).
+    void popup_RealTimeClick();
+    void popup_BrenvikClick();
+    void popup_YahooClick();
+    void popup_CalcClick();
+    void popup_FundCompoClick();
+    void popup_AddAllPapersClick();
+    // The copy of the selected row of the other-lists grid into a list: a fresh watch
+    // record of the security (by SelectedRow's number, else SelectedSymbol).
+    void CopyOtherListRow(const std::string& list);
+    // The print title of the other list shown.
+    std::string OtherListPrintTitle() const;
 
     // ---- State (GUI thread) ----
     std::vector<PortfolioRecord> ListRecords;
@@ -249,6 +292,38 @@ public:
     QAction* PU_Col_export = nullptr;
     // The column items by grid column (null for the key column and the separators).
     std::array<QAction*, kPortfolioColumns> ColumnItems{};
+    // The row popup of PList (and of OList) and its items.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* popup_ChartSigned = nullptr;
+    QAction* popup_ChartStopTp = nullptr;
+    QAction* popup_ChartLine = nullptr;
+    QAction* popup_Stop = nullptr;
+    QAction* popup_target = nullptr;
+    QAction* popup_Chart = nullptr;
+    QAction* popup_InDayChart = nullptr;
+    QAction* popup_Delete = nullptr;
+    QAction* popup_ToPortfolio = nullptr;
+    QAction* popup_ToPortfolioMove = nullptr;
+    QAction* popup_AlertsToPortfolios = nullptr;
+    QAction* popup_RealTime = nullptr;
+    QAction* popup_Brenvik = nullptr;
+    QAction* popup_Yahoo = nullptr;
+    QAction* popup_Calc = nullptr;
+    QAction* popup_FundCompo = nullptr;
+    QAction* popup_DelPapers = nullptr;
+    QAction* popup_CopyPapers = nullptr;
+    QAction* popup_MovePapers = nullptr;
+    QAction* popup_AddAllPapers = nullptr;
+    QAction* calcPL_bycurrent_CB = nullptr;
+    QAction* popup_AllAlertsToPortfolios = nullptr;
+    TTransparentButton* PSelectAllBut = nullptr;
+    TTransparentButton* AddMoneyBut = nullptr;
+    TTransparentButton* SmsBut = nullptr;
+    TTransparentButton* TransparentButton1 = nullptr;
+    TTransparentButton* TransparentButton2 = nullptr;
+    QPlainTextEdit* CreatePortfolioRichEdit = nullptr;
+    QLineEdit* CreatePortfolioNameEdit = nullptr;
+    TTransparentButton* CreatePortfolioBut = nullptr;
 
     // ---- The site, backups, fund holdings, CSV import (site_sync_form.cpp,
     //      backups_form.cpp, fund_holdings_form.cpp, csv_import_form.cpp) ----
@@ -264,13 +339,10 @@ public:
     void Web_Opt3Click();
     void Web_Opt4Click();
     void Web_Opt5Click();
-    void popup_BrenvikClick();
-    void popup_YahooClick();
     void BackupButClick();
     void BackupLocalButClick();
     void RestoreLocalButClick();
     void FundComp_ButClick();
-    void popup_FundCompoClick();
     void Import_Csv_ButClick();
     void MAGNAButClick();
     void KvtButClick();
@@ -300,12 +372,6 @@ public:
     void OListGetAlignment(int ACol, int ARow, Qt::Alignment& alignment);
     void OListGetCellColor(int ACol, int ARow, CellColors& colors);
     void OListGetCellFont(int ACol, int ARow, QFont& font);
-    // Every security of the shown other list into a list chosen in the save dialog.
-    void popup_AddAllPapersClick();
-    // The other-lists branch of copying the row's security to a list: a fresh watch
-    // record of the security (by SelectedRow's number, else SelectedSymbol); false
-    // when no security is found.
-    bool AddOtherListSecurityTo(const std::string& listName);
     char OtherListsMode = 'G';
     int OtherListCodeColumn = 7;
     int OtherListNameColumn = 6;
@@ -316,8 +382,6 @@ public:
     QComboBox* OthersListsComboBox = nullptr;
     std::array<TTransparentButton*, 4> OptionsListsCombo{};  // OptionsListsCombo1 ... 4
     TTransparentButton* ArbiListsBut = nullptr;
-    // The captions the row popup's items take for the clicked other-list row.
-    std::vector<std::string> OtherListPopupCaptions;
     // The security the row popup acts on; its symbol when it has no number.
     std::string SelectedSymbol;
     std::uint8_t OtherListKind = 0;  // 0 none, 1 options, 2 arbitrage, 3 market, 4 fund holdings
@@ -358,6 +422,26 @@ private:
     void ShowPage(int index);
     // The layout file of the list the list box shows; nullopt when none is chosen.
     std::optional<std::string> ShownLayoutFile() const;
+    // The list commands' helpers (portfolio_form_commands*.cpp).
+    void BuildCommandControls();
+    // The record a row is written back as; nullopt when the row has nothing to write
+    // (no id or number, or equal to its stored record). Its level cells may be rewritten.
+    std::optional<PortfolioRecord> RowRecordToSave(int row);
+    // Writes the rows back in one rewrite of the list file.
+    void SaveRows(const std::vector<int>& rows);
+    // The data rows whose tick box is set, and every data row with an id.
+    std::vector<int> TickedRows() const;
+    std::vector<int> DataRows() const;
+    // SelectedRow's row, found again by its id (0 when it is gone).
+    int SelectedGridRow() const;
+    // Copies the shown list to "Wlist/Backup/"; false (the message shown) when it failed.
+    bool BackupShownList();
+    // Appends the row's record to the list; the new id, 0 when nothing was written.
+    std::int32_t CopyRowToList(int row, const std::string& list);
+    // Ticked rows into a chosen list; the move deletes each one the list took.
+    void CopyTickedRows(bool move);
+    // Both alert levels of a row into every list holding its security.
+    void CopyRowAlerts(int row);
 
     std::uint64_t currentJob_ = 0;
     int rowsFilled_ = 0;        // rows the current load has handed over

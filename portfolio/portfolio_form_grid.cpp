@@ -441,27 +441,6 @@ void TPortfolioForm::ConfToolBarClick() {
     PopupMenu2->popup(ConfToolBar->mapToGlobal(QPoint(100, 100)));
 }
 
-// ---- Entry points of the list commands (toolbar and row popups) ----
-// Prints the shown list through the browser ("Temp.html").
-void TPortfolioForm::Print_TBClick() {}
-// Deletes the shown list after a backup copy.
-void TPortfolioForm::Del_TBClick() {}
-// Exports the shown list as CSV.
-void TPortfolioForm::Excel_TBClick() {}
-// Creates a new list or duplicates the shown one.
-void TPortfolioForm::Copy_TBClick() {}
-// Renames the shown list.
-void TPortfolioForm::Rename_TBClick() {}
-// Toggles the fixed key column.
-void TPortfolioForm::LockFixed_TBClick() {}
-// Resets the profit of the shown list; stops and targets for the whole list.
-void TPortfolioForm::ProfitZeroButClick() {}
-void TPortfolioForm::StopTakeButClick() {}
-// Shows and captions the row items of the row popup after a click on a data row.
-void TPortfolioForm::ShowRowPopupItems(bool) {}
-// Shows or hides the row items of the row popup for a page.
-void TPortfolioForm::PagePopupItems(int) {}
-
 // ---- Entry points of the site, the other lists and real time ----
 // Asks the real-time quote of a row ("טוען" in its quote cell meanwhile).
 void TPortfolioForm::RequestRowQuote(int) {}

@@ -100,7 +100,7 @@ void TPortfolioForm::PU_Col_exportClick() {
 
 void TPortfolioForm::AutoAlign_TBClick() {
     // Hidden columns with texts show again; the next save writes the new widths.
-    PList->AutoSizeColumns(5);
+    PList->AutoSizeColumns(5, StringGrid::HiddenColumns::Show);
     for (QAction* item : ColumnItems)
         if (item) item->setChecked(true);
 }

@@ -45,20 +45,26 @@ void TPortfolioForm::RecalcRow(int row) {
     SetRowCells(row, cells);
 }
 
-void TPortfolioForm::SaveRow(int row) {
+std::optional<PortfolioRecord> TPortfolioForm::RowRecordToSave(int row) {
     // The grid's own writes during a load are not written back.
-    if (RowsLoading || row < 1 || row >= PList->RowCount()) return;
+    if (RowsLoading || row < 1 || row >= PList->RowCount()) return std::nullopt;
     const std::string& key = PList->Cells(kPcKey, row);
-    if (key.empty() || key == "|" || PList->Cells(kPcNumber, row).empty()) return;
+    if (key.empty() || key == "|" || PList->Cells(kPcNumber, row).empty()) return std::nullopt;
     PortfolioRow cells = RowCells(row);
     const PortfolioRecord stored = FindListRecord(KeyId(key));
     const std::optional<PortfolioRecord> record = RowToRecord(cells, stored, RowSecurity(row));
-    if (!record) return;
+    if (!record) return std::nullopt;
     PList->SetCells(kPcUpperLevel, row, cells[kPcUpperLevel]);
     PList->SetCells(kPcLowerLevel, row, cells[kPcLowerLevel]);
     // A row that reads back as its stored record has nothing to write (the refresh
     // button saves every row).
-    if (stored.IdCode != 0 && std::memcmp(&stored, &*record, sizeof(PortfolioRecord)) == 0) return;
+    if (stored.IdCode != 0 && std::memcmp(&stored, &*record, sizeof(PortfolioRecord)) == 0) return std::nullopt;
+    return record;
+}
+
+void TPortfolioForm::SaveRow(int row) {
+    const std::optional<PortfolioRecord> record = RowRecordToSave(row);
+    if (!record) return;
     AddToWatchList(ListName, WatchListAddMode::ReplaceById, *record, 0, false);
     StoreListRecord(*record);
 }

@@ -70,7 +70,7 @@ void TPortfolioForm::BuildTransferControls() {
                        static_cast<QWidget*>(RestoreLocalBut)})
         site->addWidget(w);
     site->addStretch(1);
-    if (files != nullptr) files->addLayout(site, 0, 3, 3, 1);
+    if (files != nullptr) files->addLayout(site, 0, 4, 3, 1);
 
     BuildOtherListsControls();
     BuildFundControls();
@@ -171,15 +171,6 @@ void TPortfolioForm::Web_Opt4Click() {
 void TPortfolioForm::Web_Opt5Click() {
     SendTarget = ListComboBox->currentText().toStdString();
     TransparentButton4Click();
-}
-
-void TPortfolioForm::popup_BrenvikClick() {
-    const SecurityRecord s = FindSecurity("", 0, SelectedRow.Number, "", 0);
-    if (s.Number == 0 || !PortfolioHooks.OpenInBrowser) return;
-    const std::string page = (s.Group == 3 || s.Group == 9)
-                                 ? "brenvik_links/get_brenvik_wallstreet.shtml?p_id=" + PercentEncodeQueryValue(s.Symbol.str())
-                                 : "brenvik_links/company_profile.shtml?p_id=" + IntToStr(s.Number);
-    PortfolioHooks.OpenInBrowser(PlatformIni.SecureSiteUrl + page);
 }
 
 void TPortfolioForm::popup_YahooClick() {

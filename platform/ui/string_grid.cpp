@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +16,7 @@
 #include <numeric>
 
 #include "platform/sys/number_format.h"
+#include "platform/sys/sort_keys.h"
 #include "platform/ui/qt_color.h"
 
 namespace kvt {
@@ -24,30 +27,6 @@ const std::vector<std::string> kNoRow;
 const QImage kNoPicture;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// A cell's text as a number for sorting: blanks around, thousands commas and a
-// trailing "%" are allowed.
-bool SortNumber(const std::string& text, double& out) {
-    std::string t;
-    t.reserve(text.size());
-    for (char c : text)
-        if (c != ',') t.push_back(c);
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    if (!t.empty() && t.back() == '%') t.pop_back();
-    return TryStrToFloat(t, out) && std::isfinite(out);
-}
-
-// Byte order of UTF-8 (code point order) with ASCII letters folded.
-int CompareText(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 // Opens a pick list where the grid's callback asks for one, else a line editor.
 class GridDelegate : public QStyledItemDelegate {
@@ -284,7 +263,7 @@ void StringTableModel::SortBody(int col, SortDirection direction) {
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (descending) std::swap(a, b);
         if (numeric) return values[a] < values[b];
-        return CompareText(text(a), text(b)) < 0;
+        return CompareSortText(text(a), text(b)) < 0;
     });
     emit layoutAboutToBeChanged();
     std::vector<std::vector<std::string>> sorted;
@@ -362,10 +341,16 @@ QVariant StringTableModel::headerData(int section, Qt::Orientation orientation, 
     const int col = horizontal ? section + fixedCols_ : 0;
     const int row = horizontal ? 0 : section + fixedRows_;
     if (role != Qt::DisplayRole) return CellData(col, row, role);
+    // Titles are painted in the application's direction: in a left-to-right grid of
+    // a right-to-left program, marks keep their punctuation where it was written
+    // ("Open-Pos.", "%Chg").
+    const bool marks = grid_->layoutDirection() == Qt::LeftToRight &&
+                       QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    const QString mark = marks ? QString(QChar(0x200E)) : QString();
     QString title;
     for (int k = 0; k < count; ++k) {
         if (k > 0) title += horizontal ? QStringLiteral("\n") : QStringLiteral(" ");
-        title += horizontal ? Q(Cell(col, k)) : Q(Cell(k, row));
+        title += mark + (horizontal ? Q(Cell(col, k)) : Q(Cell(k, row))) + mark;
     }
     return title;
 }
@@ -416,6 +401,12 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringT
     horizontalHeader()->setDefaultSectionSize(defaultWidth_);
     verticalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { TitleClicked(section); });
+    // A right click on a column title reaches OnRightClickCell as a click on row 0.
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int section = horizontalHeader()->logicalIndexAt(at);
+        if (section >= 0 && OnRightClickCell) OnRightClickCell(section + FixedCols(), 0);
+    });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (OnClickCell) OnClickCell(index.column() + FixedCols(), index.row() + FixedRows());
     });
@@ -543,10 +534,17 @@ int StringGrid::CellContentWidth(int col, int row) const {
     return width + 2 * (row < FixedRows() || col < FixedCols() ? std::max(textMargin, titleMargin) : textMargin);
 }
 
-void StringGrid::AutoSizeColumns(int margin) {
+void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
     for (int c = 0; c < ColCount(); ++c) {
+        if (hidden == HiddenColumns::Keep && widths_[static_cast<std::size_t>(c)] == 0) continue;
+        // Only the longer texts of a column (within a quarter of its longest) and cells
+        // with a picture or a tick box can be its widest, so thousands of rows cost little.
+        std::size_t longest = 0;
+        for (int r = 0; r < RowCount(); ++r) longest = std::max(longest, Cells(c, r).size());
         int widest = 0;
-        for (int r = 0; r < RowCount(); ++r) widest = std::max(widest, CellContentWidth(c, r));
+        for (int r = 0; r < RowCount(); ++r)
+            if (Cells(c, r).size() * 4 >= longest * 3 || CellCheck(c, r) || !CellPicture(c, r).isNull())
+                widest = std::max(widest, CellContentWidth(c, r));
         widths_[static_cast<std::size_t>(c)] = std::max(0, widest + margin);
     }
     ApplyFixedLayout();

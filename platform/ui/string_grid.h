@@ -148,9 +148,11 @@ public:
     int DefaultRowHeight() const;
     void SetDefaultRowHeight(int height);
     // Every column, the fixed ones too, as wide as its widest cell needs to show its
-    // text (and picture or tick box) whole, plus margin pixels; an empty column is
-    // margin pixels wide, and a hidden column with texts shows again.
-    void AutoSizeColumns(int margin);
+    // text (each cell in the font OnGetCellFont gives it, and its picture or tick box)
+    // whole, plus margin pixels; an empty column is margin pixels wide. A hidden
+    // column stays hidden, or with HiddenColumns::Show shows again when it has texts.
+    enum class HiddenColumns { Keep, Show };
+    void AutoSizeColumns(int margin, HiddenColumns hidden = HiddenColumns::Keep);
 
     // ---- Sorting ----
     // Orders the body rows by a column: by value when every non-empty text of the
@@ -214,6 +216,7 @@ public:
     std::function<void(int col, int row)> OnCellsChanged;
     std::function<void(int col, int row)> OnClickCell;
     std::function<void(int col, int row)> OnDblClickCell;
+    // Also for a right click on a column title, as row 0.
     std::function<void(int col, int row)> OnRightClickCell;
     // Before a title click sorts by a column; false leaves the order as it is.
     std::function<bool(int col)> OnCanSort;

@@ -19,7 +19,7 @@
 #include "database/ticker_values.h"
 #include "database/watch_list.h"
 #include "main/browse_rows.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "main/portfolio_alerts.h"
 #include "main/ticker_bar.h"
@@ -29,6 +29,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_shot.h"
 #include "tools/fixtures/demo_folder.h"
 #include "workspace/browse_state.h"
 #include "workspace/main_window_state.h"
@@ -36,12 +37,7 @@
 namespace kvt {
 namespace {
 
-void Save(QWidget& window, const char* name) {
-    const QByteArray folder = qgetenv("KVT_SHOT_DIR");
-    if (folder.isEmpty()) return;
-    QApplication::processEvents();
-    EXPECT_TRUE(window.grab().save(QString::fromLocal8Bit(folder) + "/" + name));
-}
+void Save(QWidget& window, const char* name) { test::SaveWindowShot(window, name); }
 
 LastQuote QuoteOf(const SecurityRecord& s) {
     return GetLastQuote(s.Number, s.Group, s.Subtype, static_cast<std::uint8_t>(s.IndexCode), s.Class, false, false);

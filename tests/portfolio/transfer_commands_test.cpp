@@ -2,6 +2,7 @@
 // commands, called as their buttons call them, with the demo server on loopback.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -206,7 +207,9 @@ TEST_F(TransferCommands, OtherLists) {
     EXPECT_GE(rows, 2);
     // A row click names the row's security for the popup items.
     form.OListClickCell(0, 1);
-    EXPECT_EQ(form.OtherListPopupCaptions.size(), 10u);
+    EXPECT_EQ(form.popup_Brenvik->text().toStdString(), form.OList->Cells(6, 1) + " - קישור לBrenvik");
+    EXPECT_FALSE(form.popup_Delete->isVisible());
+    EXPECT_EQ(form.SelectedSymbol, form.OList->Cells(7, 1));
     form.RefreshPrices(0);
     EXPECT_EQ(form.OList->RowCount(), rows);
 }

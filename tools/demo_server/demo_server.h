@@ -14,9 +14,14 @@
 //    nothing else at its top, such as the log-on or the settings, is served)
 //   databasez/group<g>/<8 digits>.kvt.zip  Database/Group<g>/<8 digits>.kvt, zipped
 //   databasez/indayv/<date>.<number>.zip   Database/IndayV/<date>.<number>, zipped
-//   databasez/blist/<date>_blist48.zip     the day's .t<k> .s<k> .ar<k> .ec .int .bd files
-//   databasez/blist/<date>_inday.zip       the day's .sc0 to .sc4 files
+//   databasez/blist/<date>_blist48.zip     the day's .t<k> .s<k> .ar<k> .ec .int .bd files;
+//                                          a date past the newest set gets that set
+//                                          under its own names, stamped with the
+//                                          request time
+//   databasez/blist/<date>_inday.zip       the day's .sc0 to .sc4 files (the same rule)
 //   databasez/blist/<name>.zip             Database/Blist/<name>, zipped
+//   databasez/TsoaTable2017.kvt.zip        Database/TsoaTable2017.kvt, zipped
+//   databasez/FundsFull.kvt.zip            Database/FundsFull.kvt, zipped
 //
 // A running DemoServer also answers as the data server does where a static folder
 // cannot: "user/ver4kvt/pas.qop" carries the server's clock on its twelfth line, and
@@ -24,6 +29,7 @@
 // records the paths it was asked for, and tests may set answers of their own
 // (a status and body, or a body that trickles like a stalled server).
 #include <atomic>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,8 +51,9 @@ struct DemoReply {
     std::string contentType = "text/plain";
 };
 
-// The answer for one URL path (without the leading "/") from the data folder root.
-DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath);
+// The answer for one URL path (without the leading "/") from the data folder root;
+// requestTime (0: the clock) stamps the entries of an event set given for a later day.
+DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath, std::time_t requestTime = 0);
 
 // The port of kDefaultServerBaseUrl.
 int DefaultDemoServerPort();

@@ -205,6 +205,33 @@ TEST(StringGrid, CallbacksSeeGridCoordinates) {
     EXPECT_EQ(doubles, (std::vector<std::pair<int, int>>{{0, 1}}));
 }
 
+TEST(StringGrid, ARightClickOnATitleIsRowZero) {
+    StringGrid g;
+    Fill(g, {{"a", "b"}, {"c", "d"}});
+    g.SetCells(1, 0, "Title");
+    g.resize(300, 200);
+    g.show();
+    QApplication::processEvents();
+    std::vector<std::pair<int, int>> clicks;
+    g.OnRightClickCell = [&](int col, int row) { clicks.emplace_back(col, row); };
+    QHeaderView* header = g.horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(1) + 5, header->height() / 2);
+    emit header->customContextMenuRequested(at);
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{1, 0}}));
+}
+
+TEST(StringGrid, AutoSizeFitsTheWidestTextAndKeepsHiddenColumns) {
+    StringGrid g;
+    Fill(g, {{"a", "a much longer text", "x"}, {"bb", "c", "y"}});
+    g.SetColWidths(2, 0);
+    g.AutoSizeColumns(5);
+    const QFontMetrics metrics(g.font());
+    // The text and the view's margins on both sides of it.
+    EXPECT_GT(g.ColWidths(1), metrics.horizontalAdvance(QStringLiteral("a much longer text")) + 5);
+    EXPECT_LT(g.ColWidths(0), g.ColWidths(1));
+    EXPECT_EQ(g.ColWidths(2), 0);
+}
+
 TEST(StringGrid, EditsGoThroughTheCallbacks) {
     StringGrid g;
     Fill(g, {{"a", "b"}, {"c", "d"}});
@@ -353,7 +380,7 @@ TEST(StringGrid, ColumnsFitTheirTextsPlusAMargin) {
     g.SetCells(0, 1, "a much longer text");
     g.SetCells(1, 2, "ab");
     g.SetColWidths(1, 0);  // hidden, with a text
-    g.AutoSizeColumns(5);
+    g.AutoSizeColumns(5, StringGrid::HiddenColumns::Show);
     EXPECT_EQ(g.ColWidths(2), 5);  // empty: the margin alone
     EXPECT_GT(g.ColWidths(0), g.fontMetrics().horizontalAdvance(QStringLiteral("a much longer text")) + 5);
     EXPECT_GT(g.ColWidths(1), 5);

@@ -1,0 +1,227 @@
+#include "scanner/scan_rows.h"
+
+#include "database/logs.h"
+#include "database/watch_list.h"
+#include "platform/sys/number_format.h"
+
+namespace kvt {
+namespace {
+
+// Group-list entries whose ticks narrow the US rows to the index member lists.
+constexpr int kDowEntry = 26, kNasdaqEntry = 27, kSp400Entry = 28, kSp500Entry = 29, kSp600Entry = 30;
+
+struct Bar {
+    double Open, High, Low;
+};
+
+Bar BarOf(const DayStatsRecord& s, char chart) {
+    switch (chart) {
+        case 'M': return {s.OpenMonthly, s.HighMonthly, s.LowMonthly};
+        case 'W': return {s.OpenWeekly, s.HighWeekly, s.LowWeekly};
+        default: return {s.OpenDaily, s.HighDaily, s.LowDaily};
+    }
+}
+
+// The volume and candle quick filters (monthly, weekly, daily), items up to lastItem.
+bool VolumeAndCandlesPass(const ScanCriteria& c, const RecordScan& r, int lastCandleItem) {
+    if (!QuickVolumePasses(c.QuickVolume, r.Event->AvgVolume3M)) return false;
+    const double close = r.Stats->Close;
+    const std::pair<int, char> candles[] = {{c.QuickMonthly, 'M'}, {c.QuickWeekly, 'W'}, {c.QuickDaily, 'D'}};
+    for (const auto& [item, chart] : candles) {
+        const Bar bar = BarOf(*r.Stats, chart);
+        if (!QuickCandlePasses(item, bar.Open, bar.High, bar.Low, close, lastCandleItem)) return false;
+    }
+    return true;
+}
+
+bool ShortTermCandidateAllows(const ScanCriteria& c, const RecordScan& r) {
+    return !c.ShortTermCandidate || r.Stats->ShortTermCandidate[0] != 0;
+}
+
+SecurityRecord FindScanSecurity(const ScanContext& ctx, std::int32_t number, std::uint8_t groupHint) {
+    return ctx.Master->security(ctx.Master->findIndex("", 0, number, "", groupHint));
+}
+
+// Step 3 of the emitters: membership by the sector mode. statusRow: in US sector
+// mode the sector code is compared whatever its value.
+bool IsMemberByMode(const ScanContext& ctx, std::string_view listName, const SecurityRecord& s, bool statusRow) {
+    switch (ctx.ScanSectorMode) {
+        case 0: return ctx.WatchListPass != 0 || IsSecurityInGroupList(listName, s);
+        case 2:
+        case 5: return GetTypeName(ctx.ScanSectorMode, StrToIntDef(s.SectorCode.str(), 0)) == listName;
+        case 6: return GetTypeName(6, s.Subtype) == listName;
+        case 9: {
+            const std::int32_t sector = s.ForeignSectorCode;
+            if (statusRow || ctx.UsSectorCode < 9900) return sector / 100 == ctx.UsSectorCode;
+            if (ctx.UsSectorCode > 9900) return s.Subtype == ctx.UsSectorCode - 9900;
+            return false;
+        }
+        default: return false;
+    }
+}
+
+void HandOver(ScanContext& ctx, RecordScan& r, const SecurityRecord& security, char letter, char period,
+              std::int32_t code) {
+    if (!r.Emitted) ++ctx.FoundCount;
+    ScanRowRecords records;
+    records.Event = *r.Event;
+    records.Stats = *r.Stats;
+    records.Security = security;
+    records.Bond = r.Bond;
+    records.Fund = r.Fund;
+    records.Returns = r.Returns;
+    records.Foreign = r.Foreign;
+    Add_ItemtoList(ctx.Results, ctx.Display, records, std::string(1, letter), period, code, r.Emitted, r.Values);
+}
+
+}  // namespace
+
+bool Has_Event(std::int32_t code, char letter, char period, const DayEventRecord& record) {
+    if (code > 300) return true;
+    for (int i = 0; i < 8; ++i) {
+        if (record.EventCodes[i] != code) continue;
+        if (letter != 0 && record.EventLetters[i] != letter) continue;
+        if (period != 0 && record.ChartLetters[i] != period) continue;
+        return true;
+    }
+    return code == 0;
+}
+
+std::int32_t Find_Event_In_Range(std::int32_t lowest, std::int32_t highest, char letter, const DayEventRecord& record,
+                                 char period) {
+    for (int i = 0; i < 8; ++i) {
+        const std::int32_t code = record.EventCodes[i];
+        if (code < lowest || code > highest) continue;
+        if (letter != 0 && record.EventLetters[i] != letter) continue;
+        if (period != 0 && record.ChartLetters[i] != period) continue;
+        return code;
+    }
+    return 0;
+}
+
+bool QuickChartPasses(int item, char period) {
+    switch (period) {
+        case 'D': return item == 0 || item == 1;
+        case 'W': return item == 0 || item == 2;
+        case 'M': return item == 0 || item == 3;
+        default: return true;
+    }
+}
+
+bool QuickSignalPasses(int item, char letter) {
+    if (item == 1) return letter == 'B' || letter == 'U';
+    if (item == 2) return letter == 'S' || letter == 'D';
+    return true;
+}
+
+bool QuickVolumePasses(int item, std::int32_t averageVolume3M) {
+    switch (item) {
+        case 1: return averageVolume3M <= 100;
+        case 2: return averageVolume3M >= 100;
+        case 3: return averageVolume3M >= 1000;
+        default: return true;
+    }
+}
+
+bool QuickCandlePasses(int item, double open, double high, double low, double close, int lastItem) {
+    if (item < 1 || item > lastItem) return true;
+    const double range = high - low;
+    switch (item) {
+        case 1: return close >= open;
+        case 2: return range <= 0 || (close >= open && (high - close) / range < 0.1);
+        case 3: return close <= open;
+        case 4: return range <= 0 || (close <= open && (high - close) / range > 0.9);
+        case 5: return range <= 0 || close - low >= range / 2;
+        case 6: return range <= 0 || close - low <= range / 2;
+        default: return true;
+    }
+}
+
+void Add_Event_Row(ScanContext& ctx, std::string_view listName, RecordScan& r, char letter, char period,
+                   std::int32_t code) {
+    const ScanCriteria& c = ctx.Criteria;
+    if (!QuickChartPasses(c.QuickChart, period) || !QuickSignalPasses(c.QuickSignal, letter) ||
+        !VolumeAndCandlesPass(c, r, 6) || !Has_Event(code, letter, period, *r.Event))
+        return;
+    SecurityRecord s = FindScanSecurity(ctx, r.number(), ctx.ListGroup);
+    if (s.Number == 0 && (listName == "כל ניירות ארה\"ב" || listName == "ארה\"ב ללא ETF"))
+        s = FindScanSecurity(ctx, r.number(), 3);
+    if (s.Number == 0) return;
+
+    bool member = IsMemberByMode(ctx, listName, s, false);
+    const auto& groups = c.Groups;
+    if ((groups[kDowEntry] || groups[kNasdaqEntry]) && s.Group == 3 && (s.Subtype == 28 || s.Subtype == 29))
+        member = true;
+    if (member && ctx.ScanSectorMode == 0 && ctx.WatchListPass == 0) {
+        if ((groups[kDowEntry] || groups[kNasdaqEntry]) && s.Group == 3) member = ctx.IsUsIndexMember(s);
+        if ((groups[kSp400Entry] || groups[kSp500Entry] || groups[kSp600Entry]) && s.Group == 9)
+            member = member && ctx.IsUsIndexMember(s);
+    }
+    if (!member) return;
+    HandOver(ctx, r, s, letter, period, code);
+}
+
+void Add_Range_Row(ScanContext& ctx, std::string_view listName, RecordScan& r, char letter, char period,
+                   std::int32_t lowest, std::int32_t highest) {
+    const ScanCriteria& c = ctx.Criteria;
+    if (!QuickChartPasses(c.QuickChart, period) || !QuickSignalPasses(c.QuickSignal, letter) ||
+        !VolumeAndCandlesPass(c, r, 4) || !ShortTermCandidateAllows(c, r))
+        return;
+    const std::int32_t code = Find_Event_In_Range(lowest, highest, letter, *r.Event, period);
+    if (code == 0) return;
+    const SecurityRecord s = FindScanSecurity(ctx, r.number(), ctx.ListGroup);
+    if (s.Number == 0 || !IsSecurityInGroupList(listName, s)) return;
+    HandOver(ctx, r, s, letter, period, code);
+}
+
+void Add_Status_Row(ScanContext& ctx, std::string_view listName, RecordScan& r, std::int32_t kind) {
+    const ScanCriteria& c = ctx.Criteria;
+    if (!VolumeAndCandlesPass(c, r, 6) || !ShortTermCandidateAllows(c, r)) return;
+    // TradeStatus holds monthly, weekly, daily; the chart filter picks one, daily
+    // unless weekly or monthly is chosen.
+    const int chart = c.QuickChart == 2 ? 1 : c.QuickChart == 3 ? 0 : 2;
+    const int status = r.Stats->TradeStatus[chart];
+    char letter = 0;
+    std::int32_t code = 0;
+    switch (kind) {
+        case 101: if (status == 101) letter = 'C', code = 1101; break;
+        case 102: if (status == 102) letter = 'C', code = 1102; break;
+        case 201: if (status == 201) letter = 'K', code = 1201; break;
+        case 202: if (status == 202) letter = 'K', code = 1202; break;
+        case 110:
+        case 210: {
+            constexpr std::int32_t kBuyCodes[6] = {1111, 83, 235, 223, 1115, 70};
+            constexpr std::int32_t kSellCodes[6] = {1211, 183, 238, 223, 1215, 170};
+            const int first = kind == 110 ? 111 : 211;
+            if (status >= first && status <= first + 5) {
+                letter = kind == 110 ? 'B' : 'S';
+                code = (kind == 110 ? kBuyCodes : kSellCodes)[status - first];
+            }
+            break;
+        }
+        default: break;
+    }
+    if (code == 0) return;
+    const SecurityRecord s = FindScanSecurity(ctx, r.number(), ctx.ListGroup);
+    if (s.Number == 0 || !IsMemberByMode(ctx, listName, s, true)) return;
+    // With the chart filter on "הצג הכל" the daily status is shown as daily.
+    const char period = c.QuickChart == 2 ? 'W' : c.QuickChart == 3 ? 'M' : 'D';
+    HandOver(ctx, r, s, letter, period, code);
+}
+
+void Load_List_Codes(ScanListCodes& codes, const std::string& listName) {
+    for (const PortfolioRecord& record : ReadWatchList(listName)) {
+        if (codes.count() >= kMaxScanListCodes) {
+            WriteUpdateLog("Scanner: the ticked watch lists hold more than " + IntToStr(kMaxScanListCodes) +
+                           " securities; the rest of \"" + listName + "\" is not scanned");
+            return;
+        }
+        const std::int32_t number = record.TheNrNum;
+        codes.Numbers.push_back(number);
+        codes.Present.insert(number);
+    }
+}
+
+bool Is_In_List_Codes(const ScanListCodes& codes, std::int32_t number) { return codes.Present.count(number) != 0; }
+
+}  // namespace kvt

@@ -1,0 +1,130 @@
+#pragma once
+// The scanner's in-memory tables of one scan: the day's event and statistics
+// records of the six security groups (paired by index), and the areas,
+// fundamentals, bonds, funds and returns that the ticked criteria need. A scan
+// empties and refills them; they stay as the last scan left them for the grid's
+// commands. The tables keep the capacities of the server's design (9,000 events
+// over all groups and so on); what a cap, a torn file end or a statistics file out
+// of step with its event file leaves out is recorded in LoadNotes, so the scan can
+// name the files.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "database/event_records.h"
+
+namespace kvt {
+
+// Capacities of the tables.
+inline constexpr std::int32_t kMaxDayEvents = 9000;
+inline constexpr std::int32_t kMaxBuySellAreas = 9000;
+inline constexpr std::int32_t kMaxFundamentals = 1500;
+inline constexpr std::int32_t kMaxForeignFundamentals = 5000;
+inline constexpr std::int32_t kMaxBonds = 1500;
+inline constexpr std::int32_t kMaxFunds = 3000;
+inline constexpr std::int32_t kMaxReturns = 9000;
+
+// The security groups of the daily files, in the order the scan loads them.
+inline constexpr std::uint8_t kEventFileGroups[] = {1, 2, 3, 5, 6, 9};
+
+#pragma pack(push, 1)
+// The part of a ReturnsRecord the scanner keeps: bytes 0-19 and 28-75 (the 2-week
+// return is left out).
+struct ReturnsEntry {
+    std::int32_t Number;
+    double Return1D;
+    double Return1W;
+    double Return1M;
+    double Return3M;
+    double Return6M;
+    double Return1Y;
+    double Return2Y;
+    double Return5Y;
+};
+#pragma pack(pop)
+static_assert(sizeof(ReturnsEntry) == 68);
+
+ReturnsEntry MakeReturnsEntry(const ReturnsRecord& record);
+
+// A 1-based table of records with its count and a first-match index by number.
+template <class R>
+class KeyedTable {
+public:
+    KeyedTable() { clear(); }
+    // Count 0 (the capacity is kept).
+    void clear() {
+        items_.assign(1, R{});
+        index_.clear();
+    }
+    std::int32_t count() const { return static_cast<std::int32_t>(items_.size()) - 1; }
+    // Element i, 1..count; the zero record elsewhere.
+    const R& operator[](std::int32_t i) const { return i >= 1 && i <= count() ? items_[i] : items_[0]; }
+    void append(const R& record) {
+        index_.emplace(RecordNumber(record), count() + 1);  // the first element of a number wins
+        items_.push_back(record);
+    }
+    // A copy of the first element whose key is the number; the zero record (key 0)
+    // when none.
+    R find(std::int32_t number) const {
+        const auto it = index_.find(number);
+        return it == index_.end() ? R{} : items_[it->second];
+    }
+
+private:
+    std::vector<R> items_;
+    std::unordered_map<std::int32_t, std::int32_t> index_;
+};
+
+struct ScanTables {
+    // Events[i], Stats[i] and EventGroups[i] (1..EventCount) describe one security:
+    // its event record, its statistics record (a zero record when its statistics
+    // file lacks it) and the group digit of the file pair it came from.
+    std::vector<DayEventRecord> Events{DayEventRecord{}};
+    std::vector<DayStatsRecord> Stats{DayStatsRecord{}};
+    std::vector<std::uint8_t> EventGroups{0};
+    std::int32_t EventCount = 0;
+
+    KeyedTable<BuySellAreaRecord> Areas;
+    KeyedTable<FundamentalsRecord> Fundamentals;
+    KeyedTable<ForeignFundamentalsRecord> ForeignFundamentals;
+    KeyedTable<BondRecord> Bonds;
+    KeyedTable<FundRecord> Funds;
+    KeyedTable<ReturnsEntry> Returns;
+
+    // What the loaders left out, one text per file ("20261210.t6: 1000 of 2000
+    // records kept, the table is full at 9000").
+    std::vector<std::string> LoadNotes;
+
+    // Empties the event and statistics tables (count 0).
+    void clearEvents();
+};
+
+// ---- Loaders: each appends to its table up to its capacity; a missing file adds
+// nothing and notes nothing ----
+
+// The group's event file, then (only when that exists) its statistics file. Each
+// statistics record is placed beside the event record of the same security; one a
+// group's statistics file lacks is a zero record.
+void LoadDayEventFiles(ScanTables& tables, const std::string& eventFile, const std::string& statsFile,
+                       std::uint8_t group);
+void LoadBuySellAreaFile(ScanTables& tables, const std::string& file);
+void LoadFundamentalsFile(ScanTables& tables, const std::string& file);
+void LoadForeignFundamentalsFile(ScanTables& tables, const std::string& file);
+void LoadBondFile(ScanTables& tables, const std::string& file);
+void LoadFundsFile(ScanTables& tables, const std::string& file);
+// Empties the returns table and loads "Database/TsoaTable2017.kvt", keeping the
+// records of the securities in the event table.
+void LoadReturnsTable(ScanTables& tables);
+
+// ---- Lookups: a copy of the first element with the number; key 0 when none ----
+
+ReturnsEntry FindReturns(const ScanTables& tables, std::int32_t number);
+FundamentalsRecord FindFundamentals(const ScanTables& tables, std::int32_t number);
+ForeignFundamentalsRecord FindForeignFundamentals(const ScanTables& tables, std::int32_t number);
+BondRecord FindBond(const ScanTables& tables, std::int32_t number);
+// Matched on the fund's Number (never on its TypeCode).
+FundRecord FindFund(const ScanTables& tables, std::int32_t number);
+BuySellAreaRecord FindBuySellArea(const ScanTables& tables, std::int32_t number);
+
+}  // namespace kvt

@@ -1,0 +1,30 @@
+#pragma once
+// What the scanner window needs of the main window, which sits above it: the
+// download routine behind the waiting box, opening a chart, the browser, the main
+// window's group panel and status line, the export folder. The main window sets
+// these at start-up; unset, each falls back to what works without it (the download
+// routine itself, nothing shown).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kvt {
+
+struct ScannerWindowHooks {
+    // TControlForm::DownloadServerFile behind the waiting box.
+    std::function<bool(const std::string& name, const std::string& unzipFolder, const std::string& targetFile,
+                       bool zipped, bool fromDatabaseArea)>
+        DownloadServerFile;
+    std::function<void(std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure)> OpenChart;
+    std::function<void(const std::string& url)> OpenInBrowser;
+    std::function<void()> Fill_PassingComboBox;
+    std::function<void()> PassingComboBoxClick;
+    // The main window's left group panel: visible, and its width.
+    std::function<bool()> PassingPanelVisible;
+    std::function<int()> PassingPanelWidth;
+    std::function<void(const std::string& text)> ShowStatusMessage;
+};
+
+inline ScannerWindowHooks ScannerHooks;
+
+}  // namespace kvt

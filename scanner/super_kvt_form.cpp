@@ -1,0 +1,740 @@
+// The scanner window's construction, set-up, panel map and status line. The scans
+// are in super_kvt_form_scan.cpp, the grid commands in super_kvt_form_grid.cpp.
+#include "scanner/super_kvt_form.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+
+#include "database/dates.h"
+#include "platform/sys/folder_lists.h"
+#include "database/globals.h"
+#include "database/watch_list.h"
+#include "platform/sys/number_format.h"
+#include "platform/sys/paths.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/qt_color.h"
+#include "platform/ui/run_handler.h"
+#include "platform/ui/transparent_button.h"
+#include "scanner/scan_window_rules.h"
+#include "scanner/scanner_controls.h"
+#include "scanner/scanner_hooks.h"
+#include "update/update_hooks.h"
+#include "workspace/main_window_state.h"
+#include "workspace/scanner_chart_presets.h"
+
+namespace kvt {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::vector<TSuperKvtForm*>& LiveWindows() {
+    static std::vector<TSuperKvtForm*> windows;
+    return windows;
+}
+
+// The update's end reaches every open scanner window.
+void InstallUpdateHook() {
+    UpdateHooks.CheckScannerDatabase = [](std::uint8_t intraday) {
+        for (TSuperKvtForm* w : LiveWindows()) RunHandler([&] { w->Check_DB_Exists(intraday); });
+    };
+}
+
+const char* PageCaption(ScannerPage page) {
+    switch (page) {
+        case ScannerPage::Selection: return "בחירת ניירות";
+        case ScannerPage::Signals: return "איתותי קנייה ומכירה";
+        case ScannerPage::Breakouts: return "פריצות ושבירות";
+        case ScannerPage::ToolsDaily: return "כלים טכניים - יומי";
+        case ScannerPage::ToolsWeekly: return "כלים טכניים - שבועי";
+        case ScannerPage::ToolsMonthly: return "כלים טכניים - חודשי";
+        case ScannerPage::Fundamentals: return "סינון כלכלי";
+        case ScannerPage::UsFundamentals: return "נתונים פיננסיים ארה״ב";
+        case ScannerPage::Bonds: return "אג״ח";
+        case ScannerPage::Funds: return "קרנות נאמנות";
+        case ScannerPage::CandlesBollinger: return "נרות+בולינגר";
+        case ScannerPage::Areas: return "אזורי קנייה ומכירה";
+        case ScannerPage::QuickFilters: return "";
+        case ScannerPage::Intraday: return "סורק תוך יומי";
+    }
+    return "";
+}
+
+// Controls of one criterion share a line: the name less its last part.
+std::string LineStem(const std::string& name) {
+    static const char* kEnds[] = {"_Edit_Min", "_Edit_Max", "_CB", "_Cb", "_cb", "_Combo", "_COmbo", "_Edit", "_Param",
+                                  "_Opt", "_GraphType", "_EventType", "Cb", "Param", "Status", "CB", "Edit", "Combo"};
+    std::string stem = name;
+    for (const char* end : kEnds) {
+        const std::string e = end;
+        if (stem.size() > e.size() && stem.compare(stem.size() - e.size(), e.size(), e) == 0) {
+            stem.resize(stem.size() - e.size());
+            break;
+        }
+    }
+    std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::tolower(c); });
+    stem.erase(std::remove(stem.begin(), stem.end(), '_'), stem.end());
+    return stem;
+}
+
+}  // namespace
+
+const std::vector<TSuperKvtForm*>& ScannerWindows() { return LiveWindows(); }
+
+void SizeColumnsToTexts(StringGrid* grid, int padding) {
+    const QFontMetrics body(grid->font());
+    QFont boldFont = grid->font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    const QFontMetrics head(grid->horizontalHeader()->font());
+    std::vector<int> widths(static_cast<std::size_t>(grid->ColCount()), 0);
+    for (int r = 0; r < grid->RowCount(); ++r) {
+        const std::vector<std::string>& texts = grid->RowTexts(r);
+        for (int c = 0; c < grid->ColCount() && c < static_cast<int>(texts.size()); ++c) {
+            if (texts[c].empty()) continue;
+            const QFontMetrics& m = r < grid->FixedRows() ? head : (c == 8 ? bold : body);
+            widths[c] = std::max(widths[c], m.horizontalAdvance(Q(texts[c])));
+        }
+    }
+    for (int c = 0; c < grid->ColCount(); ++c) grid->SetColWidths(c, widths[c] + padding);
+}
+
+TSuperKvtForm::TSuperKvtForm(QWidget* parent) : QWidget(parent) {
+    setObjectName("SuperKvtForm");
+    setWindowTitle(Q("סורק אירועים ואיתותים"));
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_DeleteOnClose);
+    BuildWindow();
+    LiveWindows().push_back(this);
+    InstallUpdateHook();
+    SortTimer.setInterval(100);
+    SortTimer.setSingleShot(false);
+    QObject::connect(&SortTimer, &QTimer::timeout, this, [this] { RunHandler([&] { SortTimerTimer(); }); });
+}
+
+TSuperKvtForm::~TSuperKvtForm() {
+    auto& windows = LiveWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    if (windows.empty()) UpdateHooks.CheckScannerDatabase = nullptr;
+}
+
+void TSuperKvtForm::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TSuperKvtForm::FormClose() { IntradayScannerMode = 0; }
+
+// ---- Building ----
+
+QListWidget* TSuperKvtForm::AddCheckList(const std::string& name, QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(Q(name));
+    lists_[name] = list;
+    return list;
+}
+
+void TSuperKvtForm::SetItemTicked(QListWidget* list, int index, bool ticked) {
+    if (!list || index < 0 || index >= list->count()) return;
+    list->item(index)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+bool TSuperKvtForm::ItemTicked(const QListWidget* list, int index) {
+    return list && index >= 0 && index < list->count() && list->item(index)->checkState() == Qt::Checked;
+}
+
+namespace {
+void AddCheckItem(QListWidget* list, const QString& text) {
+    auto* item = new QListWidgetItem(text, list);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+}
+}  // namespace
+
+void TSuperKvtForm::BuildWindow() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    HelpLabel = new QLabel(this);
+    HelpLabel->setObjectName("HelpLabel");
+    HelpLabel->setWordWrap(true);
+    root->addWidget(HelpLabel);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName("PageControl");
+    root->addWidget(PageControl, 1);
+
+    // The daily/weekly/monthly scanner: the criteria pages over the result grid.
+    TabSheetRegularScanner = new QWidget;
+    TabSheetRegularScanner->setObjectName("TabSheetRegularScanner");
+    auto* regular = new QVBoxLayout(TabSheetRegularScanner);
+    regular->setContentsMargins(0, 0, 0, 0);
+    auto* split = new QSplitter(Qt::Vertical, TabSheetRegularScanner);
+    regular->addWidget(split);
+    CriteriaPages = new QTabWidget(split);
+    CriteriaPages->setObjectName("CriteriaPages");
+    CriteriaPages->addTab(BuildSelectionPage(), Q(PageCaption(ScannerPage::Selection)));
+    for (int p = static_cast<int>(ScannerPage::Signals); p <= static_cast<int>(ScannerPage::Areas); ++p)
+        CriteriaPages->addTab(BuildCriteriaPage(p), Q(PageCaption(static_cast<ScannerPage>(p))));
+
+    auto* resultsPane = new QWidget(split);
+    auto* resultsLayout = new QVBoxLayout(resultsPane);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->addWidget(BuildQuickFilterBar());
+    ResultsList = new StringGrid(resultsPane);
+    ResultsList->setObjectName("ResultsList");
+    ResultsList->SetRightToLeft(true);
+    ResultsList->SetColCount(kScanColumns);
+    ResultsList->SetRowCount(2);
+    ResultsList->SetFixedRows(1);
+    ResultsList->SetEditing(true);
+    ResultsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ResultsList->OnCanEditCell = [this](int c, int r) { return ResultsListCanEditCell(c, r); };
+    ResultsList->OnGetCellColor = [this](int c, int r, CellColors& colors) {
+        const ScanCellStyle s = ResultsListGetCellColor(ScanGridMode, c, r, ResultsList->RowTexts(r),
+                                                        r > 0 && r < static_cast<int>(results_.Rows.size()) &&
+                                                            (c == 8 ? results_.Rows[r].SameNameAsAbove
+                                                                    : c == 9 && results_.Rows[r].SameCodeAsAbove));
+        colors.Background = s.Background;
+        colors.Text = s.Text;
+    };
+    ResultsList->OnGetCellFont = [this](int c, int r, QFont& font) {
+        const ScanCellStyle s = ResultsListGetCellColor(ScanGridMode, c, r, ResultsList->RowTexts(r), false);
+        if (s.Bold) font.setBold(true);
+    };
+    ResultsList->OnGetAlignment = [](int c, int r, Qt::Alignment& a) {
+        a = (ResultsCellLeftAligned(c, r) ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+    };
+    ResultsList->OnClickCell = [this](int c, int r) { RunHandler([&] { ResultsListClickCell(c, r); }); };
+    ResultsList->OnRightClickCell = [this](int c, int r) {
+        RunHandler([&] { ResultsListClickCell(c, r); });
+        NiyarPopUp->popup(QCursor::pos());
+    };
+    ResultsList->OnDblClickCell = [this](int c, int r) { RunHandler([&] { ResultsListDblClickCell(c, r); }); };
+    QObject::connect(ResultsList->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                     [this](int section) { RunHandler([&] { ResultsListCanSort(section + ResultsList->FixedCols()); }); });
+    for (int c = 0; c < 10; ++c) {
+        static const char* kFirst[10] = {"", "פירוט", "גרף", "אירוע", "מינורית", "משנית", "ראשית", "קבוצה/סקטור", "שם נייר", "קוד נייר"};
+        ResultsList->SetCells(c, 0, kFirst[c]);
+    }
+    resultsLayout->addWidget(ResultsList, 1);
+    split->addWidget(CriteriaPages);
+    split->addWidget(resultsPane);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 3);
+
+    NiyarPopUp = new QMenu(this);
+    NiyarPopUp->setLayoutDirection(Qt::RightToLeft);
+    const auto item = [this](const char* caption, void (TSuperKvtForm::*fn)()) {
+        NiyarPopUp->addAction(Q(caption), this, [this, fn] { RunHandler([&] { (this->*fn)(); }); });
+    };
+    item("פתיחת גרף", &TSuperKvtForm::PopUpDrawChartClick);
+    item("הוספה לרשימת מעקב", &TSuperKvtForm::PopUpSaveToListClick);
+    item("הוספה למערכת התראות", &TSuperKvtForm::PopUpSaveToAlertsClick);
+    item("ייצוא הטבלה לקובץ", &TSuperKvtForm::ExportPuClick);
+    item("ייצוא הטבלה לקובץ - - סדר הפוך", &TSuperKvtForm::ExportPu1Click);
+    item("הדפסת הרשימה", &TSuperKvtForm::PrintPUClick);
+    item("הוספת כל המניות לרשימת מעקב", &TSuperKvtForm::PopUpSaveTotalToListClick);
+    item("הוספת הניירות המסומנים לרשימת מעקב", &TSuperKvtForm::PopUpSaveSelectedToListClick);
+
+    PageControl->addTab(TabSheetRegularScanner, Q("סורק יומי/שבועי/חודשי"));
+    TabSheetIndayScanner = BuildIntradayPage();
+    PageControl->addTab(TabSheetIndayScanner, Q("סורק תוך יומי"));
+    QObject::connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (settingUp_) return;
+        RunHandler([&] {
+            if (PageControl->widget(index) == TabSheetIndayScanner) TabSheetIndayScannerShow();
+            else TabSheetRegularScannerShow();
+        });
+    });
+    root->addWidget(BuildBottomBar());
+}
+
+QWidget* TSuperKvtForm::BuildQuickFilterBar() {
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 0, 2, 0);
+    for (const ScannerControl& c : ScannerControls()) {
+        if (c.Page != ScannerPage::QuickFilters) continue;
+        if (c.Kind == ControlKind::Check) {
+            auto* box = new QCheckBox(Q(c.Caption), bar);
+            box->setObjectName(c.Name);
+            checks_[c.Name] = box;
+            row->addWidget(box);
+            continue;
+        }
+        auto* combo = new QComboBox(bar);
+        combo->setObjectName(c.Name);
+        for (const char* it : c.Items) combo->addItem(Q(it));
+        combos_[c.Name] = combo;
+        row->addWidget(combo);
+        // A user's change scans again; a change made by code does not.
+        QObject::connect(combo, &QComboBox::activated, this, [this](int) { RunHandler([&] { SrikaBut2Click(); }); });
+    }
+    row->addStretch(1);
+    return bar;
+}
+
+QWidget* TSuperKvtForm::BuildCriteriaPage(int pageIndex) {
+    const auto page = static_cast<ScannerPage>(pageIndex);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget;
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(2);
+    // One line per criterion, lines in the order their first control comes; the
+    // lines flow into columns of a dozen.
+    std::vector<std::string> order;
+    std::map<std::string, QHBoxLayout*> lines;
+    constexpr int kLinesPerColumn = 12;
+    for (const ScannerControl& c : ScannerControls()) {
+        if (c.Page != page) continue;
+        const std::string stem = LineStem(c.Name);
+        QHBoxLayout*& line = lines[stem];
+        if (!line) {
+            line = new QHBoxLayout;
+            line->setSpacing(4);
+            const int n = static_cast<int>(order.size());
+            order.push_back(stem);
+            grid->addLayout(line, n % kLinesPerColumn, n / kLinesPerColumn);
+        }
+        switch (c.Kind) {
+            case ControlKind::Check: {
+                auto* box = new QCheckBox(Q(*c.Caption ? c.Caption : c.Name), body);
+                box->setObjectName(c.Name);
+                checks_[c.Name] = box;
+                line->insertWidget(0, box);
+                break;
+            }
+            case ControlKind::Combo: {
+                auto* combo = new QComboBox(body);
+                combo->setObjectName(c.Name);
+                for (const char* it : c.Items) combo->addItem(Q(it));
+                combos_[c.Name] = combo;
+                line->addWidget(combo);
+                break;
+            }
+            case ControlKind::Edit: {
+                auto* edit = new QLineEdit(Q(c.Default), body);
+                edit->setObjectName(c.Name);
+                edit->setMaximumWidth(70);
+                edits_[c.Name] = edit;
+                line->addWidget(edit);
+                break;
+            }
+        }
+    }
+    for (auto& [stem, line] : lines) line->addStretch(1);
+    grid->setRowStretch(kLinesPerColumn, 1);
+    grid->setColumnStretch(static_cast<int>((order.size() + kLinesPerColumn - 1) / kLinesPerColumn), 1);
+
+    // The page's scan button.
+    const auto button = [&](QPushButton*& b, const char* name, const char* caption, void (TSuperKvtForm::*fn)()) {
+        b = new QPushButton(Q(caption), body);
+        b->setObjectName(name);
+        QObject::connect(b, &QPushButton::clicked, this, [this, fn] { RunHandler([&] { (this->*fn)(); }); });
+        grid->addWidget(b, kLinesPerColumn + 1, 0, Qt::AlignRight);
+    };
+    switch (page) {
+        case ScannerPage::Signals: button(SrikaBut2, "SrikaBut2", "סריקה", &TSuperKvtForm::SrikaBut2Click); break;
+        case ScannerPage::Breakouts: button(SrikaBut6, "SrikaBut6", "סריקה", &TSuperKvtForm::SrikaBut6Click); break;
+        case ScannerPage::ToolsDaily: button(SrikaBut7, "SrikaBut7", "סריקה", &TSuperKvtForm::SrikaBut7Click); break;
+        case ScannerPage::ToolsWeekly: button(SrikaBut4, "SrikaBut4", "סריקה", &TSuperKvtForm::SrikaBut4Click); break;
+        case ScannerPage::Fundamentals: button(SrikaBut3, "SrikaBut3", "סריקה", &TSuperKvtForm::SrikaBut1Click); break;
+        case ScannerPage::Bonds: button(BondsBut, "BondsBut", "סריקה", &TSuperKvtForm::BondsButClick); break;
+        case ScannerPage::Funds: button(FundsBut, "FundsBut", "סריקה", &TSuperKvtForm::FundsButClick); break;
+        case ScannerPage::CandlesBollinger: button(JcsBut, "JcsBut", "סריקה", &TSuperKvtForm::JcsButClick); break;
+        case ScannerPage::Areas: {
+            button(AreasBut, "AreasBut", "הצג", &TSuperKvtForm::AreasButClick);
+            auto* a = new QLabel(Q("אזור הקנייה במגמת עלייה הינו הטווח שבין הממוצע הרגיל (אמצעי) לממוצע התחתון שהינו "
+                                   "ממוצע השערים הנמוכים."),
+                                 body);
+            auto* b = new QLabel(Q("אזור המכירה במגמת ירידה הינו הטווח שבין הממוצע הרגיל (אמצעי) לממוצע העליון שהינו "
+                                   "ממוצע השערים הגבוהים."),
+                                 body);
+            grid->addWidget(a, kLinesPerColumn + 2, 0, 1, 3);
+            grid->addWidget(b, kLinesPerColumn + 3, 0, 1, 3);
+            break;
+        }
+        default: break;
+    }
+    scroll->setWidget(body);
+    return scroll;
+}
+
+QWidget* TSuperKvtForm::BuildSelectionPage() {
+    auto* page = new QWidget;
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(4, 4, 4, 4);
+
+    auto* groupsBox = new QGroupBox(Q("קבוצות ניירות"), page);
+    auto* gl = new QVBoxLayout(groupsBox);
+    gl->addWidget(AddCheckList("GroupsListBox", groupsBox));
+    row->addWidget(groupsBox, 2);
+
+    auto* listsBox = new QGroupBox(Q("רשימות מעקב"), page);
+    auto* ll = new QVBoxLayout(listsBox);
+    QListWidget* portfolios = AddCheckList("PortfolioListBox", listsBox);
+    QObject::connect(portfolios, &QListWidget::itemClicked, this,
+                     [this](QListWidgetItem*) { RunHandler([&] { PortfolioListBoxClick(); }); });
+    ll->addWidget(portfolios);
+    row->addWidget(listsBox, 1);
+
+    auto* sectorsBox = new QGroupBox(Q("סקטורים"), page);
+    auto* sl = new QVBoxLayout(sectorsBox);
+    auto* buttons = new QGridLayout;
+    const auto sectorButton = [&](TTransparentButton*& b, const char* name, const char* caption, int r, int c,
+                                  void (TSuperKvtForm::*fn)()) {
+        b = new TTransparentButton(sectorsBox);
+        b->setObjectName(name);
+        b->SetCaption(Q(caption));
+        b->SetFrameStyle(TFrameStyle::fsRegular);
+        b->setMinimumSize(110, 24);
+        b->OnClick = [this, fn] { RunHandler([&] { (this->*fn)(); }); };
+        buttons->addWidget(b, r, c);
+    };
+    sectorButton(SectorsIsr, "SectorsIsr", "מניות ישראל", 0, 0, &TSuperKvtForm::SectorsIsrClick);
+    sectorButton(SectorsBonds, "SectorsBonds", "אג\"ח ישראל", 0, 1, &TSuperKvtForm::SectorsBondsClick);
+    sectorButton(SectorsUs, "SectorsUs", "מניות ארה\"ב", 1, 0, &TSuperKvtForm::SectorsUsClick);
+    sectorButton(SectorsFunds, "SectorsFunds", "קרנות נאמנות", 1, 1, &TSuperKvtForm::SectorsFundsClick);
+    sl->addLayout(buttons);
+    QListWidget* sectors = AddCheckList("SectorsListBox", sectorsBox);
+    sl->addWidget(sectors);
+    SrikaBut8 = new QPushButton(Q("סריקה"), sectorsBox);
+    SrikaBut8->setObjectName("SrikaBut8");
+    QObject::connect(SrikaBut8, &QPushButton::clicked, this, [this] { RunHandler([&] { SrikaBut8Click(); }); });
+    sl->addWidget(SrikaBut8);
+    row->addWidget(sectorsBox, 1);
+
+    // The general filters of the page, then its scan button.
+    auto* filters = BuildCriteriaPage(static_cast<int>(ScannerPage::Selection));
+    row->addWidget(filters, 3);
+    SrikaBut1 = new QPushButton(Q("סריקה"), page);
+    SrikaBut1->setObjectName("SrikaBut1");
+    QObject::connect(SrikaBut1, &QPushButton::clicked, this, [this] { RunHandler([&] { SrikaBut1Click(); }); });
+    row->addWidget(SrikaBut1, 0, Qt::AlignBottom);
+    return page;
+}
+
+QWidget* TSuperKvtForm::BuildIntradayPage() {
+    auto* page = new QWidget;
+    page->setObjectName("TabSheetIndayScanner");
+    auto* root = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    root->addLayout(top, 2);
+    const auto listBox = [&](const char* name, const char* caption, std::span<const char* const> items,
+                             void (TSuperKvtForm::*all)()) {
+        auto* box = new QGroupBox(Q(caption), page);
+        auto* l = new QVBoxLayout(box);
+        QListWidget* list = AddCheckList(name, box);
+        for (const char* it : items) AddCheckItem(list, Q(it));
+        l->addWidget(list);
+        if (all) {
+            auto* b = new QPushButton(Q("בחר הכל"), box);
+            b->setObjectName(QString::fromLatin1(name) + "All");
+            QObject::connect(b, &QPushButton::clicked, this, [this, all] { RunHandler([&] { (this->*all)(); }); });
+            l->addWidget(b);
+        }
+        top->addWidget(box, 1);
+    };
+    listBox("Scn_Group1", "בחירת ניירות", IntradayGroupItems(), &TSuperKvtForm::Scn_Group1AllClick);
+    listBox("Scn_Group2", "סוג הגרף", IntradayBarLengthItems(), &TSuperKvtForm::Scn_Group2AllClick);
+    listBox("SignalsList", "איתותים טכניים לאיתור (אחד או יותר)", IntradaySignalItems(), nullptr);
+    auto* events = new QTabWidget(page);
+    const auto eventList = [&](const char* name, const char* caption, std::span<const char* const> items) {
+        QListWidget* list = AddCheckList(name, events);
+        for (const char* it : items) AddCheckItem(list, Q(it));
+        events->addTab(list, Q(caption));
+    };
+    eventList("BuyEventsList", "פריצות מעלה", IntradayBuyEventItems());
+    eventList("SellEventsList", "שבירות מטה", IntradaySellEventItems());
+    top->addWidget(events, 2);
+
+    auto* filters = new QGroupBox(Q("סינון ע\"פ כלים טכניים (כל התנאים ביחד)"), page);
+    auto* fl = new QVBoxLayout(filters);
+    fl->addWidget(BuildCriteriaPage(static_cast<int>(ScannerPage::Intraday)));
+    top->addWidget(filters, 2);
+
+    auto* bar = new QHBoxLayout;
+    Scn_But = new QPushButton(Q("סריקה"), page);
+    Scn_But->setObjectName("Scn_But");
+    QObject::connect(Scn_But, &QPushButton::clicked, this, [this] { RunHandler([&] { Scn_ButClick(); }); });
+    ScnIndayTotalLabel = new QLabel(page);
+    ScnIndayTotalLabel->setObjectName("ScnIndayTotalLabel");
+    bar->addWidget(Scn_But);
+    bar->addWidget(ScnIndayTotalLabel);
+    bar->addStretch(1);
+    root->addLayout(bar);
+
+    Scn_Results = new StringGrid(page);
+    Scn_Results->setObjectName("Scn_Results");
+    Scn_Results->SetRightToLeft(true);
+    Scn_Results->SetColCount(8);
+    Scn_Results->SetRowCount(2);
+    Scn_Results->SetFixedRows(1);
+    static const char* kHeads[8] = {"", "פירוט", "סוג", "דקות", "שם נייר", "% נר אחרון", "קוד נייר", ""};
+    for (int c = 0; c < 8; ++c) Scn_Results->SetCells(c, 0, kHeads[c]);
+    Scn_Results->SetColWidths(0, 0);
+    Scn_Results->SetColWidths(7, 0);
+    Scn_Results->setAlternatingRowColors(true);
+    root->addWidget(Scn_Results, 3);
+    return page;
+}
+
+QWidget* TSuperKvtForm::BuildBottomBar() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 0, 2, 0);
+    DatePicker = new QDateEdit(bar);
+    DatePicker->setObjectName("DatePicker");
+    DatePicker->setCalendarPopup(true);
+    ShowDayMonthYear(DatePicker);
+    QObject::connect(DatePicker, &QDateEdit::editingFinished, this, [this] { RunHandler([&] { DatePickerCloseUp(); }); });
+    DownloadBut = new QPushButton(Q("עדכון מאגר אירועים"), bar);
+    DownloadBut->setObjectName("DownloadBut");
+    DownloadBut->setToolTip(Q("המאגר מתעדכן אחת לשעה"));
+    QObject::connect(DownloadBut, &QPushButton::clicked, this, [this] { RunHandler([&] { DownloadButClick(); }); });
+    Label2 = new QLabel(Q(":עדכון אחרון"), bar);
+    Label2->setObjectName("Label2");
+    LastUpdateLabel = new QLabel(bar);
+    LastUpdateLabel->setObjectName("LastUpdateLabel");
+    CounterLabel = new QLabel(bar);
+    CounterLabel->setObjectName("CounterLabel");
+    SizePlusBut = new QPushButton("+", bar);
+    SizePlusBut->setObjectName("SizePlusBut");
+    SizeMinusBut = new QPushButton("-", bar);
+    SizeMinusBut->setObjectName("SizeMinusBut");
+    for (QPushButton* b : {SizePlusBut, SizeMinusBut}) b->setMaximumWidth(28);
+    QObject::connect(SizePlusBut, &QPushButton::clicked, this, [this] { RunHandler([&] { SizePlusButClick(); }); });
+    QObject::connect(SizeMinusBut, &QPushButton::clicked, this, [this] { RunHandler([&] { SizeMinusButClick(); }); });
+    TzuraSaveBut = new QPushButton(Q("שמירה"), bar);
+    TzuraSaveBut->setObjectName("TzuraSaveBut");
+    TzuraLoadBut = new QPushButton(Q("טעינה"), bar);
+    TzuraLoadBut->setObjectName("TzuraLoadBut");
+    QObject::connect(TzuraSaveBut, &QPushButton::clicked, this, [this] { RunHandler([&] { TzuraSaveButClick(); }); });
+    QObject::connect(TzuraLoadBut, &QPushButton::clicked, this, [this] { RunHandler([&] { TzuraLoadButClick(); }); });
+    TzuraLabel = new QLabel(bar);
+    TzuraLabel->setObjectName("TzuraLabel");
+    auto* found = new QLabel(Q("נמצאו:"), bar);
+    for (QWidget* w : std::initializer_list<QWidget*>{DatePicker, DownloadBut, Label2, LastUpdateLabel, found, CounterLabel,
+                                                      SizePlusBut, SizeMinusBut, TzuraSaveBut, TzuraLoadBut, TzuraLabel})
+        row->addWidget(w);
+    row->addStretch(1);
+    return bar;
+}
+
+// ---- Set-up ----
+
+void TSuperKvtForm::LoadTrendPictures() {
+    // A missing picture leaves a blank one; the set-up goes on.
+    const auto load = [](const char* file) {
+        QImage image(Q(ResolvePath(DataFolder + file)));
+        if (image.isNull()) {
+            image = QImage(16, 16, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+        }
+        return image;
+    };
+    TrendUpPicture = load("icon_trendup.bmp");
+    TrendDownPicture = load("icon_trenddown.bmp");
+    NoTrendPicture = load("icon_notrend.bmp");
+}
+
+void TSuperKvtForm::ApplyDefaults() {
+    for (const ScannerControl& c : ScannerControls()) {
+        switch (c.Kind) {
+            case ControlKind::Check:
+                if (QCheckBox* b = CheckBox(c.Name)) b->setChecked(std::string_view(c.Default) == "1");
+                break;
+            case ControlKind::Combo:
+                if (QComboBox* b = Combo(c.Name)) {
+                    const QSignalBlocker block(b);
+                    b->setCurrentIndex(std::min(std::atoi(c.Default), b->count() - 1));
+                }
+                break;
+            case ControlKind::Edit:
+                if (QLineEdit* e = Edit(c.Name)) e->setText(Q(c.Default));
+                break;
+        }
+    }
+}
+
+void TSuperKvtForm::FillPortfolioList() {
+    QListWidget* list = CheckList("PortfolioListBox");
+    list->clear();
+    // Sorted by name, letter case aside, as every folder listing of the program.
+    for (const std::string& name : ListRecordFiles(WatchListFolder(), sizeof(PortfolioRecord))) AddCheckItem(list, Q(name));
+}
+
+void TSuperKvtForm::FillBondAndFundRanges() {
+    QComboBox* maalot = Combo("Maalot_Rating_Combo");
+    QComboBox* midroog = Combo("Midroog_Combo");
+    for (QComboBox* c : {maalot, midroog}) {
+        const QSignalBlocker block(c);
+        c->clear();
+        c->addItem(Q("+הכל+"));
+        c->setCurrentIndex(0);
+    }
+    const BondFundRanges ranges =
+        ReadBondFundRanges(LatestBondFile(CurrentDateTime.load()), ResolvePath(DataFolder + kFundsFile));
+    if (!ranges.BondFileFound) return;
+    for (const std::string& r : ranges.MaalotRatings) maalot->addItem(Q(r));
+    for (const std::string& r : ranges.MidroogRatings) midroog->addItem(Q(r));
+    for (const auto& [name, text] : ranges.EditTexts)
+        if (QLineEdit* e = Edit(name)) e->setText(Q(text));
+}
+
+void TSuperKvtForm::FormCreate() {
+    settingUp_ = true;
+    // 1-2.
+    ScanGridMode = 0;
+    QListWidget* group1 = CheckList("Scn_Group1");
+    for (int i = 0; i < group1->count(); ++i) SetItemTicked(group1, i, i < 3);
+    // 3.
+    QListWidget* groups = CheckList("GroupsListBox");
+    groups->clear();
+    for (const char* name : ScanGroupNames()) AddCheckItem(groups, Q(name));
+    // 4.
+    FillPortfolioList();
+    // 5-7.
+    results_.Reset();
+    SizeColumnsToTexts(ResultsList, 10);
+    ResultsList->SetColWidths(0, 0);
+    // 9. The folders the scanner reads and writes.
+    MakeFolders(DataFolder + "Database/Blist");
+    MakeFolders(DataFolder + "Wlist/Super");
+    // 10.
+    LoadTrendPictures();
+    // 8, 11, 16, 19: the designed items of every control; the chart presets' arrow.
+    ApplyDefaults();
+    ScannerChartPresets.MarkerLetter = 0;
+    ScannerChartPresets.MarkerDate = 0;
+    ScannerChartPresets.MarkerPrice = 0;
+    // 12-13.
+    DatePicker->setDate(ToQDate(InitialScanDate(CurrentDateTime.load())));
+    Check_DB_Exists(0);
+    // 14. Today's events file missing: fetch the set of the scan date.
+    if (!FileExists(ResolvePath(EventFileName(CurrentDateTime.load(), "t1")))) {
+        DownloadButClick();
+        DownloadBut->setText(Q("עדכון מאגר אירועים"));
+    }
+    // 15. At the top left, below the main window's left panel when it shows; never
+    // below the window's smallest height.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        int width = area.width() - 50;
+        if (ScannerHooks.PassingPanelVisible && ScannerHooks.PassingPanelVisible() && ScannerHooks.PassingPanelWidth)
+            width -= ScannerHooks.PassingPanelWidth();
+        const int height = std::max(area.height() - 240, minimumSizeHint().height());
+        QWidget* frame = parentWidget() && qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+        frame->move(1, 1);
+        frame->resize(std::max(width, minimumSizeHint().width()), height);
+    }
+    // 17-18.
+    FillBondAndFundRanges();
+    // 20.
+    ShowStatus("");
+    settingUp_ = false;
+}
+
+void TSuperKvtForm::ShowStatus(const std::string& text) {
+    if (ScannerHooks.ShowStatusMessage) ScannerHooks.ShowStatusMessage(text);
+}
+
+void TSuperKvtForm::Check_DB_Exists(std::uint8_t IntradayMode) {
+    const EventsDbStatus status = CheckEventsDatabase(FromQDate(DatePicker->date()), IntradayMode != 0);
+    LastUpdateLabel->setText(Q(status.Text));
+    QPalette palette = LastUpdateLabel->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(status.Color));
+    LastUpdateLabel->setPalette(palette);
+    EventsFileTime = status.FileTime;
+}
+
+void TSuperKvtForm::DatePickerCloseUp() { Check_DB_Exists(0); }
+
+void TSuperKvtForm::TabSheetRegularScannerShow() {
+    IntradayScannerMode = 0;
+    Check_DB_Exists(0);
+    DatePicker->setEnabled(true);
+}
+
+void TSuperKvtForm::TabSheetIndayScannerShow() {
+    IntradayScannerMode = 1;
+    Check_DB_Exists(1);
+    HelpLabel->setStyleSheet("color: black");
+    HelpLabel->setText(Q("אזהרה: האירועים והאיתותים מוגשים כאינפורמציה טכנית נוספת בלבד וכל העושה שימוש בהם פועל על "
+                         "סמך שיקול דעתו הבלעדי. אנו ממליצים לשלב ביחד עם האיתותים כלים טכניים נוספים לפני קבלת "
+                         "החלטת השקעה"));
+    DatePicker->setEnabled(false);
+}
+
+void TSuperKvtForm::Label2DblClick() { ShowMessage(DateToYmd(FromQDate(DatePicker->date()))); }
+
+void TSuperKvtForm::Scn_Group1AllClick() {
+    QListWidget* l = CheckList("Scn_Group1");
+    for (int i = 0; i < l->count(); ++i) SetItemTicked(l, i, true);
+}
+
+void TSuperKvtForm::Scn_Group2AllClick() {
+    QListWidget* l = CheckList("Scn_Group2");
+    for (int i = 0; i < l->count(); ++i) SetItemTicked(l, i, true);
+}
+
+// ---- The panel ----
+
+QCheckBox* TSuperKvtForm::CheckBox(const std::string& name) const {
+    const auto it = checks_.find(name);
+    return it == checks_.end() ? nullptr : it->second;
+}
+QComboBox* TSuperKvtForm::Combo(const std::string& name) const {
+    const auto it = combos_.find(name);
+    return it == combos_.end() ? nullptr : it->second;
+}
+QLineEdit* TSuperKvtForm::Edit(const std::string& name) const {
+    const auto it = edits_.find(name);
+    return it == edits_.end() ? nullptr : it->second;
+}
+QListWidget* TSuperKvtForm::CheckList(const std::string& name) const {
+    const auto it = lists_.find(name);
+    return it == lists_.end() ? nullptr : it->second;
+}
+TTransparentButton* TSuperKvtForm::SectorButton(const std::string& name) const {
+    if (name == "SectorsIsr") return SectorsIsr;
+    if (name == "SectorsBonds") return SectorsBonds;
+    if (name == "SectorsUs") return SectorsUs;
+    if (name == "SectorsFunds") return SectorsFunds;
+    return nullptr;
+}
+
+ScanPanelValues TSuperKvtForm::PanelValues() const {
+    ScanPanelValues v;
+    for (const auto& [name, box] : checks_) v[name] = box->isChecked() ? "1" : "0";
+    for (const auto& [name, combo] : combos_) {
+        v[name] = IntToStr(combo->currentIndex());
+        v[name + ".Text"] = combo->currentText().toStdString();
+    }
+    for (const auto& [name, edit] : edits_) v[name] = edit->text().toStdString();
+    for (const auto& [name, list] : lists_)
+        for (int i = 0; i < list->count(); ++i) {
+            const std::string key = name + "," + IntToStr(i);
+            v[key] = ItemTicked(list, i) ? "1" : "0";
+            v[key + ".Text"] = list->item(i)->text().toStdString();
+        }
+    for (const char* name : {"SectorsIsr", "SectorsBonds", "SectorsUs", "SectorsFunds"})
+        v[name] = SectorButton(name)->Down() ? "1" : "0";
+    return v;
+}
+
+}  // namespace kvt

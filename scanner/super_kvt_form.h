@@ -1,0 +1,209 @@
+#pragma once
+// The scanner window: the criteria pages built from the table of controls, the
+// daily/weekly/monthly scan through the engine, the result grid and its commands,
+// the events-database download, the buy/sell areas scan, and the intraday page's
+// controls. Handlers are named as the window's events; tests call them directly.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sys/date_time.h"
+#include "platform/ui/string_grid.h"
+#include "scanner/scan_criteria.h"
+#include "scanner/scan_result_table.h"
+#include "scanner/scan_tables.h"
+
+namespace kvt {
+
+class TTransparentButton;
+
+// The window's state that the Parts name program-wide.
+inline std::uint8_t ScanGridMode = 0;     // 0 event rows, 3 buy/sell areas
+inline std::uint8_t ScanSectorMode = 0;   // 0 groups and lists; 2, 5, 6, 9 sectors
+inline TDateTime EventsFileTime = 0;      // last-write time of the checked events file
+inline std::int32_t SelectedScanSecurity = 0;
+inline std::int32_t SelectedScanRow = 0;
+inline std::int32_t ScanClickedColumn = 0;
+
+class TSuperKvtForm : public QWidget {
+public:
+    explicit TSuperKvtForm(QWidget* parent = nullptr);
+    ~TSuperKvtForm() override;
+
+    // ---- Set-up and status ----
+    void FormCreate();
+    void Check_DB_Exists(std::uint8_t IntradayMode);
+    void FormClose();
+    void DatePickerCloseUp();
+    void TabSheetRegularScannerShow();
+    void TabSheetIndayScannerShow();
+    void Label2DblClick();
+
+    // ---- Scans ----
+    void Run_The_Scan(std::uint8_t Flag);
+    void SrikaBut1Click();
+    void SrikaBut2Click();
+    void SrikaBut4Click();
+    void SrikaBut6Click();
+    void SrikaBut7Click();
+    void SrikaBut8Click();
+    void BondsButClick();
+    void FundsButClick();
+    void JcsButClick();
+    void RunShortEventsScan();
+    void SectorsIsrClick();
+    void SectorsBondsClick();
+    void SectorsUsClick();
+    void SectorsFundsClick();
+    void PortfolioListBoxClick();
+    void AreasButClick();
+    void ScanAreaFile(const std::string& groupName);
+    void DownloadButClick();
+    // Handlers the window binds and that do nothing.
+    void DistanceFar_YearEditEnter() {}
+    void TabSheetRegularScannerEnter() {}
+    void TabSheet3Enter() {}
+    void TabSheet4Enter() {}
+    void TabSheet1Enter() {}
+    // The saved scans (their files, the reset and the linked controls come later).
+    void TzuraSaveButClick() {}
+    void TzuraLoadButClick() {}
+    void TzuraLoad(const std::string&) {}
+    // The intraday scan.
+    void Scn_ButClick() {}
+    void Scn_Group1AllClick();
+    void Scn_Group2AllClick();
+
+    // ---- Result grid ----
+    void ResultsListClickCell(int col, int row);
+    void ResultsListDblClickCell(int col, int row);
+    bool ResultsListCanEditCell(int col, int row) const { return col == 9 && row > 0; }
+    void ResultsListCanSort(int col);
+    void SortTimerTimer();
+    void PopUpDrawChartClick();
+    void PopUpSaveToListClick();
+    void PopUpSaveToAlertsClick();
+    void PopUpSaveTotalToListClick();
+    void PopUpSaveSelectedToListClick();
+    void ExportPuClick();
+    void ExportPu1Click();
+    void PrintPUClick();
+    void SizePlusButClick();
+    void SizeMinusButClick();
+
+    // ---- The panel ----
+    // The name -> value map the engine and the saved scans read.
+    ScanPanelValues PanelValues() const;
+    QCheckBox* CheckBox(const std::string& name) const;
+    QComboBox* Combo(const std::string& name) const;
+    QLineEdit* Edit(const std::string& name) const;
+    QListWidget* CheckList(const std::string& name) const;
+    TTransparentButton* SectorButton(const std::string& name) const;
+    // Ticks (or unticks) the item of a check list.
+    static void SetItemTicked(QListWidget* list, int index, bool ticked);
+    static bool ItemTicked(const QListWidget* list, int index);
+    // Refills PortfolioListBox from the watch-list folder.
+    void FillPortfolioList();
+
+    // The result table the grid shows, as the last scan left it.
+    const ScanResultTable& Results() const { return results_; }
+    const ScanTables& Tables() const { return tables_; }
+    std::int32_t AreasCount() const { return areasCount_; }
+
+    // ---- Controls ----
+    QLabel* HelpLabel = nullptr;
+    QLabel* LastUpdateLabel = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* CounterLabel = nullptr;
+    QLabel* TzuraLabel = nullptr;
+    QDateEdit* DatePicker = nullptr;
+    QPushButton* DownloadBut = nullptr;
+    QTabWidget* PageControl = nullptr;       // the two scanner pages
+    QWidget* TabSheetRegularScanner = nullptr;
+    QWidget* TabSheetIndayScanner = nullptr;
+    QTabWidget* CriteriaPages = nullptr;     // the pages of the daily scanner
+    QPushButton* SrikaBut1 = nullptr;
+    QPushButton* SrikaBut2 = nullptr;
+    QPushButton* SrikaBut3 = nullptr;
+    QPushButton* SrikaBut4 = nullptr;
+    QPushButton* SrikaBut6 = nullptr;
+    QPushButton* SrikaBut7 = nullptr;
+    QPushButton* SrikaBut8 = nullptr;
+    QPushButton* BondsBut = nullptr;
+    QPushButton* FundsBut = nullptr;
+    QPushButton* JcsBut = nullptr;
+    QPushButton* AreasBut = nullptr;
+    QPushButton* Scn_But = nullptr;
+    QPushButton* TzuraSaveBut = nullptr;
+    QPushButton* TzuraLoadBut = nullptr;
+    QPushButton* SizePlusBut = nullptr;
+    QPushButton* SizeMinusBut = nullptr;
+    TTransparentButton* SectorsIsr = nullptr;
+    TTransparentButton* SectorsBonds = nullptr;
+    TTransparentButton* SectorsUs = nullptr;
+    TTransparentButton* SectorsFunds = nullptr;
+    StringGrid* ResultsList = nullptr;
+    StringGrid* Scn_Results = nullptr;
+    QLabel* ScnIndayTotalLabel = nullptr;
+    QMenu* NiyarPopUp = nullptr;
+    QTimer SortTimer;
+    // The three trend pictures (blank when a file is missing).
+    QImage TrendUpPicture, TrendDownPicture, NoTrendPicture;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildWindow();
+    QWidget* BuildCriteriaPage(int page);
+    QWidget* BuildSelectionPage();
+    QWidget* BuildIntradayPage();
+    QWidget* BuildBottomBar();
+    QWidget* BuildQuickFilterBar();
+    QListWidget* AddCheckList(const std::string& name, QWidget* parent);
+    void LoadTrendPictures();
+    void ApplyDefaults();
+    void FillBondAndFundRanges();
+    void ScanButton(QPushButton* button);
+    void FillResultsGrid();
+    void ApplyColumnWidths(const std::array<int, kScanColumns>& widths);
+    void SectorButtonClick(TTransparentButton* button, std::uint8_t mode);
+    std::int32_t RowSecurity(int row, bool lookUp) const;
+    bool ChooseListFile(std::string& listName);
+    void AfterListAdds(bool message);
+    void ExportCsv(bool reversed);
+    void SortResults(int col);
+    void ShowStatus(const std::string& text);
+
+    std::unordered_map<std::string, QCheckBox*> checks_;
+    std::unordered_map<std::string, QComboBox*> combos_;
+    std::unordered_map<std::string, QLineEdit*> edits_;
+    std::unordered_map<std::string, QListWidget*> lists_;
+    ScanResultTable results_;
+    ScanTables tables_;
+    std::int32_t areasCount_ = 0;
+    std::vector<std::vector<std::string>> areaRows_;
+    int sortColumn_ = -1;
+    bool sortDescending_ = false;
+    bool settingUp_ = false;
+};
+
+// Sizes every column of a grid to its widest text (headings included) plus padding.
+void SizeColumnsToTexts(StringGrid* grid, int padding);
+
+// Live scanner windows, newest last (the update's hook reaches all of them).
+const std::vector<TSuperKvtForm*>& ScannerWindows();
+
+}  // namespace kvt

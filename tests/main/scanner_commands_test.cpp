@@ -1,0 +1,172 @@
+// The main window's scanner commands over a demo data folder with the events of its
+// last day: each command opens a new scanner window on its page, the short-events
+// button scans at once. With KVT_SHOT_DIR set the main window with a scan of the
+// last day is saved there.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <map>
+
+#include "database/globals.h"
+#include "database/master_table.h"
+#include "database/settings_record.h"
+#include "main/control_form.h"
+#include "platform/sys/paths.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/dialogs.h"
+#include "scanner/scan_criteria.h"
+#include "scanner/scanner_hooks.h"
+#include "scanner/super_kvt_form.h"
+#include "tests/support/temp_folder.h"
+#include "tools/fixtures/demo_folder.h"
+#include "tools/fixtures/event_files.h"
+#include "update/server_download.h"
+#include "workspace/main_window_state.h"
+
+namespace kvt {
+namespace {
+
+class ScannerCommands : public testing::Test {
+protected:
+    void SetUp() override {
+        fixtures::DemoOptions options;
+        options.Securities = 400;
+        options.Years = 0;
+        ASSERT_TRUE(fixtures::BuildDemoFolder(folder.path(), options));
+        WriteEvents();
+        formerNow = CurrentDateTime.load();
+        CurrentDateTime = fixtures::DemoLastDay() + 0.75;
+        form = std::make_unique<TControlForm>();
+        CurrentDateTime = fixtures::DemoLastDay() + 0.75;
+        Settings.UpdateServerMode = 0;
+        // No transfer leaves the machine: the day's files are in the folder.
+        ScannerHooks.DownloadServerFile = [this](const std::string& name, const std::string&, const std::string&, bool,
+                                                 bool) {
+            fetched.push_back(name);
+            return false;
+        };
+        form->showNormal();
+        form->resize(1600, 1000);
+        form->OpeningPanel->hide();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        form.reset();
+        CurrentDateTime = formerNow;
+        IntradayScannerMode = 0;
+        MainDownloadBusy = 0;
+    }
+
+    // The last day's events of the demo securities: trends of every kind, and a buy
+    // or sell signal on one security in three.
+    void WriteEvents() {
+        InstallMasterTables(MasterTables::Load(folder.path()));
+        const auto tables = MasterTablesSnapshot();
+        std::map<std::uint8_t, std::vector<fixtures::DayEventEntry>> events;
+        std::map<std::uint8_t, std::vector<DayStatsRecord>> stats;
+        for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
+            const SecurityRecord& s = tables->security(i);
+            const std::uint8_t g = s.Group;
+            if (g != 1 && g != 2 && g != 3 && g != 5 && g != 6 && g != 9) continue;
+            fixtures::DayEventEntry e;
+            e.Number = s.Number;
+            e.LastPrice = 10 + i % 90;
+            e.TrendMonthly = static_cast<std::uint8_t>(i % 3);
+            e.TrendWeekly = static_cast<std::uint8_t>((i / 2) % 3);
+            e.TrendDaily = static_cast<std::uint8_t>((i / 5) % 3);
+            if (i % 3 == 0) e.Slots.push_back({'B', "DWM"[i % 3], 51 + i % 9});
+            if (i % 3 == 1) e.Slots.push_back({'S', "DWM"[(i / 3) % 3], 151 + i % 9});
+            if (i % 7 == 0) e.Slots.push_back({'B', 'W', 76});
+            events[g].push_back(e);
+            DayStatsRecord r{};
+            r.Number = s.Number;
+            stats[g].push_back(r);
+        }
+        for (const auto& [g, list] : events) {
+            ASSERT_TRUE(fixtures::WriteDayEventFile(folder.path(), fixtures::DemoLastDay(), g, list));
+            ASSERT_TRUE(fixtures::WriteDayStatsFile(folder.path(), fixtures::DemoLastDay(), g, stats[g]));
+        }
+    }
+
+    TSuperKvtForm* Newest() const {
+        const auto windows = ScannerWindows();
+        return windows.empty() ? nullptr : windows.back();
+    }
+    int ScannerCount() const { return static_cast<int>(ScannerWindows().size()); }
+
+    test::TempFolder folder;
+    test::DataFolderScope scope{folder.path()};
+    TDateTime formerNow = 0;
+    std::unique_ptr<TControlForm> form;
+    std::vector<std::string> fetched;
+    DialogScript dialogs;
+};
+
+TEST_F(ScannerCommands, EachCommandOpensANewWindowOnItsPage) {
+    struct Case {
+        const char* name;
+        void (TControlForm::*command)();
+        bool intradayPage;
+        std::uint8_t mode;
+    } cases[] = {
+        {"scanner", &TControlForm::M_More_SuperKvtClick, false, 0},
+        {"intraday scanner", &TControlForm::M_More_SuperKvtIndayClick, true, 1},
+        {"intraday scanner popup", &TControlForm::Pu_SorekIndClick, true, 1},
+        {"scanner again", &TControlForm::M_More_SuperKvtClick, false, 0},
+    };
+    int count = ScannerCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (form.get()->*c.command)();
+        ASSERT_EQ(ScannerCount(), ++count);
+        TSuperKvtForm* scanner = Newest();
+        EXPECT_EQ(scanner->PageControl->currentWidget() == scanner->TabSheetIndayScanner, c.intradayPage);
+        EXPECT_EQ(IntradayScannerMode, c.mode);
+    }
+}
+
+TEST_F(ScannerCommands, NothingWhileAChartDownloads) {
+    MainDownloadBusy = 1;
+    const int count = ScannerCount();
+    form->M_More_SuperKvtClick();
+    form->TB_ShortEventsButClick();
+    EXPECT_EQ(ScannerCount(), count);
+}
+
+TEST_F(ScannerCommands, ShortEventsButtonScansAtOnce) {
+    form->TB_ShortEventsButClick();
+    TSuperKvtForm* scanner = Newest();
+    ASSERT_NE(scanner, nullptr);
+    EXPECT_GT(scanner->Results().resultCount(), 0);
+    EXPECT_EQ(scanner->parentWidget()->y(), 0);
+}
+
+TEST_F(ScannerCommands, ScreenshotOfTheLastDaysScan) {
+    form->M_More_SuperKvtClick();
+    TSuperKvtForm* scanner = Newest();
+    ASSERT_NE(scanner, nullptr);
+    scanner->parentWidget()->setGeometry(0, 0, 1500, 900);
+    scanner->DatePicker->setDate(ToQDate(fixtures::DemoLastDay()));
+    scanner->DatePickerCloseUp();
+    EventsFileTime = CurrentDateTime.load();
+    QListWidget* groups = scanner->CheckList("GroupsListBox");
+    for (int i = 0; i < groups->count(); ++i)
+        if (groups->item(i)->text() == QString::fromStdString("כל מניות ת\"א")) TSuperKvtForm::SetItemTicked(groups, i, true);
+    scanner->CheckBox("BuySignal_CB")->setChecked(true);
+    scanner->CheckBox("SellSignal_CB")->setChecked(true);
+    scanner->SrikaBut2Click();
+    EXPECT_GT(scanner->Results().resultCount(), 0);
+    const QByteArray shots = qgetenv("KVT_SHOT_DIR");
+    if (shots.isEmpty()) return;
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(shots) + "/scanner_last_day.png"));
+    scanner->CriteriaPages->setCurrentIndex(2);
+    scanner->AreasButClick();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(shots) + "/scanner_areas.png"));
+}
+
+}  // namespace
+}  // namespace kvt

@@ -1,0 +1,499 @@
+#include "scanner/super_kvt_form.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "database/dates.h"
+#include "database/watch_list.h"
+#include "platform/sys/date_time.h"
+#include "platform/sys/paths.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/transparent_button.h"
+#include "scanner/scan_window_rules.h"
+#include "scanner/scanner_controls.h"
+#include "scanner/scanner_hooks.h"
+#include "tests/scanner/scan_test_support.h"
+#include "tools/fixtures/trend_pictures.h"
+#include "update/update_hooks.h"
+#include "workspace/main_window_state.h"
+#include "workspace/scanner_chart_presets.h"
+
+namespace kvt {
+namespace {
+
+TDateTime At(int y, int m, int d, int hour, int minute = 0) {
+    return EncodeDate(y, m, d) + (hour * 60 + minute) / 1440.0;
+}
+
+// A scanner window over a test data folder; downloads are recorded, not made.
+class SuperKvtFormTest : public test::ScanFolderTest {
+protected:
+    void SetUp() override {
+        SetClock([this] { return now; });
+        CurrentDateTime = now;
+        ScannerHooks = {};
+        ScannerHooks.DownloadServerFile = [this](const std::string& name, const std::string&, const std::string&, bool,
+                                                 bool) {
+            fetched.push_back(name);
+            return downloadResult;
+        };
+        ScannerHooks.OpenChart = [this](std::int32_t number, std::int32_t, std::uint8_t) { opened.push_back(number); };
+        ScanSectorMode = 0;
+        ScanGridMode = 0;
+        SelectedScanSecurity = SelectedScanRow = 0;
+        ASSERT_TRUE(fixtures::WriteTrendPictures(folder.path()));
+        MakeFolders(WatchListFolder());
+    }
+    void TearDown() override {
+        form.reset();
+        ScannerHooks = {};
+        SetClock({});
+        test::ScanFolderTest::TearDown();
+    }
+
+    void Open() {
+        WriteFiles();
+        form = std::make_unique<TSuperKvtForm>();
+        form->FormCreate();
+        fetched.clear();
+    }
+    void SetDate(TDateTime day) { form->DatePicker->setDate(ToQDate(day)); }
+    void Tick(const char* group) { TSuperKvtForm::SetItemTicked(form->CheckList("GroupsListBox"), test::GroupIndex(group), true); }
+
+    // Two Tel Aviv shares with events on the scan day (a Thursday).
+    void TwoShares() {
+        AddSecurity({.Number = 1001, .Name = "אלפא", .Group = 2, .Subtype = 1, .Symbol = "ALF", .SectorCode = "1"});
+        AddSecurity({.Number = 1002, .Name = "בטא", .Group = 2, .Subtype = 1, .Symbol = "BET", .SectorCode = "1"});
+        AddEvent(2, {.Number = 1001, .LastPrice = 12, .TrendMonthly = 1, .TrendWeekly = 2, .TrendDaily = 0});
+        AddEvent(2, {.Number = 1002, .LastPrice = 30, .TrendMonthly = 2, .TrendWeekly = 1, .TrendDaily = 1});
+    }
+
+    TDateTime now = At(2026, 12, 10, 15);
+    std::unique_ptr<TSuperKvtForm> form;
+    std::vector<std::string> fetched;
+    std::vector<std::int32_t> opened;
+    bool downloadResult = true;
+    DialogScript dialogs;
+};
+
+TEST_F(SuperKvtFormTest, EveryControlOfTheTableIsBuiltOnce) {
+    Open();
+    std::set<std::string> names;
+    for (const ScannerControl& c : ScannerControls()) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_TRUE(names.insert(c.Name).second);
+        switch (c.Kind) {
+            case ControlKind::Check: EXPECT_NE(form->CheckBox(c.Name), nullptr); break;
+            case ControlKind::Combo:
+                ASSERT_NE(form->Combo(c.Name), nullptr);
+                if (std::string(c.Name) != "Maalot_Rating_Combo" && std::string(c.Name) != "Midroog_Combo")
+                    EXPECT_EQ(form->Combo(c.Name)->currentIndex(), std::atoi(c.Default));
+                break;
+            case ControlKind::Edit: EXPECT_NE(form->Edit(c.Name), nullptr); break;
+        }
+    }
+    for (const char* list : kScannerCheckLists) EXPECT_NE(form->CheckList(list), nullptr) << list;
+    EXPECT_EQ(form->CheckList("GroupsListBox")->count(), kScanGroupCount);
+    EXPECT_EQ(form->CheckList("BuyEventsList")->count(), 36);
+    EXPECT_EQ(form->CheckList("SignalsList")->count(), 12);
+    // The first three security kinds of the intraday page are ticked.
+    QListWidget* group1 = form->CheckList("Scn_Group1");
+    EXPECT_TRUE(TSuperKvtForm::ItemTicked(group1, 2));
+    EXPECT_FALSE(TSuperKvtForm::ItemTicked(group1, 3));
+    EXPECT_EQ(form->Combo("JmpGapPreviousRate")->currentText().toStdString(), "שער סגירה קודם");
+    EXPECT_EQ(form->Combo("MA_Param")->currentText().toStdString(), "13");
+}
+
+TEST_F(SuperKvtFormTest, SundayMorningChecksFridaysEventsFile) {
+    now = At(2026, 12, 13, 7, 30);
+    CurrentDateTime = now;
+    const std::int32_t friday = static_cast<std::int32_t>(EncodeDate(2026, 12, 11));
+    ASSERT_TRUE(fixtures::WriteEventFileBytes(folder.path(), friday, "t1", ""));
+    WriteFiles();
+    form = std::make_unique<TSuperKvtForm>();
+    form->FormCreate();
+    EXPECT_EQ(FromQDate(form->DatePicker->date()), friday);
+    EXPECT_NE(form->LastUpdateLabel->text().toStdString(), "לא מעודכן");
+    EXPECT_GT(EventsFileTime, 0);
+    // Today's file is missing: the set-up fetched the events of the picked day.
+    ASSERT_FALSE(fetched.empty());
+    EXPECT_EQ(fetched.front(), "blist/20261211_blist48");
+}
+
+TEST_F(SuperKvtFormTest, StatusLineSaysWhetherTheDaysFileExists) {
+    Open();
+    form->Check_DB_Exists(0);
+    EXPECT_EQ(form->LastUpdateLabel->text().toStdString(), "לא מעודכן");
+    EXPECT_EQ(form->LastUpdateLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(EventsFileTime, 0);
+    ASSERT_TRUE(fixtures::WriteEventFileBytes(folder.path(), test::ScanDay(), "t1", ""));
+    form->DatePickerCloseUp();
+    // The file's own last-write time, as date and time.
+    EXPECT_EQ(form->LastUpdateLabel->text().size(), 19);
+    EXPECT_GT(EventsFileTime, 0);
+    EXPECT_EQ(form->LastUpdateLabel->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+}
+
+TEST_F(SuperKvtFormTest, WatchListsOfWholeRecordsOnly) {
+    const std::string lists = WatchListFolder();
+    folder.write("Wlist/Portfolio2010/b-list", std::string(804, '\0'));
+    folder.write("Wlist/Portfolio2010/A-list", std::string(0, '\0'));
+    folder.write("Wlist/Portfolio2010/torn", std::string(500, '\0'));
+    Open();
+    QListWidget* l = form->CheckList("PortfolioListBox");
+    ASSERT_EQ(l->count(), 2);
+    EXPECT_EQ(l->item(0)->text().toStdString(), "A-list");  // sorted, letter case aside
+    EXPECT_EQ(l->item(1)->text().toStdString(), "b-list");
+}
+
+TEST_F(SuperKvtFormTest, BondRatingsAndRangesFromARecentBondFile) {
+    std::vector<fixtures::BondEntry> bonds;
+    for (int i = 0; i < 50; ++i) bonds.push_back({.Number = 500 + i, .Coupon = 2, .MaalotRating = "AA"});
+    ASSERT_TRUE(fixtures::WriteBondFile(folder.path(), test::ScanDay() - 2, bonds));
+    Open();
+    QComboBox* maalot = form->Combo("Maalot_Rating_Combo");
+    ASSERT_EQ(maalot->count(), 2);
+    EXPECT_EQ(maalot->itemText(0).toStdString(), "+הכל+");
+    EXPECT_EQ(maalot->itemText(1).toStdString(), "AA");
+    EXPECT_EQ(form->Combo("Midroog_Combo")->count(), 1);  // an empty rating never
+    EXPECT_EQ(form->Edit("cupon_Edit_Min")->text().toStdString(), "2.00");
+}
+
+TEST_F(SuperKvtFormTest, ScanFillsTheGridWithPicturesAndTickBoxes) {
+    TwoShares();
+    ASSERT_TRUE(fixtures::WriteEventFileBytes(folder.path(), test::ScanDay(), "t1", ""));
+    Open();
+    EventsFileTime = now;  // fresh: no offer
+    Tick("כל מניות ת\"א");
+    form->SrikaBut1Click();
+    EXPECT_TRUE(dialogs.calls.empty());
+    StringGrid* g = form->ResultsList;
+    ASSERT_EQ(g->RowCount(), 3);
+    EXPECT_EQ(g->Cells(8, 0), "שם נייר");
+    EXPECT_EQ(form->CounterLabel->text().toStdString(), "2");
+    EXPECT_FALSE(g->CellPicture(6, 1).isNull());
+    EXPECT_EQ(g->CellCheck(9, 1), std::optional<bool>(false));
+    EXPECT_TRUE(g->isVisibleTo(form.get()));
+    EXPECT_EQ(g->ColWidths(0), 0);
+    EXPECT_GT(g->ColWidths(8), 15);
+    EXPECT_EQ(form->SrikaBut1->text().toStdString(), "סריקה");
+    EXPECT_EQ(form->HelpLabel->text().toStdString().rfind("אזהרה:", 0), 0u);
+}
+
+TEST_F(SuperKvtFormTest, StaleDataOffer) {
+    TwoShares();
+    Open();
+    Tick("כל מניות ת\"א");
+    struct Case {
+        const char* name;
+        TDateTime now;
+        std::optional<MsgButton> answer;
+        bool asked, fetched;
+    } cases[] = {
+        {"Saturday: no offer", At(2026, 12, 12, 12), std::nullopt, false, false},
+        {"weekday, missing file, No", At(2026, 12, 10, 12), MsgButton::No, true, false},
+        {"weekday, missing file, Yes fetches", At(2026, 12, 10, 12), MsgButton::Yes, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now = c.now;
+        CurrentDateTime = now;
+        EventsFileTime = 0;
+        fetched.clear();
+        DialogScript script;
+        if (c.answer) script.answerButton(*c.answer);
+        form->DatePicker->setDate(ToQDate(test::ScanDay()));
+        form->SrikaBut2Click();
+        const bool asked = !script.calls.empty() && script.calls.front().kind == "MessageDlg";
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(!fetched.empty(), c.fetched);
+        // The scan ran either way.
+        EXPECT_EQ(form->Results().resultCount(), 2);
+    }
+}
+
+TEST_F(SuperKvtFormTest, NoEventsShowsTheMessageAndTheGridStays) {
+    Open();
+    EventsFileTime = now;
+    Tick("כל מניות ת\"א");
+    form->SrikaBut1Click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0], "יש לבצע עדכון למאגר האירועים והאיתותים בתחתית המסך");
+    EXPECT_TRUE(form->ResultsList->isVisibleTo(form.get()));
+}
+
+TEST_F(SuperKvtFormTest, CandlesAndBollingerNeedAChart) {
+    TwoShares();
+    Open();
+    EventsFileTime = now;
+    form->CheckBox("JcsBol_GreenCandle_CB")->setChecked(true);
+    form->JcsButClick();
+    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"בנרות+בולינגר חובה לסמן גרף יומי, שבועי או חודשי"});
+    form->CheckBox("JcsBol_GreenCandle_CB")->setChecked(false);
+    form->CheckBox("JcsBol_BuyPattern_CB")->setChecked(true);
+    Tick("כל מניות ת\"א");
+    form->JcsButClick();
+    // The pattern box alone scans (and finds nothing here).
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[1], "לא נמצאו ניירות בסריקה הנוכחית");
+}
+
+TEST_F(SuperKvtFormTest, SectorButtons) {
+    types = {{.Group = 6, .TypeCode = 1, .TypeName = "מניות"},
+             {.Group = 6, .TypeCode = 2, .TypeName = "אג\"ח"},
+             {.Group = 6, .TypeCode = 3, .TypeName = "מניות"}};
+    sectors = {{.SectorCode = 1, .Name = "Energy"}, {.IndustryCode = 101, .Name = "Oil"}, {.SectorCode = 2, .Name = "Tech"}};
+    Open();
+    form->SectorsFundsClick();
+    form->SectorsFundsClick();
+    QListWidget* list = form->CheckList("SectorsListBox");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(ScanSectorMode, 6);
+    EXPECT_TRUE(form->SectorsFunds->Down());
+    form->SectorsUsClick();
+    std::vector<std::string> names;
+    for (int i = 0; i < list->count(); ++i) names.push_back(list->item(i)->text().toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"Energy", "Tech"}));
+    EXPECT_FALSE(form->SectorsFunds->Down());
+    form->SectorsBondsClick();
+    EXPECT_TRUE(form->CheckBox("BondsCB")->isChecked());
+    form->PortfolioListBoxClick();
+    EXPECT_EQ(ScanSectorMode, 0);
+}
+
+TEST_F(SuperKvtFormTest, ShortEventsScanTicksItsSet) {
+    Open();
+    EventsFileTime = now;
+    form->RunShortEventsScan();
+    for (int i : {0, 1, 3, 5, 6, 7}) EXPECT_TRUE(TSuperKvtForm::ItemTicked(form->CheckList("GroupsListBox"), i));
+    EXPECT_TRUE(form->CheckBox("Stiya_Buy_CB")->isChecked());
+    EXPECT_TRUE(form->CheckBox("FourSignalsBuy_CB")->isChecked());
+    EXPECT_EQ(form->SrikaBut2->text().toStdString(), "סריקה");
+}
+
+TEST_F(SuperKvtFormTest, AreasScanTwoGroupsTwoRows) {
+    AddSecurity({.Number = 1001, .Name = "אלפא", .Group = 2, .Subtype = 1, .Symbol = "ALF", .SectorCode = "1"});
+    Open();
+    BuySellAreaRecord r{};
+    r.Number = 1001;
+    r.Price = 9.5;
+    r.AreaTrendDaily = 1;
+    r.AreaLowDaily = 9;
+    r.AreaHighDaily = 9.5;
+    ASSERT_TRUE(fixtures::WriteBuySellAreaFile(folder.path(), test::ScanDay(), 2, std::span(&r, 1)));
+    SetDate(test::ScanDay());
+    Tick("כל מניות ת\"א");
+    Tick("מניות ת\"א 35");
+    form->CheckBox("Areas_TrendD_CB")->setChecked(true);
+    form->AreasButClick();
+    EXPECT_EQ(ScanGridMode, 3);
+    StringGrid* g = form->ResultsList;
+    EXPECT_EQ(g->ColCount(), kAreaColumns);
+    EXPECT_EQ(form->AreasCount(), g->RowCount() - 1);
+    ASSERT_GE(form->AreasCount(), 1);
+    EXPECT_EQ(g->Cells(7, 1), "9.5000");
+    EXPECT_EQ(g->Cells(12, 1), "+");
+    EXPECT_EQ(g->ColWidths(12), 0);
+    EXPECT_EQ(g->ColWidths(5), 0);  // the long term's columns are not asked for
+    EXPECT_GT(g->ColWidths(1), 0);
+    // A double-click on the zone column opens a daily chart with code 99.
+    form->ResultsListClickCell(5, 1);
+    form->ResultsListDblClickCell(5, 1);
+    EXPECT_EQ(opened, std::vector<std::int32_t>{1001});
+    EXPECT_EQ(ScannerChartPresets.EventCode, 99);
+    EXPECT_EQ(ScannerChartPresets.Period, "DAYS");
+    EXPECT_EQ(ChartFromScanner, 1);
+}
+
+TEST_F(SuperKvtFormTest, AddEveryRowRefusesAbove150Rows) {
+    Open();
+    for (int rows : {150, 151}) {
+        SCOPED_TRACE(rows);
+        DialogScript script;
+        form->ResultsList->SetRowCount(rows);
+        form->PopUpSaveTotalToListClick();
+        const bool refused = !script.messages().empty() &&
+                             script.messages()[0] == "לא ניתן להוסיף יותר מ-150 ניירות לתיק, יש לבצע סינון";
+        EXPECT_EQ(refused, rows == 151);
+    }
+}
+
+TEST_F(SuperKvtFormTest, AddsGoToWholeListFilesOnly) {
+    TwoShares();
+    Open();
+    EventsFileTime = now;
+    Tick("כל מניות ת\"א");
+    form->SrikaBut1Click();
+    folder.write("Wlist/Portfolio2010/torn", std::string(500, '\0'));
+    DialogScript script;
+    script.answerText(folder.file("Wlist/Portfolio2010/torn"));
+    form->PopUpSaveTotalToListClick();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(folder.read("Wlist/Portfolio2010/torn").size(), 500u);
+    DialogScript again;
+    again.answerText(folder.file("Wlist/Portfolio2010/new"));
+    form->PopUpSaveTotalToListClick();
+    EXPECT_EQ(again.messages(), std::vector<std::string>{"הניירות נוספו לרשימת המעקב"});
+    EXPECT_EQ(folder.read("Wlist/Portfolio2010/new").size(), 2u * sizeof(PortfolioRecord));
+    ASSERT_EQ(form->CheckList("PortfolioListBox")->count(), 1);  // refilled: the new list, not the torn file
+    EXPECT_EQ(form->CheckList("PortfolioListBox")->item(0)->text().toStdString(), "new");
+}
+
+TEST_F(SuperKvtFormTest, TickedRowsGetTheirSignalAsNote) {
+    TwoShares();
+    Open();
+    EventsFileTime = now;
+    Tick("כל מניות ת\"א");
+    form->SrikaBut1Click();
+    form->ResultsList->SetCellCheck(9, 2, true);
+    DialogScript script;
+    script.answerButton(MsgButton::Yes);
+    script.answerText(folder.file("Wlist/Portfolio2010/picked"));
+    form->PopUpSaveSelectedToListClick();
+    PortfolioRecord r{};
+    ASSERT_TRUE(ReadWatchListRecord("picked", 1, r));
+    EXPECT_EQ(static_cast<std::int32_t>(r.TheNrNum), std::stoi(form->ResultsList->Cells(9, 2)));
+    EXPECT_EQ(r.Remark.str(), SignalNote(form->ResultsList->Cells(2, 2), form->ResultsList->Cells(1, 2)));
+    EXPECT_EQ(CountWatchListRecords("picked"), 1);
+}
+
+TEST_F(SuperKvtFormTest, CsvExportInBothOrders) {
+    TwoShares();
+    Open();
+    EventsFileTime = now;
+    Tick("כל מניות ת\"א");
+    form->SrikaBut1Click();
+    form->ResultsList->SetCells(8, 1, "a,\"b\"");
+    {
+        DialogScript script;
+        script.answerText(folder.file("out"));
+        form->ExportPu1Click();
+    }
+    const std::string forward = folder.read("out.csv");
+    EXPECT_NE(forward.find("\"a,\"\"b\"\"\","), std::string::npos);
+    EXPECT_EQ(forward.substr(0, 1), ",");  // column 0 first: empty
+    {
+        DialogScript script;
+        script.answerText(folder.file("back.CSV"));
+        form->ExportPuClick();
+    }
+    const std::string backward = folder.read("back.CSV");
+    EXPECT_EQ(backward.find("\r\n"), forward.find("\r\n"));
+}
+
+TEST_F(SuperKvtFormTest, PrintEscapesTheGrid) {
+    TwoShares();
+    Open();
+    std::string page;
+    ScannerHooks.OpenInBrowser = [&](const std::string& url) { page = url; };
+    EventsFileTime = now;
+    Tick("כל מניות ת\"א");
+    form->SrikaBut1Click();
+    form->ResultsList->SetCells(8, 1, "<b>bold</b>");
+    form->PrintPUClick();
+    EXPECT_EQ(page, folder.file("Temp.html"));
+    const std::string html = folder.read("Temp.html");
+    EXPECT_EQ(html.find("<b>bold"), std::string::npos);
+    EXPECT_NE(html.find("&lt;b&gt;bold"), std::string::npos);
+    EXPECT_NE(html.find("windows-1255"), std::string::npos);
+}
+
+TEST_F(SuperKvtFormTest, DoubleClickOpensTheRowsChart) {
+    TwoShares();
+    Open();
+    EventsFileTime = now;
+    Tick("כל מניות ת\"א");
+    form->SrikaBut1Click();
+    form->ResultsListDblClickCell(3, 1);  // nothing selected yet
+    EXPECT_TRUE(opened.empty());
+    form->ResultsListClickCell(3, 1);
+    EXPECT_EQ(SelectedScanRow, 1);
+    form->ResultsListDblClickCell(3, 1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], SelectedScanSecurity);
+    EXPECT_EQ(ScannerChartPresets.Period, "DAYS");
+}
+
+// ---- The events download ----
+
+TEST_F(SuperKvtFormTest, DownloadRefusesDaysBeforeTheFirst) {
+    Open();
+    SetDate(EncodeDate(2007, 10, 13));
+    form->DownloadButClick();
+    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"14/10/2007 קיימים נתונים אך ורק מתאריך"});
+    EXPECT_EQ(FromQDate(form->DatePicker->date()), EncodeDate(2007, 10, 14));
+    EXPECT_TRUE(fetched.empty());
+    form->DownloadButClick();  // on the first day it fetches
+    EXPECT_FALSE(fetched.empty());
+}
+
+TEST_F(SuperKvtFormTest, DownloadAsksWhatTheModeNeeds) {
+    Open();
+    struct Case {
+        const char* name;
+        std::uint8_t intraday;
+        bool returns;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"daily, no returns", 0, false, {"blist/20261210_blist48", "Events46.kvt", "blist/20261210_inday"}},
+        {"daily with returns",
+         0,
+         true,
+         {"blist/20261210_blist48", "Events46.kvt", "TsoaTable2017.kvt", "FundsFull.kvt", "blist/20261210_inday"}},
+        {"intraday", 1, true, {"blist/20261210_inday"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fetched.clear();
+        IntradayScannerMode = c.intraday;
+        form->CheckBox("TsoaCB")->setChecked(c.returns);
+        SetDate(EncodeDate(2027, 1, 1));  // a future day goes back to today
+        form->DownloadButClick();
+        ASSERT_EQ(fetched.size(), c.asked.size());
+        for (std::size_t i = 0; i < fetched.size(); ++i)
+            EXPECT_NE(fetched[i].find(c.asked[i]), std::string::npos) << fetched[i];
+        EXPECT_EQ(form->Label2->text().toStdString(), ":עדכון בוצע");
+    }
+    IntradayScannerMode = 0;
+}
+
+TEST_F(SuperKvtFormTest, FailedDownloadSaysSoAndLeavesTheFiles) {
+    ASSERT_TRUE(fixtures::WriteEventFileBytes(folder.path(), test::ScanDay(), "t1", "old"));
+    Open();
+    ScannerHooks.DownloadServerFile = nullptr;  // the real routine, against a server that is not there
+    SiteBaseUrl.set("http://127.0.0.1:9/");
+    DataServerBaseUrl.set("http://127.0.0.1:9/");
+    SetDate(test::ScanDay());
+    form->DownloadButClick();
+    EXPECT_EQ(form->Label2->text().toStdString(), ":עדכון נכשל");
+    EXPECT_EQ(folder.read("Database/Blist/20261210.t1"), "old");
+    EXPECT_EQ(form->DownloadBut->text().toStdString(), "עדכון מאגר אירועים");
+}
+
+TEST_F(SuperKvtFormTest, PageShowsSetTheIntradayMode) {
+    Open();
+    form->PageControl->setCurrentWidget(form->TabSheetIndayScanner);
+    EXPECT_EQ(IntradayScannerMode, 1);
+    EXPECT_FALSE(form->DatePicker->isEnabled());
+    form->PageControl->setCurrentWidget(form->TabSheetRegularScanner);
+    EXPECT_EQ(IntradayScannerMode, 0);
+    EXPECT_TRUE(form->DatePicker->isEnabled());
+    IntradayScannerMode = 1;
+    form->FormClose();
+    EXPECT_EQ(IntradayScannerMode, 0);
+}
+
+TEST_F(SuperKvtFormTest, UpdateHookReachesTheOpenWindows) {
+    Open();
+    ASSERT_TRUE(UpdateHooks.CheckScannerDatabase);
+    ASSERT_TRUE(fixtures::WriteEventFileBytes(folder.path(), test::ScanDay(), "sc0", ""));
+    UpdateHooks.CheckScannerDatabase(1);
+    EXPECT_NE(form->LastUpdateLabel->text().toStdString(), "לא מעודכן");
+    form.reset();
+    EXPECT_FALSE(UpdateHooks.CheckScannerDatabase);
+}
+
+}  // namespace
+}  // namespace kvt
