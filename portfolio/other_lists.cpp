@@ -233,7 +233,7 @@ GridRows BuildOptionList(const MasterTables& tables, char letter,
     return rows;
 }
 
-ChangeLook ChangeCellLook(double v) {
+ChangeLook OtherListChangeLook(double v) {
     if (v > 1) return {true, kLime, clBlack, true};
     if (v > 0) return {true, kLightGreen, clBlack, false};
     if (v >= -1 && v < 0) return {true, kLightPink, clBlack, false};

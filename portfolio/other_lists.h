@@ -83,6 +83,6 @@ struct ChangeLook {
     TColor Text = 0;
     bool Bold = false;
 };
-ChangeLook ChangeCellLook(double v);
+ChangeLook OtherListChangeLook(double v);
 
 }  // namespace kvt

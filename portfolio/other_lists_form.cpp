@@ -299,7 +299,7 @@ ChangeLook LookOf(const StringGrid& grid, std::uint8_t kind, int col, int row) {
     if (kind == 2 && !text.empty() && text.back() == '%') text.pop_back();
     double v = 0;
     if (!TryStrToFloat(text, v)) v = 0;
-    return ChangeCellLook(v);
+    return OtherListChangeLook(v);
 }
 }  // namespace
 

@@ -67,7 +67,7 @@ TEST(OtherLists, ChangeColours) {
                  {-1.2, true, clRed, true},    {0, false, 0, false},           {-1, true, 0x00DEE6FE, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.v);
-        const ChangeLook look = ChangeCellLook(c.v);
+        const ChangeLook look = OtherListChangeLook(c.v);
         EXPECT_EQ(look.Colored, c.colored);
         if (!c.colored) continue;
         EXPECT_EQ(look.Background, c.background);
