@@ -14,6 +14,7 @@
 #include "main/control_form.h"
 #include "main/screen_layouts.h"
 #include "platform/ui/run_handler.h"
+#include "portfolio/real_time_form.h"
 #include "platform/ui/transparent_button.h"
 
 namespace kvt {
@@ -35,7 +36,10 @@ void TControlForm::ConnectChartWindows() {
     GraphFormHooks& h = ChartHooks;
     h = GraphFormHooks{};
     h.ShowStatusMessage = [this](const std::string& text) { ShowStatusMessage(text); };
-    h.RemoveOpenChartName = [this](const std::string& hint) { RemoveOpenChartName(hint); };
+    h.RemoveOpenChartName = [this](const std::string& hint) {
+        RemoveOpenChartName(hint);
+        if (RealTimeForm) RealTimeForm->RemoveRealTimeName(hint);
+    };
     h.AddOpenChartName = [this](const std::string& hint) { AddOpenChartName(hint); };
     h.ShowOpenChartName = [this](const std::string& hint) { ShowOpenChartName(hint); };
     h.LocalConfigurationText = [this] { return LocalGraphConfEdit->text().toStdString(); };
@@ -74,6 +78,24 @@ void TControlForm::ConnectChartWindows() {
         GraphConfComboBox->addItem(item);
     };
     h.RefillGroupList = [this] { Fill_PassingComboBox(); };
+    h.AddRealTimeName = [](const std::string& name) {
+        if (RealTimeForm) RealTimeForm->AddRealTimeName(name);
+    };
+    h.ShowInRealTime = [](const SecurityRecord& s) {
+        if (RealTimeForm) RealTimeForm->Set_Nr(s.Name.str(), s.Symbol.str(), s.Group, s.Number, 0);
+    };
+    h.RealTimeNewsShown = [] {
+        return RealTimeForm && RealTimeForm->isVisible() &&
+               RealTimeForm->RealTimeWindowMode == kRealTimeNewsMode;
+    };
+    h.RealTimeListsNewsOf = [](const SecurityRecord& s) {
+        if (!RealTimeForm) return false;
+        const bool foreign = s.Group == 3 || s.Group == 9;
+        return RealTimeForm->NewsShownFor == (foreign ? s.Symbol.str() : std::to_string(s.Number));
+    };
+    h.SelectRealTimeNews = [](TDateTime date) {
+        if (RealTimeForm && RealTimeForm->RealTimeWindowMode == kRealTimeNewsMode) RealTimeForm->SelectNewsOfDate(date);
+    };
 }
 
 void TControlForm::DisconnectChartWindows() {

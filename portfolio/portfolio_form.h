@@ -154,6 +154,11 @@ public:
     bool SelectGridRow(int row);
     void PagePopupItems(int page);
     void RequestRowQuote(int row);
+    // The row quote's completion: writes the row that holds the record id now.
+    void ShowRowQuote(std::int32_t recordId, const std::string& requestUrl);
+    // The row popup's real-time and calculator items (for SelectedRow).
+    void popup_RealTimeClick();
+    void popup_CalcClick();
     void ShowOtherList();
     void ResetOtherLists();
 
@@ -183,6 +188,8 @@ public:
     TaxSettings Taxes{};
     // "חישובי רווח/הפסד לפי מחיר נוכחי" (the list commands' menu item).
     bool CalcPlByCurrent = false;
+    // A failed row quote may be asked once more.
+    std::uint8_t RowQuoteRetry = 1;
 
     // ---- Timers ----
     QTimer SortTimer;

@@ -88,6 +88,18 @@ void TRealTimeForm::ShowPageOfMode() {
     RealTimeWindowMode = mode;
 }
 
+void TRealTimeForm::OpenInMode(std::uint8_t mode) {
+    RealTimeWindowOn = 1;
+    if (mode != 0) RealTimeWindowMode = mode;
+    ShowPageOfMode();
+    if (isVisible()) {
+        FormShow();
+    } else {
+        show();
+    }
+    raise();
+}
+
 void TRealTimeForm::FormShow() {
     if (RealTimeWindowMode == kRealTimeQuoteMode) PageControl1->setCurrentWidget(TabSheet1);
     if (RealTimeWindowMode == kRealTimeNewsMode || RealTimeWindowMode == kRealTimeDailyNewsMode) ShowPageOfMode();

@@ -72,6 +72,9 @@ public:
     void TabSheet3Show();
     // Selects the page of the mode (1 quote, 2 and 3 news, 4 calculator).
     void ShowPageOfMode();
+    // Opens the window in a mode (0 keeps the current one): the page of the mode is
+    // selected and the window shown, which asks for the security's quote or news.
+    void OpenInMode(std::uint8_t mode);
 
     // ---- The security ----
     // Puts a security into the window (name, number or symbol); in the calculator
