@@ -28,6 +28,7 @@
 #include "portfolio/down_thrd.h"
 #include "portfolio/news.h"
 #include "portfolio/portfolio_form.h"
+#include "portfolio/portfolio_tr.h"
 #include "portfolio/real_time_quote.h"
 #include "tests/portfolio/portfolio_test_env.h"
 #include "tools/demo_server/demo_server.h"
@@ -543,6 +544,52 @@ TEST_F(RealTimeFormTest, CurrentValueAndPricing) {
     form_->ButOkClick();
     EXPECT_EQ(form_->CurrentPrice_Edit->text().toStdString(), "2000");
     EXPECT_EQ(form_->CalcSecurityGroup, 2);
+}
+
+TEST_F(RealTimeFormTest, RowQuote) {
+    WriteList("A", {test::ListEntry(test::kTeva, 1, 100, 500), test::ListEntry(test::kLeumi, 1, 10, 1900)});
+    auto form = std::make_unique<TPortfolioForm>();
+    PortfolioWindowOpen = 1;
+    form->FormCreate();
+    ASSERT_TRUE(PortfolioTr::WaitIdle(10000));
+    if (form->FinishTimer.isActive()) form->FinishTimerTimer();
+    auto rowOf = [&](std::int32_t id) {
+        for (int r = 1; r < form->PList->RowCount(); ++r)
+            if (KeyId(form->PList->Cells(kPcKey, r)) == id) return r;
+        return -1;
+    };
+    ASSERT_GT(rowOf(1), 0);
+
+    // 12500 against 12000.
+    demo_.setOverride(kQuotePath, {200, Line({{1, "10:30"}, {3, "12000"}, {5, "12500"}, {9, "37500000"}}), false});
+    form->RequestRowQuote(rowOf(1));
+    ASSERT_TRUE(DownThrd::WaitIdle(30000));
+    EXPECT_EQ(form->PList->Cells(kPcPrice, rowOf(1)), "12500");
+    EXPECT_EQ(form->PList->Cells(kPcChange, rowOf(1)), "4.17");
+    EXPECT_EQ(form->PList->Cells(kPcQuote, rowOf(1)), "10:30");
+    EXPECT_EQ(RealTimeQuote.get().Volume, 37500);
+
+    // Two empty replies: one repeat, then the cell offers the quote again.
+    demo_.clearRequestLog();
+    demo_.setOverride(kQuotePath, {200, "|||0\r\n", false});
+    form->RequestRowQuote(rowOf(2));
+    ASSERT_TRUE(DownThrd::WaitIdle(30000));
+    EXPECT_EQ(QuoteRequests(), 2);
+    EXPECT_EQ(form->PList->Cells(kPcQuote, rowOf(2)), "ציטוט");
+    EXPECT_EQ(form->RowQuoteRetry, 1);
+
+    // A list sorted before the reply: the quote lands on the record it was asked for.
+    folder_.write(kQuoteReplyFile, Line({{1, "11:00"}, {3, "100"}, {5, "110"}}) + "\r\n");
+    const int before = rowOf(2);
+    form->PList->SortByColumn(kPcName, form->PList->Cells(kPcName, 1) < form->PList->Cells(kPcName, 2)
+                                           ? SortDirection::Descending
+                                           : SortDirection::Ascending);
+    ASSERT_NE(rowOf(2), before);
+    form->ShowRowQuote(2, "");
+    EXPECT_EQ(form->PList->Cells(kPcPrice, rowOf(2)), "110.00");
+    EXPECT_EQ(form->PList->Cells(kPcChange, rowOf(2)), "10.00");
+    EXPECT_EQ(form->PList->Cells(kPcQuote, rowOf(1)), "10:30");
+    form->FormClose();
 }
 
 }  // namespace
