@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "database/logs.h"
@@ -131,10 +132,11 @@ void TRealTimeForm::resizeEvent(QResizeEvent* event) {
 void TRealTimeForm::FormResize() {
     if (RealTimeWindowMode == kRealTimeNewsMode)
         NewsStringGrid->SetColWidths(0, static_cast<int>(SafeRound(0.7 * width())));
+    // Each book grid takes half of its panel (the panel's layout keeps them so).
     const int half = static_cast<int>(SafeRound(BookPanel->width() / 2.0)) - 2;
     if (half > 0) {
-        BuyList->setMaximumWidth(half);
-        SellList->setMaximumWidth(half);
+        BuyList->setMinimumWidth(std::min(half, 260));
+        SellList->setMinimumWidth(std::min(half, 260));
     }
 }
 
