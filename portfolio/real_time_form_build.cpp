@@ -13,6 +13,7 @@
 
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
+#include "portfolio/form_buttons.h"
 #include "portfolio/real_time_form.h"
 
 namespace kvt {
@@ -20,19 +21,11 @@ namespace {
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
-std::function<void()> Guarded(std::function<void()> fn) {
-    return [fn = std::move(fn)] { RunHandler(fn); };
-}
+std::function<void()> Guarded(std::function<void()> fn) { return GuardedHandler(std::move(fn)); }
 
 TTransparentButton* PictureButton(QWidget* parent, const char* name, const char* hint, QStyle::StandardPixmap icon,
                                   std::function<void()> onClick) {
-    auto* b = new TTransparentButton(parent);
-    b->setObjectName(name);
-    b->setToolTip(Q(hint));
-    b->setFixedSize(30, 28);
-    b->SetGlyph(parent->style()->standardIcon(icon).pixmap(18, 18).toImage());
-    b->OnClick = Guarded(std::move(onClick));
-    return b;
+    return MakeToolButton(parent, name, hint, icon, std::move(onClick));
 }
 
 QLabel* ValueLabel(QWidget* parent, const char* name) {
