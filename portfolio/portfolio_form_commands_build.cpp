@@ -193,13 +193,9 @@ void TPortfolioForm::PagePopupItems(int page) {
     popup_AddAllPapers->setVisible(!list);
 }
 
-// ---- Entry points filled by the site, other lists, fund holdings and real time ----
-// The real-time quote of the selected row (the real-time window).
-void TPortfolioForm::popup_RealTimeClick() {}
+// ---- Entry points filled by the site, other lists and fund holdings ----
 // The foreign-quote page of the selected security (the site's pages).
 void TPortfolioForm::popup_YahooClick() {}
-// The trade calculator of the real-time window for the selected row.
-void TPortfolioForm::popup_CalcClick() {}
 // The fund holdings of the selected security (other lists, fund holdings).
 void TPortfolioForm::popup_FundCompoClick() {}
 // Every security of the other list shown into a chosen list (other lists).

@@ -437,8 +437,6 @@ void TPortfolioForm::ConfToolBarClick() {
 // ---- Entry points of the site, the other lists and real time ----
 // The site menu of the "אונליין" button.
 void TPortfolioForm::BwButClick() {}
-// Asks the real-time quote of a row ("טוען" in its quote cell meanwhile).
-void TPortfolioForm::RequestRowQuote(int) {}
 // Shows the other-lists grid again by its current mode.
 void TPortfolioForm::ShowOtherList() {}
 // No other list shown; the other-lists grid's remembered row 1.
