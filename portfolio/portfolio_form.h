@@ -191,9 +191,10 @@ public:
     void TransparentButton2Click();
     void CreatePortfolioButClick();
     void MsgLabelClick();
+    // The row's page on the site.
+    void popup_BrenvikClick();
     // Entry points of the site, other lists and fund holdings (each does nothing yet;
     // portfolio_form_commands_build.cpp names its part).
-    void popup_BrenvikClick();
     void popup_YahooClick();
     void popup_FundCompoClick();
     void popup_AddAllPapersClick();
