@@ -99,9 +99,12 @@ PrintPlacement ComparisonPrintPlacement(int pageWidth, int bitmapWidth, int bitm
 
 std::unique_ptr<TStockGraph> ComparisonSeriesCache::Get(const SecurityRecord& security, const GraphCreateArgs& args,
                                                         const std::function<std::unique_ptr<TStockGraph>()>& make) {
-    const Key key{security.Number,           security.Group,        args.Display.PeriodName,
-                  args.Display.ScaleMode,    args.Display.FromDate, args.Display.UntilDate,
-                  args.Width,                args.Height};
+    // The tuple's constructor binds references: the packed record's fields are copied first.
+    const std::int32_t number = security.Number;
+    const std::uint8_t group = security.Group;
+    const Key key{number,                 group,                 args.Display.PeriodName,
+                  args.Display.ScaleMode, args.Display.FromDate, args.Display.UntilDate,
+                  args.Width,             args.Height};
     const FileStamp stamp = StampDataFile(GetHistoryFileName(security));
     auto it = entries_.find(key);
     if (it == entries_.end() || !it->second.Stamp.sameFile(stamp) || !it->second.Graph) {

@@ -18,6 +18,7 @@
 #include "main/waiting_form.h"
 #include "update/server_download.h"
 #include "platform/ui/run_handler.h"
+#include "portfolio/real_time_form.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_hint.h"
 
@@ -40,7 +41,10 @@ void TControlForm::ConnectChartWindows() {
     GraphFormHooks& h = ChartHooks;
     h = GraphFormHooks{};
     h.ShowStatusMessage = [this](const std::string& text) { ShowStatusMessage(text); };
-    h.RemoveOpenChartName = [this](const std::string& hint) { RemoveOpenChartName(hint); };
+    h.RemoveOpenChartName = [this](const std::string& hint) {
+        RemoveOpenChartName(hint);
+        if (RealTimeForm) RealTimeForm->RemoveRealTimeName(hint);
+    };
     h.AddOpenChartName = [this](const std::string& hint) { AddOpenChartName(hint); };
     h.ShowOpenChartName = [this](const std::string& hint) { ShowOpenChartName(hint); };
     h.LocalConfigurationText = [this] { return LocalGraphConfEdit->text().toStdString(); };
@@ -132,6 +136,38 @@ void TControlForm::ConnectChartWindows() {
         archive.Ok = result.ok();
         archive.Refused = result.refused;
         return archive;
+    };
+    h.AddRealTimeName = [](const std::string& name) {
+        if (RealTimeForm) RealTimeForm->AddRealTimeName(name);
+    };
+    h.ShowInRealTime = [](const SecurityRecord& s) {
+        if (RealTimeForm) RealTimeForm->Set_Nr(s.Name.str(), s.Symbol.str(), s.Group, s.Number, 0);
+    };
+    h.RealTimeNewsShown = [] {
+        return RealTimeForm && RealTimeForm->isVisible() &&
+               RealTimeForm->RealTimeWindowMode == kRealTimeNewsMode;
+    };
+    h.RealTimeShown = [] { return RealTimeForm && RealTimeForm->isVisible(); };
+    h.RealTimePage = [] { return RealTimeForm ? static_cast<int>(RealTimeForm->RealTimeWindowMode) : 0; };
+    h.RealTimeSelectedNewsDate = [] {
+        return RealTimeForm ? static_cast<TDateTime>(RealTimeForm->SelectedNewsDate) : TDateTime{0};
+    };
+    h.RequestRealTimeQuote = [] {
+        if (!RealTimeForm) return;
+        RealTimeForm->OpenInMode(kRealTimeQuoteMode);  // showing it asks for the quote
+    };
+    h.RequestRealTimeNews = [](const SecurityRecord& s) {
+        if (!RealTimeForm) return;
+        RealTimeForm->Set_Nr(s.Name.str(), s.Symbol.str(), s.Group, s.Number, 0);
+        RealTimeForm->OpenInMode(kRealTimeNewsMode);  // showing it asks for the news
+    };
+    h.RealTimeListsNewsOf = [](const SecurityRecord& s) {
+        if (!RealTimeForm) return false;
+        const bool foreign = s.Group == 3 || s.Group == 9;
+        return RealTimeForm->NewsShownFor == (foreign ? s.Symbol.str() : std::to_string(s.Number));
+    };
+    h.SelectRealTimeNews = [](TDateTime date) {
+        if (RealTimeForm && RealTimeForm->RealTimeWindowMode == kRealTimeNewsMode) RealTimeForm->SelectNewsOfDate(date);
     };
 }
 

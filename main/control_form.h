@@ -302,6 +302,8 @@ public:
     void NewsPopupClick();
     void Label6Click();
     void CalcPopUpClick();
+    // The real-time window was closed: its three buttons are released.
+    void RealTimeFormClosed();
     // Indicator, view and toolbar commands.
     void M_Tools_Ma1Click();
     void M_Tools_Ma2Click();

@@ -20,6 +20,7 @@
 #include "platform/ui/transparent_button.h"
 #include "workspace/drawing_tool_state.h"
 #include "portfolio/down_thrd.h"
+#include "portfolio/real_time_form.h"
 #include "update/server_download.h"
 #include "update/update_state.h"
 
@@ -55,11 +56,28 @@ void TControlForm::OpenScnClick(int) {}
 // The chart chooser and the settings window: main/control_form_settings_commands.cpp.
 // The update window and the database check: main/update_window_link.cpp.
 // The real-time window on its quotes, news or calculator page.
-void TControlForm::RealTimePopUpClick() {}
+void TControlForm::RealTimePopUpClick() {
+    RealTimePopUp->SetDown(true);
+    if (RealTimeForm) RealTimeForm->OpenInMode(kRealTimeQuoteMode);
+}
 void TControlForm::M_View_RealTimeFormClick() { RealTimePopUpClick(); }
-void TControlForm::NewsPopupClick() {}
-void TControlForm::Label6Click() {}
-void TControlForm::CalcPopUpClick() {}
+void TControlForm::NewsPopupClick() {
+    NewsPopup->SetDown(true);
+    DownloadMode = 'N';
+    if (RealTimeForm) RealTimeForm->OpenInMode(kRealTimeNewsMode);
+}
+void TControlForm::Label6Click() {
+    NewsPopupClick();
+    if (RealTimeForm) RealTimeForm->AllNewsButClick();
+}
+void TControlForm::RealTimeFormClosed() {
+    for (TTransparentButton* b : {RealTimePopUp, NewsPopup, CalcPopUp}) b->SetDown(false);
+    if (auto* item = findChild<QAction*>("M_View_RealTimeForm")) item->setChecked(false);
+}
+void TControlForm::CalcPopUpClick() {
+    CalcPopUp->SetDown(true);
+    if (RealTimeForm) RealTimeForm->OpenInMode(kRealTimeCalculatorMode);
+}
 
 // ---- Indicator, view and toolbar commands: main/indicator_commands.cpp ----
 

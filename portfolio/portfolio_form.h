@@ -156,6 +156,11 @@ public:
     bool SelectGridRow(int row);
     void PagePopupItems(int page);
     void RequestRowQuote(int row);
+    // The row quote's completion: writes the row that holds the record id now.
+    void ShowRowQuote(std::int32_t recordId, const std::string& requestUrl);
+    // The row popup's real-time and calculator items (for SelectedRow).
+    void popup_RealTimeClick();
+    void popup_CalcClick();
     void ShowOtherList();
     void ResetOtherLists();
 
@@ -186,12 +191,11 @@ public:
     void TransparentButton2Click();
     void CreatePortfolioButClick();
     void MsgLabelClick();
-    // Entry points of the site, other lists, fund holdings and real time (each does
-    // nothing yet; portfolio_form_commands_build.cpp names its part).
-    void popup_RealTimeClick();
+    // The row's page on the site.
     void popup_BrenvikClick();
+    // Entry points of the site, other lists and fund holdings (each does nothing yet;
+    // portfolio_form_commands_build.cpp names its part).
     void popup_YahooClick();
-    void popup_CalcClick();
     void popup_FundCompoClick();
     void popup_AddAllPapersClick();
     // The copy of the selected row of the other-lists grid into a list: a fresh watch
@@ -226,6 +230,8 @@ public:
     TaxSettings Taxes{};
     // "חישובי רווח/הפסד לפי מחיר נוכחי" (the list commands' menu item).
     bool CalcPlByCurrent = false;
+    // A failed row quote may be asked once more.
+    std::uint8_t RowQuoteRetry = 1;
 
     // ---- Timers ----
     QTimer SortTimer;

@@ -22,6 +22,7 @@
 #include "platform/ui/qt_color.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
+#include "portfolio/form_buttons.h"
 #include "portfolio/portfolio_form.h"
 #include "portfolio/portfolio_form_controls.h"
 #include "portfolio/portfolio_load.h"
@@ -33,19 +34,11 @@ QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Every control runs its handler through the one wrapper: a failure shows its
 // message and the window goes on.
-std::function<void()> Guarded(std::function<void()> fn) {
-    return [fn = std::move(fn)] { RunHandler(fn); };
-}
+std::function<void()> Guarded(std::function<void()> fn) { return GuardedHandler(std::move(fn)); }
 
 TTransparentButton* ToolButton(QWidget* parent, const char* name, const char* hint, QStyle::StandardPixmap icon,
                                std::function<void()> onClick) {
-    auto* b = new TTransparentButton(parent);
-    b->setObjectName(name);
-    b->setToolTip(Q(hint));
-    b->setFixedSize(30, 28);
-    b->SetGlyph(parent->style()->standardIcon(icon).pixmap(18, 18).toImage());
-    b->OnClick = Guarded(std::move(onClick));
-    return b;
+    return MakeToolButton(parent, name, hint, icon, std::move(onClick));
 }
 
 // A figure label: framed, right-aligned, wide enough for a sum of money.

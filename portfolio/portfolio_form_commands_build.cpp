@@ -193,10 +193,5 @@ void TPortfolioForm::PagePopupItems(int page) {
     popup_AddAllPapers->setVisible(!list);
 }
 
-// ---- Entry points filled by real time ----
-// The real-time quote of the selected row (the real-time window).
-void TPortfolioForm::popup_RealTimeClick() {}
-// The trade calculator of the real-time window for the selected row.
-void TPortfolioForm::popup_CalcClick() {}
 
 }  // namespace kvt

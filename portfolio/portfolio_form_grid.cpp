@@ -441,8 +441,4 @@ void TPortfolioForm::ConfToolBarClick() {
     PopupMenu2->popup(ConfToolBar->mapToGlobal(QPoint(100, 100)));
 }
 
-// ---- Entry points of the site, the other lists and real time ----
-// Asks the real-time quote of a row ("טוען" in its quote cell meanwhile).
-void TPortfolioForm::RequestRowQuote(int) {}
-
 }  // namespace kvt

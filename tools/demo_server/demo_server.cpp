@@ -18,6 +18,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_write.h"
+#include "tools/demo_server/demo_live_pages.h"
 #include "tools/demo_server/site_pages.h"
 
 namespace kvt {
@@ -334,18 +335,33 @@ void DemoServer::Route() {
             });
             return;
         }
-        DemoReply reply;
-        const std::string lower = Lower(path);
-        if (lower == "user/portfolio.shtml" && !Override(path, custom))
-            reply = AnswerPortfolioPage(root_, DemoQuery(req.params.begin(), req.params.end()));
-        else if (lower == "user/get_fund.shtml" && !Override(path, custom))
-            reply = AnswerFundPage(root_, DemoQuery(req.params.begin(), req.params.end()));
-        else
-            reply = Answer(path);
+        DemoReply reply = Override(path, custom) ? Answer(path) : LivePage(path, req);
         if (verbose_) std::printf("GET %s -> %d\n", req.path.c_str(), reply.status), std::fflush(stdout);
         res.status = reply.status;
         res.set_content(std::move(reply.body), reply.contentType.c_str());
     });
+}
+
+DemoReply DemoServer::LivePage(const std::string& path, const httplib::Request& req) const {
+    const std::string lower = Lower(path);
+    if (lower == "user/get_user_data_2018.shtml")
+        return DemoQuotePage(root_, req.get_param_value("the_id"), req.get_param_value("field_code"),
+                             req.get_param_value("hul") == "1", ServerNow());
+    if (lower == "main_load_news.shtml")
+        return DemoNewsPage(root_, req.get_param_value("what_to_do"), req.get_param_value("thenrnum"), ServerNow(),
+                            BaseUrl());
+    if (lower == "user/portfolio.shtml") return AnswerPortfolioPage(root_, DemoQuery(req.params.begin(), req.params.end()));
+    if (lower == "user/get_fund.shtml") return AnswerFundPage(root_, DemoQuery(req.params.begin(), req.params.end()));
+    return Answer(path);
+}
+
+TDateTime DemoServer::ServerNow() const {
+    ClockFunction clock;
+    {
+        std::lock_guard lock(mutex_);
+        clock = clock_;
+    }
+    return clock ? clock() : Now();
 }
 
 bool DemoServer::Override(const std::string& path, DemoOverride& out) const {

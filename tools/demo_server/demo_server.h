@@ -27,7 +27,8 @@
 // cannot: "user/ver4kvt/pas.qop" carries the server's clock on its twelfth line, and
 // "user/ver4kvt/server.txt" and "server2020.txt" name the server's own address. It
 // records the paths it was asked for, and tests may set answers of their own
-// (a status and body, or a body that trickles like a stalled server).
+// (a status and body, or a body that trickles like a stalled server). The quote and
+// news pages of the site are made from the query (demo_live_pages.h).
 #include <atomic>
 #include <ctime>
 #include <map>
@@ -41,6 +42,7 @@
 
 namespace httplib {
 class Server;
+struct Request;
 }
 
 namespace kvt {
@@ -106,6 +108,9 @@ private:
     // The server's answer to one path: an override, a live file, or the folder's.
     bool Override(const std::string& path, DemoOverride& out) const;
     DemoReply Answer(const std::string& path) const;
+    // The pages made from the query (the quote and the news), else Answer.
+    DemoReply LivePage(const std::string& path, const httplib::Request& req) const;
+    TDateTime ServerNow() const;
 
     std::string root_;
     std::unique_ptr<httplib::Server> server_;
