@@ -4,6 +4,7 @@
 #include "database/globals.h"
 #include "database/platform_ini.h"
 #include "database/quote_caches.h"
+#include "database/quote_id.h"
 #include "database/text_utils.h"
 #include "platform/sys/number_format.h"
 
@@ -43,16 +44,9 @@ MarketRowCells MarketRowText(const SecurityRecord& s, const MarketQuote& q) {
             FormatFixed(q.ChangePercent, 2), s.Name.str(), s.Symbol.str()};
 }
 
-std::int64_t SiteRequestNumber(std::int32_t number, const std::string& fieldCode) {
-    std::int64_t code = 0;
-    for (const char c : fieldCode)
-        if (c >= '0' && c <= '9' && code < 100000000) code = code * 10 + (c - '0');
-    return static_cast<std::int64_t>(number) * PlatformIni.QuoteIdMultiplier - code - PlatformIni.QuoteIdAddend;
-}
-
 std::string FundHoldingsUrl(std::int32_t number, std::uint8_t group, const std::string& fieldCode) {
     return SiteBaseUrl.get() + (group == 1 ? "user/get_fund.shtml?mdd=1&nrnum=" : "user/get_fund.shtml?nrnum=") +
-           IntToStr(SiteRequestNumber(number, fieldCode));
+           IntToStr(QuoteRequestId(number, fieldCode));
 }
 
 std::string FundHoldingsFile(std::int32_t number) { return DataFolder + "Database/Funds/" + IntToStr(number) + ".qop"; }

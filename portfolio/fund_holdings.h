@@ -31,11 +31,7 @@ MarketQuote MarketRowQuote(const SecurityRecord& security, bool followOtherListi
 // group 1 subtypes 9, 10 and 12; the change in "%.2f".
 MarketRowCells MarketRowText(const SecurityRecord& security, const MarketQuote& quote);
 
-// The number a quote or holdings request names a security by:
-// number x QuoteIdMultiplier - the field code's digits - QuoteIdAddend.
-std::int64_t SiteRequestNumber(std::int32_t number, const std::string& fieldCode);
-
-// "user/get_fund.shtml?[mdd=1&]nrnum=<request number>" below SiteBaseUrl (mdd=1
+// "user/get_fund.shtml?[mdd=1&]nrnum=<QuoteRequestId>" below SiteBaseUrl (mdd=1
 // for an index, group 1: its member list).
 std::string FundHoldingsUrl(std::int32_t number, std::uint8_t group, const std::string& fieldCode);
 

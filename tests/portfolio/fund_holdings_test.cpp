@@ -5,6 +5,7 @@
 #include <map>
 
 #include "database/platform_ini.h"
+#include "database/quote_id.h"
 #include "tests/portfolio/portfolio_test_env.h"
 #include "tools/demo_server/demo_server.h"
 #include "tools/demo_server/site_pages.h"
@@ -97,9 +98,9 @@ TEST_F(FundHoldingsTest, RequestsAndTheDemoServerAgree) {
     SiteBaseUrl.set("");
     TempFolder server;
     server.write("DemoServer/Funds/629014.qop", "629014|x|0|1|0|1|A|d\r\n");
-    const std::string nr = std::to_string(SiteRequestNumber(kTeva, code));
+    const std::string nr = std::to_string(QuoteRequestId(kTeva, code));
     EXPECT_EQ(AnswerFundPage(server.path(), {{"nrnum", nr}}).status, 200);
-    EXPECT_EQ(AnswerFundPage(server.path(), {{"nrnum", std::to_string(SiteRequestNumber(kLeumi, code))}}).status, 404);
+    EXPECT_EQ(AnswerFundPage(server.path(), {{"nrnum", std::to_string(QuoteRequestId(kLeumi, code))}}).status, 404);
     EXPECT_EQ(AnswerFundPage(server.path(), {{"nrnum", "1x"}}).status, 400);
 }
 

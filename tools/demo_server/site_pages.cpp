@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "database/platform_ini.h"
+#include "database/quote_id.h"
 #include "platform/sys/cp1255.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
@@ -112,22 +113,17 @@ std::string DemoFundFile(const std::string& root, std::int32_t number) {
 }
 
 DemoReply AnswerFundPage(const std::string& root, const DemoQuery& query) {
-    // The request number is number x multiplier - the field code's digits - addend.
     const PlatformSettings settings = ServerSettings(root);
-    std::int64_t request = 0;
-    std::int64_t code = 0;
-    for (const char c : std::string(fixtures::kDemoFieldCode))
-        if (c >= '0' && c <= '9') code = code * 10 + (c - '0');
+    const std::string nrnum = Value(query, "nrnum");
     try {
-        request = StrToInt64(Value(query, "nrnum"));
+        (void)StrToInt64(nrnum);
     } catch (...) {
         return Text(400, "Error: nrnum");
     }
-    const std::int64_t scaled = request + code + settings.QuoteIdAddend;
-    if (settings.QuoteIdMultiplier == 0 || scaled % settings.QuoteIdMultiplier != 0) return Text(404, "Error: nrnum");
-    const std::int64_t number = scaled / settings.QuoteIdMultiplier;
-    if (number <= 0 || number > 999999999) return Text(404, "Error: nrnum");
-    const std::string file = DemoFundFile(root, static_cast<std::int32_t>(number));
+    const auto number =
+        DecodeQuoteRequestId(nrnum, fixtures::kDemoFieldCode, settings.QuoteIdMultiplier, settings.QuoteIdAddend);
+    if (!number || *number <= 0) return Text(404, "Error: nrnum");
+    const std::string file = DemoFundFile(root, *number);
     if (!FileExists(file)) return Text(404, "Error: no holdings");
     return DemoReply{200, ReadBytes(ResolvePath(file)), "text/plain"};
 }
