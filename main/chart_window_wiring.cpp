@@ -115,6 +115,7 @@ void TControlForm::ConnectChartWindows() {
         OpenChart(number, minutes, pointAndFigure);
     };
     h.OpenInBrowser = [this](const std::string& url) { OpenInBrowser(url); };
+    h.ShowFundHoldings = [this](std::int32_t number) { ShowFundHoldings(number); };
     h.ShowWaitingBox = [](const std::string& text) {
         if (!WaitingForm) return;
         WaitingForm->CloseTimer.start();

@@ -12,6 +12,8 @@
 #include "chart/chart_settings_file.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/transparent_button.h"
+#include "portfolio/portfolio_form.h"
+#include "update/update_state.h"
 #include "workspace/drawing_tool_state.h"
 #include "tests/main/chart_hub_fixture.h"
 
@@ -101,6 +103,24 @@ TEST_F(ChartWindowWiring, ChartArmsToolsAndReleasesButtonsThroughTheMainWindow) 
         EXPECT_FALSE(button->Down());
     }
     ClearDrawingToolState();
+}
+
+TEST_F(ChartWindowWiring, FundHoldingsCommandOpensTheOtherListsPageOnTheFund) {
+    // Logged off: the holdings command stops at the log-on message, after the
+    // portfolio window took the fund's number.
+    const std::string oldCode = FieldCode.get();
+    FieldCode.set("");
+    form->OpenChart(kFundNumber, 0, 0);
+    ASSERT_EQ(Charts().size(), 1u);
+    Charts()[0]->Pu_FundHoldingsClick();
+    TPortfolioForm* portfolio = nullptr;
+    for (QMdiSubWindow* child : form->mdiArea()->subWindowList())
+        if (auto* w = dynamic_cast<TPortfolioForm*>(child->widget())) portfolio = w;
+    ASSERT_NE(portfolio, nullptr);
+    EXPECT_EQ(portfolio->PageControl1->currentWidget(), portfolio->TabSheet3);
+    EXPECT_EQ(portfolio->FundComp_Edit->text().toStdString(), std::to_string(kFundNumber));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"יש לבצע כניסה מסודרת למערכת לפני ביצוע פעולה זו"});
+    FieldCode.set(oldCode);
 }
 
 TEST_F(ChartWindowWiring, NewChartTakesTheLocalConfigurationEdit) {
