@@ -11,6 +11,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "platform/sys/utf8.h"
+#include "portfolio/portfolio_rows.h"
 
 namespace kvt {
 namespace {
@@ -67,11 +68,7 @@ std::vector<PortfolioRecord> ParseCsvPortfolio(const std::vector<std::string>& l
         }
         if (s.Number == 0) continue;
         // 3.
-        PortfolioRecord r{};
-        r.TheNrNum = s.Number;
-        r.TheMainSug = s.Group;
-        r.TheSubSug = s.Subtype;
-        r.QopSug = s.Class;
+        PortfolioRecord r = WatchRecordOf(s);
         // 4.
         const std::string units = Without(field(line, kCsvUnits), {U'"', U','});
         if (Given(units) && units != "0") {

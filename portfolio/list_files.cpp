@@ -9,6 +9,7 @@
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/record_file.h"
+#include "portfolio/portfolio_rows.h"
 
 namespace kvt {
 
@@ -86,11 +87,7 @@ int AddTypedSecurities(const std::string& list, const std::vector<std::string>& 
         const SecurityRecord s = TryStrToInt(line, number) ? FindSecurity({}, 0, number, {}, 0)
                                                            : FindSecurity({}, 0, 0, line, 0);
         if (s.Number <= 0) continue;
-        PortfolioRecord r{};
-        r.TheNrNum = s.Number;
-        r.TheMainSug = s.Group;
-        r.TheSubSug = s.Subtype;
-        r.QopSug = s.Class;
+        const PortfolioRecord r = WatchRecordOf(s);
         if (AddToWatchList(list, WatchListAddMode::Append, r, 0, false) != 0) ++added;
     }
     return added;

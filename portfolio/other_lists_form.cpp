@@ -321,11 +321,7 @@ void TPortfolioForm::CopyOtherListRow(const std::string& listName) {
     const SecurityRecord s = SelectedRow.Number != 0 ? FindSecurity("", 0, SelectedRow.Number, "", 0)
                                                      : FindSecurity("", 0, 0, SelectedSymbol, 0);
     if (s.Number == 0) return;
-    PortfolioRecord r{};
-    r.TheNrNum = s.Number;
-    r.TheMainSug = s.Group;
-    r.TheSubSug = s.Subtype;
-    r.QopSug = s.Class;
+    PortfolioRecord r = WatchRecordOf(s);
     r.Enter_Date.set(FormatDateTime(kShortDateFormat, CurrentDateTime.load()));
     AddToWatchList(listName, WatchListAddMode::Append, r, 0, true);
 }
@@ -341,26 +337,24 @@ std::string TPortfolioForm::OtherListPrintTitle() const {
 }
 
 void TPortfolioForm::popup_AddAllPapersClick() {
-    const auto chosen = SaveFileDialog("", WatchListFolder(), "*.*", "", false);
-    if (chosen) {
-        const auto list = ListNameOfChosenFile(*chosen);
-        if (!list) {
-            ShowMessage(list.error());
-        } else {
-            const std::string today = FormatDateTime(kShortDateFormat, CurrentDateTime.load());
-            for (int row = 1; row < OList->RowCount(); ++row) {
-                // A code that is not a whole number ends the command with the
-                // conversion message; the rows before it stay added.
-                const std::int32_t number = StrToInt(OList->Cells(OtherListCodeColumn, row));
-                const SecurityRecord s = FindSecurity("", 0, number, "", 0);
-                PortfolioRecord r{};
-                r.TheNrNum = number;
-                r.TheMainSug = s.Group;
-                r.TheSubSug = s.Subtype;
-                r.QopSug = s.Class;
-                r.Enter_Date.set(today);
-                AddToWatchList(*list, WatchListAddMode::Append, r, 1, false);
-            }
+    if (const std::optional<std::string> list = AskTargetList()) {
+        const std::string today = FormatDateTime(kShortDateFormat, CurrentDateTime.load());
+        const bool symbolCodes = OtherListKind == 3 || OtherListKind == 4;
+        for (int row = 1; row < OList->RowCount(); ++row) {
+            // Market lists and fund holdings show the symbol in their code column:
+            // there the security is found by symbol (by number only when no symbol
+            // matches), so that the command does not stop at their first row.
+            const std::string code = OList->Cells(OtherListCodeColumn, row);
+            std::int32_t number = 0;
+            const bool isNumber = TryStrToInt(code, number);
+            SecurityRecord s{};
+            if (symbolCodes && !code.empty()) s = FindSecurity("", 0, 0, code, 0);
+            if (s.Number == 0 && isNumber) s = FindSecurity("", 0, number, "", 0);
+            if (s.Number == 0 && !isNumber) continue;
+            PortfolioRecord r = WatchRecordOf(s);
+            if (s.Number == 0) r.TheNrNum = number;
+            r.Enter_Date.set(today);
+            AddToWatchList(*list, WatchListAddMode::Append, r, 1, false);
         }
     }
     FillListCombos();

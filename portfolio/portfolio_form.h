@@ -193,10 +193,11 @@ public:
     void MsgLabelClick();
     // The row's page on the site.
     void popup_BrenvikClick();
-    // Entry points of the site, other lists and fund holdings (each does nothing yet;
-    // portfolio_form_commands_build.cpp names its part).
+    // The row's foreign-quote page on the secure site (foreign securities only).
     void popup_YahooClick();
+    // The row's fund holdings on the other-lists page.
     void popup_FundCompoClick();
+    // Every security of the other list shown into a chosen list.
     void popup_AddAllPapersClick();
     // The copy of the selected row of the other-lists grid into a list: a fresh watch
     // record of the security (by SelectedRow's number, else SelectedSymbol).
@@ -444,6 +445,9 @@ private:
     bool BackupShownList();
     // Appends the row's record to the list; the new id, 0 when nothing was written.
     std::int32_t CopyRowToList(int row, const std::string& list);
+    // The list the user picks in the save dialog of the list folder; nullopt when the
+    // dialog is cancelled or the file is not a list there (the reason shown).
+    static std::optional<std::string> AskTargetList();
     // Ticked rows into a chosen list; the move deletes each one the list took.
     void CopyTickedRows(bool move);
     // Both alert levels of a row into every list holding its security.

@@ -29,19 +29,6 @@ void OpenDailyChart(std::int32_t number) {
     if (number != 0 && PortfolioHooks.OpenChart) PortfolioHooks.OpenChart(number, 0, 0);
 }
 
-// The list the user picks in the save dialog of the list folder; nullopt when the
-// dialog is cancelled or the file is not a list there (the reason shown).
-std::optional<std::string> AskTargetList() {
-    const std::optional<std::string> chosen = SaveFileDialog("", WatchListFolder(), "*.*", "", false);
-    if (!chosen) return std::nullopt;
-    const Result<std::string> list = ListNameOfChosenFile(*chosen);
-    if (!list) {
-        ShowMessage(list.error());
-        return std::nullopt;
-    }
-    return *list;
-}
-
 }  // namespace
 
 // ---- Chart marks ----
@@ -156,6 +143,17 @@ void TPortfolioForm::popup_DeleteClick() {
     const int above = SelectedRow.Row - 1;
     LoadList();
     if (above >= 1 && above < PList->RowCount()) PList->SetRow(above);
+}
+
+std::optional<std::string> TPortfolioForm::AskTargetList() {
+    const std::optional<std::string> chosen = SaveFileDialog("", WatchListFolder(), "*.*", "", false);
+    if (!chosen) return std::nullopt;
+    const Result<std::string> list = ListNameOfChosenFile(*chosen);
+    if (!list) {
+        ShowMessage(list.error());
+        return std::nullopt;
+    }
+    return *list;
 }
 
 std::int32_t TPortfolioForm::CopyRowToList(int row, const std::string& list) {

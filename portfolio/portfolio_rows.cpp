@@ -233,6 +233,15 @@ double ReadLevel(std::string& cell, double stored, double price) {
 
 }  // namespace
 
+PortfolioRecord WatchRecordOf(const SecurityRecord& security) {
+    PortfolioRecord r{};
+    r.TheNrNum = security.Number;
+    r.TheMainSug = security.Group;
+    r.TheSubSug = security.Subtype;
+    r.QopSug = security.Class;
+    return r;
+}
+
 std::optional<PortfolioRecord> RowToRecord(PortfolioRow& row, const PortfolioRecord& stored,
                                            const SecurityRecord& security) {
     if (row.size() < static_cast<std::size_t>(kPortfolioColumns)) return std::nullopt;

@@ -126,6 +126,9 @@ void RecalcRowCells(PortfolioRow& row, const RecalcInput& input);
 std::optional<PortfolioRecord> RowToRecord(PortfolioRow& row, const PortfolioRecord& stored,
                                            const SecurityRecord& security);
 
+// A fresh list record of a security: its number and kinds, every other field empty.
+PortfolioRecord WatchRecordOf(const SecurityRecord& security);
+
 // Whether a level cell shows a level (not a typed percent).
 bool IsLevelText(std::string_view text);
 

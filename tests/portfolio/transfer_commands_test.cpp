@@ -212,6 +212,21 @@ TEST_F(TransferCommands, OtherLists) {
     EXPECT_EQ(form.SelectedSymbol, form.OList->Cells(7, 1));
     form.RefreshPrices(0);
     EXPECT_EQ(form.OList->RowCount(), rows);
+    // Every security of the list into a chosen list, in the list's order; the
+    // market list's code column holds symbols.
+    script_.answerText(WatchListFolder() + "all");
+    form.popup_AddAllPapersClick();
+    const std::vector<PortfolioRecord> added = ReadWatchList("all");
+    ASSERT_EQ(static_cast<int>(added.size()), rows - 1);
+    for (int row = 1; row < rows; ++row) {
+        const PortfolioRecord& r = added[static_cast<std::size_t>(row - 1)];
+        EXPECT_EQ(FindSecurity("", 0, r.TheNrNum, "", 0).Symbol.str(), form.OList->Cells(7, row));
+        EXPECT_EQ(r.TheStatus, 0);
+    }
+    EXPECT_TRUE(script_.messages().empty());
+    // A cancelled dialog adds nothing.
+    form.popup_AddAllPapersClick();
+    EXPECT_EQ(ReadWatchList("all").size(), added.size());
 }
 
 }  // namespace
