@@ -22,6 +22,7 @@
 #include "portfolio/portfolio_tr.h"
 #include "portfolio/site_sync.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_shot.h"
 #include "tools/demo_server/demo_server.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/demo_lists.h"
@@ -32,13 +33,6 @@
 
 namespace kvt {
 namespace {
-
-void Save(QWidget& window, const char* name) {
-    const QByteArray folder = qgetenv("KVT_SHOT_DIR");
-    if (folder.isEmpty()) return;
-    QApplication::processEvents();
-    EXPECT_TRUE(window.grab().save(QString::fromLocal8Bit(folder) + "/" + name));
-}
 
 class TransferShots : public testing::Test {
 protected:
@@ -108,7 +102,7 @@ TEST_F(TransferShots, MarketListAndFundHoldings) {
         colored += c.Background.has_value();
     }
     EXPECT_GT(colored, 0);
-    Save(*form, "other-lists-market.png");
+    test::SaveWindowShot(*form, "other-lists-market.png");
 
     // The first fund with published holdings.
     std::int32_t fund = 0;
@@ -121,11 +115,11 @@ TEST_F(TransferShots, MarketListAndFundHoldings) {
     EXPECT_GT(form->OList->RowCount(), 2);
     EXPECT_FALSE(form->FundTotalPerc->text().isEmpty());
     EXPECT_FALSE(form->FundComp_Name->text().isEmpty());
-    Save(*form, "other-lists-fund-holdings.png");
+    test::SaveWindowShot(*form, "other-lists-fund-holdings.png");
 
     form->ArbiListsButClick();
     EXPECT_GT(form->OList->RowCount(), 2);
-    Save(*form, "other-lists-arbitrage.png");
+    test::SaveWindowShot(*form, "other-lists-arbitrage.png");
 }
 
 TEST_F(TransferShots, AListSentAndLoadedBackIsUnchanged) {
@@ -153,7 +147,7 @@ TEST_F(TransferShots, AListSentAndLoadedBackIsUnchanged) {
         EXPECT_DOUBLE_EQ(loaded[i].Bot_Limit, sent[i].Bot_Limit);
     }
     form->PageControl1->setCurrentWidget(form->TabSheet4);
-    Save(*form, "import-export-page.png");
+    test::SaveWindowShot(*form, "import-export-page.png");
 }
 
 }  // namespace
