@@ -52,8 +52,7 @@ void TControlForm::M_More_RelativeClick() {}
 void TControlForm::M_More_ReturnsClick() {}
 void TControlForm::M_More_FundsClick() {}
 // The scanner commands: main/scanner_window_link.cpp.
-// Runs one of the six saved scans of the opening panel.
-void TControlForm::OpenScnClick(int) {}
+// The six saved scans of the opening panel: main/saved_scan_links.cpp.
 // The options window.
 void TControlForm::M_More_MaofClick() {}
 // A new Point & Figure window.
