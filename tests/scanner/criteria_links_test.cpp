@@ -4,6 +4,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -178,7 +181,8 @@ TEST_F(CriteriaLinksTest, HelpTextsKeepTheirBlanksAndColours) {
     // Two blanks end the sideways text, a double quote stands inside the pattern texts.
     EXPECT_TRUE(std::string(CriteriaHelpTexts()[15].Text).ends_with("ומעלה  "));
     EXPECT_NE(std::string(CriteriaHelpTexts()[11].Text).find("ע\"פ"), std::string::npos);
-    EXPECT_EQ(CriteriaHelpTexts().size(), 21u);
+    // 21 texts and the two handlers that empty the line.
+    EXPECT_EQ(CriteriaHelpTexts().size(), 23u);
 }
 
 }  // namespace

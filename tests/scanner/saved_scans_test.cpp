@@ -159,6 +159,7 @@ TEST_F(SavedScansTest, LineRules) {
         {"", "JmpGapEdit", "5", "5"},
         {"NoSuchKey=1", "JmpGapEdit", "5", "5"},
     };
+    const std::size_t messages = dialogs.messages().size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const ScannerControl* control = FindScannerControl(c.control);
@@ -170,7 +171,7 @@ TEST_F(SavedScansTest, LineRules) {
         EXPECT_TRUE(form->ApplyTzuraLine(c.line));
         EXPECT_EQ(form->PanelValues().at(c.control), c.after);
     }
-    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages().size(), messages);
 }
 
 TEST_F(SavedScansTest, ListAndSectorLines) {
@@ -196,12 +197,14 @@ TEST_F(SavedScansTest, ListAndSectorLines) {
 }
 
 TEST_F(SavedScansTest, DamagedLineStopsTheLoadWithItsPlace) {
+    const std::size_t before = dialogs.messages().size();
     Load("damaged", {"PatternBuy_Cb=1", "JmpGapDir=x", "PatternSell_Cb=1"});
     EXPECT_TRUE(Box("PatternBuy_Cb")->isChecked());
     EXPECT_FALSE(Box("PatternSell_Cb")->isChecked());
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_NE(dialogs.messages()[0].find(Super("damaged")), std::string::npos);
-    EXPECT_NE(dialogs.messages()[0].find("2"), std::string::npos);
+    ASSERT_EQ(dialogs.messages().size(), before + 1);
+    const std::string message = dialogs.messages().back();
+    EXPECT_NE(message.find(Super("damaged")), std::string::npos);
+    EXPECT_NE(message.find("בשורה 2"), std::string::npos);
     // A bare combo key is a damaged line too.
     EXPECT_FALSE(form->ApplyTzuraLine("JmpGapDir"));
 }
