@@ -11,57 +11,40 @@
 
 #include "database/globals.h"
 #include "database/master_table.h"
-#include "database/settings_record.h"
 #include "main/control_form.h"
-#include "platform/ui/dialogs.h"
 #include "scanner/saved_scan_file.h"
-#include "scanner/scanner_hooks.h"
+#include "scanner/scan_driver.h"
 #include "scanner/super_kvt_form.h"
-#include "tests/support/temp_folder.h"
+#include "tests/main/scanner_fixture.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/event_files.h"
-#include "update/server_download.h"
 #include "workspace/main_window_state.h"
 
 namespace kvt {
 namespace {
 
-class SavedScanLinks : public testing::Test {
+class SavedScanLinks : public test::ScannerMainWindowTest {
 protected:
     void SetUp() override {
-        fixtures::DemoOptions options;
-        options.Securities = 400;
-        options.Years = 0;
-        ASSERT_TRUE(fixtures::BuildDemoFolder(folder.path(), options));
+        // A year of history brings the demo folder's own event files, made from its bars.
+        BuildFolder(DemoHistory() ? 1 : 0);
         ASSERT_TRUE(WriteDemoSavedScans(folder.path()));
-        WriteEvents();
-        formerNow = CurrentDateTime.load();
-        CurrentDateTime = fixtures::DemoLastDay() + 0.75;
-        form = std::make_unique<TControlForm>();
-        CurrentDateTime = fixtures::DemoLastDay() + 0.75;
-        Settings.UpdateServerMode = 0;
-        ScannerHooks.DownloadServerFile = [](const std::string&, const std::string&, const std::string&, bool, bool) {
-            return false;
-        };
-        form->showNormal();
-        form->resize(1600, 1000);
-        form->OpeningPanel->show();
-        QApplication::processEvents();
+        if (!DemoHistory()) WriteEvents();
+        OpenMainWindow(true);
     }
-    void TearDown() override {
-        form.reset();
-        CurrentDateTime = formerNow;
-        IntradayScannerMode = 0;
-        MainDownloadBusy = 0;
-    }
+    virtual bool DemoHistory() const { return false; }
 
-    // The last day's events of the Tel Aviv shares: every fourth one moves sideways,
-    // every third one has a buy signal.
+    // The last day's events of the Tel Aviv shares, so that each preset finds some:
+    // every fourth one moves sideways, every fifth one opens with a gap up, every
+    // sixth one has four sell signals, every seventh one an unusual volume, every
+    // eighth one breaks down from a sideways range and every ninth one is a candidate
+    // for a buy. The first group's file exists too: the window finds the day's
+    // database up to date and offers no download.
     void WriteEvents() {
         InstallMasterTables(MasterTables::Load(folder.path()));
         const auto tables = MasterTablesSnapshot();
-        std::map<std::uint8_t, std::vector<fixtures::DayEventEntry>> events;
-        std::map<std::uint8_t, std::vector<DayStatsRecord>> stats;
+        std::map<std::uint8_t, std::vector<fixtures::DayEventEntry>> events{{1, {}}};
+        std::map<std::uint8_t, std::vector<DayStatsRecord>> stats{{1, {}}};
         for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
             const SecurityRecord& s = tables->security(i);
             const std::uint8_t g = s.Group;
@@ -70,10 +53,14 @@ protected:
             e.Number = s.Number;
             e.LastPrice = 10 + i % 90;
             if (i % 4 == 0) e.Slots.push_back({'N', 'D', 219});
-            if (i % 3 == 0) e.Slots.push_back({'B', 'D', 51});
+            if (i % 5 == 0) e.Slots.push_back({'B', 'D', 60});
+            if (i % 6 == 0) e.Slots.push_back({'S', 'D', 1311});
+            if (i % 7 == 0) e.Slots.push_back({'N', 'D', 202});
+            if (i % 8 == 0) e.Slots.push_back({'S', 'D', 205});
             events[g].push_back(e);
             DayStatsRecord r{};
             r.Number = s.Number;
+            if (i % 9 == 0) r.ShortTermCandidate[0] = 1;
             stats[g].push_back(r);
         }
         for (const auto& [g, list] : events) {
@@ -81,16 +68,6 @@ protected:
             ASSERT_TRUE(fixtures::WriteDayStatsFile(folder.path(), fixtures::DemoLastDay(), g, stats[g]));
         }
     }
-    TSuperKvtForm* Newest() const {
-        const auto& windows = ScannerWindows();
-        return windows.empty() ? nullptr : windows.back();
-    }
-
-    test::TempFolder folder;
-    test::DataFolderScope scope{folder.path()};
-    TDateTime formerNow = 0;
-    std::unique_ptr<TControlForm> form;
-    DialogScript dialogs;
 };
 
 TEST_F(SavedScanLinks, EachLinkLoadsItsPresetAndScans) {
@@ -106,20 +83,31 @@ TEST_F(SavedScanLinks, EachLinkLoadsItsPresetAndScans) {
         EXPECT_TRUE(scanner->CheckBox(boxes[link - 1])->isChecked());
         EXPECT_TRUE(TSuperKvtForm::ItemTicked(scanner->CheckList("GroupsListBox"), 14));
         EXPECT_TRUE(form->OpeningPanel->isHidden());
+        // The scan ran and found rows: its counter shows their number.
+        EXPECT_EQ(scanner->CounterLabel->text().toStdString(), std::to_string(scanner->Results().resultCount()));
+        EXPECT_GT(scanner->Results().resultCount(), 0);
         // The link's load leaves the label as it was.
         EXPECT_TRUE(scanner->TzuraLabel->text().isEmpty());
     }
-    EXPECT_GT(Newest()->Results().resultCount(), -1);
+    for (const auto& m : dialogs.messages()) ADD_FAILURE() << m;
 }
 
-TEST_F(SavedScanLinks, SidewaysScanFindsTheSidewaysShares) {
+// The demo folder as the demo data tool writes it, histories and event files.
+class SavedScanLinksOverDemo : public SavedScanLinks {
+protected:
+    bool DemoHistory() const override { return true; }
+};
+
+TEST_F(SavedScanLinksOverDemo, SidewaysLinkFindsTheSidewaysShares) {
     form->OpenScnClick(1);
     TSuperKvtForm* scanner = Newest();
     ASSERT_NE(scanner, nullptr);
+    EXPECT_TRUE(scanner->CheckBox("SideWays_CB")->isChecked());
     EXPECT_GT(scanner->Results().resultCount(), 0);
+    EXPECT_EQ(scanner->CounterLabel->text().toStdString(), std::to_string(scanner->Results().resultCount()));
+    for (const auto& m : dialogs.messages()) ADD_FAILURE() << m;
     const QByteArray shots = qgetenv("KVT_SHOT_DIR");
     if (shots.isEmpty()) return;
-    scanner->parentWidget()->setGeometry(0, 0, 1500, 900);
     QApplication::processEvents();
     EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(shots) + "/ready_scan_sideways.png"));
 }
@@ -132,6 +120,9 @@ TEST_F(SavedScanLinks, MissingPresetScansThePanelAsItStands) {
     EXPECT_FALSE(scanner->CheckBox("SideWays_CB")->isChecked());
     EXPECT_FALSE(TSuperKvtForm::ItemTicked(scanner->CheckList("GroupsListBox"), 14));
     EXPECT_TRUE(form->OpeningPanel->isHidden());
+    // The scan ran over the window's first panel: no group ticked, nothing found.
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0], kNothingFoundMessage);
 }
 
 TEST_F(SavedScanLinks, NothingWhileAChartDownloads) {

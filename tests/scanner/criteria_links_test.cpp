@@ -5,10 +5,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include "tests/scanner/panel_test_support.h"
 
@@ -61,8 +61,12 @@ TEST_F(CriteriaLinksTest, TouchHandlersClearAndTick) {
         if (link.Clears) EditOf(link.Clears)->setText("77");
         if (link.Ticks) Box(link.Ticks)->setChecked(false);
         RunTickLink(*form, link);
-        if (link.Clears) EXPECT_EQ(EditOf(link.Clears)->text(), "");
-        if (link.Ticks) EXPECT_TRUE(Box(link.Ticks)->isChecked());
+        if (link.Clears) {
+            EXPECT_EQ(EditOf(link.Clears)->text(), "");
+        }
+        if (link.Ticks) {
+            EXPECT_TRUE(Box(link.Ticks)->isChecked());
+        }
         for (const char* fired : link.FiredBy)
             EXPECT_TRUE(EditOf(fired) || ComboOf(fired) || Box(fired)) << fired;
     }

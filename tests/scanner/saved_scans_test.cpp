@@ -274,8 +274,9 @@ TEST_F(SavedScansTest, ResetThenSaveWritesTheFixedValues) {
                                     "JcsBol_Weekly_CB", "JcsBol_Monthly_CB"}
             : std::set<std::string>{"Areas_TrendM_CB", "Areas_TrendW_CB", "Areas_TrendD_CB"};
         for (const ScannerControl& c : ScannerControls())
-            if (c.Run > 0 && c.Kind == ControlKind::Check)
+            if (c.Run > 0 && c.Kind == ControlKind::Check) {
                 EXPECT_EQ(LineOf(lines, c.key()), ticked.count(c.key()) ? "1" : "0") << c.Name;
+            }
         struct Edit {
             const char* name;
             const char* text;
