@@ -203,9 +203,12 @@ void Add_ItemtoList(ScanResultTable& table, const ScanRowDisplay& display, const
                     const std::string& eventLetter, char chartLetter, std::int32_t eventCode, std::uint8_t& emitted,
                     const ScanRowValues& v) {
     if (table.ResultRowCounter < 1) table.ResultRowCounter = 1;
-    table.Rows.resize(static_cast<std::size_t>(table.ResultRowCounter) + 1);
-    ScanResultRow& row = table.Rows[table.ResultRowCounter];
-    row = ScanResultRow{};
+    // A row is built in place: a table of thousands of rows is mostly the cost of
+    // its cells, so no row is made twice.
+    const auto index = static_cast<std::size_t>(table.ResultRowCounter);
+    if (table.Rows.size() > index) table.Rows.resize(index);
+    if (table.Rows.size() < index) table.Rows.resize(index);
+    ScanResultRow& row = table.Rows.emplace_back();
     emitted = 1;
     auto& c = row.Cells;
     const SecurityRecord& s = r.Security;

@@ -27,6 +27,7 @@
 #include "platform/ui/qt_color.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
+#include "scanner/criteria_links.h"
 #include "scanner/scan_window_rules.h"
 #include "scanner/scanner_controls.h"
 #include "scanner/scanner_hooks.h"
@@ -258,6 +259,7 @@ void TSuperKvtForm::BuildWindow() {
         });
     });
     root->addWidget(BuildBottomBar());
+    ConnectCriteriaLinks(*this);
 }
 
 QWidget* TSuperKvtForm::BuildQuickFilterBar() {
@@ -525,11 +527,16 @@ QWidget* TSuperKvtForm::BuildBottomBar() {
     TzuraLoadBut->setObjectName("TzuraLoadBut");
     QObject::connect(TzuraSaveBut, &QPushButton::clicked, this, [this] { RunHandler([&] { TzuraSaveButClick(); }); });
     QObject::connect(TzuraLoadBut, &QPushButton::clicked, this, [this] { RunHandler([&] { TzuraLoadButClick(); }); });
+    ClearAllBut = new QPushButton(Q("איפוס"), bar);
+    ClearAllBut->setObjectName("ClearAllBut");
+    ClearAllBut->setToolTip(Q("ניקוי כל לחצני הסריקה"));
+    QObject::connect(ClearAllBut, &QPushButton::clicked, this, [this] { RunHandler([&] { ClearAllButClick(); }); });
     TzuraLabel = new QLabel(bar);
     TzuraLabel->setObjectName("TzuraLabel");
     auto* found = new QLabel(Q("נמצאו:"), bar);
     for (QWidget* w : std::initializer_list<QWidget*>{DatePicker, DownloadBut, Label2, LastUpdateLabel, found, CounterLabel,
-                                                      SizePlusBut, SizeMinusBut, TzuraSaveBut, TzuraLoadBut, TzuraLabel})
+                                                      SizePlusBut, SizeMinusBut, TzuraSaveBut, TzuraLoadBut, ClearAllBut,
+                                                      TzuraLabel})
         row->addWidget(w);
     row->addStretch(1);
     return bar;

@@ -77,10 +77,14 @@ public:
     void TabSheet3Enter() {}
     void TabSheet4Enter() {}
     void TabSheet1Enter() {}
-    // The saved scans (their files, the reset and the linked controls come later).
-    void TzuraSaveButClick() {}
-    void TzuraLoadButClick() {}
-    void TzuraLoad(const std::string&) {}
+    // The saved scan settings (saved_scans.cpp) and the reset (criteria_reset.cpp).
+    void TzuraSaveButClick();
+    void TzuraLoadButClick();
+    // Loads a saved scan file into the panel; a missing file changes nothing.
+    void TzuraLoad(const std::string& path);
+    // Applies one line; false for a damaged line, which ends the load.
+    bool ApplyTzuraLine(const std::string& line);
+    void ClearAllButClick();
     // The intraday scan.
     void Scn_ButClick() {}
     void Scn_Group1AllClick();
@@ -148,6 +152,7 @@ public:
     QPushButton* Scn_But = nullptr;
     QPushButton* TzuraSaveBut = nullptr;
     QPushButton* TzuraLoadBut = nullptr;
+    QPushButton* ClearAllBut = nullptr;
     QPushButton* SizePlusBut = nullptr;
     QPushButton* SizeMinusBut = nullptr;
     TTransparentButton* SectorsIsr = nullptr;

@@ -223,7 +223,14 @@ void HttpClient::setUserAgent(std::optional<std::string> agent) {
 
 void HttpClient::Cancel() { cancelGeneration_.fetch_add(1); }
 
+namespace {
+std::atomic<HttpTransferObserver> transferObserver{nullptr};
+}  // namespace
+
+void SetHttpTransferObserver(HttpTransferObserver observer) { transferObserver = observer; }
+
 HttpResult HttpClient::Download(const HttpRequest& request, const std::string& tempFolder) {
+    if (HttpTransferObserver observer = transferObserver.load()) observer(request.url);
     GlobalInit();
     const HttpSettings s = settings();
     HttpResult result;

@@ -110,6 +110,12 @@ std::string DescribeHttpResult(const HttpResult& result);
 // scheme, host and port, or http to https on the same host.
 bool IsAllowedRedirect(const std::string& from, const std::string& to);
 
+// Called at the start of every transfer, on the thread that runs it, with the URL:
+// lets a test see that no window command waits on the network on the GUI thread.
+// nullptr (the default) observes nothing.
+using HttpTransferObserver = void (*)(const std::string& url);
+void SetHttpTransferObserver(HttpTransferObserver observer);
+
 class HttpClient {
 public:
     HttpClient() = default;

@@ -19,6 +19,7 @@
 #include "scanner/scan_criteria.h"
 #include "scanner/scanner_hooks.h"
 #include "scanner/super_kvt_form.h"
+#include "tests/main/scanner_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/event_files.h"
@@ -28,35 +29,12 @@
 namespace kvt {
 namespace {
 
-class ScannerCommands : public testing::Test {
+class ScannerCommands : public test::ScannerMainWindowTest {
 protected:
     void SetUp() override {
-        fixtures::DemoOptions options;
-        options.Securities = 400;
-        options.Years = 0;
-        ASSERT_TRUE(fixtures::BuildDemoFolder(folder.path(), options));
+        BuildFolder(0);
         WriteEvents();
-        formerNow = CurrentDateTime.load();
-        CurrentDateTime = fixtures::DemoLastDay() + 0.75;
-        form = std::make_unique<TControlForm>();
-        CurrentDateTime = fixtures::DemoLastDay() + 0.75;
-        Settings.UpdateServerMode = 0;
-        // No transfer leaves the machine: the day's files are in the folder.
-        ScannerHooks.DownloadServerFile = [this](const std::string& name, const std::string&, const std::string&, bool,
-                                                 bool) {
-            fetched.push_back(name);
-            return false;
-        };
-        form->showNormal();
-        form->resize(1600, 1000);
-        form->OpeningPanel->hide();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        form.reset();
-        CurrentDateTime = formerNow;
-        IntradayScannerMode = 0;
-        MainDownloadBusy = 0;
+        OpenMainWindow(false);
     }
 
     // The last day's events of the demo securities: trends of every kind, and a buy
@@ -89,19 +67,6 @@ protected:
             ASSERT_TRUE(fixtures::WriteDayStatsFile(folder.path(), fixtures::DemoLastDay(), g, stats[g]));
         }
     }
-
-    TSuperKvtForm* Newest() const {
-        const auto windows = ScannerWindows();
-        return windows.empty() ? nullptr : windows.back();
-    }
-    int ScannerCount() const { return static_cast<int>(ScannerWindows().size()); }
-
-    test::TempFolder folder;
-    test::DataFolderScope scope{folder.path()};
-    TDateTime formerNow = 0;
-    std::unique_ptr<TControlForm> form;
-    std::vector<std::string> fetched;
-    DialogScript dialogs;
 };
 
 TEST_F(ScannerCommands, EachCommandOpensANewWindowOnItsPage) {

@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/master_table.h"
 #include "platform/sys/date_time.h"
+#include "scanner/saved_scan_file.h"
 #include "tools/fixtures/demo_folder.h"
 
 namespace {
@@ -97,6 +99,10 @@ int main(int argc, char** argv) {
         const auto result = kvt::fixtures::BuildDemoFolder(where, o);
         if (!result) {
             std::fprintf(stderr, "kvt-demo-data: %s\n", result.error().c_str());
+            return false;
+        }
+        if (!kvt::WriteDemoSavedScans(where)) {
+            std::fprintf(stderr, "kvt-demo-data: cannot write the ready scans below %s\n", where.c_str());
             return false;
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
