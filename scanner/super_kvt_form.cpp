@@ -490,6 +490,7 @@ QWidget* TSuperKvtForm::BuildIntradayPage() {
     Scn_Results->SetColWidths(7, 0);
     Scn_Results->setAlternatingRowColors(true);
     root->addWidget(Scn_Results, 3);
+    WireIntradayPage();
     return page;
 }
 
@@ -654,7 +655,9 @@ void TSuperKvtForm::ShowStatus(const std::string& text) {
 }
 
 void TSuperKvtForm::Check_DB_Exists(std::uint8_t IntradayMode) {
-    const EventsDbStatus status = CheckEventsDatabase(FromQDate(DatePicker->date()), IntradayMode != 0);
+    // The intraday files are always today's; the date picker is off on that page.
+    const TDateTime day = IntradayMode != 0 ? std::floor(CurrentDateTime.load()) : FromQDate(DatePicker->date());
+    const EventsDbStatus status = CheckEventsDatabase(day, IntradayMode != 0);
     LastUpdateLabel->setText(Q(status.Text));
     QPalette palette = LastUpdateLabel->palette();
     palette.setColor(QPalette::WindowText, ToQColor(status.Color));

@@ -81,10 +81,17 @@ public:
     void TzuraSaveButClick() {}
     void TzuraLoadButClick() {}
     void TzuraLoad(const std::string&) {}
-    // The intraday scan.
-    void Scn_ButClick() {}
+    // The intraday scan (super_kvt_form_intraday.cpp).
+    void Scn_ButClick();
+    void Run_Inday_Scan();
     void Scn_Group1AllClick();
     void Scn_Group2AllClick();
+    void Scn_ResultsClickCell(int col, int row);
+    void Scn_ResultsDblClickCell(int col, int row);
+    void PriceUp_EditClick();
+    void PriceDown_EditClick();
+    void PercUp_EditClick();
+    void PercDown_EditClick();
 
     // ---- Result grid ----
     void ResultsListClickCell(int col, int row);
@@ -170,6 +177,7 @@ private:
     QWidget* BuildCriteriaPage(int page);
     QWidget* BuildSelectionPage();
     QWidget* BuildIntradayPage();
+    void WireIntradayPage();
     QWidget* BuildBottomBar();
     QWidget* BuildQuickFilterBar();
     QListWidget* AddCheckList(const std::string& name, QWidget* parent);
