@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "database/event_lookups.h"
 #include "database/text_utils.h"
@@ -229,9 +230,16 @@ bool IntradayFiltersPass(const IntradayScanSettings& s, const IntradayEventRecor
 std::vector<std::string> IntradayResultRow(const SecurityRecord& security, const std::string& kindText,
                                            std::int32_t minutes, std::int32_t code, double lastBarChange,
                                            const std::string& details) {
+    return IntradayResultRow(security, kindText, minutes, code == 0 ? std::string(kIntradayFiltersOnly) : GetEventName(code),
+                             lastBarChange, details);
+}
+
+std::vector<std::string> IntradayResultRow(const SecurityRecord& security, const std::string& kindText,
+                                           std::int32_t minutes, const std::string& eventText, double lastBarChange,
+                                           const std::string& details) {
     std::vector<std::string> row(kIntradayColumns);
     row[0] = IntToStr(security.Number);
-    row[1] = code == 0 ? std::string(kIntradayFiltersOnly) : GetEventName(code);
+    row[1] = eventText;
     row[2] = kindText;
     row[3] = IntToStr(minutes);
     row[4] = security.Name.str();
@@ -243,10 +251,23 @@ std::vector<std::string> IntradayResultRow(const SecurityRecord& security, const
 
 namespace {
 
+// The event texts of one scan: the event list is read once per code, not per row.
+class EventNames {
+public:
+    const std::string& of(std::int32_t code) {
+        auto it = names_.find(code);
+        if (it == names_.end()) it = names_.emplace(code, GetEventName(code)).first;
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::int32_t, std::string> names_;
+};
+
 // Adds the rows of the ticked items of one list that the record carries.
 void AddItemRows(std::vector<std::vector<std::string>>& rows, std::span<const IntradayEventItem> items,
                  std::span<const bool> ticked, const IntradayEventRecord& r, const SecurityRecord& security,
-                 double change) {
+                 double change, EventNames& names) {
     std::string details;
     for (std::size_t i = 0; i < items.size() && i < ticked.size(); ++i) {
         if (!ticked[i]) continue;
@@ -258,7 +279,7 @@ void AddItemRows(std::vector<std::vector<std::string>>& rows, std::span<const In
                 code = MatchIntradayEventRange(r, c.Low, c.High, c.Letter, details);
             }
             if (code != 0)
-                rows.push_back(IntradayResultRow(security, items[i].KindText, r.BarMinutes, code, change, details));
+                rows.push_back(IntradayResultRow(security, items[i].KindText, r.BarMinutes, names.of(code), change, details));
         }
     }
 }
@@ -276,6 +297,7 @@ std::vector<std::vector<std::string>> RunIntradayScan(const IntradayScanSettings
                                                       std::span<const IntradayEventRecord> records) {
     std::vector<std::vector<std::string>> rows;
     const bool anyEvent = AnyTicked(s.BuyEvents) || AnyTicked(s.SellEvents) || AnyTicked(s.Signals);
+    EventNames names;
     std::int32_t lastNumber = 0;
     bool looked = false;
     SecurityRecord security{};
@@ -293,12 +315,12 @@ std::vector<std::vector<std::string>> RunIntradayScan(const IntradayScanSettings
         }
         const double change = FieldDouble(r.LastBarChange);
         if (!anyEvent) {
-            rows.push_back(IntradayResultRow(security, "", r.BarMinutes, 0, change, ""));
+            rows.push_back(IntradayResultRow(security, "", r.BarMinutes, kIntradayFiltersOnly, change, ""));
             continue;
         }
-        AddItemRows(rows, kBuyItems, s.BuyEvents, r, security, change);
-        AddItemRows(rows, kSellItems, s.SellEvents, r, security, change);
-        AddItemRows(rows, kSignalItems, s.Signals, r, security, change);
+        AddItemRows(rows, kBuyItems, s.BuyEvents, r, security, change, names);
+        AddItemRows(rows, kSellItems, s.SellEvents, r, security, change, names);
+        AddItemRows(rows, kSignalItems, s.Signals, r, security, change, names);
     }
     return rows;
 }

@@ -85,6 +85,10 @@ std::span<const IntradayEventItem> IntradaySignalTable();
 std::vector<std::string> IntradayResultRow(const SecurityRecord& security, const std::string& kindText,
                                            std::int32_t minutes, std::int32_t code, double lastBarChange,
                                            const std::string& details);
+// The same with the event's text already looked up.
+std::vector<std::string> IntradayResultRow(const SecurityRecord& security, const std::string& kindText,
+                                           std::int32_t minutes, const std::string& eventText, double lastBarChange,
+                                           const std::string& details);
 
 // The rows of a scan over the records, in record order and, within a record, in the
 // order of the buy, sell and signal items.
