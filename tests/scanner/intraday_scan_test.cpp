@@ -9,7 +9,13 @@
 #include "scanner/intraday_events.h"
 #include "scanner/scanner_hooks.h"
 #include "scanner/super_kvt_form.h"
+#include "platform/sys/paths.h"
+#include "platform/ui/date_edit.h"
 #include "tests/scanner/scan_test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tools/demo_server/demo_server.h"
+#include "update/server_download.h"
+#include "database/settings_record.h"
 #include "workspace/main_window_state.h"
 #include "workspace/scanner_chart_presets.h"
 
@@ -386,6 +392,34 @@ TEST_F(IntradayPageTest, DamagedFilesEndCleanly) {
         }
     }
     SUCCEED();
+}
+
+// The events download in intraday mode against a demo server brings today's five
+// files, and a scan lists their rows.
+TEST_F(IntradayPageTest, DownloadBringsTodaysFilesAndTheScanListsThem) {
+    test::TempFolder serverFolder;
+    const std::vector<IntradayEventEntry> two = {Share(1001, {{'U', 223, {}}}), Share(1002)};
+    for (int f = 0; f <= 4; ++f) ASSERT_TRUE(fixtures::WriteIntradayEventFile(serverFolder.path(), test::ScanDay(), f, two));
+    DemoServer server(serverFolder.path());
+    ASSERT_GT(server.Start(0), 0);
+    const std::string oldSite = SiteBaseUrl.get(), oldData = DataServerBaseUrl.get();
+    const SettingsRecord oldSettings = Settings;
+    SiteBaseUrl.set(server.BaseUrl());
+    DataServerBaseUrl.set(server.BaseUrl());
+    Settings.UpdateServerMode = 1;
+    MainWindowHttp().Configure(1, 0);
+    form->TabSheetIndayScannerShow();
+    form->DatePicker->setDate(ToQDate(test::ScanDay()));
+    form->DownloadButClick();
+    SiteBaseUrl.set(oldSite);
+    DataServerBaseUrl.set(oldData);
+    Settings = oldSettings;
+    EXPECT_EQ(form->Label2->text().toStdString(), ":עדכון בוצע");
+    IntradayScannerMode = 0;
+    for (int f = 0; f <= 4; ++f) EXPECT_TRUE(FileExists(folder.path() + "Database/Blist/20261210.sc" + std::to_string(f))) << f;
+    form->Scn_ButClick();
+    EXPECT_EQ(IntradayResultCount, 10);
+    EXPECT_EQ(form->LastUpdateLabel->palette().color(QPalette::WindowText), QColor(Qt::darkGreen));
 }
 
 }  // namespace
