@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 #include "database/dates.h"
 #include "database/folder_lists.h"
@@ -92,18 +93,21 @@ std::string LineStem(const std::string& name) {
 
 const std::vector<TSuperKvtForm*>& ScannerWindows() { return LiveWindows(); }
 
-void SizeColumnsToTexts(StringGrid* grid, int padding) {
+void SizeColumnsToTexts(StringGrid* grid, int padding, std::initializer_list<int> boldColumns) {
     const QFontMetrics body(grid->font());
     QFont boldFont = grid->font();
     boldFont.setBold(true);
     const QFontMetrics bold(boldFont);
     const QFontMetrics head(grid->horizontalHeader()->font());
     std::vector<int> widths(static_cast<std::size_t>(grid->ColCount()), 0);
+    // A text repeated down a column (kinds, periods, event names) is measured once.
+    std::vector<std::unordered_set<std::string>> measured(widths.size());
     for (int r = 0; r < grid->RowCount(); ++r) {
         const std::vector<std::string>& texts = grid->RowTexts(r);
         for (int c = 0; c < grid->ColCount() && c < static_cast<int>(texts.size()); ++c) {
-            if (texts[c].empty()) continue;
-            const QFontMetrics& m = r < grid->FixedRows() ? head : (c == 8 ? bold : body);
+            if (texts[c].empty() || !measured[c].insert(texts[c]).second) continue;
+            const bool boldColumn = std::find(boldColumns.begin(), boldColumns.end(), c) != boldColumns.end();
+            const QFontMetrics& m = r < grid->FixedRows() ? head : (boldColumn ? bold : body);
             widths[c] = std::max(widths[c], m.horizontalAdvance(Q(texts[c])));
         }
     }

@@ -2,11 +2,7 @@
 // its result grid and the double-click that opens the intraday chart.
 #include <QEvent>
 #include <QMouseEvent>
-#include <QFontMetrics>
-#include <QHeaderView>
-#include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "database/globals.h"
 #include "engine/chart_flags.h"
@@ -35,27 +31,6 @@ public:
 private:
     std::function<void()> click_;
 };
-
-// Every column to its widest text plus padding, the bold columns measured bold; a
-// text repeated down a column (event names, kinds, minutes) is measured once.
-void SizeIntradayColumns(StringGrid* grid, int padding) {
-    const QFontMetrics body(grid->font());
-    QFont boldFont = grid->font();
-    boldFont.setBold(true);
-    const QFontMetrics bold(boldFont);
-    const QFontMetrics head(grid->horizontalHeader()->font());
-    std::vector<int> widths(static_cast<std::size_t>(grid->ColCount()), 0);
-    std::vector<std::unordered_set<std::string>> seen(widths.size());
-    for (int r = 0; r < grid->RowCount(); ++r) {
-        const std::vector<std::string>& texts = grid->RowTexts(r);
-        for (std::size_t c = 0; c < widths.size() && c < texts.size(); ++c) {
-            if (texts[c].empty() || !seen[c].insert(texts[c]).second) continue;
-            const QFontMetrics& m = r < grid->FixedRows() ? head : (c == 1 || c == 2 || c == 4 ? bold : body);
-            widths[c] = std::max(widths[c], m.horizontalAdvance(QString::fromStdString(texts[c])));
-        }
-    }
-    for (std::size_t c = 0; c < widths.size(); ++c) grid->SetColWidths(static_cast<int>(c), widths[c] + padding);
-}
 
 }  // namespace
 
@@ -99,7 +74,7 @@ void TSuperKvtForm::Run_Inday_Scan() {
     ScnIndayTotalLabel->setText(QString::number(IntradayResultCount));
     if (rows.empty()) rows.emplace_back(kIntradayColumns);
     Scn_Results->SetBodyRows(std::move(rows));
-    SizeIntradayColumns(Scn_Results, 10);
+    SizeColumnsToTexts(Scn_Results, 10, {1, 2, 4});
     Scn_Results->SetColWidths(0, 0);
     Scn_Results->SetColWidths(7, 0);
 }
