@@ -3,28 +3,38 @@
 // drawing pass), the redraw of an open chart with five oscillator panes, with
 // every indicator of the drawing pass on, and with the four signal options over
 // the whole history, and the mouse tools: one preview step of a line being drawn
-// and a click's hit test over a full tool file.
+// and a click's hit test over a full tool file. Also the day cursor over every
+// overlay, the start scroll bar's "-" key and the GIF of a chart picture.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPainter>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/bench_folder.h"
+#include "bench/qt_bench_main.h"
 #include "chart/chart_settings_file.h"
 #include "chart/graph_form.h"
+#include "chart/graph_form_hooks.h"
+#include "chart/technical_tools_form.h"
 #include "database/color_themes.h"
 #include "database/globals.h"
 #include "database/master_table.h"
 #include "database/settings_record.h"
+#include "engine/chart_image_export.h"
 #include "engine/stock_graph.h"
+#include "chart/chart_output.h"
 #include "engine/tool_store.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "tools/fixtures/demo_folder.h"
 #include "workspace/drawing_tool_state.h"
+#include "workspace/main_window_state.h"
 
 namespace {
 
@@ -68,14 +78,6 @@ private:
     kvt::SecurityRecord share_{};
 };
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "chart_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-}
-
 void WriteGeneralSettings(const std::vector<std::string>& lines) {
     if (!kvt::WriteTextLines(kvt::DefsGraphFileName(), lines)) throw std::runtime_error("DefsGraph.Dat failed");
 }
@@ -103,7 +105,7 @@ void SetRedrawCounters(benchmark::State& state, kvt::TGraphForm& form) {
 
 // Opening a daily chart window with volumes and two moving averages.
 void BM_OpenDailyChartWindow(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings({"SHOW VOLUMES=1", "MA1=1", "MA1 DAYS=20", "MA2=1", "MA2 DAYS=50"});
     for (auto _ : state) {
@@ -118,7 +120,7 @@ BENCHMARK(BM_OpenDailyChartWindow)->Unit(benchmark::kMillisecond)->Repetitions(5
 
 // ReDrawGraph of an open daily chart with five oscillator panes.
 void BM_RedrawFiveOscillators(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings(kFivePanes);
     auto form = OpenChart(data.share());
@@ -138,7 +140,7 @@ BENCHMARK(BM_RedrawFiveOscillators)->Unit(benchmark::kMillisecond)->Repetitions(
 // all price-pane lines, bands and stops and the oscillator bands, at their
 // default periods.
 void BM_RedrawEveryIndicator(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     std::vector<std::string> lines{"SHOW VOLUMES=1"};
     for (const char* on :
@@ -175,7 +177,7 @@ BENCHMARK(BM_RedrawEveryIndicator)->Unit(benchmark::kMillisecond)->Repetitions(5
 
 // ReDrawGraph of an open daily chart over its whole history with the given settings.
 void RedrawWholeHistory(benchmark::State& state, const std::vector<std::string>& settings) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings(settings);
     auto form = OpenChart(data.share());
@@ -203,7 +205,7 @@ BENCHMARK(BM_RedrawWholeHistoryPlain)->Unit(benchmark::kMillisecond)->Repetition
 // oscillator panes: both images pasted back and saved whole, the rubber band drawn,
 // and on every fifth move the price label and the status strip.
 void BM_MousePreviewStep(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings(kFivePanes);
     auto form = std::make_unique<kvt::TGraphForm>();
@@ -232,7 +234,7 @@ BENCHMARK(BM_MousePreviewStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->R
 // A left click on the chart that the hit test finds empty after looking at every
 // one of 255 stored tools (lines with their rates over the visible bars, levels).
 void BM_MouseClickHitTest255(benchmark::State& state) {
-    EnsureApplication();
+    kvt::bench::EnsureQtApplication();
     const DemoData& data = DemoData::Get();
     WriteGeneralSettings({"SHOW VOLUMES=1"});
     auto form = OpenChart(data.share());
@@ -266,5 +268,165 @@ void BM_MouseClickHitTest255(benchmark::State& state) {
     kvt::RemoveFile(file);
 }
 BENCHMARK(BM_MouseClickHitTest255)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// ---- the day cursor, the start scroll bar and the picture ----
+
+// Every overlay of the overlay and signal menus on (candle patterns, sequences and
+// trend, Darvas boxes, min/max areas, the four signals).
+const std::vector<std::string> kEveryOverlay{
+    "SHOW VOLUMES=1", "JCS=1",           "REZEF=1",         "TREND=1",          "DARVAS=1",
+    "DARVAS PERCENTAGE=5", "DARVAS CANDLES=3", "MINMAXAREAS=1", "BUYSIGNALS=1", "SELLSIGNALS=1",
+    "BUYSIGNALSCLOSE=1", "SELLSIGNALSCLOSE=1"};
+
+// An open chart over its whole history (about 1350 bars on the demo share) with
+// every overlay on.
+std::unique_ptr<kvt::TGraphForm> OpenWholeHistoryWithOverlays() {
+    kvt::bench::EnsureQtApplication();
+    const DemoData& data = DemoData::Get();
+    WriteGeneralSettings(kEveryOverlay);
+    auto form = OpenChart(data.share());
+    form->FromDate = form->Graph->FirstDate();
+    form->RangeChanged = 1;
+    form->ReDrawGraph();
+    return form;
+}
+
+// One step of the day cursor: the clean picture back, the stored tools and every
+// overlay again, and the mark.
+void BM_DrawTheCursorEveryOverlay(benchmark::State& state) {
+    auto form = OpenWholeHistoryWithOverlays();
+    form->CursorButClick();
+    for (auto _ : state) {
+        form->Draw_The_Cursor(1, -1, -1);
+        benchmark::DoNotOptimize(form->PriceImage().constBits());
+    }
+    SetRedrawCounters(state, *form);
+}
+BENCHMARK(BM_DrawTheCursorEveryOverlay)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The start scroll bar's "-" key from the first day of a week (the weekend before
+// it is probed day by day) with every overlay on: the probe and the one repaint.
+void BM_StartScrollMinusKey(benchmark::State& state) {
+    auto form = OpenWholeHistoryWithOverlays();
+    kvt::TDateTime start = form->Graph->FirstDate() + 60;
+    while (kvt::DayOfWeek(start) != 1) start += 1;  // a Sunday: Friday and Saturday lie behind it
+    for (auto _ : state) {
+        form->FromDate = start + 1;
+        form->FromDateScrollBarKeyPress('-');
+        benchmark::DoNotOptimize(form->FromDate);
+    }
+    SetRedrawCounters(state, *form);
+}
+BENCHMARK(BM_StartScrollMinusKey)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Saving a 1280x900 chart picture as a GIF file.
+void BM_SaveGif1280x900(benchmark::State& state) {
+    kvt::bench::EnsureQtApplication();
+    const DemoData& data = DemoData::Get();
+    WriteGeneralSettings(kFivePanes);
+    auto form = std::make_unique<kvt::TGraphForm>();
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->resize(1280, 900);
+    form->LoadGraph(data.share(), 1);
+    const QImage composed = kvt::ComposeChartPicture(form->PriceImage(), &form->OscillatorImage(), true);
+    QImage picture(1280, 900, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.drawImage(0, 0, composed);
+    }
+    const std::string file = data.folder() + "bench-picture.GIF";
+    for (auto _ : state) {
+        if (!kvt::SaveBitmapAsGif(picture, file)) {
+            state.SkipWithError("GIF not saved");
+            return;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(kvt::FileSize(file));
+}
+BENCHMARK(BM_SaveGif1280x900)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// ---- refresh and the technical-tools palette ----
+
+// One refresh cycle of 25 open daily charts: each tick finds a quote that differs
+// from its chart's last bar, merges it and repaints.
+void BM_RefreshCycle25Charts(benchmark::State& state) {
+    kvt::bench::EnsureQtApplication();
+    DemoData::Get();
+    WriteGeneralSettings({"SHOW VOLUMES=1", "MA1=1", "MA1 DAYS=20", "RSI=1", "RSI DAYS=14"});
+    std::vector<std::unique_ptr<kvt::TGraphForm>> charts;
+    const auto tables = kvt::MasterTablesSnapshot();
+    for (std::int32_t i = 1; i <= tables->SecurityCount && charts.size() < 25; ++i) {
+        const kvt::SecurityRecord& s = tables->Securities[static_cast<std::size_t>(i)];
+        if (s.Group != 2 || kvt::FileSize(kvt::GetHistoryFileName(s)) < 25 * 400) continue;
+        auto form = OpenChart(s);
+        if (form->Graph) charts.push_back(std::move(form));
+    }
+    if (charts.size() < 25) {
+        state.SkipWithError("25 charts expected");
+        return;
+    }
+    kvt::AutoUpdateOn = 1;
+    double step = 0;
+    for (auto _ : state) {
+        // The day's quote moved: the last close differs from it by a step.
+        state.PauseTiming();
+        step += 0.01;
+        for (auto& c : charts) c->Graph->SetLastClose(c->Graph->LastClose() + step);
+        state.ResumeTiming();
+        for (auto& c : charts) c->UpdateGraphTimerTimer();
+    }
+    kvt::AutoUpdateOn = 0;
+    state.counters["charts"] = static_cast<double>(charts.size());
+}
+BENCHMARK(BM_RefreshCycle25Charts)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The rebuild of a 5-minute intraday chart after its tick file's stamp changed.
+void BM_IntradayRebuildAfterStampChange(benchmark::State& state) {
+    kvt::bench::EnsureQtApplication();
+    DemoData::Get();
+    WriteGeneralSettings({"SHOW VOLUMES=1"});
+    kvt::SecurityRecord index = kvt::FindSecurity("", 0, 1334, "", 1);
+    index.SectorCode.set("IndayV");
+    index.Group = 7;
+    index.IndexCode = 5;
+    index.Name.set("Inday 5m | " + index.Name.str());
+    auto form = OpenChart(index);
+    if (!form->Graph || !form->IsIntraday) {
+        state.SkipWithError("intraday chart expected");
+        return;
+    }
+    // The whole loaded range in view (up to ten days).
+    form->FromDate = form->Graph->FirstDate();
+    kvt::AutoUpdateOn = 1;
+    for (auto _ : state) {
+        form->DataFileStamp = -1;  // the watched file changed since the last build
+        form->UpdateGraphTimerTimer();
+    }
+    kvt::AutoUpdateOn = 0;
+    state.counters["bars"] = form->Graph->BarCount();
+    state.counters["days"] = std::floor(form->Graph->EndDate()) - std::floor(form->Graph->FirstDate()) + 1;
+}
+BENCHMARK(BM_IntradayRebuildAfterStampChange)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A palette status update (an average's period stepped) with the active chart's redraw.
+void BM_PaletteStatusUpdateWithRedraw(benchmark::State& state) {
+    kvt::bench::EnsureQtApplication();
+    const DemoData& data = DemoData::Get();
+    WriteGeneralSettings(kFivePanes);
+    auto form = OpenChart(data.share());
+    kvt::TTechnicalToolsForm palette;
+    kvt::ActiveChartId = form->Hint();
+    kvt::ChartHooks.ShowActiveChart = [&form] { form->FormShow(); };
+    palette.MaBoxes[1]->setChecked(true);
+    palette.RepeatCode = "MA2+";
+    for (auto _ : state) {
+        palette.RepeatCounter = 0;  // every tick a step
+        palette.MaTimerTimer();
+    }
+    kvt::ChartHooks.ShowActiveChart = nullptr;
+    state.counters["ma2"] = kvt::TechToolsParams.Ma2Days;
+}
+BENCHMARK(BM_PaletteStatusUpdateWithRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_folder.h"
+#include "bench/qt_bench_main.h"
 #include "database/globals.h"
 #include "database/master_table.h"
 #include "database/screen_layout_file.h"
@@ -291,13 +292,9 @@ BENCHMARK(BM_GannSpiral199)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gLayoutWindow.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(DemoFolder(), ignored);
-    return 0;
+    return kvt::bench::RunQtBenchmarks(argc, argv, [] {
+        gLayoutWindow.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(DemoFolder(), ignored);
+    });
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "bench/bench_folder.h"
+#include "bench/bench_market.h"
+#include "bench/qt_bench_main.h"
 #include "database/globals.h"
 #include "database/master_table.h"
 #include "database/quote_caches.h"
@@ -43,16 +45,7 @@ public:
 
 private:
     PanelMarket() {
-        kvt::fixtures::DemoOptions options;
-        options.Securities = 20000;
-        options.HistoryDays = 14;
-        if (!kvt::fixtures::BuildDemoFolder(folder(), options)) {
-            std::fprintf(stderr, "main_panels_bench: cannot build the demo folder\n");
-            std::exit(1);
-        }
-        kvt::DataFolder = folder();
-        kvt::WlistFolder = folder() + "Wlist/";
-        kvt::LoadMasterTables();
+        kvt::bench::BuildBenchMarket(folder(), 20000, 14, "main_panels_bench");
         const auto tables = kvt::MasterTablesSnapshot();
         // Tel Aviv shares and bonds from the start of the table: all quoted daily.
         std::vector<kvt::PortfolioRecord> records;
@@ -142,11 +135,4 @@ BENCHMARK(BM_CheckPortfolioAlerts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kvt::bench::RunQtBenchmarks(argc, argv); }

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 namespace kvt {
 
@@ -14,6 +15,15 @@ ChartImageView::ChartImageView(QWidget* parent) : QWidget(parent) {
 void ChartImageView::NewPicture(int width, int height) {
     Picture = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
     Picture.fill(Qt::white);
+}
+
+void CopyPixels(const QImage& source, QImage& target) {
+    if (!target.isNull() && target.size() == source.size() && target.format() == source.format() &&
+        target.bytesPerLine() == source.bytesPerLine()) {
+        std::memcpy(target.bits(), source.constBits(), static_cast<std::size_t>(source.sizeInBytes()));
+        return;
+    }
+    target = source.copy();
 }
 
 void ChartImageView::paintEvent(QPaintEvent*) {

@@ -30,4 +30,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// Copies the pixels of source into target, reusing target's memory when it holds a
+// picture of the same size and format (a chart's clean copy is taken on every
+// redraw); otherwise target becomes a copy of its own.
+void CopyPixels(const QImage& source, QImage& target);
+
 }  // namespace kvt

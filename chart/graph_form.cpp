@@ -71,9 +71,12 @@ TGraphForm::TGraphForm(QWidget* parent) : QWidget(parent) {
     resize(900, 600);
     BuildControls();
     BuildMenus();
+    BuildSidePanels();
     ConnectCommandControls();
     BuildMouseToolPanels();
     ConnectMouseTools();
+    ConnectMenuCommands();
+    BuildAlertsBox();
 
     Rt2009Timer.setInterval(1000);
     UpdateGraphTimer.setInterval(30000);
@@ -109,12 +112,6 @@ void TGraphForm::BuildControls() {
     OsciImage->NewPicture(1, 1);
     OscilPanel->hide();
 
-    TrendIndexPanel = new QFrame(this);
-    TrendIndexPanel->setObjectName("TrendIndexPanel");
-    VelcartaTrendUpLabel = MakeLabel(TrendIndexPanel, "VelcartaTrendUpLabel");
-    (new QHBoxLayout(TrendIndexPanel))->addWidget(VelcartaTrendUpLabel);
-    TrendIndexPanel->hide();
-
     RezefGroupBox3 = new QGroupBox(this);
     RezefGroupBox3->setObjectName("RezefGroupBox3");
     CurrentRezefValue_Label = MakeLabel(RezefGroupBox3, "CurrentRezefValue_Label");
@@ -122,9 +119,6 @@ void TGraphForm::BuildControls() {
     RezefGroupBox3->hide();
 
     // Panels of later parts of the window, created hidden.
-    FiboGrid = new QTableWidget(11, 2, this);
-    FiboGrid->setObjectName("FiboGrid");
-    FiboGrid->hide();
     AlertsCombo_Price2 = new QComboBox(this);
     AlertsCombo_Price2->setObjectName("AlertsCombo_Price2");
     AlertsCombo_Price2->addItems({QStringLiteral("מעל"), QStringLiteral("מתחת")});
@@ -183,10 +177,18 @@ void TGraphForm::BuildControls() {
         bar->setPageStep(10);
         bar->setFixedWidth(110);
     }
+    FromDatePickerLeftBut = MakeButton(Panel_StopDate, "FromDatePickerLeftBut", "<", 14);
+    FromDatePickerRightBut = MakeButton(Panel_StopDate, "FromDatePickerRightBut", ">", 14);
+    UntilDatePickerLeftBut = MakeButton(Panel_StopDate, "UntilDatePickerLeftBut", "<", 14);
+    UntilDatePickerRightBut = MakeButton(Panel_StopDate, "UntilDatePickerRightBut", ">", 14);
+    dates->addWidget(FromDatePickerLeftBut);
     dates->addWidget(FromDatePicker);
+    dates->addWidget(FromDatePickerRightBut);
     dates->addWidget(FromDateScrollBar);
     dates->addWidget(UntilDateScrollBar);
+    dates->addWidget(UntilDatePickerLeftBut);
     dates->addWidget(UntilDatePicker);
+    dates->addWidget(UntilDatePickerRightBut);
     FromDatePicker->setToolTip(QStringLiteral("שינוי תאריך התחלה"));
     FromDateScrollBar->setToolTip(QStringLiteral("שינוי תאריך התחלה"));
     UntilDatePicker->setToolTip(QStringLiteral("שינוי תאריך סיום"));
@@ -210,9 +212,17 @@ void TGraphForm::BuildControls() {
     Conf12345Edit->setObjectName("Conf12345Edit");
     Conf12345Edit->setFixedWidth(22);
     Conf12345Edit->setToolTip(QStringLiteral("הגדרה מקומית 1-2-3-4-5"));
+    ToolsComboBox = new QComboBox(Panel_Tools);
+    ToolsComboBox->setObjectName("ToolsComboBox");
+    ToolsComboBox->addItems({QStringLiteral("כלים"), QStringLiteral("Bol"), QStringLiteral("Dmi"),
+                             QStringLiteral("Macd"), QStringLiteral("Roc"), QStringLiteral("Rsi"),
+                             QStringLiteral("S.Rsi"), QStringLiteral("Stoc"), QStringLiteral("S.Stoc"),
+                             QStringLiteral("Clear")});
+    ToolsComboBox->setFixedWidth(64);
     tools->addWidget(Ma1CB);
     tools->addWidget(MA1Minus);
     tools->addWidget(MA1Plus);
+    tools->addWidget(ToolsComboBox);
     tools->addWidget(ToolsMinusBut);
     tools->addWidget(ToolsPlusBut);
     tools->addWidget(Conf12345Edit);
@@ -221,6 +231,7 @@ void TGraphForm::BuildControls() {
     Panel_Buttons->setObjectName("Panel_Buttons");
     QHBoxLayout* buttons = RowLayout(Panel_Buttons);
     DWMBut = MakeButton(Panel_Buttons, "DWMBut", QStringLiteral("יומי"), 52);
+    IndayBut = MakeButton(Panel_Buttons, "IndayBut", "T", 18);
     LBCBut = MakeButton(Panel_Buttons, "LBCBut", QStringLiteral("עמודות"), 52);
     CursorBut = MakeButton(Panel_Buttons, "CursorBut", "O", 20);
     UpDown1 = new QWidget(Panel_Buttons);
@@ -231,6 +242,7 @@ void TGraphForm::BuildControls() {
         layout->setSpacing(0);
         for (Qt::ArrowType arrow : {Qt::LeftArrow, Qt::RightArrow}) {
             auto* b = new QToolButton(UpDown1);
+            b->setObjectName(arrow == Qt::LeftArrow ? "UpDown1Prev" : "UpDown1Next");
             b->setArrowType(arrow);
             b->setFixedSize(14, kRowHeight - 1);
             layout->addWidget(b);
@@ -243,9 +255,17 @@ void TGraphForm::BuildControls() {
     SignalsBut = MakeButton(Panel_Buttons, "SignalsBut", QStringLiteral("איתותים"), 50);
     SuperKvtBut = MakeButton(Panel_Buttons, "SuperKvtBut", QStringLiteral("סורק"), 36);
     OscilatorScrollerStatus_But = MakeButton(Panel_Buttons, "OscilatorScrollerStatus_But", QStringLiteral("גלילה"), 40);
-    for (QWidget* w : std::initializer_list<QWidget*>{DWMBut, LBCBut, CursorBut, UpDown1, ClearAllBut, KvtIndexBut,
-                                                      RezefBut, SignalsBut, SuperKvtBut, OscilatorScrollerStatus_But})
+    CopyBut = MakeButton(Panel_Buttons, "CopyBut", "C", 18);
+    ExportXlsBut = MakeButton(Panel_Buttons, "ExportXlsBut", "X", 18);
+    RR_But = MakeButton(Panel_Buttons, "RR_But", QStringLiteral("סיכוי/סיכון"), 62);
+    StockTestBut = MakeButton(Panel_Buttons, "StockTestBut", QStringLiteral("בדיקה"), 38);
+    popUpBut = MakeButton(Panel_Buttons, "popUpBut", "i", 16);
+    Sell4But = MakeButton(Panel_Buttons, "Sell4But", QStringLiteral("מכירה"), 38);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             DWMBut, IndayBut, LBCBut, CursorBut, UpDown1, ClearAllBut, KvtIndexBut, RezefBut, SignalsBut, SuperKvtBut,
+             OscilatorScrollerStatus_But, CopyBut, ExportXlsBut, RR_But, StockTestBut, popUpBut, Sell4But})
         buttons->addWidget(w);
+    popUpBut->setToolTip(QStringLiteral("חלונית מידע לכל נר"));
     CursorBut->setToolTip(QStringLiteral("הצגת\\הסתרת סמן אדום"));
     ClearAllBut->setToolTip(QStringLiteral("נקה הכל"));
     DWMBut->setToolTip(QStringLiteral("גרף יומי\\שבועי\\חודשי"));
@@ -289,9 +309,8 @@ void TGraphForm::FormCreate() {
     FibToolText.clear();
     FibToolTag = Settings.FibFullLevels == 1 ? "FIB1111" : "FIB1000";
     AlertsCombo_Price2->setCurrentIndex(1);
-    // The Fibonacci grid's level column edits with a combo of these items.
-    FiboGrid->setProperty("ComboItems",
-                          QStringList{QStringLiteral("ללא"), QStringLiteral("בסיסי"), QStringLiteral("מורחב")});
+    // (The Fibonacci grid's pick-list cells edit with a combo of "ללא", "בסיסי",
+    // "מורחב": its delegate, graph_form_panels.cpp.)
     RiskRewardSide = 1;
 }
 
@@ -304,7 +323,7 @@ void TGraphForm::ArrangeControls() {
     GraphImage->setGeometry(0, 0, imagesAttached_ ? w : GraphImage->width(), priceHeight);
     OscilPanel->setGeometry(0, priceHeight, w, std::max(0, oscAreaHeight_));
     OscilPanel->setVisible(oscAreaHeight_ > 0);
-    TrendIndexPanel->setGeometry(0, std::max(0, priceHeight - 24), 260, 24);
+    TrendIndexPanel->move(0, std::max(0, priceHeight - TrendIndexPanel->height()));
     RezefGroupBox3->setGeometry(std::max(0, GraphImage->width() - 150), 20, 140, 44);
 
     BottomStrip->setVisible(stripShown);

@@ -21,6 +21,7 @@
 //
 // GUI thread only.
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -37,6 +38,7 @@
 #include "database/strategy_chart.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/tcolor.h"
+#include "platform/ui/background_task.h"
 
 class QAction;
 class QCheckBox;
@@ -45,6 +47,7 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMdiArea;
 class QMenu;
 class QPlainTextEdit;
 class QScrollArea;
@@ -55,6 +58,7 @@ class QToolButton;
 namespace kvt {
 
 struct BuySellMark;
+enum class ReloadOutcome;
 class Canvas;
 class ChartImageView;
 class TStockGraph;
@@ -143,55 +147,88 @@ public:
     void ConfUpDownClick(int Step);
     void Pu_MakeDefaultINIClick();
 
-    // ---- Entry points of later parts of the window (graph_form_forward.cpp) ----
-    // Each does nothing yet.
+    // ---- Periodic and real-time refresh, news markers (graph_form_refresh.cpp) ----
+    // Fetches today's intraday or snapshot file on a worker; its completion rebuilds
+    // the chart when the watched file changed.
     void Load_IndayFile();
+    // Merges the day's quote into the last bar of a daily chart and repaints.
     void Update_LastBar();
     void UpdateGraphTimerTimer();
     void Rt2009TimerTimer();
+    // The stamp check of the watched file: rebuilds an intraday chart whose file changed.
+    void Check_DataFile_Stamp();
     void DataNews_Show();
-    void Check_InnerAlerts();
-    void ExportXlsButClick();
-    void SupResLvls(int Mode);
-    void SuperVelcartaEvents();
-    void CandleSticks_Search();
-    void Show_VelcartaTrend(const std::string& DateText);
-    void FormResize();
-    void ResizingTimerTimer();
-    void Draw_The_Cursor(int Full, int X, int Y);
-    void FibCalcButClick();
-    // The Fibonacci panel's captions and values for FibPanelMode; closing it.
-    void LeftTopPanel_Init();
-    void FibCloseButClick();
     // The date of the news item nearest to the whole day of Date (within the news
     // file's rules), 0 when none.
     TDateTime DataNews_Exists(TDateTime Date);
-    // The line popup's price alerts from the selected line, and its portfolio entry.
+    void PU_Inday_CancelLastVolumeClick();
+    // The fetch of today's intraday file (one at a time; dropped with the window).
+    BackgroundTask IndayFetchTask;
+    QLabel* RtTimeLabel = nullptr;
+    // The news markers the last drawing pass drew.
+    int NewsMarkerCount = 0;
+
+    // ---- In-chart alerts (graph_form_alerts.cpp) ----
+    void BuildAlertsBox();
+    void Check_InnerAlerts();
+    void AlertsBox_ButClick();
+    void AlertsBoxClose_ButClick();
+    void AlertsBox_InitClick();
+    void PU_AlertsBoxClick();
+    void AlertsDrawLineButClick();
+    void AlertsGoToWebClick();
+    void PU_AlertsWebClick();
     void PUL_AlertUpClick();
     void PUL_AlertDownClick();
-    void PUL_EnterPortfolioClick();
+    // Shows the stored definition in the box's edits and lists.
+    void FillAlertsBox();
+    // A price alert from the line the popup was opened on (up: price 1 above).
+    void AlertFromLine(bool up);
+    QGroupBox* AlertsBox = nullptr;
+    QLineEdit* AlertsEdit_PriceLvl1 = nullptr;
+    QLineEdit* AlertsEdit_PriceLvl2 = nullptr;
+    QLineEdit* AlertsEdit_ChgLvl = nullptr;
+    QLineEdit* AlertsEdit_VolLvl = nullptr;
+    QLineEdit* AlertsEdit_RsiLvl = nullptr;
+    QLineEdit* AlertsEdit_StocLvl = nullptr;
+    QLineEdit* AlertsEdit_CCILvl = nullptr;
+    QComboBox* AlertsCombo_Price1 = nullptr;
+    QComboBox* AlertsCombo_Chg = nullptr;
+    QComboBox* AlertsCombo_Vol = nullptr;
+    QComboBox* AlertsCombo_Rsi = nullptr;
+    QComboBox* AlertsCombo_Stoc = nullptr;
+    QComboBox* AlertsCombo_Bol = nullptr;
+    QComboBox* AlertsCombo_Ma = nullptr;
+    QComboBox* AlertsCombo_2Ma = nullptr;
+    QComboBox* AlertsCombo_CCI = nullptr;
+    QComboBox* AlertsCombo_Force = nullptr;
+    QComboBox* AlertsCombo_Rezef = nullptr;
+    QComboBox* AlertsCombo_VWap = nullptr;
+    QComboBox* AlertsCombo_Macd = nullptr;
+    QComboBox* AlertsCombo_Time = nullptr;
+    QLineEdit* AlertsEdit_RsiP = nullptr;
+    QLineEdit* AlertsEdit_StocP = nullptr;
+    QLineEdit* AlertsEdit_BolP = nullptr;
+    QLineEdit* AlertsEdit_MaP = nullptr;
+    QLineEdit* AlertsEdit_Ma1P = nullptr;
+    QLineEdit* AlertsEdit_Ma2P = nullptr;
+    QLineEdit* AlertsEdit_CCIP = nullptr;
+    QLineEdit* AlertsEdit_ForceP = nullptr;
+    QLineEdit* AlertsEdit_MacdP = nullptr;
+    QPlainTextEdit* AlertsMemo1 = nullptr;
+    TTransparentButton* popUpAlerts = nullptr;
+    QAction* PU_AlertsBox = nullptr;
+    QAction* PU_AlertsWeb = nullptr;
+
+    // ---- Entry points of later parts of the window (graph_form_forward.cpp) ----
+    // The technical stock report does nothing yet.
+    void Show_Stock_Report();
+
     void Apply_Scanner_Presets();
     void Apply_Parameter_Defaults();
-    // Picture, clipboard, export and print; watch list and portfolio; the drawing
-    // tools in progress; the technical stock report; the stored tools drawn again (as the drawing pass draws them);
-    // the overlay toggles; the window's layout; the computed support and resistance
-    // levels removed from the tool file; a buy or sell mark appended to it.
-    void Pu_SaveGifClick();
-    void Pu_SaveClipboardClick();
-    void Pu_ExportClick();
-    void Pu_PrintClick();
-    void Pu_AddToWListClick();
-    void Pu_AddToPortClick();
-    void Show_Stock_Report();
     void Redraw_Stored_Tools();
     // What the stored-tools painter needs of this window's current state.
     StoredToolsRequest MakeStoredToolsRequest();
-    void RezefButClick();
-    void PU_JCSClick();
-    void PU_DarvasClick();
-    void PU_TrendClick();
-    void Resizing_Graph();
-    void Delete_Computed_Levels();
     void Append_BuySell_Mark(const BuySellMark& Mark);
     // Services of the price database and the chart engine that the window shows:
     // the fund's exposure code, the other listing of a dual-listed security, the
@@ -200,6 +237,180 @@ public:
     std::string Fund_Short_Code();
     std::int32_t Arbitrage_Partner();
     void Compute_Trend_Power();
+
+    // ---- View menus (graph_form_view.cpp; the range controls in graph_form_range.cpp) ----
+    // The eleven time-frame items (index into TimeFrameItems()).
+    void TimeFrameClick(std::size_t Item);
+    void PU_DayClick() { TimeFrameClick(0); }
+    void PU_WeekClick() { TimeFrameClick(1); }
+    void PU_2WeeksClick() { TimeFrameClick(2); }
+    void PU_MonthClick() { TimeFrameClick(3); }
+    void PU_3MonthsClick() { TimeFrameClick(4); }
+    void PU_6MonthsClick() { TimeFrameClick(5); }
+    void PU_YearClick() { TimeFrameClick(6); }
+    void PU_2YearsClick() { TimeFrameClick(7); }
+    void PU_3YearsClick() { TimeFrameClick(8); }
+    void PU_5YearsClick() { TimeFrameClick(9); }
+    void PU_10YearsClick() { TimeFrameClick(10); }
+    void Pu_MaxTimeClick();
+    void PU_BarsClick();
+    void PU_LineClick();
+    void PU_CandlesClick();
+    void PU_Candles4Click();
+    void PU_RegScaleClick();
+    void PU_PercScaleClick();
+    void PU_LogScaleClick();
+    // Run after the item's check flipped.
+    void PU_VolsClick();
+    void PU_GridsClick();
+    void Pu_AutoExportClick();
+    // The interval change to a daily period ("DAYS" ... "YEARS").
+    void ChangeInterval(const std::string& Period);
+    void PU_DailyClick() { ChangeInterval("DAYS"); }
+    void PU_WeeklyClick() { ChangeInterval("WEEKS"); }
+    void PU_MonthlyClick() { ChangeInterval("MONTHS"); }
+    void PU_QuaterlyClick() { ChangeInterval("QUATERS"); }
+    void PU_YearlyClick() { ChangeInterval("YEARS"); }
+    void Change_Minutes(int Minutes);
+    // One of the nine minute items: Change_Minutes, then the item checked in both menus.
+    void PU_MinutesClick(int Minutes);
+    void IndayButClick();
+    void DWMButClick();
+    void LBCButClick();
+    void FromDatePickerLeftButClick();
+    void FromDatePickerRightButClick();
+    void UntilDatePickerLeftButClick();
+    void UntilDatePickerRightButClick();
+    void FromDatePickerCloseUp();
+    void UntilDatePickerCloseUp();
+    // The "+" and "-" keys of the scroll bars.
+    void FromDateScrollBarKeyPress(char Key);
+    void UntilDateScrollBarKeyPress(char Key);
+    void SuperKvtButClick();
+    // Downloads the history file again behind the waiting box; the chart is rebuilt
+    // when the file changed.
+    void PU_LoadAgainClick();
+    // The download of PU_LoadAgainClick (its completion runs from the event loop).
+    BackgroundTask ReloadTask;
+
+    // ---- Export, picture and print (graph_form_export.cpp) ----
+    void Pu_SaveGifClick();
+    void Pu_SaveClipboardClick();
+    void Pu_ExportClick();
+    void Pu_PrintClick();
+    void ExportXlsButClick();
+    // The chart repainted with the site stamp and composed into one picture
+    // (framed for files and the clipboard).
+    QImage StampedChartPicture(bool Framed);
+
+    // ---- Erasures (graph_form_erasures.cpp) ----
+    void PU_DelToolsClick();
+    void PU_DelGanClick();
+    void PU_DelFibDaysClick();
+    void PU_DelFiboClick();
+    void PU_DelCyclesClick();
+    void PU_DelPercClick();
+    void PU_DelLevelsLVLClick();
+    void PU_DelLevelsClick();
+    void PU_DelVerticalsClick();
+    void PU_DelLinesClick();
+    void Pu_DelAllClick();
+    // The computed support and resistance levels removed from the tool file.
+    void Delete_Computed_Levels();
+
+    // ---- Overlay and signal menus (graph_form_overlays.cpp) ----
+    void PU_LVLSClick();
+    void SupResLvls(int Mode);
+    void PU_JCSClick();
+    void PU_RezefClick();
+    void RezefButClick();
+    void PU_TrendClick();
+    void SignalsMenu_BuyClick();
+    void SignalsMenu_SellClick();
+    void SignalsMenu_BuyCloseClick();
+    void SignalsMenu_SellCloseClick();
+    void SignalsMenu_MinMaxAreasClick();
+    void SignalsButClick();
+    void PU_DarvasClick();
+    void PU_NewsClick();
+    void PU_DivSplitClick();
+    void PU_ShowDivSplitClick();
+    void PU_BetaClick();
+    void Pu_ArmsClick();
+    void Sell4ButClick();
+    void Ma1CBClick();
+    void MA1PlusClick();
+    void MA1MinusClick();
+    void ToolsComboBoxChange();
+    void ToolsPlusButClick();
+    void ToolsMinusButClick();
+    void CandleSticks_Search();
+    void SuperVelcartaEvents();
+
+    // ---- Fibonacci calculator and axes panel (graph_form_fib_panel.cpp) ----
+    // The panel's captions and values for FibPanelMode.
+    void LeftTopPanel_Init();
+    void PU_FibPanelClick();
+    void PU_ChangePanelClick();
+    void FibCalcButClick();
+    void FibCloseButClick();
+    void FibPanelMoveRightButClick();
+    void FibPanelMovelLeftButClick();
+    bool FiboGridCanEditCell(int ARow, int ACol) const;
+    // True for the cells edited with the pick list ("ללא", "בסיסי", "מורחב").
+    bool FiboGridPickListCell(int ARow, int ACol) const;
+    // The Enter key (13) in the grid.
+    void FiboGridKeyPress(int Key);
+    void FiboGridCellsChanged(int ACol, int ARow);
+
+    // ---- Risk/reward calculator (graph_form_risk_reward.cpp) ----
+    void RR_ButClick();
+    void RR_Close_ButClick();
+    void RR_Long_ButClick();
+    void RR_Short_ButClick();
+    void RR_Stop_ButClick();
+    void RR_Target_ButClick();
+    void RR_Calc1_ButClick();
+    void RR_Calc2_ButClick();
+    void RR_DrawLinesClick();
+
+    // ---- Trend-strength and pivot panel (graph_form_trend_panel.cpp) ----
+    // Fills the panel with a score and its pivot levels (P, R1, R2, S1, S2).
+    void Show_VelcartaTrend(const std::string& DateText, double Score, const std::array<double, 5>& Pivots);
+    // The same with the trend power and pivots the build computed last.
+    void Show_VelcartaTrend(const std::string& DateText) { Show_VelcartaTrend(DateText, TrendPower, PivotLevels); }
+    void PU_VelcartaTrendClick();
+    void KvtIndexButClick();
+    void VelcartaTrendImageClick();
+    void VelcartaTrendHelpImageClick();
+    void PivotDrawDelButClick();
+
+    // ---- Lists, web links, neighbouring windows (graph_form_lists.cpp) ----
+    void Pu_AddToWListClick();
+    void Pu_AddToAlertsClick();
+    void Pu_AddToPortClick();
+    void PUL_EnterPortfolioClick();
+    void Pu_ReportClick();
+    void PU_PfClick();
+    void EtfLabelDblClick();
+    void Arbi_LabelDblClick();
+    void Pu_FundHoldingsClick();
+    void FundLabelClick() { Pu_FundHoldingsClick(); }
+    void popUpButClick();
+    void FormMouseMove();
+    // One of the web-link items (its component name, see chart_links.h).
+    void WebLinkClick(const std::string& Item);
+
+    // ---- Layout, detached window and day cursor (graph_form_layout.cpp) ----
+    void FormResize();
+    void ResizingTimerTimer();
+    void Resizing_Graph();
+    void Pu_ChartOutClick();
+    // The clean picture with the stored tools and overlays (Full), and the cursor mark.
+    void Draw_The_Cursor(int Full, int X, int Y);
+    void CursorButClick();
+    // UpDown1's buttons: 1 next (one bar right), -1 previous.
+    void UpDown1Click(int Step);
 
     // ---- Mouse tools (graph_form_mouse.cpp) ----
     // The handlers of the price image (GraphImage) and the oscillator image
@@ -326,11 +537,10 @@ public:
     std::uint8_t FirstSizing = 1;  // the oscillator image waits for its first sizing
     std::uint8_t CsvExport = 0;
     double CurrentSequenceValue = 0;
+    int CurrentSequenceResult = 0;  // 1 rising, else falling (the sequence box's colour)
     std::array<std::uint8_t, 2> SequenceBytes{};
     std::array<double, 3> FibGridPrices{};
     std::uint8_t FibCalcRefresh = 0;
-    char FibPanelMode = 0;            // 'F' Fibonacci calculator, 'C' axes and data editor
-    std::uint8_t RiskRewardSide = 1;  // 1 long, 2 short
     TColor FibToolColor = 0;
     std::string FibToolText;
     std::string FibToolTag;
@@ -361,12 +571,45 @@ public:
     QWidget* Panel_Tools = nullptr;
     QWidget* Panel_Buttons = nullptr;
     QWidget* InfoPanel = nullptr;
+    // The trend-strength and pivot panel.
     QWidget* TrendIndexPanel = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
     QLabel* VelcartaTrendUpLabel = nullptr;
+    QLabel* VelcartaTrendDateLabel = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Pivot_Label = nullptr;
+    QLabel* PivotR1_Label = nullptr;
+    QLabel* PivotR2_Label = nullptr;
+    QLabel* PivotS1_Label = nullptr;
+    QLabel* PivotS2_Label = nullptr;
+    TTransparentButton* PivotDrawDelBut = nullptr;
+    TTransparentButton* VelcartaTrendImage = nullptr;
+    TTransparentButton* VelcartaTrendHelpImage = nullptr;
     QGroupBox* RezefGroupBox3 = nullptr;
     QLabel* CurrentRezefValue_Label = nullptr;
-    QWidget* FibonacciPanel = nullptr;
+    // The Fibonacci calculator and axes panel.
+    QGroupBox* FibonacciPanel = nullptr;
     QTableWidget* FiboGrid = nullptr;
+    TTransparentButton* FibCalcBut = nullptr;
+    TTransparentButton* FibCloseBut = nullptr;
+    TTransparentButton* FibPanelMoveRightBut = nullptr;
+    TTransparentButton* FibPanelMovelLeftBut = nullptr;
+    // The risk/reward calculator.
+    QGroupBox* RiskRewardPanel = nullptr;
+    QLineEdit* RR_Enter_Edit = nullptr;
+    QLineEdit* RR_Stop_Edit = nullptr;
+    QLineEdit* RR_Target_Edit = nullptr;
+    QLineEdit* RR_StopP_Edit = nullptr;
+    QLineEdit* RR_TargetP_Edit = nullptr;
+    QLabel* RR_Ratio_Label = nullptr;
+    TTransparentButton* RR_Long_But = nullptr;
+    TTransparentButton* RR_Short_But = nullptr;
+    TTransparentButton* RR_Stop_But = nullptr;
+    TTransparentButton* RR_Target_But = nullptr;
+    TTransparentButton* RR_Calc1_But = nullptr;
+    TTransparentButton* RR_Calc2_But = nullptr;
+    TTransparentButton* RR_DrawLines = nullptr;
+    TTransparentButton* RR_Close_But = nullptr;
     // The text-box editor of the line popup.
     QWidget* TextPanel = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
@@ -411,6 +654,18 @@ public:
 
     // ---- Buttons and edits ----
     TTransparentButton* DWMBut = nullptr;
+    TTransparentButton* IndayBut = nullptr;
+    TTransparentButton* FromDatePickerLeftBut = nullptr;
+    TTransparentButton* FromDatePickerRightBut = nullptr;
+    TTransparentButton* UntilDatePickerLeftBut = nullptr;
+    TTransparentButton* UntilDatePickerRightBut = nullptr;
+    TTransparentButton* CopyBut = nullptr;
+    TTransparentButton* ExportXlsBut = nullptr;
+    TTransparentButton* RR_But = nullptr;
+    TTransparentButton* StockTestBut = nullptr;
+    TTransparentButton* popUpBut = nullptr;
+    TTransparentButton* Sell4But = nullptr;
+    QComboBox* ToolsComboBox = nullptr;
     TTransparentButton* LBCBut = nullptr;
     TTransparentButton* CursorBut = nullptr;
     QWidget* UpDown1 = nullptr;
@@ -461,6 +716,9 @@ public:
     QAction* PU_6Months = nullptr;
     QAction* PU_Year = nullptr;
     QAction* PU_2Years = nullptr;
+    QAction* PU_3Years = nullptr;
+    QAction* PU_5Years = nullptr;
+    QAction* PU_10Years = nullptr;
     QAction* PU_MaxTime = nullptr;
     QAction* PU_Bars = nullptr;
     QAction* PU_Line = nullptr;
@@ -505,6 +763,8 @@ public:
     QAction* PU_DelArrows = nullptr;
     QAction* PU_DelFibFan = nullptr;
     QAction* PU_DelFibDays = nullptr;
+    QAction* PU_DelCycles = nullptr;
+    QAction* PU_DelVerticals = nullptr;
     QAction* PU_Vols = nullptr;
     QAction* PU_Grids = nullptr;
     QAction* Pu_AutoExport = nullptr;
@@ -514,6 +774,7 @@ public:
     QAction* Pu_SaveClipboard = nullptr;
     QAction* Pu_Export = nullptr;
     QAction* Pu_Print = nullptr;
+    QAction* Pu_LoadAgain = nullptr;
     QAction* PU_DivSplit = nullptr;
     QAction* PU_ShowDivSplit = nullptr;
     QAction* Pu_MakeDefaultINI = nullptr;
@@ -533,6 +794,10 @@ public:
     QAction* Pu_FundGeneral = nullptr;
     QAction* Pu_FundHoldings = nullptr;
     QAction* Pu_Brenvik = nullptr;
+    QAction* Pu_StockTest = nullptr;
+    QAction* Pu_Stat = nullptr;
+    QAction* Pu_BrenvikNews = nullptr;
+    QAction* Pu_Recom = nullptr;
     QAction* PU_VelcartaTrend = nullptr;
     QAction* PU_Beta = nullptr;
     QAction* PU_News = nullptr;
@@ -541,12 +806,14 @@ public:
     QAction* PU_ChangePanel = nullptr;
     QAction* Pu_AddToWList = nullptr;
     QAction* Pu_AddToPort = nullptr;
+    QAction* Pu_AddToAlerts = nullptr;
     QAction* Pu_Report = nullptr;
     QAction* PU_JCS = nullptr;
     QAction* PU_LVLS = nullptr;
     QAction* PU_Rezef = nullptr;
     QAction* PU_Trend = nullptr;
     QAction* PU_Darvas = nullptr;
+    QAction* PU_Sell4 = nullptr;
     QAction* Pu_ChartOut = nullptr;
     QAction* SignalsMenu_Jcs = nullptr;
     QAction* SignalsMenu_Rezef = nullptr;
@@ -600,10 +867,48 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The keys of the date scroll bars, Enter in the date pickers, clicks into the
+    // risk/reward edits.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A detached chart window becomes the active chart when it is activated.
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildControls();
     void BuildMenus();
+    // The Fibonacci, risk/reward and trend panels (graph_form_panels.cpp).
+    void BuildSidePanels();
+    // Connects the items and controls of the menus and panels of this window's
+    // later parts (graph_form_panels.cpp).
+    void ConnectMenuCommands();
+    // The overlays whose switches are on, over the price image (candle patterns
+    // only withCandles): as the drawing pass draws them and as every redraw of
+    // the stored tools draws them again.
+    void DrawChartOverlays(Canvas& Price, bool WithCandles);
+    // The candle patterns of the visible bars on the canvas.
+    void DrawCandleMarks(Canvas& Price);
+    // The day cursor's mark and the status bar of its bar.
+    void DrawCursorMark(Canvas& Price, int X, int Y);
+    // The interval change from an intraday chart once its daily data is there.
+    void FinishIntervalChange(const std::string& Period);
+    // The reload's completion: messages and, when the file changed (or always), the rebuild.
+    void FinishReload(ReloadOutcome Outcome, bool RebuildAlways, const std::string& Period);
+    void StartReload(bool RebuildAlways, const std::string& Period);
+    // The axes and data editor's update (FibCalcButClick in mode "C").
+    void UpdateAxesAndData();
+    // Writes a text into column 0 of a row of the Fibonacci grid without raising its change event.
+    void SetFibCell(int Row, const std::string& Text);
+    std::string FibCell(int Row) const;
+    // Rewrites the panel's retracement with its tag and target base and repaints.
+    void RewritePanelRetracement();
+    // The calculator's figures in the grid; Rewrite: a target base typed apart from
+    // the end is written into the retracement and the chart repainted (never from
+    // the drawing pass, which has just drawn the stored retracement and holds the
+    // picture's painter).
+    void CalculateFibPanel(bool Rewrite);
+    // Asks the levels and fills WatchListEntry for an add command; false when cancelled.
+    void AddToListThroughDialog(std::uint8_t Status);
+    void AddToPortfolio(double DefaultPrice, bool AskFirst);
     // Connects the items and controls whose handlers are in graph_form_commands.cpp.
     void ConnectCommandControls();
     // Performs one relayed command (the window is not building).
@@ -711,6 +1016,14 @@ private:
     int oscAreaHeight_ = 0;  // the oscillator panel's height, 0 when hidden
     int laidOutWidth_ = 0;
     int laidOutHeight_ = 0;
+    // Ticks of ResizingTimer since the last size change.
+    int resizingTicks_ = 0;
+    // The relayout changes the window's size itself: those resize events start nothing.
+    bool resizingByProgram_ = false;
+    // The Fibonacci grid is being filled by the program: its change events do nothing.
+    bool fibGridFilling_ = false;
+    // The main window's area a detached chart window goes back to.
+    QPointer<QMdiArea> homeArea_;
 };
 
 // The bar lengths of the nine minute items.

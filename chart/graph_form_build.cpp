@@ -301,7 +301,8 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
     const std::string symbol = Security.Symbol.str();
     WriteGraphLog("Create Bitmap - 0" + symbol);
     if (PriceImage().size() != GraphImage->size()) GraphImage->NewPicture(GraphImage->width(), GraphImage->height());
-    CleanImage = QImage(PriceImage().size(), QImage::Format_RGB32);
+    if (CleanImage.size() != PriceImage().size() || CleanImage.format() != PriceImage().format())
+        CleanImage = QImage(PriceImage().size(), PriceImage().format());
     CleanImageCreated = 1;
     WriteGraphLog("Create Bitmap Finished - 0" + symbol);
 
@@ -413,7 +414,7 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
     g.SetCursorDate(CursorDate);
 
     if (IsIntraday) {
-        CleanImage = PriceImage().copy();
+        CopyPixels(PriceImage(), CleanImage);
         Swallow([&] { DrawTechToolsAndGraph(); });
     }
 
@@ -421,6 +422,9 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
     MoveCounter = 0;
     Prepare_To_WL();
 
+    // The merge below starts the day over.
+    LastDayVolume = 0;
+    RtQuoteRequested = 0;
     DataFileName = RefreshDataFileName(Security, CurrentDateTime.load());
     DataFileStamp = DataFileName.empty() ? 0 : GetFileStamp(DataFileName);
     WriteGraphLog("Finish - 6" + symbol);

@@ -227,8 +227,6 @@ void TGraphForm::DrawTechToolsAndGraph() {
                LineColors[4], d + 20);
     }
 
-    if (CursorOn) Failures.Run("Draw_The_Cursor", [&] { Draw_The_Cursor(0, -1, -1); });
-
     // ---- oscillator panes ----
     if (ci.Rsi) {
         const double v =
@@ -397,30 +395,18 @@ void TGraphForm::DrawTechToolsAndGraph() {
     OsciMax = oscScale.High;
 
     // ---- patterns, sequences, boxes and signals ----
-    if (ci.JCS) Failures.Run("CandleSticks_Search", [&] { CandleSticks_Search(); });
+    DrawChartOverlays(price, true);
     if (ci.REZEF || ci.TREND) {
-        const SequenceState s =
-            Failures.Run("DrawSequences", [&] { return DrawSequences(g, price, ci.REZEF, ci.TREND); });
-        CurrentSequenceValue = s.Level;
-        SequenceBytes = {s.Code, s.Strength};
-        const bool rising = s.Result == 1;
+        const bool rising = CurrentSequenceResult == 1;
         CurrentRezefValue_Label->setStyleSheet(rising ? "color: green" : "color: red");
         RezefGroupBox3->setTitle(rising ? QStringLiteral("רצף עולה") : QStringLiteral("רצף יורד"));
         CurrentRezefValue_Label->setText(QString::fromStdString(num(CurrentSequenceValue)));
         RezefGroupBox3->show();
     } else {
-        SequenceBytes[1] = 0;
         RezefGroupBox3->hide();
     }
-    if (ci.DARVAS)
-        Failures.Run("DrawDarvasBoxes", [&] { DrawDarvasBoxes(g, price, ci.DarvasPercentage, ci.DarvasCandles); });
-    if (ci.MINMAXAREAS) Failures.Run("DrawMinMaxAreas", [&] { DrawMinMaxAreas(g, price, 5); });
-    if (ci.BUYSIGNALS) Failures.Run("DrawBuySignals", [&] { DrawBuySignals(g, price, 1, 1, 247, 'D'); });
-    if (ci.BUYSIGNALSCLOSE) Failures.Run("DrawSellSignals", [&] { DrawSellSignals(g, price, 0, 0, 241, 'D'); });
-    if (ci.SELLSIGNALS) Failures.Run("DrawSellSignals", [&] { DrawSellSignals(g, price, 1, 1, 238, 'U'); });
-    if (ci.SELLSIGNALSCLOSE) Failures.Run("DrawBuySignals", [&] { DrawBuySignals(g, price, 0, 0, 241, 'U'); });
 
-    CleanImage = PriceImage().copy();
+    CopyPixels(PriceImage(), CleanImage);
     CleanImageCreated = 1;
 
     // ---- stored drawing tools ----
@@ -429,6 +415,9 @@ void TGraphForm::DrawTechToolsAndGraph() {
     FibGridPrices = Failures.Run("DrawStoredTools", [&] { return DrawStoredTools(g, price, osc, tools); });
 
     if (NewsShown) Failures.Run("DataNews_Show", [&] { DataNews_Show(); });
+    // The cursor's mark is drawn after the clean copy is taken, so that moving the
+    // cursor leaves no mark behind.
+    if (CursorOn) Failures.Run("Draw_The_Cursor", [&] { DrawCursorMark(price, -1, -1); });
 
     PerformanceLabel->setText(QString::fromStdString(F("%f", g.VisibleChangePercent()) + "%"));
     Init_Current_Params();
@@ -455,7 +444,7 @@ void TGraphForm::DrawTechToolsAndGraph() {
         if (FibGridPrices[2] != 0) cell(10, F("%f", FibGridPrices[2]));
         cell(3, "");
         cell(9, "");
-        FibCalcButClick();
+        CalculateFibPanel(false);
     }
     if (!CursorOn) Show_VelcartaTrend(g.DateObject(g.LastVisible()).GetDisplayText(IsIntraday == 1));
 
@@ -533,8 +522,8 @@ void TGraphForm::ReDrawGraph() {
     const bool symbolName = Security.Group == 3 || Security.Group == 9;
     Name_Label->setText(QString::fromStdString(symbolName ? Security.Symbol.str() : Security.Name.str()));
 
-    CleanImage = PriceImage().copy();
-    CleanImageCreated = 1;
+    // The drawing pass takes the clean copy itself, once its indicators and overlays
+    // are on the picture.
     DrawTechToolsAndGraph();
 
     if (ChartFromScanner) SuperVelcartaEvents();

@@ -4,10 +4,14 @@
 // hooks when it is created; an unset hook does nothing (or answers the stated
 // default), so charts also work in tests and in tools without a main window.
 // GUI thread only.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+class QWidget;
+
+#include "chart/history_reload.h"
 #include "chart/tech_tools_params.h"
 #include "database/master_table.h"
 #include "platform/sys/date_time.h"
@@ -89,6 +93,53 @@ struct GraphFormHooks {
     std::function<void(TDateTime)> SelectRealTimeNews;
     // The technical-tools palette's display step for the values of the active chart.
     std::function<void(const TechToolsPaletteView&)> ShowTechPaletteValues;
+    // The palette's status update reaches the active chart: the show handler of the
+    // first child window whose hint is ActiveChartId runs (it pulls the block).
+    std::function<void()> ShowActiveChart;
+    // The palette was closed: the main window releases its technical-tools button and
+    // unchecks its view item.
+    std::function<void()> TechPaletteClosed;
+    // The main window's alert sound (a chart's alert fired).
+    std::function<void()> StartAlertSound;
+
+    // ---- the menus' reach into the main window ----
+    // The main window's download of a zipped server file into a folder (the reload
+    // of a history file); runs off the GUI thread.
+    ZippedServerFetch DownloadZippedServerFile;
+    // The waiting box: shown with a text while a download runs, closed after it.
+    std::function<void(const std::string&)> ShowWaitingBox;
+    std::function<void()> CloseWaitingBox;
+    // The open-chart hub (security number, intraday minutes, Point & Figure flag).
+    std::function<void(std::int32_t, std::int32_t, std::uint8_t)> OpenChart;
+    // The open-URL hub.
+    std::function<void(const std::string&)> OpenInBrowser;
+    // Rebuilds the left panel's list after an add while the panel shows.
+    std::function<void()> RefreshBrowseList;
+    // Opens a Point & Figure window owned by the chart window for the security (set
+    // by the Point & Figure window's part; unset, the item does nothing).
+    std::function<void(QWidget* owner, const SecurityRecord&)> OpenPointAndFigure;
+    // Lists the holdings of a fund in the portfolio window (set by the portfolio
+    // window's part; unset, the items do nothing).
+    std::function<void(std::int32_t fundNumber)> ShowFundHoldings;
+    // Puts the real-time window in news mode for the security and requests its news
+    // (set by the real-time window's part; unset, only the switch changes).
+    std::function<void(const SecurityRecord&)> RequestRealTimeNews;
+
+    // ---- the real-time window's state and requests (set by the real-time window's
+    // part; unset, they answer false / 0 and do nothing) ----
+    std::function<bool()> RealTimeShown;
+    // 1 the quote page, 2 the news page.
+    std::function<int()> RealTimePage;
+    // The news date chosen in the real-time window (a day number, 0 none).
+    std::function<TDateTime()> RealTimeSelectedNewsDate;
+    // Puts the real-time window on its quote page and asks it for a fresh quote.
+    std::function<void()> RequestRealTimeQuote;
+    // The main window's download of a server file (zipped, into a folder; from the
+    // database area or the user area); runs off the GUI thread. Unset, nothing is
+    // fetched.
+    std::function<bool(const std::string& name, const std::string& folder, bool fromDatabaseArea,
+                       const std::atomic<bool>* cancel)>
+        DownloadServerFile;
 };
 
 inline GraphFormHooks ChartHooks;

@@ -3,6 +3,7 @@
 // text-box editor), the chart popup's annotation erasures, its automatic-extension
 // switch and the oscillator-scrolling button.
 #include <QAction>
+#include <QGroupBox>
 #include <QFrame>
 #include <QLabel>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <cstring>
 
 #include "chart/chart_image_view.h"
+#include "chart/chart_window_state.h"
 #include "chart/graph_form.h"
 #include "database/color_themes.h"
 #include "database/settings_record.h"
@@ -255,7 +257,7 @@ bool TGraphForm::TakeSelectedTool() {
     ChartToolRecord removed{};
     if (!RemoveToolAt(Hit.Index, Security, period, slot, removed)) return false;
     SelectedTool = removed;
-    if (CleanImageCreated && CleanImage.size() == PriceImage().size()) PriceImage() = CleanImage.copy();
+    if (CleanImageCreated && CleanImage.size() == PriceImage().size()) CopyPixels(CleanImage, PriceImage());
     // The pixels kept under a preview belong to the picture replaced here.
     PriceSaved.NoRestore = 1;
     OscSaved.NoRestore = 1;

@@ -4,6 +4,7 @@
 // Selecting and moving stored tools is in graph_form_moving.cpp, the previews'
 // primitives and the read-outs in graph_form_preview.cpp.
 #include <QAction>
+#include <QGroupBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -13,6 +14,7 @@
 #include <cmath>
 
 #include "chart/chart_image_view.h"
+#include "chart/chart_window_state.h"
 #include "chart/graph_form.h"
 #include "chart/graph_form_hooks.h"
 #include "database/color_themes.h"
@@ -168,33 +170,20 @@ bool TGraphForm::RefreshStep() const {
 
 void TGraphForm::RedrawStoredTools() {
     if (!Graph) return;
-    if (CleanImageCreated && CleanImage.size() == PriceImage().size()) PriceImage() = CleanImage.copy();
+    if (CleanImageCreated && CleanImage.size() == PriceImage().size()) CopyPixels(CleanImage, PriceImage());
     Redraw_Stored_Tools();
     OsciImage->update();
 }
 
 void TGraphForm::RefreshOverlays(bool withCandles) {
     if (!Graph) return;
-    TStockGraph& g = *Graph;
-    const ChartIndicatorSet& ci = ChartIndicators;
-    if (withCandles && ci.JCS) Failures.Run("CandleSticks_Search", [&] { CandleSticks_Search(); });
     {
         Canvas price(PriceImage());
-        if (ci.REZEF || ci.TREND) {
-            const SequenceState s =
-                Failures.Run("DrawSequences", [&] { return DrawSequences(g, price, ci.REZEF, ci.TREND); });
-            CurrentSequenceValue = s.Level;
-        }
-        if (ci.DARVAS)
-            Failures.Run("DrawDarvasBoxes", [&] { DrawDarvasBoxes(g, price, ci.DarvasPercentage, ci.DarvasCandles); });
-        if (ci.MINMAXAREAS) Failures.Run("DrawMinMaxAreas", [&] { DrawMinMaxAreas(g, price, 5); });
-        if (ci.BUYSIGNALS) Failures.Run("DrawBuySignals", [&] { DrawBuySignals(g, price, 1, 1, 247, 'D'); });
-        if (ci.BUYSIGNALSCLOSE) Failures.Run("DrawSellSignals", [&] { DrawSellSignals(g, price, 0, 0, 241, 'D'); });
-        if (ci.SELLSIGNALS) Failures.Run("DrawSellSignals", [&] { DrawSellSignals(g, price, 1, 1, 238, 'U'); });
-        if (ci.SELLSIGNALSCLOSE) Failures.Run("DrawBuySignals", [&] { DrawBuySignals(g, price, 0, 0, 241, 'U'); });
+        DrawChartOverlays(price, withCandles);
     }
     if (NewsShown) Failures.Run("DataNews_Show", [&] { DataNews_Show(); });
-    if (CursorOn) Failures.Run("Draw_The_Cursor", [&] { Draw_The_Cursor(1, 0, 0); });
+    // The mark again; the picture under it is the one just drawn.
+    if (CursorOn) Failures.Run("Draw_The_Cursor", [&] { Draw_The_Cursor(0, -1, -1); });
     GraphImage->update();
 }
 

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "chart/chart_image_view.h"
+#include "chart/chart_window_state.h"
 #include "chart/graph_form.h"
 #include "chart/graph_form_logic.h"
 #include "database/settings_record.h"
@@ -94,7 +95,7 @@ void TGraphForm::PickUpTool(int X, int Y) {
     if (!RemoveToolAt(Hit.Index, Security, period, slot, SelectedTool)) return;
     PickedUp = PickedUpTool{SelectedTool, Security, period, slot};
     const ChartToolRecord& r = SelectedTool;
-    if (CleanImageCreated && CleanImage.size() == PriceImage().size()) PriceImage() = CleanImage.copy();
+    if (CleanImageCreated && CleanImage.size() == PriceImage().size()) CopyPixels(CleanImage, PriceImage());
     LastMouse = {X, Y};
 
     if (LineRecordKind(r.Kind)) {

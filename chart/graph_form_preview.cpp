@@ -125,7 +125,7 @@ void ShadowedOutline(Canvas& c, std::initializer_list<QPoint> points, TColor col
 
 }  // namespace
 
-// ---- the information panel and the Fibonacci panel ----
+// ---- the information panel ----
 
 void TGraphForm::BuildMouseToolPanels() {
     TooltipPanel = new QFrame(GraphImage);
@@ -148,17 +148,6 @@ void TGraphForm::BuildMouseToolPanels() {
     }
     TooltipPanel->resize(150, 140);
     TooltipPanel->hide();
-
-    // The Fibonacci panel holds its grid.
-    FibonacciPanel = new QFrame(this);
-    FibonacciPanel->setObjectName("FibonacciPanel");
-    auto* inside = new QVBoxLayout(FibonacciPanel);
-    inside->setContentsMargins(0, 0, 0, 0);
-    FiboGrid->setParent(FibonacciPanel);
-    inside->addWidget(FiboGrid);
-    FiboGrid->show();
-    FibonacciPanel->setGeometry(0, 0, 220, 260);
-    FibonacciPanel->hide();
 }
 
 // ---- saved pixels ----
@@ -441,7 +430,7 @@ void TGraphForm::Update_StatusBar(int Bar, int X, int Y, TDateTime Date) {
     const TStockGraph& g = *Graph;
     StatusDate = Date;
     const bool trend = CursorOn && PU_VelcartaTrend->isChecked();
-    const BarReadout r = g.GetBarReadout(Bar, Date);
+    const BarReadout r = g.GetBarReadout(Bar, Date, trend ? 1 : 0);
     const bool panel = InfoPopupShown != 0;
     const auto put = [](QLabel* label, const std::string& text) { label->setText(QString::fromStdString(text)); };
 
@@ -481,7 +470,7 @@ void TGraphForm::Update_StatusBar(int Bar, int X, int Y, TDateTime Date) {
     else
         BondLabel->clear();
 
-    if (trend) Show_VelcartaTrend(r.DateText);
+    if (trend) Show_VelcartaTrend(r.DateText, r.TrendPower, r.Pivots);
     const int imageHeight = GraphImage->height();
     TrendIndexPanel->move(TrendIndexPanel->x(), imageHeight - TrendIndexPanel->height() + 25);
 

@@ -1,11 +1,15 @@
-// The visible range of a chart window: the two date scroll bars and the command
-// that shows a number of days up to now.
+// The visible range of a chart window: the two date scroll bars with their keys,
+// the date pickers with their arrows, and the command that shows a number of days
+// up to now.
 #include <QAction>
+#include <QDateEdit>
 #include <QScrollBar>
 #include <cmath>
 
 #include "chart/graph_form.h"
 #include "chart/graph_form_logic.h"
+#include "chart/view_rules.h"
+#include "platform/ui/date_edit.h"
 #include "database/globals.h"
 #include "engine/stock_graph.h"
 
@@ -78,6 +82,145 @@ void TGraphForm::SyncTimePopUp() {
         TP_Minutes[i]->setEnabled(minutes[i]->isEnabled());
         TP_Minutes[i]->setChecked(minutes[i]->isChecked());
     }
+}
+
+// ---- the arrows beside the date pickers ----
+
+namespace {
+
+// Runs a range command under the scroll guard; nothing while another one runs.
+template <class Fn>
+void UnderScrollGuard(std::uint8_t& guard, Fn&& fn) {
+    if (guard) return;
+    guard = 1;
+    fn();
+    guard = 0;
+}
+
+}  // namespace
+
+void TGraphForm::FromDatePickerLeftButClick() {
+    if (!Graph) return;
+    UnderScrollGuard(ScrollGuard, [this] {
+        FromDate = KeepStartBeforeEnd(FromDate - PickerArrowStep(IsIntraday == 1), UntilDate);
+        RangeChanged = 1;
+        ReDrawGraph();
+        UntilDateScrollBar->setValue(Get_UntilDate_Position());
+    });
+    TimeFrameLabel.clear();
+}
+
+void TGraphForm::FromDatePickerRightButClick() {
+    if (!Graph) return;
+    UnderScrollGuard(ScrollGuard, [this] {
+        FromDate = KeepStartBeforeEnd(FromDate + PickerArrowStep(IsIntraday == 1), UntilDate);
+        RangeChanged = 1;
+        ReDrawGraph();
+        UntilDateScrollBar->setValue(Get_UntilDate_Position());
+    });
+    TimeFrameLabel.clear();
+}
+
+void TGraphForm::UntilDatePickerLeftButClick() {
+    if (!Graph) return;
+    UnderScrollGuard(ScrollGuard, [this] {
+        UntilDate = std::min(UntilDate - PickerArrowStep(IsIntraday == 1), Graph->LastBarDate());
+        RangeChanged = 1;
+        ReDrawGraph();
+        FromDateScrollBar->setValue(Get_FromDate_Position());
+    });
+    TimeFrameLabel.clear();
+    HeldEndDate = (IsIntraday == 1 && UntilDate < EndDate) ? 1 : 0;
+}
+
+void TGraphForm::UntilDatePickerRightButClick() {
+    if (!Graph) return;
+    UnderScrollGuard(ScrollGuard, [this] {
+        UntilDate += PickerArrowStep(IsIntraday == 1);
+        RangeChanged = 1;
+        ReDrawGraph();
+        FromDateScrollBar->setValue(Get_FromDate_Position());
+    });
+    TimeFrameLabel.clear();
+    HeldEndDate = (IsIntraday == 1 && UntilDate < EndDate) ? 1 : 0;
+}
+
+// ---- dates typed or picked ----
+
+void TGraphForm::FromDatePickerCloseUp() {
+    if (!Graph || ScrollGuard) return;
+    const TDateTime picked = FromQDate(FromDatePicker->date());
+    if (std::floor(picked) == std::floor(CurrentDateTime.load())) {
+        // Today is no start: the picker shows the start again.
+        FromDatePicker->setDate(ToQDate(FromDate));
+        return;
+    }
+    UnderScrollGuard(ScrollGuard, [&] {
+        FromDate = KeepStartBeforeEnd(picked, UntilDate);
+        RangeChanged = 1;
+        ReDrawGraph();
+        PositionScrollBars();
+    });
+    TimeFrameLabel.clear();
+}
+
+void TGraphForm::UntilDatePickerCloseUp() {
+    if (!Graph || ScrollGuard) return;
+    const TDateTime picked = FromQDate(UntilDatePicker->date());
+    UnderScrollGuard(ScrollGuard, [&] {
+        UntilDate = picked;
+        FromDate = KeepStartBeforeEnd(FromDate, UntilDate);
+        if (!(std::floor(UntilDate) > std::floor(FromDate))) UntilDate = FromDate + 1;
+        if (IsIntraday) {
+            FromDate = std::floor(FromDate);
+            UntilDate = std::floor(UntilDate) + 1439.0 / 1440.0;
+        }
+        RangeChanged = 1;
+        ReDrawGraph();
+        PositionScrollBars();
+    });
+    TimeFrameLabel.clear();
+}
+
+// ---- the scroll bars' keys ----
+
+void TGraphForm::UntilDateScrollBarKeyPress(char Key) {
+    if (!Graph || (Key != '+' && Key != '-')) return;
+    UntilDate = Key == '+' ? Graph->NextEndDate() : Graph->PrevEndDate();
+    RangeChanged = 1;
+    ReDrawGraph();
+    PositionScrollBars();
+}
+
+void TGraphForm::FromDateScrollBarKeyPress(char Key) {
+    if (!Graph || (Key != '+' && Key != '-')) return;
+    const double step = StartScrollStep(IsIntraday == 1, IntradayMinutes);
+    // Three steps must still fit between the two dates.
+    if (3 * step > UntilDate - FromDate) return;
+    if (Key == '+') {
+        FromDate += step;
+        RangeChanged = 1;
+        ReDrawGraph();
+        PositionScrollBars();
+        return;
+    }
+    const bool atStart = IsIntraday ? !(FromDate > FirstDate) : !(std::floor(FromDate) > std::floor(FirstDate));
+    if (atStart) return;
+    // A day without a bar shows the bar after it: the start steps back until a bar
+    // stands at it (at most 32 steps), probed on the visible range before the one
+    // repaint.
+    constexpr double kSameTime = 0.5 / 86400;
+    TDateTime wanted = FromDate - step;
+    for (int i = 1; i < 32; ++i) {
+        Graph->SetVisibleRange(wanted, UntilDate);
+        const TDateTime shown = Graph->FirstVisibleDate();
+        if (IsIntraday ? std::fabs(shown - wanted) < kSameTime : std::floor(shown) == std::floor(wanted)) break;
+        wanted -= step;
+    }
+    FromDate = wanted;
+    RangeChanged = 1;
+    ReDrawGraph();
+    PositionScrollBars();
 }
 
 }  // namespace kvt

@@ -100,7 +100,6 @@ struct MouseToolFields {
 
     // ---- the Fibonacci panel's tool ----
     ChartToolRecord FibPanelTool{};
-    std::string FibNumberFormat = "%f";
 };
 
 }  // namespace kvt

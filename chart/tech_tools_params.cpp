@@ -25,22 +25,6 @@ void SwitchesOff(TechToolsBlock& b, bool keepAcds) {
     if (keepAcds) b.Acds = acds;
 }
 
-// The oscillator whose period the palette's boxed label shows: each one that is on
-// overwrites the text, so the last in order wins; with none on the text stays.
-std::string ToolCaptionFor(const TechToolsBlock& b, const std::string& current) {
-    std::string text = current;
-    if (b.Roc) text = IntToStr(b.RocDays);
-    if (b.Obv) text.clear();
-    if (b.Macd) text.clear();
-    if (b.Dmi) text = IntToStr(b.DmiDays);
-    if (b.Elder) text = IntToStr(b.ElderDays);
-    if (b.Force) text = IntToStr(b.ForceDays);
-    if (b.Psar) text.clear();
-    if (b.Mfi) text = IntToStr(b.MfiDays);
-    if (b.Cci) text = IntToStr(b.CciDays);
-    return text;
-}
-
 void FillView(const TechToolsBlock& b, TechToolsPaletteView& view) {
     view.Shown = b;
     view.MaCaptions = {IntToStr(b.Ma1Days), IntToStr(b.Ma2Days), IntToStr(b.Ma3Days),
@@ -51,7 +35,7 @@ void FillView(const TechToolsBlock& b, TechToolsPaletteView& view) {
     view.RsiLabel = IntToStr(b.RsiDays);
     view.RsiMaLabel = IntToStr(b.RsiMaParam);
     view.StochLabel = IntToStr(b.StocDays);
-    view.ToolCaption = ToolCaptionFor(b, view.ToolCaption);
+    view.ToolCaption = PaletteToolCaption(b, view.ToolCaption, /*loading=*/true);
     view.MacdShortMaEdit = IntToStr(b.MacdShortDays);
     view.MacdLongMaEdit = IntToStr(b.MacdLongDays);
     view.MacdSlMaEdit = IntToStr(b.MacdMaDays);
@@ -65,6 +49,26 @@ void FillView(const TechToolsBlock& b, TechToolsPaletteView& view) {
 }
 
 }  // namespace
+
+std::string PaletteToolCaption(const TechToolsBlock& b, const std::string& current, bool loading) {
+    std::string text = current;
+    if (b.Roc) text = IntToStr(b.RocDays);
+    if (b.Obv) text.clear();
+    if (b.Macd) text.clear();
+    if (b.Dmi) text = IntToStr(b.DmiDays);
+    if (b.Elder) text = IntToStr(b.ElderDays);
+    // Loading a block tests Force before PSAR, the status update PSAR before Force.
+    if (loading) {
+        if (b.Force) text = IntToStr(b.ForceDays);
+        if (b.Psar) text.clear();
+    } else {
+        if (b.Psar) text.clear();
+        if (b.Force) text = IntToStr(b.ForceDays);
+    }
+    if (b.Mfi) text = IntToStr(b.MfiDays);
+    if (b.Cci) text = IntToStr(b.CciDays);
+    return text;
+}
 
 void SetParamsToDefault(TechToolsBlock& b) {
     SwitchesOff(b, /*keepAcds=*/true);

@@ -202,6 +202,11 @@ struct TechToolsPaletteView {
     std::array<std::string, 3> AlligatorEdits;  // "period,shift" for jaw, teeth, lips
 };
 
+// The oscillator period that the palette's boxed label shows: each oscillator that
+// is on overwrites the text, so the last in order wins; with none on the text
+// stays. Loading a block tests Force before PSAR, the status update after it.
+std::string PaletteToolCaption(const TechToolsBlock& block, const std::string& current, bool loading);
+
 // Loads a complete block into the palette. Returns false and changes nothing when
 // PaletteReady is 0 (no palette yet, or a load already running). Otherwise: zero
 // average periods 1-3 and EMA periods 1-3 become 5, 13, 26, 5, 13, 50; the result

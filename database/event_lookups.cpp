@@ -24,7 +24,8 @@ constexpr const char* kCandleSuffix = " :נרות יפניים";
 // Each lookup keeps the contents of one file; the first line (record) that names a
 // key wins, as a reader walking the file from its start would find it.
 using EventTexts = std::unordered_map<std::int32_t, std::string>;
-using EventCodes = std::unordered_map<std::int32_t, Events46Record>;
+// A security's records in file order.
+using EventCodes = std::unordered_map<std::int32_t, std::vector<Events46Record>>;
 using Partners = std::unordered_map<std::int32_t, std::int32_t>;
 using FundCodes = std::unordered_map<std::int32_t, std::string>;
 
@@ -63,7 +64,7 @@ std::shared_ptr<const EventCodes> ReadSecurityEvents() {
         auto codes = std::make_shared<EventCodes>();
         for (const Events46Record& r : ReadRecords<Events46Record>(stamp.Path)) {
             const std::int32_t number = r.Number;  // a packed field is copied, never bound
-            codes->emplace(number, r);
+            (*codes)[number].push_back(r);
         }
         return std::shared_ptr<const EventCodes>(codes);
     });
@@ -138,10 +139,17 @@ std::string GetSecurityEventText(std::int32_t number) {
     const auto codes = ReadSecurityEvents();
     if (!codes) return "";
     const auto it = codes->find(number);
-    if (it == codes->end()) return "";
-    const Events46Record& r = it->second;
+    if (it == codes->end() || it->second.empty()) return "";
+    const Events46Record& r = it->second.front();
     if (r.EventCode == 210) return CandleSignalText(r.Direction, r.Period);
     return GetEventName(r.EventCode);
+}
+
+std::vector<Events46Record> GetSecurityEvents(std::int32_t number) {
+    const auto codes = ReadSecurityEvents();
+    if (!codes) return {};
+    const auto it = codes->find(number);
+    return it == codes->end() ? std::vector<Events46Record>{} : it->second;
 }
 
 std::string GetFundShortCode(std::int32_t number) {

@@ -10,6 +10,9 @@
 // give the empty answers below. Safe on any thread.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "database/events46.h"
 
 namespace kvt {
 
@@ -28,6 +31,10 @@ std::string GetEventName(std::int32_t code);
 // candlestick signal by direction and period, else GetEventName of the code; ""
 // when the security has no record.
 std::string GetSecurityEventText(std::int32_t number);
+
+// Every record of the security in "Events46.kvt", in file order (whole 39-byte
+// records; a torn tail is no record); empty when none.
+std::vector<Events46Record> GetSecurityEvents(std::int32_t number);
 
 // A fund's short code from "Database/FundsFull.kvt": its share-exposure class as a
 // number followed by its foreign-currency exposure letter ("2B"); "" when the

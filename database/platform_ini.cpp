@@ -32,6 +32,8 @@ const KeyEntry kKeys[] = {
     {"NewsArticleUrl", KeyKind::Host, &PlatformSettings::NewsArticleUrl, nullptr},
     {"ScannerSiteUrl", KeyKind::Host, &PlatformSettings::ScannerSiteUrl, nullptr},
     {"StudySiteUrl", KeyKind::Host, &PlatformSettings::StudySiteUrl, nullptr},
+    {"FinanceNewsSiteUrl", KeyKind::Host, &PlatformSettings::FinanceNewsSiteUrl, nullptr},
+    {"FinanceDataUrl", KeyKind::Host, &PlatformSettings::FinanceDataUrl, nullptr},
     {"SocialUrl", KeyKind::Page, &PlatformSettings::SocialUrl, nullptr},
     {"UpdatePageUrl", KeyKind::Page, &PlatformSettings::UpdatePageUrl, nullptr},
     {"RemoteSupportUrl", KeyKind::Page, &PlatformSettings::RemoteSupportUrl, nullptr},
@@ -87,6 +89,8 @@ PlatformSettings DefaultPlatformSettings() {
     s.NewsArticleUrl = demo + "article/";
     s.ScannerSiteUrl = demo;
     s.StudySiteUrl = demo;
+    s.FinanceNewsSiteUrl = demo;
+    s.FinanceDataUrl = demo;
     s.SocialUrl = demo + "social/";
     s.UpdatePageUrl.clear();
     s.RemoteSupportUrl = demo + "remotesupport/";

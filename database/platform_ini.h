@@ -25,6 +25,8 @@ struct PlatformSettings {
     std::string NewsArticleUrl;  // the partner news portal's article address (ends in "/article/")
     std::string ScannerSiteUrl;  // the scanner site
     std::string StudySiteUrl;    // the study site
+    std::string FinanceNewsSiteUrl;  // the financial news site of the trend-strength index's explanation
+    std::string FinanceDataUrl;  // the financial-data service the stock report's explanation buttons open
     // Whole pages.
     std::string SocialUrl;         // the social-network page
     std::string UpdatePageUrl;     // "" until set: DataServerBaseUrl + "update/" (UpdatePageAddress)

@@ -191,21 +191,6 @@ void SwapLanguageRuns(std::string& text) {
     text = std::move(out);
 }
 
-std::string HtmlEscape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c; break;
-        }
-    }
-    return out;
-}
-
 Status CopyTextFile(const std::string& source, const std::string& target) {
     const auto data = ReadWholeFile(source);
     if (!data) return Error{"cannot read " + source};

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sys/markup_text.h"  // HtmlEscape, used by the file routines below
 #include "platform/sys/result.h"
 
 namespace kvt {
@@ -70,8 +71,6 @@ std::string BoolToDigit(std::uint8_t flag);
 // start of a second run.
 void SwapLanguageRuns(std::string& text);
 
-// "&", "<", ">" and '"' as HTML entities.
-std::string HtmlEscape(std::string_view text);
 
 // ---- files ----
 

@@ -273,6 +273,41 @@ Status DeleteWatchListRecord(const std::string& listName, std::int32_t id) {
     return RewriteList(listName, "DeleteWatchListRecord", [id](PortfolioRecord& r) { return r.IdCode != id; });
 }
 
+Status DeleteWatchListRecords(const std::string& listName, const std::vector<std::int32_t>& ids) {
+    if (ids.empty()) return {};
+    std::vector<std::int32_t> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    return RewriteList(listName, "DeleteWatchListRecords", [&sorted](PortfolioRecord& r) {
+        return !std::binary_search(sorted.begin(), sorted.end(), +r.IdCode);
+    });
+}
+
+Status UpdateWatchListRecords(const std::string& listName, const std::vector<PortfolioRecord>& records) {
+    if (records.empty()) return {};
+    std::map<std::int32_t, const PortfolioRecord*> byId;
+    for (const PortfolioRecord& r : records) byId.emplace(r.IdCode, &r);
+    return RewriteList(listName, "UpdateWatchListRecords", [&byId](PortfolioRecord& r) {
+        if (const auto it = byId.find(r.IdCode); it != byId.end()) r = *it->second;
+        return true;
+    });
+}
+
+Status WriteWatchList(const std::string& listName, const std::vector<PortfolioRecord>& records) {
+    const auto path = ListFilePath(listName);
+    if (!path) return Error{path.error()};
+    MakeFolders(FolderOf(*path));
+    Status status;
+    {
+        std::lock_guard lock(ListMutex(*path));
+        SaveFile file(*path);
+        file.write(std::string_view(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(PortfolioRecord)));
+        status = file.commit();
+    }
+    if (!status) WriteUpdateLog("WriteWatchList: " + status.error());
+    WatchListsChanged = 1;
+    return status;
+}
+
 Status ClearWatchListAlerts(const std::string& listName) {
     return RewriteList(listName, "ClearWatchListAlerts", [](PortfolioRecord& r) {
         r.Top_Limit = 0;

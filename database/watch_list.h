@@ -45,8 +45,8 @@ struct PortfolioRecord {
     ShortStr<150> Remark2;
     double Top_Limit;  // upper alert level, 0 = none
     double Bot_Limit;  // lower alert level, 0 = none
-    double Enter_Co;   // entry commission
-    double Exit_Co;    // exit commission
+    double Enter_Co;   // entry conversion rate: multiplies the buy price when above 0
+    double Exit_Co;    // exit conversion rate: multiplies the sale price when above 0
 };
 #pragma pack(pop)
 
@@ -130,10 +130,19 @@ std::vector<PortfolioRecord> ReadWatchList(const std::string& listName);
 //
 // Removes every record with that IdCode.
 Status DeleteWatchListRecord(const std::string& listName, std::int32_t id);
+// Removes every record whose IdCode is one of ids, in one rewrite.
+Status DeleteWatchListRecords(const std::string& listName, const std::vector<std::int32_t>& ids);
 // Sets Top_Limit and Bot_Limit of every record to 0.
 Status ClearWatchListAlerts(const std::string& listName);
 // Sets Top_Limit and Bot_Limit of every record of that security.
 Status SetWatchListAlerts(const std::string& listName, std::int32_t number, double upper, double lower);
+
+// Overwrites each record that has the IdCode of one of records, in one rewrite
+// (records whose IdCode the list does not hold are left out).
+Status UpdateWatchListRecords(const std::string& listName, const std::vector<PortfolioRecord>& records);
+// Writes the records, unchanged and in order, as the whole list (a missing file is
+// created, an existing one replaced through a temp file); WatchListsChanged := 1.
+Status WriteWatchList(const std::string& listName, const std::vector<PortfolioRecord>& records);
 
 // Called by the rewriters after the new list is written to its temp file and
 // before it replaces the list (tests stand in a crash there). Unset normally.

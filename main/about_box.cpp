@@ -8,7 +8,7 @@
 #include <string>
 
 #include "database/globals.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "platform/ui/run_handler.h"
 

@@ -12,7 +12,7 @@
 #include "database/globals.h"
 #include "database/logs.h"
 #include "database/settings_record.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qt_color.h"

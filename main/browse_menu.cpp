@@ -78,7 +78,7 @@ void TControlForm::LeftPopUp_Menu5Click() {
 void TControlForm::LeftPopUp_Menu6Click() {
     const SecurityRecord s = Selected();
     if (RealTimeForm) {
-        RealTimeForm->Mode = kRealTimeCalculatorMode;
+        RealTimeForm->RealTimeWindowMode = kRealTimeCalculatorMode;
         // A negative amount keeps what the calculator's amount field holds.
         RealTimeForm->Set_Nr(s.Name.str(), s.Symbol.str(), s.Group, s.Number, -1);
     }

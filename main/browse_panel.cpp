@@ -19,7 +19,7 @@
 #include "database/watch_list.h"
 #include "main/browse_rows.h"
 #include "main/control_form.h"
-#include "database/folder_lists.h"
+#include "platform/sys/folder_lists.h"
 #include "main/portfolio_alerts.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"

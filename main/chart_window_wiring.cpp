@@ -6,15 +6,21 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalBlocker>
 #include <QWidget>
 
 #include "chart/chart_window_hooks.h"
 #include "chart/graph_form.h"
 #include "chart/graph_form_hooks.h"
+#include "chart/technical_tools_form.h"
 #include "main/control_form.h"
 #include "main/screen_layouts.h"
+#include "main/waiting_form.h"
+#include "update/server_download.h"
 #include "platform/ui/run_handler.h"
+#include "portfolio/real_time_form.h"
 #include "platform/ui/transparent_button.h"
+#include "platform/ui/window_hint.h"
 
 namespace kvt {
 
@@ -35,7 +41,10 @@ void TControlForm::ConnectChartWindows() {
     GraphFormHooks& h = ChartHooks;
     h = GraphFormHooks{};
     h.ShowStatusMessage = [this](const std::string& text) { ShowStatusMessage(text); };
-    h.RemoveOpenChartName = [this](const std::string& hint) { RemoveOpenChartName(hint); };
+    h.RemoveOpenChartName = [this](const std::string& hint) {
+        RemoveOpenChartName(hint);
+        if (RealTimeForm) RealTimeForm->RemoveRealTimeName(hint);
+    };
     h.AddOpenChartName = [this](const std::string& hint) { AddOpenChartName(hint); };
     h.ShowOpenChartName = [this](const std::string& hint) { ShowOpenChartName(hint); };
     h.LocalConfigurationText = [this] { return LocalGraphConfEdit->text().toStdString(); };
@@ -74,6 +83,92 @@ void TControlForm::ConnectChartWindows() {
         GraphConfComboBox->addItem(item);
     };
     h.RefillGroupList = [this] { Fill_PassingComboBox(); };
+    h.ShowTechPaletteValues = [](const TechToolsPaletteView& view) {
+        if (TechnicalToolsForm) TechnicalToolsForm->ShowValues(view);
+    };
+    // As the command relay: only the first window carrying the active chart's hint.
+    h.ShowActiveChart = [this] {
+        if (ActiveChartId.empty()) return;
+        QList<QMdiSubWindow*> children = MdiArea->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (WindowHint(*it) != ActiveChartId) continue;
+            if (auto* chart = dynamic_cast<TGraphForm*>((*it)->widget())) chart->FormShow();
+            break;
+        }
+    };
+    h.TechPaletteClosed = [this] {
+        TB_TechnicalTools->SetDown(false);
+        const QSignalBlocker quiet(M_View_TechToolBar);
+        M_View_TechToolBar->setChecked(false);
+    };
+    h.StartAlertSound = [this] { StartAlertSound(); };
+    h.DownloadServerFile = [](const std::string& name, const std::string& folder, bool fromDatabaseArea,
+                              const std::atomic<bool>* cancel) {
+        DownloadGuards guards;
+        guards.cancel = CancelToken(cancel);
+        return MainDownloadServerFile(name, folder, "", true, fromDatabaseArea, guards).ok();
+    };
+    h.RefreshBrowseList = [this] {
+        if (PassingModePanel && !PassingModePanel->isHidden()) PassingComboBoxClick();
+    };
+    h.OpenChart = [this](std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure) {
+        OpenChart(number, minutes, pointAndFigure);
+    };
+    h.OpenInBrowser = [this](const std::string& url) { OpenInBrowser(url); };
+    h.ShowWaitingBox = [](const std::string& text) {
+        if (!WaitingForm) return;
+        WaitingForm->CloseTimer.start();
+        WaitingForm->ShowMsg(text);
+    };
+    h.CloseWaitingBox = [] {
+        if (!WaitingForm) return;
+        WaitingForm->CloseTimer.stop();
+        WaitingForm->hide();
+    };
+    // The chart's own cancel (its window closing) and the waiting box's both end the transfer.
+    h.DownloadZippedServerFile = [](const std::string& name, const std::string& folder,
+                                    const std::atomic<bool>* cancel) {
+        FetchedArchive archive;
+        DownloadGuards guards;
+        guards.cancel = CancelToken(cancel, &WaitingBoxCancelled);
+        guards.unzip.onEntry = [&archive](const std::string& entry) { archive.Landed.push_back(entry); };
+        const DownloadResult result = MainDownloadServerFile(name, folder, "", true, true, guards);
+        archive.Ok = result.ok();
+        archive.Refused = result.refused;
+        return archive;
+    };
+    h.AddRealTimeName = [](const std::string& name) {
+        if (RealTimeForm) RealTimeForm->AddRealTimeName(name);
+    };
+    h.ShowInRealTime = [](const SecurityRecord& s) {
+        if (RealTimeForm) RealTimeForm->Set_Nr(s.Name.str(), s.Symbol.str(), s.Group, s.Number, 0);
+    };
+    h.RealTimeNewsShown = [] {
+        return RealTimeForm && RealTimeForm->isVisible() &&
+               RealTimeForm->RealTimeWindowMode == kRealTimeNewsMode;
+    };
+    h.RealTimeShown = [] { return RealTimeForm && RealTimeForm->isVisible(); };
+    h.RealTimePage = [] { return RealTimeForm ? static_cast<int>(RealTimeForm->RealTimeWindowMode) : 0; };
+    h.RealTimeSelectedNewsDate = [] {
+        return RealTimeForm ? static_cast<TDateTime>(RealTimeForm->SelectedNewsDate) : TDateTime{0};
+    };
+    h.RequestRealTimeQuote = [] {
+        if (!RealTimeForm) return;
+        RealTimeForm->OpenInMode(kRealTimeQuoteMode);  // showing it asks for the quote
+    };
+    h.RequestRealTimeNews = [](const SecurityRecord& s) {
+        if (!RealTimeForm) return;
+        RealTimeForm->Set_Nr(s.Name.str(), s.Symbol.str(), s.Group, s.Number, 0);
+        RealTimeForm->OpenInMode(kRealTimeNewsMode);  // showing it asks for the news
+    };
+    h.RealTimeListsNewsOf = [](const SecurityRecord& s) {
+        if (!RealTimeForm) return false;
+        const bool foreign = s.Group == 3 || s.Group == 9;
+        return RealTimeForm->NewsShownFor == (foreign ? s.Symbol.str() : std::to_string(s.Number));
+    };
+    h.SelectRealTimeNews = [](TDateTime date) {
+        if (RealTimeForm && RealTimeForm->RealTimeWindowMode == kRealTimeNewsMode) RealTimeForm->SelectNewsOfDate(date);
+    };
 }
 
 void TControlForm::DisconnectChartWindows() {

@@ -23,18 +23,6 @@ PortfolioRecord NewWatchListEntry(const SecurityRecord& security, std::uint8_t s
     return e;
 }
 
-std::optional<std::string> AskListToAddTo(const std::string& caption) {
-    // An existing list is appended to, never replaced: no overwrite question.
-    const auto chosen = SaveFileDialog(caption, WatchListFolder(), "*", "", false);
-    if (!chosen) return std::nullopt;
-    const Result<std::string> list = ListNameOfChosenFile(*chosen);
-    if (!list) {
-        ShowMessage(list.error());
-        return std::nullopt;
-    }
-    return *list;
-}
-
 std::optional<std::int32_t> AskIntradayMinutes() {
     std::string answer = "5";
     if (!InputQuery("גרף תוך יומי", "הזן/י מספר דקות לעמודה", answer)) return std::nullopt;

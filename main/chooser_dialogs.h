@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "chart/list_dialogs.h"  // AskListToAddTo
 #include "database/master_table.h"
 #include "database/watch_list.h"
 
@@ -13,10 +14,6 @@ namespace kvt {
 // The entry an add command writes: the security, the status (0 watch, 1 long), no
 // alert status, today's date, no remarks and no levels.
 PortfolioRecord NewWatchListEntry(const SecurityRecord& security, std::uint8_t status);
-
-// A save dialog in the list folder picks the list to add to: its name, or nullopt
-// when the user cancels or picks a file that is not a list (the reason shown).
-std::optional<std::string> AskListToAddTo(const std::string& caption);
 
 // "הזן/י מספר דקות לעמודה" (title "גרף תוך יומי", default "5"): the bar length, 5
 // for an answer that is not a whole number; nullopt when the user cancels.

@@ -29,9 +29,9 @@
 #include "database/settings_record.h"
 #include "database/watch_list.h"
 #include "main/about_box.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/clip_row.h"
-#include "database/folder_lists.h"
+#include "platform/sys/folder_lists.h"
 #include "main/mdi_children.h"
 #include "main/screen_layouts.h"
 #include "main/search_boxes.h"
@@ -101,6 +101,7 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
     BuildWindow();
     WireQuickOpen();
     ConnectChartWindows();
+    ConnectPFWindows();
     ConnectUpdateWindow();
     ConnectScannerWindows();
     MainConnectionClosedHook = &TControlForm::AdvHttp1ClosingConnection;
@@ -114,6 +115,7 @@ TControlForm::~TControlForm() {
     DisconnectUpdateWindow();
     DisconnectScannerWindows();
     DisconnectChartWindows();
+    DisconnectPFWindows();
 }
 
 void TControlForm::Load_Options() { LoadOptions(); }

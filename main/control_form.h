@@ -52,6 +52,8 @@ class QWidget;
 
 namespace kvt {
 
+class TPFForm;
+
 class ClickLabel;
 class StringGrid;
 class TonePlayer;
@@ -276,6 +278,8 @@ public:
     void M_More_RelativeClick();
     void M_More_ReturnsClick();
     void M_More_FundsClick();
+    // The comparison window, created once, on page 0 (chart), 1 (returns) or 2 (funds).
+    void OpenComparisonWindow(int page);
     void M_More_SuperKvtClick();
     void M_More_SuperKvtIndayClick();
     void Pu_SorekIndClick();
@@ -295,6 +299,8 @@ public:
     void NewsPopupClick();
     void Label6Click();
     void CalcPopUpClick();
+    // The real-time window was closed: its three buttons are released.
+    void RealTimeFormClosed();
     // Indicator, view and toolbar commands.
     void M_Tools_Ma1Click();
     void M_Tools_Ma2Click();
@@ -705,6 +711,11 @@ private:
     // relay reaches them (main/chart_window_wiring.cpp); the destructor clears them.
     void ConnectChartWindows();
     void DisconnectChartWindows();
+    // The Point & Figure windows' and stock report's hooks (main/pf_window_wiring.cpp).
+    void ConnectPFWindows();
+    void DisconnectPFWindows();
+    // A new Point & Figure window as an MDI child at left 0.
+    TPFForm* CreatePFWindow(int top, int height);
     // Moves and sizes the chart windows by one of the arrangement rules
     // (main/window_commands.cpp).
     void ArrangeChartWindows(Arrangement arrangement);

@@ -21,7 +21,7 @@
 #include <functional>
 
 #include "main/clip_row.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "main/event_hook.h"
 #include "main/toolbar_glyphs.h"

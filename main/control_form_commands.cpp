@@ -20,6 +20,7 @@
 #include "platform/ui/transparent_button.h"
 #include "workspace/drawing_tool_state.h"
 #include "portfolio/down_thrd.h"
+#include "portfolio/real_time_form.h"
 #include "update/server_download.h"
 #include "update/update_state.h"
 
@@ -43,29 +44,40 @@ void TControlForm::AbortDownload() { DownThrd::Abort(DownFamily::Chart); }
 // open-charts box: main/open_charts_box.cpp ----
 
 // ---- Window-opening commands ----
-// Creates or shows the portfolio window on a page.
-void TControlForm::Open_Wlist_Form(std::uint8_t) {}
+// The portfolio window on a page (Open_Wlist_Form): main/portfolio_window.cpp.
 void TControlForm::M_More_WlistClick() { Open_Wlist_Form(1); }
 void TControlForm::M_More_ArbiClick() { Open_Wlist_Form(4); }
-// The comparison window on its relative-analysis, returns or funds page.
-void TControlForm::M_More_RelativeClick() {}
-void TControlForm::M_More_ReturnsClick() {}
-void TControlForm::M_More_FundsClick() {}
 // The scanner commands: main/scanner_window_link.cpp.
+// The comparison window on its relative-analysis, returns or funds page:
+// main/comparison_window_link.cpp.
 // Runs one of the six saved scans of the opening panel.
 void TControlForm::OpenScnClick(int) {}
-// The options window.
-void TControlForm::M_More_MaofClick() {}
-// A new Point & Figure window.
-void TControlForm::PF_GraphClick() {}
+// A new Point & Figure window: main/pf_window_wiring.cpp.
 // The chart chooser and the settings window: main/control_form_settings_commands.cpp.
 // The update window and the database check: main/update_window_link.cpp.
 // The real-time window on its quotes, news or calculator page.
-void TControlForm::RealTimePopUpClick() {}
+void TControlForm::RealTimePopUpClick() {
+    RealTimePopUp->SetDown(true);
+    if (RealTimeForm) RealTimeForm->OpenInMode(kRealTimeQuoteMode);
+}
 void TControlForm::M_View_RealTimeFormClick() { RealTimePopUpClick(); }
-void TControlForm::NewsPopupClick() {}
-void TControlForm::Label6Click() {}
-void TControlForm::CalcPopUpClick() {}
+void TControlForm::NewsPopupClick() {
+    NewsPopup->SetDown(true);
+    DownloadMode = 'N';
+    if (RealTimeForm) RealTimeForm->OpenInMode(kRealTimeNewsMode);
+}
+void TControlForm::Label6Click() {
+    NewsPopupClick();
+    if (RealTimeForm) RealTimeForm->AllNewsButClick();
+}
+void TControlForm::RealTimeFormClosed() {
+    for (TTransparentButton* b : {RealTimePopUp, NewsPopup, CalcPopUp}) b->SetDown(false);
+    if (auto* item = findChild<QAction*>("M_View_RealTimeForm")) item->setChecked(false);
+}
+void TControlForm::CalcPopUpClick() {
+    CalcPopUp->SetDown(true);
+    if (RealTimeForm) RealTimeForm->OpenInMode(kRealTimeCalculatorMode);
+}
 
 // ---- Indicator, view and toolbar commands: main/indicator_commands.cpp ----
 

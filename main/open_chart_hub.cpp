@@ -167,10 +167,7 @@ void TControlForm::CreateChartWindow(const SecurityRecord& security, std::uint8_
     }
 }
 
-// The Point & Figure window places itself at left 0, top slot x 20 - 20, with the
-// chart size of the settings, and loads the security; it is created here once it
-// exists.
-void TControlForm::OpenPFWindow(const SecurityRecord&, int) {}
+// OpenPFWindow: main/pf_window_wiring.cpp.
 
 void TControlForm::OpenInBrowser(const std::string& url) {
     const std::vector<std::string> command =

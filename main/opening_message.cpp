@@ -9,7 +9,7 @@
 #include "database/logs.h"
 #include "database/settings_record.h"
 #include "database/text_utils.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "main/web_links.h"
 #include "platform/sys/paths.h"

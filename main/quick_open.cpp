@@ -15,7 +15,7 @@
 
 #include "database/logs.h"
 #include "database/master_table.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "main/event_hook.h"
 #include "main/screen_layouts.h"

@@ -23,6 +23,14 @@ StartupWindows CreateStartupWindows() {
     ControlForm = w.control.get();
     w.realTime = std::make_unique<TRealTimeForm>(w.control.get());
     RealTimeForm = w.realTime.get();
+    {
+        TControlForm* control = w.control.get();
+        RealTimeHooks.OpenChart = [control](std::int32_t number, std::int32_t minutes, std::uint8_t pf) {
+            control->OpenChart(number, minutes, pf);
+        };
+        RealTimeHooks.OpenInBrowser = [control](const std::string& url) { control->OpenInBrowser(url); };
+        RealTimeHooks.FormClosed = [control] { control->RealTimeFormClosed(); };
+    }
     w.update = std::make_unique<TUpdateForm>(w.control.get());
     UpdateForm = w.update.get();
     w.tools = std::make_unique<TToolsForm>(w.control.get());
@@ -51,6 +59,7 @@ void ForgetStartupWindows() {
     ToolsForm = nullptr;
     UpdateForm = nullptr;
     RealTimeForm = nullptr;
+    RealTimeHooks = RealTimeFormHooks{};
     ControlForm = nullptr;
 }
 

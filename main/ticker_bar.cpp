@@ -7,7 +7,7 @@
 #include "database/globals.h"
 #include "database/logs.h"
 #include "database/text_utils.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "main/quick_open.h"
 #include "platform/sys/number_format.h"

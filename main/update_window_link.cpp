@@ -8,7 +8,7 @@
 
 #include "database/globals.h"
 #include "database/settings_record.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "main/web_links.h"
 #include "workspace/browse_state.h"

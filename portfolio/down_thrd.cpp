@@ -10,6 +10,7 @@
 #include "database/globals.h"
 #include "database/logs.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/worker_threads.h"
 #include "platform/ui/synchronize.h"
 #include "update/security_download.h"
 #include "update/server_download.h"
@@ -17,46 +18,18 @@
 namespace kvt {
 
 struct DownRegistry {
-    struct Running {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> finished;
-    };
-
     std::mutex mutex;
     std::uint64_t nextId = 0;
     std::map<std::uint64_t, std::shared_ptr<DownThrd>> jobs;  // started, work not ended
     std::uint64_t familyJob[2] = {0, 0};                     // the job holding each busy flag
-    std::vector<Running> threads;
-    bool shuttingDown = false;
-
     // A thread still waiting for a completion that no event loop will run ends
     // with the process.
-    ~DownRegistry() {
-        for (auto& r : threads)
-            if (r.thread.joinable()) r.thread.detach();
-    }
+    WorkerThreads threads;
+    bool shuttingDown = false;
 
     static DownRegistry& get() {
         static DownRegistry registry;
         return registry;
-    }
-
-    // Joins the threads that have ended (all of them with all set).
-    void reap(bool all) {
-        std::vector<Running> ended;
-        {
-            std::lock_guard lock(mutex);
-            for (auto it = threads.begin(); it != threads.end();) {
-                if (all || it->finished->load()) {
-                    ended.push_back(std::move(*it));
-                    it = threads.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        }
-        for (auto& r : ended)
-            if (r.thread.joinable()) r.thread.join();
     }
 
     std::shared_ptr<DownThrd> find(std::uint64_t id) {
@@ -139,7 +112,7 @@ std::uint64_t DownThrd::Start(DownJob job) {
     const std::optional<DownFamily> family = FamilyOfMode(job.mode);
     if (!family) return 0;
     auto& reg = DownRegistry::get();
-    reg.reap(false);
+    reg.threads.Reap();
     std::shared_ptr<DownThrd> instance;
     {
         std::lock_guard lock(reg.mutex);
@@ -150,21 +123,13 @@ std::uint64_t DownThrd::Start(DownJob job) {
         reg.jobs[id] = instance;
         reg.familyJob[static_cast<int>(*family)] = id;
     }
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([instance, finished] {
+    reg.threads.Start([instance] {
         instance->Execute();
         Synchronize([&instance] { instance->JobDone(); });
         auto& r = DownRegistry::get();
-        {
-            std::lock_guard lock(r.mutex);
-            r.jobs.erase(instance->id_);
-        }
-        finished->store(true);
+        std::lock_guard lock(r.mutex);
+        r.jobs.erase(instance->id_);
     });
-    {
-        std::lock_guard lock(reg.mutex);
-        reg.threads.push_back({std::move(thread), finished});
-    }
     return instance->id_;
 }
 
@@ -291,7 +256,7 @@ bool DownThrd::WaitIdle(int timeoutMs) {
         if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(2);
     }
-    reg.reap(false);
+    reg.threads.Reap();
     return true;
 }
 
@@ -303,14 +268,11 @@ void DownThrd::Shutdown() {
         for (auto& [id, job] : reg.jobs) job->cancel_ = true;
     }
     if (WaitIdle(10000)) {
-        reg.reap(true);
+        reg.threads.Reap(true);
         return;
     }
     // A job's own work (a beep, a site request) still runs: leave it to end with the process.
-    std::lock_guard lock(reg.mutex);
-    for (auto& r : reg.threads)
-        if (r.thread.joinable()) r.thread.detach();
-    reg.threads.clear();
+    reg.threads.DetachAll();
 }
 
 }  // namespace kvt

@@ -94,7 +94,18 @@ bool TextItemHolds(std::span<const char* const> items, int item, const std::stri
     return text && field == text;
 }
 
-bool AnyFundBox(const ScanCriteria& c) {
+}  // namespace
+
+bool AnyBondCriterion(const ScanCriteria& c) {
+    if (c.RedemptionItem > 0 || c.LinkageItem > 0 || c.TaxItem > 0 || c.CouponFrequencyItem > 0 ||
+        c.MaalotItem > 0 || c.MidroogItem > 0)
+        return true;
+    for (const RangeBox& r : c.BondRanges)
+        if (r.On) return true;
+    return false;
+}
+
+bool AnyFundCriterion(const ScanCriteria& c) {
     for (bool on : c.SharesExposure)
         if (on) return true;
     for (bool on : c.ForexExposure)
@@ -103,8 +114,6 @@ bool AnyFundBox(const ScanCriteria& c) {
         if (r.On) return true;
     return false;
 }
-
-}  // namespace
 
 bool FundamentalsStepWanted(const ScanCriteria& c) {
     if (c.FinIsr || c.FinUs || AnyIsraeliFundamentalBox(c)) return true;
@@ -160,13 +169,7 @@ FundamentalsOutcome FundamentalsStep(const ScanContext& ctx, RecordScan& r) {
 
 bool BondStepWanted(const ScanContext& ctx) {
     const ScanCriteria& c = ctx.Criteria;
-    if (ctx.BondListFlag || c.SectorsBondsDown) return true;
-    if (c.RedemptionItem > 0 || c.LinkageItem > 0 || c.TaxItem > 0 || c.CouponFrequencyItem > 0 ||
-        c.MaalotItem > 0 || c.MidroogItem > 0)
-        return true;
-    for (const RangeBox& box : c.BondRanges)
-        if (box.On) return true;
-    return false;
+    return ctx.BondListFlag || c.SectorsBondsDown || AnyBondCriterion(c);
 }
 
 bool BondStep(const ScanContext& ctx, RecordScan& r) {
@@ -199,7 +202,7 @@ void ReturnsStep(const ScanContext& ctx, RecordScan& r) {
 }
 
 bool FundStepWanted(const ScanContext& ctx) {
-    return ctx.FundListFlag || ctx.Criteria.SectorsFundsDown || AnyFundBox(ctx.Criteria);
+    return ctx.FundListFlag || ctx.Criteria.SectorsFundsDown || AnyFundCriterion(ctx.Criteria);
 }
 
 bool FundStep(const ScanContext& ctx, RecordScan& r) {

@@ -20,6 +20,11 @@ bool FundamentalsStepWanted(const ScanCriteria& criteria);
 // of the same symbol) and the row's ATR value.
 FundamentalsOutcome FundamentalsStep(const ScanContext& context, RecordScan& record);
 
+// Whether a bond or a fund criterion of the panel is set (a combo item chosen, a
+// box ticked); the scan then loads the bond or fund table.
+bool AnyBondCriterion(const ScanCriteria& criteria);
+bool AnyFundCriterion(const ScanCriteria& criteria);
+
 // The bond and fund steps run only when wanted; each passes a security without an
 // entry. The returns step only looks the returns up for the row.
 bool BondStepWanted(const ScanContext& context);

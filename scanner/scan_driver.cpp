@@ -5,6 +5,7 @@
 #include "database/logs.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/save_file.h"
+#include "scanner/fundamental_filters.h"
 #include "scanner/scan_context.h"
 #include "scanner/scan_engine.h"
 #include "scanner/scan_rows.h"
@@ -36,25 +37,6 @@ void ReadUsIndexMembers(ScanContext& ctx, const ScanCriteria& c) {
             }
         }
     }
-}
-
-bool AnyBondCriterion(const ScanCriteria& c) {
-    if (c.RedemptionItem > 0 || c.LinkageItem > 0 || c.TaxItem > 0 || c.CouponFrequencyItem > 0 ||
-        c.MaalotItem > 0 || c.MidroogItem > 0)
-        return true;
-    for (const RangeBox& r : c.BondRanges)
-        if (r.On) return true;
-    return false;
-}
-
-bool AnyFundCriterion(const ScanCriteria& c) {
-    for (bool on : c.SharesExposure)
-        if (on) return true;
-    for (bool on : c.ForexExposure)
-        if (on) return true;
-    for (const RangeBox& r : c.FundRanges)
-        if (r.On) return true;
-    return false;
 }
 
 // Step 8: the files the criteria need, for the scan's date.

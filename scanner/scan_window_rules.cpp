@@ -1,5 +1,6 @@
 #include "scanner/scan_window_rules.h"
 
+#include <cstring>
 #include <cmath>
 
 #include "database/dates.h"
@@ -12,6 +13,15 @@
 
 namespace kvt {
 namespace {
+
+// A double of a packed record, copied out byte-wise: the field may sit at an odd
+// offset, where a typed load is undefined.
+template <class R>
+double PackedValue(const R& record, double R::*field) {
+    double value;
+    std::memcpy(&value, static_cast<const void*>(&(record.*field)), sizeof value);
+    return value;
+}
 
 constexpr int kSaturday = 7;
 constexpr int kSunday = 1;
@@ -97,7 +107,7 @@ BondFundRanges ReadBondFundRanges(const std::string& bondFile, const std::string
         const std::string midroog = bond.MidroogRating.str();
         if (!ComboHasItem(maalot, out.MaalotRatings)) out.MaalotRatings.push_back(maalot);
         if (!ComboHasItem(midroog, out.MidroogRatings)) out.MidroogRatings.push_back(midroog);
-        for (std::size_t i = 0; i < std::size(kBondFields); ++i) bondRanges[i].add(bond.*kBondFields[i].Field);
+        for (std::size_t i = 0; i < std::size(kBondFields); ++i) bondRanges[i].add(PackedValue(bond, kBondFields[i].Field));
     }
     for (std::size_t i = 0; i < std::size(kBondFields); ++i) {
         out.EditTexts.emplace_back(std::string(kBondFields[i].Edit) + "_Min", bondRanges[i].minText());
@@ -115,7 +125,7 @@ BondFundRanges ReadBondFundRanges(const std::string& bondFile, const std::string
     };
     std::array<ValueRange, std::size(kFundFields)> fundRanges{};
     for (const FundRecord& fund : ReadRecords<FundRecord>(fundFile))
-        for (std::size_t i = 0; i < std::size(kFundFields); ++i) fundRanges[i].add(fund.*kFundFields[i].Field);
+        for (std::size_t i = 0; i < std::size(kFundFields); ++i) fundRanges[i].add(PackedValue(fund, kFundFields[i].Field));
     for (std::size_t i = 0; i < std::size(kFundFields); ++i) {
         out.EditTexts.emplace_back(std::string(kFundFields[i].Edit) + "_Min", fundRanges[i].minText());
         out.EditTexts.emplace_back(std::string(kFundFields[i].Edit) + "_Max", fundRanges[i].maxText());

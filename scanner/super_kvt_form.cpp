@@ -18,7 +18,7 @@
 #include <unordered_set>
 
 #include "database/dates.h"
-#include "database/folder_lists.h"
+#include "platform/sys/folder_lists.h"
 #include "database/globals.h"
 #include "database/watch_list.h"
 #include "platform/sys/number_format.h"

@@ -174,7 +174,7 @@ void TSuperKvtForm::PopUpSaveSelectedToListClick() {
     std::string list;
     if (!ChooseListFile(list)) return;
     for (int r = 1; r < ResultsList->RowCount(); ++r) {
-        if (ResultsList->CellCheckBox(9, r) != CellCheck::Checked) continue;
+        if (!ResultsList->CellCheck(9, r).value_or(false)) continue;
         if (r > 1 && ResultsList->Cells(9, r) == ResultsList->Cells(9, r - 1)) continue;
         const std::int32_t number = RowSecurity(r, true);
         if (number == 0) continue;
@@ -239,7 +239,7 @@ void TSuperKvtForm::SortResults(int col) {
     // The event rows sort in the result table, so that the repeated-row marks are
     // worked out afresh over the new order; the grid then shows it.
     for (int r = 1; r < static_cast<int>(results_.Rows.size()); ++r)
-        results_.Rows[r].Checked = ResultsList->CellCheckBox(9, r) == CellCheck::Checked;
+        results_.Rows[r].Checked = ResultsList->CellCheck(9, r).value_or(false);
     SortResultRows(results_, col, sortDescending_);
     FillResultsGrid();
 }

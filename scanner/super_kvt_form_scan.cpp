@@ -134,7 +134,7 @@ void TSuperKvtForm::FillResultsGrid() {
                                         : p == TrendPicture::Falling ? TrendDownPicture
                                                                      : NoTrendPicture);
         }
-        if (row.HasCheckBox) ResultsList->SetCellCheckBox(9, r, row.Checked ? CellCheck::Checked : CellCheck::Unchecked);
+        if (row.HasCheckBox) ResultsList->SetCellCheck(9, r, row.Checked);
     }
     ResultsList->EndUpdate();
 }

@@ -56,6 +56,9 @@ public:
     CancelToken(std::nullptr_t) {}
     CancelToken(const std::atomic<bool>* flag) : bool_(flag) {}
     CancelToken(const std::atomic<std::uint8_t>* flag) : byte_(flag) {}
+    // Either flag (each may be null) asks the transfer to end.
+    CancelToken(const std::atomic<bool>* flag, const std::atomic<std::uint8_t>* byteFlag)
+        : bool_(flag), byte_(byteFlag) {}
     bool requested() const { return (bool_ && bool_->load()) || (byte_ && byte_->load() != 0); }
 
 private:

@@ -674,6 +674,32 @@ void Canvas::Ellipse(int left, int top, int right, int bottom) {
     }
 }
 
+void Canvas::Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+    if (!painter_.isActive()) return;
+    Order(left, right);
+    Order(top, bottom);
+    // The radials start at the centre of the rectangle as given.
+    const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
+    // Angles as the painter counts them: from three o'clock, counter-clockwise on
+    // the screen (whose y grows downwards).
+    const auto angle = [&](int x, int y) { return std::atan2(cy - y, x - cx) * 180.0 / M_PI; };
+    const double start = angle(x1, y1);
+    double span = angle(x2, y2) - start;
+    while (span <= 1e-9) span += 360.0;
+    left = Clamp(left), right = Clamp(right), top = Clamp(top), bottom = Clamp(bottom);
+    if (right - left < 1 || bottom - top < 1) return;
+    SyncPen();
+    const int a = static_cast<int>(std::lround(start * 16)), n = static_cast<int>(std::lround(span * 16));
+    if (penWidth_ == 1 || penClear_) {
+        const QRect r(left, top, right - left - 1, bottom - top - 1);
+        DrawShape(true, [&] { painter_.drawPie(r, a, n); });
+    } else {
+        const double o = penOffset_;
+        const QRectF r(left + o, top + o, right - left - 1, bottom - top - 1);
+        DrawShape(true, [&] { painter_.drawPie(r, a, n); });
+    }
+}
+
 void Canvas::Polygon(std::span<const QPoint> points) {
     if (!painter_.isActive() || points.size() < 2) return;
     const auto n = static_cast<int>(points.size());

@@ -158,6 +158,11 @@ public:
     void Ellipse(int left, int top, int right, int bottom);
     // Closed, the inside filled by the even-odd rule.
     void Polygon(std::span<const QPoint> points);
+    // A wedge of the ellipse inside the same rectangle as Ellipse's: from the radial
+    // through (x1, y1) counter-clockwise to the radial through (x2, y2), outlined
+    // with the pen and filled with the brush; the same direction twice gives the
+    // whole ellipse.
+    void Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
 
     // ---- brush only ----
     // Fills left..right-1, top..bottom-1 with the brush colour (nothing when clear).

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QWidget>
 
 #include <mutex>
@@ -182,6 +184,21 @@ std::optional<TColor> ColorDialog(TColor initial) {
     const QColor chosen = QColorDialog::getColor(QColor(rgb.r, rgb.g, rgb.b), Parent());
     if (!chosen.isValid()) return std::nullopt;
     return MakeTColor(chosen.red(), chosen.green(), chosen.blue());
+}
+
+bool PrintDialog(QPrinter& printer) {
+    if (auto* s = DialogScript::active()) {
+        s->calls.push_back({"Print", "", ""});
+        const auto t = ScriptedText(s);
+        if (!t) return false;
+        if (!t->empty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(Q(*t));
+        }
+        return true;
+    }
+    QPrintDialog dialog(&printer, Parent());
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace kvt

@@ -9,6 +9,8 @@
 
 #include "platform/sys/tcolor.h"
 
+class QPrinter;
+
 namespace kvt {
 
 enum class MsgDlgType { Warning, Error, Information, Confirmation };
@@ -31,6 +33,10 @@ std::optional<std::string> SaveFileDialog(const std::string& caption, const std:
                                           const std::string& filter, const std::string& defaultExt,
                                           bool confirmOverwrite = true);
 std::optional<TColor> ColorDialog(TColor initial);
+// The print dialog over the printer; false when the user cancels. A scripted
+// answer: nullopt cancels, "" accepts the printer as it is, another text sends the
+// pages into that PDF file.
+bool PrintDialog(QPrinter& printer);
 
 // The text a dialog shows for a stored text. The program's Hebrew questions keep
 // their "?" first, as written for a left-to-right reading where that mark ends
@@ -40,7 +46,8 @@ std::string DialogDisplayText(const std::string& text);
 
 // What a dialog asked, as a test reads it back.
 struct DialogCall {
-    std::string kind;     // "ShowMessage", "MessageDlg", "InputBox", "InputQuery", "OpenFile", "SaveFile", "Color"
+    std::string kind;     // "ShowMessage", "MessageDlg", "InputBox", "InputQuery", "OpenFile", "SaveFile", "Color",
+                          // "Print"
     std::string caption;
     std::string text;
 };

@@ -1,9 +1,25 @@
+#include <QApplication>
+#include <QPrintDialog>
 #include "platform/ui/print_job.h"
+#include "platform/ui/dialogs.h"
 
 #include <QFileInfo>
 #include <QPainter>
 
 namespace kvt {
+
+bool ConfirmPrint(QPrinter& printer) {
+    if (auto* script = DialogScript::active()) {
+        script->calls.push_back({"Print", "", ""});
+        if (script->buttons.empty()) return false;
+        const MsgButton b = script->buttons.front();
+        script->buttons.pop_front();
+        return b == MsgButton::Ok || b == MsgButton::Yes;
+    }
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
+}
+
 
 PrintJob::PrintJob(const std::string& pdfFile) : printer_(QPrinter::HighResolution), pdfFile_(pdfFile) {
     if (!pdfFile_.empty()) {

@@ -10,6 +10,11 @@
 
 namespace kvt {
 
+// The print dialog for a printer: true when the user confirmed it. Under a test's
+// scripted responder it is recorded as "Print" and answered by the next button
+// (Ok or Yes confirm; none left cancels).
+bool ConfirmPrint(QPrinter& printer);
+
 class PrintJob {
 public:
     // An empty pdfFile prints on the default printer; else the pages go to that file.

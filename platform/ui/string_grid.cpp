@@ -1,8 +1,10 @@
 #include "platform/ui/string_grid.h"
 
-#include "platform/sys/sort_keys.h"
-
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +16,7 @@
 #include <numeric>
 
 #include "platform/sys/number_format.h"
+#include "platform/sys/sort_keys.h"
 #include "platform/ui/qt_color.h"
 
 namespace kvt {
@@ -207,18 +210,21 @@ void StringTableModel::SetCellPicture(int col, int row, QImage picture) {
     emit dataChanged(at, at, {Qt::DecorationRole});
 }
 
-CellCheck StringTableModel::CellCheckBox(int col, int row) const {
-    if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return CellCheck::None;
+std::optional<bool> StringTableModel::CellCheck(int col, int row) const {
+    if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return std::nullopt;
     const auto& checks = checks_[static_cast<std::size_t>(row)];
-    return static_cast<std::size_t>(col) < checks.size() ? checks[static_cast<std::size_t>(col)] : CellCheck::None;
+    if (static_cast<std::size_t>(col) >= checks.size() || checks[static_cast<std::size_t>(col)] < 0) return std::nullopt;
+    return checks[static_cast<std::size_t>(col)] == 1;
 }
 
-void StringTableModel::SetCellCheckBox(int col, int row, CellCheck state) {
+void StringTableModel::SetCellCheck(int col, int row, std::optional<bool> checked) {
     if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return;
     auto& checks = checks_[static_cast<std::size_t>(row)];
-    if (state == CellCheck::None && static_cast<std::size_t>(col) >= checks.size()) return;
-    if (checks.size() <= static_cast<std::size_t>(col)) checks.resize(static_cast<std::size_t>(cols_), CellCheck::None);
-    checks[static_cast<std::size_t>(col)] = state;
+    if (!checked && static_cast<std::size_t>(col) >= checks.size()) return;
+    if (checks.size() <= static_cast<std::size_t>(col)) checks.resize(static_cast<std::size_t>(cols_), -1);
+    const std::int8_t value = checked ? (*checked ? 1 : 0) : -1;
+    if (checks[static_cast<std::size_t>(col)] == value) return;
+    checks[static_cast<std::size_t>(col)] = value;
     if (updateDepth_ > 0 || row < fixedRows_ || col < fixedCols_) return;
     const QModelIndex at = index(row - fixedRows_, col - fixedCols_);
     emit dataChanged(at, at, {Qt::CheckStateRole});
@@ -262,7 +268,7 @@ void StringTableModel::SortBody(int col, SortDirection direction) {
     emit layoutAboutToBeChanged();
     std::vector<std::vector<std::string>> sorted;
     std::vector<std::vector<QImage>> sortedPictures;
-    std::vector<std::vector<CellCheck>> sortedChecks;
+    std::vector<std::vector<std::int8_t>> sortedChecks;
     sorted.reserve(order.size());
     sortedPictures.reserve(order.size());
     sortedChecks.reserve(order.size());
@@ -293,9 +299,9 @@ QVariant StringTableModel::CellData(int col, int row, int role) const {
             return picture;
         }
         case Qt::CheckStateRole: {
-            const CellCheck check = CellCheckBox(col, row);
-            if (check == CellCheck::None) return {};
-            return check == CellCheck::Checked ? Qt::Checked : Qt::Unchecked;
+            const std::optional<bool> checked = CellCheck(col, row);
+            if (!checked) return {};
+            return *checked ? Qt::Checked : Qt::Unchecked;
         }
         case Qt::BackgroundRole:
         case Qt::ForegroundRole: {
@@ -335,10 +341,16 @@ QVariant StringTableModel::headerData(int section, Qt::Orientation orientation, 
     const int col = horizontal ? section + fixedCols_ : 0;
     const int row = horizontal ? 0 : section + fixedRows_;
     if (role != Qt::DisplayRole) return CellData(col, row, role);
+    // Titles are painted in the application's direction: in a left-to-right grid of
+    // a right-to-left program, marks keep their punctuation where it was written
+    // ("Open-Pos.", "%Chg").
+    const bool marks = grid_->layoutDirection() == Qt::LeftToRight &&
+                       QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    const QString mark = marks ? QString(QChar(0x200E)) : QString();
     QString title;
     for (int k = 0; k < count; ++k) {
         if (k > 0) title += horizontal ? QStringLiteral("\n") : QStringLiteral(" ");
-        title += horizontal ? Q(Cell(col, k)) : Q(Cell(k, row));
+        title += mark + (horizontal ? Q(Cell(col, k)) : Q(Cell(k, row))) + mark;
     }
     return title;
 }
@@ -346,10 +358,7 @@ QVariant StringTableModel::headerData(int section, Qt::Orientation orientation, 
 Qt::ItemFlags StringTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const int col = index.column() + fixedCols_, row = index.row() + fixedRows_;
-    // A tick box is ticked by the user only where the window lets the cell be edited.
-    if (CellCheckBox(col, row) != CellCheck::None && (!grid_->OnCanEditCell || grid_->OnCanEditCell(col, row)))
-        f |= Qt::ItemIsUserCheckable;
+    if (CellCheck(index.column() + fixedCols_, index.row() + fixedRows_)) f |= Qt::ItemIsUserCheckable;
     if (grid_->EditingOn() &&
         (!grid_->OnCanEditCell || grid_->OnCanEditCell(index.column() + fixedCols_, index.row() + fixedRows_)))
         f |= Qt::ItemIsEditable;
@@ -360,8 +369,10 @@ bool StringTableModel::setData(const QModelIndex& index, const QVariant& value, 
     if (!index.isValid()) return false;
     const int col = index.column() + fixedCols_, row = index.row() + fixedRows_;
     if (role == Qt::CheckStateRole) {
-        if (CellCheckBox(col, row) == CellCheck::None) return false;
-        SetCellCheckBox(col, row, value.toInt() == Qt::Checked ? CellCheck::Checked : CellCheck::Unchecked);
+        if (!CellCheck(col, row)) return false;
+        const bool checked = value.toInt() == Qt::Checked;
+        SetCellCheck(col, row, checked);
+        if (grid_->OnCheckClick) grid_->OnCheckClick(col, row, checked);
         return true;
     }
     if (role != Qt::EditRole) return false;
@@ -390,6 +401,12 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringT
     horizontalHeader()->setDefaultSectionSize(defaultWidth_);
     verticalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { TitleClicked(section); });
+    // A right click on a column title reaches OnRightClickCell as a click on row 0.
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int section = horizontalHeader()->logicalIndexAt(at);
+        if (section >= 0 && OnRightClickCell) OnRightClickCell(section + FixedCols(), 0);
+    });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (OnClickCell) OnClickCell(index.column() + FixedCols(), index.row() + FixedRows());
     });
@@ -397,7 +414,32 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringT
         if (OnDblClickCell) OnDblClickCell(index.column() + FixedCols(), index.row() + FixedRows());
     });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { ApplyFixedLayout(); });
+    // The end of a drag on a column's edge: the header saw the size change between
+    // the press and the release of its mouse button.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
+        if (titlePressed_) resizingColumn_ = section + FixedCols();
+    });
+    horizontalHeader()->viewport()->installEventFilter(this);
     ApplyFixedLayout();
+}
+
+bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            titlePressed_ = true;
+            resizingColumn_ = -1;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            titlePressed_ = false;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && resizingColumn_ >= 0) {
+            const int col = resizingColumn_;
+            resizingColumn_ = -1;
+            // The header keeps the dragged width; the grid's own record follows it.
+            widths_[static_cast<std::size_t>(col)] = horizontalHeader()->sectionSize(col - FixedCols());
+            if (OnEndColumnSize) OnEndColumnSize(col);
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 StringGrid::~StringGrid() = default;
@@ -464,7 +506,68 @@ void StringGrid::SortByColumn(int col, SortDirection direction) {
 void StringGrid::TitleClicked(int section) {
     const int col = section + FixedCols();
     if (OnClickCell) OnClickCell(col, 0);
-    if (sortOnTitleClick_) ToggleSortByColumn(col);
+    if (!sortOnTitleClick_) return;
+    if (OnCanSort && !OnCanSort(col)) return;
+    ToggleSortByColumn(col);
+}
+
+void StringGrid::SetSortState(int col, SortDirection direction) {
+    sortColumn_ = col;
+    sortDirection_ = direction;
+}
+
+int StringGrid::CellContentWidth(int col, int row) const {
+    const std::string& text = Cells(col, row);
+    int width = 0;
+    if (!text.empty()) {
+        QFont font = this->font();
+        if (row < FixedRows()) font = horizontalHeader()->font();
+        if (OnGetCellFont) OnGetCellFont(col, row, font);
+        width = QFontMetrics(font).horizontalAdvance(Q(text));
+    }
+    if (const QImage& picture = CellPicture(col, row); !picture.isNull()) width += picture.width() + 4;
+    if (CellCheck(col, row)) width += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 4;
+    if (width == 0) return 0;
+    // The view keeps a margin on both sides of a cell's text; a title also its own.
+    const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int titleMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    return width + 2 * (row < FixedRows() || col < FixedCols() ? std::max(textMargin, titleMargin) : textMargin);
+}
+
+void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
+    for (int c = 0; c < ColCount(); ++c) {
+        if (hidden == HiddenColumns::Keep && widths_[static_cast<std::size_t>(c)] == 0) continue;
+        // Only the longer texts of a column (within a quarter of its longest) and cells
+        // with a picture or a tick box can be its widest, so thousands of rows cost little.
+        std::size_t longest = 0;
+        for (int r = 0; r < RowCount(); ++r) longest = std::max(longest, Cells(c, r).size());
+        int widest = 0;
+        for (int r = 0; r < RowCount(); ++r)
+            if (Cells(c, r).size() * 4 >= longest * 3 || CellCheck(c, r) || !CellPicture(c, r).isNull())
+                widest = std::max(widest, CellContentWidth(c, r));
+        widths_[static_cast<std::size_t>(c)] = std::max(0, widest + margin);
+    }
+    ApplyFixedLayout();
+}
+
+std::string StringGrid::SelectionText() const {
+    QModelIndexList selected = selectionModel()->selectedIndexes();
+    std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) {
+        return a.row() != b.row() ? a.row() < b.row() : a.column() < b.column();
+    });
+    std::string text;
+    int lastRow = -1;
+    for (const QModelIndex& index : selected) {
+        if (isColumnHidden(index.column())) continue;
+        if (lastRow >= 0) text += index.row() != lastRow ? "\n" : "\t";
+        lastRow = index.row();
+        text += Cells(index.column() + FixedCols(), index.row() + FixedRows());
+    }
+    return text;
+}
+
+void StringGrid::CopySelectionToClipboard() const {
+    if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setText(Q(SelectionText()));
 }
 
 void StringGrid::ToggleSortByColumn(int col) {

@@ -13,12 +13,14 @@
 // Filling: a window that writes many cells brackets the writes with BeginUpdate and
 // EndUpdate (or hands whole rows to SetBodyRows), so the view is told once.
 //
-// A cell may also hold a picture (drawn before its text, as a button in the cell);
-// pictures belong to their row, so they move with it when the grid sorts.
+// A cell may also hold a picture (drawn before its text, as a button in the cell)
+// and a tick box (which the user ticks with a click); both belong to their row, so
+// they move with it when the grid sorts.
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QImage>
 #include <QTableView>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,8 +34,6 @@ namespace kvt {
 
 enum class GridEditor { Text, PickList };
 enum class SortDirection { Ascending, Descending };
-// A cell's tick box: none, or one in either state.
-enum class CellCheck : signed char { None, Unchecked, Checked };
 
 // What the colour callback may set; an unset value keeps the grid's own colour.
 struct CellColors {
@@ -71,10 +71,11 @@ public:
     const QImage& CellPicture(int col, int row) const;
     // A null image removes the cell's picture; a write outside the grid is ignored.
     void SetCellPicture(int col, int row, QImage picture);
-    // The tick box of a cell (None outside the grid); boxes belong to their row as
-    // pictures do.
-    CellCheck CellCheckBox(int col, int row) const;
-    void SetCellCheckBox(int col, int row, CellCheck state);
+
+    // The tick box of a cell: nullopt when it has none (or outside the grid).
+    std::optional<bool> CellCheck(int col, int row) const;
+    // nullopt removes the cell's box; a write outside the grid is ignored.
+    void SetCellCheck(int col, int row, std::optional<bool> checked);
 
     // While an update is open, writes tell the view nothing; the close tells it once.
     void BeginUpdate();
@@ -100,7 +101,9 @@ private:
     std::vector<std::vector<std::string>> cells_;  // [row][col], whole grid
     // [row][col] beside cells_; a row without pictures holds an empty vector.
     std::vector<std::vector<QImage>> pictures_;
-    std::vector<std::vector<CellCheck>> checks_;  // as pictures_
+    // [row][col] beside cells_: -1 no box, 0 unticked, 1 ticked; a row without
+    // boxes holds an empty vector.
+    std::vector<std::vector<std::int8_t>> checks_;
     int cols_ = 0;
     int fixedRows_ = 0;
     int fixedCols_ = 0;
@@ -132,10 +135,11 @@ public:
     void ClearCells() { model_->ClearCells(); }
     const QImage& CellPicture(int col, int row) const { return model_->CellPicture(col, row); }
     void SetCellPicture(int col, int row, QImage picture) { model_->SetCellPicture(col, row, std::move(picture)); }
-    CellCheck CellCheckBox(int col, int row) const { return model_->CellCheckBox(col, row); }
-    void SetCellCheckBox(int col, int row, CellCheck state) { model_->SetCellCheckBox(col, row, state); }
     void BeginUpdate() { model_->BeginUpdate(); }
     void EndUpdate() { model_->EndUpdate(); }
+    // A tick box in a cell (nullopt: none); ticked or not.
+    std::optional<bool> CellCheck(int col, int row) const { return model_->CellCheck(col, row); }
+    void SetCellCheck(int col, int row, std::optional<bool> checked) { model_->SetCellCheck(col, row, checked); }
 
     // ---- Columns and rows ----
     // Pixels; 0 hides the column.
@@ -143,6 +147,12 @@ public:
     void SetColWidths(int col, int width);
     int DefaultRowHeight() const;
     void SetDefaultRowHeight(int height);
+    // Every column, the fixed ones too, as wide as its widest cell needs to show its
+    // text (each cell in the font OnGetCellFont gives it, and its picture or tick box)
+    // whole, plus margin pixels; an empty column is margin pixels wide. A hidden
+    // column stays hidden, or with HiddenColumns::Show shows again when it has texts.
+    enum class HiddenColumns { Keep, Show };
+    void AutoSizeColumns(int margin, HiddenColumns hidden = HiddenColumns::Keep);
 
     // ---- Sorting ----
     // Orders the body rows by a column: by value when every non-empty text of the
@@ -157,6 +167,9 @@ public:
     void ToggleSortByColumn(int col);
     // A click on a column title sorts by that column (again: the other way).
     void SetSortOnTitleClick(bool on) { sortOnTitleClick_ = on; }
+    // Sets the column and direction of the grid's sort without sorting (the next
+    // SortByColumn(SortColumn(), SortDir()) applies them).
+    void SetSortState(int col, SortDirection direction);
 
     // ---- Scrolling and selection ----
     // The first body row and column on screen (grid coordinates).
@@ -186,6 +199,12 @@ public:
     // True while an editor is open in a cell.
     bool CellEditorOpen() const { return state() == QAbstractItemView::EditingState; }
 
+    // ---- Clipboard ----
+    // The selected body cells, a line per row and a tab between cells, rows and
+    // columns in grid order; hidden columns left out.
+    std::string SelectionText() const;
+    void CopySelectionToClipboard() const;
+
     // ---- Callbacks (grid coordinates; fixed cells included where they apply) ----
     std::function<void(int col, int row, CellColors& colors)> OnGetCellColor;
     std::function<void(int col, int row, QFont& font)> OnGetCellFont;
@@ -197,7 +216,14 @@ public:
     std::function<void(int col, int row)> OnCellsChanged;
     std::function<void(int col, int row)> OnClickCell;
     std::function<void(int col, int row)> OnDblClickCell;
+    // Also for a right click on a column title, as row 0.
     std::function<void(int col, int row)> OnRightClickCell;
+    // Before a title click sorts by a column; false leaves the order as it is.
+    std::function<bool(int col)> OnCanSort;
+    // The user ended dragging the edge of a column (its new width is ColWidths(col)).
+    std::function<void(int col)> OnEndColumnSize;
+    // The user ticked or unticked a cell's box.
+    std::function<void(int col, int row, bool checked)> OnCheckClick;
     // A key pressed in the grid, with the current cell known through Row()/Col();
     // true when the window handled it (the grid then does nothing with it).
     std::function<bool(QKeyEvent* event)> OnKeyDown;
@@ -207,10 +233,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ApplyFixedLayout();
     void TitleClicked(int section);
+    int CellContentWidth(int col, int row) const;
 
     StringTableModel* model_;
     std::vector<int> widths_;  // per grid column; fixed columns share the row-title width
@@ -219,6 +247,9 @@ private:
     SortDirection sortDirection_ = SortDirection::Ascending;
     bool sortOnTitleClick_ = false;
     bool editing_ = false;
+    // The body column whose edge the user is dragging; -1 when none.
+    int resizingColumn_ = -1;
+    bool titlePressed_ = false;
 };
 
 }  // namespace kvt

@@ -258,12 +258,12 @@ TEST_F(GraphFormCommands, YieldsAndNominalRoundTrip) {
     TGraphForm* form = Open(kBond);
     ASSERT_TRUE(form->Graph);
     form->PU_Yields->trigger();
-    EXPECT_EQ(form->Security.Number, kBond + kYieldsNumberOffset);
+    EXPECT_EQ(std::int32_t{form->Security.Number}, kBond + kYieldsNumberOffset);
     EXPECT_EQ(form->RelativeMode, kYieldsMode);
     EXPECT_EQ(form->GraphKind, "CLOSING");
     ASSERT_TRUE(form->Graph);
     form->PU_Nominal->trigger();
-    EXPECT_EQ(form->Security.Number, kBond);
+    EXPECT_EQ(std::int32_t{form->Security.Number}, kBond);
     EXPECT_EQ(form->RelativeMode, 0);
     EXPECT_TRUE(script.messages().empty());
 }
@@ -271,12 +271,12 @@ TEST_F(GraphFormCommands, YieldsAndNominalRoundTrip) {
 TEST_F(GraphFormCommands, YieldsOfABondWithoutNumericSymbolChangeNothing) {
     TGraphForm* form = Open(kOddBond);
     form->PU_Yields->trigger();
-    EXPECT_EQ(form->Security.Number, kOddBond);
+    EXPECT_EQ(std::int32_t{form->Security.Number}, kOddBond);
     EXPECT_EQ(form->RelativeMode, 0);
     EXPECT_EQ(script.messages(), std::vector<std::string>{"'BOND' is not a valid integer value"});
     // Nominal on a bond that shows nominal prices keeps its number.
     form->PU_Nominal->trigger();
-    EXPECT_EQ(form->Security.Number, kOddBond);
+    EXPECT_EQ(std::int32_t{form->Security.Number}, kOddBond);
 }
 
 TEST_F(GraphFormCommands, RelateToAnotherSecurity) {

@@ -162,7 +162,7 @@ TEST(GraphFormLogic, IntradayRecordOfATemplate) {
     EXPECT_EQ(r.Group, 7);
     EXPECT_EQ(r.Subtype, 100);
     EXPECT_EQ(r.SectorCode.str(), "RtV");
-    EXPECT_EQ(r.IndexCode, 15);
+    EXPECT_EQ(std::int32_t{r.IndexCode}, 15);
     EXPECT_EQ(r.Name.str(), "Inday 15m | טבע");
     EXPECT_EQ(r.Symbol.str(), "629014");
     // Made again from an intraday name, the name keeps the security's own part.

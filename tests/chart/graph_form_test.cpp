@@ -4,6 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QMdiSubWindow>
+#include <QMdiArea>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPointer>
@@ -227,7 +231,7 @@ TEST_F(GraphForm, IntradayChartRegistersAndShowsTwoDays) {
     EXPECT_EQ(form->IntradayMinutes, 5);
     const OpenChartsTable open = OpenChartsCopy();
     ASSERT_EQ(open.size(), 1u);
-    EXPECT_EQ(open[0].Security.Number, 1334);
+    EXPECT_EQ(std::int32_t{open[0].Security.Number}, 1334);
     EXPECT_EQ(form->DataFileName, folder_->file("Database/IndayV/" + DateToYmd(CurrentDateTime.load()) + ".1334"));
     EXPECT_GE(form->FromDate, CurrentDateTime.load() - 2);
     // No period word on intraday charts; the minute item is checked.
@@ -474,7 +478,7 @@ TEST_F(GraphForm, WatchListEntryOfTheChart) {
     WatchListEntry.Top_Limit = 5;
     Open(share);
     const PortfolioRecord e = WatchListEntry;
-    EXPECT_EQ(e.TheNrNum, share.Number);
+    EXPECT_EQ(std::int32_t{e.TheNrNum}, std::int32_t{share.Number});
     EXPECT_EQ(e.TheMainSug, 2);
     EXPECT_EQ(e.TheSubSug, share.Subtype);
     EXPECT_EQ(e.TheStatus, 0);
@@ -636,6 +640,67 @@ TEST_F(GraphForm, TheArmsBandOfTheIndexChart) {
         QApplication::processEvents();
         EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(folder) + "/arms-1334.png"));
     }
+}
+
+// The menus and side panels over a demo share: candle patterns, the computed
+// levels, the Fibonacci and risk/reward calculators, the trend panel with its pivot
+// lines and the day cursor; then the window detached from its main-window area.
+// With KVT_SHOT_DIR set the window is saved there as "panels.png" and the screen
+// with the detached window as "detached.png".
+TEST_F(GraphForm, MenusAndSidePanelsOnADemoChart) {
+    WriteDefs({"SHOW VOLUMES=1"});
+    const SecurityRecord share = FirstOfGroup(2);
+    QMdiArea area;
+    area.resize(1300, 860);
+    area.show();
+    auto* form = new TGraphForm;
+    forms_.push_back(form);
+    QMdiSubWindow* sub = area.addSubWindow(form);
+    sub->resize(1240, 800);
+    sub->show();
+    form->LoadGraph(share, 1);
+    ASSERT_TRUE(form->Graph);
+    form->FromDate = form->Graph->LastBarDate() - 150;
+    form->RangeChanged = 1;
+    form->ReDrawGraph();
+
+    form->PU_JCSClick();
+    form->PU_LVLSClick();
+    EXPECT_FALSE(form->Failures.Noted("CandleSticks_Search"));
+    form->PU_FibPanel->setChecked(true);
+    form->PU_FibPanelClick();
+    form->RR_ButClick();
+    form->PU_VelcartaTrend->setChecked(true);
+    form->PU_VelcartaTrendClick();
+    form->PivotDrawDelButClick();
+    form->CursorButClick();
+    form->UpDown1Click(-1);
+    form->UpDown1Click(-1);
+    EXPECT_TRUE(form->FibonacciPanel->isVisible());
+    EXPECT_TRUE(form->RiskRewardPanel->isVisible());
+    EXPECT_TRUE(form->TrendIndexPanel->isVisible());
+    EXPECT_EQ(form->CursorOn, 1);
+    EXPECT_EQ(ReadToolFile(form->Security, 'D', 0).empty(), false);
+
+    const QByteArray folder = qgetenv("KVT_SHOT_DIR");
+    if (!folder.isEmpty()) {
+        QApplication::processEvents();
+        EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(folder) + "/panels.png"));
+    }
+    form->Pu_ChartOutClick();
+    EXPECT_TRUE(form->isWindow());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    if (!folder.isEmpty()) {
+        area.move(0, 0);
+        form->move(420, 180);
+        form->raise();
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            EXPECT_TRUE(screen->grabWindow(0).save(QString::fromLocal8Bit(folder) + "/detached.png"));
+    }
+    form->Pu_ChartOutClick();
+    EXPECT_FALSE(form->isWindow());
 }
 
 }  // namespace

@@ -111,6 +111,18 @@ TEST_F(EventLookupsTest, ArbitragePairFromEitherSide) {
     EXPECT_EQ(FindArbitragePartner(1), 0);
 }
 
+TEST_F(EventLookupsTest, SecurityEventsInFileOrderWithoutATornTail) {
+    // A file cut in the middle of its last record (a download still running).
+    const std::string whole = Bytes({Event(1000, 78), Event(2000, 204), Event(1000, 211), Event(1000, 212)});
+    folder.write(kSecurityEventsFile, whole.substr(0, whole.size() - 20));
+    const auto events = GetSecurityEvents(1000);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].EventCode, 78);
+    EXPECT_EQ(events[1].EventCode, 211);
+    EXPECT_EQ(GetSecurityEvents(2000).size(), 1u);
+    EXPECT_TRUE(GetSecurityEvents(3000).empty());
+}
+
 TEST_F(EventLookupsTest, FundShortCodeIsEmptyWithoutTheFundTable) { EXPECT_EQ(GetFundShortCode(5111111), ""); }
 
 }  // namespace

@@ -29,6 +29,8 @@ TEST(PlatformIni, EveryKeyHasADefaultAndMovesWithTheFile) {
         "NewsArticleUrl=https://portal.example.org/article/",
         "ScannerSiteUrl=http://scanner.example.org",
         "StudySiteUrl=https://study.example.org",
+        "FinanceNewsSiteUrl=https://finance.example.org",
+        "FinanceDataUrl=https://finance.example.org",
         "SocialUrl=https://social.example.org/velcarta",
         "UpdatePageUrl=https://get.example.org/new",
         "RemoteSupportUrl=https://help.example.org/",
@@ -48,6 +50,8 @@ TEST(PlatformIni, EveryKeyHasADefaultAndMovesWithTheFile) {
     EXPECT_EQ(s.NewsArticleUrl, "https://portal.example.org/article/");
     EXPECT_EQ(s.ScannerSiteUrl, "http://scanner.example.org/");
     EXPECT_EQ(s.StudySiteUrl, "https://study.example.org/");
+    EXPECT_EQ(s.FinanceNewsSiteUrl, "https://finance.example.org/");
+    EXPECT_EQ(s.FinanceDataUrl, "https://finance.example.org/");
     EXPECT_EQ(s.SocialUrl, "https://social.example.org/velcarta");
     EXPECT_EQ(s.UpdatePageUrl, "https://get.example.org/new");
     EXPECT_EQ(s.RemoteSupportUrl, "https://help.example.org/");

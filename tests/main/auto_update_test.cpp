@@ -19,7 +19,7 @@
 #include "database/logs.h"
 #include "database/settings_record.h"
 #include "main/auto_update.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "platform/sys/launch.h"
 #include "platform/sys/paths.h"

@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "chart/chart_settings_file.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/transparent_button.h"

@@ -198,7 +198,8 @@ TEST_F(StartupWindowsTest, TheUpdateWindowShowsWhenTheSettingsAskAndWindowsWitho
             EXPECT_TRUE(windows.control->isVisible());
             EXPECT_EQ(windows.update->isVisible(), mode != 0);
             EXPECT_EQ(UpdateForm, windows.update.get());
-            EXPECT_FALSE(windows.technical->isVisible());
+            // The technical-tools palette shows from the start, beside the main window.
+            EXPECT_TRUE(windows.technical->isVisible());
             EXPECT_EQ(windows.technical->pos(), QPoint(50, 400));
             EXPECT_EQ(TechnicalToolsForm, windows.technical.get());
             // The annotation palette is created hidden; the buy/sell button shows it with

@@ -19,7 +19,7 @@
 #include "database/color_themes.h"
 #include "database/globals.h"
 #include "database/settings_record.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "main/screen_layouts.h"
 #include "platform/sys/paths.h"

@@ -11,7 +11,7 @@
 
 #include "chart/technical_tools_form.h"
 #include "database/settings_record.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"

@@ -5,7 +5,7 @@
 
 #include "database/globals.h"
 #include "database/settings_record.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "main/opening_message.h"
 #include "platform/sys/launch.h"

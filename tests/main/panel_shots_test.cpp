@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QPainter>
 #include <QSplitter>
+#include <filesystem>
 
 #include "chart/chart_settings_file.h"
 #include "database/day_quotes.h"
@@ -18,7 +19,7 @@
 #include "database/ticker_values.h"
 #include "database/watch_list.h"
 #include "main/browse_rows.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "main/portfolio_alerts.h"
 #include "main/ticker_bar.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_shot.h"
 #include "tools/fixtures/demo_folder.h"
 #include "workspace/browse_state.h"
 #include "workspace/main_window_state.h"
@@ -35,12 +37,7 @@
 namespace kvt {
 namespace {
 
-void Save(QWidget& window, const char* name) {
-    const QByteArray folder = qgetenv("KVT_SHOT_DIR");
-    if (folder.isEmpty()) return;
-    QApplication::processEvents();
-    EXPECT_TRUE(window.grab().save(QString::fromLocal8Bit(folder) + "/" + name));
-}
+void Save(QWidget& window, const char* name) { test::SaveWindowShot(window, name); }
 
 LastQuote QuoteOf(const SecurityRecord& s) {
     return GetLastQuote(s.Number, s.Group, s.Subtype, static_cast<std::uint8_t>(s.IndexCode), s.Class, false, false);
@@ -151,6 +148,8 @@ TEST_F(PanelShots, AlertsWithAFiredAndATouchedLevel) {
     const auto tables = MasterTablesSnapshot();
     const std::vector<SecurityRecord> members = BrowseGroupMembers(*tables, "GENERAL", "מניות ת\"א 35");
     ASSERT_GE(members.size(), 5u);
+    // Only this test's lists: the demo folder's own lists carry levels too.
+    std::filesystem::remove_all(WatchListFolder());
     ASSERT_TRUE(MakeFolders(WatchListFolder()));
     for (std::size_t i = 0; i < 5; ++i) {
         const LastQuote q = QuoteOf(members[i]);

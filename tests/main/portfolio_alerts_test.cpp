@@ -13,7 +13,7 @@
 
 #include "database/logs.h"
 #include "main/alert_sound.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "platform/sys/launch.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/text_file.h"

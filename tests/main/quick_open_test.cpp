@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/main/chart_hub_fixture.h"
 

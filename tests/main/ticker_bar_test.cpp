@@ -8,7 +8,7 @@
 #include <QLabel>
 
 #include "database/globals.h"
-#include "main/click_label.h"
+#include "platform/ui/click_label.h"
 #include "main/quick_open.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/transparent_button.h"

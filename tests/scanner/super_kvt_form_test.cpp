@@ -174,7 +174,7 @@ TEST_F(SuperKvtFormTest, ScanFillsTheGridWithPicturesAndTickBoxes) {
     EXPECT_EQ(g->Cells(8, 0), "שם נייר");
     EXPECT_EQ(form->CounterLabel->text().toStdString(), "2");
     EXPECT_FALSE(g->CellPicture(6, 1).isNull());
-    EXPECT_EQ(g->CellCheckBox(9, 1), CellCheck::Unchecked);
+    EXPECT_EQ(g->CellCheck(9, 1), std::optional<bool>(false));
     EXPECT_TRUE(g->isVisibleTo(form.get()));
     EXPECT_EQ(g->ColWidths(0), 0);
     EXPECT_GT(g->ColWidths(8), 15);
@@ -347,7 +347,7 @@ TEST_F(SuperKvtFormTest, TickedRowsGetTheirSignalAsNote) {
     EventsFileTime = now;
     Tick("כל מניות ת\"א");
     form->SrikaBut1Click();
-    form->ResultsList->SetCellCheckBox(9, 2, CellCheck::Checked);
+    form->ResultsList->SetCellCheck(9, 2, true);
     DialogScript script;
     script.answerButton(MsgButton::Yes);
     script.answerText(folder.file("Wlist/Portfolio2010/picked"));

@@ -110,7 +110,8 @@ TEST(DemoFolder, HistoriesFollowTheirMarketsCalendar) {
         const auto bars = ReadHistoryFile(path, s.Group, &unreadable);
         EXPECT_EQ(unreadable, 0);
         ASSERT_FALSE(bars.empty());
-        const bool abroad = s.Group == 3 || s.Group == 9 || (s.Group == 1 && s.Number >= 11111000);
+        // The options window's market rates (60000002-60000005) are Tel Aviv series.
+        const bool abroad = s.Group == 3 || s.Group == 9 || (s.Group == 1 && s.Number >= 11111000 && s.Number < 60000000);
         const bool digital = s.Group == 1 && s.Subtype == 15;
         std::int32_t previous = 0;
         for (const PriceBar& bar : bars) {

@@ -87,7 +87,10 @@ TEST_F(DemoServerTest, AnswersInTheServerLayout) {
         {"databasez/group5/00000777.kvt.zip", 200, {}, "prepared archive"},
         {"databasez/group2/00005555.kvt.zip", 404, {}, nullptr},
         {"databasez/group7/00001234.kvt.zip", 404, {}, nullptr},
-        {"databasez/blist/20240306_blist48.zip", 404, {}, nullptr},
+        // A day past the newest set gets that set under its own names; a day before it, nothing.
+        {"databasez/blist/20240306_blist48.zip", 200,
+         {"20240306.ar2", "20240306.bd", "20240306.ec", "20240306.int", "20240306.s1", "20240306.t1"}, nullptr},
+        {"databasez/blist/20240303_blist48.zip", 404, {}, nullptr},
         {"user/ver4kvt/nothing.txt", 404, {}, nullptr},
         {"other/place/server.txt", 404, {}, nullptr},
         // Never outside the folder: no "..", and no link leading out.

@@ -1,8 +1,9 @@
 // kvt-demo-data DIR [--securities N] [--years Y] [--seed S] [--until yyyy-mm-dd]
 //                   [--server SDIR] [--behind K]
 // Writes a complete demo data folder: the master files, the daily history of every
-// security, and the day, intraday, dividend and status files of the last trading
-// days. With --server it also writes the data server's folder SDIR (the same data
+// security, the day, intraday, dividend and status files of the last trading days,
+// and the server's event files (Database/Blist/, FundsFull.kvt, TsoaTable2017.kvt)
+// of the last five. With --server it also writes the data server's folder SDIR (the same data
 // with every file an update fetches), and DIR then lacks the newest K trading days
 // (5 unless --behind says otherwise), so that an update has something to bring. The
 // same arguments always give the same files.
@@ -100,10 +101,11 @@ int main(int argc, char** argv) {
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("kvt-demo-data: %d securities (%d of the US list), %d history files, %lld bars (%.1f MB), "
-                    "%d day files, %d intraday files, %d dividend files, %d server files, status %s in %.2f s -> %s\n",
+                    "%d day files, %d intraday files, %d dividend files, %d event files, %d server files, status %s in "
+                    "%.2f s -> %s\n",
                     result->Securities, result->UsSecurities, result->HistoryFiles,
                     static_cast<long long>(result->Bars), static_cast<double>(result->Bytes) / 1e6, result->DayFiles,
-                    result->IntradayFiles, result->DividendFiles, result->ServerFiles,
+                    result->IntradayFiles, result->DividendFiles, result->EventFiles, result->ServerFiles,
                     kvt::FormatDateTime("yyyy-mm-dd", result->StatusDay).c_str(), seconds, where.c_str());
         return true;
     };

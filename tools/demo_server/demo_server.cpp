@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_write.h"
+#include "tools/demo_server/demo_live_pages.h"
 
 namespace kvt {
 namespace {
@@ -117,17 +120,24 @@ DemoReply ServeFile(const std::string& path) {
     return DemoReply{200, std::move(*bytes), "application/octet-stream"};
 }
 
-DemoReply ServeZip(const std::vector<std::string>& paths) {
-    if (paths.empty()) return NotFound();
+// A file to zip: where it lies, its entry name and time (0: the file's own).
+struct ZipSource {
+    std::string Path;
+    std::string Name;
+    std::time_t Time = 0;
+};
+
+DemoReply ServeZip(const std::vector<ZipSource>& sources) {
+    if (sources.empty()) return NotFound();
     std::vector<ZipInput> entries;
-    for (const auto& path : paths) {
-        auto bytes = ReadWholeFile(path);
+    for (const ZipSource& source : sources) {
+        auto bytes = ReadWholeFile(source.Path);
         if (!bytes) return NotFound();
         struct stat st;
         ZipInput e;
-        e.name = BaseName(path);
+        e.name = source.Name.empty() ? BaseName(source.Path) : source.Name;
         e.bytes = std::move(*bytes);
-        e.mtime = ::stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+        e.mtime = source.Time != 0 ? source.Time : ::stat(source.Path.c_str(), &st) == 0 ? st.st_mtime : 0;
         entries.push_back(std::move(e));
     }
     Result<std::string> zip = BuildZip(entries);
@@ -135,30 +145,60 @@ DemoReply ServeZip(const std::vector<std::string>& paths) {
     return DemoReply{200, std::move(*zip), "application/zip"};
 }
 
-// The day's event files of a "_blist48" or "_inday" archive.
-std::vector<std::string> EventSet(const Folder& folder, const std::string& date, bool intraday) {
-    std::vector<std::string> paths;
-    const std::string prefix = date + ".";
-    for (const std::string& name : folder.List("Database/Blist/")) {
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string ext = Lower(name.substr(prefix.size()));
-        bool wanted;
-        if (intraday) {
-            wanted = ext.size() == 3 && ext.compare(0, 2, "sc") == 0 && ext[2] >= '0' && ext[2] <= '4';
-        } else {
-            wanted = ext == "ec" || ext == "int" || ext == "bd" ||
-                     (ext.size() == 2 && (ext[0] == 't' || ext[0] == 's') && std::isdigit(static_cast<unsigned char>(ext[1]))) ||
-                     (ext.size() == 3 && ext.compare(0, 2, "ar") == 0 && std::isdigit(static_cast<unsigned char>(ext[2])));
-        }
-        if (!wanted) continue;
-        if (std::string path = folder.File("Database/Blist/" + name); !path.empty()) paths.push_back(path);
+DemoReply ServeZip(const std::vector<std::string>& paths) {
+    std::vector<ZipSource> sources;
+    for (const std::string& path : paths) sources.push_back({path, "", 0});
+    return ServeZip(sources);
+}
+
+// Whether a file name "<yyyymmdd>.<ext>" belongs to the daily ("_blist48") or the
+// intraday ("_inday") event set; the date when it does.
+std::optional<std::string> EventSetDate(const std::string& name, bool intraday) {
+    if (name.size() <= 9 || name[8] != '.' || !AllDigits(name.substr(0, 8))) return std::nullopt;
+    const std::string ext = Lower(name.substr(9));
+    bool wanted;
+    if (intraday) {
+        wanted = ext.size() == 3 && ext.compare(0, 2, "sc") == 0 && ext[2] >= '0' && ext[2] <= '4';
+    } else {
+        wanted = ext == "ec" || ext == "int" || ext == "bd" ||
+                 (ext.size() == 2 && (ext[0] == 't' || ext[0] == 's') && std::isdigit(static_cast<unsigned char>(ext[1]))) ||
+                 (ext.size() == 3 && ext.compare(0, 2, "ar") == 0 && std::isdigit(static_cast<unsigned char>(ext[2])));
     }
-    return paths;
+    return wanted ? std::optional<std::string>(name.substr(0, 8)) : std::nullopt;
+}
+
+// The day's event files of a "_blist48" or "_inday" archive. A day after the newest
+// set the folder holds gets that set under the day's names, stamped with the time of
+// the request, as the live server answers a workstation whose clock is ahead of the
+// demo data.
+DemoReply EventSet(const Folder& folder, const std::string& date, bool intraday, std::time_t requestTime) {
+    std::map<std::string, std::vector<std::string>> sets;  // date -> names
+    for (const std::string& name : folder.List("Database/Blist/"))
+        if (const auto day = EventSetDate(name, intraday)) sets[*day].push_back(name);
+    std::vector<ZipSource> sources;
+    std::string from = date;
+    std::time_t stamp = 0;
+    if (!sets.count(date) && !sets.empty() && sets.rbegin()->first < date) {
+        from = sets.rbegin()->first;
+        stamp = requestTime != 0 ? requestTime : std::time(nullptr);
+    }
+    const auto it = sets.find(from);
+    if (it == sets.end()) return NotFound();
+    for (const std::string& name : it->second)
+        if (std::string path = folder.File("Database/Blist/" + name); !path.empty())
+            sources.push_back({path, date + name.substr(8), stamp});
+    return ServeZip(sources);
+}
+
+// The undated tables of the database folder the server also gives zipped.
+bool IsPublishedTable(const std::string& name) {
+    const std::string n = Lower(name);
+    return n == "tsoatable2017.kvt" || n == "fundsfull.kvt";
 }
 
 }  // namespace
 
-DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath) {
+DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath, std::time_t requestTime) {
     std::string path = urlPath;
     while (!path.empty() && path.front() == '/') path.erase(0, 1);
     const auto parts = SplitUrlPath(path);
@@ -171,6 +211,12 @@ DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath)
     if (top != "user" && top != "databasez") return NotFound();
     if (std::string prepared = folder.File(path); !prepared.empty()) return ServeFile(prepared);
 
+    if (p.size() == 2 && top == "databasez" && EndsWithNoCase(p[1], ".zip")) {
+        const std::string table = p[1].substr(0, p[1].size() - 4);
+        if (!IsPublishedTable(table)) return NotFound();
+        const std::string file = folder.File("Database/" + table);
+        return file.empty() ? NotFound() : ServeZip(std::vector<std::string>{file});
+    }
     if (p.size() != 3) return NotFound();
     const std::string area = Lower(p[0]) + "/" + Lower(p[1]);
     const std::string& name = p[2];
@@ -207,7 +253,8 @@ DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath)
         const auto underscore = inner.find('_');
         if (underscore == 8 && AllDigits(inner.substr(0, 8))) {
             const std::string kind = Lower(inner.substr(9));
-            if (kind == "blist48" || kind == "inday") return ServeZip(EventSet(folder, inner.substr(0, 8), kind == "inday"));
+            if (kind == "blist48" || kind == "inday")
+                return EventSet(folder, inner.substr(0, 8), kind == "inday", requestTime);
         }
         const std::string file = folder.File("Database/Blist/" + inner);
         return file.empty() ? NotFound() : ServeZip({file});
@@ -287,11 +334,31 @@ void DemoServer::Route() {
             });
             return;
         }
-        DemoReply reply = Answer(path);
+        DemoReply reply = Override(path, custom) ? Answer(path) : LivePage(path, req);
         if (verbose_) std::printf("GET %s -> %d\n", req.path.c_str(), reply.status), std::fflush(stdout);
         res.status = reply.status;
         res.set_content(std::move(reply.body), reply.contentType.c_str());
     });
+}
+
+DemoReply DemoServer::LivePage(const std::string& path, const httplib::Request& req) const {
+    const std::string lower = Lower(path);
+    if (lower == "user/get_user_data_2018.shtml")
+        return DemoQuotePage(root_, req.get_param_value("the_id"), req.get_param_value("field_code"),
+                             req.get_param_value("hul") == "1", ServerNow());
+    if (lower == "main_load_news.shtml")
+        return DemoNewsPage(root_, req.get_param_value("what_to_do"), req.get_param_value("thenrnum"), ServerNow(),
+                            BaseUrl());
+    return Answer(path);
+}
+
+TDateTime DemoServer::ServerNow() const {
+    ClockFunction clock;
+    {
+        std::lock_guard lock(mutex_);
+        clock = clock_;
+    }
+    return clock ? clock() : Now();
 }
 
 bool DemoServer::Override(const std::string& path, DemoOverride& out) const {

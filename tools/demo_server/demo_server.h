@@ -14,16 +14,23 @@
 //    nothing else at its top, such as the log-on or the settings, is served)
 //   databasez/group<g>/<8 digits>.kvt.zip  Database/Group<g>/<8 digits>.kvt, zipped
 //   databasez/indayv/<date>.<number>.zip   Database/IndayV/<date>.<number>, zipped
-//   databasez/blist/<date>_blist48.zip     the day's .t<k> .s<k> .ar<k> .ec .int .bd files
-//   databasez/blist/<date>_inday.zip       the day's .sc0 to .sc4 files
+//   databasez/blist/<date>_blist48.zip     the day's .t<k> .s<k> .ar<k> .ec .int .bd files;
+//                                          a date past the newest set gets that set
+//                                          under its own names, stamped with the
+//                                          request time
+//   databasez/blist/<date>_inday.zip       the day's .sc0 to .sc4 files (the same rule)
 //   databasez/blist/<name>.zip             Database/Blist/<name>, zipped
+//   databasez/TsoaTable2017.kvt.zip        Database/TsoaTable2017.kvt, zipped
+//   databasez/FundsFull.kvt.zip            Database/FundsFull.kvt, zipped
 //
 // A running DemoServer also answers as the data server does where a static folder
 // cannot: "user/ver4kvt/pas.qop" carries the server's clock on its twelfth line, and
 // "user/ver4kvt/server.txt" and "server2020.txt" name the server's own address. It
 // records the paths it was asked for, and tests may set answers of their own
-// (a status and body, or a body that trickles like a stalled server).
+// (a status and body, or a body that trickles like a stalled server). The quote and
+// news pages of the site are made from the query (demo_live_pages.h).
 #include <atomic>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +42,7 @@
 
 namespace httplib {
 class Server;
+struct Request;
 }
 
 namespace kvt {
@@ -45,8 +53,9 @@ struct DemoReply {
     std::string contentType = "text/plain";
 };
 
-// The answer for one URL path (without the leading "/") from the data folder root.
-DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath);
+// The answer for one URL path (without the leading "/") from the data folder root;
+// requestTime (0: the clock) stamps the entries of an event set given for a later day.
+DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath, std::time_t requestTime = 0);
 
 // The port of kDefaultServerBaseUrl.
 int DefaultDemoServerPort();
@@ -99,6 +108,9 @@ private:
     // The server's answer to one path: an override, a live file, or the folder's.
     bool Override(const std::string& path, DemoOverride& out) const;
     DemoReply Answer(const std::string& path) const;
+    // The pages made from the query (the quote and the news), else Answer.
+    DemoReply LivePage(const std::string& path, const httplib::Request& req) const;
+    TDateTime ServerNow() const;
 
     std::string root_;
     std::unique_ptr<httplib::Server> server_;

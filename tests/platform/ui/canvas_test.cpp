@@ -539,5 +539,26 @@ TEST(Canvas, NullImagePaintsNothing) {
     EXPECT_GT(canvas.TextWidth("x"), 0);
 }
 
+TEST(Canvas, PieRunsCounterClockwiseFromTheFirstRadial) {
+    QImage image = Paper(100, 100);
+    Canvas c(image);
+    c.Brush.SetColor(clRed);
+    // From the top radial counter-clockwise to the left one: the upper-left quarter.
+    c.Pie(0, 0, 100, 100, 50, 0, 0, 50);
+    EXPECT_EQ(At(image, 30, 30), clRed);
+    EXPECT_EQ(At(image, 70, 30), kPaper);
+    EXPECT_EQ(At(image, 30, 70), kPaper);
+    EXPECT_EQ(At(image, 70, 70), kPaper);
+    bool radial = false;  // the outline along the first radial
+    for (int x = 48; x <= 51; ++x) radial = radial || At(image, x, 10) == clBlack;
+    EXPECT_TRUE(radial);
+    // The same radial twice: the whole ellipse.
+    c.Brush.SetColor(clBlue);
+    c.Pie(0, 0, 100, 100, 100, 50, 100, 50);
+    EXPECT_EQ(At(image, 30, 70), clBlue);
+    EXPECT_EQ(At(image, 70, 30), clBlue);
+    EXPECT_EQ(At(image, 2, 2), kPaper);  // outside the ellipse
+}
+
 }  // namespace
 }  // namespace kvt

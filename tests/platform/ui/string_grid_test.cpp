@@ -7,8 +7,12 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/ui/string_grid.h"
@@ -201,6 +205,33 @@ TEST(StringGrid, CallbacksSeeGridCoordinates) {
     EXPECT_EQ(doubles, (std::vector<std::pair<int, int>>{{0, 1}}));
 }
 
+TEST(StringGrid, ARightClickOnATitleIsRowZero) {
+    StringGrid g;
+    Fill(g, {{"a", "b"}, {"c", "d"}});
+    g.SetCells(1, 0, "Title");
+    g.resize(300, 200);
+    g.show();
+    QApplication::processEvents();
+    std::vector<std::pair<int, int>> clicks;
+    g.OnRightClickCell = [&](int col, int row) { clicks.emplace_back(col, row); };
+    QHeaderView* header = g.horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(1) + 5, header->height() / 2);
+    emit header->customContextMenuRequested(at);
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{1, 0}}));
+}
+
+TEST(StringGrid, AutoSizeFitsTheWidestTextAndKeepsHiddenColumns) {
+    StringGrid g;
+    Fill(g, {{"a", "a much longer text", "x"}, {"bb", "c", "y"}});
+    g.SetColWidths(2, 0);
+    g.AutoSizeColumns(5);
+    const QFontMetrics metrics(g.font());
+    // The text and the view's margins on both sides of it.
+    EXPECT_GT(g.ColWidths(1), metrics.horizontalAdvance(QStringLiteral("a much longer text")) + 5);
+    EXPECT_LT(g.ColWidths(0), g.ColWidths(1));
+    EXPECT_EQ(g.ColWidths(2), 0);
+}
+
 TEST(StringGrid, EditsGoThroughTheCallbacks) {
     StringGrid g;
     Fill(g, {{"a", "b"}, {"c", "d"}});
@@ -293,6 +324,103 @@ TEST(StringGrid, PicturesBelongToTheirRow) {
     g.SetCellPicture(1, 2, x);
     g.ClearCells();
     EXPECT_TRUE(g.CellPicture(1, 2).isNull());
+}
+
+TEST(StringGrid, TickBoxesBelongToTheirRowAndTellTheWindow) {
+    StringGrid g;
+    Fill(g, {{"b", "2"}, {"a", "1"}});
+    g.SetCellCheck(1, 1, false);
+    EXPECT_EQ(g.CellCheck(1, 1), false);
+    EXPECT_EQ(g.CellCheck(1, 2), std::nullopt);
+    QAbstractItemModel* m = g.model();
+    EXPECT_TRUE(m->flags(m->index(0, 1)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(m->flags(m->index(1, 1)) & Qt::ItemIsUserCheckable);
+    std::vector<std::tuple<int, int, bool>> ticks;
+    g.OnCheckClick = [&](int col, int row, bool on) { ticks.emplace_back(col, row, on); };
+    EXPECT_TRUE(m->setData(m->index(0, 1), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(m->setData(m->index(1, 1), Qt::Checked, Qt::CheckStateRole));  // no box there
+    EXPECT_EQ(g.CellCheck(1, 1), true);
+    EXPECT_EQ(ticks, (std::vector<std::tuple<int, int, bool>>{{1, 1, true}}));
+    g.SortByColumn(0);
+    EXPECT_EQ(g.CellCheck(1, 2), true);
+    EXPECT_EQ(g.CellCheck(1, 1), std::nullopt);
+    g.SetCellCheck(1, 2, std::nullopt);
+    EXPECT_EQ(g.CellCheck(1, 2), std::nullopt);
+}
+
+TEST(StringGrid, TitleClickSortsOnlyWhenTheWindowAgrees) {
+    StringGrid g;
+    Fill(g, {{"b"}, {"a"}});
+    g.SetSortOnTitleClick(true);
+    bool allow = false;
+    std::vector<int> asked;
+    g.OnCanSort = [&](int col) {
+        asked.push_back(col);
+        return allow;
+    };
+    emit g.horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"b", "a"}));
+    allow = true;
+    emit g.horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(asked, (std::vector<int>{0, 0}));
+    // The state alone does not sort; the next sort by it does.
+    g.SetSortState(0, SortDirection::Descending);
+    EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"a", "b"}));
+    g.SortByColumn(g.SortColumn(), g.SortDir());
+    EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"b", "a"}));
+}
+
+TEST(StringGrid, ColumnsFitTheirTextsPlusAMargin) {
+    StringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    g.SetFixedRows(1);
+    g.SetCells(0, 0, "x");
+    g.SetCells(0, 1, "a much longer text");
+    g.SetCells(1, 2, "ab");
+    g.SetColWidths(1, 0);  // hidden, with a text
+    g.AutoSizeColumns(5, StringGrid::HiddenColumns::Show);
+    EXPECT_EQ(g.ColWidths(2), 5);  // empty: the margin alone
+    EXPECT_GT(g.ColWidths(0), g.fontMetrics().horizontalAdvance(QStringLiteral("a much longer text")) + 5);
+    EXPECT_GT(g.ColWidths(1), 5);
+    EXPECT_FALSE(g.isColumnHidden(1));
+    EXPECT_LT(g.ColWidths(1), g.ColWidths(0));
+}
+
+TEST(StringGrid, SelectionAsText) {
+    StringGrid g;
+    Fill(g, {{"a", "b", "c"}, {"d", "e", "f"}});
+    g.SetRowSelect(false);
+    g.SetMultiSelect(true);
+    QItemSelectionModel* s = g.selectionModel();
+    QAbstractItemModel* m = g.model();
+    s->select(QItemSelection(m->index(0, 0), m->index(1, 1)), QItemSelectionModel::Select);
+    EXPECT_EQ(g.SelectionText(), "a\tb\nd\te");
+    g.SetColWidths(1, 0);
+    EXPECT_EQ(g.SelectionText(), "a\nd");
+}
+
+TEST(StringGrid, EndOfAColumnDragIsTold) {
+    StringGrid g;
+    Fill(g, {{"a", "b"}});
+    std::vector<int> ended;
+    g.OnEndColumnSize = [&](int col) { ended.push_back(col); };
+    QWidget* titles = g.horizontalHeader()->viewport();
+    // A size set by the program is no drag.
+    g.SetColWidths(1, 80);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(titles, &release);
+    EXPECT_TRUE(ended.empty());
+    // Press, a size change while pressed, release: the column's drag ended.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(titles, &press);
+    g.horizontalHeader()->resizeSection(1, 120);
+    QApplication::sendEvent(titles, &release);
+    EXPECT_EQ(ended, std::vector<int>{1});
+    EXPECT_EQ(g.ColWidths(1), 120);
 }
 
 }  // namespace

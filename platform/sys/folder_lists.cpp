@@ -1,4 +1,4 @@
-#include "database/folder_lists.h"
+#include "platform/sys/folder_lists.h"
 
 #include "platform/sys/cp1255.h"
 #include "platform/sys/paths.h"

@@ -1,0 +1,188 @@
+// The chart window's layout and day cursor: the relayout that makes the chart
+// follow its window's size (once per burst of size changes), the window leaving
+// the main window for a screen of its own and coming back, and the day cursor with
+// the overlay redraw that puts the clean picture back and draws the stored tools,
+// the overlays and the cursor over it.
+#include <QAction>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+#include <cmath>
+#include <cstdlib>
+
+#include "chart/chart_image_view.h"
+#include "chart/chart_window_state.h"
+#include "chart/graph_form.h"
+#include "chart/graph_form_hooks.h"
+#include "chart/pane_layout.h"
+#include "database/settings_record.h"
+#include "engine/overlay_painters.h"
+#include "engine/stock_graph.h"
+#include "platform/sys/number_format.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/run_handler.h"
+#include "platform/ui/transparent_button.h"
+#include "workspace/main_window_state.h"
+
+namespace kvt {
+
+namespace {
+
+// Ticks of the resizing timer (100 ms each) that a size must hold before the relayout.
+constexpr int kQuietTicks = 6;
+// The cursor mark's colour ("the red pointer").
+constexpr TColor kCursorColor = clRed;
+
+}  // namespace
+
+// ---- relayout ----
+
+void TGraphForm::FormResize() {
+    if (resizingByProgram_) return;
+    const bool changed =
+        std::abs(WindowHeight() - laidOutHeight_) > 1 || std::abs(Frame()->width() - laidOutWidth_) > 1;
+    if (changed && BuildFinished == 1) {
+        resizingTicks_ = 0;
+        ResizingTimer.start();
+    }
+    if (Security.Number != 0) ChartsMaximized = Frame()->isMaximized() ? 1 : 0;
+}
+
+void TGraphForm::ResizingTimerTimer() {
+    if (++resizingTicks_ < kQuietTicks) return;
+    ResizingTimer.stop();
+    const bool changed =
+        std::abs(WindowHeight() - laidOutHeight_) > 1 || std::abs(Frame()->width() - laidOutWidth_) > 1;
+    if (changed && BuildFinished == 1) Resizing_Graph();
+}
+
+void TGraphForm::Resizing_Graph() {
+    if (!Graph) return;
+    // The window's own height changes below raise resize events: they start nothing.
+    resizingByProgram_ = true;
+    const bool trendShown = TrendIndexPanel->isVisible();
+    if (trendShown) {
+        TrendIndexPanel->hide();
+        TrendIndexPanel->move(TrendIndexPanel->x(), 0);
+    }
+    laidOutHeight_ = WindowHeight();
+    laidOutWidth_ = Frame()->width();
+
+    // The two images take the client width; the price image the height the strip and
+    // the oscillator area leave.
+    const int width = std::max(1, this->width());
+    const bool stripShown = PU_BotPas->isChecked();
+    const int priceHeight = PriceImageHeight(height(), oscAreaHeight_, stripShown);
+    GraphImage->setGeometry(0, 0, width, priceHeight);
+    GraphImage->NewPicture(width, priceHeight);
+    OsciImage->resize(width, OsciImage->height());
+    OsciImage->NewPicture(width, OscillatorImage().height());
+    Graph->SetImageWidth(width);
+
+    // The panes keep their height: the window's height with one pane.
+    const int panes = CountOscillatorPanes(ChartIndicators);
+    if (oscAreaHeight_ > 0)
+        BaseHeight = OscillatorScrolling == 1 && panes > 1 ? WindowHeight() - PaneHeight
+                                                           : WindowHeight() - (panes - 1) * PaneHeight;
+    else
+        BaseHeight = WindowHeight() + PaneHeight;
+
+    Graph->ReleaseDates();
+    CreateGraph(0);
+
+    if (trendShown) TrendIndexPanel->show();
+    ArrangeControls();
+    laidOutHeight_ = WindowHeight();
+    laidOutWidth_ = Frame()->width();
+    resizingByProgram_ = false;
+}
+
+// ---- detached window ----
+
+void TGraphForm::Pu_ChartOutClick() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        // Out of the main window: a window of its own, for another screen.
+        homeArea_ = sub->mdiArea();
+        const QRect place = sub->geometry();
+        setParent(nullptr, Qt::Window);
+        sub->deleteLater();
+        setGeometry(place);
+        show();
+        Pu_ChartOut->setText(English() ? QStringLiteral("Send chart to back")
+                                       : QStringLiteral("החזרת הגרף למסך התוכנה"));
+        return;
+    }
+    if (!homeArea_) return;
+    QMdiSubWindow* sub = homeArea_->addSubWindow(this);
+    sub->resize(Settings.ChartWidth > 0 ? Settings.ChartWidth : sub->width(),
+                Settings.ChartHeight > 0 ? Settings.ChartHeight : sub->height());
+    sub->show();
+    Pu_ChartOut->setText(English() ? QStringLiteral("Send chart to front") : QStringLiteral("הוצאת הגרף למסך אחר"));
+}
+
+void TGraphForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A chart window of its own becomes the active chart as an attached one does.
+    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
+        RunHandler([this] { FormActivate(); });
+}
+
+// ---- day cursor ----
+
+void TGraphForm::Draw_The_Cursor(int Full, int X, int Y) {
+    if (!Graph) return;
+    if (Full) {
+        if (CleanImageCreated) CopyPixels(CleanImage, PriceImage());
+        {
+            Canvas price(PriceImage());
+            Canvas osc(OscillatorImage());
+            FibGridPrices =
+                Failures.Run("DrawStoredTools", [&] { return DrawStoredTools(*Graph, price, osc, MakeStoredToolsRequest()); });
+            DrawChartOverlays(price, true);
+        }
+        if (NewsShown) Failures.Run("DataNews_Show", [this] { DataNews_Show(); });
+    }
+    {
+        Canvas price(PriceImage());
+        DrawCursorMark(price, X, Y);
+    }
+    GraphImage->update();
+    OsciImage->update();
+}
+
+void TGraphForm::DrawCursorMark(Canvas& Price, int X, int Y) {
+    TDateTime date = CursorDate;
+    Graph->DrawCursor(Price, kCursorColor, date);
+    CursorDate = date;
+    Update_StatusBar(Graph->CursorBar(), X, Y, CursorDate);
+}
+
+void TGraphForm::CursorButClick() {
+    if (!Graph) return;
+    CursorOn = CursorOn ? 0 : 1;
+    if (Graph->CursorBar() == 0) Graph->SetCursorDate(UntilDate);
+    if (CursorOn && Graph->CursorDate() < FromDate) Graph->SetCursorDate(FromDate);
+    CursorDate = Graph->CursorDate();
+    CursorBut->SetDown(CursorOn != 0);
+    UpDown1->setEnabled(CursorOn != 0);
+    if (CursorOn) {
+        Draw_The_Cursor(1, -1, -1);
+        return;
+    }
+    // The repaint draws the stored tools and the overlays again, without the mark.
+    ReDrawGraph();
+    Show_VelcartaTrend(Graph->DateObject(Graph->LastVisible()).GetDisplayText(IsIntraday == 1));
+}
+
+void TGraphForm::UpDown1Click(int Step) {
+    if (!Graph || !CursorOn) return;
+    if (Step > 0)
+        Graph->CursorNext();
+    else
+        Graph->CursorPrev();
+    CursorDate = Graph->CursorDate();
+    Draw_The_Cursor(1, -1, -1);
+}
+
+}  // namespace kvt

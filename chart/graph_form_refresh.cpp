@@ -1,0 +1,279 @@
+// The chart window's refresh: the 20-second tick that brings a daily chart's last
+// bar up to date and rebuilds an intraday chart whose file changed, the one-second
+// real-time tick, today's intraday fetch when an intraday chart opens, and the news
+// markers.
+#include <QAction>
+#include <QLabel>
+#include <cmath>
+#include <limits>
+
+#include "chart/graph_form.h"
+#include "chart/graph_form_hooks.h"
+#include "chart/graph_form_logic.h"
+#include "chart/refresh_rules.h"
+#include "database/day_quotes.h"
+#include "database/globals.h"
+#include "database/logs.h"
+#include "database/real_time_quote.h"
+#include "database/rt_download_times.h"
+#include "database/settings_record.h"
+#include "database/text_utils.h"
+#include "database/ticker_values.h"
+#include "engine/aggregation.h"
+#include "engine/canvas_primitives.h"
+#include "engine/stock_graph.h"
+#include "platform/ui/canvas.h"
+#include "workspace/drawing_tool_state.h"
+#include "workspace/main_window_state.h"
+
+namespace kvt {
+
+namespace {
+
+bool GroupIn(std::uint8_t group, std::initializer_list<int> groups) {
+    for (int g : groups)
+        if (g == group) return true;
+    return false;
+}
+
+// Failures of a refresh step are noted and the chart keeps what it showed.
+template <class Fn>
+void Quietly(Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        WriteGraphLog(std::string("Refresh step failed: ") + e.what());
+    } catch (...) {
+        WriteGraphLog("Refresh step failed");
+    }
+}
+
+// Whether the real-time window lists this chart's news.
+bool NewsOfThisChart(const SecurityRecord& s) {
+    return ChartHooks.RealTimeListsNewsOf && ChartHooks.RealTimeListsNewsOf(s);
+}
+
+}  // namespace
+
+// ---- the refresh tick ----
+
+void TGraphForm::UpdateGraphTimerTimer() {
+    // 1.
+    if (AutoUpdateOn.load() == 0) return;
+    if (AnalysisToolState == 2 && (AnalysisTool == 2 || AnalysisTool == 3 || AnalysisTool == 4)) return;
+    if (!Graph) return;
+    // 2, 3.
+    if (!IsIntraday)
+        Quietly([this] { Update_LastBar(); });
+    else
+        Check_DataFile_Stamp();
+    // 4.
+    if (AlertsActive) Quietly([this] { Check_InnerAlerts(); });
+}
+
+void TGraphForm::Check_DataFile_Stamp() {
+    if (!IsIntraday || !Graph || Building) return;
+    const TDateTime now = CurrentDateTime.load();
+    const std::string name = RefreshDataFileName(Security, now);
+    if (!name.empty()) DataFileName = name;
+    if (DataFileName.empty()) return;
+    // A file that is not there gives stamp 0: a missing file rebuilds nothing.
+    const double stamp = GetFileStamp(DataFileName);
+    if (stamp == 0 || stamp == DataFileStamp) return;
+    const std::string symbol = Security.Symbol.str();
+    WriteGraphLog("Clearing Area: " + symbol);
+    {
+        Canvas canvas(PriceImage());
+        FillBackground(canvas, 0, 0, PriceImage().width(), PriceImage().height());
+    }
+    WriteGraphLog("Creating Chart: " + symbol);
+    if (!HeldEndDate) UntilDate = now;
+    WriteGraphLog("Free TDates: " + symbol);
+    Graph->ReleaseDates();
+    WriteGraphLog("Create Graph: " + symbol);
+    if (Security.Number == kOptionsPositionNumber) StrategyChart.set(StrategyCopy);
+    Quietly([this] { CreateGraph(0); });
+    if (CursorOn == 0) Update_StatusBar(0, -1, -1, now);
+    WriteGraphLog("Creating Finished: " + symbol);
+}
+
+// ---- the last-bar merge ----
+
+void TGraphForm::Update_LastBar() {
+    if (IsIntraday || !Graph) return;
+    TStockGraph& g = *Graph;
+    if (g.BarCount() < 1) return;
+    const TDateTime now = CurrentDateTime.load();
+    // 1.
+    DayQuoteBar q = GetDayQuote(Security.Number, Security.Group, Security.Subtype, Security.Class, now, true);
+    DayQuoteYield = q.BondYield;
+    // 2.
+    if (Security.Group == 4) q.Volume = 0;
+    if ((Security.Number == 1334 || Security.Number == 1339 || Security.Number == 11111024 ||
+         Security.Number == 11111028))
+        q.Close = TickerValueOf(Security.Number).Value;
+
+    MergeContext c;
+    c.Period = PeriodName.empty() ? "DAYS" : PeriodName;
+    c.Group = Security.Group;
+    c.Subtype = Security.Subtype;
+    c.WeekStart = WeekStartFor(Security.Group, Security.Subtype);
+    c.Building = Building != 0;
+    // The merge sets the open only when it takes the quote's; an open it leaves
+    // stays unknown here and unchanged in the series.
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
+    MergeBar last{g.LastBarDate(), unknown, g.LastHigh(), g.LastLow(), g.LastClose(), g.LastVolume()};
+    const MergeBar before = last;
+    // 7. The merge works on prices; a percent chart goes back to prices first.
+    const bool percent = !Building && ScaleMode == 1;
+    const MergeOutcome out = MergeDayQuote(c, q, last, LastDayVolume);
+    if (!out.Applied) return;
+    if (percent) g.RestorePrices();
+    if (out.NewBar) g.AppendBar();
+    if (out.NewBar || !(last.Date == before.Date && std::isnan(last.Open) && last.High == before.High &&
+                        last.Low == before.Low && last.Close == before.Close && last.Volume == before.Volume)) {
+        g.SetLastBarDate(last.Date);
+        if (!std::isnan(last.Open)) g.SetLastOpen(last.Open);
+        g.SetLastHigh(last.High);
+        g.SetLastLow(last.Low);
+        g.SetLastClose(last.Close);
+        g.SetLastVolume(last.Volume);
+    }
+    // 11, 12.
+    if (RtTimeLabel) RtTimeLabel->clear();
+    UntilDate = g.LastBarDate();
+    EndDate = g.EndDate();
+    RangeChanged = 0;
+    if (percent) g.ConvertToPercent();
+    ReDrawGraph();
+    if (CursorOn == 0) Update_StatusBar(0, -1, -1, now);
+    if (AutoExport) ExportXlsButClick();
+}
+
+// ---- today's intraday file ----
+
+void TGraphForm::Load_IndayFile() {
+    const TDateTime now = CurrentDateTime.load();
+    const std::optional<IndayFetch> plan = PlanIndayFetch(Security, now);
+    if (!plan || !ChartHooks.DownloadServerFile || IndayFetchTask.Busy()) return;
+    // A snapshot is fetched at most once in 15 minutes; the time is stamped before
+    // the download, so a failed fetch waits as well.
+    if (plan->Kind && !ClaimRtDownload(*plan->Kind, now, kRtFetchInterval)) return;
+    const IndayFetch fetch = *plan;
+    const auto download = ChartHooks.DownloadServerFile;
+    IndayFetchTask.Start(
+        this,
+        [fetch, download](const std::atomic<bool>& cancel) {
+            try {
+                download(fetch.ServerName, fetch.UnzipFolder, fetch.FromDatabaseArea, &cancel);
+            } catch (...) {
+                // A failed fetch leaves the chart as it is shown.
+            }
+        },
+        // On the GUI thread, only while this window exists.
+        [this] { Check_DataFile_Stamp(); });
+}
+
+// ---- the real-time tick ----
+
+void TGraphForm::Rt2009TimerTimer() {
+    const bool rtShown = ChartHooks.RealTimeShown && ChartHooks.RealTimeShown();
+    const int page = ChartHooks.RealTimePage ? ChartHooks.RealTimePage() : 0;
+    // 1.
+    const bool quoted = GroupIn(Security.Group, {2, 4, 5, 3, 9}) || (Security.Group == 6 && Security.Class == 18);
+    if (!RtQuoteRequested && rtShown && quoted && page != 2) {
+        RtQuoteRequested = 1;
+        if (ChartHooks.RequestRealTimeQuote) ChartHooks.RequestRealTimeQuote();
+    }
+    // 2.
+    if (NewsRequested && NewsOfThisChart(Security)) {
+        NewsRequested = 0;
+        ReDrawGraph();
+        return;
+    }
+    // 3.
+    const TDateTime chosen = ChartHooks.RealTimeSelectedNewsDate ? ChartHooks.RealTimeSelectedNewsDate() : 0;
+    if (chosen != 0 && chosen != ShownNewsDate && NewsOfThisChart(Security)) {
+        NewsShown = 1;
+        PU_News->setChecked(true);
+        ReDrawGraph();
+        ShownNewsDate = chosen;
+    }
+    // 4.
+    if (NewsShown && !rtShown) {
+        NewsShown = 0;
+        PU_News->setChecked(false);
+        ReDrawGraph();
+        Rt2009Timer.start();
+    }
+    // 5, 6.
+    if (!Graph || Graph->BarCount() < 1) return;
+    const bool intraday = IsIntraday != 0;
+    if (intraday && !(Security.Group == 7 && GroupIn(Security.Subtype, {100, 101, 102, 220}))) return;
+    const RealTimeQuoteRecord rt = RealTimeQuote.get();
+    if (!rt.Valid || rt.Security.Number != Security.Number || rt.Last == 0) return;
+    TStockGraph& g = *Graph;
+    // Only a quote of the last bar's day lands in it.
+    if (!RealTimeQuoteLands(g.LastBarDate(), rt.QuoteTime, intraday)) return;
+    const double p = RealTimeBarPrice(Security.Number, rt.Last, intraday);
+    if (p != LastRtPrice) {
+        LastRtPrice = p;
+        if (Security.Number == 759019) {
+            if (g.LastHigh() > 200000) g.SetLastHigh(p);
+            if (g.LastLow() > 200000) g.SetLastLow(p);
+        }
+        g.SetLastClose(p);
+        if (g.LastHigh() < p || g.LastHigh() == 0) g.SetLastHigh(p);
+        if (g.LastLow() > p || g.LastLow() == 0) g.SetLastLow(p);
+        // The bar keeps its day; an intraday bar takes the quote's time.
+        g.SetLastBarDate(intraday ? rt.QuoteTime : std::floor(g.LastBarDate()));
+        RangeChanged = 0;
+        ReDrawGraph();
+    }
+    if (RtTimeLabel) RtTimeLabel->setText(QString::fromStdString(FormatDateTime("hh:mm", rt.QuoteTime)));
+}
+
+// ---- news markers ----
+
+void TGraphForm::DataNews_Show() {
+    if (!Graph) return;
+    const std::vector<NewsItem> items = ReadNewsFile(NewsFileName(Security));
+    if (items.empty()) return;
+    TStockGraph& g = *Graph;
+    const TDateTime first = std::floor(g.FirstVisibleDate());
+    const TDateTime until = UntilDate == 0 ? g.LastBarDate() : UntilDate;
+    const TDateTime selected = ChartHooks.RealTimeSelectedNewsDate ? ChartHooks.RealTimeSelectedNewsDate() : 0;
+    Canvas canvas(PriceImage());
+    std::vector<TDateTime> drawn;
+    for (const NewsItem& item : items) {
+        const TDateTime day = std::floor(item.Date);
+        if (day < first || day > until) continue;
+        // One marker a day, however many items it has.
+        if (std::find(drawn.begin(), drawn.end(), day) != drawn.end()) continue;
+        drawn.push_back(day);
+        const int x = g.DateToX(day);
+        const int y = g.PriceToY(g.LowAt(g.DayToBarIndex(day)));
+        canvas.Brush.SetColor(day == std::floor(selected) && selected != 0 ? clRed : clBtnFace);
+        canvas.Brush.SetStyle(BrushStyle::Solid);
+        canvas.Pen.SetColor(clBlack);
+        canvas.Rectangle(x - 8, y + 3, x + 8, y + 18);
+        canvas.Font.SetName("Arial");
+        canvas.Font.SetSize(8);
+        canvas.Font.SetColor(clBlack);
+        canvas.TextOut(x - 3, y + 4, "N");
+    }
+    NewsMarkerCount = static_cast<int>(drawn.size());
+}
+
+TDateTime TGraphForm::DataNews_Exists(TDateTime Date) {
+    return NearestNewsDate(ReadNewsFile(NewsFileName(Security)), Date, PeriodName.empty() ? "DAYS" : PeriodName);
+}
+
+void TGraphForm::PU_Inday_CancelLastVolumeClick() {
+    PU_Inday_CancelLastVolume->setChecked(!PU_Inday_CancelLastVolume->isChecked());
+    CancelExtremeVolumes = PU_Inday_CancelLastVolume->isChecked() ? 1 : 0;
+    if (Graph) Graph->SetCancelExtremeVolumes(CancelExtremeVolumes);
+    ReDrawGraph();
+}
+
+}  // namespace kvt

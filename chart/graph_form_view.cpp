@@ -1,0 +1,316 @@
+// The chart window's view menus: the time frames, the chart type, the scale, the
+// volume, grid and export switches, the interval changes (daily periods and
+// intraday bar lengths), the cycle buttons, the scanner-view toggle and the
+// reload of the history file. The date pickers and scroll bars are in
+// graph_form_range.cpp.
+#include <QAction>
+#include <QDateEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+
+#include "chart/chart_image_view.h"
+#include "chart/graph_form.h"
+#include "chart/graph_form_hooks.h"
+#include "chart/history_reload.h"
+#include "chart/view_rules.h"
+#include "database/globals.h"
+#include "database/logs.h"
+#include "database/open_charts.h"
+#include "database/settings_record.h"
+#include "database/text_utils.h"
+#include "engine/canvas_primitives.h"
+#include "engine/chart_flags.h"
+#include "engine/stock_graph.h"
+#include "platform/sys/number_format.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/run_handler.h"
+#include "platform/ui/transparent_button.h"
+#include "platform/ui/window_hint.h"
+#include "workspace/drawing_tool_state.h"
+#include "workspace/main_window_state.h"
+
+namespace kvt {
+
+namespace {
+
+constexpr const char* kNotReloadable = "לא ניתן לבצע הורדה מחדש לקובץ זה";
+constexpr const char* kNotReloadableEnglish = "Unable to reload current chart";
+constexpr const char* kReloadFailed = "!לא קיימים נתונים לנייר זה להורדה מחדש";
+constexpr const char* kReloadFailedEnglish = "Data not found for selected chart";
+
+}  // namespace
+
+// ---- time frames ----
+
+void TGraphForm::TimeFrameClick(std::size_t Item) {
+    if (Item >= TimeFrameItems().size()) return;
+    const TimeFrameItem& item = TimeFrameItems()[Item];
+    TimeFrameLabel = item.Code;
+    ChangeGraphTime(item.Days);
+}
+
+void TGraphForm::Pu_MaxTimeClick() {
+    if (!Graph) return;
+    FromDate = FirstDate;
+    UntilDate = EndDate;
+    RangeChanged = 1;
+    // The scroll bars' change handling repaints.
+    FromDateScrollBar->setValue(Get_FromDate_Position());
+    UntilDateScrollBar->setValue(Get_UntilDate_Position());
+    // A bar already at its place repaints nothing: the range still changes.
+    if (RangeChanged) ReDrawGraph();
+    PositionScrollBars();
+    TimeFrameLabel.clear();
+}
+
+// ---- chart type, scale and switches ----
+
+void TGraphForm::PU_BarsClick() {
+    GraphKind = "BARS";
+    ShowVolumes = PU_Vols->isChecked() ? 1 : 0;
+    Cancel_Everything(0);
+    ReDrawGraph();
+}
+
+void TGraphForm::PU_LineClick() {
+    GraphKind = "CLOSING";
+    ShowVolumes = PU_Vols->isChecked() ? 1 : 0;
+    Cancel_Everything(0);
+    ReDrawGraph();
+}
+
+void TGraphForm::PU_CandlesClick() {
+    GraphKind = "CANDLES";
+    Cancel_Everything(0);
+    ReDrawGraph();
+}
+
+void TGraphForm::PU_Candles4Click() {
+    GraphKind = "CANDLES4";
+    Cancel_Everything(0);
+    ReDrawGraph();
+}
+
+void TGraphForm::PU_RegScaleClick() {
+    ScaleMode = 0;
+    ReDrawGraph();
+}
+
+void TGraphForm::PU_PercScaleClick() {
+    ScaleMode = 1;
+    ReDrawGraph();
+}
+
+void TGraphForm::PU_LogScaleClick() {
+    ScaleMode = 2;
+    ReDrawGraph();
+}
+
+void TGraphForm::PU_VolsClick() {
+    ShowVolumes = PU_Vols->isChecked() ? 1 : 0;
+    ReDrawGraph();
+}
+
+void TGraphForm::PU_GridsClick() {
+    GridLines = PU_Grids->isChecked() ? 1 : 0;
+    ReDrawGraph();
+}
+
+void TGraphForm::Pu_AutoExportClick() { AutoExport = Pu_AutoExport->isChecked() ? 1 : 0; }
+
+// ---- interval changes ----
+
+void TGraphForm::ChangeInterval(const std::string& Period) {
+    if (!Graph) return;
+    if (const auto refusal = IntervalRefusal(PeriodName, Period, Graph->BarCount())) {
+        ShowMessage(*refusal);
+        Set_Buttons();
+        return;
+    }
+    if (PeriodName == Period && IsIntraday == 0) {
+        // The menu flipped the item's check.
+        Set_Buttons();
+        return;
+    }
+    ChartFromScanner = 0;
+    ScanResultsView = 0;
+    if (IsIntraday) {
+        // Leaving the intraday chart: it is no longer an open intraday chart.
+        UnregisterOpenChart(Security);
+        const SecurityRecord daily = FindSecurity("", 0, Security.Number, "", 0);
+        if (daily.Number != 0) Security = daily;
+        PeriodName = Period;
+        DWMBut->setEnabled(true);
+        PriceSaved.Bitmap = QImage();
+        OscSaved.Bitmap = QImage();
+        CrossArmed = 0;
+        if (ChartHooks.ReleaseToolButton) ChartHooks.ReleaseToolButton(ToolButton::Cross);
+        // Online the daily history is fetched first; the chart is built once, from the file.
+        if (WorkOnline != 0 && Settings.UpdateServerMode != 0 && !GetServerFileName(Security, '/').empty()) {
+            StartReload(true, Period);
+            return;
+        }
+    }
+    FinishIntervalChange(Period);
+}
+
+void TGraphForm::FinishIntervalChange(const std::string& Period) {
+    PeriodName = Period;
+    PriceSaved.Bitmap = QImage();
+    OscSaved.Bitmap = QImage();
+    CrossArmed = 0;
+    if (ChartHooks.ReleaseToolButton) ChartHooks.ReleaseToolButton(ToolButton::Cross);
+    Cancel_Everything(0);
+    {
+        Canvas canvas(PriceImage());
+        FillBackground(canvas, 0, 0, PriceImage().width(), PriceImage().height());
+    }
+    ChartTitle = Security.Name.str();
+    const std::string oldHint = Hint();
+    if (oldHint != ChartTitle) {
+        if (!oldHint.empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(oldHint);
+        SetWindowHint(this, ChartTitle);
+        if (ChartHooks.AddOpenChartName) ChartHooks.AddOpenChartName(Hint());
+    }
+    ActiveChartId = Hint();
+    if (Graph) Graph->ReleaseDates();
+    IsIntraday = 0;
+    // The daily chart keeps the configuration it had as an intraday one.
+    if (CreateGraph(1) == 0) return;
+    DWMBut->setEnabled(true);
+    Set_Buttons();
+}
+
+void TGraphForm::Change_Minutes(int Minutes) {
+    if (!Graph) return;
+    for (QAction* item : {PU_Daily, PU_Weekly, PU_Monthly}) item->setChecked(false);
+    for (QAction* item : MinuteItems()) item->setChecked(false);
+    SkipTemplateOnce = 1;
+    if (IsIntraday) {
+        ChartTitle = IntradayTitle(ChartTitle, Minutes);
+        Security.Name.set(ChartTitle);
+        Graph->SetSecurityName(Security.Name.str());
+        setWindowTitle(QString::fromStdString(ChartTitle + " , " + "C:" + Security.Symbol.str() + " [" +
+                                              IntToStr(Security.Number) + "] "));
+        const std::string oldHint = Hint();
+        if (!oldHint.empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(oldHint);
+        SetWindowHint(this, ChartTitle);
+        ActiveChartId = Hint();
+        if (ChartHooks.AddOpenChartName) ChartHooks.AddOpenChartName(Hint());
+        Security.IndexCode = Minutes;
+        Graph->SetIntradayMinutes(Minutes);
+        IntradayMinutes = Minutes;
+        RangeChanged = 1;
+        ReDrawGraph();
+        if (FromDate == UntilDate) {
+            UntilDate = Graph->LastBarDate();
+            FromDate = UntilDate - 2;
+            RangeChanged = 1;
+            ReDrawGraph();
+        }
+        FirstDate = Graph->FirstDate();
+        EndDate = Graph->EndDate();
+        PositionScrollBars();
+    } else {
+        LoadGraph(IntradayRecordForMinutes(Security, Minutes), 0);
+    }
+    SyncTimePopUp();
+    SkipTemplateOnce = 0;
+}
+
+void TGraphForm::PU_MinutesClick(int Minutes) {
+    Change_Minutes(Minutes);
+    const auto items = MinuteItems();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool chosen = kIntradayMinuteItems[i] == Minutes;
+        items[i]->setChecked(chosen);
+        TP_Minutes[i]->setChecked(chosen);
+    }
+}
+
+void TGraphForm::IndayButClick() {
+    TheTimePopup->popup(IndayBut->mapToGlobal(QPoint(0, 0)));
+}
+
+// ---- cycle buttons ----
+
+void TGraphForm::DWMButClick() {
+    ChartFromScanner = 0;
+    ScanResultsView = 0;
+    const std::string period = NextPeriodOfCaption(DWMBut->Caption().toStdString());
+    if (!period.empty()) ChangeInterval(period);
+}
+
+void TGraphForm::LBCButClick() {
+    const std::string kind = NextGraphKindOfCaption(LBCBut->Caption().toStdString());
+    if (kind == "CLOSING")
+        PU_LineClick();
+    else if (kind == "BARS")
+        PU_BarsClick();
+    else if (kind == "CANDLES")
+        PU_CandlesClick();
+}
+
+// ---- scanner view ----
+
+void TGraphForm::SuperKvtButClick() {
+    ChartFromScanner = ChartFromScanner ? 0 : 1;
+    // The painter's flag follows the chart window's.
+    ScanResultsView = ChartFromScanner;
+    SuperKvtBut->SetDown(ChartFromScanner != 0);
+    ReDrawGraph();
+}
+
+// ---- reload from the site ----
+
+void TGraphForm::PU_LoadAgainClick() {
+    if (GetServerFileName(Security, '/').empty()) {
+        ShowMessage(English() ? kNotReloadableEnglish : kNotReloadable);
+        return;
+    }
+    StartReload(false, "");
+}
+
+void TGraphForm::StartReload(bool RebuildAlways, const std::string& Period) {
+    if (ReloadTask.Busy()) return;
+    const SecurityRecord security = Security;
+    const ZippedServerFetch fetch = ChartHooks.DownloadZippedServerFile;
+    auto outcome = std::make_shared<ReloadResult>();
+    if (ChartHooks.ShowWaitingBox) ChartHooks.ShowWaitingBox(Security.Name.str());
+    ReloadTask.Start(
+        this,
+        [security, fetch, outcome](const std::atomic<bool>& cancel) {
+            *outcome = ReloadHistoryFile(security, fetch, &cancel);
+        },
+        [this, outcome, RebuildAlways, Period] {
+            if (ChartHooks.CloseWaitingBox) ChartHooks.CloseWaitingBox();
+            if (!outcome->Detail.empty()) WriteGraphLog("Reload: " + outcome->Detail);
+            RunHandler([&] { FinishReload(outcome->Outcome, RebuildAlways, Period); });
+        });
+}
+
+void TGraphForm::FinishReload(ReloadOutcome Outcome, bool RebuildAlways, const std::string& Period) {
+    if (Outcome == ReloadOutcome::NotReloadable) {
+        ShowMessage(English() ? kNotReloadableEnglish : kNotReloadable);
+    } else if (Outcome == ReloadOutcome::NotFound) {
+        ShowMessage(English() ? kReloadFailedEnglish : kReloadFailed);
+    }
+    if (RebuildAlways) {
+        // The interval change from an intraday chart builds its daily chart now,
+        // from whatever history file there is.
+        FinishIntervalChange(Period);
+        return;
+    }
+    if (Outcome != ReloadOutcome::Replaced || DataFileName.empty()) return;
+    if (GetFileStamp(DataFileName) == DataFileStamp) return;
+    {
+        Canvas canvas(PriceImage());
+        FillBackground(canvas, 0, 0, PriceImage().width(), PriceImage().height());
+    }
+    UntilDate = CurrentDateTime.load();
+    CreateGraph(1);
+}
+
+}  // namespace kvt

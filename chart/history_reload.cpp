@@ -1,0 +1,73 @@
+#include "chart/history_reload.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "database/globals.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/zip_extract.h"
+
+namespace kvt {
+namespace {
+
+constexpr std::int64_t kPriceRecordSize = 25;
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A folder of its own for one download, removed with everything in it.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& parent) {
+        MakeFolders(parent);
+        std::string pattern = JoinPath(parent, ".reload-XXXXXX");
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        if (path_.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+ReloadResult ReloadHistoryFile(const SecurityRecord& security, const ZippedServerFetch& fetch,
+                               const std::atomic<bool>* cancel) {
+    const std::string serverName = GetServerFileName(security, '/');
+    const std::string target = GetHistoryFileName(security);
+    if (serverName.empty() || target.empty()) return {ReloadOutcome::NotReloadable, "no history file"};
+    if (!fetch) return {ReloadOutcome::NotFound, "no download routine"};
+
+    const ScratchFolder scratch(DataFolder + "Database/");
+    if (scratch.path().empty()) return {ReloadOutcome::NotFound, "no scratch folder"};
+    const FetchedArchive archive = fetch(serverName, scratch.path(), cancel);
+    if (!archive.Ok) return {ReloadOutcome::NotFound, "download failed"};
+    if (!archive.Refused.empty()) return {ReloadOutcome::NotFound, "entry refused: " + archive.Refused.front()};
+    if (archive.Landed.size() != 1) return {ReloadOutcome::NotFound, "entries: " + std::to_string(archive.Landed.size())};
+
+    const std::string expected = BaseName(target);
+    const std::string landed = FlatEntryName(archive.Landed.front());
+    if (!SameNameIgnoringCase(landed, expected)) return {ReloadOutcome::NotFound, "unexpected entry " + landed};
+    const std::string file = JoinPath(scratch.path(), landed);
+    const std::int64_t size = FileSize(file);
+    if (size <= 0 || size % kPriceRecordSize != 0)
+        return {ReloadOutcome::NotFound, "history file of " + std::to_string(size) + " bytes"};
+    MakeFolders(GetGroupFolder(security));
+    if (!RenameFile(file, target)) return {ReloadOutcome::NotFound, "cannot replace " + target};
+    return {ReloadOutcome::Replaced, ""};
+}
+
+}  // namespace kvt

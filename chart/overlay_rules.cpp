@@ -1,0 +1,121 @@
+#include "chart/overlay_rules.h"
+
+#include <algorithm>
+
+#include "engine/candle_window.h"
+#include "engine/stock_graph.h"
+#include "platform/sys/number_format.h"
+
+namespace kvt {
+namespace {
+
+constexpr TColor kBullishColor = clGreen;
+constexpr TColor kBearishColor = clRed;
+
+const char* RatingSuffix(std::uint8_t rating) {
+    switch (rating) {
+        case 1: return " (L)";
+        case 2: return " (M)";
+        case 3: return " (H)";
+        default: return "";
+    }
+}
+
+bool IsScannerMarkCode(std::uint8_t code) {
+    return code == 78 || code == 178 || code == 204 || code == 205 || (code >= 211 && code <= 219);
+}
+
+}  // namespace
+
+std::vector<std::int32_t> CandleSearchBars(std::int32_t first, std::int32_t last) {
+    std::vector<std::int32_t> bars;
+    if (!(last - first - 9 > 4)) return bars;
+    for (std::int32_t n = first + 10; n <= last; ++n) bars.push_back(n);
+    return bars;
+}
+
+std::vector<CandleMark> FindCandleMarks(const TStockGraph& g, TDateTime fromDate, TDateTime untilDate) {
+    std::vector<CandleMark> marks;
+    bool previousFound = false;
+    CandleWindow window;
+    for (const std::int32_t n : CandleSearchBars(g.DayToBarIndex(fromDate), g.DateToBarIndex(untilDate))) {
+        g.FillCandleWindow(n, window);
+        const CandlePattern pattern = window.Valid ? FindCandlePattern(window, 1, 1) : CandlePattern{};
+        const bool previous = previousFound;
+        previousFound = pattern.Code != 0;
+        if (pattern.Code == 0 || pattern.Rating == 0) continue;
+
+        const std::int32_t firstBar = n - 10 + pattern.FirstBar;
+        const std::int32_t lastBar = n - 10 + pattern.LastBar;
+        // Two bars when the pattern spans at most two, else its first two and its last.
+        std::vector<std::int32_t> bars{firstBar, lastBar};
+        if (lastBar - firstBar > 1) bars.push_back(firstBar + 1);
+        double top = g.HighAt(bars.front()), bottom = g.LowAt(bars.front());
+        for (const std::int32_t b : bars) {
+            top = std::max(top, g.HighAt(b));
+            bottom = std::min(bottom, g.LowAt(b));
+        }
+        CandleMark m;
+        m.Bar = n;
+        m.Pattern = pattern;
+        m.Left = g.BarX(firstBar) - g.CandleWidth() - 5;
+        m.Right = g.BarX(lastBar) + g.CandleWidth() + 5;
+        m.Top = g.PriceToY(top) - 4;
+        m.Bottom = g.PriceToY(bottom) + 4;
+        if (m.Left <= 0) continue;
+        const bool bullish = pattern.Direction == 1;
+        m.Color = bullish ? kBullishColor : kBearishColor;
+
+        // The name over two lines at its first blank; the rating goes with the second.
+        const std::size_t blank = pattern.Name.find(' ');
+        m.Line1 = pattern.Name.substr(0, blank);
+        if (blank != std::string::npos) m.Line2 = pattern.Name.substr(blank + 1) + RatingSuffix(pattern.Rating);
+        if (previous) {
+            m.Line1 += "      ";
+            if (!m.Line2.empty()) m.Line2 += "      ";
+        }
+        m.LabelX = m.Left;
+        if (bullish) {
+            m.Line1Y = m.Bottom + 5;
+            m.Line2Y = m.Bottom + 15;
+        } else if (m.Line2.empty()) {
+            // A lone line stands where the second would, next to the box.
+            m.Line2 = m.Line1;
+            m.Line1.clear();
+            m.Line2Y = m.Top - 13;
+        } else {
+            m.Line1Y = m.Top - 23;
+            m.Line2Y = m.Top - 13;
+        }
+        marks.push_back(std::move(m));
+    }
+    return marks;
+}
+
+std::optional<Events46Record> ScannerMarkEvent(const std::vector<Events46Record>& records, TDateTime fromDate,
+                                               TDateTime untilDate) {
+    std::optional<Events46Record> best;
+    for (const Events46Record& r : records) {
+        // Packed fields are read by value.
+        const std::uint8_t code = r.EventCode;
+        const std::int32_t start = r.StartDay, end = r.EndDay;
+        const double price1 = r.Price1, price2 = r.Price2;
+        if (!IsScannerMarkCode(code) || !(start > fromDate) || end > untilDate || price1 == 0 || price2 == 0) continue;
+        if (!best || start < std::int32_t{best->StartDay}) best = r;
+    }
+    return best;
+}
+
+std::int32_t DarvasPercentOf(const std::string& typed) {
+    std::int32_t value = 0;
+    if (!TryStrToInt(typed, value) || value < 0) return 0;
+    return value;
+}
+
+std::int32_t DarvasCandlesOf(const std::string& typed) {
+    std::int32_t value = 0;
+    if (!TryStrToInt(typed, value) || value < 1) return 3;
+    return value;
+}
+
+}  // namespace kvt

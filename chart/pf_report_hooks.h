@@ -1,0 +1,31 @@
+#pragma once
+// How the Point & Figure window and the stock report reach the main window's
+// browser, downloads and waiting box without including it; the main window sets
+// these at start-up. Unset: no browser, no download (the security loads at once,
+// the report builds from what is on disk), no waiting box.
+#include <functional>
+#include <string>
+
+#include "database/master_table.h"
+
+class QWidget;
+
+namespace kvt {
+
+struct PFReportHooks {
+    std::function<void(const std::string& url)> OpenInBrowser;
+    // Starts the download of a security for a Point & Figure window when the
+    // program downloads before showing; its completion calls LoadSecurityInPFWindow
+    // while that window is open. False when nothing was started: the window loads
+    // the security itself.
+    std::function<bool(QWidget* pfWindow, const SecurityRecord& security)> DownloadIntoPFWindow;
+    // Fetches a zipped file of the server's database area and unpacks it into a
+    // folder. Runs on a worker thread; true on success.
+    std::function<bool(const std::string& name, const std::string& unzipFolder)> FetchServerFile;
+    std::function<void(const std::string& text)> ShowWaiting;
+    std::function<void()> HideWaiting;
+};
+
+inline PFReportHooks PFHooks;
+
+}  // namespace kvt

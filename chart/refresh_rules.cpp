@@ -1,0 +1,213 @@
+#include "chart/refresh_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "database/dates.h"
+#include "database/globals.h"
+#include "database/intraday_files.h"
+#include "platform/sys/number_format.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text_file.h"
+
+namespace kvt {
+
+namespace {
+
+bool In(std::uint8_t v, std::initializer_list<int> list) {
+    return std::find(list.begin(), list.end(), static_cast<int>(v)) != list.end();
+}
+
+TDateTime Day(TDateTime t) { return std::floor(t); }
+
+// The larger (smaller) of the values, a 0 counting as missing.
+double HighestOf(std::initializer_list<double> values) {
+    double best = 0;
+    for (double v : values)
+        if (v != 0 && (best == 0 || v > best)) best = v;
+    return best;
+}
+double LowestOf(std::initializer_list<double> values) {
+    double best = 0;
+    for (double v : values)
+        if (v != 0 && (best == 0 || v < best)) best = v;
+    return best;
+}
+
+}  // namespace
+
+bool StartsNewBar(const MergeContext& c, TDateTime q, TDateTime end, bool& newPeriod) {
+    newPeriod = false;
+    const std::string& p = c.Period;
+    if (p == "DAYS" || p.empty()) return true;
+    if (p == "MONTHS" || p == "QUATERS") {
+        const bool starts = p == "MONTHS" ? MonthChanged(q, end) : QuarterStarted(q, end);
+        newPeriod = starts;
+        return starts;
+    }
+    if (p != "WEEKS") return false;
+    const int d = DayOfWeek(q), e = DayOfWeek(end);
+    const std::uint8_t g = c.Group, s = c.Subtype;
+    // Tel Aviv weeks start on Sunday, foreign ones on Monday; a week that had no
+    // first day starts on the first quote after a week that ended on its last day.
+    const bool telAviv = In(g, {2, 4, 5, 6});
+    const bool foreign = In(g, {3, 9});
+    const bool localIndex = g == 1 && s >= 1 && s <= 3;
+    const bool worldIndex = g == 1 && (In(s, {4, 5, 6, 7, 8, 9, 10, 12, 32}));
+    if (d == 3 && foreign && e == 7) newPeriod = true;
+    if (d == 1 && telAviv) return true;
+    if ((d == 2 && foreign) || (d == 1 && localIndex)) return true;
+    if (d == 2 && worldIndex) return true;
+    if (d >= 2 && d <= 4 && telAviv && e == 5) return true;
+    if ((d == 3 && foreign && e == 6) || (d >= 2 && d <= 4 && localIndex && e == 5)) return true;
+    if (d == 3 && worldIndex && e == 6) return true;
+    return false;
+}
+
+MergeOutcome MergeDayQuote(const MergeContext& c, PriceBar q, MergeBar& last, std::int64_t& lastDayVolume) {
+    MergeOutcome out;
+    const bool hasQuote = q.Date != 0 && q.Close != 0;
+    // 3.
+    if (!c.Building && !hasQuote) return out;
+    // A quote of an earlier day than the last bar's never changes it.
+    if (q.Date != 0 && q.Date < Day(last.Date)) return out;
+    // 4.
+    q.High = std::max(q.High, q.Close);
+    q.Low = std::min(q.Low, q.Close);
+    if (q.Low == 0) q.Low = q.High;
+    // 5.
+    bool change;
+    if (last.Close != q.Close) {
+        change = true;
+    } else if (q.Volume != 0 && q.Volume != last.Volume) {
+        change = true;
+    } else if (Day(last.Date) == q.Date) {
+        change = false;
+        if (!c.Building) return out;
+    } else {
+        change = true;
+    }
+    out.Applied = true;
+    if (!hasQuote) return out;
+    // 6.
+    const bool daily = c.Period == "DAYS" || c.Period.empty();
+    bool newPeriod = false;
+    if (q.Date > Day(last.Date) && StartsNewBar(c, q.Date, last.Date, newPeriod) && c.Period != "YEARS") {
+        out.NewBar = true;
+        last = MergeBar{};
+        // The day's earlier contribution belonged to the bar before.
+        lastDayVolume = 0;
+    }
+    // 8.
+    if (change || out.NewBar) {
+        last.Date = q.Date;
+        last.Close = q.Close;
+    }
+    if (daily) {
+        // 9.
+        if (q.High != 0) last.High = q.High;
+        if (last.High < q.Close || last.High == 0) last.High = q.Close;
+        if (q.Low != 0) last.Low = q.Low;
+        if (last.Low > q.Close || last.Low == 0) last.Low = q.Close;
+        if (q.Open != 0) last.Open = q.Open;
+        if (q.Volume != 0) last.Volume = q.Volume;
+    } else {
+        // 10.
+        last.High = HighestOf({last.High, q.High, q.Close});
+        last.Low = LowestOf({last.Low, q.Low, q.Close});
+        if (q.Volume != 0) last.Volume = last.Volume + q.Volume - lastDayVolume;
+        lastDayVolume = q.Volume;
+        const int d = DayOfWeek(q.Date);
+        const bool weekOpens = c.Period == "WEEKS" && ((c.WeekStart == 5 && d == 1) || (c.WeekStart == 6 && d == 2));
+        // A bar just started opens at its first quote.
+        if (weekOpens || newPeriod || out.NewBar) last.Open = q.Open;
+    }
+    return out;
+}
+
+double RealTimeBarPrice(std::int32_t number, double price, bool intraday) {
+    if (intraday && (number == 576017 || number == 739037 || number == 759019)) return price / 100;
+    return price;
+}
+
+bool RealTimeQuoteLands(TDateTime lastBar, TDateTime quoteTime, bool intraday) {
+    if (quoteTime == 0 || Day(quoteTime) != Day(lastBar)) return false;
+    return !intraday || lastBar <= quoteTime;
+}
+
+std::optional<IndayFetch> PlanIndayFetch(const SecurityRecord& s, TDateTime now) {
+    const std::string tag = s.SectorCode.str();
+    const std::string ymd = DateToYmd(now);
+    IndayFetch f;
+    if (tag == kTickSourceTag) {
+        f.ServerName = "indayv/" + ymd + "." + IntToStr(s.Number);
+        f.UnzipFolder = DataFolder + "Database/IndayV/";
+        f.FromDatabaseArea = true;
+        return f;
+    }
+    if (tag != kRtSourceTag) return std::nullopt;
+    struct Kind {
+        std::uint8_t subtype;
+        const char* extension;
+        RtSnapshotKind kind;
+    };
+    static constexpr Kind kinds[] = {{kRtSharesSubtype, ".Tas_kvi", RtSnapshotKind::Shares},
+                                     {kRtBondsSubtype, ".Tab_kvi", RtSnapshotKind::Bonds},
+                                     {kRtForeignSubtype, ".Hul_kvi1", RtSnapshotKind::Foreign},
+                                     {kRtIndexOptionsSubtype, ".Maof_kvi", RtSnapshotKind::Options},
+                                     {kRtDollarOptionsSubtype, ".Dol_kvi", RtSnapshotKind::DollarOptions}};
+    for (const Kind& k : kinds) {
+        if (s.Subtype != k.subtype) continue;
+        f.ServerName = ymd + k.extension;
+        f.UnzipFolder = DataFolder + "Database/RtV/";
+        f.FromDatabaseArea = false;
+        f.Kind = k.kind;
+        return f;
+    }
+    return std::nullopt;
+}
+
+std::string NewsFileName(const SecurityRecord& s) {
+    const std::string key = In(s.Group, {2, 5, 6}) ? IntToStr(s.Number) : s.Symbol.str();
+    const std::string safe = SafeFileName(key);
+    return safe.empty() ? "" : DataFolder + "Database/DataNews/" + safe + ".kvt";
+}
+
+std::vector<NewsItem> ReadNewsFile(const std::string& fileName) {
+    std::vector<NewsItem> items;
+    if (fileName.empty()) return items;
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(fileName);
+    if (!lines) return items;
+    for (const std::string& line : *lines) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t bar = line.find('|', start);
+            fields.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+            if (bar == std::string::npos) break;
+            start = bar + 1;
+        }
+        if (fields.size() < 2) continue;
+        NewsItem item;
+        if (!TryStrToInt(fields[0], item.Id)) continue;
+        try {
+            item.Date = StrToDate(fields[1]);
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (fields.size() >= 5) item.Headline = fields[4].substr(0, 255);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+TDateTime NearestNewsDate(const std::vector<NewsItem>& items, TDateTime date, const std::string& period) {
+    if (period == "MONTHS" || items.empty()) return 0;
+    const TDateTime day = Day(date);
+    const NewsItem* best = nullptr;
+    for (const NewsItem& item : items)
+        if (!best || std::fabs(Day(item.Date) - day) < std::fabs(Day(best->Date) - day)) best = &item;
+    return std::fabs(Day(best->Date) - day) < 5 ? Day(best->Date) : 0;
+}
+
+}  // namespace kvt

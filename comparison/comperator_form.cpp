@@ -1,0 +1,391 @@
+#include "comparison/comperator_form.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "chart/chart_image_view.h"
+#include "comparison/comparison_hooks.h"
+#include "comparison/intraday_pairs.h"
+#include "comparison/returns_table.h"
+#include "comparison/security_picker.h"
+#include "database/color_themes.h"
+#include "database/event_records.h"
+#include "database/globals.h"
+#include "database/settings_record.h"
+#include "platform/sys/number_format.h"
+#include "platform/sys/paths.h"
+#include "platform/ui/click_label.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/qt_color.h"
+#include "platform/ui/run_handler.h"
+#include "platform/ui/string_grid.h"
+#include "platform/ui/transparent_button.h"
+#include "workspace/main_window_state.h"
+
+namespace kvt {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+TComperatorForm::TComperatorForm(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(Q("ניתוח יחסי והשוואת תשואות"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    PageControl1 = new QTabWidget(this);
+    layout->addWidget(PageControl1);
+    TabSheet1 = new QWidget;
+    TabSheet2 = new QWidget;
+    TabSheet3 = new QWidget;
+    PageControl1->addTab(TabSheet1, Q("גרף ניתוח יחסי"));
+    PageControl1->addTab(TabSheet2, Q("טבלת תשואות ומחזורים"));
+    PageControl1->addTab(TabSheet3, Q("השוואת קרנות"));
+    AddtoChartBut = new QPushButton(Q("העברה לניתוח יחסי"), this);
+    AddtoChartBut->setToolTip(Q("העברת 10 הניירות הראשונים בטבלה לגרף ניתוח יחסי"));
+    PageControl1->setCornerWidget(AddtoChartBut, Qt::TopLeftCorner);
+    connect(AddtoChartBut, &QPushButton::clicked, this, [this] { RunHandler([this] { AddtoChartButClick(); }); });
+    BuildPopupMenu();
+    BuildChartTab();
+    BuildReturnsTab();
+    BuildFundsTab();
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+        RunHandler([this, page] {
+            if (page == 0) TabSheet1Show();
+            if (page == 1) TabSheet2Show();
+            if (page == 2) TabSheet3Show();
+        });
+    });
+    ResizingTimer.setInterval(100);
+    connect(&ResizingTimer, &QTimer::timeout, this, [this] { RunHandler([this] { ResizingTimerTimer(); }); });
+    SortTimer.setInterval(500);
+    connect(&SortTimer, &QTimer::timeout, this, [this] { RunHandler([this] { SortTimerTimer(); }); });
+    resize(850, 690);
+    FormCreate();
+}
+
+// The download task stops its work and waits for its thread; a completion still
+// queued for this window is dropped with it.
+TComperatorForm::~TComperatorForm() { downloads_.Cancel(); }
+
+void TComperatorForm::BuildPopupMenu() {
+    PopupMenu2 = new QMenu(this);
+    const auto item = [this](const char* caption, void (TComperatorForm::*handler)()) {
+        QAction* a = PopupMenu2->addAction(Q(caption));
+        connect(a, &QAction::triggered, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+        return a;
+    };
+    Pu_Chart = item("פתיחת גרף", &TComperatorForm::Pu_ChartClick);
+    Pu_AddWList = item("הוספה לרשימת מעקב", &TComperatorForm::Pu_AddWListClick);
+    Pu_DelItem = item("מחיקת נייר מהרשימה", &TComperatorForm::Pu_DelItemClick);
+    Pu_CompList = item("הוספת להשוואת תשואות", &TComperatorForm::Pu_CompListClick);
+    Pu_CompChart = item("גרף ניתוח יחסי", &TComperatorForm::Pu_CompChartClick);
+    Exl_Export = item("ייצוא לאקסל", &TComperatorForm::ExclExportClick);
+}
+
+void TComperatorForm::FormCreate() {
+    // 1. The chart picker starts on the general lists, daily bars.
+    PickerGroup = 1;
+    ComparisonTab = 1;
+    FillGroupSelector();
+    GraphDWM_Combo->setCurrentIndex(0);
+    // 2. The symbol and name boxes, from the master table in one pass.
+    {
+        const auto tables = MasterTablesSnapshot();
+        QStringList symbols, names, funds;
+        for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
+            const SecurityRecord& s = tables->security(i);
+            if (s.Group == 3 || s.Group == 9) symbols << Q(s.Symbol.str());
+            if (s.Group == 2 || s.Group == 5 || s.Group == 6) names << Q(s.Name.str());
+        }
+        for (QComboBox* box : {GSymbolComboBox, LSymbolComboBox}) {
+            box->addItems(symbols);
+            box->setEditText(Q("סימול נייר"));
+        }
+        for (QComboBox* box : {GNameComboBox, LNameComboBox}) {
+            const QSignalBlocker block(box);
+            box->addItems(names);
+            box->setEditText({});
+        }
+    }
+    // 3. The returns table's titles; both grids in the table text colour.
+    {
+        const auto titles = ReturnsTitles();
+        for (int c = 0; c < kReturnsColumns; ++c) TsoaList->SetCells(c, 0, titles[static_cast<std::size_t>(c)]);
+        const QColor text = ToQColor(TableTextColor);
+        for (StringGrid* grid : {TsoaList, FundsList}) {
+            QPalette p = grid->palette();
+            p.setColor(QPalette::Text, text);
+            grid->setPalette(p);
+        }
+    }
+    // 4. The state.
+    ReturnsRowCount = 1;
+    Slots.Clear();
+    RefreshSlotControls();
+    LastDrawnHeight = height();
+    LastDrawnWidth = width();
+    ChartReady = 1;
+    CurrentItemNumber = 0;
+    CurrentItemName.clear();
+    // 5. The table's dates only serve a program without a server.
+    const bool noServer = Settings.UpdateServerMode == 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{ListFromDate, ListUntilDate, ListFromLabel, ListUntilLabel})
+        w->setEnabled(noServer);
+    // 6. The default ranges: the last year on the chart (an empty chart), 90 days.
+    {
+        const QSignalBlocker block(GraphTimeRange_Combo);
+        GraphTimeRange_Combo->setCurrentIndex(6);
+    }
+    GraphTimeRange_ComboClick();
+    {
+        const QSignalBlocker block(ListTimeCombo);
+        ListTimeCombo->setCurrentIndex(4);
+    }
+    ListTimeComboClick();
+    InDayItemCount = 0;
+    // 7. The fund grid and its selectors.
+    FillFundSelectors();
+    // 8. The two server tables, off the GUI thread; the window works with what it has.
+    ShowLastUpdate();
+    StartTableDownloads();
+    if (ComparisonWindowHooks.ShowStatusMessage) ComparisonWindowHooks.ShowStatusMessage({});
+    // 9. The saved fund filter.
+    LoadFundsFilter();
+}
+
+void TComperatorForm::StartTableDownloads() {
+    const auto download = ComparisonWindowHooks.DownloadServerFile;
+    if (!download) return;
+    downloads_.Start(
+        this,
+        [download](const std::atomic<bool>& cancel) {
+            const std::string folder = DataFolder + "Database/";
+            for (const char* name : {"TsoaTable2017.kvt", "FundsFull.kvt"}) {
+                if (cancel) return;
+                // A failure leaves the file that is there.
+                (void)download(name, folder);
+            }
+        },
+        [this] {
+            ShowLastUpdate();
+            FillFundManagers();
+        });
+}
+
+void TComperatorForm::UpdateButClick() {
+    if (downloads_.Busy()) return;
+    StartTableDownloads();
+}
+
+void TComperatorForm::WaitForDownloads() { downloads_.Finish(); }
+
+void TComperatorForm::FormClose() {
+    downloads_.Cancel();
+    ComparisonWindowOpen = 0;
+}
+
+void TComperatorForm::closeEvent(QCloseEvent* event) {
+    RunHandler([this] { FormClose(); });
+    QWidget::closeEvent(event);
+}
+
+void TComperatorForm::TabSheet1Show() {
+    ComparisonTab = 1;
+    AddtoChartBut->hide();
+}
+
+void TComperatorForm::TabSheet2Show() {
+    ComparisonTab = 2;
+    AddtoChartBut->show();
+}
+
+void TComperatorForm::TabSheet3Show() {
+    ComparisonTab = 3;
+    AddtoChartBut->show();
+}
+
+void TComperatorForm::ShowPage(int page) {
+    if (PageControl1->currentIndex() != page) {
+        PageControl1->setCurrentIndex(page);  // its handler runs the show handler
+        return;
+    }
+    if (page == 0) TabSheet1Show();
+    if (page == 1) TabSheet2Show();
+    if (page == 2) TabSheet3Show();
+}
+
+// ---- Slots and table rows ----
+
+void TComperatorForm::AddOrRemoveItem(const SecurityRecord& security, int mode) {
+    if (ComparisonTab == 1) {
+        if (mode == 1) Slots.Add(security);
+        else Slots.Remove(security.Number);
+        RefreshSlotControls();
+    } else if (ComparisonTab == 2) {
+        if (mode == 1) {
+            if (TsoaList->RowCount() <= ReturnsRowCount) TsoaList->SetRowCount(ReturnsRowCount + 1);
+            const auto row = ReturnsRowFor(security);
+            for (int c = 0; c < kReturnsColumns; ++c)
+                TsoaList->SetCells(c, ReturnsRowCount, row[static_cast<std::size_t>(c)]);
+            ++ReturnsRowCount;
+        } else {
+            const std::string number = IntToStr(security.Number);
+            for (int r = 1; r < ReturnsRowCount; ++r) {
+                if (TsoaList->Cells(kReturnsCodeColumn, r) != number) continue;
+                for (int k = r; k < ReturnsRowCount; ++k)
+                    for (int c = 0; c < kReturnsColumns; ++c) TsoaList->SetCells(c, k, TsoaList->Cells(c, k + 1));
+                --ReturnsRowCount;
+                break;
+            }
+        }
+    }
+}
+
+void TComperatorForm::RefreshSlotControls() {
+    for (int n = 1; n <= kComparisonSlots; ++n) {
+        const auto s = static_cast<std::size_t>(n);
+        const bool used = Slots.Used(n);
+        ChartCB[s]->setText(used ? Q(SlotCaption(Slots.Slots[s])) : QString());
+        ChartCB[s]->setToolTip(used ? Q(Slots.Slots[s].Name.str()) : QString());
+        ChartCB[s]->setVisible(used);
+        ChangeLabel[s]->setVisible(used);
+        PriceLabel[s]->setVisible(used);
+    }
+    Panel4->adjustSize();
+}
+
+void TComperatorForm::SetReturnsRowCount() {
+    TsoaList->SetRowCount(std::max(2, ReturnsRowCount));
+    TsoaList->AutoSizeColumns(15);
+}
+
+namespace {
+
+SecurityRecord FindBySymbolOrNumber(const std::string& text, bool byName) {
+    SecurityRecord found = byName ? FindSecurity(text, 0, 0, {}, 0) : FindSecurity({}, 0, 0, text, 0);
+    std::int32_t number = 0;
+    if (found.Number == 0 && TryStrToInt(text, number) && number != 0) found = FindSecurity({}, 0, number, {}, 0);
+    return found;
+}
+
+}  // namespace
+
+void TComperatorForm::AddGSymbolButClick() {
+    const SecurityRecord found = FindBySymbolOrNumber(GSymbolComboBox->currentText().toStdString(), false);
+    if (found.Number == 0 || Slots.Count == kComparisonSlots) return;
+    AddOrRemoveItem(found, 1);
+    DrawRelativeChart();
+}
+
+void TComperatorForm::AddGNameButClick() {
+    const SecurityRecord found = FindBySymbolOrNumber(GNameComboBox->currentText().toStdString(), true);
+    if (found.Number == 0 || Slots.Count == kComparisonSlots) return;
+    AddOrRemoveItem(found, 1);
+    DrawRelativeChart();
+}
+
+void TComperatorForm::AddLSymbolButClick() {
+    const SecurityRecord found = FindSecurity({}, 0, 0, LSymbolComboBox->currentText().toStdString(), 0);
+    if (found.Number != 0) AddOrRemoveItem(found, 1);
+    SetReturnsRowCount();
+}
+
+void TComperatorForm::AddLNameButClick() {
+    const SecurityRecord found = FindSecurity(LNameComboBox->currentText().toStdString(), 0, 0, {}, 0);
+    if (found.Number != 0) AddOrRemoveItem(found, 1);
+    SetReturnsRowCount();
+}
+
+// ---- The current item and the context menu ----
+
+void TComperatorForm::SlotMouseDown(int slot) { CurrentItemNumber = Slots.Number(slot); }
+
+void TComperatorForm::SetMenuCaptions() {
+    const QString name = Q(CurrentItemName);
+    Pu_Chart->setText(name + Q(" - פתיחת גרף"));
+    Pu_AddWList->setText(name + Q(" - הוספה לרשימת מעקב"));
+    Pu_DelItem->setText(name + Q(" - מחיקה מהשוואת תשואות"));
+    Pu_CompList->setText(name + Q(" - הוספת להשוואת תשואות"));
+    Pu_CompChart->setText(name + Q(" - גרף ניתוח יחסי"));
+}
+
+void TComperatorForm::Pu_ChartClick() {
+    if (CurrentItemNumber == 0) return;
+    const SecurityRecord found = FindSecurity({}, 0, CurrentItemNumber, {}, 0);
+    if (found.Number != 0 && ComparisonWindowHooks.OpenChart) ComparisonWindowHooks.OpenChart(found.Number);
+}
+
+void TComperatorForm::Pu_AddWListClick() {
+    if (CurrentItemNumber == 0) return;
+    const SecurityRecord found = FindSecurity({}, 0, CurrentItemNumber, {}, 0);
+    if (found.Number == 0) return;
+    if (ComparisonWindowHooks.AddToWatchList) ComparisonWindowHooks.AddToWatchList(found, Pu_AddWList->text().toStdString());
+}
+
+void TComperatorForm::Pu_DelItemClick() {
+    if (ComparisonTab == 2) {
+        if (CurrentItemNumber == 0) return;
+        const SecurityRecord found = FindSecurity({}, 0, CurrentItemNumber, {}, 0);
+        if (found.Number != 0) AddOrRemoveItem(found, 2);
+        SetReturnsRowCount();
+    } else if (ComparisonTab == 1) {
+        if (CurrentItemNumber == 0) return;
+        const SecurityRecord found = FindSecurity({}, 0, CurrentItemNumber, {}, 0);
+        if (found.Number != 0) AddOrRemoveItem(found, 2);
+        GraphDrawButClick();
+    }
+}
+
+// The current item added on another tab's list (2 the table, 1 the slots) while
+// this tab stays the current one.
+void TComperatorForm::AddCurrentItemTo(std::uint8_t tab) {
+    if (CurrentItemNumber <= 0) return;
+    const SecurityRecord found = FindSecurity({}, 0, CurrentItemNumber, {}, 0);
+    if (found.Number == 0) return;
+    const std::uint8_t saved = ComparisonTab;
+    ComparisonTab = tab;
+    AddOrRemoveItem(found, 1);
+    ComparisonTab = saved;
+    SetReturnsRowCount();
+}
+
+void TComperatorForm::Pu_CompListClick() { AddCurrentItemTo(2); }
+
+void TComperatorForm::Pu_CompChartClick() { AddCurrentItemTo(1); }
+
+void TComperatorForm::AddtoChartButClick() {
+    const std::uint8_t source = ComparisonTab;
+    GraphClearButClick();
+    StringGrid* grid = source == 3 ? FundsList : source == 2 ? TsoaList : nullptr;
+    const int codeColumn = source == 3 ? kFundCodeColumn : kReturnsCodeColumn;
+    ComparisonTab = 1;
+    if (grid) {
+        for (int r = 1; r <= 10 && r < grid->RowCount(); ++r) {
+            std::int32_t number = 0;
+            if (grid->Cells(codeColumn, r).empty() || !TryStrToInt(grid->Cells(codeColumn, r), number)) continue;
+            const SecurityRecord found = FindSecurity({}, 0, number, {}, 0);
+            if (found.Number != 0) AddOrRemoveItem(found, 1);
+        }
+    }
+    ShowPage(0);
+    GraphDrawButClick();
+}
+
+}  // namespace kvt

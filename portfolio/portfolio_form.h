@@ -1,0 +1,377 @@
+#pragma once
+// The watch-list and portfolio window ("מסך התיק האישי"): an MDI child of the main
+// window, at most one at a time (PortfolioWindowOpen). It shows one list file of
+// "Wlist/Portfolio2010/" in the grid PList, a row per record, with prices, levels,
+// values and profit; a summary page with commissions, taxes and the holdings pie;
+// the other lists and the import/export page. A list is loaded by the worker
+// PortfolioTr; edits of the grid are written back to the file at once.
+//
+// The window is split over sibling files: portfolio_form.cpp (life, choosing and
+// loading a list, the price refresh, hand-offs), portfolio_form_build.cpp (the
+// controls), portfolio_form_grid.cpp (the grid's events, sorting, pages, search,
+// adding a security, the end of a load), portfolio_form_layout.cpp (the column
+// layout file and the column menu) and portfolio_form_summary.cpp (rows written
+// back, the summary, the settings and the pie); the list commands are in
+// portfolio_form_commands*.cpp (toolbar, row popup, bulk commands, list files). The plain computations are in
+// portfolio_rows, portfolio_totals, portfolio_load and grid_layout_file.
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/master_table.h"
+#include "database/watch_list.h"
+#include "platform/sys/tcolor.h"
+#include "platform/ui/string_grid.h"
+#include "portfolio/portfolio_rows.h"
+#include "portfolio/portfolio_totals.h"
+
+class QAction;
+class QCloseEvent;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QTabWidget;
+
+namespace kvt {
+
+class TTransparentButton;
+struct PortfolioJob;
+
+class TPortfolioForm : public QWidget {
+public:
+    explicit TPortfolioForm(QWidget* parent = nullptr);
+    ~TPortfolioForm() override;
+
+    // ---- Life ----
+    void FormCreate();
+    void FormActivate();
+    // Saves the layout and clears PortfolioWindowOpen (the window is then freed).
+    void FormClose();
+
+    // ---- Choosing and loading a list ----
+    // A full file name of the list folder, or "" for the pending or selected list.
+    void LoadList(const std::string& fileName = {});
+    void ShowSelectedPortfolio();
+    void FillListCombos();
+    // Refreshes prices, events, levels and quote marks of every row, then the summary.
+    void RefreshPrices(std::uint8_t showTime);
+    // The list's records by id; a record with IdCode 0 when none has it.
+    PortfolioRecord FindListRecord(std::int32_t id) const;
+    // Overwrites the record with the same id and number; nothing when none matches.
+    void StoreListRecord(const PortfolioRecord& record);
+
+    // ---- Rows and figures ----
+    void RecalcRow(int row);
+    void SaveRow(int row);
+    void ShowTotals(bool withTax);
+    void LoadTaxSettings();
+    void SaveDefsButClick();
+    void TaxComButClick();
+    void PieCalcButClick();
+    void DrawHoldingsPie();
+    void DrawPieSlice(double start, double end, int label, const std::string& name);
+
+    // ---- Worker hand-offs (GUI thread; a job that is not the window's latest is dropped) ----
+    void FillRows(std::uint64_t job, std::vector<PortfolioRow> rows);
+    void ShowRows(std::uint64_t job, std::vector<PortfolioRecord> records);
+    void PortfolioThreadDone(const PortfolioJob& job);
+    void SendToSiteDone();
+    void LoadFromSiteDone();
+    // The job of the window's latest run, 0 before any.
+    std::uint64_t CurrentJob() const { return currentJob_; }
+
+    // ---- Grid events (grid coordinates; row 0 is the title row) ----
+    void PListGetAlignment(int ACol, int ARow, Qt::Alignment& alignment);
+    void PListGetEditorType(int ACol, int ARow, GridEditor& editor, std::vector<std::string>& items);
+    bool PListCanEditCell(int ACol, int ARow);
+    void PListCellsChanged(int ACol, int ARow);
+    void PListGetCellColor(int ACol, int ARow, CellColors& colors);
+    void PListGetCellFont(int ACol, int ARow, QFont& font);
+    void PListClickCell(int ACol, int ARow);
+    void PListRightClickCell(int ACol, int ARow);
+    void PListDblClickCell(int ACol, int ARow);
+    // True when the key was taken.
+    bool PListKeyDown(int key);
+    bool PListCanSort(int ACol);
+    void PListEndColumnSize(int ACol);
+    void SortTimerTimer();
+    void PListMouseDown();
+    void PListMouseUp();
+    void PListMouseMove();
+
+    // ---- Pages, search, filters, adding ----
+    void TabSheet1Show();
+    void TabSheet2Show();
+    void TabSheet3Show();
+    void TabSheet4Show();
+    void SelectAllButClick();
+    void CancelAllButClick();
+    void SearchButClick();
+    void FilterButClick();
+    void SearchEditChange();
+    void HebNameComboClick();
+    void SymbolComboClick();
+    void HebNameComboKeyDown(int key);
+    void SymbolComboKeyDown(int key);
+    void AddNrButClick();
+    void SizePlusButClick();
+    void SizeMinusButClick();
+
+    // ---- Layout file and column menu ----
+    void SaveGridLayout();
+    void LoadGridLayout();
+    // One handler for the 23 column items: the column of the item clicked.
+    void PU_Col_PlaceClick(int column);
+    void PU_Col_exportClick();
+    void AutoAlign_TBClick();
+    void FinishTimerTimer();
+    void ListComboBoxChange();
+    void ListComboBoxDropDown();
+    void PortfolioFilterCOmboChange();
+    void PortfolioDatesCOmboChange();
+    void Refresh_TBClick();
+
+    // ---- Toolbar and row popup (portfolio_form_commands*.cpp); the site menu, the
+    // row quote and the other lists are entry points named in portfolio_form_grid.cpp ----
+    void Print_TBClick();
+    void Del_TBClick();
+    void Excel_TBClick();
+    void Copy_TBClick();
+    void Rename_TBClick();
+    void LockFixed_TBClick();
+    void ProfitZeroButClick();
+    void StopTakeButClick();
+    void ConfToolBarClick();
+    void BwButClick();
+    void ShowRowPopupItems(bool rowClicked);
+    // A click on a data row: the row becomes SelectedRow and the row items show; false off a row.
+    bool SelectGridRow(int row);
+    void PagePopupItems(int page);
+    void RequestRowQuote(int row);
+    // The row quote's completion: writes the row that holds the record id now.
+    void ShowRowQuote(std::int32_t recordId, const std::string& requestUrl);
+    // The row popup's real-time and calculator items (for SelectedRow).
+    void popup_RealTimeClick();
+    void popup_CalcClick();
+    void ShowOtherList();
+    void ResetOtherLists();
+
+    // ---- Row popup and list commands (portfolio_form_commands*.cpp) ----
+    // Row popup items on a row of PList; the row is SelectedRow's, found again by its id.
+    void popup_ChartSignedClick();
+    void popup_ChartStopTpClick();
+    void popup_ChartLineClick();
+    void popup_StopClick();
+    void popup_targetClick();
+    void popup_ChartClick();
+    void popup_InDayChartClick();
+    void popup_DeleteClick();
+    void popup_ToPortfolioClick();
+    void popup_ToPortfolioMoveClick();
+    // Ticked rows, every row, every list.
+    void popup_DelPapersClick();
+    void popup_CopyPapersClick();
+    void popup_MovePapersClick();
+    void PSelectAllButClick();
+    void popup_AlertsToPortfoliosClick();
+    void popup_AllAlertsToPortfoliosClick();
+    void AddMoneyButClick();
+    void calcPL_bycurrent_CBClick();
+    void SmsButClick();
+    // List file maintenance (the import and export page and the message line).
+    void TransparentButton1Click();
+    void TransparentButton2Click();
+    void CreatePortfolioButClick();
+    void MsgLabelClick();
+    // The row's page on the site.
+    void popup_BrenvikClick();
+    // Entry points of the site, other lists and fund holdings (each does nothing yet;
+    // portfolio_form_commands_build.cpp names its part).
+    void popup_YahooClick();
+    void popup_FundCompoClick();
+    void popup_AddAllPapersClick();
+    // The copy of the selected row of the other-lists grid into a list.
+    void CopyOtherListRow(const std::string& list);
+    // The print title of the other list shown.
+    std::string OtherListPrintTitle() const;
+
+    // ---- State (GUI thread) ----
+    std::vector<PortfolioRecord> ListRecords;
+    std::string ListFileName;  // full name of the shown list file
+    std::string ListName;      // its name in the list folder
+    int ListRowCount = 0;
+    bool RowsLoading = false;
+    bool DayCacheFresh = false;
+    std::uint8_t AddMode = 0;  // 1 by name, 2 by symbol, 0 not chosen
+    bool OtherListsShown = false;
+    struct SelectedRowInfo {
+        std::int32_t Id = 0;
+        std::int32_t Number = 0;
+        std::string Name;
+        double Price = 0;
+        int Row = 0;
+    } SelectedRow;
+    int ClickedColumn = 0;
+    int LoadColumn = 0;
+    int SortColumn = 25;
+    int SortOrder = 21;  // 12 ascending, 21 descending
+    int SavedGridRow = 1;
+    bool FirstLoad = false;
+    bool LayoutLoading = false;
+    TaxSettings Taxes{};
+    // "חישובי רווח/הפסד לפי מחיר נוכחי" (the list commands' menu item).
+    bool CalcPlByCurrent = false;
+    // A failed row quote may be asked once more.
+    std::uint8_t RowQuoteRetry = 1;
+
+    // ---- Timers ----
+    QTimer SortTimer;
+    QTimer FinishTimer;
+
+    // ---- Controls ----
+    QLabel* UpdateTimeLabel = nullptr;
+    QLabel* MsgLabel = nullptr;
+    QWidget* ToolBar1 = nullptr;
+    TTransparentButton* LockFixed_TB = nullptr;
+    TTransparentButton* AutoAlign_TB = nullptr;
+    TTransparentButton* Print_TB = nullptr;
+    TTransparentButton* Del_TB = nullptr;
+    TTransparentButton* Excel_TB = nullptr;
+    TTransparentButton* Copy_TB = nullptr;
+    TTransparentButton* Rename_TB = nullptr;
+    TTransparentButton* Refresh_TB = nullptr;
+    TTransparentButton* ProfitZeroBut = nullptr;
+    TTransparentButton* StopTakeBut = nullptr;
+    TTransparentButton* ConfToolBar = nullptr;
+    QLabel* ListComboCaption = nullptr;
+    QComboBox* ListComboBox = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    StringGrid* PList = nullptr;
+    StringGrid* OList = nullptr;
+    QWidget* SearchPanel = nullptr;
+    TTransparentButton* SearchBut = nullptr;
+    TTransparentButton* FilterBut = nullptr;
+    QLineEdit* SearchEdit = nullptr;
+    QComboBox* PortfolioFilterCOmbo = nullptr;
+    QComboBox* PortfolioDatesCOmbo = nullptr;
+    QWidget* AddNrPanel = nullptr;
+    TTransparentButton* AddNrBut = nullptr;
+    QComboBox* HebNameCombo = nullptr;
+    QComboBox* SymbolCombo = nullptr;
+    TTransparentButton* SizePlusBut = nullptr;
+    TTransparentButton* SizeMinusBut = nullptr;
+    std::array<QLabel*, 5> LegendLabels{};  // StaticText4 ... StaticText7 and the middle one
+    QLabel* P_totalCost_Label = nullptr;
+    QLabel* P_CurrentValue_Label = nullptr;
+    QLabel* P_PLTotal_Label = nullptr;
+    QLabel* P_PLDaily_Label = nullptr;
+    QLabel* P_Yield_Label = nullptr;
+    QLabel* P_totalRisk_Label = nullptr;
+    QLabel* NumOfPapers_Label = nullptr;
+    TTransparentButton* BwBut = nullptr;
+    // The summary page: the eighteen labels in the order of PortfolioTotals.
+    std::array<QLabel*, 18> SumLabels{};
+    std::array<QLineEdit*, kTaxSettingCount> TaxEdits{};  // Com1Edit ... Com6Edit, Tax1Edit ... Tax6Edit
+    TTransparentButton* SaveDefsBut = nullptr;
+    TTransparentButton* TaxComBut = nullptr;
+    TTransparentButton* PieCalcBut = nullptr;
+    QLabel* PImageLabel = nullptr;
+    QImage PImage;
+    std::array<QLabel*, 11> PLabels{};  // PLabel1 ... PLabel10 (slot 0 unused)
+    QListWidget* PortfoliosComboBox = nullptr;
+    TTransparentButton* SelectAllBut = nullptr;
+    TTransparentButton* CancelAllBut = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* PU_Col_export = nullptr;
+    // The column items by grid column (null for the key column and the separators).
+    std::array<QAction*, kPortfolioColumns> ColumnItems{};
+    // The row popup of PList (and of OList) and its items.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* popup_ChartSigned = nullptr;
+    QAction* popup_ChartStopTp = nullptr;
+    QAction* popup_ChartLine = nullptr;
+    QAction* popup_Stop = nullptr;
+    QAction* popup_target = nullptr;
+    QAction* popup_Chart = nullptr;
+    QAction* popup_InDayChart = nullptr;
+    QAction* popup_Delete = nullptr;
+    QAction* popup_ToPortfolio = nullptr;
+    QAction* popup_ToPortfolioMove = nullptr;
+    QAction* popup_AlertsToPortfolios = nullptr;
+    QAction* popup_RealTime = nullptr;
+    QAction* popup_Brenvik = nullptr;
+    QAction* popup_Yahoo = nullptr;
+    QAction* popup_Calc = nullptr;
+    QAction* popup_FundCompo = nullptr;
+    QAction* popup_DelPapers = nullptr;
+    QAction* popup_CopyPapers = nullptr;
+    QAction* popup_MovePapers = nullptr;
+    QAction* popup_AddAllPapers = nullptr;
+    QAction* calcPL_bycurrent_CB = nullptr;
+    QAction* popup_AllAlertsToPortfolios = nullptr;
+    TTransparentButton* PSelectAllBut = nullptr;
+    TTransparentButton* AddMoneyBut = nullptr;
+    TTransparentButton* SmsBut = nullptr;
+    TTransparentButton* TransparentButton1 = nullptr;
+    TTransparentButton* TransparentButton2 = nullptr;
+    QPlainTextEdit* CreatePortfolioRichEdit = nullptr;
+    QLineEdit* CreatePortfolioNameEdit = nullptr;
+    TTransparentButton* CreatePortfolioBut = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildListPage();
+    void BuildSummaryPage();
+    void ConnectGrid();
+    // The security of a row by the number of column 26 (the cleared record when none).
+    SecurityRecord RowSecurity(int row) const;
+    PortfolioRow RowCells(int row) const;
+    void SetRowCells(int row, const PortfolioRow& cells);
+    void PutTotals(const PortfolioTotals& totals);
+    void ShowPage(int index);
+    // The layout file of the list the list box shows; nullopt when none is chosen.
+    std::optional<std::string> ShownLayoutFile() const;
+    // The list commands' helpers (portfolio_form_commands*.cpp).
+    void BuildCommandControls();
+    // The record a row is written back as; nullopt when the row has nothing to write
+    // (no id or number, or equal to its stored record). Its level cells may be rewritten.
+    std::optional<PortfolioRecord> RowRecordToSave(int row);
+    // Writes the rows back in one rewrite of the list file.
+    void SaveRows(const std::vector<int>& rows);
+    // The data rows whose tick box is set, and every data row with an id.
+    std::vector<int> TickedRows() const;
+    std::vector<int> DataRows() const;
+    // SelectedRow's row, found again by its id (0 when it is gone).
+    int SelectedGridRow() const;
+    // Copies the shown list to "Wlist/Backup/"; false (the message shown) when it failed.
+    bool BackupShownList();
+    // Appends the row's record to the list; the new id, 0 when nothing was written.
+    std::int32_t CopyRowToList(int row, const std::string& list);
+    // Ticked rows into a chosen list; the move deletes each one the list took.
+    void CopyTickedRows(bool move);
+    // Both alert levels of a row into every list holding its security.
+    void CopyRowAlerts(int row);
+
+    std::uint64_t currentJob_ = 0;
+    int rowsFilled_ = 0;        // rows the current load has handed over
+    bool rowsShown_ = false;    // the current load reached ShowRows
+    int gridFontDelta_ = 0;
+};
+
+}  // namespace kvt

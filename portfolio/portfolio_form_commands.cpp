@@ -1,0 +1,207 @@
+// The list commands of the portfolio window's toolbar: print through the browser,
+// delete the list (after a backup copy), export as CSV, new or duplicate list,
+// rename, and the fixed key column; and the helpers every list command shares.
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include "database/dates.h"
+#include "database/globals.h"
+#include "database/html_template.h"
+#include "database/settings_record.h"
+#include "database/text_utils.h"
+#include "platform/sys/cp1255.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid_export.h"
+#include "platform/ui/transparent_button.h"
+#include "portfolio/grid_layout_file.h"
+#include "portfolio/list_commands.h"
+#include "portfolio/portfolio_form.h"
+#include "portfolio/portfolio_hooks.h"
+#include "workspace/main_window_state.h"
+
+namespace kvt {
+namespace {
+
+constexpr const char* kListExistsText = "תיק בשם הנוכחי קיים כבר במערכת";
+
+// The typed name of a new or renamed list: its file, or nullopt (the reason shown,
+// none for an empty answer or a cancel).
+std::optional<std::string> AskNewListFile(const std::string& caption) {
+    std::string name;
+    if (!InputQuery(caption, "הזן/י שם חדש", name) || name.empty()) return std::nullopt;
+    const Result<std::string> path = NewListPath(name);
+    if (!path) {
+        ShowMessage(path.error());
+        return std::nullopt;
+    }
+    return *path;
+}
+
+}  // namespace
+
+// ---- Helpers of the list commands ----
+
+std::vector<int> TPortfolioForm::DataRows() const {
+    std::vector<int> rows;
+    for (int row = 1; row < PList->RowCount(); ++row)
+        if (KeyId(PList->Cells(kPcKey, row)) != 0) rows.push_back(row);
+    return rows;
+}
+
+std::vector<int> TPortfolioForm::TickedRows() const {
+    std::vector<int> rows;
+    for (const int row : DataRows())
+        if (PList->CellCheck(kPcNumber, row).value_or(false)) rows.push_back(row);
+    return rows;
+}
+
+int TPortfolioForm::SelectedGridRow() const {
+    if (SelectedRow.Id == 0) return 0;
+    // The grid may have been sorted since the click: the row is the one with the id.
+    if (SelectedRow.Row >= 1 && SelectedRow.Row < PList->RowCount() &&
+        KeyId(PList->Cells(kPcKey, SelectedRow.Row)) == SelectedRow.Id)
+        return SelectedRow.Row;
+    for (const int row : DataRows())
+        if (KeyId(PList->Cells(kPcKey, row)) == SelectedRow.Id) return row;
+    return 0;
+}
+
+void TPortfolioForm::SaveRows(const std::vector<int>& rows) {
+    std::vector<PortfolioRecord> records;
+    for (const int row : rows)
+        if (std::optional<PortfolioRecord> record = RowRecordToSave(row)) records.push_back(*record);
+    if (records.empty()) return;
+    if (Status s = UpdateWatchListRecords(ListName, records); !s) {
+        ShowMessage(s.error());
+        return;
+    }
+    for (const PortfolioRecord& r : records) StoreListRecord(r);
+}
+
+bool TPortfolioForm::BackupShownList() {
+    MakeFolders(WlistFolder + "Backup/");
+    const Status s = CopyBinaryFile(ListFileName, WlistFolder + "Backup/" + ListName);
+    if (!s) ShowMessage(s.error());
+    return static_cast<bool>(s);
+}
+
+// ---- Toolbar ----
+
+void TPortfolioForm::Print_TBClick() {
+    // 1.
+    ShowMessage("Internet Expoloerer - ההדפסה תעשה באמצעות העברה ל");
+    // 2.
+    const std::string title =
+        OtherListsShown ? OtherListPrintTitle() : "תיק אישי - " + ListComboBox->currentText().toStdString();
+    const StringGrid& grid = OtherListsShown ? *OList : *PList;
+    // 3. A folder without our template gets it first.
+    const std::string page = DataFolder + "Temp.html";
+    const std::string templ = DataFolder + kHtmlTemplateFile;
+    RemoveFile(page);
+    if (!FileExists(templ)) WriteHtmlTemplate(templ);
+    if (!CopyTextFile(templ, page)) return;
+    ReplaceTagInFile(page, kHtmlTitleTag, title);
+    if (!AppendToFile(page, Utf8ToCp1255(GridHtmlTable(grid)), false)) return;
+    // 4.
+    if (PortfolioHooks.OpenInBrowser) PortfolioHooks.OpenInBrowser(ResolvePath(page));
+}
+
+void TPortfolioForm::Del_TBClick() {
+    if (ListFileName.empty() || !FileExists(ListFileName)) return;
+    if (!AskYesNo("האם הנך בטוח/ה שברצונך למחוק את הרשימה הנוכחית")) return;
+    // The list goes only when its copy is whole.
+    if (!BackupShownList()) return;
+    RemoveFile(ListFileName);
+    ListFileName.clear();
+    ListName.clear();
+    ListRecords.clear();
+    PList->SetRowCount(1);
+    PList->SetRowCount(2);
+    for (int col = 0; col < kPortfolioColumns; ++col) PList->SetCells(col, 1, "");
+    PList->SetCellCheck(kPcNumber, 1, std::nullopt);
+    FillListCombos();
+    ListComboBox->setCurrentIndex(-1);
+    ShowMessage("WList\\Backup התיק נמחק, עותק שלו נשמר במחיצה");
+}
+
+void TPortfolioForm::Excel_TBClick() {
+    const std::string folder = !ExportFolders[1].empty() ? ExportFolders[1] : DataFolder;
+    const std::optional<std::string> chosen =
+        SaveFileDialog("", JoinPath(folder, "List.Csv"), "Xls files (*.Csv)", "", false);
+    if (!chosen || chosen->empty()) return;
+    const std::string path = ExportFileName(*chosen);
+    std::string text;
+    if (OtherListsShown) {
+        text = GridCsvText(*OList);
+    } else {
+        std::vector<PortfolioRow> rows;
+        rows.reserve(static_cast<std::size_t>(PList->RowCount()));
+        for (int row = 0; row < PList->RowCount(); ++row) rows.push_back(PList->RowTexts(row));
+        std::vector<int> widths;
+        for (int col = 0; col < PList->ColCount(); ++col) widths.push_back(PList->ColWidths(col));
+        text = PortfolioCsvText(rows, widths);
+    }
+    // File errors of the export are not reported; an existing file is replaced whole.
+    WriteFileAtomic(path, Utf8ToCp1255(text));
+}
+
+void TPortfolioForm::Copy_TBClick() {
+    const std::optional<std::string> path = AskNewListFile("יצירת תיק חדש");
+    if (!path) return;
+    const bool copyRows = AskYesNo("? האם להעתיק הניירות הנוכחיים לתיק החדש");
+    if (FileExists(*path)) {
+        ShowMessage(kListExistsText);
+        return;
+    }
+    const std::string name = BaseName(*path);
+    if (copyRows) {
+        if (ListFileName.empty() || !CopyBinaryFile(ListFileName, *path)) return;
+    } else {
+        PortfolioRecord entry{};
+        entry.TheNrNum = 1334;
+        entry.TheMainSug = 1;
+        entry.TheSubSug = 1;
+        entry.QopSug = 109;
+        entry.TheStatus = kStatusLong;
+        entry.Enter_Date.set(FormatDateTime(kShortDateFormat, Now()));
+        WatchListEntry = entry;
+        if (AddToWatchList(name, WatchListAddMode::Append, WatchListEntry, 1, true) == 0) return;
+        ShowMessage("תיק חדש נוצר");
+    }
+    PendingPortfolioName.clear();
+    FillListCombos();
+    ListComboBox->setCurrentIndex(ListComboBox->findText(QString::fromStdString(name)));
+    LoadList(*path);
+}
+
+void TPortfolioForm::Rename_TBClick() {
+    if (ListFileName.empty()) return;
+    const std::optional<std::string> path = AskNewListFile("שינוי שם לתיק הנוכחי");
+    if (!path) return;
+    if (FileExists(*path)) {
+        ShowMessage(kListExistsText);
+        return;
+    }
+    const std::string name = BaseName(*path);
+    if (!RenameFile(ListFileName, *path)) return;
+    // The layout goes with the list; the old layout file stays.
+    const Result<std::string> oldLayout = GridLayoutFileName(ListName);
+    const Result<std::string> newLayout = GridLayoutFileName(name);
+    if (oldLayout && newLayout && FileExists(*oldLayout)) CopyBinaryFile(*oldLayout, *newLayout);
+    ListFileName = *path;
+    ListName = name;
+    FillListCombos();
+    const QSignalBlocker quiet(ListComboBox);
+    ListComboBox->setCurrentIndex(ListComboBox->findText(QString::fromStdString(name)));
+}
+
+void TPortfolioForm::LockFixed_TBClick() {
+    const int fixed = PList->FixedCols() == 1 ? 0 : 1;
+    PList->SetFixedCols(fixed);
+    LockFixed_TB->SetDown(fixed == 1);
+    Refresh_TBClick();
+}
+
+}  // namespace kvt

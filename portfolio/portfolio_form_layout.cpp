@@ -1,0 +1,108 @@
+// The column layout of each list ("Wlist/PortfolioIni/<list>w.ini") and the column
+// menu that shows and hides columns.
+#include <QAction>
+#include <QComboBox>
+
+#include "database/globals.h"
+#include "database/text_utils.h"
+#include "platform/sys/paths.h"
+#include "platform/ui/dialogs.h"
+#include "portfolio/grid_layout_file.h"
+#include "portfolio/portfolio_form.h"
+
+namespace kvt {
+namespace {
+
+// A column is hidden too when both of a pair around it are: (2, 4) hide 3,
+// (12, 10) 11, (13, 15) 14, (19, 21) 20.
+struct HiddenBetween {
+    int First, Second, Hidden;
+};
+constexpr HiddenBetween kHiddenBetween[] = {{2, 4, 3}, {12, 10, 11}, {13, 15, 14}, {19, 21, 20}};
+
+}  // namespace
+
+std::optional<std::string> TPortfolioForm::ShownLayoutFile() const {
+    // With no list chosen there is no file to read or write.
+    const std::string list = ListComboBox->currentText().toStdString();
+    if (list.empty()) return std::nullopt;
+    const Result<std::string> path = GridLayoutFileName(list);
+    if (!path) return std::nullopt;
+    return *path;
+}
+
+void TPortfolioForm::SaveGridLayout() {
+    const std::optional<std::string> path = ShownLayoutFile();
+    if (!path) return;
+    std::vector<GridLayoutColumn> columns;
+    for (int col = 0; col < PList->ColCount(); ++col) columns.push_back({PList->Cells(col, 0), PList->ColWidths(col)});
+    WriteGridLayout(*path, columns, PList->LeftCol(), SortColumn, SortOrder);
+}
+
+void TPortfolioForm::LoadGridLayout() {
+    const std::optional<std::string> path = ShownLayoutFile();
+    if (!path) return;
+    // 1.
+    std::optional<int> leftCol;
+    if (FileExists(*path)) {
+        if (const std::optional<GridLayout> layout = ReadGridLayout(*path)) {
+            for (const GridLayoutColumn& c : layout->Columns)
+                for (int col = 0; col < PList->ColCount(); ++col)
+                    if (PList->Cells(col, 0) == c.Caption) PList->SetColWidths(col, c.Width);
+            leftCol = layout->LeftCol;
+            if (layout->SortColumn) {
+                SortColumn = *layout->SortColumn;
+                SortDirection direction = PList->SortDir();
+                if (layout->SortOrder == "12") direction = SortDirection::Ascending;
+                if (layout->SortOrder == "21") direction = SortDirection::Descending;
+                PList->SetSortState(SortColumn, direction);
+            }
+            if (!layout->Error.empty()) ShowMessage(layout->Error);
+        }
+    }
+    // 2.
+    LoadColumn = leftCol.value_or(0);
+    // 3.
+    LayoutLoading = true;
+    for (int col = 0; col < kPortfolioColumns; ++col)
+        if (QAction* item = ColumnItems[static_cast<std::size_t>(col)]) item->setChecked(PList->ColWidths(col) > 0);
+    // 4.
+    for (const HiddenBetween& h : kHiddenBetween)
+        if (PList->ColWidths(h.First) == 0 && PList->ColWidths(h.Second) == 0) PList->SetColWidths(h.Hidden, 0);
+    // 5.
+    LayoutLoading = false;
+}
+
+void TPortfolioForm::PU_Col_PlaceClick(int column) {
+    if (LayoutLoading) return;
+    QAction* item = column >= 0 && column < kPortfolioColumns ? ColumnItems[static_cast<std::size_t>(column)] : nullptr;
+    if (!item) return;
+    const bool shown = item->isChecked();
+    PList->SetColWidths(column, shown ? 0 : 100);
+    item->setChecked(!shown);
+    SaveGridLayout();
+}
+
+void TPortfolioForm::PU_Col_exportClick() {
+    const std::optional<std::string> target = ShownLayoutFile();
+    if (!target) return;
+    ShowMessage("יש לבחור תבנית של תיק ממנו תרצה לייבא את מבנה הטורים");
+    const std::optional<std::string> chosen =
+        OpenFileDialog("ייבוא תבנית מתיק אחר", WlistFolder + "PortfolioIni/", "*.ini");
+    if (!chosen) return;
+    if (Status copied = CopyBinaryFile(*chosen, *target); !copied) {
+        ShowMessage(copied.error());
+        return;
+    }
+    Refresh_TBClick();
+    LoadGridLayout();
+}
+
+void TPortfolioForm::AutoAlign_TBClick() {
+    // Hidden columns with texts show again; the next save writes the new widths.
+    PList->AutoSizeColumns(5, StringGrid::HiddenColumns::Show);
+    for (QAction* item : ColumnItems)
+        if (item) item->setChecked(true);
+}
+
+}  // namespace kvt

@@ -1,0 +1,124 @@
+#include "portfolio/portfolio_tr.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "database/logs.h"
+#include "platform/sys/worker_threads.h"
+#include "platform/ui/synchronize.h"
+#include "portfolio/portfolio_form.h"
+
+namespace kvt {
+namespace {
+
+// The runs' threads and their ids.
+struct Runs {
+    WorkerThreads threads;
+    std::atomic<std::uint64_t> nextId{0};
+
+    static Runs& get() {
+        static Runs runs;
+        return runs;
+    }
+};
+
+template <class Fn>
+void Guard(Fn&& fn) {
+    // A failing job ends silently; the finishing routine still runs.
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        WriteUpdateLog(std::string("Portfolio job failed: ") + e.what());
+    } catch (...) {
+        WriteUpdateLog("Portfolio job failed");
+    }
+}
+
+}  // namespace
+
+const char* PortfolioJobName(PortfolioJobKind kind) {
+    switch (kind) {
+        case PortfolioJobKind::SendToSite: return "SEND_TO_SITE";
+        case PortfolioJobKind::LoadFromSite: return "LOAD_FROM_SITE";
+        default: return "SHOW_PORTFOLIO";
+    }
+}
+
+std::uint64_t PortfolioTr::Start(TPortfolioForm* form, PortfolioJob job) {
+    Runs& runs = Runs::get();
+    runs.threads.Reap();
+    job.Id = ++runs.nextId;
+    const std::uint64_t id = job.Id;
+    PortfolioBusy.Set(id);
+    auto worker = std::make_shared<PortfolioTr>(form, std::move(job));
+    runs.threads.Start([worker] { worker->Execute(); });
+    return id;
+}
+
+bool PortfolioTr::WaitIdle(int timeoutMs) {
+    Runs& runs = Runs::get();
+    QElapsedTimer clock;
+    clock.start();
+    while (!runs.threads.Idle()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    runs.threads.Reap();
+    return true;
+}
+
+PortfolioTr::PortfolioTr(TPortfolioForm* form, PortfolioJob job) : form_(form), job_(std::move(job)) {}
+
+void PortfolioTr::Execute() {
+    switch (job_.Kind) {
+        case PortfolioJobKind::SendToSite: Guard([this] { SendPortfolios(); }); break;
+        case PortfolioJobKind::LoadFromSite: Guard([this] { LoadPortfoliosFromSite(); }); break;
+        case PortfolioJobKind::ShowPortfolio: Guard([this] { LoadRows(); }); break;
+    }
+    // The finishing routine: the window's when it is still open; else only the run's
+    // own flags are cleared.
+    Synchronize([this] {
+        if (form_) {
+            form_->PortfolioThreadDone(job_);
+            return;
+        }
+        PortfolioBusy.ClearIfHeldBy(job_.Id);
+        LoadInProgress.ClearIfHeldBy(job_.Id);
+    });
+}
+
+void PortfolioTr::HandRows(std::vector<PortfolioRow>& rows) {
+    if (rows.empty()) return;
+    Synchronize([this, &rows] {
+        if (form_) form_->FillRows(job_.Id, std::move(rows));
+    });
+    rows.clear();
+}
+
+void PortfolioTr::LoadRows() {
+    LoadInProgress.Set(job_.Id);
+    std::vector<PortfolioRow> batch;
+    batch.reserve(kRowsPerHandOff);
+    PortfolioLoad load = LoadPortfolioList(job_.Load, [&](PortfolioRow&& row) {
+        batch.push_back(std::move(row));
+        if (batch.size() >= kRowsPerHandOff) HandRows(batch);
+    });
+    // A list file that vanished since the count gives no rows and no hand-off.
+    if (!load.FileFound) return;
+    HandRows(batch);
+    Synchronize([this, &load] {
+        if (form_) form_->ShowRows(job_.Id, std::move(load.Records));
+    });
+}
+
+// Sends the lists the job names to the site, one after the other (the site
+// synchronisation fills this in).
+void PortfolioTr::SendPortfolios() {}
+
+// Loads the user's lists from the site and then the shown list (the site
+// synchronisation fills this in).
+void PortfolioTr::LoadPortfoliosFromSite() {}
+
+}  // namespace kvt

@@ -1,0 +1,89 @@
+#pragma once
+// The portfolio window's worker: one job a run (the list load, sending lists to the
+// site, loading them from it), off the GUI thread. The job carries everything the
+// run needs of the window, taken when it starts, so the worker never reads a widget;
+// what it shows passes through hand-offs that run on the GUI thread while the worker
+// waits, each to a guarded pointer to the window (a closed window gets nothing) and
+// each with the job's id (a window that started another run since drops it). The
+// GUI thread never waits for the worker.
+#include <QPointer>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "portfolio/portfolio_load.h"
+
+namespace kvt {
+
+// A flag that one job holds at a time: set with the job's id; the job's end clears
+// it only while that job still holds it, so a late end never clears a newer run's.
+class JobFlag {
+public:
+    bool IsSet() const { return job_.load() != 0; }
+    std::uint64_t Holder() const { return job_.load(); }
+    void Set(std::uint64_t job) { job_ = job; }
+    void Clear() { job_ = 0; }
+    bool ClearIfHeldBy(std::uint64_t job) {
+        std::uint64_t held = job;
+        return job != 0 && job_.compare_exchange_strong(held, 0);
+    }
+
+private:
+    std::atomic<std::uint64_t> job_{0};
+};
+
+// A worker run from its start until its finishing routine (one run at a time).
+inline JobFlag PortfolioBusy;
+// A list load from its first read until the end of the load in the window; the
+// main window's periodic price refresh stays away meanwhile.
+inline JobFlag LoadInProgress;
+
+enum class PortfolioJobKind { ShowPortfolio, SendToSite, LoadFromSite };
+// "SHOW_PORTFOLIO", "SEND_TO_SITE", "LOAD_FROM_SITE".
+const char* PortfolioJobName(PortfolioJobKind kind);
+
+struct PortfolioJob {
+    std::uint64_t Id = 0;  // given by Start
+    PortfolioJobKind Kind = PortfolioJobKind::ShowPortfolio;
+    PortfolioLoadRequest Load;
+    // The site jobs: "ALL", one list's name, or empty (the ticked lists); and the
+    // names and ticks of the window's check list.
+    std::string SendTarget;
+    std::vector<std::pair<std::string, bool>> Portfolios;
+};
+
+class TPortfolioForm;
+
+class PortfolioTr {
+public:
+    // Rows handed to the window at once during a load.
+    static constexpr std::size_t kRowsPerHandOff = 64;
+
+    // GUI thread. Gives the job an id, sets PortfolioBusy with it and starts the run
+    // for the window; the id.
+    static std::uint64_t Start(TPortfolioForm* form, PortfolioJob job);
+    // GUI thread (tests, exit): runs the hand-offs while waiting until no run is
+    // left; false when runs remain after timeoutMs.
+    static bool WaitIdle(int timeoutMs);
+
+    PortfolioTr(TPortfolioForm* form, PortfolioJob job);
+
+    // The thread body: the job under a guard, then the finishing routine.
+    void Execute();
+    // The list load: rows to the window in batches, then ShowRows with the records.
+    void LoadRows();
+    // The site jobs (filled by the site synchronisation).
+    void SendPortfolios();
+    void LoadPortfoliosFromSite();
+
+private:
+    void HandRows(std::vector<PortfolioRow>& rows);
+
+    QPointer<TPortfolioForm> form_;  // read on the GUI thread only
+    const PortfolioJob job_;
+};
+
+}  // namespace kvt

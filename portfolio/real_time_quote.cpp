@@ -1,0 +1,147 @@
+#include "portfolio/real_time_quote.h"
+
+#include <cmath>
+#include <limits>
+
+#include "database/quote_id.h"
+#include "database/text_utils.h"
+#include "platform/sys/number_format.h"
+#include "platform/sys/text_file.h"
+#include "platform/sys/url_encode.h"
+
+namespace kvt {
+
+bool IsForeignQuoteGroup(std::uint8_t group) { return group == 3 || group == 9; }
+
+bool IsFullBookGroup(std::uint8_t group) { return group == 2 || group == 4 || group == 5 || group == 6; }
+
+int OrderValueDivisor(std::uint8_t group) { return group == 2 || group == 5 || group == 6 ? 100 : 1; }
+
+double TurnoverFactor(std::uint8_t group) { return group == 2 || group == 4 || group == 5 ? 0.001 : 1.0; }
+
+std::string QuoteRequestAddress(const std::string& siteBase, std::int32_t number, std::uint8_t group,
+                                const std::string& fieldCode) {
+    return siteBase + "user/get_user_data_2018.shtml?the_id=" + IntToStr(QuoteRequestId(number, fieldCode)) +
+           "&field_code=" + PercentEncodeQueryValue(fieldCode) + (IsForeignQuoteGroup(group) ? "&hul=1" : "&hul=0");
+}
+
+bool QuoteReplyEmpty(std::string_view line) { return line.empty() || line.substr(0, 4) == "|||0"; }
+
+std::string ReadQuoteReply(const std::string& dataFolder) {
+    const auto lines = ReadTextLines(dataFolder + kQuoteReplyFile);
+    return lines && !lines->empty() ? lines->front() : std::string();
+}
+
+std::int64_t QuoteInt(std::string_view text) {
+    try {
+        return StrToInt64(text);
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::int64_t QuoteMoney(double value) {
+    return SafeRound(value, std::numeric_limits<std::int64_t>::min() / 2, std::numeric_limits<std::int64_t>::max() / 2);
+}
+
+TDateTime QuoteTimeOf(std::string_view field1, TDateTime now) {
+    if (field1.empty() || field1 == " ") return 0;
+    const std::size_t colon = field1.find(':');
+    if (colon == std::string_view::npos) return 0;
+    std::int32_t hours = 0, minutes = 0;
+    if (!TryStrToInt(field1.substr(0, colon), hours) || !TryStrToInt(field1.substr(colon + 1), minutes)) return 0;
+    return std::floor(now) + (hours * 60.0 + minutes) / 1440.0;
+}
+
+namespace {
+
+std::string FirstWord(const std::string& text) {
+    const std::size_t blank = text.find(' ');
+    return blank == std::string::npos ? text : text.substr(0, blank);
+}
+
+std::string TwoDigits(std::string text) { return text.size() == 1 ? "0" + text : text; }
+
+std::string PercentText(double value) { return FormatNumber("%.2f", value) + "%"; }
+
+QuoteBookLevel BookLevel(const std::string& priceText, const std::string& quantityText, double base, int divisor,
+                         bool clearChange) {
+    QuoteBookLevel level;
+    const double price = ParseNumber(priceText);
+    level.Price = FormatThousandsCut(priceText);
+    level.Quantity = FormatThousands(quantityText);
+    level.Value = FormatThousands(IntToStr(QuoteMoney(price * ParseNumber(quantityText) / divisor)));
+    if (base != 0) {
+        const double change = (price - base) / base * 100;
+        if (change > -100)
+            level.Change = PercentText(change);
+        else if (clearChange)
+            level.Change = std::string();
+    }
+    return level;
+}
+
+}  // namespace
+
+QuoteView MakeQuoteView(std::string_view line, std::uint8_t group, TDateTime now) {
+    auto field = [&](int n) { return ExtractField(line, U'|', n); };
+    QuoteView v;
+    const int divisor = OrderValueDivisor(group);
+    const double factor = TurnoverFactor(group);
+    v.DateTime = FirstWord(field(2)) + " | " + field(1);
+
+    v.LastPrice = ParseNumber(field(5));
+    v.HighPrice = ParseNumber(field(6));
+    v.LowPrice = ParseNumber(field(7));
+    v.OpenPrice = ParseNumber(field(4));
+    const std::int64_t turnover = QuoteInt(field(9));
+    const std::int64_t volumeField = IsFullBookGroup(group) ? turnover : QuoteInt(field(8));
+    v.Volume = static_cast<std::int32_t>(SafeRound(static_cast<double>(volumeField) * factor));
+
+    v.Base = FormatThousandsCut(field(3));
+    v.Open = FormatThousandsCut(field(4));
+    v.Last = FormatThousandsCut(field(5));
+    v.High = FormatThousandsCut(field(6));
+    v.Low = FormatThousandsCut(field(7));
+    v.Vol = FormatThousands(field(8));
+    v.Tmura = FormatThousands(IntToStr(QuoteMoney(static_cast<double>(turnover) * factor)));
+
+    const double base = ParseNumber(field(3));
+    const double last = v.LastPrice;
+    if (base != 0 && last != 0) {
+        const double change = (last - base) / base * 100;
+        v.Change = PercentText(change);
+        v.ChangeSign = change >= 0 ? 1 : -1;
+    }
+    if (last == 0) v.Last = "אין";
+
+    v.QuoteTime = QuoteTimeOf(field(1), now);
+
+    static constexpr int kBuy[5][2] = {{11, 14}, {12, 15}, {13, 16}, {29, 33}, {30, 34}};
+    static constexpr int kSell[5][2] = {{17, 20}, {18, 21}, {19, 22}, {31, 35}, {32, 36}};
+    v.BookLevels = IsFullBookGroup(group) ? 5 : 1;
+    for (int i = 0; i < v.BookLevels; ++i) {
+        v.Buy[i] = BookLevel(field(kBuy[i][0]), field(kBuy[i][1]), base, divisor, i == 0);
+        v.Sell[i] = BookLevel(field(kSell[i][0]), field(kSell[i][1]), base, divisor, false);
+    }
+
+    std::int64_t lastDeal = 0;
+    bool lastDealKnown = true;
+    try {
+        lastDeal = StrToInt64(field(27));
+    } catch (...) {
+        lastDealKnown = false;
+    }
+    if (lastDealKnown) {
+        v.LastDealVolume = IntToStr(lastDeal);
+        v.LastDealTmura = FormatThousands(IntToStr(QuoteMoney(static_cast<double>(lastDeal) * last / divisor)));
+    }
+    v.BookFontSize = lastDeal <= 100000 ? 9 : 8;
+
+    v.NumofDeals = IsForeignQuoteGroup(group) ? std::string() : field(28);
+    v.BuyTitle = "(" + field(23) + ":" + TwoDigits(field(24)) + ")" + " ביקושים";
+    v.SellTitle = "(" + field(25) + ":" + TwoDigits(field(26)) + ")" + " היצעים";
+    return v;
+}
+
+}  // namespace kvt

@@ -1,0 +1,78 @@
+#pragma once
+// The real-time quote: the request of one security and its "|"-separated one-line
+// reply ("Database/Rt/Downloaded.kvt"), turned into what the real-time window and a
+// portfolio row show. Plain computations; the windows only put the texts in place.
+//
+// Reply fields (from 1): 1 time of the last deal "h:m", 2 date and time, 3 base,
+// 4 open, 5 last, 6 high, 7 low, 8 volume, 9 turnover, 11-13 bid prices, 14-16 bid
+// quantities, 17-19 ask prices, 20-22 ask quantities, 23/24 and 25/26 the book
+// titles' hour and minute, 27 last deal quantity, 28 number of deals, 29/30 bid
+// prices 4-5, 31/32 ask prices 4-5, 33/34 bid quantities 4-5, 35/36 ask quantities 4-5.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "database/real_time_quote.h"
+#include "platform/sys/date_time.h"
+
+namespace kvt {
+
+// The reply file below the data folder.
+inline constexpr const char* kQuoteReplyFile = "Database/Rt/Downloaded.kvt";
+
+// Groups whose quotes come from abroad ("&hul=1", symbols instead of numbers).
+bool IsForeignQuoteGroup(std::uint8_t group);
+// Groups quoted with a five-level book and turnover as their volume (2, 4, 5, 6).
+bool IsFullBookGroup(std::uint8_t group);
+// The order-value divisor: 100 for groups 2, 5 and 6 (prices in agorot), else 1.
+int OrderValueDivisor(std::uint8_t group);
+// The turnover factor: 0.001 for groups 2, 4 and 5, else 1.
+double TurnoverFactor(std::uint8_t group);
+
+// siteBase + "user/get_user_data_2018.shtml?the_id=" + the transformed number +
+// "&field_code=" + the field code (encoded) + "&hul=1" (groups 3 and 9) or "&hul=0".
+std::string QuoteRequestAddress(const std::string& siteBase, std::int32_t number, std::uint8_t group,
+                                const std::string& fieldCode);
+
+// True for a missing or empty line and a line that starts with "|||0".
+bool QuoteReplyEmpty(std::string_view line);
+
+// The first line of the reply file below the data folder ("" when missing).
+std::string ReadQuoteReply(const std::string& dataFolder);
+
+// An integer field read tolerantly: 0 when it is not an integer.
+std::int64_t QuoteInt(std::string_view text);
+// A whole number of money or units, rounded half to even, clamped to int64.
+std::int64_t QuoteMoney(double value);
+
+// One level of a book: its cells, and the change cell (nullopt: leave the cell).
+struct QuoteBookLevel {
+    std::string Price, Quantity, Value;
+    std::optional<std::string> Change;
+};
+
+struct QuoteView {
+    std::string DateTime, Base, Open, Last, High, Low, Vol, Tmura, Change;
+    std::string LastDealVolume, LastDealTmura, NumofDeals, BuyTitle, SellTitle;
+    // +1 green, -1 red, 0 no colour (no change computed).
+    int ChangeSign = 0;
+    int BookLevels = 1;
+    std::array<QuoteBookLevel, 5> Buy{}, Sell{};
+    int BookFontSize = 9;
+    // Prices, volume and time for RealTimeQuote.
+    double LastPrice = 0, HighPrice = 0, LowPrice = 0, OpenPrice = 0;
+    std::int32_t Volume = 0;
+    TDateTime QuoteTime = 0;
+};
+
+// The display of a reply line that is not empty, for a security of the group, on
+// the day of now.
+QuoteView MakeQuoteView(std::string_view line, std::uint8_t group, TDateTime now);
+
+// The quote time of field 1 ("h:m") on the day of now; 0 for an empty field, a
+// single blank or a text that is not two integers.
+TDateTime QuoteTimeOf(std::string_view field1, TDateTime now);
+
+}  // namespace kvt

@@ -1,0 +1,470 @@
+// The chart window's menus and side panels on an open chart: erasures, the trend
+// panel's pivot lines, the relayout, the detached window and the day cursor.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QComboBox>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <cmath>
+#include <memory>
+
+#include "chart/graph_form.h"
+#include "chart/chart_window_state.h"
+#include "chart/graph_form_hooks.h"
+#include "database/color_themes.h"
+#include "database/globals.h"
+#include "database/master_table.h"
+#include "database/open_charts.h"
+#include "database/settings_record.h"
+#include "database/watch_list.h"
+#include "workspace/main_window_state.h"
+#include "engine/stock_graph.h"
+#include "engine/tool_store.h"
+#include "platform/sys/date_time.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/transparent_button.h"
+#include "tests/support/temp_folder.h"
+#include "tools/fixtures/history_files.h"
+#include "tools/fixtures/master_files.h"
+
+namespace kvt {
+namespace {
+
+constexpr std::int32_t kShare = 1234;
+constexpr std::int32_t kYoungShare = 1235;  // 15 bars: too few for the trend score
+constexpr std::int32_t kForeign = 3001;     // traded Monday to Friday
+
+// Bars of the weekdays Monday to Friday from firstDay on.
+std::vector<PriceBar> MondayToFridayBars(std::int32_t firstDay, int count) {
+    std::vector<PriceBar> bars;
+    for (std::int32_t day = firstDay; static_cast<int>(bars.size()) < count; ++day) {
+        const int weekday = DayOfWeek(day);
+        if (weekday == 1 || weekday == 7) continue;  // Sunday and Saturday
+        const double close = 20 + 0.1 * static_cast<double>(bars.size());
+        bars.push_back(PriceBar{day, close, close, close * 0.99, close * 1.01, 500});
+    }
+    return bars;
+}
+
+class GraphFormPanels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        using fixtures::IndexEntry;
+        const std::vector<IndexEntry> entries = {{kShare, "טבע", 2, 1, "TEVA"}, {kYoungShare, "חדשה", 2, 1, "NEW"},
+                                                 {kForeign, "Abroad", 3, 1, "ABRD"}};
+        ASSERT_TRUE(fixtures::WriteIndexFile(folder.path(), entries));
+        const std::int32_t first = static_cast<std::int32_t>(EncodeDate(2024, 1, 7));
+        ASSERT_TRUE(fixtures::WriteHistory(folder.path(), 2, kShare, fixtures::MakeDailyBars(first, 120, 100.0)));
+        ASSERT_TRUE(fixtures::WriteHistory(folder.path(), 2, kYoungShare, fixtures::MakeDailyBars(first + 105, 15, 50.0)));
+        ASSERT_TRUE(fixtures::WriteHistory(folder.path(), 3, kForeign, MondayToFridayBars(first, 120)));
+        MakeFolders(folder.file("NLINES/Conf"));
+        savedSettings = Settings;
+        savedNow = CurrentDateTime.load();
+        Settings = DefaultSettings();
+        Settings.Language = 'H';
+        Settings.OpenChartMode = 1;
+        Settings.NoFixedTimeRanges = 1;
+        CurrentDateTime = first + 125 + EncodeTime(17, 0, 0);
+        SetThemeColors(0);
+        LoadMasterTables();
+        ActiveChartId.clear();
+        EmptyOpenChartsList();
+    }
+    void TearDown() override {
+        for (const QPointer<TGraphForm>& f : forms)
+            if (f) f->close();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        InstallMasterTables(nullptr);
+        EmptyOpenChartsList();
+        Settings = savedSettings;
+        CurrentDateTime = savedNow;
+    }
+    TGraphForm* Open(std::int32_t number, QWidget* parent = nullptr) {
+        auto* form = new TGraphForm(parent);
+        forms.push_back(form);
+        form->resize(900, 600);
+        form->LoadGraph(FindSecurity("", 0, number, "", 0), 1);
+        return form;
+    }
+    std::string ToolFile(TGraphForm* form) const { return ToolFileName(form->Security, 0, 0); }
+    // A line, a hand level, a pivot level and a computed level in the chart's tool file.
+    void WriteTools(TGraphForm* form) const {
+        const SecurityRecord& s = form->Security;
+        const TDateTime d = form->FromDate + 5;
+        ASSERT_TRUE(CreateToolFile(s, 0, 0).ok());
+        ASSERT_TRUE(AppendTool(0, 0, clBlue, d, d + 10, 95, 105, 0, "", "", s, 0, kToolLine, 0, 0, 0));
+        ASSERT_TRUE(AppendTool(0, 0, clBlue, 0, 0, 101, 101, 0, "", "", s, 0, kToolLine, 0, 0, 0));
+        ASSERT_TRUE(AppendTool(1, 1, clBlack, 0, 0, 102, 102, 0, "", "DOT", s, 0, kToolLine, 0, 0, 0));
+        ASSERT_TRUE(AppendTool(2, 2, clRed, 0, 0, 103, 103, 0, "", "", s, 0, kToolLine, 0, 0, 0));
+    }
+
+    test::TempFolder folder;
+    test::DataFolderScope scope{folder.path()};
+    DialogScript script;
+    std::vector<QPointer<TGraphForm>> forms;
+    SettingsRecord savedSettings{};
+    TDateTime savedNow = 0;
+};
+
+// ---- view ----
+
+TEST_F(GraphFormPanels, StartKeyMinusOnAMondayGoesToFriday) {
+    TGraphForm* form = Open(kForeign);
+    ASSERT_TRUE(form->Graph);
+    TDateTime monday = form->Graph->FirstDate() + 30;
+    while (DayOfWeek(monday) != 2) ++monday;
+    form->FromDate = monday;
+    form->RangeChanged = 1;
+    form->ReDrawGraph();
+    ASSERT_EQ(std::floor(form->FromDate), monday);
+    form->FromDateScrollBarKeyPress('-');
+    EXPECT_EQ(std::floor(form->FromDate), monday - 3);
+    EXPECT_EQ(DayOfWeek(static_cast<std::int32_t>(std::floor(form->FromDate))), 6);
+}
+
+// ---- erasure ----
+
+TEST_F(GraphFormPanels, ErasureItemsAskFirstAndNoKeepsTheFile) {
+    using Handler = void (TGraphForm::*)();
+    const std::pair<const char*, Handler> items[] = {
+        {"tools", &TGraphForm::PU_DelToolsClick},     {"gann", &TGraphForm::PU_DelGanClick},
+        {"fib days", &TGraphForm::PU_DelFibDaysClick}, {"fib", &TGraphForm::PU_DelFiboClick},
+        {"cycles", &TGraphForm::PU_DelCyclesClick},   {"percent", &TGraphForm::PU_DelPercClick},
+        {"levels", &TGraphForm::PU_DelLevelsClick},   {"verticals", &TGraphForm::PU_DelVerticalsClick},
+        {"lines", &TGraphForm::PU_DelLinesClick},     {"all", &TGraphForm::Pu_DelAllClick},
+    };
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    WriteTools(form);
+    const std::string before = ReadWholeFile(ToolFile(form)).value();
+    for (const auto& [name, handler] : items) {
+        SCOPED_TRACE(name);
+        script.calls.clear();
+        script.answerButton(MsgButton::No);
+        form->ChartIndicators.Ma1 = 1;
+        (form->*handler)();
+        EXPECT_EQ(script.calls.size(), 1u);
+        EXPECT_EQ(ReadWholeFile(ToolFile(form)).value(), before);
+        EXPECT_EQ(form->ChartIndicators.Ma1, 1);
+    }
+}
+
+TEST_F(GraphFormPanels, ErasureItemsOnYes) {
+    using Handler = void (TGraphForm::*)();
+    const struct {
+        const char* name;
+        Handler handler;
+        std::vector<double> kept;  // Price1 of the records left, in order
+    } cases[] = {
+        {"lines", &TGraphForm::PU_DelLinesClick, {101, 102, 103}},
+        {"levels", &TGraphForm::PU_DelLevelsClick, {95}},
+        {"computed levels, without a question", &TGraphForm::PU_DelLevelsLVLClick, {95, 101, 102}},
+        {"all", &TGraphForm::Pu_DelAllClick, {}},
+    };
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTools(form);
+        script.answerButton(MsgButton::Yes);
+        (form->*c.handler)();
+        std::vector<double> kept;
+        for (const ChartToolRecord& r : ReadToolFile(form->Security, 0, 0)) kept.push_back(r.Price1);
+        EXPECT_EQ(kept, c.kept);
+        script.buttons.clear();
+    }
+}
+
+TEST_F(GraphFormPanels, DeleteAllReturnsToThePlainView) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    form->WidthRatio = 0.8;
+    form->AutoVolumeScale = 0;
+    form->ScaleMode = 2;
+    form->ChartIndicators.Rsi = 1;
+    form->ChartIndicators.JCS = 1;
+    script.answerButton(MsgButton::Yes);
+    form->Pu_DelAllClick();
+    EXPECT_EQ(form->WidthRatio, 1.0);
+    EXPECT_EQ(form->AutoVolumeScale, 1);
+    EXPECT_EQ(form->ScaleMode, 0);
+    EXPECT_EQ(form->ChartIndicators.Rsi, 0);
+    EXPECT_EQ(form->ChartIndicators.JCS, 0);
+    ASSERT_TRUE(form->Graph);
+}
+
+// ---- trend panel ----
+
+TEST_F(GraphFormPanels, PivotButtonTwiceRestoresTheToolFile) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    form->PU_VelcartaTrend->setChecked(true);
+    form->PU_VelcartaTrendClick();
+    ASSERT_TRUE(CreateToolFile(form->Security, 0, 0).ok());
+    const std::string before = ReadWholeFile(ToolFile(form)).value_or("");
+    form->PivotDrawDelButClick();
+    const auto drawn = ReadToolFile(form->Security, 0, 0);
+    ASSERT_EQ(drawn.size(), 5u);
+    for (const ChartToolRecord& r : drawn) {
+        EXPECT_EQ(std::int32_t{r.Offset1}, 1);
+        EXPECT_EQ(std::int32_t{r.Offset2}, 1);
+        EXPECT_EQ(double{r.Price1}, double{r.Price2});
+    }
+    form->PivotDrawDelButClick();
+    EXPECT_EQ(ReadWholeFile(ToolFile(form)).value_or(""), before);
+}
+
+TEST_F(GraphFormPanels, TrendPanelOfAYoungShareSaysNo) {
+    TGraphForm* form = Open(kYoungShare);
+    ASSERT_TRUE(form->Graph);
+    form->PU_VelcartaTrend->setChecked(true);
+    form->PU_VelcartaTrendClick();
+    EXPECT_EQ(form->VelcartaTrendUpLabel->text(), QStringLiteral("לא"));
+}
+
+// ---- layout ----
+
+TEST_F(GraphFormPanels, ABurstOfResizesRelaysOnceAfterSixTicks) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    form->Resizing_Graph();  // the size the test starts from is the laid-out one
+    const int width = form->PriceImage().width();
+
+    // One pixel starts nothing.
+    form->resize(form->width() + 1, form->height());
+    form->FormResize();
+    EXPECT_FALSE(form->ResizingTimer.isActive());
+
+    for (const int w : {950, 1000, 1050}) {
+        form->resize(w, form->height());
+        form->FormResize();
+    }
+    EXPECT_TRUE(form->ResizingTimer.isActive());
+    for (int tick = 1; tick < 6; ++tick) form->ResizingTimerTimer();
+    EXPECT_EQ(form->PriceImage().width(), width);
+    form->ResizingTimerTimer();
+    EXPECT_FALSE(form->ResizingTimer.isActive());
+    EXPECT_EQ(form->PriceImage().width(), 1050);
+    const QImage after = form->PriceImage().copy();
+    form->ResizingTimerTimer();
+    EXPECT_EQ(form->PriceImage(), after);
+}
+
+TEST_F(GraphFormPanels, StripPanelsByWidth) {
+    const struct {
+        int width;
+        bool tools, stopDate, buttons;
+    } cases[] = {{589, false, false, false}, {590, true, false, false}, {755, true, true, false}, {880, true, true, true}};
+    TGraphForm* form = Open(kShare);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        const QSize old = form->size();
+        form->resize(c.width, 600);
+        QResizeEvent event(form->size(), old);
+        QApplication::sendEvent(form, &event);
+        EXPECT_EQ(form->Panel_Tools->isVisibleTo(form), c.tools);
+        EXPECT_EQ(form->Panel_StopDate->isVisibleTo(form), c.stopDate);
+        EXPECT_EQ(form->Panel_Buttons->isVisibleTo(form), c.buttons);
+    }
+}
+
+TEST_F(GraphFormPanels, DetachAndAttach) {
+    QMdiArea area;
+    area.resize(1200, 900);
+    area.show();
+    auto* form = new TGraphForm;
+    forms.push_back(form);
+    QMdiSubWindow* sub = area.addSubWindow(form);
+    sub->resize(900, 600);
+    sub->show();
+    form->LoadGraph(FindSecurity("", 0, kShare, "", 0), 1);
+    ASSERT_TRUE(form->Graph);
+
+    form->Pu_ChartOutClick();
+    EXPECT_TRUE(form->isWindow());
+    EXPECT_EQ(form->Pu_ChartOut->text(), QStringLiteral("החזרת הגרף למסך התוכנה"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+
+    form->Pu_ChartOutClick();
+    EXPECT_FALSE(form->isWindow());
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    EXPECT_EQ(area.subWindowList().front()->widget(), form);
+    EXPECT_EQ(form->Pu_ChartOut->text(), QStringLiteral("הוצאת הגרף למסך אחר"));
+    form->close();
+}
+
+// ---- day cursor ----
+
+TEST_F(GraphFormPanels, CursorNextAtTheLastVisibleBarStays) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    form->CursorButClick();
+    ASSERT_EQ(form->CursorOn, 1);
+    EXPECT_EQ(form->Graph->CursorBar(), form->Graph->LastVisible());
+    const TDateTime at = form->CursorDate;
+    form->UpDown1Click(1);
+    EXPECT_EQ(form->Graph->CursorBar(), form->Graph->LastVisible());
+    EXPECT_EQ(form->CursorDate, at);
+    form->UpDown1Click(-1);
+    EXPECT_EQ(form->Graph->CursorBar(), form->Graph->LastVisible() - 1);
+    // Off: the mark goes and the clean picture comes back.
+    form->CursorButClick();
+    EXPECT_EQ(form->CursorOn, 0);
+}
+
+// ---- picture, print and export ----
+
+TEST_F(GraphFormPanels, GifDecodesToThePictureSize) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    const std::string base = folder.file("picture");
+    script.answerText(base);
+    form->Pu_SaveGifClick();
+    QImage gif;
+    ASSERT_TRUE(gif.load(QString::fromStdString(base + ".GIF"), "GIF"));
+    const int oscillator = form->OscilPanel->isVisibleTo(form) ? form->OscillatorImage().height() : 0;
+    EXPECT_EQ(gif.width(), form->PriceImage().width());
+    EXPECT_EQ(gif.height(), form->PriceImage().height() + oscillator + 1);
+    // A folder that is not there: the status line says so and nothing is asked.
+    std::string status;
+    ChartHooks.ShowStatusMessage = [&status](const std::string& text) { status = text; };
+    script.calls.clear();
+    script.answerText(folder.file("missing/picture"));
+    form->Pu_SaveGifClick();
+    EXPECT_TRUE(script.messages().empty());
+    ChartHooks.ShowStatusMessage = nullptr;
+    EXPECT_NE(status.find("שמירת הגרף לקובץ נכשלה"), std::string::npos);
+}
+
+TEST_F(GraphFormPanels, PrintSaysPrintedOnlyAfterAJobThatEndedWell) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    const struct {
+        const char* name;
+        std::optional<std::string> pdf;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"into a PDF", folder.file("chart.pdf"), {"הגרף הודפס"}},
+        {"into a folder that is not there", folder.file("missing/chart.pdf"), {"הדפסת הגרף נכשלה"}},
+        {"cancelled", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.calls.clear();
+        script.answerText(c.pdf);
+        form->Pu_PrintClick();
+        EXPECT_EQ(script.messages(), c.messages);
+    }
+    EXPECT_GT(FileSize(folder.file("chart.pdf")), 0);
+}
+
+TEST_F(GraphFormPanels, ExportAddsXls) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    script.answerText(folder.file("prices"));
+    form->Pu_ExportClick();
+    EXPECT_GT(FileSize(folder.file("prices.xls")), 0);
+    script.answerText(folder.file("prices.csv"));
+    form->Pu_ExportClick();
+    EXPECT_GT(FileSize(folder.file("prices.csv")), 0);
+    EXPECT_FALSE(FileExists(folder.file("prices.csv.xls")));
+}
+
+// ---- overlays ----
+
+TEST_F(GraphFormPanels, CandlePatternsTurnTheChartToCandlesOnTheRegularScale) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    form->GraphKind = "BARS";
+    form->ScaleMode = 2;
+    form->PU_JCSClick();
+    EXPECT_EQ(form->ChartIndicators.JCS, 1);
+    EXPECT_EQ(form->GraphKind, "CANDLES");
+    EXPECT_EQ(form->ScaleMode, 0);
+    form->PU_JCSClick();
+    EXPECT_EQ(form->ChartIndicators.JCS, 0);
+}
+
+TEST_F(GraphFormPanels, StripOscillatorControls) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    form->ChartIndicators.Macd = 1;
+    form->ChartIndicators.Stoc = 1;
+    form->ToolsComboBox->setCurrentText("Rsi");
+    form->ToolsComboBoxChange();
+    EXPECT_EQ(form->ChartIndicators.Rsi, 1);
+    EXPECT_EQ(form->ChartIndicators.Macd, 0);
+    EXPECT_EQ(form->ChartIndicators.Stoc, 0);
+
+    // Stochastic and its slow line share the period: each steps it.
+    form->ChartIndicators.Rsi = 0;
+    form->ChartIndicators.Stoc = 1;
+    form->ChartIndicators.StocS = 1;
+    const std::int32_t days = form->ChartIndicators.StocDays;
+    form->ToolsPlusButClick();
+    EXPECT_EQ(form->ChartIndicators.StocDays, days + 2);
+}
+
+TEST_F(GraphFormPanels, ArmsDaysTakenFirst) {
+    const struct {
+        const char* typed;
+        std::uint8_t on;
+        std::int32_t days;
+    } cases[] = {{"abc", 0, 9}, {"0", 0, 9}, {"-3", 0, 9}, {"7", 1, 7}};
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form->ChartIndicators.Arms = 0;
+        form->ChartIndicators.ArmsDays = 9;
+        script.answerText(std::string(c.typed));
+        form->Pu_ArmsClick();
+        EXPECT_EQ(form->ChartIndicators.Arms, c.on);
+        EXPECT_EQ(form->ChartIndicators.ArmsDays, c.days);
+        EXPECT_EQ(form->Pu_Arms->isChecked(), c.on == 1);
+    }
+}
+
+// ---- lists ----
+
+TEST_F(GraphFormPanels, WatchListWithoutLevels) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    script.answerButton(MsgButton::No);
+    script.answerText(WatchListFolder() + "mylist");
+    form->Pu_AddToWListClick();
+    const auto list = ReadWatchList("mylist");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(std::int32_t{list[0].TheNrNum}, kShare);
+    EXPECT_EQ(double{list[0].Top_Limit}, 0);
+    EXPECT_EQ(double{list[0].Bot_Limit}, 0);
+}
+
+TEST_F(GraphFormPanels, AlertsNeedBothLevels) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    script.answerText(std::string("110"));
+    script.answerText(std::nullopt);  // the lower level cancelled
+    form->Pu_AddToAlertsClick();
+    EXPECT_TRUE(ReadWatchList(kAlertsListName).empty());
+    script.answerText(std::string("110"));
+    script.answerText(std::string("90"));
+    form->Pu_AddToAlertsClick();
+    const auto alerts = ReadWatchList(kAlertsListName);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(double{alerts[0].Top_Limit}, 110);
+    EXPECT_EQ(double{alerts[0].Bot_Limit}, 90);
+}
+
+}  // namespace
+}  // namespace kvt

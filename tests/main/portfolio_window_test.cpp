@@ -1,0 +1,119 @@
+// The main window opens the portfolio window once, beside its drawing toolbar and
+// its browse panel, on the asked page, and shows a pending list in an open one;
+// the ticker refresh reaches the window through its hooks.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+
+#include "database/globals.h"
+#include "database/master_table.h"
+#include "database/settings_record.h"
+#include "database/watch_list.h"
+#include "main/control_form.h"
+#include "main/ticker_bar.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/transparent_button.h"
+#include "portfolio/portfolio_form.h"
+#include "portfolio/portfolio_hooks.h"
+#include "portfolio/portfolio_tr.h"
+#include "tests/support/temp_folder.h"
+#include "tools/fixtures/master_files.h"
+#include "workspace/main_window_state.h"
+
+namespace kvt {
+namespace {
+
+class PortfolioWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::vector<fixtures::IndexEntry> entries = {{1234, "טבע", 2, 1, "TEVA"}, {5555, "Apple", 3, 1, "AAPL"}};
+        ASSERT_TRUE(fixtures::WriteIndexFile(folder.path(), entries));
+        form = std::make_unique<TControlForm>();
+        Settings.UpdateServerMode = 0;
+        form->showNormal();
+        form->LayoutForScreenSize(1600, 900);
+        form->resize(1600, 900);
+        QApplication::processEvents();
+        for (const char* list : {"A", "B"}) {
+            PortfolioRecord r{};
+            r.TheNrNum = list[0] == 'A' ? 1234 : 5555;
+            r.TheStatus = 1;
+            ASSERT_EQ(AddToWatchList(list, WatchListAddMode::Append, r, 0, false), 1);
+        }
+        PortfolioWindowOpen = 0;
+        PendingPortfolioName.clear();
+    }
+    void TearDown() override {
+        form.reset();
+        ASSERT_TRUE(PortfolioTr::WaitIdle(10000));
+        PortfolioWindowOpen = 0;
+        PendingPortfolioName.clear();
+        PortfolioRefreshPrices = nullptr;
+        PortfolioWorkerBusy = nullptr;
+        PortfolioHooks = {};
+    }
+    std::vector<TPortfolioForm*> Windows() const {
+        std::vector<TPortfolioForm*> out;
+        for (QMdiSubWindow* child : form->mdiArea()->subWindowList())
+            if (auto* w = dynamic_cast<TPortfolioForm*>(child->widget())) out.push_back(w);
+        return out;
+    }
+    static void Settle(TPortfolioForm* w) {
+        ASSERT_TRUE(PortfolioTr::WaitIdle(10000));
+        if (w->FinishTimer.isActive()) w->FinishTimerTimer();
+    }
+
+    test::TempFolder folder;
+    test::DataFolderScope scope{folder.path()};
+    DialogScript script;
+    std::unique_ptr<TControlForm> form;
+};
+
+TEST_F(PortfolioWindowTest, OpensOnceBesideTheToolbarAndTheBrowsePanel) {
+    // The browse panel closed.
+    if (form->PassingModeBut->Down()) form->PassingModeButClick();
+    form->M_More_WlistClick();
+    ASSERT_EQ(Windows().size(), 1u);
+    TPortfolioForm* w = Windows()[0];
+    Settle(w);
+    EXPECT_EQ(PortfolioWindowOpen, 1);
+    EXPECT_EQ(w->ListName, "A");
+    const int width = PanelBaseWidth - form->ToolBar4->width() - 65;
+    EXPECT_EQ(w->parentWidget()->geometry(), QRect(0, 0, width, form->ToolBar4->height() - 25));
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet1);
+    // Asked again with a pending list: the same window shows it, on the other-lists page.
+    PendingPortfolioName = "B";
+    form->M_More_ArbiClick();
+    ASSERT_EQ(Windows().size(), 1u);
+    Settle(w);
+    EXPECT_EQ(w->ListName, "B");
+    EXPECT_TRUE(PendingPortfolioName.empty());
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet3);
+    // The ticker's hooks reach it.
+    ASSERT_TRUE(PortfolioWorkerBusy);
+    EXPECT_FALSE(PortfolioWorkerBusy());
+    w->UpdateTimeLabel->clear();
+    PortfolioRefreshPrices(1);
+    EXPECT_FALSE(w->UpdateTimeLabel->text().isEmpty());
+    ASSERT_TRUE(PortfolioHooks.SymbolItems);
+    EXPECT_EQ(w->SymbolCombo->count(), form->SymbolCombo->count());
+    // Closed, it opens anew; with the browse panel open it is narrower by its width.
+    w->parentWidget()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(PortfolioWindowOpen, 0);
+    form->PassingModeButClick();
+    ASSERT_TRUE(form->PassingModeBut->Down());
+    QApplication::processEvents();
+    form->Open_Wlist_Form(1);
+    ASSERT_EQ(Windows().size(), 1u);
+    Settle(Windows()[0]);
+    EXPECT_EQ(Windows()[0]->parentWidget()->width(), width - form->PassingModePanel->width());
+}
+
+}  // namespace
+}  // namespace kvt

@@ -1,0 +1,350 @@
+// The portfolio window over a small data folder: a list loaded by the worker into
+// the grid, the grid's colours, edits written back, sorting clicks, the list box,
+// filters, adding a security, the summary and pie, the column layout file, and a
+// window closed while its load runs.
+#include "portfolio/portfolio_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+
+#include "database/dates.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
+#include "platform/sys/text_file.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/qt_color.h"
+#include "platform/ui/transparent_button.h"
+#include "tests/portfolio/portfolio_test_env.h"
+
+namespace kvt {
+namespace {
+
+using test::ListEntry;
+
+class PortfolioFormTest : public test::PortfolioTestEnv {
+protected:
+    // Creates the window (which loads the first list) and lets the load end.
+    std::unique_ptr<TPortfolioForm> Open() {
+        auto form = std::make_unique<TPortfolioForm>();
+        PortfolioWindowOpen = 1;
+        form->FormCreate();
+        Finish(*form);
+        return form;
+    }
+    static void Finish(TPortfolioForm& form) {
+        ASSERT_TRUE(PortfolioTr::WaitIdle(10000));
+        if (form.FinishTimer.isActive()) form.FinishTimerTimer();
+    }
+    static int RowOf(const TPortfolioForm& form, std::int32_t id) {
+        for (int r = 1; r < form.PList->RowCount(); ++r)
+            if (KeyId(form.PList->Cells(kPcKey, r)) == id) return r;
+        return -1;
+    }
+    std::string ListBytes(const std::string& name) { return folder_.read("Wlist/Portfolio2010/" + name); }
+    std::string LayoutPath(const std::string& name) { return folder_.file("Wlist/PortfolioIni/" + name + "w.ini"); }
+    static std::vector<std::string> Names(const TPortfolioForm& form) {
+        std::vector<std::string> names;
+        for (int r = 1; r < form.PList->RowCount(); ++r) names.push_back(form.PList->Cells(kPcName, r));
+        return names;
+    }
+    // No test waits on a dialog.
+    DialogScript script;
+};
+
+TEST_F(PortfolioFormTest, LoadsTheFirstListWithPricesFiguresAndTotals) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 100, 500), ListEntry(test::kLeumi, 0), ListEntry(777, 1, 1, 1)});
+    folder_.write("Wlist/Portfolio2010/bad", std::string(403, 'x'));  // not a list
+    auto form = Open();
+    std::vector<std::string> lists;
+    for (int i = 0; i < form->ListComboBox->count(); ++i) lists.push_back(form->ListComboBox->itemText(i).toStdString());
+    EXPECT_EQ(lists, std::vector<std::string>{"A"});
+    EXPECT_EQ(form->PortfoliosComboBox->count(), 1);
+    // The record without a security stays in the records and gets no row.
+    EXPECT_EQ(form->ListRecords.size(), 3u);
+    ASSERT_EQ(form->PList->RowCount(), 3);
+    EXPECT_EQ(form->ListRowCount, 2);
+    const int teva = RowOf(*form, 1);
+    ASSERT_GT(teva, 0);
+    EXPECT_EQ(form->PList->Cells(kPcProfitMoney, teva), "50.00");
+    EXPECT_EQ(form->PList->Cells(kPcProfitPercent, teva), "10.00");
+    EXPECT_EQ(form->PList->CellCheck(kPcNumber, teva), false);
+    EXPECT_EQ(form->NumOfPapers_Label->text().toStdString(), "[2]");
+    EXPECT_EQ(form->MsgLabel->text().toStdString(), "2 :מספר ניירות");
+    EXPECT_EQ(form->P_totalCost_Label->text().toStdString(), "500");
+    EXPECT_EQ(form->P_PLTotal_Label->text().toStdString(), "50");
+    EXPECT_FALSE(form->RowsLoading);
+    EXPECT_FALSE(LoadInProgress.IsSet());
+    EXPECT_FALSE(PortfolioBusy.IsSet());
+    EXPECT_TRUE(form->PList->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->ListComboBox->isEnabled());
+    EXPECT_TRUE(script.messages().empty());
+    // Pie of the summary page: one holding, the whole pie blue.
+    form->PieCalcButClick();
+    EXPECT_EQ(form->PLabels[1]->text().toStdString(), "טבע");
+    EXPECT_EQ(form->PImage.pixel(100, 60), ToQColor(clBlue).rgb());
+    EXPECT_EQ(form->PImage.pixel(0, 0), ToQColor(clBlack).rgb());  // the frame
+}
+
+TEST_F(PortfolioFormTest, LevelCellColours) {
+    // Teva is at 550: one stop 2 % above the price, one 0.3 % below it.
+    PortfolioRecord broken = ListEntry(test::kTeva, 1, 10, 500);
+    broken.Bot_Limit = 550 / 0.98;
+    PortfolioRecord near = ListEntry(test::kTeva, 1, 10, 500);
+    near.Bot_Limit = 550 / 1.003;
+    PortfolioRecord target = ListEntry(test::kTeva, 1, 10, 500);
+    target.Top_Limit = 540;
+    WriteList("A", {broken, near, target});
+    auto form = Open();
+    CellColors colors;
+    form->PListGetCellColor(kPcLowerLevel, RowOf(*form, 1), colors);
+    EXPECT_EQ(colors.Background, clRed);
+    EXPECT_EQ(colors.Text, clWhite);
+    QFont font;
+    form->PListGetCellFont(kPcLowerLevel, RowOf(*form, 1), font);
+    EXPECT_TRUE(font.bold());
+    colors = {};
+    form->PListGetCellColor(kPcLowerLevel, RowOf(*form, 2), colors);
+    EXPECT_EQ(colors.Background, TColor{0xDEE6FE});
+    EXPECT_EQ(colors.Text, clBlack);
+    colors = {};
+    form->PListGetCellColor(kPcUpperLevel, RowOf(*form, 3), colors);
+    EXPECT_EQ(colors.Background, clLime);
+    colors = {};
+    form->PListGetCellColor(kPcChange, RowOf(*form, 3), colors);  // +10 % today
+    EXPECT_EQ(colors.Background, clLime);
+    colors = {};
+    form->PListGetCellColor(kPcSeparator2, 1, colors);
+    EXPECT_EQ(colors.Background, clBtnFace);
+}
+
+TEST_F(PortfolioFormTest, EditsAreSavedAndClosingFillsAnEmptyExitDate) {
+    PortfolioRecord typed = ListEntry(test::kTeva, 1, 100, 500);
+    typed.Exit_Date.set("01/12/2026");
+    typed.AlertStatus = 2;
+    WriteList("A", {ListEntry(test::kTeva, 1, 100, 500), typed});
+    auto form = Open();
+    const int first = RowOf(*form, 1), second = RowOf(*form, 2);
+    const std::string today = FormatDateTime(kShortDateFormat, Now());
+    for (int row : {first, second}) {
+        form->PList->SetCells(kPcStatus, row, "נקנה ונמכר");
+        form->PListCellsChanged(kPcStatus, row);
+    }
+    EXPECT_EQ(form->PList->Cells(kPcExitDate, first), today);
+    EXPECT_EQ(form->PList->Cells(kPcExitDate, second), "01/12/2026");
+    PortfolioRecord saved{};
+    ASSERT_TRUE(FindWatchListRecord("A", 2, saved));
+    EXPECT_EQ(saved.TheStatus, kStatusClosed);
+    EXPECT_EQ(saved.AlertStatus, 2);  // kept from the stored record
+    // A typed percent below the price becomes the level.
+    form->PList->SetCells(kPcLowerLevel, first, "-5");
+    form->PListCellsChanged(kPcLowerLevel, first);
+    ASSERT_TRUE(FindWatchListRecord("A", 1, saved));
+    EXPECT_DOUBLE_EQ(saved.Bot_Limit, 522.5);
+    EXPECT_EQ(form->PList->Cells(kPcLowerLevel, first), "522.5");
+    // Nothing is written while a load fills the grid.
+    const std::string before = ListBytes("A");
+    form->RowsLoading = true;
+    form->PList->SetCells(kPcAmount, first, "7");
+    form->SaveRow(first);
+    EXPECT_EQ(ListBytes("A"), before);
+}
+
+TEST_F(PortfolioFormTest, HeaderClicksToggleTheSortOrder) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 1, 1)});
+    auto form = Open();
+    form->PListCanSort(11);
+    EXPECT_EQ(form->SortOrder, 12);
+    form->PListCanSort(11);
+    EXPECT_EQ(form->SortOrder, 21);
+    form->PListCanSort(10);
+    EXPECT_EQ(form->SortOrder, 12);
+    EXPECT_EQ(form->SortColumn, 10);
+    EXPECT_TRUE(form->SortTimer.isActive());
+    form->SortTimerTimer();
+    EXPECT_FALSE(form->SortTimer.isActive());
+}
+
+TEST_F(PortfolioFormTest, FiltersAndAnEmptyResult) {
+    PortfolioRecord remark = ListEntry(test::kLeumi, 1, 1, 1);
+    remark.Remark.set("פריצה, יעד ת\"א");
+    WriteList("A", {ListEntry(test::kTeva, 1, 1, 1), remark, ListEntry(test::kApple, 0)});
+    auto form = Open();
+    form->SearchEdit->setText(QString::fromUtf8("פריצה"));
+    form->FilterButClick();
+    Finish(*form);
+    EXPECT_EQ(Names(*form), std::vector<std::string>{"לאומי"});
+    // Everything filtered out: the title row and one empty row.
+    form->SearchEdit->setText(QStringLiteral("nothing"));
+    form->LoadList();
+    Finish(*form);
+    ASSERT_EQ(form->PList->RowCount(), 2);
+    EXPECT_EQ(form->PList->Cells(kPcKey, 1), "");
+    EXPECT_EQ(form->ListRowCount, 0);
+    EXPECT_TRUE(form->PList->isVisibleTo(form.get()));
+}
+
+TEST_F(PortfolioFormTest, AddingASecurity) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 1, 1)});
+    auto form = Open();
+    // Neither box chosen: the list refuses an entry without a number.
+    form->AddNrButClick();
+    Finish(*form);
+    EXPECT_EQ(CountWatchListRecords("A"), 1);
+    form->HebNameCombo->setEditText(QString::fromUtf8("לאומי"));
+    form->HebNameComboClick();
+    form->AddNrButClick();
+    Finish(*form);
+    EXPECT_EQ(CountWatchListRecords("A"), 2);
+    EXPECT_EQ(form->PList->RowCount(), 3);
+    PortfolioRecord added{};
+    ASSERT_TRUE(FindWatchListRecord("A", 2, added));
+    EXPECT_EQ(added.TheNrNum, test::kLeumi);
+    EXPECT_EQ(added.TheStatus, kStatusLong);
+    EXPECT_EQ(added.Enter_Date.str(), FormatDateTime(kShortDateFormat, Now()));
+    // With no list chosen an add does nothing.
+    form->ListComboBox->setCurrentIndex(-1);
+    form->AddNrButClick();
+    EXPECT_EQ(CountWatchListRecords("A"), 2);
+}
+
+TEST_F(PortfolioFormTest, PendingListIsShownAndCleared) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 1, 1)});
+    WriteList("B", {ListEntry(test::kLeumi, 1, 1, 1), ListEntry(test::kApple, 1, 1, 1)});
+    auto form = Open();
+    EXPECT_EQ(form->ListName, "A");
+    PendingPortfolioName = "B";
+    form->ShowSelectedPortfolio();
+    Finish(*form);
+    EXPECT_EQ(form->ListName, "B");
+    EXPECT_EQ(form->ListComboBox->currentText().toStdString(), "B");
+    EXPECT_TRUE(PendingPortfolioName.empty());
+    EXPECT_EQ(form->ListRowCount, 2);
+    // Again without a pending name: the shown list stays.
+    form->ShowSelectedPortfolio();
+    Finish(*form);
+    EXPECT_EQ(form->ListName, "B");
+}
+
+TEST_F(PortfolioFormTest, RefreshNeverWritesAZeroPrice) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 100, 500), ListEntry(test::kIndex, 0)});
+    auto form = Open();
+    const int teva = RowOf(*form, 1), index = RowOf(*form, 2);
+    form->PList->SetCells(kPcPrice, index, "77.00");
+    form->PList->SetCells(kPcChange, teva, "x");
+    form->RefreshPrices(1);
+    EXPECT_EQ(form->PList->Cells(kPcPrice, index), "77.00");  // its quote is 0
+    EXPECT_EQ(form->PList->Cells(kPcChange, teva), "x");      // the same price: the row stays
+    WriteQuotes(2, {{test::kTeva, 600, 500}, {test::kLeumi, 2000, 2000}});
+    form->RefreshPrices(1);
+    EXPECT_EQ(form->PList->Cells(kPcPrice, teva), "600.00");
+    EXPECT_EQ(form->PList->Cells(kPcChange, teva), "20.00");
+    EXPECT_EQ(form->PList->Cells(kPcProfitMoney, teva), "100.00");
+    EXPECT_FALSE(form->UpdateTimeLabel->text().isEmpty());
+}
+
+TEST_F(PortfolioFormTest, LayoutWidthsAndSort) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 1, 1), ListEntry(test::kLeumi, 1, 1, 1), ListEntry(test::kApple, 1, 1, 1)});
+    ASSERT_TRUE(MakeFolders(folder_.file("Wlist/PortfolioIni/")));
+    ASSERT_TRUE(WriteTextLines(LayoutPath("A"), {"aשם ניירa=250", "aכמותa=250", "aa=40", "junk", "PL=3", "SORT=25=21"}));
+    auto form = Open();
+    EXPECT_EQ(form->PList->ColWidths(kPcName), 250);
+    EXPECT_EQ(form->PList->ColWidths(kPcAmount), 100);
+    EXPECT_EQ(form->PList->ColWidths(kPcSeparator1), 9);
+    EXPECT_EQ(form->LoadColumn, 3);
+    EXPECT_EQ(form->SortColumn, 25);
+    EXPECT_EQ(Names(*form), (std::vector<std::string>{"לאומי", "טבע", "Apple(AAPL)"}));
+    // The end of the load saved the layout again.
+    const auto lines = ReadTextLines(LayoutPath("A"));
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 30u);
+    EXPECT_EQ((*lines)[25], "aשם ניירa=250");
+    EXPECT_EQ((*lines)[29], "SORT=25=21");
+}
+
+TEST_F(PortfolioFormTest, HiddenColumnsAndTheReaderSavesNothing) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 1, 1)});
+    auto form = Open();
+    form->PU_Col_PlaceClick(kPcEnterRate);
+    form->PU_Col_PlaceClick(kPcShare);
+    EXPECT_FALSE(form->ColumnItems[kPcEnterRate]->isChecked());
+    EXPECT_EQ(form->PList->ColWidths(kPcEnterRate), 0);
+    form->LoadList();
+    Finish(*form);
+    EXPECT_EQ(form->PList->ColWidths(kPcSeparator1), 0);  // between two hidden columns
+    EXPECT_EQ(form->PList->ColWidths(kPcShare), 0);
+    // Showing again gives 100 pixels.
+    form->PU_Col_PlaceClick(kPcShare);
+    EXPECT_EQ(form->PList->ColWidths(kPcShare), 100);
+    // While the reader sets the marks an item's handler changes and saves nothing.
+    const std::string saved = folder_.read("Wlist/PortfolioIni/Aw.ini");
+    form->LayoutLoading = true;
+    form->PU_Col_PlaceClick(kPcName);
+    EXPECT_GT(form->PList->ColWidths(kPcName), 0);
+    form->LayoutLoading = false;
+    form->LoadGridLayout();
+    EXPECT_EQ(folder_.read("Wlist/PortfolioIni/Aw.ini"), saved);
+    // No list chosen: nothing saved or read.
+    form->ListComboBox->setCurrentIndex(-1);
+    RemoveFile(LayoutPath("A"));
+    form->SaveGridLayout();
+    EXPECT_FALSE(FileExists(LayoutPath("A")));
+}
+
+TEST_F(PortfolioFormTest, ImportingAnotherListsLayout) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 1, 1)});
+    WriteList("B", {ListEntry(test::kTeva, 1, 1, 1)});
+    ASSERT_TRUE(MakeFolders(folder_.file("Wlist/PortfolioIni/")));
+    ASSERT_TRUE(WriteTextLines(LayoutPath("B"), {"aכמותa=0", "aמחיר נוכחיa=77", "PL=0", "SORT=25=12"}));
+    auto form = Open();
+    script.answerText(LayoutPath("B"));
+    form->PU_Col_exportClick();
+    EXPECT_EQ(form->PList->ColWidths(kPcAmount), 0);
+    EXPECT_EQ(form->PList->ColWidths(kPcPrice), 77);
+    EXPECT_FALSE(form->ColumnItems[kPcAmount]->isChecked());
+    ASSERT_FALSE(script.messages().empty());
+    EXPECT_EQ(script.messages()[0], "יש לבחור תבנית של תיק ממנו תרצה לייבא את מבנה הטורים");
+}
+
+TEST_F(PortfolioFormTest, ClosingWhileALoadRunsLosesNothing) {
+    std::vector<PortfolioRecord> records;
+    for (int i = 0; i < 500; ++i) records.push_back(ListEntry(i % 2 ? test::kTeva : test::kLeumi, 1, i + 1, 100));
+    WriteList("Big", records);
+    const std::string before = ListBytes("Big");
+    auto form = std::make_unique<TPortfolioForm>();
+    PortfolioWindowOpen = 1;
+    form->FormCreate();
+    EXPECT_TRUE(PortfolioBusy.IsSet());
+    form->close();
+    form.reset();
+    EXPECT_EQ(PortfolioWindowOpen, 0);
+    ASSERT_TRUE(PortfolioTr::WaitIdle(10000));
+    EXPECT_FALSE(PortfolioBusy.IsSet());
+    EXPECT_FALSE(LoadInProgress.IsSet());
+    EXPECT_EQ(ListBytes("Big"), before);
+    // A new window loads the list whole.
+    auto again = Open();
+    EXPECT_EQ(again->ListRowCount, 500);
+}
+
+TEST_F(PortfolioFormTest, SummaryTabWithTaxesAndSettings) {
+    PortfolioRecord closed = ListEntry(test::kTeva, 3, 100, 500, 600);
+    WriteList("A", {closed});
+    auto form = Open();
+    form->TaxEdits[kRezefMinCom]->setText("30");
+    form->SaveDefsButClick();
+    EXPECT_DOUBLE_EQ(form->Taxes[kRezefMinCom], 30);
+    EXPECT_TRUE(FileExists(DataFolder + kTaxSettingsFile));
+    form->TaxComButClick();
+    EXPECT_EQ(form->SumLabels[13]->text().toStdString(), "60");  // two legs at the minimum
+    EXPECT_EQ(form->SumLabels[14]->text().toStdString(), "20");  // 20 % of 100
+}
+
+}  // namespace
+}  // namespace kvt

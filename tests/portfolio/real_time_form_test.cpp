@@ -1,0 +1,596 @@
+// The real-time window over a small data folder and the demo server on loopback:
+// the quote request and display, the repeat and the watchdog, Set_Nr, the chart
+// buttons, the news of a security and of the day, the calculator, and a portfolio
+// row's quote.
+#include "portfolio/real_time_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <cmath>
+#include <map>
+
+#include "database/dates.h"
+#include "database/platform_ini.h"
+#include "database/price_codec.h"
+#include "database/quote_id.h"
+#include "database/real_time_quote.h"
+#include "database/settings_record.h"
+#include "platform/sys/number_format.h"
+#include "platform/sys/paths.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/transparent_button.h"
+#include "portfolio/down_thrd.h"
+#include "portfolio/news.h"
+#include "portfolio/portfolio_form.h"
+#include "portfolio/portfolio_tr.h"
+#include "portfolio/real_time_quote.h"
+#include "tests/portfolio/portfolio_test_env.h"
+#include "tools/demo_server/demo_server.h"
+#include "tools/fixtures/demo_news_files.h"
+#include "tools/fixtures/demo_server_files.h"
+#include "update/server_download.h"
+#include "update/update_state.h"
+
+namespace kvt {
+namespace {
+
+constexpr const char* kFailure = "!תקלה בהורדה, נסה שנית";
+constexpr const char* kQuotePath = "user/get_user_data_2018.shtml";
+
+// A reply line of 36 fields; the fields not given are empty.
+std::string Line(const std::map<int, std::string>& fields) {
+    std::string line;
+    for (int i = 1; i <= 36; ++i) {
+        if (i > 1) line += "|";
+        if (auto it = fields.find(i); it != fields.end()) line += it->second;
+    }
+    return line;
+}
+
+std::map<int, std::string> FullBook() {
+    std::map<int, std::string> f{{1, "10:30"}, {2, "09/12/2026 10:30"}, {3, "12000"}, {4, "12100"}, {5, "12500"},
+                                 {6, "12600"}, {7, "11900"}, {8, "3000"}, {9, "37500000"}, {23, "10"}, {24, "5"},
+                                 {25, "10"}, {26, "31"}, {27, "300"}, {28, "57"}};
+    const int bids[] = {11, 12, 13, 29, 30}, bidQ[] = {14, 15, 16, 33, 34};
+    const int asks[] = {17, 18, 19, 31, 32}, askQ[] = {20, 21, 22, 35, 36};
+    for (int i = 0; i < 5; ++i) {
+        f[bids[i]] = std::to_string(12490 - 10 * i);
+        f[bidQ[i]] = std::to_string(100 * (i + 1));
+        f[asks[i]] = std::to_string(12510 + 10 * i);
+        f[askQ[i]] = std::to_string(200 * (i + 1));
+    }
+    return f;
+}
+
+std::map<int, std::string> With(std::map<int, std::string> f, const std::map<int, std::string>& changes) {
+    for (const auto& [k, v] : changes) f[k] = v;
+    return f;
+}
+
+TEST(RealTimeQuote, Display) {
+    const TDateTime now = EncodeDate(2026, 12, 9) + 0.25;
+    struct Case {
+        const char* what;
+        std::map<int, std::string> fields;
+        std::uint8_t group;
+        std::function<void(const QuoteView&)> check;
+    } cases[] = {
+        {"group 2 fills five levels", FullBook(), 2,
+         [](const QuoteView& v) {
+             EXPECT_EQ(v.BookLevels, 5);
+             EXPECT_EQ(v.Buy[4].Price, "12,450");
+             EXPECT_EQ(v.Sell[4].Quantity, "1,000");
+             EXPECT_EQ(v.Buy[0].Value, "12,490");  // 12490 agorot x 100 / 100
+             EXPECT_EQ(v.NumofDeals, "57");
+             EXPECT_EQ(v.Change, "4.17%");
+             EXPECT_EQ(v.ChangeSign, 1);
+             EXPECT_EQ(v.BuyTitle, "(10:05) ביקושים");
+         }},
+        {"group 3 fills one level and no deal count", FullBook(), 3,
+         [](const QuoteView& v) {
+             EXPECT_EQ(v.BookLevels, 1);
+             EXPECT_EQ(v.NumofDeals, "");
+         }},
+        {"last 0 shows none and no change", With(FullBook(), {{5, "0"}}), 2,
+         [](const QuoteView& v) {
+             EXPECT_EQ(v.Last, "אין");
+             EXPECT_EQ(v.ChangeSign, 0);
+         }},
+        {"base 0 gives no change", With(FullBook(), {{3, "0"}}), 2,
+         [](const QuoteView& v) {
+             EXPECT_EQ(v.Change, "");
+             EXPECT_FALSE(v.Buy[0].Change.has_value());
+         }},
+        {"last deal 100001 takes font 8", With(FullBook(), {{27, "100001"}}), 2,
+         [](const QuoteView& v) { EXPECT_EQ(v.BookFontSize, 8); }},
+        {"last deal 100000 keeps font 9", With(FullBook(), {{27, "100000"}}), 2,
+         [](const QuoteView& v) { EXPECT_EQ(v.BookFontSize, 9); }},
+        {"group 2 volume is the turnover in thousands", With(FullBook(), {{9, "1234567"}}), 2,
+         [](const QuoteView& v) { EXPECT_EQ(v.Volume, 1235); }},
+        {"group 3 volume is the volume field", FullBook(), 3, [](const QuoteView& v) { EXPECT_EQ(v.Volume, 3000); }},
+        {"a turnover of five billion is shown whole", With(FullBook(), {{9, "5000000000"}}), 3,
+         [](const QuoteView& v) { EXPECT_EQ(v.Tmura, "5,000,000,000"); }},
+        {"field 1 of one blank gives quote time 0", With(FullBook(), {{1, " "}}), 2,
+         [](const QuoteView& v) { EXPECT_EQ(v.QuoteTime, 0); }},
+        {"a time of 10:30 is today at 10:30", FullBook(), 2,
+         [now](const QuoteView& v) { EXPECT_DOUBLE_EQ(v.QuoteTime, std::floor(now) + 630.0 / 1440); }},
+        {"a bad time fills the rest", With(FullBook(), {{1, "1a:30"}}), 2,
+         [](const QuoteView& v) {
+             EXPECT_EQ(v.QuoteTime, 0);
+             EXPECT_EQ(v.Last, "12,500");
+             EXPECT_EQ(v.NumofDeals, "57");
+         }},
+        {"a bad turnover counts 0", With(FullBook(), {{9, "12x"}}), 2,
+         [](const QuoteView& v) {
+             EXPECT_EQ(v.Tmura, "0");
+             EXPECT_EQ(v.Volume, 0);
+             EXPECT_EQ(v.High, "12,600");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.check(MakeQuoteView(Line(c.fields), c.group, now));
+    }
+}
+
+TEST(RealTimeQuote, EmptyRepliesAndRequests) {
+    EXPECT_TRUE(QuoteReplyEmpty(""));
+    EXPECT_TRUE(QuoteReplyEmpty("|||0"));
+    EXPECT_FALSE(QuoteReplyEmpty("|||1"));
+    const std::string id = IntToStr(QuoteRequestId(629014, fixtures::kDemoFieldCode));
+    struct Case {
+        std::uint8_t group;
+        const char* hul;
+    } cases[] = {{2, "&hul=0"}, {4, "&hul=0"}, {5, "&hul=0"}, {6, "&hul=0"}, {3, "&hul=1"}, {9, "&hul=1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.group));
+        EXPECT_EQ(QuoteRequestAddress("http://h/", 629014, c.group, "12"),
+                  "http://h/user/get_user_data_2018.shtml?the_id=" + IntToStr(QuoteRequestId(629014, "12")) +
+                      "&field_code=12" + c.hul);
+    }
+    // The server undoes the transform with the same constants and code.
+    const PlatformSettings p = DefaultPlatformSettings();
+    EXPECT_EQ(DecodeQuoteRequestId(id, fixtures::kDemoFieldCode, p.QuoteIdMultiplier, p.QuoteIdAddend), 629014);
+    EXPECT_EQ(DecodeQuoteRequestId(IntToStr(QuoteRequestId(629014, "55")), "55", p.QuoteIdMultiplier, p.QuoteIdAddend),
+              629014);
+    EXPECT_EQ(DecodeQuoteRequestId("x", "", 7, 13), std::nullopt);
+    EXPECT_EQ(DecodeQuoteRequestId("2", "", 7, 13), std::nullopt);
+}
+
+TEST(RealTimeNews, NamesAddressesAndLinks) {
+    SecurityRecord us{};
+    us.Group = 9;
+    us.Number = 90005;
+    us.Symbol.set("MSFT");
+    SecurityRecord share{};
+    share.Group = 2;
+    share.Number = 629014;
+    EXPECT_EQ(NewsFileNameOf(us), "MSFT.kvt");
+    EXPECT_EQ(NewsFileNameOf(share), "629014.kvt");
+    SecurityRecord odd = us;
+    odd.Symbol.set("../x");
+    EXPECT_EQ(NewsFileNameOf(odd).find('/'), std::string::npos);
+    const std::string address = NewsRequestAddress("https://n/", us, "דני כ", "");
+    EXPECT_NE(address.find("main_load_news.shtml?what_to_do=hulnew&softkvt=1&un=%E3%F0%E9%20%EB&thenrnum="),
+              std::string::npos);
+    EXPECT_NE(NewsRequestAddress("https://n/", share, "", "").find("what_to_do=isrnew"), std::string::npos);
+    struct Case {
+        const char* url;
+        bool web;
+    } cases[] = {{"http://a/b", true}, {"HTTPS://a", true}, {"file:///etc/passwd", false},
+                 {"javascript:alert(1)", false}, {"", false}, {"ftp://a", false}};
+    for (const Case& c : cases) EXPECT_EQ(IsWebAddress(c.url), c.web) << c.url;
+}
+
+class RealTimeFormTest : public test::PortfolioTestEnv {
+protected:
+    void SetUp() override {
+        test::PortfolioTestEnv::SetUp();
+        ASSERT_GT(demo_.Start(0), 0);
+        oldSite_ = SiteBaseUrl.get();
+        oldSettings_ = Settings;
+        oldIni_ = PlatformIni;
+        SiteBaseUrl.set(demo_.BaseUrl());
+        PlatformIni.NewsUrl = demo_.BaseUrl();
+        FieldCode.set(fixtures::kDemoFieldCode);
+        SiteUserName.set("demo");
+        Settings.UpdateServerMode = 1;
+        MainWindowHttp().Configure(1, 0);
+        form_ = std::make_unique<TRealTimeForm>();
+        RealTimeForm = form_.get();
+        RealTimeHooks.OpenChart = [this](std::int32_t n, std::int32_t m, std::uint8_t) { charts_.push_back({n, m}); };
+        RealTimeHooks.OpenInBrowser = [this](const std::string& url) { opened_.push_back(url); };
+    }
+    void TearDown() override {
+        EXPECT_TRUE(DownThrd::WaitIdle(30000));
+        form_.reset();
+        RealTimeForm = nullptr;
+        RealTimeHooks = {};
+        SiteBaseUrl.set(oldSite_);
+        Settings = oldSettings_;
+        PlatformIni = oldIni_;
+        FieldCode.set("");
+        SiteUserName.set("");
+        test::PortfolioTestEnv::TearDown();
+    }
+    // The newest bars of a security in the server's folder.
+    void ServerHistory(std::uint8_t group, std::int32_t number, double previous, double last) {
+        const std::vector<PriceBar> bars{{test::PortfolioToday() - 1, previous, previous, previous, previous, 1000},
+                                         {test::PortfolioToday(), previous, last, last - 5, last + 5, 2000}};
+        ASSERT_TRUE(WriteHistoryFile(serverRoot_.file(HistoryFileRelativePath(group, number)), bars, group));
+    }
+    void Request(const std::string& text, std::uint8_t mode = kRealTimeQuoteMode) {
+        form_->RealTimeWindowMode = mode;
+        form_->NrNumEdit->setText(QString::fromStdString(text));
+        form_->ButOkClick();
+        ASSERT_TRUE(DownThrd::WaitIdle(30000));
+    }
+    long QuoteRequests() {
+        long n = 0;
+        for (const std::string& p : demo_.requestLog()) n += p == kQuotePath;
+        return n;
+    }
+    std::string Label(QLabel* l) { return l->text().toStdString(); }
+
+    test::TempFolder serverRoot_;
+    DemoServer demo_{serverRoot_.path()};
+    std::unique_ptr<TRealTimeForm> form_;
+    std::vector<std::pair<std::int32_t, std::int32_t>> charts_;
+    std::vector<std::string> opened_;
+    DialogScript script_;
+    std::string oldSite_;
+    SettingsRecord oldSettings_{};
+    PlatformSettings oldIni_;
+};
+
+TEST_F(RealTimeFormTest, ShowsTheDemoServersQuoteWithFiveLevels) {
+    ServerHistory(2, test::kTeva, 500, 550);
+    Request(std::to_string(test::kTeva));
+    EXPECT_EQ(QuoteRequests(), 1);
+    EXPECT_EQ(Label(form_->LastLabel), "550");
+    EXPECT_EQ(Label(form_->ChangeLabel), "10.00%");
+    EXPECT_EQ(form_->BuyList->RowCount(), 6);
+    EXPECT_FALSE(form_->BuyList->Cells(0, 5).empty());
+    EXPECT_FALSE(form_->SellList->Cells(3, 5).empty());
+    EXPECT_FALSE(form_->ButOk->Down());
+    const RealTimeQuoteRecord q = RealTimeQuote.get();
+    EXPECT_EQ(q.Valid, 1);
+    EXPECT_EQ(q.Last, 550);
+    EXPECT_EQ(q.Security.Number, test::kTeva);
+}
+
+TEST_F(RealTimeFormTest, AsksNothingForIndicesAndUnknownNumbers) {
+    for (const char* text : {"142", "777777", "NOSUCH"}) {
+        SCOPED_TRACE(text);
+        Request(text);
+        EXPECT_EQ(QuoteRequests(), 0);
+        EXPECT_FALSE(form_->ButOk->Down());
+    }
+}
+
+TEST_F(RealTimeFormTest, AForeignShareSendsHulAndShowsOneLevel) {
+    ServerHistory(3, test::kApple, 11.5, 12);
+    Request("AAPL");
+    const auto log = demo_.requestLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(form_->BuyList->RowCount(), 2);
+    EXPECT_EQ(Label(form_->NumofDealsLabel), "");
+    EXPECT_EQ(Label(form_->LastLabel), "12");
+}
+
+TEST_F(RealTimeFormTest, EmptyRepliesRepeatOnceThenFail) {
+    for (const char* body : {"|||0\r\n", ""}) {
+        SCOPED_TRACE(body);
+        demo_.clearRequestLog();
+        demo_.setOverride(kQuotePath, {200, body, false});
+        Request(std::to_string(test::kTeva));
+        EXPECT_EQ(QuoteRequests(), 2);
+        EXPECT_EQ(Label(form_->DateTimeLabel), kFailure);
+        EXPECT_FALSE(form_->ButOk->Down());
+        // A good quote allows a repeat again.
+        form_->QuoteRetryAllowed = 1;
+    }
+}
+
+TEST_F(RealTimeFormTest, WatchdogRepeatsOnceThenFailsAndLateRepliesChangeNothing) {
+    demo_.setOverride(kQuotePath, {200, Line(FullBook()), true});
+    form_->NrNumEdit->setText(QString::number(test::kTeva));
+    form_->ButOkClick();
+    ASSERT_TRUE(form_->WatchDogTimer.isActive());
+    auto waitForRequests = [this](long n) {
+        while (QuoteRequests() < n) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    waitForRequests(1);
+    form_->WatchDogTimerTimer();  // the first wait ends: one repeat
+    ASSERT_TRUE(form_->WatchDogTimer.isActive());
+    waitForRequests(2);
+    form_->WatchDogTimerTimer();  // the repeat's wait ends too
+    EXPECT_EQ(Label(form_->DateTimeLabel), kFailure);
+    ASSERT_TRUE(DownThrd::WaitIdle(30000));
+    EXPECT_EQ(Label(form_->DateTimeLabel), kFailure);
+    EXPECT_EQ(Label(form_->LastLabel), "");
+    EXPECT_EQ(QuoteRequests(), 2);
+    EXPECT_EQ(QuoteDownloadBusy.load(), 0);
+}
+
+TEST_F(RealTimeFormTest, SetNrRules) {
+    form_->NrNumEdit->setText(QString::number(test::kTeva));
+    form_->LastLabel->setText("x");
+    form_->Set_Nr("טבע", "TEVA", 2, test::kTeva, 5);
+    EXPECT_EQ(Label(form_->LastLabel), "x");  // the same number keeps the fields
+
+    form_->RealTimeWindowMode = kRealTimeDailyNewsMode;
+    form_->Amount_Edit->setText("1");
+    form_->Set_Nr("לאומי", "LUMI", 2, test::kLeumi, 7);
+    EXPECT_EQ(form_->NrNumEdit->text().toStdString(), std::to_string(test::kTeva));
+    EXPECT_EQ(form_->Amount_Edit->text().toStdString(), "1");
+
+    form_->RealTimeWindowMode = kRealTimeQuoteMode;
+    form_->Set_Nr("Microsoft", "MSFT", 9, 90005, 0);
+    EXPECT_EQ(form_->NrNumEdit->text().toStdString(), "MSFT");
+    EXPECT_EQ(Label(form_->LastLabel), "");
+    form_->LastLabel->setText("y");
+    form_->Set_Nr("Microsoft", "MSFT", 9, 12345, 0);  // group 9 compares the symbol
+    EXPECT_EQ(Label(form_->LastLabel), "y");
+    form_->Set_Nr("Index", "X", 1, 142, 0);  // other groups change nothing
+    EXPECT_EQ(form_->NrNumEdit->text().toStdString(), "MSFT");
+
+    form_->RealTimeWindowMode = kRealTimeCalculatorMode;
+    form_->Set_Nr("לאומי", "LUMI", 2, test::kLeumi, 40);
+    EXPECT_EQ(form_->Amount_Edit->text().toStdString(), "40");
+}
+
+TEST_F(RealTimeFormTest, ChartButtons) {
+    form_->NrNumEdit->setText(QString::number(test::kTeva));
+    form_->GraphDailyButClick();
+    script_.answerText("x");
+    form_->GraphIndayButClick();
+    script_.answerText("15");
+    form_->GraphIndayButClick();
+    form_->NrNumEdit->setText("");
+    form_->GraphDailyButClick();
+    const std::vector<std::pair<std::int32_t, std::int32_t>> expected{
+        {test::kTeva, 0}, {test::kTeva, 5}, {test::kTeva, 15}};
+    EXPECT_EQ(charts_, expected);
+}
+
+TEST_F(RealTimeFormTest, OpenersSelectThePages) {
+    struct Case {
+        std::uint8_t mode;
+        QWidget* page;
+    } cases[] = {{kRealTimeNewsMode, form_->TabSheet2},
+                 {kRealTimeCalculatorMode, form_->TabSheet3},
+                 {kRealTimeQuoteMode, form_->TabSheet1}};
+    for (const Case& c : cases) {
+        form_->OpenInMode(c.mode);
+        EXPECT_EQ(form_->PageControl1->currentWidget(), c.page);
+        EXPECT_EQ(form_->RealTimeWindowMode, c.mode);
+        EXPECT_EQ(RealTimeWindowOn, 1);
+    }
+    bool released = false;
+    RealTimeHooks.FormClosed = [&] { released = true; };
+    form_->close();
+    EXPECT_TRUE(released);
+    EXPECT_EQ(RealTimeWindowOn, 0);
+    EXPECT_FALSE(form_->isVisible());
+}
+
+TEST_F(RealTimeFormTest, SecurityNews) {
+    // A foreign share stores its news under its symbol and asks the foreign kind.
+    Request("AAPL", kRealTimeNewsMode);
+    ASSERT_TRUE(FileExists(folder_.file("Database/DataNews/AAPL.kvt")));
+    bool hul = false;
+    for (const std::string& p : demo_.requestLog()) hul = hul || p == "main_load_news.shtml";
+    EXPECT_TRUE(hul);
+    EXPECT_EQ(form_->NewsStringGrid->RowCount(), 6);
+    EXPECT_EQ(form_->NewsStringGrid->Cells(0, 1), "<b>החברה מדווחת</b> על צמיחה & רווח שיא");
+    EXPECT_EQ(form_->NewsShownFor, "AAPL");
+    EXPECT_EQ(form_->PageControl1->currentWidget(), form_->TabSheet2);
+
+    // Links: only web addresses open.
+    form_->RealTimeWindowMode = kRealTimeNewsMode;
+    folder_.write("Database/DataNews/629014.kvt",
+                  "1|01/12/2026|||a|file:///etc/passwd\r\n2|02/12/2026|||b|javascript:alert(1)\r\n"
+                  "3|03/12/2026|||<b>x</b>&y|https://news.example/3\r\n4|xx/yy|||d|http://e/4\r\n");
+    form_->NewsFileName = "629014.kvt";
+    form_->ShowSecurityNews();
+    for (int r = 1; r <= 3; ++r) form_->NewsStringGridDblClickCell(0, r);
+    EXPECT_EQ(opened_, std::vector<std::string>{"https://news.example/3"});
+    EXPECT_EQ(form_->NewsStringGrid->Cells(0, 3), "<b>x</b>&y");
+    form_->NewsStringGridClickCell(1, 3);
+    EXPECT_EQ(form_->SelectedNewsDate, static_cast<std::int32_t>(EncodeDate(2026, 12, 3)));
+    form_->NewsStringGridClickCell(1, 4);  // not a date: ignored
+    EXPECT_EQ(form_->SelectedNewsDate, static_cast<std::int32_t>(EncodeDate(2026, 12, 3)));
+
+    // An empty file shows one empty row.
+    folder_.write("Database/DataNews/629014.kvt", "");
+    form_->ShowSecurityNews();
+    EXPECT_EQ(form_->NewsStringGrid->RowCount(), 2);
+    EXPECT_EQ(form_->NewsStringGrid->Cells(0, 1), "");
+}
+
+TEST_F(RealTimeFormTest, DailyNewsSkipsEmptyHeadlines) {
+    const double t = test::PortfolioToday() + 0.5;
+    ASSERT_TRUE(fixtures::WriteNewsDailyFile(folder_.file(kDailyNewsFile),
+                                             {fixtures::MakeNewsDailyRecord(11, t, "<b>a</b> & b", "טבע"),
+                                              fixtures::MakeNewsDailyRecord(12, t, "", "x"),
+                                              fixtures::MakeNewsDailyRecord(13, t, "c", "לא קיים")}));
+    form_->AllNewsButClick();
+    EXPECT_EQ(form_->RealTimeWindowMode, kRealTimeDailyNewsMode);
+    ASSERT_EQ(form_->NewsStringGrid->RowCount(), 3);
+    EXPECT_EQ(form_->NewsStringGrid->Cells(0, 1), "<b>a</b> & b");
+    EXPECT_EQ(form_->NewsStringGrid->Cells(1, 1), "12:00:00");
+    EXPECT_EQ(form_->NewsStringGrid->Cells(0, 2), "c");
+    EXPECT_EQ(form_->NewsStringGrid->Cells(3, 2), "13");
+    form_->NewsStringGridDblClickCell(2, 1);  // the company's chart
+    form_->NewsStringGridDblClickCell(2, 2);  // a company not in the table: nothing
+    EXPECT_EQ(charts_, (std::vector<std::pair<std::int32_t, std::int32_t>>{{test::kTeva, 0}}));
+    form_->NewsStringGridDblClickCell(0, 2);
+    EXPECT_EQ(opened_, std::vector<std::string>{PlatformIni.NewsArticleUrl + "13"});
+    // Set_Nr is ignored on the daily list.
+    form_->Set_Nr("לאומי", "LUMI", 2, test::kLeumi, 0);
+    EXPECT_EQ(form_->NewsStringGrid->RowCount(), 3);
+    // A missing file gives an empty list.
+    RemoveFile(folder_.file(kDailyNewsFile));
+    form_->AllNewsButClick();
+    EXPECT_EQ(form_->NewsStringGrid->RowCount(), 1);
+}
+
+TEST_F(RealTimeFormTest, SelectNewsOfDate) {
+    StringGrid* g = form_->NewsStringGrid;
+    form_->resize(500, 300);
+    form_->OpenInMode(kRealTimeNewsMode);
+    g->SetRowCount(1);
+    form_->SelectNewsOfDate(EncodeDate(2026, 12, 3));  // header only: nothing
+    EXPECT_EQ(g->RowCount(), 1);
+    g->SetRowCount(61);
+    for (int r = 1; r <= 60; ++r) g->SetCells(1, r, FormatDateTime("dd/mm/yyyy", EncodeDate(2026, 8, 1) + r - 1));
+    g->SetTopRow(1);
+    form_->SelectNewsOfDate(EncodeDate(2026, 8, 3) + 0.4);
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(g->TopRow(), 1);
+    form_->SelectNewsOfDate(EncodeDate(2026, 8, 9));
+    EXPECT_EQ(g->Row(), 9);
+    EXPECT_EQ(g->TopRow(), 6);
+}
+
+TEST_F(RealTimeFormTest, Calculator) {
+    struct Case {
+        const char* what;
+        std::uint8_t group;
+        const char* price;
+        const char* amount;
+        std::function<void(TRealTimeForm&)> act;
+        std::function<void(TRealTimeForm&)> check;
+    } cases[] = {
+        {"stop 5 % of 1000", 2, "1000", "10", [](TRealTimeForm& f) { f.StopEdit_Perc->setText("5"); f.StopBut_PercClick(); },
+         [](TRealTimeForm& f) {
+             EXPECT_EQ(f.StopEdit_Rate->text().toStdString(), "950.00");
+             EXPECT_EQ(f.StopEdit_Money->text().toStdString(), "5.00");
+         }},
+        {"a base of 5 takes four decimals", 3, "5", "1",
+         [](TRealTimeForm& f) { f.StopEdit_Perc->setText("10"); f.StopBut_PercClick(); },
+         [](TRealTimeForm& f) { EXPECT_EQ(f.StopEdit_Rate->text().toStdString(), "4.5000"); }},
+        {"a base above 10000 takes none", 2, "20000", "1",
+         [](TRealTimeForm& f) { f.TakeEdit_Perc->setText("10"); f.TakeBut_PercClick(); },
+         [](TRealTimeForm& f) { EXPECT_EQ(f.TakeEdit_Rate->text().toStdString(), "22000"); }},
+        {"ratio 3.00", 2, "1000", "1",
+         [](TRealTimeForm& f) {
+             f.StopEdit_Perc->setText("4");
+             f.StopBut_PercClick();
+             f.TakeEdit_Perc->setText("12");
+             f.TakeBut_PercClick();
+         },
+         [](TRealTimeForm& f) { EXPECT_EQ(f.RatioEdit->text().toStdString(), "3.00"); }},
+        {"quantity from the portfolio share", 2, "2000", "1",
+         [](TRealTimeForm& f) {
+             f.PortfolioPerc_Edit->setText("100000");
+             f.PercPortfolio_Edit->setText("10");
+             f.PercPortfolio_ButClick();
+         },
+         [](TRealTimeForm& f) { EXPECT_EQ(f.Amount_Edit->text().toStdString(), "500"); }},
+        {"quantity from the value", 2, "250", "1",
+         [](TRealTimeForm& f) { f.TotalValue_Edit->setText("5000"); f.TotalValue_ButClick(); },
+         [](TRealTimeForm& f) { EXPECT_EQ(f.Amount_Edit->text().toStdString(), "2000"); }},
+        {"stop pressed twice with a rate gives the same money", 2, "1000", "10",
+         [](TRealTimeForm& f) {
+             f.HamaraCB->setChecked(true);
+             f.HamaraEdit->setText("4");
+             f.TakeEdit_Money->setText("8.00");
+             f.StopEdit_Perc->setText("5");
+             f.StopBut_PercClick();
+             f.StopBut_PercClick();
+         },
+         [](TRealTimeForm& f) {
+             EXPECT_EQ(f.StopEdit_Money->text().toStdString(), "1.25");
+             EXPECT_EQ(f.TakeEdit_Money->text().toStdString(), "8.00");
+         }},
+        {"price 0 shows a message and writes no nan", 2, "0", "10",
+         [](TRealTimeForm& f) { f.StopEdit_Rate->setText("10"); f.StopBut_RateClick(); },
+         [](TRealTimeForm& f) { EXPECT_EQ(f.StopEdit_Perc->text().toStdString(), ""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TRealTimeForm f;
+        f.CalcSecurityGroup = c.group;
+        f.CurrentPrice_Edit->setText(c.price);
+        f.Amount_Edit->setText(c.amount);
+        const std::size_t before = script_.calls.size();
+        c.act(f);
+        c.check(f);
+        if (std::string(c.price) == "0") EXPECT_EQ(script_.calls.size(), before + 1);
+    }
+    EXPECT_EQ(script_.messages().back(), "Floating point division by zero");
+}
+
+TEST_F(RealTimeFormTest, CurrentValueAndPricing) {
+    form_->CalcSecurityGroup = 2;
+    form_->CurrentPrice_Edit->setText("550");
+    form_->Amount_Edit->setText("100");
+    form_->EnterPrice_Edit->setText("500");
+    form_->Current_ButClick();
+    EXPECT_EQ(form_->TotalValue_Edit->text().toStdString(), "550");
+    EXPECT_EQ(form_->PL_Edit->text().toStdString(), "50");
+    EXPECT_EQ(form_->PLP_Edit->text().toStdString(), "10.00");
+    // Pricing takes today's close from the day file.
+    form_->NrNumEdit->setText("LUMI");
+    form_->RealTimeWindowMode = kRealTimeCalculatorMode;
+    form_->ButOkClick();
+    EXPECT_EQ(form_->CurrentPrice_Edit->text().toStdString(), "2000");
+    EXPECT_EQ(form_->CalcSecurityGroup, 2);
+}
+
+TEST_F(RealTimeFormTest, RowQuote) {
+    WriteList("A", {test::ListEntry(test::kTeva, 1, 100, 500), test::ListEntry(test::kLeumi, 1, 10, 1900)});
+    auto form = std::make_unique<TPortfolioForm>();
+    PortfolioWindowOpen = 1;
+    form->FormCreate();
+    ASSERT_TRUE(PortfolioTr::WaitIdle(10000));
+    if (form->FinishTimer.isActive()) form->FinishTimerTimer();
+    auto rowOf = [&](std::int32_t id) {
+        for (int r = 1; r < form->PList->RowCount(); ++r)
+            if (KeyId(form->PList->Cells(kPcKey, r)) == id) return r;
+        return -1;
+    };
+    ASSERT_GT(rowOf(1), 0);
+
+    // 12500 against 12000.
+    demo_.setOverride(kQuotePath, {200, Line({{1, "10:30"}, {3, "12000"}, {5, "12500"}, {9, "37500000"}}), false});
+    form->RequestRowQuote(rowOf(1));
+    ASSERT_TRUE(DownThrd::WaitIdle(30000));
+    EXPECT_EQ(form->PList->Cells(kPcPrice, rowOf(1)), "12500");
+    EXPECT_EQ(form->PList->Cells(kPcChange, rowOf(1)), "4.17");
+    EXPECT_EQ(form->PList->Cells(kPcQuote, rowOf(1)), "10:30");
+    EXPECT_EQ(RealTimeQuote.get().Volume, 37500);
+
+    // Two empty replies: one repeat, then the cell offers the quote again.
+    demo_.clearRequestLog();
+    demo_.setOverride(kQuotePath, {200, "|||0\r\n", false});
+    form->RequestRowQuote(rowOf(2));
+    ASSERT_TRUE(DownThrd::WaitIdle(30000));
+    EXPECT_EQ(QuoteRequests(), 2);
+    EXPECT_EQ(form->PList->Cells(kPcQuote, rowOf(2)), "ציטוט");
+    EXPECT_EQ(form->RowQuoteRetry, 1);
+
+    // A list sorted before the reply: the quote lands on the record it was asked for.
+    folder_.write(kQuoteReplyFile, Line({{1, "11:00"}, {3, "100"}, {5, "110"}}) + "\r\n");
+    const int before = rowOf(2);
+    form->PList->SortByColumn(kPcName, form->PList->Cells(kPcName, 1) < form->PList->Cells(kPcName, 2)
+                                           ? SortDirection::Descending
+                                           : SortDirection::Ascending);
+    ASSERT_NE(rowOf(2), before);
+    form->ShowRowQuote(2, "");
+    EXPECT_EQ(form->PList->Cells(kPcPrice, rowOf(2)), "110.00");
+    EXPECT_EQ(form->PList->Cells(kPcChange, rowOf(2)), "10.00");
+    EXPECT_EQ(form->PList->Cells(kPcQuote, rowOf(1)), "10:30");
+    form->FormClose();
+}
+
+}  // namespace
+}  // namespace kvt

@@ -1,0 +1,153 @@
+// The demo server over a demo pair: the day's event set, a set asked for a day past
+// the newest one, and the two tables arrive zipped, unpack to the writer's files,
+// and a workstation scans what it unpacked.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <ctime>
+
+#include "database/globals.h"
+#include "database/master_table.h"
+#include "platform/sys/date_time.h"
+#include "platform/sys/http_client.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
+#include "platform/sys/zip_extract.h"
+#include "scanner/scan_driver.h"
+#include "tests/support/temp_folder.h"
+#include "tools/demo_server/demo_server.h"
+#include "tools/fixtures/demo_folder.h"
+#include "tools/fixtures/event_files.h"
+
+namespace kvt {
+namespace {
+
+class EventSetDownload : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new test::TempFolder;
+        client_ = new test::TempFolder;
+        fixtures::DemoOptions options;
+        options.Securities = 700;
+        options.Years = 1;
+        options.Seed = 4;
+        options.Threads = 3;
+        options.ServerFor = 5;
+        ASSERT_TRUE(fixtures::BuildDemoFolder(server_->path(), options));
+        options.ServerFor = 0;
+        options.Behind = 5;
+        ASSERT_TRUE(fixtures::BuildDemoFolder(client_->path(), options));
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        delete client_;
+    }
+    void SetUp() override { ASSERT_GT(demo.Start(0), 0); }
+
+    // Downloads the URL path and unpacks it into the folder; the names unpacked.
+    std::vector<std::string> Fetch(const std::string& path, const std::string& into) {
+        HttpClient client;
+        HttpRequest request;
+        request.url = demo.BaseUrl() + path;
+        EXPECT_TRUE(MakeFolders(into));
+        const HttpResult result = client.Download(request, into);
+        EXPECT_TRUE(result.ok()) << path << ": " << DescribeHttpResult(result);
+        if (!result.ok()) return {};
+        const auto report = ExtractZip(result.file, into);
+        RemoveFile(result.file);
+        EXPECT_TRUE(report) << path;
+        std::vector<std::string> names = ListFolder(into);
+        return names;
+    }
+
+    static test::TempFolder* server_;
+    static test::TempFolder* client_;
+    DemoServer demo{server_->path()};
+};
+test::TempFolder* EventSetDownload::server_ = nullptr;
+test::TempFolder* EventSetDownload::client_ = nullptr;
+
+TEST_F(EventSetDownload, TheDaysSetUnpacksToTheWritersFiles) {
+    const std::string ymd = FormatDateTime("yyyymmdd", fixtures::DemoLastDay());
+    // The workstation lacks the newest days.
+    EXPECT_FALSE(FileExists(client_->file("Database/Blist/" + ymd + ".t1")));
+    test::TempFolder into;
+    const std::vector<std::string> names = Fetch("databasez/blist/" + ymd + "_blist48.zip", into.path());
+    ASSERT_EQ(names.size(), 6u * 3 + 3);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(name.substr(0, 9), ymd + ".");
+        EXPECT_EQ(ReadWholeFile(into.file(name)), ReadWholeFile(server_->file("Database/Blist/" + name)));
+    }
+    test::TempFolder intraday;
+    EXPECT_EQ(Fetch("databasez/blist/" + ymd + "_inday.zip", intraday.path()),
+              (std::vector<std::string>{ymd + ".sc0", ymd + ".sc1", ymd + ".sc2", ymd + ".sc3", ymd + ".sc4"}));
+}
+
+TEST_F(EventSetDownload, ADayPastTheNewestSetGetsThatSetUnderItsOwnName) {
+    const std::string newest = FormatDateTime("yyyymmdd", fixtures::DemoLastDay());
+    const std::string later = FormatDateTime("yyyymmdd", fixtures::DemoLastDay() + 4);
+    test::TempFolder into;
+    const std::time_t before = std::time(nullptr);
+    const std::vector<std::string> names = Fetch("databasez/blist/" + later + "_blist48.zip", into.path());
+    ASSERT_EQ(names.size(), 6u * 3 + 3);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(name.substr(0, 9), later + ".");
+        EXPECT_EQ(ReadWholeFile(into.file(name)),
+                  ReadWholeFile(server_->file("Database/Blist/" + newest + name.substr(8))));
+        struct stat st;
+        ASSERT_EQ(::stat(into.file(name).c_str(), &st), 0);
+        EXPECT_GE(st.st_mtime + 2, before);  // the zip keeps times to two seconds
+        EXPECT_LE(st.st_mtime, std::time(nullptr) + 2);
+    }
+    // A day before the first set finds nothing.
+    HttpClient client;
+    HttpRequest request;
+    request.url = demo.BaseUrl() + "databasez/blist/20200101_blist48.zip";
+    EXPECT_EQ(client.Download(request, into.path()).status, 404);
+}
+
+TEST_F(EventSetDownload, TheTablesComeZippedFromTheDatabaseArea) {
+    test::TempFolder into;
+    EXPECT_EQ(Fetch("databasez/TsoaTable2017.kvt.zip", into.path()), std::vector<std::string>{"TsoaTable2017.kvt"});
+    EXPECT_EQ(ReadWholeFile(into.file("TsoaTable2017.kvt")), ReadWholeFile(server_->file("Database/TsoaTable2017.kvt")));
+    EXPECT_EQ(Fetch("databasez/FundsFull.kvt.zip", into.path()),
+              (std::vector<std::string>{"FundsFull.kvt", "TsoaTable2017.kvt"}));
+    EXPECT_EQ(ReadWholeFile(into.file("FundsFull.kvt")), ReadWholeFile(server_->file("Database/FundsFull.kvt")));
+    // Nothing else of the folder's top is given that way.
+    HttpClient client;
+    HttpRequest request;
+    request.url = demo.BaseUrl() + "databasez/TheIndex08n.Kvt.zip";
+    EXPECT_EQ(client.Download(request, into.path()).status, 404);
+}
+
+TEST_F(EventSetDownload, AWorkstationScansTheSetItUnpacked) {
+    test::TempFolder workstation;
+    test::DataFolderScope scope(workstation.path());
+    for (const char* name : {kIndexFileName, kUsIndexFileName, kTypeFileName, kSectorFileName})
+        ASSERT_TRUE(CopyFileAtomic(server_->file(name), workstation.file(name)));
+    LoadMasterTables();
+    const std::int32_t day = fixtures::DemoLastDay();
+    Fetch("databasez/blist/" + FormatDateTime("yyyymmdd", day) + "_blist48.zip", workstation.file("Database/Blist/"));
+    ScanPanelValues panel;
+    for (int i = 0; i < kScanGroupCount; ++i) panel["GroupsListBox," + std::to_string(i)] = "1";
+    ScanTables tables;
+    const ScanRunResult all = RunScan(ScanRequest{panel, static_cast<TDateTime>(day), 0}, tables);
+    EXPECT_EQ(all.Outcome, ScanOutcome::Rows);
+    EXPECT_TRUE(all.FileNotes.empty());
+    EXPECT_GT(all.Table.resultCount(), tables.EventCount);  // many securities are in several groups
+    for (const char* box : {"DishdoshBreakUp_CB", "DishdoshBreakDown_CB", "SideWays_CB", "BuySignal_CB", "SellSignal_CB",
+                            "Stiya_Buy_CB", "Stiya_Sell_CB", "Rezef_Up_CB", "Rezef_Down_CB", "JcsBuy_CB", "JcsSell_CB",
+                            "FourSignalsBuy_CB"})
+        panel[box] = "1";
+    const ScanRunResult events = RunScan(ScanRequest{panel, static_cast<TDateTime>(day), 0}, tables);
+    EXPECT_EQ(events.Outcome, ScanOutcome::Rows);
+    EXPECT_GT(events.Table.resultCount(), 10);
+    EXPECT_LT(events.Table.resultCount(), all.Table.resultCount());
+    InstallMasterTables(nullptr);
+}
+
+}  // namespace
+}  // namespace kvt

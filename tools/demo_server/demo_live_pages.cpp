@@ -1,0 +1,109 @@
+#include "tools/demo_server/demo_live_pages.h"
+
+#include <cmath>
+#include <vector>
+
+#include "database/dates.h"
+#include "database/master_table.h"
+#include "database/platform_ini.h"
+#include "database/price_codec.h"
+#include "database/quote_id.h"
+#include "platform/sys/cp1255.h"
+#include "platform/sys/number_format.h"
+#include "platform/sys/paths.h"
+#include "tools/fixtures/demo_server_files.h"
+
+namespace kvt {
+namespace {
+
+// The security's newest two bars, from the first of the groups that has its history.
+std::vector<PriceBar> NewestBars(const std::string& root, std::int32_t number, std::uint8_t& group, bool foreign) {
+    const std::vector<std::uint8_t> groups = foreign ? std::vector<std::uint8_t>{3, 9}
+                                                     : std::vector<std::uint8_t>{2, 4, 5, 6};
+    for (const std::uint8_t g : groups) {
+        const std::string relative = HistoryFileRelativePath(g, number);
+        if (relative.empty() || !FileExists(root + relative)) continue;
+        std::vector<PriceBar> bars = ReadHistoryFile(ResolvePath(root + relative), g);
+        if (bars.empty()) continue;
+        group = g;
+        if (bars.size() > 2) bars.erase(bars.begin(), bars.end() - 2);
+        return bars;
+    }
+    return {};
+}
+
+std::string Price(double value) { return FloatToStr(std::round(value * 100) / 100); }
+
+std::string Two(int value) { return value < 10 ? "0" + IntToStr(value) : IntToStr(value); }
+
+}  // namespace
+
+DemoReply DemoQuotePage(const std::string& root, const std::string& theId, const std::string& fieldCode,
+                        bool foreign, TDateTime now) {
+    const DemoReply none{200, "|||0\r\n", "text/plain"};
+    // The demo account's code, whatever the request names: another code gives
+    // another number, which names no security.
+    (void)fieldCode;
+    const PlatformSettings defaults = DefaultPlatformSettings();
+    const auto number = DecodeQuoteRequestId(theId, fixtures::kDemoFieldCode, defaults.QuoteIdMultiplier,
+                                             defaults.QuoteIdAddend);
+    if (!number || *number <= 0) return none;
+    std::uint8_t group = 0;
+    const std::vector<PriceBar> bars = NewestBars(root, *number, group, foreign);
+    if (bars.empty()) return none;
+    const PriceBar& bar = bars.back();
+    const double base = bars.size() > 1 ? bars.front().Close : bar.Open;
+    const double last = bar.Close;
+    const double tick = last >= 1000 ? 10 : last >= 100 ? 1 : 0.01;
+    const int minutes = static_cast<int>(std::floor((now - std::floor(now)) * 1440));
+    const int hour = minutes / 60, minute = minutes % 60;
+    std::vector<std::string> f(37);
+    f[1] = IntToStr(hour) + ":" + Two(minute);
+    f[2] = FormatDateTime("dd/mm/yyyy", now) + " " + Two(hour) + ":" + Two(minute);
+    f[3] = Price(base);
+    f[4] = Price(bar.Open);
+    f[5] = Price(last);
+    f[6] = Price(bar.High);
+    f[7] = Price(bar.Low);
+    f[8] = IntToStr(bar.Volume);
+    f[9] = IntToStr(static_cast<std::int64_t>(std::llround(static_cast<double>(bar.Volume) * last)));
+    const int bidPrice[5] = {11, 12, 13, 29, 30}, bidQty[5] = {14, 15, 16, 33, 34};
+    const int askPrice[5] = {17, 18, 19, 31, 32}, askQty[5] = {20, 21, 22, 35, 36};
+    for (int i = 0; i < 5; ++i) {
+        f[bidPrice[i]] = Price(last - tick * (i + 1));
+        f[askPrice[i]] = Price(last + tick * (i + 1));
+        f[bidQty[i]] = IntToStr(1200 * (i + 1) + *number % 700);
+        f[askQty[i]] = IntToStr(900 * (i + 1) + *number % 500);
+    }
+    f[23] = f[25] = IntToStr(hour);
+    f[24] = f[26] = IntToStr(minute);
+    f[27] = IntToStr(250 + *number % 4000);
+    f[28] = IntToStr(40 + *number % 900);
+    std::string line;
+    for (int i = 1; i <= 36; ++i) line += (i > 1 ? "|" : "") + f[i];
+    return DemoReply{200, Utf8ToCp1255(line) + "\r\n", "text/plain"};
+}
+
+DemoReply DemoNewsPage(const std::string& root, const std::string& kind, const std::string& theNumber,
+                       TDateTime now, const std::string& baseUrl) {
+    (void)root;
+    const PlatformSettings defaults = DefaultPlatformSettings();
+    const auto number = DecodeQuoteRequestId(theNumber, fixtures::kDemoFieldCode, defaults.QuoteIdMultiplier,
+                                             defaults.QuoteIdAddend);
+    if (!number || (kind != "isrnew" && kind != "hulnew")) return DemoReply{200, "", "text/plain"};
+    static const char* const kHeadlines[] = {"<b>החברה מדווחת</b> על צמיחה & רווח שיא", "זימון אסיפה כללית",
+                                             "דוח מיידי: עסקה & הסכם מסגרת", "שינוי בהחזקות בעל עניין",
+                                             "<b>הודעה</b> על חלוקת דיבידנד"};
+    std::string body;
+    int i = 0;
+    for (const char* headline : kHeadlines) {
+        const std::int32_t code = *number % 100000 * 10 + i;
+        const TDateTime day = std::floor(now) - 3 * i;
+        body += IntToStr(code) + "|" + FormatDateTime("dd/mm/yyyy", day) + "|||" + headline + "|" + baseUrl + "news/" +
+                IntToStr(code) + ".html\r\n";
+        ++i;
+    }
+    return DemoReply{200, Utf8ToCp1255(body), "text/plain"};
+}
+
+}  // namespace kvt

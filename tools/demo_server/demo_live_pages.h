@@ -1,0 +1,24 @@
+#pragma once
+// The demo server's live pages: answers made from the request's query and the data
+// folder, as the maker's site makes them.
+//
+//   user/get_user_data_2018.shtml?the_id=..&field_code=..&hul=0|1
+//       one "|"-separated line of 36 fields: the newest bar of the security's
+//       history as the quote and a five-level book around it; "|||0" for an id
+//       that names no security of the folder
+//   main_load_news.shtml?what_to_do=isrnew|hulnew&thenrnum=..
+//       a few news lines "code|date|||headline|url", some headlines with "<b>" and "&"
+#include <string>
+
+#include "platform/sys/date_time.h"
+#include "tools/demo_server/demo_server.h"
+
+namespace kvt {
+
+DemoReply DemoQuotePage(const std::string& root, const std::string& theId, const std::string& fieldCode,
+                        bool foreign, TDateTime now);
+
+DemoReply DemoNewsPage(const std::string& root, const std::string& kind, const std::string& theNumber,
+                       TDateTime now, const std::string& baseUrl);
+
+}  // namespace kvt
