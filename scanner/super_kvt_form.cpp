@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
-#include <unordered_set>
 
 #include "database/dates.h"
 #include "platform/sys/folder_lists.h"
@@ -92,27 +91,6 @@ std::string LineStem(const std::string& name) {
 }  // namespace
 
 const std::vector<TSuperKvtForm*>& ScannerWindows() { return LiveWindows(); }
-
-void SizeColumnsToTexts(StringGrid* grid, int padding, std::initializer_list<int> boldColumns) {
-    const QFontMetrics body(grid->font());
-    QFont boldFont = grid->font();
-    boldFont.setBold(true);
-    const QFontMetrics bold(boldFont);
-    const QFontMetrics head(grid->horizontalHeader()->font());
-    std::vector<int> widths(static_cast<std::size_t>(grid->ColCount()), 0);
-    // A text repeated down a column (kinds, periods, event names) is measured once.
-    std::vector<std::unordered_set<std::string>> measured(widths.size());
-    for (int r = 0; r < grid->RowCount(); ++r) {
-        const std::vector<std::string>& texts = grid->RowTexts(r);
-        for (int c = 0; c < grid->ColCount() && c < static_cast<int>(texts.size()); ++c) {
-            if (texts[c].empty() || !measured[c].insert(texts[c]).second) continue;
-            const bool boldColumn = std::find(boldColumns.begin(), boldColumns.end(), c) != boldColumns.end();
-            const QFontMetrics& m = r < grid->FixedRows() ? head : (boldColumn ? bold : body);
-            widths[c] = std::max(widths[c], m.horizontalAdvance(Q(texts[c])));
-        }
-    }
-    for (int c = 0; c < grid->ColCount(); ++c) grid->SetColWidths(c, widths[c] + padding);
-}
 
 TSuperKvtForm::TSuperKvtForm(QWidget* parent) : QWidget(parent) {
     setObjectName("SuperKvtForm");
@@ -615,7 +593,7 @@ void TSuperKvtForm::FormCreate() {
     FillPortfolioList();
     // 5-7.
     results_.Reset();
-    SizeColumnsToTexts(ResultsList, 10);
+    ResultsList->AutoSizeColumns(10, StringGrid::HiddenColumns::Show);
     ResultsList->SetColWidths(0, 0);
     // 9. The folders the scanner reads and writes.
     MakeFolders(DataFolder + "Database/Blist");

@@ -208,10 +208,6 @@ private:
     bool settingUp_ = false;
 };
 
-// Sizes every column of a grid to its widest text (headings included) plus padding;
-// the body texts of the bold columns are measured bold.
-void SizeColumnsToTexts(StringGrid* grid, int padding, std::initializer_list<int> boldColumns = {8});
-
 // Live scanner windows, newest last (the update's hook reaches all of them).
 const std::vector<TSuperKvtForm*>& ScannerWindows();
 

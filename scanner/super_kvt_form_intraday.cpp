@@ -74,7 +74,7 @@ void TSuperKvtForm::Run_Inday_Scan() {
     ScnIndayTotalLabel->setText(QString::number(IntradayResultCount));
     if (rows.empty()) rows.emplace_back(kIntradayColumns);
     Scn_Results->SetBodyRows(std::move(rows));
-    SizeColumnsToTexts(Scn_Results, 10, {1, 2, 4});
+    Scn_Results->AutoSizeColumns(10, StringGrid::HiddenColumns::Show);
     Scn_Results->SetColWidths(0, 0);
     Scn_Results->SetColWidths(7, 0);
 }
