@@ -3,13 +3,13 @@
 // filters ticked, from the scan to a filled and sized result grid.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "bench/bench_folder.h"
+#include "bench/qt_bench_main.h"
 #include "database/globals.h"
 #include "database/master_table.h"
 #include "scanner/intraday_events.h"
@@ -129,11 +129,4 @@ BENCHMARK(BM_IntradayFiltersAndRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kvt::bench::RunQtBenchmarks(argc, argv); }
