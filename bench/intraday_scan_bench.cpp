@@ -3,12 +3,12 @@
 // filters ticked, from the scan to a filled and sized result grid.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "bench/bench_folder.h"
+#include "bench/bench_market.h"
 #include "bench/qt_bench_main.h"
 #include "database/globals.h"
 #include "database/master_table.h"
@@ -32,17 +32,8 @@ public:
 
 private:
     IntradayMarket() {
-        kvt::fixtures::DemoOptions options;
-        options.Securities = 2500;
-        options.Years = 0;
-        if (!kvt::fixtures::BuildDemoFolder(folder(), options)) {
-            std::fprintf(stderr, "intraday_scan_bench: cannot build the demo folder\n");
-            std::exit(1);
-        }
+        kvt::bench::BuildBenchMarket(folder(), 2500, 14, "intraday_scan_bench");
         (void)kvt::fixtures::WriteTrendPictures(folder());
-        kvt::DataFolder = folder();
-        kvt::WlistFolder = folder() + "Wlist/";
-        kvt::LoadMasterTables();
         day_ = kvt::fixtures::DemoLastDay();
         const auto tables = kvt::MasterTablesSnapshot();
         static constexpr std::uint8_t kMinutes[7] = {1, 5, 15, 30, 60, 120, 240};

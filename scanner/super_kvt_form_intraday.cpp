@@ -74,9 +74,8 @@ void TSuperKvtForm::Run_Inday_Scan() {
     ScnIndayTotalLabel->setText(QString::number(IntradayResultCount));
     if (rows.empty()) rows.emplace_back(kIntradayColumns);
     Scn_Results->SetBodyRows(std::move(rows));
-    Scn_Results->AutoSizeColumns(10, StringGrid::HiddenColumns::Show);
-    Scn_Results->SetColWidths(0, 0);
-    Scn_Results->SetColWidths(7, 0);
+    // The number and details columns stay hidden, and are not measured.
+    Scn_Results->AutoSizeColumns(10, StringGrid::HiddenColumns::Keep);
 }
 
 void TSuperKvtForm::Scn_ResultsClickCell(int, int row) {

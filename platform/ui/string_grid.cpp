@@ -558,12 +558,18 @@ void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
         int widest = 0;
         // A text repeated down the column (kinds, periods, event names) in the same
         // font is measured once.
-        std::set<std::pair<QString, std::string>> measured;
+        std::vector<QFont> fonts;
+        std::set<std::pair<std::size_t, std::string>> measured;
         for (int r = 0; r < RowCount(); ++r) {
             const std::string& text = Cells(c, r);
             const bool decorated = CellCheck(c, r) || !CellPicture(c, r).isNull();
             if (!decorated && r >= FixedRows() && LetterCount(text) * 4 < longest * 3) continue;
-            if (!decorated && !measured.emplace(CellFont(c, r).key(), text).second) continue;
+            if (!decorated) {
+                const QFont font = CellFont(c, r);
+                const auto f = static_cast<std::size_t>(std::find(fonts.begin(), fonts.end(), font) - fonts.begin());
+                if (f == fonts.size()) fonts.push_back(font);
+                if (!measured.emplace(f, text).second) continue;
+            }
             widest = std::max(widest, CellContentWidth(c, r));
         }
         widths_[static_cast<std::size_t>(c)] = std::max(0, widest + margin);
