@@ -113,12 +113,6 @@ bool CciHolds(const IntradayComboFilter& f, const IntradayEventRecord& r) {
     }
 }
 
-double FieldDouble(const double& field) {
-    double v;
-    std::memcpy(&v, &field, sizeof v);
-    return v;
-}
-
 using Item = IntradayEventItem;
 constexpr const char* kUp = "פריצה מעלה";
 constexpr const char* kDown = "שבירה מטה";
@@ -210,8 +204,9 @@ bool IntradayBarLengthPasses(const IntradayScanSettings& s, const IntradayEventR
 }
 
 bool IntradayFiltersPass(const IntradayScanSettings& s, const IntradayEventRecord& r) {
-    const double price = FieldDouble(r.LastPrice);
-    const double change = FieldDouble(r.LastBarChange);
+    // Copies of the packed doubles, never references to them.
+    const double price = r.LastPrice;
+    const double change = r.LastBarChange;
     if (s.Ma1.On && !MaHolds(s.Ma1, r)) return false;
     if (s.Ma2.On && !MaHolds(s.Ma2, r)) return false;
     if (s.Bollinger.On && !BollingerHolds(s.Bollinger, r)) return false;
@@ -313,7 +308,7 @@ std::vector<std::vector<std::string>> RunIntradayScan(const IntradayScanSettings
             lastNumber = number;
             looked = true;
         }
-        const double change = FieldDouble(r.LastBarChange);
+        const double change = r.LastBarChange;
         if (!anyEvent) {
             rows.push_back(IntradayResultRow(security, "", r.BarMinutes, kIntradayFiltersOnly, change, ""));
             continue;

@@ -34,8 +34,8 @@ TEST_F(IntradayEventsTest, FiveFilesFillTheTableUpToItsCapacity) {
     LoadIntradayEventFiles(table, Today());
     ASSERT_EQ(table.count(), kIntradayEventCapacity);
     const int firsts[5] = {0, 600, 1200, 1800, 2400};
-    for (int f = 0; f <= 4; ++f) EXPECT_EQ(table.Records[static_cast<std::size_t>(firsts[f])].Number, 1 + f * 1000);
-    EXPECT_EQ(table.Records.back().Number, 4001 + 99);  // the first 100 of ".sc4"
+    for (int f = 0; f <= 4; ++f) EXPECT_EQ(+table.Records[static_cast<std::size_t>(firsts[f])].Number, 1 + f * 1000);
+    EXPECT_EQ(+table.Records.back().Number, 4001 + 99);  // the first 100 of ".sc4"
 }
 
 TEST_F(IntradayEventsTest, EmptyMissingAndTornFiles) {
