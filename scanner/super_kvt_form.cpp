@@ -93,24 +93,6 @@ std::string LineStem(const std::string& name) {
 
 const std::vector<TSuperKvtForm*>& ScannerWindows() { return LiveWindows(); }
 
-void SizeColumnsToTexts(StringGrid* grid, int padding) {
-    const QFontMetrics body(grid->font());
-    QFont boldFont = grid->font();
-    boldFont.setBold(true);
-    const QFontMetrics bold(boldFont);
-    const QFontMetrics head(grid->horizontalHeader()->font());
-    std::vector<int> widths(static_cast<std::size_t>(grid->ColCount()), 0);
-    for (int r = 0; r < grid->RowCount(); ++r) {
-        const std::vector<std::string>& texts = grid->RowTexts(r);
-        for (int c = 0; c < grid->ColCount() && c < static_cast<int>(texts.size()); ++c) {
-            if (texts[c].empty()) continue;
-            const QFontMetrics& m = r < grid->FixedRows() ? head : (c == 8 ? bold : body);
-            widths[c] = std::max(widths[c], m.horizontalAdvance(Q(texts[c])));
-        }
-    }
-    for (int c = 0; c < grid->ColCount(); ++c) grid->SetColWidths(c, widths[c] + padding);
-}
-
 TSuperKvtForm::TSuperKvtForm(QWidget* parent) : QWidget(parent) {
     setObjectName("SuperKvtForm");
     setWindowTitle(Q("סורק אירועים ואיתותים"));
@@ -492,6 +474,7 @@ QWidget* TSuperKvtForm::BuildIntradayPage() {
     Scn_Results->SetColWidths(7, 0);
     Scn_Results->setAlternatingRowColors(true);
     root->addWidget(Scn_Results, 3);
+    WireIntradayPage();
     return page;
 }
 
@@ -617,7 +600,7 @@ void TSuperKvtForm::FormCreate() {
     FillPortfolioList();
     // 5-7.
     results_.Reset();
-    SizeColumnsToTexts(ResultsList, 10);
+    ResultsList->AutoSizeColumns(10, StringGrid::HiddenColumns::Show);
     ResultsList->SetColWidths(0, 0);
     // 9. The folders the scanner reads and writes.
     MakeFolders(DataFolder + "Database/Blist");
@@ -661,7 +644,9 @@ void TSuperKvtForm::ShowStatus(const std::string& text) {
 }
 
 void TSuperKvtForm::Check_DB_Exists(std::uint8_t IntradayMode) {
-    const EventsDbStatus status = CheckEventsDatabase(FromQDate(DatePicker->date()), IntradayMode != 0);
+    // The intraday files are always today's; the date picker is off on that page.
+    const TDateTime day = IntradayMode != 0 ? std::floor(CurrentDateTime.load()) : FromQDate(DatePicker->date());
+    const EventsDbStatus status = CheckEventsDatabase(day, IntradayMode != 0);
     LastUpdateLabel->setText(Q(status.Text));
     QPalette palette = LastUpdateLabel->palette();
     palette.setColor(QPalette::WindowText, ToQColor(status.Color));

@@ -85,10 +85,17 @@ public:
     // Applies one line; false for a damaged line, which ends the load.
     bool ApplyTzuraLine(const std::string& line);
     void ClearAllButClick();
-    // The intraday scan.
-    void Scn_ButClick() {}
+    // The intraday scan (super_kvt_form_intraday.cpp).
+    void Scn_ButClick();
+    void Run_Inday_Scan();
     void Scn_Group1AllClick();
     void Scn_Group2AllClick();
+    void Scn_ResultsClickCell(int col, int row);
+    void Scn_ResultsDblClickCell(int col, int row);
+    void PriceUp_EditClick();
+    void PriceDown_EditClick();
+    void PercUp_EditClick();
+    void PercDown_EditClick();
 
     // ---- Result grid ----
     void ResultsListClickCell(int col, int row);
@@ -175,6 +182,7 @@ private:
     QWidget* BuildCriteriaPage(int page);
     QWidget* BuildSelectionPage();
     QWidget* BuildIntradayPage();
+    void WireIntradayPage();
     QWidget* BuildBottomBar();
     QWidget* BuildQuickFilterBar();
     QListWidget* AddCheckList(const std::string& name, QWidget* parent);
@@ -204,9 +212,6 @@ private:
     bool sortDescending_ = false;
     bool settingUp_ = false;
 };
-
-// Sizes every column of a grid to its widest text (headings included) plus padding.
-void SizeColumnsToTexts(StringGrid* grid, int padding);
 
 // Live scanner windows, newest last (the update's hook reaches all of them).
 const std::vector<TSuperKvtForm*>& ScannerWindows();

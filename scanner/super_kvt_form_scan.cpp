@@ -140,9 +140,8 @@ void TSuperKvtForm::FillResultsGrid() {
 }
 
 void TSuperKvtForm::ApplyColumnWidths(const std::array<int, kScanColumns>& widths) {
-    SizeColumnsToTexts(ResultsList, 15);
-    // The code column also holds its tick box.
-    ResultsList->SetColWidths(9, ResultsList->ColWidths(9) + 20);
+    // The code column's tick box is measured with its text.
+    ResultsList->AutoSizeColumns(15, StringGrid::HiddenColumns::Show);
     for (int c = 0; c < kScanColumns; ++c)
         if (widths[static_cast<std::size_t>(c)] != kAutoColumnWidth)
             ResultsList->SetColWidths(c, widths[static_cast<std::size_t>(c)]);
@@ -249,7 +248,7 @@ void TSuperKvtForm::AreasButClick() {
         CounterLabel->setText("0");
         return;
     }
-    SizeColumnsToTexts(ResultsList, 10);
+    ResultsList->AutoSizeColumns(10, StringGrid::HiddenColumns::Show);
     for (int c : {0, 10, 11, 12}) ResultsList->SetColWidths(c, 0);
     CounterLabel->setText(Q(IntToStr(areasCount_)));
     const auto hideUnless = [&](const char* box, int a, int b) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <set>
 
 #include "platform/sys/number_format.h"
 #include "platform/sys/sort_keys.h"
@@ -516,15 +517,16 @@ void StringGrid::SetSortState(int col, SortDirection direction) {
     sortDirection_ = direction;
 }
 
+QFont StringGrid::CellFont(int col, int row) const {
+    QFont font = row < FixedRows() ? horizontalHeader()->font() : this->font();
+    if (OnGetCellFont) OnGetCellFont(col, row, font);
+    return font;
+}
+
 int StringGrid::CellContentWidth(int col, int row) const {
     const std::string& text = Cells(col, row);
     int width = 0;
-    if (!text.empty()) {
-        QFont font = this->font();
-        if (row < FixedRows()) font = horizontalHeader()->font();
-        if (OnGetCellFont) OnGetCellFont(col, row, font);
-        width = QFontMetrics(font).horizontalAdvance(Q(text));
-    }
+    if (!text.empty()) width = QFontMetrics(CellFont(col, row)).horizontalAdvance(Q(text));
     if (const QImage& picture = CellPicture(col, row); !picture.isNull()) width += picture.width() + 4;
     if (CellCheck(col, row)) width += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 4;
     if (width == 0) return 0;
@@ -534,17 +536,42 @@ int StringGrid::CellContentWidth(int col, int row) const {
     return width + 2 * (row < FixedRows() || col < FixedCols() ? std::max(textMargin, titleMargin) : textMargin);
 }
 
+namespace {
+
+// Letters, not bytes: a Hebrew letter takes two bytes of UTF-8 and is no wider than
+// a Latin one.
+std::size_t LetterCount(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
 void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
     for (int c = 0; c < ColCount(); ++c) {
         if (hidden == HiddenColumns::Keep && widths_[static_cast<std::size_t>(c)] == 0) continue;
-        // Only the longer texts of a column (within a quarter of its longest) and cells
-        // with a picture or a tick box can be its widest, so thousands of rows cost little.
+        // Only the longer body texts of a column (within a quarter of its longest),
+        // its titles and cells with a picture or a tick box can be its widest, so
+        // thousands of rows cost little.
         std::size_t longest = 0;
-        for (int r = 0; r < RowCount(); ++r) longest = std::max(longest, Cells(c, r).size());
+        for (int r = FixedRows(); r < RowCount(); ++r) longest = std::max(longest, LetterCount(Cells(c, r)));
         int widest = 0;
-        for (int r = 0; r < RowCount(); ++r)
-            if (Cells(c, r).size() * 4 >= longest * 3 || CellCheck(c, r) || !CellPicture(c, r).isNull())
-                widest = std::max(widest, CellContentWidth(c, r));
+        // A text repeated down the column (kinds, periods, event names) in the same
+        // font is measured once.
+        std::vector<QFont> fonts;
+        std::set<std::pair<std::size_t, std::string>> measured;
+        for (int r = 0; r < RowCount(); ++r) {
+            const std::string& text = Cells(c, r);
+            const bool decorated = CellCheck(c, r) || !CellPicture(c, r).isNull();
+            if (!decorated && r >= FixedRows() && LetterCount(text) * 4 < longest * 3) continue;
+            if (!decorated) {
+                const QFont font = CellFont(c, r);
+                const auto f = static_cast<std::size_t>(std::find(fonts.begin(), fonts.end(), font) - fonts.begin());
+                if (f == fonts.size()) fonts.push_back(font);
+                if (!measured.emplace(f, text).second) continue;
+            }
+            widest = std::max(widest, CellContentWidth(c, r));
+        }
         widths_[static_cast<std::size_t>(c)] = std::max(0, widest + margin);
     }
     ApplyFixedLayout();

@@ -238,6 +238,8 @@ protected:
 private:
     void ApplyFixedLayout();
     void TitleClicked(int section);
+    // The font a cell is drawn in (OnGetCellFont's say over the grid's or title's).
+    QFont CellFont(int col, int row) const;
     int CellContentWidth(int col, int row) const;
 
     StringTableModel* model_;

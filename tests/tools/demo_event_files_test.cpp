@@ -1,6 +1,6 @@
 // The server's event files of a demo folder: the sets of the last trading days,
 // their capacity with every group present, the tables, the event texts and the
-// index member lists, and what a folder behind the server holds.
+// index member lists, the intraday sets, and what a folder behind the server holds.
 #include "tools/fixtures/demo_event_files.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +149,62 @@ TEST_F(DemoEventFiles, AFolderBehindHoldsOnlyTheDaysItHasAndNoLists) {
     // The days it has are the server's own.
     EXPECT_EQ(ReadWholeFile(EventFilePath(behind.path(), days[0], "t2")),
               ReadWholeFile(EventFilePath(folder_->path(), days[0], "t2")));
+}
+
+// The intraday sets: at most 2,500 records a day in five files by bar length, states
+// within their ranges, and every event a change the record's own states agree with.
+TEST_F(DemoEventFiles, IntradaySetsHoldStatesOfTheWalksAndEventsOfTheirChanges) {
+    test::DataFolderScope scope(folder_->path());
+    static const std::set<int> kFileMinutes[5] = {{1}, {5}, {15, 30}, {60}, {120, 240}};
+    std::map<std::int32_t, int> codes;
+    for (const std::int32_t day : EventDays()) {
+        SCOPED_TRACE(day);
+        std::size_t total = 0;
+        for (int file = 0; file < 5; ++file) {
+            const auto records = ReadRecords<IntradayEventRecord>(EventFilePath(folder_->path(), day, "sc" + std::to_string(file)));
+            EXPECT_FALSE(records.empty()) << file;
+            total += records.size();
+            for (const IntradayEventRecord& r : records) {
+                ASSERT_EQ(kFileMinutes[file].count(+r.BarMinutes), 1u) << +r.BarMinutes;
+                const bool kind = (r.Group == 1 && (r.Subtype == 1 || r.Subtype == 4 || r.Subtype >= 9)) ||
+                                  (r.Group == 2 && r.Subtype == 100) || (r.Group == 3 && r.Subtype == 220);
+                EXPECT_TRUE(kind) << +r.Group << "/" << +r.Subtype;
+                EXPECT_GT(+r.LastPrice, 0);
+                for (int k = 0; k < 2; ++k) {
+                    EXPECT_LE(+r.RsiValues[k], 100);
+                    EXPECT_GE(+r.StochasticValues[k], 0);
+                    EXPECT_LE(+r.StochasticValues[k], 100);
+                }
+                for (int k = 0; k < 8; ++k) EXPECT_TRUE(r.MaStates[k] == 1 || r.MaStates[k] == 2);
+                for (int k = 0; k < 4; ++k) EXPECT_LE(r.BollingerStates[k], 4);
+                for (int k = 0; k < 8; ++k) {
+                    const std::int32_t code = r.EventCodes[k];
+                    if (code == 0) continue;
+                    ++codes[code];
+                    EXPECT_LT(+r.SlotValues[0][k], +r.SlotValues[1][k]);
+                    EXPECT_DOUBLE_EQ(+r.SlotValues[3][k], +r.LastPrice);
+                    // A crossing of the 5-bar average leaves the price on the side it crossed to.
+                    if (code == 223) EXPECT_EQ(r.MaStates[0], r.EventLetters[k] == 'U' ? 1 : 2);
+                    if (code == 239) EXPECT_GE(r.BollingerStates[2], 3);
+                }
+            }
+        }
+        EXPECT_LE(total, 2500u);
+        EXPECT_GT(total, 500u);
+    }
+    EXPECT_GT(codes.size(), 10u);
+    for (const std::int32_t code : {223, 224, 83, 183}) EXPECT_GT(codes[code], 0) << code;
+    for (const auto& [code, count] : codes) EXPECT_NE(GetEventName(code), "לא נמצאו אירועים") << code;
+}
+
+TEST(DemoEventPlan, AFullMarketKeepsTheIntradaySetsWithinTheirCapacity) {
+    const DemoMaster master = MakeDemoMaster(kMaxSecurities, 3);
+    const DemoEventPlan plan = PlanDemoEvents(master, DemoLastDay(), 0, 3);
+    int records = 0;
+    for (const DemoIntradayKind& kind : plan.IntradayKinds)
+        if (kind.Group != 0) records += kind.Group == 1 && kind.Subtype >= 9 ? 7 : 6;
+    EXPECT_LE(records, 2500);
+    EXPECT_GT(records, 2490);
 }
 
 TEST(DemoEventPlan, AFullMarketKeepsNineThousandRecordsWithEveryGroup) {

@@ -232,6 +232,29 @@ TEST(StringGrid, AutoSizeFitsTheWidestTextAndKeepsHiddenColumns) {
     EXPECT_EQ(g.ColWidths(2), 0);
 }
 
+// A Hebrew text is long in bytes, not on screen: a shorter Latin text of more letters
+// can be a column's widest; a bold cell is measured in its own font.
+TEST(StringGrid, AutoSizeCountsLettersAndCellFonts) {
+    StringGrid g;
+    g.SetColCount(2);
+    g.SetRowCount(4);
+    g.SetFixedRows(1);
+    g.SetCells(0, 0, "קוד נייר");
+    g.SetCells(0, 1, "שבירה מטה");
+    g.SetCells(0, 2, "WWWWWWWWWWW");
+    g.SetCells(1, 1, "same text");
+    g.SetCells(1, 2, "same text");
+    g.SetCells(1, 3, "same text");
+    g.OnGetCellFont = [](int col, int row, QFont& font) {
+        if (col == 1 && row == 3) font.setBold(true);
+    };
+    g.AutoSizeColumns(0);
+    QFont bold = g.font();
+    bold.setBold(true);
+    EXPECT_GT(g.ColWidths(0), QFontMetrics(g.font()).horizontalAdvance(QStringLiteral("WWWWWWWWWWW")));
+    EXPECT_GT(g.ColWidths(1), QFontMetrics(bold).horizontalAdvance(QStringLiteral("same text")));
+}
+
 TEST(StringGrid, EditsGoThroughTheCallbacks) {
     StringGrid g;
     Fill(g, {{"a", "b"}, {"c", "d"}});
