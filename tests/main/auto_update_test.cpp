@@ -11,8 +11,12 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "database/dates.h"
 #include "database/globals.h"
@@ -149,6 +153,12 @@ TEST_F(AutoUpdate, AHangingUpdateIsAbandonedAtTheSixthTickAndTheSeventhStartsAno
     EXPECT_EQ(control_->AutoUpdateLabelColor, kUpdating);
     EXPECT_TRUE(update_->Worker()->Wait(first, 10000));
     EXPECT_EQ(UpdateRunning, 1);
+    // The worker takes the new request up on its own thread once the given-up one
+    // has handed over its end.
+    for (int i = 0; i < 1000 && update_->Worker()->RunningRequest() != second; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(update_->Worker()->RunningRequest(), second);
     EXPECT_TRUE(dialogs_.messages().empty());
 }

@@ -84,7 +84,7 @@ TEST_F(SavedScansTest, HebrewIsWindows1255WithCrLf) {
     ASSERT_TRUE(bytes);
     EXPECT_NE(bytes->find("\r\nJmpGapEdit=\xF9\xEC\xE5\xED\r\nJmpGapCurrentChart="), std::string::npos);
     EXPECT_EQ(bytes->substr(0, 19), "GroupsListBox,0=0\r\n");
-    EXPECT_TRUE(bytes->ends_with("PercDown_Edit=\r\n"));
+    EXPECT_TRUE(bytes->ends_with("PercDown_Edit=1\r\n"));
 }
 
 // Every carried control comes back; the uncarried ones keep what they had.
