@@ -730,7 +730,8 @@ private:
     // A new scanner window in the MDI area, set up and shown on its daily or
     // intraday page (main/scanner_window_link.cpp).
     TSuperKvtForm* OpenScannerWindow();
-    void OpenScannerOnPage(bool intradayPage, std::uint8_t intradayMode);
+    // The new scanner window, nullptr when none was opened.
+    TSuperKvtForm* OpenScannerOnPage(bool intradayPage, std::uint8_t intradayMode);
     void BuildComCheckPanel();
 
     QWidget* ClientArea = nullptr;

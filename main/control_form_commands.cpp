@@ -50,8 +50,7 @@ void TControlForm::M_More_ArbiClick() { Open_Wlist_Form(4); }
 // The scanner commands: main/scanner_window_link.cpp.
 // The comparison window on its relative-analysis, returns or funds page:
 // main/comparison_window_link.cpp.
-// Runs one of the six saved scans of the opening panel.
-void TControlForm::OpenScnClick(int) {}
+// The six saved scans of the opening panel: main/scanner_window_link.cpp.
 // A new Point & Figure window: main/pf_window_wiring.cpp.
 // The chart chooser and the settings window: main/control_form_settings_commands.cpp.
 // The update window and the database check: main/update_window_link.cpp.

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "database/globals.h"
 #include "main/control_form.h"
 #include "main/waiting_form.h"
 #include "platform/ui/run_handler.h"
@@ -60,19 +61,32 @@ TSuperKvtForm* TControlForm::OpenScannerWindow() {
 }
 
 // Every scanner command makes a new window; none while a chart's data downloads.
-void TControlForm::OpenScannerOnPage(bool intradayPage, std::uint8_t intradayMode) {
-    if (MainDownloadBusy) return;
+TSuperKvtForm* TControlForm::OpenScannerOnPage(bool intradayPage, std::uint8_t intradayMode) {
+    if (MainDownloadBusy) return nullptr;
     ShowStatusMessage("המתן לטעינת נתוני הסורק ופתיחתו");
     TSuperKvtForm* form = OpenScannerWindow();
     IntradayScannerMode = intradayMode;
     form->parentWidget()->show();
     // The intraday page's show handler sets the intraday mode.
     form->PageControl->setCurrentWidget(intradayPage ? form->TabSheetIndayScanner : form->TabSheetRegularScanner);
+    return form;
 }
 
 void TControlForm::M_More_SuperKvtClick() { OpenScannerOnPage(false, 0); }
 void TControlForm::M_More_SuperKvtIndayClick() { OpenScannerOnPage(true, 0); }
 void TControlForm::Pu_SorekIndClick() { OpenScannerOnPage(true, 1); }
+
+// The saved scans of the opening panel's links, by link number 1 to 6.
+void TControlForm::OpenScnClick(int link) {
+    static constexpr const char* kSavedScans[] = {"המדשדשות",        "פערים ופריצות רצפים", "מועמד לטווח קצר",
+                                                  "מניות מתרסקות",   "ירידות חדות במיוחד",  "שבירות דשדושים ותמיכות"};
+    if (link < 1 || link > 6) return;
+    TSuperKvtForm* form = OpenScannerOnPage(false, 0);
+    if (!form) return;
+    form->TzuraLoad(DataFolder + "Wlist/Super/" + kSavedScans[link - 1]);
+    if (OpeningPanel) OpeningPanel->hide();
+    form->SrikaBut1Click();
+}
 
 void TControlForm::TB_ShortEventsButClick() {
     if (MainDownloadBusy) return;
