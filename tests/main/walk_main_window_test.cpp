@@ -650,7 +650,11 @@ TEST_P(WalkMainWindow, EveryCommandDoesItsWork) {
          }});
 
     ExpectTableCoversWindow(f, table);
+    SaveWindowShot(f, English() ? "main-window-english.png" : "main-window-hebrew.png");
     Walk(f, table);
+    // After the walk: the opening panel shown, the browse panel closed, the chat and
+    // the option-copy panels gone.
+    SaveWindowShot(f, English() ? "main-window-walked-english.png" : "main-window-walked-hebrew.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WalkMainWindow, testing::Values('H', 'E'), LanguageName);
