@@ -183,6 +183,15 @@ void TPFForm::BuildControls() {
     button(ZoomPlusBut, "+", "ZOOM IN", &TPFForm::ZoomPlusButClick);
     button(ZoomMinusBut, "-", "ZOOM OUT", &TPFForm::ZoomMinusButClick);
     button(ClearBut, "אפס", "אפס הגדרות וחזור למצב מקורי", &TPFForm::ClearButClick);
+    // Each command carries its name, as the main window's do.
+    const std::pair<QWidget*, const char*> names[] = {
+        {MulBut, "MulBut"},           {DivBut, "DivBut"},
+        {DrawGraphBut, "DrawGraphBut"}, {PrintBut, "PrintBut"},
+        {AutoDrawLinesBut, "AutoDrawLinesBut"}, {Scale_Standard_CB, "Scale_Standard_CB"},
+        {Scale_Percents_CB, "Scale_Percents_CB"}, {Scale_Fixed_CB, "Scale_Fixed_CB"},
+        {ChangeParamsBut, "ChangeParamsBut"}, {ZoomPlusBut, "ZoomPlusBut"},
+        {ZoomMinusBut, "ZoomMinusBut"},   {ClearBut, "ClearBut"}};
+    for (const auto& [widget, name] : names) widget->setObjectName(name);
     RateTimeLabel = new QLabel(this);
     connect(GroupSelectCombo, &QComboBox::activated, this, [this] { RunHandler([this] { GroupSelectComboChange(); }); });
     connect(GraphSelectCombo, &QComboBox::activated, this, [this] { RunHandler([this] { GraphSelectComboChange(); }); });
@@ -190,12 +199,21 @@ void TPFForm::BuildControls() {
             [this](const QString& text) { RunHandler([&] { SymbolComboEnter(S(text)); }); });
     connect(IndayCombo, &QComboBox::activated, this, [this](int i) { RunHandler([&] { IndayComboChange(i); }); });
     connect(DatesComboBox, &QComboBox::activated, this, [this](int i) { RunHandler([&] { DatesComboBoxChange(i); }); });
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             Label3, FromDatePicker, Label4, UntilDatePicker, Label5, DatesComboBox, AutoDrawLinesBut,
-             Scale_Standard_CB, Scale_Percents_CB, PercentsScaleEdit, Scale_Fixed_CB, FixedScaleEdit, Label1,
-             ReversalUnitsEdit, ChangeParamsBut, ZoomPlusBut, ZoomMinusBut, ClearBut})
+    // Two rows under the chart, so that no caption or date is cut on a narrow window:
+    // the dates and the line finder, then the scale and the buttons.
+    for (QWidget* w : std::initializer_list<QWidget*>{Label3, FromDatePicker, Label4, UntilDatePicker, Label5,
+                                                      DatesComboBox, AutoDrawLinesBut})
         bottom->addWidget(w);
     bottom->addStretch();
+    auto* scaleRow = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{Scale_Standard_CB, Scale_Percents_CB, PercentsScaleEdit,
+                                                      Scale_Fixed_CB, FixedScaleEdit, Label1, ReversalUnitsEdit,
+                                                      ChangeParamsBut, ZoomPlusBut, ZoomMinusBut, ClearBut})
+        scaleRow->addWidget(w);
+    scaleRow->addStretch();
+    for (QWidget* w : std::initializer_list<QWidget*>{FromDatePicker, UntilDatePicker, Scale_Standard_CB,
+                                                      Scale_Percents_CB, Scale_Fixed_CB})
+        w->setMinimumWidth(w->sizeHint().width());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -203,6 +221,7 @@ void TPFForm::BuildControls() {
     layout->addWidget(RateTimeLabel);
     layout->addWidget(AdvStringGrid1, 1);
     layout->addLayout(bottom);
+    layout->addLayout(scaleRow);
     setLayoutDirection(Qt::RightToLeft);
     AdvStringGrid1->setLayoutDirection(Qt::LeftToRight);
 }

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
@@ -28,7 +29,10 @@
 #include "database/globals.h"
 #include "database/settings_record.h"
 #include "main/control_form.h"
+#include "main/startup.h"
 #include "platform/sys/http_client.h"
+#include "platform/ui/click_label.h"
+#include "platform/ui/transparent_button.h"
 #include "platform/ui/dialogs.h"
 #include "portfolio/down_thrd.h"
 #include "tests/support/temp_folder.h"
@@ -83,6 +87,18 @@ private:
     }
 };
 
+// True when o belongs to window itself: not to a window of its own below it (a
+// separate top-level window, or a window in its MDI area), pop-up menus aside.
+inline bool OwnedByWindow(const QObject* o, const QWidget& window) {
+    for (; o && o != &window; o = o->parent()) {
+        const auto* w = qobject_cast<const QWidget*>(o);
+        if (!w) continue;
+        if (qobject_cast<const QMdiSubWindow*>(w)) return false;
+        if (w->isWindow() && !qobject_cast<const QMenu*>(w)) return false;
+    }
+    return o == &window;
+}
+
 // The commands a window offers: actions and buttons below it that carry an object
 // name, leaving out the actions that only open a sub-menu and Qt's own parts
 // (names starting "qt_").
@@ -91,12 +107,22 @@ inline std::vector<std::string> WindowCommandNames(const QWidget& window) {
     for (const QAction* a : window.findChildren<QAction*>()) {
         const std::string name = a->objectName().toStdString();
         if (name.empty() || name.starts_with("qt_") || a->isSeparator() || a->menu()) continue;
+        if (!OwnedByWindow(a, window)) continue;
         names.insert(name);
     }
     for (const QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
         const std::string name = b->objectName().toStdString();
         if (name.empty() || name.starts_with("qt_")) continue;
+        if (!OwnedByWindow(b, window)) continue;
         names.insert(name);
+    }
+    // The program's own flat buttons and click labels that run a handler (they carry
+    // no meta-object of their own, so they are told apart by their C++ type).
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        const std::string name = w->objectName().toStdString();
+        if (name.empty() || !OwnedByWindow(w, window)) continue;
+        if (const auto* b = dynamic_cast<const TTransparentButton*>(w); b && b->OnClick) names.insert(name);
+        if (const auto* l = dynamic_cast<const ClickLabel*>(w); l && (l->OnClick || l->OnDblClick)) names.insert(name);
     }
     return {names.begin(), names.end()};
 }
@@ -106,13 +132,29 @@ inline std::vector<std::string> WindowCommandNames(const QWidget& window) {
 inline bool FireCommand(QWidget& window, const std::string& name) {
     const QString objectName = QString::fromStdString(name);
     for (QAction* a : window.findChildren<QAction*>(objectName)) {
-        if (a->menu()) continue;
+        if (a->menu() || !OwnedByWindow(a, window)) continue;
         a->trigger();
         return true;
     }
-    if (QAbstractButton* b = window.findChild<QAbstractButton*>(objectName)) {
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>(objectName)) {
+        if (!OwnedByWindow(b, window)) continue;
         b->click();
         return true;
+    }
+    for (QWidget* w : window.findChildren<QWidget*>(objectName)) {
+        if (!OwnedByWindow(w, window)) continue;
+        if (auto* b = dynamic_cast<TTransparentButton*>(w); b && b->OnClick) {
+            b->OnClick();
+            return true;
+        }
+        // A label that answers a double click only is fired by that.
+        if (auto* l = dynamic_cast<ClickLabel*>(w); l && (l->OnClick || l->OnDblClick)) {
+            if (l->OnClick)
+                l->OnClick();
+            else
+                l->OnDblClick();
+            return true;
+        }
     }
     return false;
 }
@@ -205,6 +247,35 @@ private:
     std::unique_ptr<DataFolderScope> scope_;
     GuiThreadTransfers transfers_;
     TDateTime formerNow_ = 0;
+};
+
+// The same with the program's long-lived windows of start-up beside the main window
+// (real-time window, update window, drawing palette, chart chooser, about box,
+// waiting box and technical-tools palette), as the program starts them.
+class WalkStartupFixture : public WalkFixture {
+protected:
+    void SetUp() override {
+        WalkFixture::SetUp();
+        if (HasFatalFailure()) return;
+        form.reset();
+        windows_ = std::make_unique<StartupWindows>(CreateStartupWindows());
+        form.reset(windows_->control.release());
+        form->resize(1600, 1000);
+        form->show();
+        form->OpeningPanel->hide();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(DownThrd::WaitIdle(30000));
+        // The windows go in the program's order: the main window last.
+        if (windows_) windows_->control.reset(form.release());
+        ForgetStartupWindows();
+        windows_.reset();
+        WalkFixture::TearDown();
+    }
+
+private:
+    std::unique_ptr<StartupWindows> windows_;
 };
 
 inline std::string LanguageName(const testing::TestParamInfo<char>& info) {
