@@ -115,6 +115,10 @@ void TControlForm::ConnectChartWindows() {
         OpenChart(number, minutes, pointAndFigure);
     };
     h.OpenInBrowser = [this](const std::string& url) { OpenInBrowser(url); };
+    // A Point & Figure window of the chart's security at the top left, chart-sized.
+    h.OpenPointAndFigure = [this](QWidget*, const SecurityRecord& s) { OpenPFWindow(s, 1); };
+    // The fund's holdings are listed on the portfolio window's third page.
+    h.ShowFundHoldings = [this](std::int32_t) { Open_Wlist_Form(3); };
     h.ShowWaitingBox = [](const std::string& text) {
         if (!WaitingForm) return;
         WaitingForm->CloseTimer.start();

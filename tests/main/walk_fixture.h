@@ -29,7 +29,9 @@
 #include "database/settings_record.h"
 #include "main/control_form.h"
 #include "platform/sys/http_client.h"
+#include "platform/ui/click_label.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/transparent_button.h"
 #include "portfolio/down_thrd.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_shot.h"
@@ -98,6 +100,14 @@ inline std::vector<std::string> WindowCommandNames(const QWidget& window) {
         if (name.empty() || name.starts_with("qt_")) continue;
         names.insert(name);
     }
+    // The program's own flat buttons and click labels carry no meta-object of their
+    // own, so they are told apart by their C++ type.
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        const std::string name = w->objectName().toStdString();
+        if (name.empty() || name.starts_with("qt_")) continue;
+        if (const auto* b = dynamic_cast<const TTransparentButton*>(w); b && b->OnClick) names.insert(name);
+        if (const auto* l = dynamic_cast<const ClickLabel*>(w); l && (l->OnClick || l->OnDblClick)) names.insert(name);
+    }
     return {names.begin(), names.end()};
 }
 
@@ -113,6 +123,17 @@ inline bool FireCommand(QWidget& window, const std::string& name) {
     if (QAbstractButton* b = window.findChild<QAbstractButton*>(objectName)) {
         b->click();
         return true;
+    }
+    for (QWidget* w : window.findChildren<QWidget*>(objectName)) {
+        if (auto* b = dynamic_cast<TTransparentButton*>(w); b && b->OnClick) {
+            if (b->isEnabled()) b->Click();
+            return true;
+        }
+        if (auto* l = dynamic_cast<ClickLabel*>(w); l && (l->OnClick || l->OnDblClick)) {
+            if (l->OnClick) l->OnClick();
+            else l->OnDblClick();
+            return true;
+        }
     }
     return false;
 }
