@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <cmath>
+#include <filesystem>
 
 #include "chart/chart_commands.h"
 #include "chart/chart_links.h"
@@ -19,11 +20,13 @@
 #include "chart/technical_tools_form.h"
 #include "database/watch_list.h"
 #include "workspace/drawing_tool_state.h"
+#include "workspace/main_window_state.h"
 #include "engine/tool_store.h"
 #include "main/startup.h"
 #include "platform/sys/launch.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/portfolio_form.h"
+#include "portfolio/real_time_form.h"
 #include "scanner/super_kvt_form.h"
 #include "tests/main/walk_fixture.h"
 
@@ -39,6 +42,8 @@ protected:
         WalkFixture::SetUp();
         palette = std::make_unique<TTechnicalToolsForm>(form.get());
         TechnicalToolsForm = palette.get();
+        realTime = std::make_unique<TRealTimeForm>(form.get());
+        RealTimeForm = realTime.get();
         StartDetachedOverride = [this](const std::vector<std::string>& argv, const std::string&) {
             if (argv.size() > 1) opened.push_back(argv.back());
             return true;
@@ -50,6 +55,8 @@ protected:
         QApplication::processEvents();
         TechnicalToolsForm = nullptr;
         palette.reset();
+        RealTimeForm = nullptr;
+        realTime.reset();
         WalkFixture::TearDown();
     }
 
@@ -104,6 +111,7 @@ protected:
     }
 
     std::unique_ptr<TTechnicalToolsForm> palette;
+    std::unique_ptr<TRealTimeForm> realTime;
     std::vector<std::string> opened;
 };
 
@@ -237,10 +245,10 @@ TEST_P(WalkChartWindow, EveryCommandOfADailyChart) {
         {"PU_Inday_CancelLastVolume", {}, toggles(&ChartSettings::CancelExtremeVolumes, "PU_Inday_CancelLastVolume")},
         {"PU_LineAutoExt", {}, {}},
         {"PU_BotPas", {}, [&] { EXPECT_EQ(c.BottomStrip->isHidden(), !Checked(c, "PU_BotPas")); }},
-        {"Pu_SaveGif", {}, [&] { EXPECT_FALSE(script.calls.empty()) << "no file asked for"; }},
+        {"Pu_SaveGif", [&] { script.answerText(DataFile("walk-chart")); }, [&] { EXPECT_TRUE(std::filesystem::exists(DataFile("walk-chart.GIF"))); }},
         {"Pu_SaveClipboard", {}, [&] { EXPECT_FALSE(QApplication::clipboard()->image().isNull()); }},
         {"CopyBut", {}, [&] { EXPECT_FALSE(QApplication::clipboard()->image().isNull()); }},
-        {"Pu_Export", {}, {}},
+        {"Pu_Export", [&] { script.answerText(DataFile("walk-export.csv")); }, [&] { EXPECT_TRUE(std::filesystem::exists(DataFile("walk-export.csv"))); }},
         {"ExportXlsBut", {}, {}},
         {"Pu_Print", {}, [&] { EXPECT_FALSE(script.calls.empty()) << "no print dialog"; }},
         {"Pu_MakeDefaultINI", yes, {}},
@@ -267,8 +275,15 @@ TEST_P(WalkChartWindow, EveryCommandOfADailyChart) {
         {"RezefBut", {}, {}},
         {"PU_Trend", {}, overlay(&ChartIndicatorSet::TREND, "PU_Trend")},
         {"PU_Darvas", {}, overlay(&ChartIndicatorSet::DARVAS, "PU_Darvas")},
-        {"PU_Beta", {}, {}},
-        {"PU_News", {}, {}},
+        {"PU_Beta", {}, [&] {
+             EXPECT_EQ(script.messages(), std::vector<std::string>{"חישוב הבטא הועבר למסך הדו\"ח הטכני"});
+             EXPECT_NE(StockReport(), nullptr);
+         }},
+        {"PU_News", {}, [&] {
+             if (!c.PU_News->isChecked()) return;
+             EXPECT_TRUE(RealTimeForm->isVisible());
+             EXPECT_EQ(RealTimeForm->RealTimeWindowMode, kRealTimeNewsMode);
+         }},
         {"Pu_Arms", {}, {}},
         {"PU_Sell4", {}, {}},
         {"Sell4But", {}, {}},
@@ -387,15 +402,22 @@ TEST_P(WalkChartWindow, EveryCommandOfADailyChart) {
         {"Pu_Brenvik", {}, webPage("")},
         // ---- lists and neighbouring windows ----
         {"Pu_AddToWList", {}, {}},
-        {"Pu_AddToAlerts", {}, {}},
+        {"Pu_AddToAlerts", {}, [&] {
+             ASSERT_EQ(script.calls.size(), 1u);  // cancelled at the upper level
+             EXPECT_EQ(script.calls[0].kind, "InputQuery");
+         }},
         {"Pu_AddToPort", {}, {}},
         {"Pu_Report", {}, [&] { EXPECT_NE(StockReport(), nullptr) << "no stock report"; }},
-        {"Pu_FundHoldings", {}, {}},
-        {"SuperKvtBut", {}, {}},
+        {"Pu_FundHoldings", {}, [&] { EXPECT_NE(Child<TPortfolioForm>(), nullptr) << "no portfolio window"; }},
+        {"SuperKvtBut", {}, [&] { EXPECT_EQ(c.SuperKvtBut->Down(), ChartFromScanner != 0); }},
         // ---- intraday intervals (the demo share has intraday bars) ----
         {"PU_5Min", {}, [&] { EXPECT_EQ(c.IntradayMinutes, 5); }},
-        {"PU_1Min", {}, {}},
-        {"PU_10Min", {}, {}},
+        {"PU_Day", {}, [&] {
+             EXPECT_TRUE(c.PU_Day->isEnabled());
+             EXPECT_EQ(c.TimeFrameLabel, "1D");
+         }},
+        {"PU_1Min", {}, [&] { EXPECT_EQ(c.IntradayMinutes, 1); }},
+        {"PU_10Min", {}, [&] { EXPECT_EQ(c.IntradayMinutes, 10); }},
         {"PU_15Min", {}, {}},
         {"PU_30Min", {}, {}},
         {"PU_60Min", {}, {}},
@@ -406,13 +428,13 @@ TEST_P(WalkChartWindow, EveryCommandOfADailyChart) {
         {"TP_5Min", {}, {}},
         {"TP_10Min", {}, {}},
         {"TP_15Min", {}, {}},
-        {"TP_30Min", {}, {}},
+        {"TP_30Min", {}, [&] { EXPECT_EQ(c.IntradayMinutes, 30); }},
         {"TP_60Min", {}, {}},
         {"TP_120Min", {}, {}},
         {"TP_240Min", {}, {}},
         {"TP_480Min", {}, {}},
         // ---- last: the window leaves the main window ----
-        {"Pu_ChartOut", {}, {}},
+        {"Pu_ChartOut", {}, [&] { EXPECT_TRUE(c.isWindow()); }},
     };
     ExpectTableCoversWindow(c, table);
     Walk(c, table);
