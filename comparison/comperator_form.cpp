@@ -65,6 +65,7 @@ TComperatorForm::TComperatorForm(QWidget* parent) : QWidget(parent) {
     BuildChartTab();
     BuildReturnsTab();
     BuildFundsTab();
+    NameCommands();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
         RunHandler([this, page] {
             if (page == 0) TabSheet1Show();
@@ -82,7 +83,10 @@ TComperatorForm::TComperatorForm(QWidget* parent) : QWidget(parent) {
 
 // The download task stops its work and waits for its thread; a completion still
 // queued for this window is dropped with it.
-TComperatorForm::~TComperatorForm() { downloads_.Cancel(); }
+TComperatorForm::~TComperatorForm() {
+    downloads_.Cancel();
+    slotDownloads_.Cancel();
+}
 
 void TComperatorForm::BuildPopupMenu() {
     PopupMenu2 = new QMenu(this);
@@ -194,10 +198,14 @@ void TComperatorForm::UpdateButClick() {
     StartTableDownloads();
 }
 
-void TComperatorForm::WaitForDownloads() { downloads_.Finish(); }
+void TComperatorForm::WaitForDownloads() {
+    downloads_.Finish();
+    slotDownloads_.Finish();
+}
 
 void TComperatorForm::FormClose() {
     downloads_.Cancel();
+    slotDownloads_.Cancel();
     ComparisonWindowOpen = 0;
 }
 

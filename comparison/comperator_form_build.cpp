@@ -552,3 +552,38 @@ void TComperatorForm::BuildFundsTab() {
 }
 
 }  // namespace kvt
+
+namespace kvt {
+
+void TComperatorForm::NameCommands() {
+    const std::pair<QObject*, const char*> named[] = {
+        {AddtoChartBut, "AddtoChartBut"},   {GraphDrawBut, "GraphDrawBut"},
+        {GraphClearBut, "GraphClearBut"},   {AddGSymbolBut, "AddGSymbolBut"},
+        {AddGNameBut, "AddGNameBut"},       {PrintGraphBut, "PrintGraphBut"},
+        {SaveGraphBut, "SaveGraphBut"},     {SaveToClipboardBut, "SaveToClipboardBut"},
+        {ToolsShowBut, "ToolsShowBut"},     {ToolsDelBut, "ToolsDelBut"},
+        {UpDownMikra, "UpDownMikra"},       {BondsTsoaCb, "BondsTsoaCb"},
+        {Add_All_But, "Add_All_But"},       {Remove_All_But, "Remove_All_But"},
+        {ListCalcBut, "ListCalcBut"},       {ListDelBut, "ListDelBut"},
+        {ExclExport, "ExclExport"},         {UpdateBut, "UpdateBut"},
+        {AddLSymbolBut, "AddLSymbolBut"},   {AddLNameBut, "AddLNameBut"},
+        {TsoaMirkaCb, "TsoaMirkaCb"},       {EndLastMonthCb, "EndLastMonthCb"},
+        {FundsShowBut, "FundsShowBut"},     {AddFundBut, "AddFundBut"},
+        {SpecFundClearBut, "SpecFundClearBut"}, {SpecFundShowBut, "SpecFundShowBut"},
+        {ExclBut, "ExclBut"},               {BitBtn3, "BitBtn3"},
+        {AdvancedSearchCB, "AdvancedSearchCB"}, {MikraCB, "MikraCB"},
+        {Pu_Chart, "Pu_Chart"},             {Pu_AddWList, "Pu_AddWList"},
+        {Pu_DelItem, "Pu_DelItem"},         {Pu_CompList, "Pu_CompList"},
+        {Pu_CompChart, "Pu_CompChart"},     {Exl_Export, "Exl_Export"},
+    };
+    for (const auto& [object, name] : named)
+        if (object) object->setObjectName(QString::fromUtf8(name));
+    for (int n = 1; n <= kComparisonSlots; ++n)
+        if (QCheckBox* box = ChartCB[static_cast<std::size_t>(n)]) box->setObjectName(QStringLiteral("ChartCB%1").arg(n));
+    for (std::size_t i = 0; i < GGroupButtons.size(); ++i)
+        if (GGroupButtons[i]) GGroupButtons[i]->setObjectName(QStringLiteral("GGroupButton%1").arg(i + 1));
+    for (std::size_t i = 0; i < LGroupButtons.size(); ++i)
+        if (LGroupButtons[i]) LGroupButtons[i]->setObjectName(QStringLiteral("LGroupButton%1").arg(i + 1));
+}
+
+}  // namespace kvt
