@@ -121,6 +121,20 @@ TEST_P(WalkChartWindow, EveryCommandOfADailyChart) {
     QPointer<TGraphForm> chart(opened0);
     TGraphForm& c = *chart;
     const TDateTime now = CurrentDateTime.load();
+    const auto shot = [this](QWidget& window, const std::string& what) {
+        SaveWindowShot(window, (what + "-" + Language() + ".png").c_str());
+    };
+    shot(*form, "chart-window");
+    c.TheGraphPopUp->adjustSize();
+    shot(*c.TheGraphPopUp, "chart-popup");
+    for (QMenu* sub : {c.Pu_Special, c.Pu_More, c.Pu_FInance, c.Pu_Erases}) {
+        sub->adjustSize();
+        shot(*sub, "chart-popup-" + sub->objectName().toStdString());
+    }
+    c.LinesPopUp->adjustSize();
+    shot(*c.LinesPopUp, "chart-line-popup");
+    c.SignalsMenu->adjustSize();
+    shot(*c.SignalsMenu, "chart-signals-menu");
     const auto yes = [this] { script.answerButton(MsgButton::Yes); };
     const auto near = [](double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; };
     const auto line = [&] { SelectLine(c); };
@@ -260,7 +274,10 @@ TEST_P(WalkChartWindow, EveryCommandOfADailyChart) {
         {"Pu_PercLine", disarm, armed(40, &TControlForm::TB_Percent)},
         {"Pu_FibRol", disarm, [&] { EXPECT_TRUE(form->TB_FibBut->Down()); EXPECT_NE(FibRulerArmed, 0); }},
         // ---- special tools ----
-        {"PU_VelcartaTrend", {}, [&] { EXPECT_EQ(c.TrendIndexPanel->isHidden(), !Checked(c, "PU_VelcartaTrend")); }},
+        {"PU_VelcartaTrend", {}, [&] {
+             EXPECT_EQ(c.TrendIndexPanel->isHidden(), !Checked(c, "PU_VelcartaTrend"));
+             shot(c, "chart-trend-panel");
+         }},
         {"KvtIndexBut", {}, {}},
         {"VelcartaTrendHelpImage", {}, [&] {
              ASSERT_FALSE(opened.empty());
@@ -287,7 +304,10 @@ TEST_P(WalkChartWindow, EveryCommandOfADailyChart) {
         {"Pu_Arms", {}, {}},
         {"PU_Sell4", {}, {}},
         {"Sell4But", {}, {}},
-        {"PU_FibPanel", {}, [&] { EXPECT_EQ(c.FibonacciPanel->isHidden(), !Checked(c, "PU_FibPanel")); }},
+        {"PU_FibPanel", {}, [&] {
+             EXPECT_EQ(c.FibonacciPanel->isHidden(), !Checked(c, "PU_FibPanel"));
+             shot(c, "chart-fibonacci-panel");
+         }},
         {"FibCalcBut", {}, {}},
         {"FibPanelMoveRightBut", {}, {}},
         {"FibPanelMovelLeftBut", {}, {}},
@@ -318,7 +338,10 @@ TEST_P(WalkChartWindow, EveryCommandOfADailyChart) {
         {"popUpBut", {}, {}},
         {"SaveTzuraBut", {}, {}},
         // ---- risk/reward ----
-        {"RR_But", {}, [&] { EXPECT_FALSE(c.RiskRewardPanel->isHidden()); }},
+        {"RR_But", {}, [&] {
+             EXPECT_FALSE(c.RiskRewardPanel->isHidden());
+             shot(c, "chart-risk-reward");
+         }},
         {"RR_Long_But", {}, {}},
         {"RR_Short_But", {}, {}},
         {"RR_Stop_But", {}, {}},
@@ -328,7 +351,10 @@ TEST_P(WalkChartWindow, EveryCommandOfADailyChart) {
         {"RR_DrawLines", {}, {}},
         {"RR_Close_But", {}, [&] { EXPECT_TRUE(c.RiskRewardPanel->isHidden()); }},
         // ---- alerts ----
-        {"PU_AlertsBox", {}, [&] { EXPECT_FALSE(c.AlertsBox->isHidden()); }},
+        {"PU_AlertsBox", {}, [&] {
+             EXPECT_FALSE(c.AlertsBox->isHidden());
+             shot(c, "chart-alerts-box");
+         }},
         {"popUpAlerts", {}, {}},
         {"AlertsBox_Init", {}, {}},
         {"AlertsBox_But", {}, {}},
@@ -411,7 +437,10 @@ TEST_P(WalkChartWindow, EveryCommandOfADailyChart) {
         {"Pu_FundHoldings", {}, [&] { EXPECT_NE(Child<TPortfolioForm>(), nullptr) << "no portfolio window"; }},
         {"SuperKvtBut", {}, [&] { EXPECT_EQ(c.SuperKvtBut->Down(), ChartFromScanner != 0); }},
         // ---- intraday intervals (the demo share has intraday bars) ----
-        {"PU_5Min", {}, [&] { EXPECT_EQ(c.IntradayMinutes, 5); }},
+        {"PU_5Min", {}, [&] {
+             EXPECT_EQ(c.IntradayMinutes, 5);
+             shot(*form, "chart-intraday");
+         }},
         {"PU_Day", {}, [&] {
              EXPECT_TRUE(c.PU_Day->isEnabled());
              EXPECT_EQ(c.TimeFrameLabel, "1D");

@@ -91,11 +91,17 @@ TEST_P(WalkComparison, EveryCommandOfTheComparisonWindow) {
         slotCount = w.Slots.Count;
         rows = w.ReturnsRowCount;
     };
+    const auto shot = [this, &w](const std::string& what) {
+        SaveWindowShot(w, ("comparison-" + what + "-" + Language() + ".png").c_str());
+    };
     const auto clipboard = [] { EXPECT_FALSE(QApplication::clipboard()->image().isNull()); };
 
     std::vector<WalkCommand> table = {
         // ---- the relative chart ----
-        {"GraphDrawBut", {}, [&] { EXPECT_FALSE(w.GrImage->Picture.isNull()); }},
+        {"GraphDrawBut", {}, [&] {
+             EXPECT_FALSE(w.GrImage->Picture.isNull());
+             shot("relative-chart");
+         }},
         {"ChartCB1", [&] { w.ChartCB[1]->setChecked(true); }, [&] { EXPECT_EQ(w.Slots.Count, 5); }},
         {"BondsTsoaCb", {}, {}},
         {"UpDownMikra", {}, {}},
@@ -140,7 +146,10 @@ TEST_P(WalkComparison, EveryCommandOfTheComparisonWindow) {
              w.ListSelectComboClick();
          },
          [&] { EXPECT_GT(w.ReturnsRowCount, 1); }},
-        {"ListCalcBut", {}, [&] { EXPECT_FALSE(w.TsoaList->Cells(0, 1).empty()); }},
+        {"ListCalcBut", {}, [&] {
+             EXPECT_FALSE(w.TsoaList->Cells(0, 1).empty());
+             shot("returns");
+         }},
         {"TsoaMirkaCb", {}, {}},
         {"EndLastMonthCb", {}, {}},
         {"ExclExport", {}, [&] { EXPECT_TRUE(Asked("SaveFile")); }},
@@ -151,7 +160,10 @@ TEST_P(WalkComparison, EveryCommandOfTheComparisonWindow) {
         {"AddLNameBut", {}, {}},
         {"UpdateBut", {}, {}},
         // ---- the fund comparison ----
-        {"FundsShowBut", {}, [&] { EXPECT_NE(w.NumOfFundsLabel->text().toStdString(), "[0]"); }},
+        {"FundsShowBut", [&] { w.ShowPage(2); }, [&] {
+             EXPECT_NE(w.NumOfFundsLabel->text().toStdString(), "[0]");
+             shot("funds");
+         }},
         {"AdvancedSearchCB", {}, {}},
         {"MikraCB", {}, {}},
         {"SpecFundShowBut", {}, {}},

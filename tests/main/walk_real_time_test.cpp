@@ -68,6 +68,9 @@ TEST_P(WalkRealTime, EveryCommandOfTheRealTimeWindow) {
     QApplication::processEvents();
 
     int charts = 0;
+    const auto shot = [this, &w](const std::string& what) {
+        SaveWindowShot(w, ("real-time-" + what + "-" + Language() + ".png").c_str());
+    };
     const auto calculator = [&](std::vector<std::pair<QLineEdit*, const char*>> fields) {
         return [&, fields] {
             w.OpenInMode(kRealTimeCalculatorMode);
@@ -86,6 +89,7 @@ TEST_P(WalkRealTime, EveryCommandOfTheRealTimeWindow) {
          [&] {
              EXPECT_FALSE(w.QuoteRequestUrl.empty());
              EXPECT_FALSE(w.LastLabel->text().isEmpty()) << "no quote shown";
+             shot("quote");
          }},
         {"GraphDailyBut", [&] { charts = Charts(); }, [&] { EXPECT_EQ(Charts(), charts + 1) << "no daily chart"; }},
         {"GraphIndayBut", [&] {
@@ -97,6 +101,7 @@ TEST_P(WalkRealTime, EveryCommandOfTheRealTimeWindow) {
          [&] {
              EXPECT_EQ(w.RealTimeWindowMode, kRealTimeDailyNewsMode);
              EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet2);
+             shot("news");
          }},
         // ---- the calculator: levels from the current price 100, 10 units ----
         {"StopBut_Perc", calculator({{w.StopEdit_Perc, "5"}}), [&] { EXPECT_DOUBLE_EQ(Value(w.StopEdit_Rate), 95); }},
@@ -112,7 +117,10 @@ TEST_P(WalkRealTime, EveryCommandOfTheRealTimeWindow) {
         // The entry price is the base while the box is ticked.
         {"StopTakeOpenCB", calculator({}), [&] { EXPECT_TRUE(w.StopTakeOpenCB->isChecked()); }},
         {"HamaraCB", calculator({}), [&] { EXPECT_TRUE(w.HamaraCB->isChecked()); }},
-        {"Current_But", calculator({}), [&] { EXPECT_EQ(w.PLP_Edit->text().toStdString(), "11.11"); }},
+        {"Current_But", calculator({}), [&] {
+             EXPECT_EQ(w.PLP_Edit->text().toStdString(), "11.11");
+             shot("calculator");
+         }},
         {"TotalValue_But", calculator({{w.TotalValue_Edit, "2000"}}), [&] { EXPECT_NE(Value(w.Amount_Edit), 10); }},
         {"PortfolioPerc_But", calculator({{w.PortfolioPerc_Edit, ""}}),
          [&] { EXPECT_EQ(script.messages(), std::vector<std::string>{"יש להזין נתון בשדה סה\"כ שווי התיק"}); }},

@@ -40,6 +40,7 @@ TEST_P(WalkTechnicalTools, EveryCommandReachesTheActiveChart) {
     QPointer<TGraphForm> chart(dynamic_cast<TGraphForm*>(form->mdiArea()->subWindowList().back()->widget()));
     ASSERT_TRUE(chart);
     palette.show();
+    SaveWindowShot(palette, (std::string("technical-tools-") + Language() + ".png").c_str());
 
     // After every command the chart's switches are the palette's (the chart takes
     // the periods of the indicators that are on).
