@@ -40,6 +40,10 @@ class WalkChartWindow : public WalkFixture {
 protected:
     void SetUp() override {
         WalkFixture::SetUp();
+        // Shown, the main window takes the size it keeps in its settings; the walk
+        // works in the full size.
+        form->resize(1600, 1000);
+        QApplication::processEvents();
         palette = std::make_unique<TTechnicalToolsForm>(form.get());
         TechnicalToolsForm = palette.get();
         realTime = std::make_unique<TRealTimeForm>(form.get());
@@ -124,6 +128,10 @@ TEST_P(WalkChartWindow, EveryCommandOfADailyChart) {
     const auto shot = [this](QWidget& window, const std::string& what) {
         SaveWindowShot(window, (what + "-" + Language() + ".png").c_str());
     };
+    // A chart the size a user works with, so that its panels have room.
+    c.Frame()->setGeometry(QRect(QPoint(0, 0), form->mdiArea()->viewport()->size()));
+    QApplication::processEvents();
+    c.Resizing_Graph();
     shot(*form, "chart-window");
     c.TheGraphPopUp->adjustSize();
     shot(*c.TheGraphPopUp, "chart-popup");

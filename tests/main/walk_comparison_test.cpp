@@ -28,6 +28,10 @@ class WalkComparison : public WalkFixture {
 protected:
     void SetUp() override {
         WalkFixture::SetUp();
+        // Shown, the main window takes the size it keeps in its settings; the walk
+        // works in the full size.
+        form->resize(1600, 1000);
+        QApplication::processEvents();
         ComparisonWindowOpen = 0;
         StartDetachedOverride = [this](const std::vector<std::string>& argv, const std::string&) {
             if (argv.size() > 1) opened.push_back(argv.back());

@@ -25,6 +25,10 @@ class WalkRealTime : public WalkFixture {
 protected:
     void SetUp() override {
         WalkFixture::SetUp();
+        // Shown, the main window takes the size it keeps in its settings; the walk
+        // works in the full size.
+        form->resize(1600, 1000);
+        QApplication::processEvents();
         window = std::make_unique<TRealTimeForm>(form.get());
         RealTimeForm = window.get();
         TControlForm* control = form.get();

@@ -19,6 +19,13 @@ constexpr std::int32_t kShare = 1334;
 
 class WalkTechnicalTools : public WalkFixture {
 protected:
+    void SetUp() override {
+        WalkFixture::SetUp();
+        // Shown, the main window takes the size it keeps in its settings; the walk
+        // works in the full size.
+        form->resize(1600, 1000);
+        QApplication::processEvents();
+    }
     void TearDown() override {
         form->mdiArea()->closeAllSubWindows();
         QApplication::processEvents();
