@@ -38,6 +38,8 @@ void OnClick(QPushButton* b, QObject* owner, Fn fn) {
 QPushButton* Button(QWidget* parent, const char* caption, const char* hint = nullptr) {
     auto* b = new QPushButton(Q(caption), parent);
     if (hint) b->setToolTip(Q(hint));
+    // A crowded row squeezes the combo boxes, never a button's caption.
+    b->setMinimumWidth(b->sizeHint().width());
     return b;
 }
 
@@ -162,12 +164,17 @@ void TComperatorForm::BuildChartTab() {
     ToolsShowBut = Button(TabSheet1, "סימונים");
     ToolsDelBut = Button(TabSheet1, "מחיקת סימונים");
     UpDownMikra = Button(TabSheet1, "UP");
-    for (QWidget* w : std::initializer_list<QWidget*>{GSymbolComboBox, AddGSymbolBut, GNameComboBox, AddGNameBut,
-                                                       PrintGraphBut, SaveGraphBut, SaveToClipboardBut,
-                                                       ToolsCharCombo, ToolsShowBut, ToolsDelBut, UpDownMikra})
+    // The security boxes on one row, the picture and marking commands on the next.
+    for (QWidget* w : std::initializer_list<QWidget*>{GSymbolComboBox, AddGSymbolBut, GNameComboBox, AddGNameBut})
         row2->addWidget(w);
     row2->addStretch();
     right->addLayout(row2);
+    auto* row3 = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{PrintGraphBut, SaveGraphBut, SaveToClipboardBut, ToolsCharCombo,
+                                                       ToolsShowBut, ToolsDelBut, UpDownMikra})
+        row3->addWidget(w);
+    row3->addStretch();
+    right->addLayout(row3);
 
     GrImage = new ChartImageView(TabSheet1);
     GrImage->setMinimumSize(300, 200);
