@@ -270,8 +270,14 @@ void TComperatorForm::RefreshSlotControls() {
     for (int n = 1; n <= kComparisonSlots; ++n) {
         const auto s = static_cast<std::size_t>(n);
         const bool used = Slots.Used(n);
+        const QString name = used ? Q(Slots.Slots[s].Name.str()) : QString();
+        // A slot that now holds another security drops the figures of the former one.
+        if (ChartCB[s]->toolTip() != name) {
+            ChangeLabel[s]->clear();
+            PriceLabel[s]->clear();
+        }
         ChartCB[s]->setText(used ? Q(SlotCaption(Slots.Slots[s])) : QString());
-        ChartCB[s]->setToolTip(used ? Q(Slots.Slots[s].Name.str()) : QString());
+        ChartCB[s]->setToolTip(name);
         ChartCB[s]->setVisible(used);
         ChangeLabel[s]->setVisible(used);
         PriceLabel[s]->setVisible(used);

@@ -81,6 +81,7 @@ TEST_P(WalkComparison, EveryCommandOfTheComparisonWindow) {
 
     int charts = 0;
     int slotCount = 0;
+    QString formerFigures;
     int rows = 0;
     const auto picker = [&](std::uint8_t tab) {
         return [&, tab] {
@@ -125,7 +126,15 @@ TEST_P(WalkComparison, EveryCommandOfTheComparisonWindow) {
              for (int n = 1; n <= kComparisonSlots; ++n) EXPECT_NE(w.Slots.Number(n), first) << n;
          }},
         {"GraphClearBut", {}, [&] { EXPECT_EQ(w.Slots.Count, 0); }},
-        {"AddGSymbolBut", [&] { w.GSymbolComboBox->setEditText("TEVA"); }, {}},
+        {"AddGSymbolBut", [&] {
+             formerFigures = w.ChangeLabel[1]->text();
+             w.GSymbolComboBox->setEditText("TEVA");
+         },
+         [&] {
+             ASSERT_EQ(w.Slots.Count, 1);
+             // The slot shows no figures of the security it held before.
+             EXPECT_TRUE(w.ChangeLabel[1]->text().isEmpty() || w.ChangeLabel[1]->text() != formerFigures);
+         }},
         {"AddGNameBut", {}, {}},
         // ---- the chart picker's groups ----
         {"GGroupButton2", {}, picker(1)},
@@ -146,6 +155,7 @@ TEST_P(WalkComparison, EveryCommandOfTheComparisonWindow) {
         {"LGroupButton7", {}, {}},
         {"LGroupButton1", {}, picker(2)},
         {"Add_All_But", [&] {
+             w.ShowPage(1);
              w.ListSelectCombo->setCurrentIndex(10);
              w.ListSelectComboClick();
          },
