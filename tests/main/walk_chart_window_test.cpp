@@ -28,7 +28,7 @@
 #include "portfolio/portfolio_form.h"
 #include "portfolio/real_time_form.h"
 #include "scanner/super_kvt_form.h"
-#include "tests/main/walk_fixture.h"
+#include "tests/main/walk_windows.h"
 
 namespace kvt::test {
 namespace {
@@ -36,32 +36,23 @@ namespace {
 // A Tel Aviv share of the demo folder with a year of days.
 constexpr std::int32_t kShare = 1334;
 
-class WalkChartWindow : public WalkFixture {
+class WalkChartWindow : public WindowWalk {
 protected:
     void SetUp() override {
-        WalkFixture::SetUp();
-        // Shown, the main window takes the size it keeps in its settings; the walk
-        // works in the full size.
-        form->resize(1600, 1000);
-        QApplication::processEvents();
+        WindowWalk::SetUp();
         palette = std::make_unique<TTechnicalToolsForm>(form.get());
         TechnicalToolsForm = palette.get();
         realTime = std::make_unique<TRealTimeForm>(form.get());
         RealTimeForm = realTime.get();
-        StartDetachedOverride = [this](const std::vector<std::string>& argv, const std::string&) {
-            if (argv.size() > 1) opened.push_back(argv.back());
-            return true;
-        };
     }
     void TearDown() override {
-        StartDetachedOverride = nullptr;
         form->mdiArea()->closeAllSubWindows();
         QApplication::processEvents();
         TechnicalToolsForm = nullptr;
         palette.reset();
         RealTimeForm = nullptr;
         realTime.reset();
-        WalkFixture::TearDown();
+        WindowWalk::TearDown();
     }
 
     // Opens the chart of a security (after its download) and returns it.
@@ -116,7 +107,6 @@ protected:
 
     std::unique_ptr<TTechnicalToolsForm> palette;
     std::unique_ptr<TRealTimeForm> realTime;
-    std::vector<std::string> opened;
 };
 
 TEST_P(WalkChartWindow, EveryCommandOfADailyChart) {

@@ -18,32 +18,21 @@
 #include "database/platform_ini.h"
 #include "platform/sys/launch.h"
 #include "platform/ui/string_grid.h"
-#include "tests/main/walk_fixture.h"
+#include "tests/main/walk_windows.h"
 #include "workspace/main_window_state.h"
 
 namespace kvt::test {
 namespace {
 
-class WalkComparison : public WalkFixture {
+class WalkComparison : public WindowWalk {
 protected:
     void SetUp() override {
-        WalkFixture::SetUp();
-        // Shown, the main window takes the size it keeps in its settings; the walk
-        // works in the full size.
-        form->resize(1600, 1000);
-        QApplication::processEvents();
+        WindowWalk::SetUp();
         ComparisonWindowOpen = 0;
-        StartDetachedOverride = [this](const std::vector<std::string>& argv, const std::string&) {
-            if (argv.size() > 1) opened.push_back(argv.back());
-            return true;
-        };
     }
     void TearDown() override {
-        StartDetachedOverride = nullptr;
-        form->mdiArea()->closeAllSubWindows();
-        QApplication::processEvents();
+        WindowWalk::TearDown();
         ComparisonWindowOpen = 0;
-        WalkFixture::TearDown();
     }
     TComperatorForm* Window() const {
         for (QMdiSubWindow* child : form->mdiArea()->subWindowList())
@@ -61,8 +50,6 @@ protected:
             if (c.kind == kind) return true;
         return false;
     }
-
-    std::vector<std::string> opened;
 };
 
 TEST_P(WalkComparison, EveryCommandOfTheComparisonWindow) {

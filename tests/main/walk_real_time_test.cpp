@@ -13,7 +13,7 @@
 #include "database/master_table.h"
 #include "database/text_utils.h"
 #include "portfolio/real_time_form.h"
-#include "tests/main/walk_fixture.h"
+#include "tests/main/walk_windows.h"
 
 namespace kvt::test {
 namespace {
@@ -21,14 +21,10 @@ namespace {
 // A Tel Aviv share (group 2) of the demo folder: it has quotes, news and intraday bars.
 constexpr std::int32_t kShare = 1081124;
 
-class WalkRealTime : public WalkFixture {
+class WalkRealTime : public WindowWalk {
 protected:
     void SetUp() override {
-        WalkFixture::SetUp();
-        // Shown, the main window takes the size it keeps in its settings; the walk
-        // works in the full size.
-        form->resize(1600, 1000);
-        QApplication::processEvents();
+        WindowWalk::SetUp();
         window = std::make_unique<TRealTimeForm>(form.get());
         RealTimeForm = window.get();
         TControlForm* control = form.get();
@@ -43,7 +39,7 @@ protected:
         RealTimeHooks = RealTimeFormHooks{};
         RealTimeForm = nullptr;
         window.reset();
-        WalkFixture::TearDown();
+        WindowWalk::TearDown();
     }
     // The charts of the share, after their downloads.
     int Charts() {

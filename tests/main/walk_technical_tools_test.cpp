@@ -10,28 +10,19 @@
 #include "chart/graph_form.h"
 #include "chart/tech_tools_params.h"
 #include "chart/technical_tools_form.h"
-#include "tests/main/walk_fixture.h"
+#include "tests/main/walk_windows.h"
 
 namespace kvt::test {
 namespace {
 
 constexpr std::int32_t kShare = 1334;
 
-class WalkTechnicalTools : public WalkFixture {
+class WalkTechnicalTools : public WindowWalk {
 protected:
-    void SetUp() override {
-        WalkFixture::SetUp();
-        // Shown, the main window takes the size it keeps in its settings; the walk
-        // works in the full size.
-        form->resize(1600, 1000);
-        QApplication::processEvents();
-    }
     void TearDown() override {
-        form->mdiArea()->closeAllSubWindows();
-        QApplication::processEvents();
         TechnicalToolsForm = nullptr;
         TechToolsParams = TechToolsBlock{};
-        WalkFixture::TearDown();
+        WindowWalk::TearDown();
     }
 };
 
