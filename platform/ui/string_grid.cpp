@@ -539,11 +539,17 @@ void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
         if (hidden == HiddenColumns::Keep && widths_[static_cast<std::size_t>(c)] == 0) continue;
         // Only the longer texts of a column (within a quarter of its longest) and cells
         // with a picture or a tick box can be its widest, so thousands of rows cost little.
+        // Lengths in characters: a Hebrew title takes two bytes a letter and must not
+        // outweigh the figures below it.
+        const auto length = [](const std::string& text) {
+            return static_cast<std::size_t>(
+                std::count_if(text.begin(), text.end(), [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; }));
+        };
         std::size_t longest = 0;
-        for (int r = 0; r < RowCount(); ++r) longest = std::max(longest, Cells(c, r).size());
+        for (int r = 0; r < RowCount(); ++r) longest = std::max(longest, length(Cells(c, r)));
         int widest = 0;
         for (int r = 0; r < RowCount(); ++r)
-            if (Cells(c, r).size() * 4 >= longest * 3 || CellCheck(c, r) || !CellPicture(c, r).isNull())
+            if (length(Cells(c, r)) * 4 >= longest * 3 || CellCheck(c, r) || !CellPicture(c, r).isNull())
                 widest = std::max(widest, CellContentWidth(c, r));
         widths_[static_cast<std::size_t>(c)] = std::max(0, widest + margin);
     }
