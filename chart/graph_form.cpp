@@ -337,12 +337,6 @@ void TGraphForm::ArrangeControls() {
     for (QWidget* panel : {Panel_StopDate, Panel_Tools, Panel_Buttons}) {
         if (!panel->isVisibleTo(BottomStrip)) continue;
         const int pw = panel->sizeHint().width();
-        // A panel that would run past the window's edge is left out whole rather
-        // than shown cut.
-        if (x + pw > w) {
-            panel->setVisible(false);
-            continue;
-        }
         panel->setGeometry(x, kRowHeight, pw, kRowHeight);
         x += pw + 4;
     }
