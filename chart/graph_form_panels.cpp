@@ -116,7 +116,7 @@ void TGraphForm::BuildSidePanels() {
     FiboGrid->verticalHeader()->hide();
     FiboGrid->verticalHeader()->setDefaultSectionSize(17);
     FiboGrid->setColumnWidth(0, 86);
-    FiboGrid->setColumnWidth(1, 126);  // the longest caption whole
+    FiboGrid->setColumnWidth(1, 90);
     FiboGrid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                               QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     for (int row = 0; row < kFibRows; ++row)
@@ -146,7 +146,7 @@ void TGraphForm::BuildSidePanels() {
     fibButtons->addWidget(FibPanelMoveRightBut);
     fibButtons->addWidget(FibCloseBut);
     fibColumn->addLayout(fibButtons);
-    FibonacciPanel->setGeometry(40, 24, 232, kFibRows * 17 + 52);
+    FibonacciPanel->setGeometry(40, 24, 196, kFibRows * 17 + 52);
     FibonacciPanel->hide();
 
     // ---- risk/reward calculator ----
