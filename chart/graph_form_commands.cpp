@@ -295,7 +295,11 @@ void TGraphForm::PU_Teum_CodeClick() {
 }
 
 void TGraphForm::PU_YieldsClick() {
-    if (Security.Group != 5) return;
+    // Only a bond has a yields chart; the item's tick follows the chart's mode.
+    if (Security.Group != 5) {
+        PU_Yields->setChecked(RelativeMode == kYieldsMode);
+        return;
+    }
     const auto yields = YieldsRecord(Security);
     if (!yields) {
         // The chart is not rebuilt.

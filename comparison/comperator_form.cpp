@@ -65,6 +65,7 @@ TComperatorForm::TComperatorForm(QWidget* parent) : QWidget(parent) {
     BuildChartTab();
     BuildReturnsTab();
     BuildFundsTab();
+    NameCommands();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
         RunHandler([this, page] {
             if (page == 0) TabSheet1Show();
@@ -82,7 +83,10 @@ TComperatorForm::TComperatorForm(QWidget* parent) : QWidget(parent) {
 
 // The download task stops its work and waits for its thread; a completion still
 // queued for this window is dropped with it.
-TComperatorForm::~TComperatorForm() { downloads_.Cancel(); }
+TComperatorForm::~TComperatorForm() {
+    downloads_.Cancel();
+    slotDownloads_.Cancel();
+}
 
 void TComperatorForm::BuildPopupMenu() {
     PopupMenu2 = new QMenu(this);
@@ -194,10 +198,14 @@ void TComperatorForm::UpdateButClick() {
     StartTableDownloads();
 }
 
-void TComperatorForm::WaitForDownloads() { downloads_.Finish(); }
+void TComperatorForm::WaitForDownloads() {
+    downloads_.Finish();
+    slotDownloads_.Finish();
+}
 
 void TComperatorForm::FormClose() {
     downloads_.Cancel();
+    slotDownloads_.Cancel();
     ComparisonWindowOpen = 0;
 }
 
@@ -262,8 +270,14 @@ void TComperatorForm::RefreshSlotControls() {
     for (int n = 1; n <= kComparisonSlots; ++n) {
         const auto s = static_cast<std::size_t>(n);
         const bool used = Slots.Used(n);
+        const QString name = used ? Q(Slots.Slots[s].Name.str()) : QString();
+        // A slot that now holds another security drops the figures of the former one.
+        if (ChartCB[s]->toolTip() != name) {
+            ChangeLabel[s]->clear();
+            PriceLabel[s]->clear();
+        }
         ChartCB[s]->setText(used ? Q(SlotCaption(Slots.Slots[s])) : QString());
-        ChartCB[s]->setToolTip(used ? Q(Slots.Slots[s].Name.str()) : QString());
+        ChartCB[s]->setToolTip(name);
         ChartCB[s]->setVisible(used);
         ChangeLabel[s]->setVisible(used);
         PriceLabel[s]->setVisible(used);

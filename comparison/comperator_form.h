@@ -264,6 +264,9 @@ private:
     void BuildReturnsTab();
     void BuildFundsTab();
     void BuildPopupMenu();
+    // Every clickable control carries its member's name (scripts and the walk find
+    // the window's commands by it).
+    void NameCommands();
     RelativeChartRequest ChartRequest() const;
     void StampChartCaptions(int x, int fontSize, int slotCount);
     // The securities picked by a check list's item text.
@@ -271,6 +274,11 @@ private:
     void StartTableDownloads();
 
     BackgroundTask downloads_;
+    // The history downloads of slots added while working with a server.
+    BackgroundTask slotDownloads_;
+    // Starts them (false when none is due or they already run); their completion
+    // draws the chart again.
+    bool FetchPendingSlots();
 };
 
 }  // namespace kvt

@@ -38,6 +38,8 @@ void OnClick(QPushButton* b, QObject* owner, Fn fn) {
 QPushButton* Button(QWidget* parent, const char* caption, const char* hint = nullptr) {
     auto* b = new QPushButton(Q(caption), parent);
     if (hint) b->setToolTip(Q(hint));
+    // A crowded row squeezes the combo boxes, never a button's caption.
+    b->setMinimumWidth(b->sizeHint().width());
     return b;
 }
 
@@ -162,12 +164,17 @@ void TComperatorForm::BuildChartTab() {
     ToolsShowBut = Button(TabSheet1, "סימונים");
     ToolsDelBut = Button(TabSheet1, "מחיקת סימונים");
     UpDownMikra = Button(TabSheet1, "UP");
-    for (QWidget* w : std::initializer_list<QWidget*>{GSymbolComboBox, AddGSymbolBut, GNameComboBox, AddGNameBut,
-                                                       PrintGraphBut, SaveGraphBut, SaveToClipboardBut,
-                                                       ToolsCharCombo, ToolsShowBut, ToolsDelBut, UpDownMikra})
+    // The security boxes on one row, the picture and marking commands on the next.
+    for (QWidget* w : std::initializer_list<QWidget*>{GSymbolComboBox, AddGSymbolBut, GNameComboBox, AddGNameBut})
         row2->addWidget(w);
     row2->addStretch();
     right->addLayout(row2);
+    auto* row3 = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{PrintGraphBut, SaveGraphBut, SaveToClipboardBut, ToolsCharCombo,
+                                                       ToolsShowBut, ToolsDelBut, UpDownMikra})
+        row3->addWidget(w);
+    row3->addStretch();
+    right->addLayout(row3);
 
     GrImage = new ChartImageView(TabSheet1);
     GrImage->setMinimumSize(300, 200);
@@ -549,6 +556,41 @@ void TComperatorForm::BuildFundsTab() {
             [this] { RunHandler([this] { FundsNameSelectorDblClick(); }); });
     FundsNameSelector->installEventFilter(
         new LetterKeyFilter(FundsNameSelector, [this](const std::string& key) { FundsNameSelectorKeyPress(key); }));
+}
+
+}  // namespace kvt
+
+namespace kvt {
+
+void TComperatorForm::NameCommands() {
+    const std::pair<QObject*, const char*> named[] = {
+        {AddtoChartBut, "AddtoChartBut"},   {GraphDrawBut, "GraphDrawBut"},
+        {GraphClearBut, "GraphClearBut"},   {AddGSymbolBut, "AddGSymbolBut"},
+        {AddGNameBut, "AddGNameBut"},       {PrintGraphBut, "PrintGraphBut"},
+        {SaveGraphBut, "SaveGraphBut"},     {SaveToClipboardBut, "SaveToClipboardBut"},
+        {ToolsShowBut, "ToolsShowBut"},     {ToolsDelBut, "ToolsDelBut"},
+        {UpDownMikra, "UpDownMikra"},       {BondsTsoaCb, "BondsTsoaCb"},
+        {Add_All_But, "Add_All_But"},       {Remove_All_But, "Remove_All_But"},
+        {ListCalcBut, "ListCalcBut"},       {ListDelBut, "ListDelBut"},
+        {ExclExport, "ExclExport"},         {UpdateBut, "UpdateBut"},
+        {AddLSymbolBut, "AddLSymbolBut"},   {AddLNameBut, "AddLNameBut"},
+        {TsoaMirkaCb, "TsoaMirkaCb"},       {EndLastMonthCb, "EndLastMonthCb"},
+        {FundsShowBut, "FundsShowBut"},     {AddFundBut, "AddFundBut"},
+        {SpecFundClearBut, "SpecFundClearBut"}, {SpecFundShowBut, "SpecFundShowBut"},
+        {ExclBut, "ExclBut"},               {BitBtn3, "BitBtn3"},
+        {AdvancedSearchCB, "AdvancedSearchCB"}, {MikraCB, "MikraCB"},
+        {Pu_Chart, "Pu_Chart"},             {Pu_AddWList, "Pu_AddWList"},
+        {Pu_DelItem, "Pu_DelItem"},         {Pu_CompList, "Pu_CompList"},
+        {Pu_CompChart, "Pu_CompChart"},     {Exl_Export, "Exl_Export"},
+    };
+    for (const auto& [object, name] : named)
+        if (object) object->setObjectName(QString::fromUtf8(name));
+    for (int n = 1; n <= kComparisonSlots; ++n)
+        if (QCheckBox* box = ChartCB[static_cast<std::size_t>(n)]) box->setObjectName(QStringLiteral("ChartCB%1").arg(n));
+    for (std::size_t i = 0; i < GGroupButtons.size(); ++i)
+        if (GGroupButtons[i]) GGroupButtons[i]->setObjectName(QStringLiteral("GGroupButton%1").arg(i + 1));
+    for (std::size_t i = 0; i < LGroupButtons.size(); ++i)
+        if (LGroupButtons[i]) LGroupButtons[i]->setObjectName(QStringLiteral("LGroupButton%1").arg(i + 1));
 }
 
 }  // namespace kvt

@@ -66,12 +66,41 @@ RelativeChartRequest TComperatorForm::ChartRequest() const {
     QPalette p = ChartCB[5]->palette();
     const QColor c = p.color(QPalette::WindowText);
     r.Slot5Color = MakeTColor(c.red(), c.green(), c.blue());
-    // The data of a slot added while working with a server is fetched once, here.
-    r.Download = [](const SecurityRecord& security) { (void)DownloadSecurityData(security); };
+    // The data of a slot added while working with a server is fetched off the GUI
+    // thread (FetchPendingSlots); the drawing uses what the folder holds.
+    for (auto& slot : r.Slots) slot.DownloadPending = 0;
     return r;
 }
 
+bool TComperatorForm::FetchPendingSlots() {
+    if (Settings.UpdateServerMode == 0 || slotDownloads_.Busy()) return false;
+    std::vector<std::pair<int, SecurityRecord>> pending;
+    for (int n = 1; n <= kComparisonSlots; ++n) {
+        const auto s = static_cast<std::size_t>(n);
+        if (Slots.Pending[s] == 1 && Slots.Slots[s].Number != 0) pending.emplace_back(n, Slots.Slots[s]);
+    }
+    if (pending.empty()) return false;
+    slotDownloads_.Start(
+        this,
+        [pending](const std::atomic<bool>& cancel) {
+            for (const auto& [slot, security] : pending) {
+                if (cancel) return;
+                (void)DownloadSecurityData(security, CancelToken(&cancel));
+            }
+        },
+        [this, pending] {
+            // Once each: a slot whose download failed draws what the folder holds.
+            for (const auto& [slot, security] : pending) {
+                const auto s = static_cast<std::size_t>(slot);
+                if (Slots.Slots[s].Number == security.Number) Slots.Pending[s] = 0;
+            }
+            DrawRelativeChart();
+        });
+    return true;
+}
+
 void TComperatorForm::DrawRelativeChart() {
+    FetchPendingSlots();
     ChartReady = 0;
     IntradayShown = false;
     const RelativeChartResult result = kvt::DrawRelativeChart(GrImage->Picture, ChartRequest(), SeriesCache);

@@ -115,6 +115,8 @@ void TControlForm::ConnectChartWindows() {
         OpenChart(number, minutes, pointAndFigure);
     };
     h.OpenInBrowser = [this](const std::string& url) { OpenInBrowser(url); };
+    // A Point & Figure window of the chart's security at the top left, chart-sized.
+    h.OpenPointAndFigure = [this](QWidget*, const SecurityRecord& s) { OpenPFWindow(s, 1); };
     h.ShowFundHoldings = [this](std::int32_t number) { ShowFundHoldings(number); };
     h.ShowWaitingBox = [](const std::string& text) {
         if (!WaitingForm) return;

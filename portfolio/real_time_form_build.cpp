@@ -120,6 +120,7 @@ QWidget* TRealTimeForm::BuildTopPanel() {
     DateTimeLabel->setMinimumWidth(160);
     AllNewsBut = new QPushButton(Q("חדשות היום! ב-Brenvik"), panel);
     AllNewsBut->setObjectName("AllNewsBut");
+    AllNewsBut->setMinimumWidth(AllNewsBut->sizeHint().width());  // its caption whole
     connect(AllNewsBut, &QPushButton::clicked, this, Guarded([this] { AllNewsButClick(); }));
     grid->addWidget(NrNameCombo, 0, 0);
     grid->addWidget(NrNumEdit, 0, 1);

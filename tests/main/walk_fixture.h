@@ -32,8 +32,8 @@
 #include "main/startup.h"
 #include "platform/sys/http_client.h"
 #include "platform/ui/click_label.h"
-#include "platform/ui/transparent_button.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/transparent_button.h"
 #include "portfolio/down_thrd.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_shot.h"
@@ -120,7 +120,7 @@ inline std::vector<std::string> WindowCommandNames(const QWidget& window) {
     // no meta-object of their own, so they are told apart by their C++ type).
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         const std::string name = w->objectName().toStdString();
-        if (name.empty() || !OwnedByWindow(w, window)) continue;
+        if (name.empty() || name.starts_with("qt_") || !OwnedByWindow(w, window)) continue;
         if (const auto* b = dynamic_cast<const TTransparentButton*>(w); b && b->OnClick) names.insert(name);
         if (const auto* l = dynamic_cast<const ClickLabel*>(w); l && (l->OnClick || l->OnDblClick)) names.insert(name);
     }
@@ -144,7 +144,7 @@ inline bool FireCommand(QWidget& window, const std::string& name) {
     for (QWidget* w : window.findChildren<QWidget*>(objectName)) {
         if (!OwnedByWindow(w, window)) continue;
         if (auto* b = dynamic_cast<TTransparentButton*>(w); b && b->OnClick) {
-            b->OnClick();
+            b->Click();
             return true;
         }
         // A label that answers a double click only is fired by that.
