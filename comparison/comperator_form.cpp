@@ -194,8 +194,6 @@ void TComperatorForm::UpdateButClick() {
     StartTableDownloads();
 }
 
-void TComperatorForm::WaitForDownloads() { downloads_.Finish(); }
-
 void TComperatorForm::FormClose() {
     downloads_.Cancel();
     ComparisonWindowOpen = 0;
