@@ -220,8 +220,8 @@ public:
     QAction* PU_AlertsBox = nullptr;
     QAction* PU_AlertsWeb = nullptr;
 
-    // ---- Entry points of later parts of the window (graph_form_forward.cpp) ----
-    // The technical stock report does nothing yet.
+    // ---- Services of other parts that the window forwards (graph_form_forward.cpp) ----
+    // Opens the technical stock report of the chart's security in a new window.
     void Show_Stock_Report();
 
     void Apply_Scanner_Presets();

@@ -238,8 +238,6 @@ void TPFForm::SetDates(TDateTime fromDate, TDateTime untilDate) {
     DateGuard = was;
 }
 
-int TPFForm::PresetIndex() const { return DatesComboBox->currentIndex(); }
-
 void TPFForm::SetPreset(int index) {
     if (index < 0 || index >= static_cast<int>(kPFPresetDays.size())) return;
     const QSignalBlocker block(DatesComboBox);

@@ -65,14 +65,11 @@ public:
     // ---- State ----
     const SecurityRecord& Security() const { return security_; }
     const PriceSeries& Series() const { return *series_; }
-    PriceSeries& MutableSeries() { return *series_; }
     const PFColumnTable& Columns() const { return *columns_; }
     const PFCellTable& Cells() const { return cells_; }
-    PFCellTable& MutableCells() { return cells_; }
     TDateTime FromDate() const { return fromDate_; }
     TDateTime UntilDate() const { return untilDate_; }
     void SetDates(TDateTime fromDate, TDateTime untilDate);
-    int PresetIndex() const;
 
     std::uint8_t BoxType = kPFBoxByPrice;
     double BoxPercent = 0;

@@ -34,9 +34,6 @@ class TTechnicalToolsForm : public QWidget {
 public:
     explicit TTechnicalToolsForm(QWidget* parent = nullptr);
 
-    // The palette has its contents from creation.
-    static constexpr bool IsBuilt() { return true; }
-
     // ---- What the main window's technical-analysis menu operates ----
     enum class Box {
         Ma1CB, Ma2CB, Ma3CB, Ema1CB, RsiCB, SRsiCb, StochaCB, StochaSlowCB,

@@ -198,11 +198,6 @@ void TComperatorForm::UpdateButClick() {
     StartTableDownloads();
 }
 
-void TComperatorForm::WaitForDownloads() {
-    downloads_.Finish();
-    slotDownloads_.Finish();
-}
-
 void TComperatorForm::FormClose() {
     downloads_.Cancel();
     slotDownloads_.Cancel();

@@ -69,8 +69,6 @@ public:
     void AddCurrentItemTo(std::uint8_t tab);
     void AddtoChartButClick();
     void SetMenuCaptions();
-    // Waits for the tables' download started at creation (tests, closing).
-    void WaitForDownloads();
 
     // ---- Relative chart (comperator_form_chart.cpp) ----
     void DrawRelativeChart();

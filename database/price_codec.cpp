@@ -78,6 +78,7 @@ void MakeFolderOf(const std::string& path) {
 
 double PriceScale(std::uint8_t group) { return group == 3 || group == 9 ? 100000.0 : 1000.0; }
 
+// The key table is constant data, ready before main(): nothing is left to fill.
 void FillPriceCodecTable() {}
 
 PriceRecord EncodePriceRecordWithKey(const PriceBar& bar, std::uint8_t group, int keyIndex) {

@@ -12,6 +12,7 @@ class TDistractBarAnimateProcess {
 public:
     explicit TDistractBarAnimateProcess(TDistractBar& bar) : bar_(bar) {}
     virtual ~TDistractBarAnimateProcess() = default;
+    // Back to the pattern's first step; a pattern that keeps no position has nothing to reset.
     virtual void Reset() {}
     // One step, painted once (inside BeginUpdate / EndUpdate).
     void Step();

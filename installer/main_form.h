@@ -52,7 +52,6 @@ public:
     void ZipMaster1Progress(const std::string& fileName);
 
     int CurrentPage() const;
-    bool Installing() const { return installing_; }
     std::string InstallPath() const;
 
     // ---- Parts ----

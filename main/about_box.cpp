@@ -105,6 +105,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     }
 }
 
+// The box is complete once built; its creation event has nothing more to do.
 void TAboutBox::FormCreate() {}
 
 void TAboutBox::RefreshContents() { Label2->setText(QString::fromStdString(MakerHomePage())); }

@@ -439,13 +439,6 @@ ChooserRuleStep StepOf(ChooserNodeKind kind) {
 
 }  // namespace
 
-bool NodeAccepts(std::string_view hebrewCaption, const ChooserEntry& entry) {
-    const ChooserRuleStep step = StepOf(ChooserKindOf(hebrewCaption));
-    for (const ChooserRule& rule : ChooserRules())
-        if (rule.Step == step && RuleAccepts(rule, hebrewCaption, entry)) return true;
-    return false;
-}
-
 ChooserList BuildChooserList(std::string_view caption, bool english, const MasterTables& tables) {
     const std::string hebrew = ChooserHebrewCaption(caption);
     ChooserList list;

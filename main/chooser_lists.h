@@ -70,8 +70,6 @@ struct ChooserList {
 // name is added once for every rule that accepts it for this node.
 ChooserList BuildChooserList(std::string_view caption, bool english, const MasterTables& tables);
 
-// Whether a rule of the table accepts the entry for the node (Hebrew caption).
-bool NodeAccepts(std::string_view hebrewCaption, const ChooserEntry& entry);
 
 // ---- Intraday nodes ----
 

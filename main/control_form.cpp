@@ -28,6 +28,7 @@
 #include "database/rt_download_times.h"
 #include "database/settings_record.h"
 #include "database/watch_list.h"
+#include "engine/canvas_primitives.h"
 #include "main/about_box.h"
 #include "platform/ui/click_label.h"
 #include "main/clip_row.h"
@@ -241,6 +242,7 @@ void TControlForm::FormCreate() {
     PendingPortfolioName.clear();
     FibRulerArmed = 0;
     FibRulerOrigin = 0;
+    ThickLineFlag = 0;
     LastRtDownloadTimes.with([](RtDownloadTimes& t) { t.fill(0); });
     // 24. The agent of the main window's HTTP client by UserAgentIndex (0 keeps the client's own).
     MainWindowHttp().Configure(Settings.HttpComponent, Settings.UserAgentIndex);

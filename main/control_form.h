@@ -136,8 +136,8 @@ public:
     void OpenDownloadedChart(const struct DownJob& Job, QWidget* PFWindow = nullptr);
     // ---- end of Downloads ----
 
-    // ---- Commands filled in by their own parts of the program ----
-    // (control_form_commands.cpp; each does nothing yet.)
+    // ---- Commands whose work lies in other parts of the program ----
+    // (control_form_commands.cpp and the files it names.)
     // Open-chart, open-URL and download hubs.
     void OpenChart(std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure);
     // The same for a Point & Figure window that loads the security itself.

@@ -1,6 +1,6 @@
-// The main window's commands whose behaviour belongs to other parts of the program.
-// Each keeps its place in the menus, toolbars and creation steps; the comment says
-// what it does once its part is built.
+// The main window's commands whose behaviour belongs to other parts of the program,
+// and the resets of their shared state at creation. Where a command's body lives in
+// a file of its own, a comment here names the file.
 #include <QAction>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -9,9 +9,11 @@
 #include "chart/technical_tools_form.h"
 #include "chart/tools_form.h"
 #include "database/color_themes.h"
+#include "engine/chart_flags.h"
 #include "database/dates.h"
 #include "database/globals.h"
 #include "database/master_table.h"
+#include "database/open_charts.h"
 #include "database/settings_record.h"
 #include "database/text_utils.h"
 #include "main/control_form.h"
@@ -418,13 +420,26 @@ void TControlForm::M_Tools_Gan_G10Click() {
 }
 
 // ---- Shared state of neighbouring parts that the creation resets ----
-// The download thread's busy flags, job letter, Point & Figure request and MainDownloadBusy.
-void TControlForm::ClearDownloadThreadState() {}
+// The download thread's job letter and the busy flags of chart transfers. A flag
+// whose job still runs stays set, so no second job starts beside it. The Point &
+// Figure request travels inside each job and needs no reset.
+void TControlForm::ClearDownloadThreadState() {
+    DownloadMode = 0;
+    if (DownThrd::RunningJob(DownFamily::Chart) == 0) {
+        ChartDownloadBusy = 0;
+        MainDownloadBusy = 0;
+    }
+}
 // The status texts of the data update.
 void TControlForm::ClearUpdateStatusTexts() { UpdateStatusText.set(std::string()); }
-// The chart engine's display flags and the thick-line flag of the drawing primitives.
-void TControlForm::ClearEngineDisplayFlags() {}
-// The count of the open-charts registry.
-void TControlForm::ClearOpenChartsList() {}
+// The chart engine's display flags.
+void TControlForm::ClearEngineDisplayFlags() {
+    ComparisonBuilding = 0;
+    ComparisonPainting = 0;
+    ScanResultsView = 0;
+    SiteStamp = 0;
+}
+// The open intraday charts registry.
+void TControlForm::ClearOpenChartsList() { EmptyOpenChartsList(); }
 
 }  // namespace kvt

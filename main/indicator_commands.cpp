@@ -93,7 +93,7 @@ void TControlForm::ApplicationMinimize() {
 
 void TControlForm::ApplicationRestore() {
     // The palette the user left shown comes back with the program.
-    if (TechPaletteShown == 1 && TechnicalToolsForm && TTechnicalToolsForm::IsBuilt()) TechnicalToolsForm->show();
+    if (TechPaletteShown == 1 && TechnicalToolsForm) TechnicalToolsForm->show();
 }
 
 }  // namespace kvt

@@ -47,7 +47,7 @@ StartupWindows CreateStartupWindows() {
     w.technical = std::make_unique<TTechnicalToolsForm>(w.control.get());
     TechnicalToolsForm = w.technical.get();
     w.technical->move(50, 400);
-    if (TTechnicalToolsForm::IsBuilt()) w.technical->show();
+    w.technical->show();
     return w;
 }
 

@@ -60,10 +60,6 @@ TickerFileRead ParseTickerFile(const std::string& path);
 // and DollarRate (all kept when the file is missing or bad).
 void ReadTickerFile();
 
-// The turnover file's first line as an integer, div 1000; nullopt when the file is
-// refused, the line is empty or it is no integer.
-std::optional<std::int64_t> ParseTickerVolume(const std::string& path);
-
 // The texts and font colours of a panel's labels.
 struct TickerLabelText {
     std::string Text;

@@ -64,7 +64,8 @@ public:
     // ---- Refresh and pages ----
     // The window refresh after each chain refresh of the ticker.
     void UpdateGridTimerTimer();
-    // Exists for the original's watchdog; it does nothing.
+    // The watchdog is enabled only around a chain refresh of the ticker; nothing
+    // relies on its firing, so it has no work to do.
     void WatchDogTimerTimer() {}
     void OptionsPageShow();
     void StrategiesPageShow();

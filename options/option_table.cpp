@@ -71,12 +71,6 @@ double ExpiryValue(const OptionEntry& entry, double level) {
     return ExpiryValue(entry.KindChar(), entry.Strike, level, CurrentMultiplier());
 }
 
-std::uint8_t MarketOfOptionName(std::string_view name) {
-    if (name.find("MAOF") != std::string_view::npos) return kIndexMarket;
-    if (name.find("DOL") != std::string_view::npos) return kDollarMarket;
-    return 0;
-}
-
 std::optional<OptionName> ParseOptionName(std::string_view name, std::uint8_t market) {
     const std::size_t series = market == kDollarMarket ? 4 : 5;
     std::string rest = name.size() > series ? std::string(name.substr(series)) : std::string();

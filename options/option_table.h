@@ -110,8 +110,6 @@ struct OptionName {
     std::int32_t Strike = 0;
     std::string Kind;
 };
-// The market an option name belongs to (its name holds "MAOF" or "DOL"); 0 for none.
-std::uint8_t MarketOfOptionName(std::string_view name);
 // The parts of a name of the market; nullopt for a future ("F" after the month) or a
 // strike that is not a whole number.
 std::optional<OptionName> ParseOptionName(std::string_view name, std::uint8_t market);

@@ -216,11 +216,6 @@ void HttpClient::setProxy(const std::string& host, int port) {
     settings_.proxyPort = port;
 }
 
-void HttpClient::setUserAgent(std::optional<std::string> agent) {
-    std::lock_guard lock(mutex_);
-    settings_.userAgent = std::move(agent);
-}
-
 void HttpClient::Cancel() { cancelGeneration_.fetch_add(1); }
 
 namespace {

@@ -126,7 +126,6 @@ public:
     void setSettings(HttpSettings settings);
     HttpSettings settings() const;
     void setProxy(const std::string& host, int port);
-    void setUserAgent(std::optional<std::string> agent);
 
     // Fetches the URL; the body goes to a new unique temp file in tempFolder (which
     // must exist). Blocks the calling thread until the transfer ends.

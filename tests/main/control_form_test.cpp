@@ -17,6 +17,11 @@
 #include <span>
 
 #include "database/color_themes.h"
+#include "database/open_charts.h"
+#include "engine/canvas_primitives.h"
+#include "engine/chart_flags.h"
+#include "portfolio/down_thrd.h"
+#include "update/server_download.h"
 #include "database/globals.h"
 #include "database/settings_record.h"
 #include "platform/ui/click_label.h"
@@ -288,6 +293,32 @@ TEST_F(ControlFormTest, EveryEnglishTextHasItsComponent) {
         SCOPED_TRACE(name);
         const QString n = QString::fromStdString(name);
         EXPECT_TRUE(form.findChild<QAction*>(n) || form.findChild<QWidget*>(n));
+    }
+}
+
+// What a previous window left in the state the windows share is cleared by the creation.
+TEST_F(ControlFormTest, CreationClearsTheSharedStateOfItsNeighbours) {
+    SecurityRecord intraday{};
+    intraday.Number = 99900001;
+    intraday.Group = 7;
+    RegisterOpenChart(intraday);
+    ASSERT_EQ(OpenChartsCopy().size(), 1u);
+    DownloadMode = 'R';
+    ChartDownloadBusy = 1;
+    MainDownloadBusy = 1;
+    ComparisonBuilding = 'c';
+    ComparisonPainting = 1;
+    ScanResultsView = 1;
+    SiteStamp = 1;
+    ThickLineFlag = 1;
+    {
+        TControlForm form;
+        EXPECT_TRUE(OpenChartsCopy().empty());
+        EXPECT_EQ(DownloadMode.load(), 0);
+        EXPECT_EQ(ChartDownloadBusy.load(), 0);
+        EXPECT_EQ(MainDownloadBusy.load(), 0);
+        for (const std::uint8_t flag : {ComparisonBuilding, ComparisonPainting, ScanResultsView, SiteStamp, ThickLineFlag})
+            EXPECT_EQ(flag, 0);
     }
 }
 
