@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include "database/watch_list.h"
 #include "platform/sys/cp1255.h"
@@ -152,8 +153,19 @@ TEST_P(WalkScanner, EveryCommandDoesItsWork) {
              EXPECT_EQ(s.SrikaBut2->text(), QString::fromStdString("סריקה"));
              EXPECT_FALSE(s.ResultsList->isHidden());
          }});
+    // Every page's button scans the whole panel, so each finds the same rows; the
+    // button's caption comes back after the wait.
+    auto found = std::make_shared<int>(0);
+    table.back().check = [&s, check = table.back().check, found] {
+        check();
+        *found = Number(s.CounterLabel);
+    };
     for (const char* b : {"SrikaBut1", "SrikaBut3", "SrikaBut4", "SrikaBut6", "SrikaBut7", "BondsBut", "FundsBut"})
-        add(Scan(b));
+        add({b, [&s] { s.CounterLabel->clear(); },
+             [&s, b, found] {
+                 EXPECT_EQ(Number(s.CounterLabel), *found);
+                 EXPECT_EQ(s.findChild<QPushButton*>(b)->text(), QString::fromStdString("סריקה"));
+             }});
     // Candle criteria without a chart length are refused with their message.
     add({"JcsBut", [&s] { s.CheckBox("JcsBol_GreenCandle_CB")->setChecked(true); },
          [&s, this] {
@@ -224,8 +236,9 @@ TEST_P(WalkScanner, EveryCommandDoesItsWork) {
     add({"SizeMinusBut", nullptr, [&s, fontSize] { EXPECT_EQ(s.ResultsList->font().pointSize(), *fontSize); }});
     add({"AreasBut", nullptr, [&s] {
              EXPECT_EQ(ScanGridMode, 3);
-             EXPECT_NE(s.CounterLabel->text(), QString::fromStdString("המתן"));
-             EXPECT_GE(Number(s.CounterLabel), 0);
+             EXPECT_GT(Number(s.CounterLabel), 0);
+             EXPECT_EQ(Number(s.CounterLabel), s.AreasCount());
+             EXPECT_EQ(s.ResultsList->RowCount(), s.AreasCount() + 1);
          }});
 
     // ---- The events download and the date's status ----
@@ -300,6 +313,7 @@ TEST_P(WalkScanner, EveryCommandDoesItsWork) {
     // The criteria pages' tab bar scrolls with Qt's own arrows.
     ExpectTableCoversWindow(s, table, {"ScrollLeftButton", "ScrollRightButton"});
     Walk(s, table);
+    SaveWindowShot(*s.parentWidget(), English() ? "scanner-intraday-english.png" : "scanner-intraday-hebrew.png");
 
     // ---- The quick filters: a user's choice scans again ----
     s.PageControl->setCurrentWidget(s.TabSheetRegularScanner);
@@ -318,6 +332,7 @@ TEST_P(WalkScanner, EveryCommandDoesItsWork) {
         EXPECT_GT(Number(s.CounterLabel), 0);
         script.calls.clear();
     }
+    SaveWindowShot(*s.parentWidget(), English() ? "scanner-english.png" : "scanner-hebrew.png");
 
     // ---- The intraday number edits: a click empties each ----
     s.PageControl->setCurrentWidget(s.TabSheetIndayScanner);
