@@ -99,6 +99,8 @@ protected:
         return path.ok() ? path.value() : std::string();
     }
 
+    const auto& formerDownload() const { return formerHooks_.DownloadServerFile; }
+
     TSuperKvtForm* scanner = nullptr;
     std::vector<std::string> fetched;
     std::vector<std::int32_t> charts;
@@ -346,6 +348,20 @@ TEST_P(WalkScanner, EveryCommandDoesItsWork) {
         QApplication::sendEvent(edit, &press);
         EXPECT_TRUE(edit->text().isEmpty());
     }
+}
+
+// The events download through the main window's routine, from the demo server: the
+// day's archive arrives and the label says so. (The routine runs behind the waiting
+// box on the GUI thread, so this one stands outside the walk's transfer watch.)
+TEST_P(WalkScanner, EventsDownloadFromTheServer) {
+    TSuperKvtForm& s = *scanner;
+    ScannerHooks.DownloadServerFile = formerDownload();
+    ASSERT_TRUE(ScannerHooks.DownloadServerFile);
+    s.DatePicker->setDate(ToQDate(fixtures::DemoLastDay()));
+    ASSERT_TRUE(FireCommand(s, "DownloadBut"));
+    EXPECT_EQ(s.Label2->text(), QString::fromStdString(":עדכון בוצע"));
+    EXPECT_EQ(s.DownloadBut->text(), QString::fromStdString("עדכון מאגר אירועים"));
+    EXPECT_TRUE(script.messages().empty()) << testing::PrintToString(script.messages());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WalkScanner, testing::Values('H', 'E'), LanguageName);
