@@ -71,9 +71,6 @@ protected:
         else
             EXPECT_GE(Number(scanner->CounterLabel), 0);
     }
-    WalkCommand Scan(const std::string& name, std::function<void()> before = {}) {
-        return {name, before, [this] { ExpectScanShown(); }};
-    }
     void Tick(const char* list, const QString& text) {
         QListWidget* l = scanner->CheckList(list);
         for (int i = 0; i < l->count(); ++i)
@@ -125,8 +122,8 @@ TEST_P(WalkScanner, EveryCommandDoesItsWork) {
         const char* name;
         std::uint8_t mode;
     };
-    for (const Sector& sector : {Sector{"SectorsBonds", 5}, Sector{"SectorsFunds", 6}, Sector{"SectorsUs", 9},
-                                 Sector{"SectorsIsr", 2}}) {
+    for (const Sector& sector : {Sector{"SectorsBonds", 5}, Sector{"SectorsIsr", 2}, Sector{"SectorsUs", 9},
+                                 Sector{"SectorsFunds", 6}}) {
         add({sector.name, nullptr, [&s, sector] {
                  for (const char* b : {"SectorsIsr", "SectorsBonds", "SectorsUs", "SectorsFunds"})
                      EXPECT_EQ(s.SectorButton(b)->Down(), std::string(b) == sector.name) << b;
@@ -135,12 +132,17 @@ TEST_P(WalkScanner, EveryCommandDoesItsWork) {
                  EXPECT_GT(s.CheckList("SectorsListBox")->count(), 0);
              }});
     }
-    // The sector scan over every Israeli sector, for buy and sell signals.
-    add(Scan("SrikaBut8", [&s, this] {
-        TickAll("SectorsListBox");
-        s.CheckBox("BuySignal_CB")->setChecked(true);
-        s.CheckBox("SellSignal_CB")->setChecked(true);
-    }));
+    // The sector scan over every fund sector, for buy and sell signals, finds rows.
+    add({"SrikaBut8",
+         [&s, this] {
+             TickAll("SectorsListBox");
+             s.CheckBox("BuySignal_CB")->setChecked(true);
+             s.CheckBox("SellSignal_CB")->setChecked(true);
+         },
+         [&s, this] {
+             EXPECT_GT(Number(s.CounterLabel), 0) << testing::PrintToString(script.messages());
+             EXPECT_EQ(ScanSectorMode, 6);
+         }});
 
     // ---- The scans over the Tel Aviv shares ----
     add({"SrikaBut2",
