@@ -2,6 +2,7 @@
 // are in super_kvt_form_scan.cpp, the grid commands in super_kvt_form_grid.cpp.
 #include "scanner/super_kvt_form.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,6 +23,7 @@
 #include "database/watch_list.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
+#include "platform/ui/click_label.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qt_color.h"
@@ -218,17 +220,18 @@ void TSuperKvtForm::BuildWindow() {
 
     NiyarPopUp = new QMenu(this);
     NiyarPopUp->setLayoutDirection(Qt::RightToLeft);
-    const auto item = [this](const char* caption, void (TSuperKvtForm::*fn)()) {
-        NiyarPopUp->addAction(Q(caption), this, [this, fn] { RunHandler([&] { (this->*fn)(); }); });
+    const auto item = [this](const char* name, const char* caption, void (TSuperKvtForm::*fn)()) {
+        QAction* a = NiyarPopUp->addAction(Q(caption), this, [this, fn] { RunHandler([&] { (this->*fn)(); }); });
+        a->setObjectName(name);
     };
-    item("פתיחת גרף", &TSuperKvtForm::PopUpDrawChartClick);
-    item("הוספה לרשימת מעקב", &TSuperKvtForm::PopUpSaveToListClick);
-    item("הוספה למערכת התראות", &TSuperKvtForm::PopUpSaveToAlertsClick);
-    item("ייצוא הטבלה לקובץ", &TSuperKvtForm::ExportPuClick);
-    item("ייצוא הטבלה לקובץ - - סדר הפוך", &TSuperKvtForm::ExportPu1Click);
-    item("הדפסת הרשימה", &TSuperKvtForm::PrintPUClick);
-    item("הוספת כל המניות לרשימת מעקב", &TSuperKvtForm::PopUpSaveTotalToListClick);
-    item("הוספת הניירות המסומנים לרשימת מעקב", &TSuperKvtForm::PopUpSaveSelectedToListClick);
+    item("PopUpDrawChart", "פתיחת גרף", &TSuperKvtForm::PopUpDrawChartClick);
+    item("PopUpSaveToList", "הוספה לרשימת מעקב", &TSuperKvtForm::PopUpSaveToListClick);
+    item("PopUpSaveToAlerts", "הוספה למערכת התראות", &TSuperKvtForm::PopUpSaveToAlertsClick);
+    item("ExportPu", "ייצוא הטבלה לקובץ", &TSuperKvtForm::ExportPuClick);
+    item("ExportPu1", "ייצוא הטבלה לקובץ - - סדר הפוך", &TSuperKvtForm::ExportPu1Click);
+    item("PrintPU", "הדפסת הרשימה", &TSuperKvtForm::PrintPUClick);
+    item("PopUpSaveTotalToList", "הוספת כל המניות לרשימת מעקב", &TSuperKvtForm::PopUpSaveTotalToListClick);
+    item("PopUpSaveSelectedToList", "הוספת הניירות המסומנים לרשימת מעקב", &TSuperKvtForm::PopUpSaveSelectedToListClick);
 
     PageControl->addTab(TabSheetRegularScanner, Q("סורק יומי/שבועי/חודשי"));
     TabSheetIndayScanner = BuildIntradayPage();
@@ -491,8 +494,10 @@ QWidget* TSuperKvtForm::BuildBottomBar() {
     DownloadBut->setObjectName("DownloadBut");
     DownloadBut->setToolTip(Q("המאגר מתעדכן אחת לשעה"));
     QObject::connect(DownloadBut, &QPushButton::clicked, this, [this] { RunHandler([&] { DownloadButClick(); }); });
-    Label2 = new QLabel(Q(":עדכון אחרון"), bar);
-    Label2->setObjectName("Label2");
+    auto* label2 = new ClickLabel(Q(":עדכון אחרון"), bar);
+    label2->setObjectName("Label2");
+    label2->OnDblClick = [this] { RunHandler([&] { Label2DblClick(); }); };
+    Label2 = label2;
     LastUpdateLabel = new QLabel(bar);
     LastUpdateLabel->setObjectName("LastUpdateLabel");
     CounterLabel = new QLabel(bar);
