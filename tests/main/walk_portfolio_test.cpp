@@ -27,6 +27,8 @@
 #include "portfolio/portfolio_tr.h"
 #include "portfolio/real_time_form.h"
 #include "tools/fixtures/demo_lists.h"
+#include "tools/fixtures/demo_server_files.h"
+#include "update/update_state.h"
 #include "workspace/main_window_state.h"
 
 namespace kvt::test {
@@ -41,6 +43,7 @@ protected:
             return true;
         };
         formerUser_ = SiteUserName.get();
+        formerFieldCode_ = FieldCode.get();
         formerPassword_ = SitePassword.get();
         SiteUserName.set("walker");
         SitePassword.set("secret");
@@ -48,6 +51,7 @@ protected:
     void TearDown() override {
         EXPECT_TRUE(PortfolioTr::WaitIdle(30000));
         SiteUserName.set(formerUser_);
+        FieldCode.set(formerFieldCode_);
         SitePassword.set(formerPassword_);
         StartDetachedOverride = nullptr;
         WalkStartupFixture::TearDown();
@@ -94,6 +98,7 @@ protected:
 
 private:
     std::string formerUser_;
+    std::string formerFieldCode_;
     std::string formerPassword_;
 };
 
@@ -369,8 +374,43 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
     add("ArbiListsBut", nullptr, [&w] { EXPECT_EQ(w.OtherListKind, 2); });
     for (const char* name : {"OptionsListsCombo1", "OptionsListsCombo2", "OptionsListsCombo3", "OptionsListsCombo4"})
         add(name, nullptr, [&w] { EXPECT_EQ(w.OtherListKind, 1); });
-    add("FundComp_But", nullptr, stays);
-    add("popup_FundCompo", selectRow, stays);
+    // A fund's holdings: refused before the log-on, then downloaded and shown.
+    // The site's holdings file of a fund (the TA-35 index as its owner) over the
+    // demo portfolio's securities, as the demo server publishes it.
+    const std::string fund = "1334";
+    {
+        std::string lines;
+        for (const PortfolioRecord& r : Records(demo)) {
+            const SecurityRecord share = FindSecurity({}, 0, r.TheNrNum, {}, 0);
+            if (share.Number == 0 || share.Symbol.str().empty()) continue;
+            lines += fund + "|TA-35|0|" + std::to_string(share.Number) + "|0|10|" + share.Symbol.str() +
+                     "|01/01/2026 00:00\r\n";
+        }
+        ASSERT_FALSE(lines.empty());
+        MakeFolders(DataFile("DemoServer/Funds/"));
+        ASSERT_TRUE(WriteFileAtomic(DataFile("DemoServer/Funds/" + fund + ".qop"), lines));
+    }
+    add("FundComp_But",
+        [&w, fund] {
+            FieldCode.set("");
+            w.FundComp_Edit->setText(QString::fromStdString(fund));
+        },
+        [this] {
+            EXPECT_EQ(script.messages(), std::vector<std::string>{"יש לבצע כניסה מסודרת למערכת לפני ביצוע פעולה זו"});
+        });
+    add("FundComp_But", [] { FieldCode.set(fixtures::kDemoFieldCode); }, [this, &w, fund] {
+        EXPECT_EQ(script.messages(), std::vector<std::string>{});
+        EXPECT_EQ(w.OtherListKind, 4);
+        EXPECT_GT(w.OList->RowCount(), 2);
+        EXPECT_FALSE(w.FundComp_Name->text().isEmpty());
+        EXPECT_TRUE(FileExists(DataFile("Database/Funds/" + fund + ".qop")) ||
+                    !w.FundLastUpdate->text().isEmpty());
+    });
+    // A row that is no fund has no holdings.
+    add("popup_FundCompo", selectRow, [this, &w] {
+        EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet3);
+        EXPECT_EQ(LastMessage(), "לא קיימים נתוני הרכב קרנות לנייר זה");
+    });
 
     // ---- Import and export page ----
     add("SelectAllBut", [&w] { w.PageControl1->setCurrentWidget(w.TabSheet4); }, [&w] {
