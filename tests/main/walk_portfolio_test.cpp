@@ -18,6 +18,7 @@
 #include <QTabWidget>
 
 #include "database/watch_list.h"
+#include "engine/tool_store.h"
 #include "platform/sys/launch.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
@@ -277,9 +278,37 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
     add("popup_target", [this, selectRow] { selectRow(); script.answerText("5"); }, [this] {
         EXPECT_TRUE(Asked("InputQuery"));
     });
-    for (const char* name : {"popup_ChartSigned", "popup_ChartStopTp", "popup_ChartLine", "popup_Chart",
-                             "popup_InDayChart", "popup_RealTime", "popup_Calc"})
-        add(name, selectRow, stays);
+    // The chart items open the row's daily chart; the marks items write its marks first.
+    auto chartOpened = [this] {
+        for (int i = 0; i < 50 && ActiveChartId.empty(); ++i) {
+            QApplication::processEvents();
+            DownThrd::WaitIdle(1000);
+        }
+        EXPECT_FALSE(ActiveChartId.empty()) << testing::PrintToString(script.messages());
+    };
+    auto marks = [&w] { return ReadToolFile(FindSecurity({}, 0, w.SelectedRow.Number, {}, 0), 'D', '0').size(); };
+    for (const char* name : {"popup_ChartSigned", "popup_ChartStopTp", "popup_ChartLine", "popup_Chart"})
+        add(name,
+            [selectRow] {
+                selectRow();
+                ActiveChartId.clear();
+            },
+            [name = std::string(name), chartOpened, marks] {
+                // The percent line draws (and opens the chart) only for a row that has one.
+                if (name != "popup_ChartLine") chartOpened();
+                if (name != "popup_Chart") EXPECT_GT(marks(), 0u);
+            });
+    add("popup_InDayChart", selectRow, [this] {
+        EXPECT_TRUE(Asked("InputQuery") || LastMessage() == "לא קיימים נתונים תוך יומיים לנייר זה");
+    });
+    add("popup_RealTime", selectRow, [this] {
+        ASSERT_TRUE(RealTimeForm);
+        EXPECT_TRUE(RealTimeForm->isVisible() || LastMessage() == "לא קיימים נתוני זמן אמת לנייר זה");
+    });
+    add("popup_Calc", selectRow, [] {
+        ASSERT_TRUE(RealTimeForm);
+        EXPECT_EQ(RealTimeForm->RealTimeWindowMode, kRealTimeCalculatorMode);
+    });
     add("popup_Brenvik", [this, selectRow] { selectRow(); opened.clear(); }, [this] {
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_NE(opened.back().find("brenvik_links/"), std::string::npos) << opened.back();
@@ -343,8 +372,16 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
         [&w, rows] { EXPECT_EQ(static_cast<int>(w.ListRecords.size()), *rows - 2); });
 
     // ---- Summary page ----
-    add("TaxComBut", [&w] { w.PageControl1->setCurrentWidget(w.TabSheet2); }, stays);
-    add("SaveDefsBut", nullptr, stays);
+    add("TaxComBut", [&w] { w.PageControl1->setCurrentWidget(w.TabSheet2); }, [&w] {
+        // The averages stay empty without winning or losing closed trades.
+        for (QLabel* l : w.SumLabels)
+            if (!l->objectName().startsWith("Sum_Average"))
+                EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
+    });
+    add("SaveDefsBut", [&w] { w.TaxEdits[0]->setText("0.3"); }, [this, &w] {
+        EXPECT_DOUBLE_EQ(w.Taxes[0], 0.3);
+        EXPECT_TRUE(FileExists(DataFile(kTaxSettingsFile)));
+    });
     add("PieCalcBut", nullptr, [&w] { EXPECT_FALSE(w.PImage.isNull()); });
 
     // ---- Other lists ----
@@ -514,6 +551,9 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
 
     ExpectTableCoversWindow(w, table, {"ScrollLeftButton", "ScrollRightButton"});
     Walk(w, table);
+    // The import and export page as the walk leaves it.
+    w.PageControl1->setCurrentWidget(w.TabSheet4);
+    SaveWindowShot(*form, English() ? "portfolio-files-english.png" : "portfolio-files-hebrew.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WalkPortfolio, testing::Values('H', 'E'), LanguageName);
