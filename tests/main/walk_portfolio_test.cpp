@@ -114,7 +114,7 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
     ASSERT_EQ(w.ListName, fixtures::kDemoPortfolioName);
     ASSERT_GT(w.PList->RowCount(), 2);
     w.parentWidget()->resize(1500, 900);
-    SaveWindowShot(*form, English() ? "portfolio-english.png" : "portfolio-hebrew.png");
+    SaveWindowShot(w, English() ? "portfolio-english.png" : "portfolio-hebrew.png");
 
     const std::string demo = fixtures::kDemoPortfolioName;
     const std::string listFolder = WatchListFolder();
@@ -553,7 +553,7 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
     Walk(w, table);
     // The import and export page as the walk leaves it.
     w.PageControl1->setCurrentWidget(w.TabSheet4);
-    SaveWindowShot(*form, English() ? "portfolio-files-english.png" : "portfolio-files-hebrew.png");
+    SaveWindowShot(w, English() ? "portfolio-files-english.png" : "portfolio-files-hebrew.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WalkPortfolio, testing::Values('H', 'E'), LanguageName);
