@@ -16,6 +16,7 @@
 #include "portfolio/fund_holdings.h"
 #include "portfolio/portfolio_form.h"
 #include "portfolio/portfolio_form_controls.h"
+#include "portfolio/portfolio_tr.h"
 #include "update/server_download.h"
 #include "update/update_state.h"
 
@@ -67,12 +68,21 @@ void TPortfolioForm::FundComp_ButClick() {
     // 5.-7. The file is named from the converted number, and an old one goes first
     // so that a failed download never shows old holdings as current.
     MakeFolders(DataFolder + "Database/Funds");
-    const std::string file = FundHoldingsFile(number);
-    RemoveFile(file);
-    MainDownloadServerFile(FundHoldingsUrl(number, security.Group, fieldCode), "", file, false, false);
+    PortfolioJob job;
+    job.Kind = PortfolioJobKind::FundHoldings;
+    job.FundFile = FundHoldingsFile(number);
+    job.FundUrl = FundHoldingsUrl(number, security.Group, fieldCode);
+    job.FundTyped = typed;
+    RemoveFile(job.FundFile);
+    // The download runs on the window's worker; the grid fills when it ends.
+    fundJob_ = PortfolioTr::Start(this, std::move(job));
+}
+
+void TPortfolioForm::FundHoldingsDone(const PortfolioJob& job) {
     // 8.
-    const FundHoldings h = ReadFundHoldings(ReadTextLines(file).value_or(std::vector<std::string>{}), typed,
-                                            [](const SecurityRecord& s) { return MarketRowQuote(s, false); });
+    const FundHoldings h =
+        ReadFundHoldings(ReadTextLines(job.FundFile).value_or(std::vector<std::string>{}), job.FundTyped,
+                         [](const SecurityRecord& s) { return MarketRowQuote(s, false); });
     // 9.
     const std::string count = IntToStr(static_cast<std::int64_t>(h.Rows.size()));
     NumOfPapers_Label->setText(QString::fromStdString("[" + count + "]"));

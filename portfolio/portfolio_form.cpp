@@ -272,6 +272,11 @@ void TPortfolioForm::ShowRows(std::uint64_t job, std::vector<PortfolioRecord> re
 
 void TPortfolioForm::PortfolioThreadDone(const PortfolioJob& job) {
     // 1.
+    if (job.Kind == PortfolioJobKind::FundHoldings) {
+        // Only the latest holdings request is shown.
+        if (job.Id == fundJob_) FundHoldingsDone(job);
+        return;
+    }
     PortfolioBusy.ClearIfHeldBy(job.Id);
     if (job.Id != currentJob_) {
         LoadInProgress.ClearIfHeldBy(job.Id);
@@ -282,6 +287,7 @@ void TPortfolioForm::PortfolioThreadDone(const PortfolioJob& job) {
         case PortfolioJobKind::SendToSite: SendToSiteDone(job); return;
         case PortfolioJobKind::LoadFromSite: LoadFromSiteDone(job); return;
         case PortfolioJobKind::ShowPortfolio: break;
+        case PortfolioJobKind::FundHoldings: return;
     }
     // 4. (ListRowCount is the rows the load filled; a vanished file filled none.)
     ListRowCount = rowsFilled_;

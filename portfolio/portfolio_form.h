@@ -350,6 +350,8 @@ public:
     void BackupLocalButClick();
     void RestoreLocalButClick();
     void FundComp_ButClick();
+    // The holdings file downloaded: the grid filled from it.
+    void FundHoldingsDone(const PortfolioJob& job);
     void Import_Csv_ButClick();
     void MAGNAButClick();
     void KvtButClick();
@@ -454,6 +456,7 @@ private:
     void CopyRowAlerts(int row);
 
     std::uint64_t currentJob_ = 0;
+    std::uint64_t fundJob_ = 0;  // the latest fund-holdings run
     int rowsFilled_ = 0;        // rows the current load has handed over
     bool rowsShown_ = false;    // the current load reached ShowRows
     int gridFontDelta_ = 0;

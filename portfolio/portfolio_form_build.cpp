@@ -248,6 +248,7 @@ void TPortfolioForm::BuildControls() {
     // ---- Column menu ----
     PopupMenu2 = new QMenu(this);
     PU_Col_export = PopupMenu2->addAction(Q("ייבוא תבנית מתיק אחר"));
+    PU_Col_export->setObjectName("PU_Col_export");
     connect(PU_Col_export, &QAction::triggered, this, [this] { RunHandler([this] { PU_Col_exportClick(); }); });
     PopupMenu2->addSeparator();
     for (const ColumnItem& item : kColumnItems) {

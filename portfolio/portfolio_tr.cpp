@@ -9,6 +9,7 @@
 #include "platform/ui/synchronize.h"
 #include "portfolio/portfolio_form.h"
 #include "portfolio/site_sync.h"
+#include "update/server_download.h"
 
 namespace kvt {
 namespace {
@@ -42,6 +43,7 @@ const char* PortfolioJobName(PortfolioJobKind kind) {
     switch (kind) {
         case PortfolioJobKind::SendToSite: return "SEND_TO_SITE";
         case PortfolioJobKind::LoadFromSite: return "LOAD_FROM_SITE";
+        case PortfolioJobKind::FundHoldings: return "FUND_HOLDINGS";
         default: return "SHOW_PORTFOLIO";
     }
 }
@@ -51,7 +53,7 @@ std::uint64_t PortfolioTr::Start(TPortfolioForm* form, PortfolioJob job) {
     runs.threads.Reap();
     job.Id = ++runs.nextId;
     const std::uint64_t id = job.Id;
-    PortfolioBusy.Set(id);
+    if (job.Kind != PortfolioJobKind::FundHoldings) PortfolioBusy.Set(id);
     auto worker = std::make_shared<PortfolioTr>(form, std::move(job));
     runs.threads.Start([worker] { worker->Execute(); });
     return id;
@@ -77,6 +79,7 @@ void PortfolioTr::Execute() {
         case PortfolioJobKind::SendToSite: Guard([this] { SendPortfolios(); }); break;
         case PortfolioJobKind::LoadFromSite: Guard([this] { LoadPortfoliosFromSite(); }); break;
         case PortfolioJobKind::ShowPortfolio: Guard([this] { LoadRows(); }); break;
+        case PortfolioJobKind::FundHoldings: Guard([this] { DownloadFundHoldings(); }); break;
     }
     // The finishing routine: the window's when it is still open; else only the run's
     // own flags are cleared.
@@ -129,6 +132,10 @@ void PortfolioTr::LoadPortfoliosFromSite() {
     const SiteLoadResult result = kvt::LoadPortfoliosFromSite(job_.SendTarget);
     job_.Outcome->Downloaded = result.Downloaded;
     job_.Outcome->FailedRequests = result.Downloaded ? result.ListsFailed : 1;
+}
+
+void PortfolioTr::DownloadFundHoldings() {
+    MainDownloadServerFile(job_.FundUrl, "", job_.FundFile, false, false);
 }
 
 std::vector<std::string> SiteSendNames(const PortfolioJob& job) {

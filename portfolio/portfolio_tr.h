@@ -1,6 +1,6 @@
 #pragma once
 // The portfolio window's worker: one job a run (the list load, sending lists to the
-// site, loading them from it), off the GUI thread. The job carries everything the
+// site, loading them from it, a fund's holdings file), off the GUI thread. The job carries everything the
 // run needs of the window, taken when it starts, so the worker never reads a widget;
 // what it shows passes through hand-offs that run on the GUI thread while the worker
 // waits, each to a guarded pointer to the window (a closed window gets nothing) and
@@ -41,8 +41,8 @@ inline JobFlag PortfolioBusy;
 // main window's periodic price refresh stays away meanwhile.
 inline JobFlag LoadInProgress;
 
-enum class PortfolioJobKind { ShowPortfolio, SendToSite, LoadFromSite };
-// "SHOW_PORTFOLIO", "SEND_TO_SITE", "LOAD_FROM_SITE".
+enum class PortfolioJobKind { ShowPortfolio, SendToSite, LoadFromSite, FundHoldings };
+// "SHOW_PORTFOLIO", "SEND_TO_SITE", "LOAD_FROM_SITE", "FUND_HOLDINGS".
 const char* PortfolioJobName(PortfolioJobKind kind);
 
 // What a site job found, read by its finishing routine on the GUI thread after the
@@ -61,6 +61,10 @@ struct PortfolioJob {
     // names and ticks of the window's check list.
     std::string SendTarget;
     std::vector<std::pair<std::string, bool>> Portfolios;
+    // The fund-holdings job: the request, the file it writes and the text typed.
+    std::string FundUrl;
+    std::string FundFile;
+    std::string FundTyped;
     std::shared_ptr<SiteJobOutcome> Outcome = std::make_shared<SiteJobOutcome>();
 };
 
@@ -75,8 +79,9 @@ public:
     // Rows handed to the window at once during a load.
     static constexpr std::size_t kRowsPerHandOff = 64;
 
-    // GUI thread. Gives the job an id, sets PortfolioBusy with it and starts the run
-    // for the window; the id.
+    // GUI thread. Gives the job an id, sets PortfolioBusy with it (not for a fund's
+    // holdings, which runs beside the window's other runs) and starts the run for
+    // the window; the id.
     static std::uint64_t Start(TPortfolioForm* form, PortfolioJob job);
     // GUI thread (tests, exit): runs the hand-offs while waiting until no run is
     // left; false when runs remain after timeoutMs.
@@ -91,6 +96,7 @@ public:
     // The site jobs.
     void SendPortfolios();
     void LoadPortfoliosFromSite();
+    void DownloadFundHoldings();
 
 private:
     void HandRows(std::vector<PortfolioRow>& rows);

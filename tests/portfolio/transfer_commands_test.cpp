@@ -17,6 +17,7 @@
 #include "portfolio/csv_import.h"
 #include "portfolio/fund_holdings.h"
 #include "portfolio/portfolio_form.h"
+#include "portfolio/portfolio_tr.h"
 #include "tests/portfolio/portfolio_test_env.h"
 #include "tools/demo_server/demo_server.h"
 #include "update/server_download.h"
@@ -143,17 +144,20 @@ TEST_F(TransferCommands, FundHoldings) {
     TPortfolioForm& form = Open();
     form.FundComp_Edit->setText("629014");
     form.FundComp_ButClick();
+    ASSERT_TRUE(PortfolioTr::WaitIdle(10000));  // the download runs on the worker
     EXPECT_EQ(script_.messages(), std::vector<std::string>{"יש לבצע כניסה מסודרת למערכת לפני ביצוע פעולה זו"});
     FieldCode.set("DEMO4821");
     // A failed download shows no old holdings.
     folder_.write("Database/Funds/629014.qop", "629014|old|0|604611|0|50|LUMI|d\r\n");
     form.FundComp_ButClick();
+    ASSERT_TRUE(PortfolioTr::WaitIdle(10000));  // the download runs on the worker
     EXPECT_EQ(script_.messages().back(), "לא קיימים נתוני הרכב קרנות לנייר זה");
     EXPECT_FALSE(FileExists(DataFolder + "Database/Funds/629014.qop"));
     // The server's holdings.
     serverData_.write("DemoServer/Funds/629014.qop", Utf8ToCp1255("629014|קרן|0|604611|0|60|LUMI|01/12/2026 x\r\n"
                                                                   "629014|קרן|0|90001|0|39.5|AAPL|01/12/2026 x\r\n"));
     form.FundComp_ButClick();
+    ASSERT_TRUE(PortfolioTr::WaitIdle(10000));  // the download runs on the worker
     ASSERT_EQ(form.OList->RowCount(), 3);
     EXPECT_EQ(form.OList->Cells(8, 1), "60");  // the largest weight first
     EXPECT_EQ(form.FundTotalPerc->text().toStdString(), "100%");

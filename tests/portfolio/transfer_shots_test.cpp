@@ -112,6 +112,7 @@ TEST_F(TransferShots, MarketListAndFundHoldings) {
     ASSERT_NE(fund, 0);
     form->FundComp_Edit->setText(QString::number(fund));
     form->FundComp_ButClick();
+    ASSERT_TRUE(PortfolioTr::WaitIdle(10000));  // the download runs on the worker
     EXPECT_GT(form->OList->RowCount(), 2);
     EXPECT_FALSE(form->FundTotalPerc->text().isEmpty());
     EXPECT_FALSE(form->FundComp_Name->text().isEmpty());
