@@ -151,9 +151,6 @@ ScanRunResult RunScan(const ScanRequest& request, ScanTables& tables) {
         line.pop_back();
         WriteUpdateLog(line);
     }
-    // Most scans give about a row per security with events; growing a table of
-    // wide rows one doubling at a time moves every row again.
-    result.Table.Rows.reserve(static_cast<std::size_t>(tables.EventCount) + 1);
     if (tables.EventCount == 0) {
         result.Outcome = ScanOutcome::NoEvents;
         result.Message = kNoEventsMessage;

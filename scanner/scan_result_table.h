@@ -5,6 +5,7 @@
 // it stands.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,9 @@ public:
     ScanResultTable();
 
     // Row 0 (the headings) and the rows written so far.
-    std::vector<ScanResultRow> Rows;
+    // A deque: a scan appends thousands of wide rows, which a vector would move
+    // again at every growth.
+    std::deque<ScanResultRow> Rows;
     // The next free row (1: no result yet).
     std::int32_t ResultRowCounter = 1;
     // 0 while the table holds event rows, 3 while it holds buy/sell-area rows.

@@ -1,7 +1,8 @@
 #include "scanner/scan_window_rules.h"
 
-#include <cstring>
 #include <cmath>
+#include <cstring>
+#include <deque>
 
 #include "database/dates.h"
 #include "database/globals.h"
@@ -468,8 +469,7 @@ void SortResultRows(ScanResultTable& table, int col, bool descending) {
         if (numeric) return values[static_cast<std::size_t>(a)] < values[static_cast<std::size_t>(b)];
         return CompareSortText(key(table.Rows[a]), key(table.Rows[b])) < 0;
     });
-    std::vector<ScanResultRow> sorted;
-    sorted.reserve(table.Rows.size());
+    std::deque<ScanResultRow> sorted;
     sorted.push_back(std::move(table.Rows[0]));
     for (std::int32_t r : order) sorted.push_back(std::move(table.Rows[r]));
     for (std::size_t r = static_cast<std::size_t>(last); r < table.Rows.size(); ++r) sorted.push_back(std::move(table.Rows[r]));

@@ -43,6 +43,13 @@ protected:
     }
     // The charts of the share, after their downloads.
     int Charts() {
+        // A chart that lands makes itself the real-time window's security; let every
+        // chart's loading end first.
+        for (QMdiSubWindow* child : form->mdiArea()->subWindowList())
+            if (auto* c = dynamic_cast<TGraphForm*>(child->widget())) {
+                c->IndayFetchTask.Finish();
+                c->ReloadTask.Finish();
+            }
         for (int i = 0; i < 20; ++i) {
             EXPECT_TRUE(DownThrd::WaitIdle(30000));
             QApplication::processEvents();
