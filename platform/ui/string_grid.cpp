@@ -557,18 +557,23 @@ void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
         for (int r = FixedRows(); r < RowCount(); ++r) longest = std::max(longest, LetterCount(Cells(c, r)));
         int widest = 0;
         // A text repeated down the column (kinds, periods, event names) in the same
-        // font is measured once.
+        // font is measured once; so is a figure of the same shape, since the fonts
+        // give every digit one width.
         std::vector<QFont> fonts;
         std::set<std::pair<std::size_t, std::string>> measured;
+        std::string shape;
         for (int r = 0; r < RowCount(); ++r) {
             const std::string& text = Cells(c, r);
             const bool decorated = CellCheck(c, r) || !CellPicture(c, r).isNull();
             if (!decorated && r >= FixedRows() && LetterCount(text) * 4 < longest * 3) continue;
             if (!decorated) {
-                const QFont font = CellFont(c, r);
-                const auto f = static_cast<std::size_t>(std::find(fonts.begin(), fonts.end(), font) - fonts.begin());
-                if (f == fonts.size()) fonts.push_back(font);
-                if (!measured.emplace(f, text).second) continue;
+                QFont font = r < FixedRows() ? horizontalHeader()->font() : this->font();
+                if (OnGetCellFont) OnGetCellFont(c, r, font);
+                auto f = static_cast<std::size_t>(std::find(fonts.begin(), fonts.end(), font) - fonts.begin());
+                if (f == fonts.size()) fonts.push_back(std::move(font));
+                shape = text;
+                std::replace_if(shape.begin(), shape.end(), [](char ch) { return ch >= '1' && ch <= '9'; }, '0');
+                if (!measured.emplace(f, shape).second) continue;
             }
             widest = std::max(widest, CellContentWidth(c, r));
         }
