@@ -294,6 +294,8 @@ QWidget* TDefsForm::BuildGraphPage() {
     GraphChecks[2]->setToolTip(Q("סרגל שינויים מאפשר שינוי מינימום ומקסימום לאחר פתיחת הגרף"));
     Defs_FirstOpenStatus_Combo =
         Combo(general, "Defs_FirstOpenStatus_Combo", {"ההגדרות הכלליות המופיעות כאן", "המצב האחרון בו נסגר הגרף"});
+    // Its items are the longest of the group: the column widens to show them whole.
+    Defs_FirstOpenStatus_Combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     AddRow(rows, "פתיחת גרף לפי", Defs_FirstOpenStatus_Combo);
     Defs_TableTextColor = new QLabel(general);
     Defs_TableTextColor->setObjectName("Defs_TableTextColor");
