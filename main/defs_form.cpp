@@ -294,7 +294,11 @@ QWidget* TDefsForm::BuildGraphPage() {
     GraphChecks[2]->setToolTip(Q("סרגל שינויים מאפשר שינוי מינימום ומקסימום לאחר פתיחת הגרף"));
     Defs_FirstOpenStatus_Combo =
         Combo(general, "Defs_FirstOpenStatus_Combo", {"ההגדרות הכלליות המופיעות כאן", "המצב האחרון בו נסגר הגרף"});
-    AddRow(rows, "פתיחת גרף לפי", Defs_FirstOpenStatus_Combo);
+    // Its items are the longest of the group: the box takes the group's whole width
+    // below its label, so that they show whole.
+    Defs_FirstOpenStatus_Combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    rows->addWidget(new QLabel(Q("פתיחת גרף לפי"), general), rows->rowCount(), 0, 1, 2);
+    rows->addWidget(Defs_FirstOpenStatus_Combo, rows->rowCount(), 0, 1, 2);
     Defs_TableTextColor = new QLabel(general);
     Defs_TableTextColor->setObjectName("Defs_TableTextColor");
     Defs_TableTextColor->setFixedSize(40, 18);

@@ -79,6 +79,8 @@ public:
     void SetGridHeaders();
     void FillOptionGrid();
     void RefreshOptionGridRows();
+    // Widens the chain's columns to texts that no longer fit them.
+    void WidenChainColumns();
     void UpdateExpectations();
     static std::string ExplainColumn(const std::string& title);
     void StrGridClickCell(int col, int row);

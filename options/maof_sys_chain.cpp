@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <exception>
+#include <vector>
 
 #include "database/master_table.h"
 #include "options/maof_hooks.h"
@@ -219,6 +221,7 @@ void TMaofSys::FillOptionGrid() {
 
 void TMaofSys::RefreshOptionGridRows() {
     StrGrid->BeginUpdate();
+    bool written = false;
     for (int i = 1; i <= OptionCount; ++i) {
         OptionEntry& e = OptionTable[static_cast<std::size_t>(i)];
         if (e.Repriced != 1) continue;
@@ -226,12 +229,25 @@ void TMaofSys::RefreshOptionGridRows() {
         for (int row = 0; row < StrGrid->RowCount(); ++row) {
             if (StrGrid->Cells(0, row) != number) continue;
             WriteChainRow(row, i);
+            written = true;
             break;
         }
         e.Repriced = 0;
     }
+    if (written) WidenChainColumns();
     StrGrid->EndUpdate();
     ForceReprice = 0;
+}
+
+void TMaofSys::WidenChainColumns() {
+    // Texts that arrive with the prices (the synthetic columns are empty before the
+    // first prices) widen their columns; a width the user set stays unless a text
+    // no longer fits it.
+    std::vector<int> former(static_cast<std::size_t>(StrGrid->ColCount()));
+    for (int c = 0; c < StrGrid->ColCount(); ++c) former[static_cast<std::size_t>(c)] = StrGrid->ColWidths(c);
+    StrGrid->AutoSizeColumns(12);
+    for (int c = 0; c < StrGrid->ColCount(); ++c)
+        StrGrid->SetColWidths(c, std::max(former[static_cast<std::size_t>(c)], StrGrid->ColWidths(c)));
 }
 
 std::string TMaofSys::ExplainColumn(const std::string& title) {
