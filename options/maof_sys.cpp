@@ -239,7 +239,7 @@ void TMaofSys::SelectMarket(std::uint8_t market) {
 
     ShowMarketParameters();
     SimRate = ParseNumber(RateEdit->text().toStdString()) / 100.0;
-    SimVolatility = std::max(0.001, ParseNumber(BS_V_Edit->text().toStdString()) / 100.0);
+    SimVolatility = std::max(0.001, ParseNumber(StiyaEdit->text().toStdString()) / 100.0);
 
     // A chain of fewer than two options has no near month.
     const bool second = OptionCount >= 2;
@@ -283,9 +283,7 @@ void TMaofSys::ShowMarketParameters() {
     BS_R_Edit->setText(rate);
     RateEdit->setText(rate);
     BS_V_Edit->setText(volatility);
-    // The toolbar field shows the percent sign its +/- buttons show, so that the
-    // same value reads the same before and after a click.
-    StiyaEdit->setText(volatility + "%");
+    StiyaEdit->setText(volatility);
 }
 
 void TMaofSys::RepriceAll() {

@@ -137,7 +137,7 @@ TEST_F(MaofSysTest, DollarMarketAndBack) {
     EXPECT_GT(Underlying, 2000);  // the rate x 1000
     for (int i = 1; i <= OptionCount; ++i) EXPECT_EQ(OptionTable[static_cast<std::size_t>(i)].Strike % 100, 0);
     EXPECT_EQ(form->RateEdit->text().toStdString(), FloatToStr(ForeignRate));
-    EXPECT_EQ(form->StiyaEdit->text().toStdString(), FloatToStr(DollarVolatility) + "%");
+    EXPECT_EQ(form->StiyaEdit->text().toStdString(), FloatToStr(DollarVolatility));
     // The strategies of the dollar market are built at strikes every 100 around the rate.
     form->Str_M2_ButClick();
     form->MainListBox->setCurrentRow(0);  // the long straddle
