@@ -35,6 +35,9 @@ Result<std::string> BuildZip(const std::vector<ZipInput>& entries) {
             return Error{text};
         }
         const auto i = static_cast<zip_uint64_t>(index);
+        // The fastest deflate: the demo server zips as it serves, where a data server
+        // serves archives made once.
+        zip_set_file_compression(z, i, ZIP_CM_DEFLATE, 1);
         zip_file_set_mtime(z, i, e.mtime ? e.mtime : now, 0);
         const mode_t mode = e.symlink ? (S_IFLNK | 0777) : (S_IFREG | (e.executable ? 0755 : 0644));
         zip_file_set_external_attributes(z, i, 0, ZIP_OPSYS_UNIX, static_cast<zip_uint32_t>(mode) << 16);

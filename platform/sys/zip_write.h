@@ -17,7 +17,7 @@ struct ZipInput {
     bool executable = false;  // stored with the Unix mode 0755 (a program)
 };
 
-// The archive's bytes (entries deflated, in the given order).
+// The archive's bytes (entries deflated at the fastest level, in the given order).
 Result<std::string> BuildZip(const std::vector<ZipInput>& entries);
 
 }  // namespace kvt
