@@ -103,22 +103,10 @@ std::array<std::string, 16> ReturnsFigures(const ReturnsRecord& r, bool endOfLas
 std::string SecurityKindText(const SecurityRecord& s) {
     const std::uint8_t subtype = s.Subtype;
     switch (s.Group) {
-        case 1:
-            switch (subtype) {
-                case 1:
-                case 2: return "מדדי מניות ת\"א";
-                case 3: return "מדדי אג\"ח ת\"א";
-                case 4:
-                case 5:
-                case 6:
-                case 7: return "מדדי חו\"ל";
-                case 8: return "מט\"ח מול השקל";
-                case 9: return "מט\"ח מול הדולר";
-                case 10: return "סחורות";
-                case 12: return "מט\"ח";
-                case 15: return "מטבעות דיגיטליים";
-                default: return "מדדים ומט\"ח";
-            }
+        case 1: {
+            std::string kind = IndexKindText(subtype);
+            return kind.empty() ? "מדדים ומט\"ח" : kind;
+        }
         case 2:
         case 5: {
             const std::int32_t indexCode = s.IndexCode;

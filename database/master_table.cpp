@@ -396,6 +396,41 @@ std::string GetTypeNameByOrder(std::uint8_t group, std::int32_t n) {
     return {};
 }
 
+std::string EtfKindText(std::uint8_t subtype) {
+    static const char* const kKinds[] = {"",
+                                         "Etf-Short",
+                                         "Etf-Speciality",
+                                         "Etf-Sector",
+                                         "Etf-Leveraged",
+                                         "Etf-World",
+                                         "Etf-Bonds",
+                                         "Etf-Commodities",
+                                         "Etf-Currencies",
+                                         "Etf-Broad Market",
+                                         "Etf-Growth&Value",
+                                         "Etf-Industry",
+                                         "Etf-Real Estate"};
+    return subtype < std::size(kKinds) ? kKinds[subtype] : "";
+}
+
+std::string IndexKindText(std::uint8_t subtype) {
+    switch (subtype) {
+        case 1:
+        case 2: return "מדדי מניות ת\"א";
+        case 3: return "מדדי אג\"ח ת\"א";
+        case 4:
+        case 5:
+        case 6:
+        case 7: return "מדדי חו\"ל";
+        case 8: return "מט\"ח מול השקל";
+        case 9: return "מט\"ח מול הדולר";
+        case 10: return "סחורות";
+        case 12: return "מט\"ח";
+        case 15: return "מטבעות דיגיטליים";
+        default: return "";
+    }
+}
+
 SectorNames GetSectorNames(std::int32_t foreignSectorCode) {
     SectorNames names;
     if (foreignSectorCode == 0) return names;

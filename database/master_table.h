@@ -256,6 +256,11 @@ struct SectorNames {
     std::string Industry;
 };
 SectorNames GetSectorNames(std::int32_t foreignSectorCode);
+// The kind of a foreign ETF by its subtype ("Etf-Short" ...), "" past the list's end.
+std::string EtfKindText(std::uint8_t subtype);
+// The kind of an index or currency (group 1) by its subtype, "" for a subtype
+// without one.
+std::string IndexKindText(std::uint8_t subtype);
 // The code of the first sector (industry) row with exactly this name; 0 when none.
 std::int32_t FindSectorCode(std::string_view name);
 std::int32_t FindIndustryCode(std::string_view name);

@@ -224,21 +224,8 @@ StockInfoTexts StockInfoOf(const SecurityRecord& s) {
         info.Sector = names.Sector;
         info.SubSector = names.Industry;
     } else if (g == 9) {
-        static const char* const kEtfKinds[] = {"",
-                                                "Etf-Short",
-                                                "Etf-Speciality",
-                                                "Etf-Sector",
-                                                "Etf-Leveraged",
-                                                "Etf-World",
-                                                "Etf-Bonds",
-                                                "Etf-Commodities",
-                                                "Etf-Currencies",
-                                                "Etf-Broad Market",
-                                                "Etf-Growth&Value",
-                                                "Etf-Industry",
-                                                "Etf-Real Estate"};
         info.Sector = "ETF";
-        if (sub < static_cast<int>(std::size(kEtfKinds))) info.SubSector = kEtfKinds[sub];
+        info.SubSector = EtfKindText(static_cast<std::uint8_t>(sub));
     } else if (g == 1) {
         if (sub == 1 || sub == 2) info.Sector = "מדדי מניות ת\"א";
         if (sub == 3) info.Sector = "מדדי אג\"ח ת\"א";

@@ -32,10 +32,6 @@ namespace {
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Every control runs its handler through the one wrapper: a failure shows its
-// message and the window goes on.
-std::function<void()> Guarded(std::function<void()> fn) { return GuardedHandler(std::move(fn)); }
-
 TTransparentButton* ToolButton(QWidget* parent, const char* name, const char* hint, QStyle::StandardPixmap icon,
                                std::function<void()> onClick) {
     return MakeToolButton(parent, name, hint, icon, std::move(onClick));

@@ -92,39 +92,12 @@ std::string GroupText(const SecurityRecord& s, bool& write) {
                 case 33: return "אג\"ח ישראליות בחו\"ל";
                 default: write = false; return "";
             }
-        case 9: {
-            static const char* const kEtfKinds[] = {"",
-                                                    "Etf-Short",
-                                                    "Etf-Speciality",
-                                                    "Etf-Sector",
-                                                    "Etf-Leveraged",
-                                                    "Etf-World",
-                                                    "Etf-Bonds",
-                                                    "Etf-Commodities",
-                                                    "Etf-Currencies",
-                                                    "Etf-Broad Market",
-                                                    "Etf-Growth&Value",
-                                                    "Etf-Industry",
-                                                    "Etf-Real Estate"};
-            if (subtype == 0) return GetSectorNames(s.ForeignSectorCode).Sector;
-            return subtype < static_cast<int>(std::size(kEtfKinds)) ? kEtfKinds[subtype] : "";
+        case 9: return subtype == 0 ? GetSectorNames(s.ForeignSectorCode).Sector : EtfKindText(subtype);
+        case 1: {
+            std::string kind = IndexKindText(subtype);
+            if (kind.empty()) write = false;
+            return kind;
         }
-        case 1:
-            switch (subtype) {
-                case 1:
-                case 2: return "מדדי מניות ת\"א";
-                case 3: return "מדדי אג\"ח ת\"א";
-                case 4:
-                case 5:
-                case 6:
-                case 7: return "מדדי חו\"ל";
-                case 8: return "מט\"ח מול השקל";
-                case 9: return "מט\"ח מול הדולר";
-                case 10: return "סחורות";
-                case 12: return "מט\"ח";
-                case 15: return "מטבעות דיגיטליים";
-                default: write = false; return "";
-            }
         default: write = false; return "";
     }
 }
