@@ -30,6 +30,7 @@
 #include "database/watch_list.h"
 #include "engine/canvas_primitives.h"
 #include "main/about_box.h"
+#include "platform/ui/application.h"
 #include "platform/ui/click_label.h"
 #include "main/clip_row.h"
 #include "platform/sys/folder_lists.h"
@@ -663,10 +664,13 @@ void TControlForm::ExitVelcartaClick() { close(); }
 void TControlForm::closeEvent(QCloseEvent* event) {
     bool accept = false;
     RunHandler([&] { accept = FormClose(); });
-    if (accept)
-        event->accept();
-    else
+    if (!accept) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    // The loop ends with this window, whatever other window is still shown.
+    QuitWithMainWindow(this);
 }
 
 void TControlForm::changeEvent(QEvent* event) {

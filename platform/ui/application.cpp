@@ -1,9 +1,13 @@
 #include "platform/ui/application.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
 
 namespace kvt {
 
@@ -46,6 +50,20 @@ void ConfigureApplication(const char* title) {
     QFont font("Liberation Sans", 9);
     QApplication::setFont(font);
     QApplication::setWindowIcon(ProgramIcon());
+}
+
+void QuitWithMainWindow(QWidget* mainWindow) {
+    // A close handler may free its window or another: each is held by a guard.
+    std::vector<QPointer<QWidget>> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != mainWindow && w->isVisible()) shown.emplace_back(w);
+    for (const QPointer<QWidget>& w : shown)
+        if (w && w->isVisible()) w->close();
+    // What refused or came up meanwhile is hidden: Qt's quit closes every shown
+    // window first and stays in the loop when one of them refuses.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != mainWindow && w->isVisible()) w->hide();
+    QCoreApplication::quit();
 }
 
 QIcon ProgramIcon() {

@@ -14,6 +14,13 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv, const ch
 // captions are the windows' own texts.
 void ConfigureApplication(const char* title);
 
+// Ends the program once its main window's close has been accepted, whatever else
+// is on screen: every other top-level window is closed (its own close handler runs,
+// so a worker it drives is told to stop), one that only hides or refuses is hidden,
+// and the event loop is left. Called from the main window's close handler; outside
+// the event loop only the windows close.
+void QuitWithMainWindow(QWidget* mainWindow);
+
 // The program's own icon: a chart line over bars, drawn here so that no picture
 // file is needed.
 QIcon ProgramIcon();

@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "chart/chart_window_hooks.h"
 #include "chart/graph_form.h"
@@ -147,6 +148,24 @@ protected:
                     EXPECT_FALSE(Status().empty());
                 }};
     }
+    // Runs the application's event loop with "יציאה" fired in it and answered Yes:
+    // true when the accepted close ended the loop. A loop that runs on is ended by a
+    // guard instead, which counts as a failure.
+    bool QuitEndsTheLoop() {
+        script.answerButton(MsgButton::Yes);
+        bool fired = false;
+        QTimer::singleShot(0, form.get(), [this, &fired] { fired = FireCommand(*form, "ExitVelcarta"); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(10000);
+        const int rc = QApplication::exec();
+        EXPECT_TRUE(fired);
+        EXPECT_TRUE(Asked("MessageDlg"));
+        script.calls.clear();
+        return fired && rc == 0 && !form->isVisible();
+    }
+
     // A technical-analysis item switches its box of the palette.
     using PaletteSwitch = QCheckBox* TTechnicalToolsForm::*;
     WalkCommand PaletteBox(const std::string& name, PaletteSwitch box) {
@@ -655,6 +674,51 @@ TEST_P(WalkMainWindow, EveryCommandDoesItsWork) {
     // After the walk: the opening panel shown, the browse panel closed, the chat and
     // the option-copy panels gone.
     SaveWindowShot(f, English() ? "main-window-walked-english.png" : "main-window-walked-hebrew.png");
+    // From where the walk ends, with its windows open, the user can still quit.
+    EXPECT_TRUE(QuitEndsTheLoop());
+}
+
+// An accepted close of the main window ends the program's loop whatever else is on
+// screen: the update window of start-up, the update window opened from the tool bar
+// and closed with its X (closing only hides it), the technical-tools palette, and
+// the palette closed too.
+TEST_P(WalkMainWindow, QuittingEndsTheLoopInEveryState) {
+    const struct {
+        const char* state;
+        std::function<void()> arrange;
+    } states[] = {
+        {"update window shown at start-up", [] { ASSERT_TRUE(UpdateForm->isVisible()); }},
+        {"update window opened and closed with its X",
+         [this] {
+             UpdateForm->hide();
+             ASSERT_TRUE(FireCommand(*form, "TB_Update"));
+             ASSERT_TRUE(UpdateForm->isVisible());
+             UpdateForm->close();
+             ASSERT_FALSE(UpdateForm->isVisible());
+         }},
+        {"technical-tools palette shown",
+         [] {
+             UpdateForm->close();
+             TechnicalToolsForm->show();
+         }},
+        {"palette closed too",
+         [] {
+             UpdateForm->close();
+             TechnicalToolsForm->close();
+         }},
+    };
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.state);
+        form->show();
+        s.arrange();
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(QuitEndsTheLoop());
+        // Every top-level window is gone from the screen.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        // The next state starts where the program starts.
+        UpdateForm->show();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WalkMainWindow, testing::Values('H', 'E'), LanguageName);
