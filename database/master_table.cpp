@@ -606,14 +606,22 @@ const GroupList* FindGroupList(std::string_view name) {
     return it == byName.end() ? nullptr : it->second;
 }
 
+// The list a name shows: its own, or the 35 shares for every name that mentions
+// them, whatever else it says; null when the name shows nothing.
+const GroupList* ListShownBy(std::string_view name) {
+    const GroupList* list = FindGroupList(name);
+    if (!list && name.find(kTa35Shares) != std::string_view::npos) list = FindGroupList(kTa35Shares);
+    return list && list->test ? list : nullptr;
+}
+
 }  // namespace
 
 bool IsSecurityInGroupList(std::string_view listName, const SecurityRecord& security) {
-    const GroupList* list = FindGroupList(listName);
-    // Every name that mentions the 35 shares shows them, whatever else it says.
-    if (!list && listName.find(kTa35Shares) != std::string_view::npos) list = FindGroupList(kTa35Shares);
-    return list && list->test && list->test(security);
+    const GroupList* list = ListShownBy(listName);
+    return list && list->test(security);
 }
+
+bool IsGroupListName(std::string_view listName) { return ListShownBy(listName) != nullptr; }
 
 std::uint8_t GroupOfGroupList(std::string_view listName) {
     const GroupList* list = FindGroupList(listName);

@@ -270,6 +270,8 @@ bool IsMainIndexSymbol(std::string_view symbol);
 
 // Whether the security belongs to the named browse group (Hebrew or English name).
 bool IsSecurityInGroupList(std::string_view listName, const SecurityRecord& security);
+// Whether IsSecurityInGroupList has a list of that name (every other name lists nothing).
+bool IsGroupListName(std::string_view listName);
 // The security group a named browse group draws from; 0 for any other name.
 std::uint8_t GroupOfGroupList(std::string_view listName);
 
