@@ -26,6 +26,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/run_handler.h"
+#include "platform/ui/window_hint.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/qt_color.h"
 
@@ -374,7 +375,10 @@ void TPFForm::LoadSecurity(const SecurityRecord& record) {
     // 7.
     const std::string name = record.Name.str();
     setWindowTitle(Q("Point & Figure : " + name));
-    setToolTip(Q(name + "-" + IntToStr(record.Subtype)));
+    // The identifier by which the main window's commands find the window.
+    const std::string hint = name + "-" + IntToStr(record.Subtype);
+    SetWindowHint(this, hint);
+    setToolTip(Q(hint));
     {
         const QSignalBlocker block(GraphSelectCombo);
         const QString listed = Q(PFListText(record));

@@ -13,6 +13,7 @@
 #include "database/master_table.h"
 #include "platform/sys/launch.h"
 #include "platform/ui/string_grid.h"
+#include "platform/ui/window_hint.h"
 
 namespace kvt::test {
 namespace {
@@ -105,6 +106,27 @@ TEST_P(WalkPFWindow, EveryCommandDoesItsWork) {
     Walk(*pf, table);
     pf->parentWidget()->resize(1200, 800);
     SaveWindowShot(*pf, English() ? "pf-window-english.png" : "pf-window-hebrew.png");
+}
+
+// Shown with a security, the window carries its identifier, the name and the
+// subtype: the main window's arrangements place it and "סגירת גרפים" closes it.
+TEST_P(WalkPFWindow, TheMainWindowsWindowCommandsReachIt) {
+    TPFForm* pf = OpenPFWindow();
+    ASSERT_TRUE(pf);
+    const SecurityRecord index = FindSecurity("", 0, 1334, "", 0);
+    pf->LoadSecurity(index);
+    QApplication::processEvents();
+    EXPECT_EQ(WindowHint(pf), index.Name.str() + "-" + std::to_string(index.Subtype));
+    QMdiSubWindow* child = qobject_cast<QMdiSubWindow*>(pf->parentWidget());
+    ASSERT_TRUE(child);
+    child->setGeometry(300, 200, 400, 300);
+    ASSERT_TRUE(FireCommand(*form, "M_Windows_Prisa"));
+    EXPECT_EQ(child->pos(), QPoint(0, 0)) << "the six-window arrangement passed the window over";
+    ASSERT_TRUE(FireCommand(*form, "M_Windows_Close"));
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QMdiSubWindow* w : form->mdiArea()->subWindowList())
+        EXPECT_FALSE(dynamic_cast<TPFForm*>(w->widget())) << "the window stayed open";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WalkPFWindow, testing::Values('H', 'E'), LanguageName);
