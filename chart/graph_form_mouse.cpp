@@ -527,7 +527,12 @@ void TGraphForm::StoreRetracement(int X, int Y) {
     FibPanelTool = r;
     FibPanelTool.Tag.set(FibToolTag);
     FibCalcButClick();
-    if (!PUL_FibData->isChecked()) PUL_FibDataClick();
+    if (!PUL_FibData->isChecked()) {
+        // The menu ticks its item before the handler runs, and the handler reads the
+        // tick: this call does the same.
+        PUL_FibData->setChecked(true);
+        PUL_FibDataClick();
+    }
 
     // An extension group without its third point gets one half the span after point 2.
     if ((FibFlagOn(FibToolTag, 3) || FibFlagOn(FibToolTag, 4)) && r.Extra1 == 0) {

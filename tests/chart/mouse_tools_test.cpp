@@ -1,6 +1,7 @@
 // The chart window's mouse tools on an open daily chart: the records the line and
 // analysis tools store, zoom and drag-scrolling, the reset of the tools.
 #include <QDir>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QLabel>
@@ -15,10 +16,12 @@
 #include "chart/tools_form.h"
 #include "platform/ui/click_label.h"
 #include "chart/chart_settings_file.h"
+#include "chart/chart_window_state.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/chart/chart_mouse_fixture.h"
+#include "tests/support/window_shot.h"
 
 namespace kvt {
 namespace {
@@ -236,6 +239,11 @@ TEST_F(MouseTools, RetracementTakesItsTagAndDefaultThirdPoint) {
 
         EXPECT_NEAR(f->FibGridPrices[0], p1, PriceStep(f) / 20);
         EXPECT_NEAR(f->FibGridPrices[1], p2, PriceStep(f) / 20);
+        // The panel opens with the new retracement's values, its item ticked.
+        EXPECT_TRUE(f->PUL_FibData->isChecked());
+        EXPECT_EQ(FibPanelMode, 'F');
+        EXPECT_TRUE(f->FibonacciPanel->isVisible());
+        if (c.full == 0) test::SaveWindowShot(*f, "fibonacci-retracement-panel.png");
         f->close();
     }
 }
