@@ -722,6 +722,8 @@ private:
     // Moves and sizes the chart windows by one of the arrangement rules
     // (main/window_commands.cpp).
     void ArrangeChartWindows(Arrangement arrangement);
+    // Cascades every shown MDI child, each keeping its size (main/window_commands.cpp).
+    void CascadeChildWindows();
     // Sets the hooks through which the update window reaches this window
     // (main/update_window_link.cpp); the destructor clears them.
     void ConnectUpdateWindow();

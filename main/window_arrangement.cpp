@@ -1,5 +1,6 @@
 #include "main/window_arrangement.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvt {
@@ -49,6 +50,25 @@ std::vector<ChildPlace> ArrangeChildren(Arrangement arrangement, const Arrangeme
         }
     }
     return {};
+}
+
+std::vector<ChildPlace> CascadeChildren(const std::vector<ChildSize>& sizes, int areaWidth, int areaHeight,
+                                        int step) {
+    std::vector<ChildPlace> places;
+    places.reserve(sizes.size());
+    const int stepSize = std::max(1, step);
+    int offset = 0;
+    for (const ChildSize& size : sizes) {
+        if (offset > 0 && (2 * offset > areaWidth || 2 * offset > areaHeight)) offset = 0;
+        ChildPlace p;
+        p.left = offset;
+        p.top = offset;
+        p.width = std::max(1, std::min(size.width, areaWidth - offset));
+        p.height = std::max(1, std::min(size.height, areaHeight - offset));
+        places.push_back(p);
+        offset += stepSize;
+    }
+    return places;
 }
 
 }  // namespace kvt

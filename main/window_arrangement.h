@@ -1,6 +1,7 @@
 #pragma once
 // The arrangement commands of the Windows menu as plain rules: where each MDI child
-// goes for the six and four split layouts and the horizontal and vertical tiles.
+// goes for the six and four split layouts, the horizontal and vertical tiles and
+// the cascade.
 // Children are numbered in child order (0 = the active one); a window without an
 // identifier is not moved but keeps its number.
 #include <vector>
@@ -29,5 +30,17 @@ struct ChildPlace {
 
 // One place per child, childCount of them (none for the tiles without children).
 std::vector<ChildPlace> ArrangeChildren(Arrangement arrangement, const ArrangementInput& in);
+
+struct ChildSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The cascade: the windows, backmost first, each keep their own size, cut only to
+// what the area shows from their place; the backmost goes to the top left and each
+// next one step (a title bar) further down and right, so that the frontmost ends
+// lowest. A series that would pass half the area starts again at the top left.
+std::vector<ChildPlace> CascadeChildren(const std::vector<ChildSize>& sizes, int areaWidth, int areaHeight,
+                                        int step);
 
 }  // namespace kvt

@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include "database/globals.h"
 #include "database/logs.h"
@@ -149,8 +151,31 @@ void TControlForm::ArrangeChartWindows(Arrangement arrangement) {
     }
 }
 
-void TControlForm::M_Windows_CascadeClick() { MdiArea->cascadeSubWindows(); }
-void TControlForm::TB_Windows_CascadeClick() { MdiArea->cascadeSubWindows(); }
+void TControlForm::CascadeChildWindows() {
+    // Qt's own cascade sizes every window by its size hint; here each keeps its size.
+    std::vector<QMdiSubWindow*> moved;
+    std::vector<ChildSize> sizes;
+    for (QMdiSubWindow* child : MdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        if (child->isHidden() || child->isMinimized()) continue;
+        if (child->isMaximized()) child->showNormal();
+        moved.push_back(child);
+        sizes.push_back({child->width(), child->height()});
+    }
+    if (moved.empty()) return;
+    QStyleOptionTitleBar title;
+    title.initFrom(moved.front());
+    const int step = moved.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, moved.front()) +
+                     moved.front()->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, moved.front());
+    const QSize area = MdiArea->viewport()->size();
+    const std::vector<ChildPlace> places = CascadeChildren(sizes, area.width(), area.height(), step);
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        const ChildPlace& p = places[i];
+        moved[i]->setGeometry(p.left, p.top, p.width, p.height);
+    }
+}
+
+void TControlForm::M_Windows_CascadeClick() { CascadeChildWindows(); }
+void TControlForm::TB_Windows_CascadeClick() { CascadeChildWindows(); }
 void TControlForm::PrisaClick() { ArrangeChartWindows(Arrangement::Six); }
 void TControlForm::M_Windows_Prisa4Click() { ArrangeChartWindows(Arrangement::Four); }
 void TControlForm::M_Windows_HorizonalClick() { ArrangeChartWindows(Arrangement::Horizontal); }

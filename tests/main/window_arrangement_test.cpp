@@ -11,6 +11,7 @@
 #include <QSplitter>
 
 #include "main/control_form.h"
+#include "database/screen_layout_file.h"
 #include "main/mdi_children.h"
 #include "main/window_arrangement.h"
 #include "platform/ui/dialogs.h"
@@ -84,6 +85,33 @@ TEST(WindowArrangement, RulesOnAThousandBySevenHundredWindow) {
     }
 }
 
+TEST(WindowArrangement, CascadeKeepsEachSizeWithinTheArea) {
+    const struct {
+        const char* what;
+        std::vector<ChildSize> sizes;
+        int areaWidth, areaHeight;
+        std::vector<Place> places;
+    } cases[] = {
+        {"sizes kept, a title bar apart", {{600, 400}, {500, 350}, {700, 450}}, 1200, 800,
+         {{0, 0, 600, 400, true}, {26, 26, 500, 350, true}, {52, 52, 700, 450, true}}},
+        {"larger than the area: cut to what it shows", {{1500, 900}, {1500, 900}}, 1200, 800,
+         {{0, 0, 1200, 800, true}, {26, 26, 1174, 774, true}}},
+        {"past half the area the series starts again", {{100, 80}, {100, 80}, {100, 80}, {100, 80}}, 300, 110,
+         {{0, 0, 100, 80, true}, {26, 26, 100, 80, true}, {52, 52, 100, 58, true}, {0, 0, 100, 80, true}}},
+        {"no windows", {}, 1200, 800, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<ChildPlace> got = CascadeChildren(c.sizes, c.areaWidth, c.areaHeight, 26);
+        ASSERT_EQ(got.size(), c.places.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(QRect(got[i].left, got[i].top, got[i].width, got[i].height),
+                      QRect(c.places[i].left, c.places[i].top, c.places[i].width, c.places[i].height));
+        }
+    }
+}
+
 class ArrangementCommands : public testing::Test {
 protected:
     void SetUp() override {
@@ -132,6 +160,38 @@ TEST_F(ArrangementCommands, SixSplitMovesTheChartsByTheirNumber) {
     EXPECT_EQ(children[2]->geometry(), QRect(0, 277, 475, 276));
     EXPECT_EQ(children[3]->geometry(), QRect(5, 5, 150, 120));
     EXPECT_EQ(children[4]->size(), QSize(475, 276));
+}
+
+// Both cascade commands keep every window's size, the windows a title bar apart
+// with the active one in front, and a layout saved afterwards records those sizes.
+TEST_F(ArrangementCommands, CascadeKeepsTheSizesALayoutSaves) {
+    std::vector<QSize> sizes;
+    for (size_t i = 0; i < children.size(); ++i) {
+        children[i]->resize(300 + 10 * static_cast<int>(i), 200 + 5 * static_cast<int>(i));
+        children[i]->widget()->setWindowTitle(QString("chart , C:X [%1] ").arg(1000 + i));
+        sizes.push_back(children[i]->size());
+    }
+    for (const char* command : {"M_Windows_Cascade", "TB_Windows_Cascade"}) {
+        SCOPED_TRACE(command);
+        if (std::string(command) == "M_Windows_Cascade")
+            form.M_Windows_CascadeClick();
+        else
+            form.TB_Windows_CascadeClick();
+        for (size_t i = 0; i < children.size(); ++i) EXPECT_EQ(children[i]->size(), sizes[i]) << i;
+        // Child order runs from the front: the active window is the lowest and rightmost.
+        EXPECT_GT(children[0]->y(), children[1]->y());
+        EXPECT_GT(children[1]->x(), children[2]->x());
+        EXPECT_EQ(children.back()->pos(), QPoint(0, 0));
+    }
+    form.SaveScreenLayout(folder.file("layout"));
+    const std::vector<ScreenConfigRecord> saved = ReadScreenLayoutFile(folder.file("layout"));
+    // The window without an identifier is not saved.
+    ASSERT_EQ(saved.size(), children.size() - 1);
+    for (const ScreenConfigRecord& r : saved) {
+        const size_t i = static_cast<size_t>(std::stoi(r.NumberText.str()) - 1000);
+        ASSERT_LT(i, children.size());
+        EXPECT_EQ(QSize(r.Width, r.Height), sizes[i]) << i;
+    }
 }
 
 TEST_F(ArrangementCommands, TilesCountEveryChildAndFollowTheBrowsePanel) {
