@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -191,8 +192,14 @@ void TControlForm::BuildWindow() {
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(MdiArea, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { FourChartsPopUp->popup(MdiArea->mapToGlobal(at)); });
+    // The area's menu belongs to its empty background: a right-click inside a child
+    // window that the child left alone (no menu of its own there) opens nothing.
+    // The position is the viewport's, where the children lie.
+    connect(MdiArea, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        for (const QMdiSubWindow* child : MdiArea->subWindowList())
+            if (child->isVisible() && child->geometry().contains(at)) return;
+        FourChartsPopUp->popup(MdiArea->viewport()->mapToGlobal(at));
+    });
     Splitter->addWidget(MdiArea);
     Splitter->setStretchFactor(0, 0);
     Splitter->setStretchFactor(1, 1);

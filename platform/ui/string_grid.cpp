@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -708,6 +709,13 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::RightButton || !OnRightClickCell) return;
     const QModelIndex at = indexAt(event->position().toPoint());
     if (at.isValid()) OnRightClickCell(at.column() + FixedCols(), at.row() + FixedRows());
+}
+
+void StringGrid::contextMenuEvent(QContextMenuEvent* event) {
+    if (OnRightClickCell)
+        event->accept();
+    else
+        QTableView::contextMenuEvent(event);
 }
 
 }  // namespace kvt
