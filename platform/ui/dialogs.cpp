@@ -146,30 +146,76 @@ std::string InputBox(const std::string& caption, const std::string& prompt, cons
     return InputQuery(caption, prompt, value) ? value : defaultText;
 }
 
-std::optional<std::string> OpenFileDialog(const std::string& caption, const std::string& folder,
-                                          const std::string& filter) {
+std::string FileDialogFilter(const std::string& filter) {
+    std::string out;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t end = filter.find(";;", from);
+        std::string part = filter.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        // "Name (patterns)": only the patterns; a filter without the brackets is all patterns.
+        std::size_t patterns = 0;
+        if (const std::size_t open = part.rfind('('); open != std::string::npos && part.ends_with(")"))
+            patterns = open + 1;
+        for (std::size_t at = patterns; (at = part.find("*.*", at)) != std::string::npos;) {
+            const std::size_t after = at + 3;
+            const auto edge = [](char c) { return c == ' ' || c == '(' || c == ')' || c == ';'; };
+            const bool whole = (at == 0 || edge(part[at - 1])) && (after == part.size() || edge(part[after]));
+            if (whole) part.replace(at, 3, "*");
+            at += whole ? 1 : 3;
+        }
+        out += part;
+        if (end == std::string::npos) break;
+        out += ";;";
+        from = end + 2;
+    }
+    return out;
+}
+
+namespace {
+
+// The one file dialog of the program, for both directions.
+void PrepareFileDialog(QFileDialog& dialog, const std::string& filter, bool save, const std::string& defaultExt,
+                       bool confirmOverwrite) {
+    dialog.setNameFilter(Q(FileDialogFilter(filter)));
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        if (!defaultExt.empty()) dialog.setDefaultSuffix(Q(defaultExt));
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+}
+
+std::optional<std::string> FileDialog(const char* kind, const std::string& caption, const std::string& folder,
+                                      const std::string& filter, bool save, const std::string& defaultExt,
+                                      bool confirmOverwrite) {
     if (auto* s = DialogScript::active()) {
-        s->calls.push_back({"OpenFile", caption, folder});
+        s->calls.push_back({kind, caption, folder});
+        if (s->fileDialogs) {
+            QFileDialog dialog(Parent(), Q(caption), Q(folder));
+            PrepareFileDialog(dialog, filter, save, defaultExt, confirmOverwrite);
+            s->fileDialogs(dialog);
+        }
         return ScriptedText(s);
     }
-    const QString name = QFileDialog::getOpenFileName(Parent(), Q(caption), Q(folder), Q(filter));
-    if (name.isEmpty()) return std::nullopt;
-    return name.toStdString();
+    QFileDialog dialog(Parent(), Q(caption), Q(folder));
+    PrepareFileDialog(dialog, filter, save, defaultExt, confirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+}  // namespace
+
+std::optional<std::string> OpenFileDialog(const std::string& caption, const std::string& folder,
+                                          const std::string& filter) {
+    return FileDialog("OpenFile", caption, folder, filter, false, "", true);
 }
 
 std::optional<std::string> SaveFileDialog(const std::string& caption, const std::string& folder,
                                           const std::string& filter, const std::string& defaultExt,
                                           bool confirmOverwrite) {
-    if (auto* s = DialogScript::active()) {
-        s->calls.push_back({"SaveFile", caption, folder});
-        return ScriptedText(s);
-    }
-    QFileDialog dialog(Parent(), Q(caption), Q(folder), Q(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    if (!defaultExt.empty()) dialog.setDefaultSuffix(Q(defaultExt));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front().toStdString();
+    return FileDialog("SaveFile", caption, folder, filter, true, defaultExt, confirmOverwrite);
 }
 
 std::optional<TColor> ColorDialog(TColor initial) {

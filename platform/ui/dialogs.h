@@ -2,6 +2,7 @@
 // Every modal interaction goes through here. In tests a scripted responder answers
 // in place of the user and records what was asked, so that no test blocks.
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "platform/sys/tcolor.h"
 
+class QFileDialog;
 class QPrinter;
 
 namespace kvt {
@@ -24,7 +26,8 @@ bool AskYesNo(const std::string& text);
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultText);
 // False when the user cancels; value holds the default on entry and the text on OK.
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
-// File name chosen, or nullopt. filter as Qt writes it: "Text (*.txt);;All (*)".
+// File name chosen, or nullopt. filter as Qt writes it: "Text (*.txt);;All (*)";
+// the pattern "*.*" means every file (FileDialogFilter).
 std::optional<std::string> OpenFileDialog(const std::string& caption, const std::string& folder,
                                           const std::string& filter);
 // confirmOverwrite false: an existing file is taken without asking (a list that a
@@ -33,6 +36,10 @@ std::optional<std::string> SaveFileDialog(const std::string& caption, const std:
                                           const std::string& filter, const std::string& defaultExt,
                                           bool confirmOverwrite = true);
 std::optional<TColor> ColorDialog(TColor initial);
+// The filter a file dialog gets: each pattern "*.*" becomes "*". On the program's
+// first platform "*.*" listed every file; here it would hide every name without a
+// dot, and list files and saved scans have none. Other patterns stay.
+std::string FileDialogFilter(const std::string& filter);
 // The print dialog over the printer; false when the user cancels. A scripted
 // answer: nullopt cancels, "" accepts the printer as it is, another text sends the
 // pages into that PDF file.
@@ -68,6 +75,9 @@ public:
     std::deque<MsgButton> buttons;
     std::deque<std::optional<std::string>> texts;  // InputBox/InputQuery/file dialogs; nullopt = cancel
     std::deque<std::optional<TColor>> colors;
+    // When set, a file dialog is also built as the user would see it and handed
+    // over before its scripted answer is taken (to look at what it lists).
+    std::function<void(QFileDialog&)> fileDialogs;
 
     // The texts of all ShowMessage and MessageDlg calls, in order.
     std::vector<std::string> messages() const;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -11,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/synchronize.h"
+#include "tests/support/file_dialog_view.h"
 
 namespace kvt {
 namespace {
@@ -32,6 +37,50 @@ TEST(DialogScript, AnswersInOrderAndRecordsWhatWasAsked) {
     EXPECT_EQ(script.calls[1].kind, "InputQuery");
     EXPECT_EQ(script.calls[1].text, "Type a name");
     EXPECT_EQ(script.messages(), (std::vector<std::string>{"sure?", "again?", "done"}));
+}
+
+TEST(FileDialogs, TheAllFilesPatternListsEveryFile) {
+    const struct {
+        const char* written;
+        const char* given;
+    } cases[] = {
+        {"*.*", "*"},
+        {"*.* (*)", "*.* (*)"},
+        {"All (*.*)", "All (*)"},
+        {"Text (*.txt *.*)", "Text (*.txt *)"},
+        {"*.*;;Xls files (*.Csv)", "*;;Xls files (*.Csv)"},
+        {"Xls files (*.Csv)", "Xls files (*.Csv)"},
+        {"*.ini", "*.ini"},
+        {"*", "*"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(FileDialogFilter(c.written), c.given);
+    }
+}
+
+// The dialog the program shows for "*.*" lists the names without a dot too.
+TEST(FileDialogs, AFolderOfNamesWithoutADotIsListed) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"מגמה עולה", "scan", "notes.txt"}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        DialogScript script;
+        std::vector<std::string> listed;
+        script.fileDialogs = [&](QFileDialog& dialog) { listed = test::ListedFileNames(dialog); };
+        if (save)
+            EXPECT_FALSE(SaveFileDialog("", folder.path().toStdString(), "*.*", "", false));
+        else
+            EXPECT_FALSE(OpenFileDialog("", folder.path().toStdString(), "*.*"));
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, (std::vector<std::string>{"notes.txt", "scan", "מגמה עולה"}));
+    }
 }
 
 TEST(DialogText, HebrewQuestionsEndWithTheirMark) {

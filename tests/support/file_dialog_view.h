@@ -1,0 +1,34 @@
+#pragma once
+// What a file dialog lists: the dialog is shown until its folder has been read
+// (Qt reads it on a thread of its own), then the names of its list are taken.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kvt::test {
+
+// The names the dialog shows in its folder, once at least one is there (the
+// folder a test gives it holds a file every filter shows); empty after about ten
+// seconds without any.
+inline std::vector<std::string> ListedFileNames(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    QAbstractItemView* view = dialog.findChild<QAbstractItemView*>("listView");
+    std::vector<std::string> names;
+    if (!view || !view->model()) return names;
+    for (int i = 0; i < 1000 && view->model()->rowCount(view->rootIndex()) == 0; ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    QApplication::processEvents();
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+        names.push_back(model->index(row, 0, view->rootIndex()).data().toString().toStdString());
+    return names;
+}
+
+}  // namespace kvt::test
