@@ -7,6 +7,7 @@
 #include "comparison/comperator_form.h"
 #include "main/chooser_dialogs.h"
 #include "main/control_form.h"
+#include "main/mdi_children.h"
 #include "database/watch_list.h"
 #include "update/server_download.h"
 #include "workspace/main_window_state.h"
@@ -52,12 +53,8 @@ void TControlForm::OpenComparisonWindow(int page) {
     // 3. The left edge stays where the window system put it.
     QMdiSubWindow* child = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     static constexpr int kTops[] = {5, 10, 0};
-    if (child) {
-        child->setGeometry(child->x(), kTops[page], 850, 690);
-        child->show();
-        child->raise();
-        MdiArea->setActiveSubWindow(child);
-    }
+    if (child) child->setGeometry(child->x(), kTops[page], 850, 690);
+    BringChildToFront(form);
     // 4.
     form->ShowPage(page);
 }

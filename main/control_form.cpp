@@ -640,6 +640,7 @@ void TControlForm::Help_About_ItemClick() {
     AboutBox->RefreshContents();
     AboutBox->show();
     AboutBox->raise();
+    AboutBox->activateWindow();
 }
 
 // ---- Close ----

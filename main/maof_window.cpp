@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 
 #include "main/control_form.h"
+#include "main/mdi_children.h"
 #include "main/ticker_bar.h"
 #include "options/maof_hooks.h"
 #include "options/maof_sys.h"
@@ -13,7 +14,13 @@
 namespace kvt {
 
 void TControlForm::M_More_MaofClick() {
-    if (OptionsWindowOpen != 0) return;
+    // One window at most: an open one comes to the front at its place.
+    for (QMdiSubWindow* child : MdiArea->subWindowList())
+        if (OptionsWindowOpen != 0 && dynamic_cast<TMaofSys*>(child->widget())) {
+            child->move(0, 0);
+            BringChildToFront(child->widget());
+            return;
+        }
     MaofHooks.OpenChart = [this](std::int32_t number, std::int32_t minutes) { OpenChart(number, minutes, 0); };
     MaofHooks.OpenInBrowser = [this](const std::string& address) { OpenInBrowser(address); };
     // The real-time window's quote of the option (its page is the quotes page).
@@ -30,7 +37,7 @@ void TControlForm::M_More_MaofClick() {
     child->setAttribute(Qt::WA_DeleteOnClose);
     OptionsWindowOpen = 1;
     child->move(0, 0);
-    child->show();
+    BringChildToFront(form);
 }
 
 }  // namespace kvt

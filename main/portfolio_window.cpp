@@ -10,6 +10,7 @@
 #include <QTabWidget>
 
 #include "main/control_form.h"
+#include "main/mdi_children.h"
 #include "main/ticker_bar.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
@@ -68,11 +69,9 @@ void TControlForm::Open_Wlist_Form(std::uint8_t page) {
     int width = PanelBaseWidth - (ToolBar4 ? ToolBar4->width() : 0) - 65;
     if (PassingModeBut && PassingModeBut->Down() && PassingModePanel) width -= PassingModePanel->width();
     const int height = (ToolBar4 ? ToolBar4->height() : 0) - 25;
-    if (child) {
-        child->setGeometry(0, 0, width, height);
-        child->show();
-    }
+    if (child) child->setGeometry(0, 0, width, height);
     form->show();
+    BringChildToFront(form);
     // 3.
     if (page == 1 || page == 2) form->PageControl1->setCurrentWidget(form->TabSheet1);
     if (page == 3 || page == 4) form->PageControl1->setCurrentWidget(form->TabSheet3);

@@ -99,6 +99,7 @@ void TRealTimeForm::OpenInMode(std::uint8_t mode) {
         show();
     }
     raise();
+    activateWindow();
 }
 
 void TRealTimeForm::FormShow() {

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
+#include <type_traits>
 
 #include "chart/chart_window_hooks.h"
 #include "chart/graph_form.h"
@@ -21,9 +22,11 @@
 #include "chart/tools_form.h"
 #include "comparison/comperator_form.h"
 #include "database/color_themes.h"
+#include "database/screen_layout_file.h"
 #include "main/about_box.h"
 #include "main/defs_form.h"
 #include "main/exp_form.h"
+#include "main/mdi_children.h"
 #include "main/web_links.h"
 #include "options/maof_sys.h"
 #include "platform/sys/launch.h"
@@ -676,6 +679,126 @@ TEST_P(WalkMainWindow, EveryCommandDoesItsWork) {
     SaveWindowShot(f, English() ? "main-window-walked-english.png" : "main-window-walked-hebrew.png");
     // From where the walk ends, with its windows open, the user can still quit.
     EXPECT_TRUE(QuitEndsTheLoop());
+}
+
+// Two chart windows of their own sizes cascade a title bar apart, each keeping its
+// size, and a layout saved afterwards records those sizes.
+TEST_P(WalkMainWindow, CascadedChartsKeepTheirSizes) {
+    TControlForm& f = *form;
+    for (const std::int32_t number : {kIntradayIndex, 1333}) {
+        const int before = Charts();
+        f.OpenChart(number, 0, 0);
+        for (int i = 0; i < 50 && Charts() == before; ++i) {
+            QApplication::processEvents();
+            DownThrd::WaitIdle(1000);
+        }
+        ASSERT_EQ(Charts(), before + 1) << number;
+    }
+    std::vector<QMdiSubWindow*> frames;
+    for (TGraphForm* chart : Windows<TGraphForm>()) frames.push_back(qobject_cast<QMdiSubWindow*>(chart->parentWidget()));
+    ASSERT_EQ(frames.size(), 2u);
+    // Sizes of their own, well inside the area (which cuts a window to what it shows).
+    const QSize area = f.mdiArea()->viewport()->size();
+    const std::vector<QSize> sizes = {QSize(area.width() * 7 / 10, area.height() * 7 / 10),
+                                      QSize(area.width() * 6 / 10, area.height() * 5 / 10)};
+    for (size_t i = 0; i < frames.size(); ++i) frames[i]->resize(sizes[i]);
+    ASSERT_TRUE(FireCommand(f, "M_Windows_Cascade"));
+    QApplication::processEvents();
+    for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i]->size(), sizes[i]) << i;
+    EXPECT_NE(frames[0]->pos(), frames[1]->pos());
+    SaveWindowShot(f, English() ? "two-cascaded-charts-english.png" : "two-cascaded-charts-hebrew.png");
+    f.SaveScreenLayout(DataFile("cascaded-layout"));
+    const std::vector<ScreenConfigRecord> saved = ReadScreenLayoutFile(DataFile("cascaded-layout"));
+    ASSERT_EQ(saved.size(), 2u);
+    for (const ScreenConfigRecord& r : saved)
+        EXPECT_TRUE(QSize(r.Width, r.Height) == sizes[0] || QSize(r.Width, r.Height) == sizes[1])
+            << r.Width << " x " << r.Height;
+    f.mdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+}
+
+// Every window-opening command brings its window to the front and makes it the
+// active one: a window already open behind another, and a new one.
+TEST_P(WalkMainWindow, OpenersBringTheirWindowToTheFront) {
+    TControlForm& f = *form;
+    auto front = [&f] { return ChildrenInOrder(f.mdiArea()).value(0); };
+    auto frameOf = [](QWidget* w) { return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr; };
+    auto one = [this](auto* sample) {
+        using T = std::remove_pointer_t<decltype(sample)>;
+        return [this]() -> QWidget* {
+            const auto all = Windows<T>();
+            return all.empty() ? nullptr : all.front();
+        };
+    };
+    // The windows that exist once: opened, covered by a new Point & Figure window,
+    // then asked for again.
+    const struct {
+        const char* command;
+        std::function<QWidget*()> window;
+    } single[] = {
+        {"TB_Wlist", one(static_cast<TPortfolioForm*>(nullptr))},
+        {"M_More_Arbi", one(static_cast<TPortfolioForm*>(nullptr))},
+        {"TB_Abs", one(static_cast<TComperatorForm*>(nullptr))},
+        {"M_More_Returns", one(static_cast<TComperatorForm*>(nullptr))},
+        {"TB_Maof", one(static_cast<TMaofSys*>(nullptr))},
+        {"Label9", one(static_cast<TMaofSys*>(nullptr))},
+    };
+    for (const auto& c : single) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(FireCommand(f, c.command));
+        QMdiSubWindow* window = frameOf(c.window());
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(FireCommand(f, "PF_Graph"));
+        ASSERT_NE(front(), window) << "not covered";
+        ASSERT_TRUE(FireCommand(f, c.command));
+        EXPECT_EQ(frameOf(c.window()), window) << "a second window";
+        EXPECT_EQ(front(), window);
+        EXPECT_EQ(f.mdiArea()->currentSubWindow(), window);
+    }
+    // The commands that make a new window each time: the new one is in front.
+    for (const char* command : {"TB_SuperVelcarta", "M_More_SuperKvtInday", "Pu_SorekInd", "TB_ShortEventsBut",
+                                "PF_Graph"}) {
+        SCOPED_TRACE(command);
+        const QList<QMdiSubWindow*> before = f.mdiArea()->subWindowList();
+        ASSERT_TRUE(FireCommand(f, command));
+        QMdiSubWindow* added = nullptr;
+        for (QMdiSubWindow* w : f.mdiArea()->subWindowList())
+            if (!before.contains(w)) added = w;
+        ASSERT_TRUE(added);
+        EXPECT_EQ(front(), added);
+        EXPECT_EQ(f.mdiArea()->currentSubWindow(), added);
+    }
+    // The windows of their own: shown, covered by the drawing palette, asked for again.
+    const struct {
+        const char* command;
+        std::function<QWidget*()> window;
+    } own[] = {
+        {"TB_Graph", [] { return static_cast<QWidget*>(ExpForm); }},
+        {"TB_Update", [] { return static_cast<QWidget*>(UpdateForm); }},
+        {"RealTimePopUp", [] { return static_cast<QWidget*>(RealTimeForm); }},
+        {"NewsPopup", [] { return static_cast<QWidget*>(RealTimeForm); }},
+        {"CalcPopUp", [] { return static_cast<QWidget*>(RealTimeForm); }},
+        {"Help_About_Item", [] { return static_cast<QWidget*>(AboutBox); }},
+        {"M_Defs_Graph", [] { return static_cast<QWidget*>(DefsForm); }},
+    };
+    for (const auto& c : own) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(FireCommand(f, c.command));
+        QApplication::processEvents();
+        ASSERT_TRUE(c.window());
+        ToolsForm->show();
+        ToolsForm->activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), ToolsForm) << "not covered";
+        ASSERT_TRUE(FireCommand(f, c.command));
+        QApplication::processEvents();
+        EXPECT_TRUE(c.window()->isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), c.window());
+    }
+    ToolsForm->hide();
+    if (DefsForm) DefsForm->close();
+    f.mdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
 }
 
 // An accepted close of the main window ends the program's loop whatever else is on
