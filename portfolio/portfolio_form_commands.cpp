@@ -2,6 +2,7 @@
 // delete the list (after a backup copy), export as CSV, new or duplicate list,
 // rename, and the fixed key column; and the helpers every list command shares.
 #include <QComboBox>
+#include <QLabel>
 #include <QSignalBlocker>
 
 #include "database/dates.h"
@@ -121,6 +122,10 @@ void TPortfolioForm::Del_TBClick() {
     PList->SetRowCount(2);
     for (int col = 0; col < kPortfolioColumns; ++col) PList->SetCells(col, 1, "");
     PList->SetCellCheck(kPcNumber, 1, std::nullopt);
+    // The summary bar goes with the grid: no figures and no papers.
+    ListRowCount = 0;
+    NumOfPapers_Label->setText(QString::fromStdString("[0]"));
+    ShowTotals(false);
     FillListCombos();
     ListComboBox->setCurrentIndex(-1);
     ShowMessage("WList\\Backup התיק נמחק, עותק שלו נשמר במחיצה");

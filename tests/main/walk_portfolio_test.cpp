@@ -204,12 +204,24 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
         EXPECT_FALSE(FileExists(listFolder + "walk copy"));
         EXPECT_EQ(w.ListComboBox->currentText().toStdString(), "walk renamed");
     });
-    add("Del_TB", [this] { script.answerButton(MsgButton::Yes); }, [this, &w, listFolder] {
-        EXPECT_EQ(LastMessage(), "WList\\Backup התיק נמחק, עותק שלו נשמר במחיצה");
-        EXPECT_FALSE(FileExists(listFolder + "walk renamed"));
-        EXPECT_TRUE(FileExists(WlistFolder + "Backup/walk renamed"));
-        EXPECT_EQ(w.ListComboBox->findText("walk renamed"), -1);
-    });
+    const std::vector<QLabel*> summary = {w.P_totalCost_Label, w.P_CurrentValue_Label, w.P_PLTotal_Label,
+                                          w.P_PLDaily_Label,   w.P_Yield_Label,        w.P_totalRisk_Label};
+    add("Del_TB",
+        [this, &w, summary] {
+            script.answerButton(MsgButton::Yes);
+            // The list on screen has its figures.
+            EXPECT_FALSE(w.P_totalCost_Label->text().isEmpty());
+            EXPECT_NE(w.NumOfPapers_Label->text().toStdString(), "[0]");
+        },
+        [this, &w, listFolder, summary] {
+            EXPECT_EQ(LastMessage(), "WList\\Backup התיק נמחק, עותק שלו נשמר במחיצה");
+            EXPECT_FALSE(FileExists(listFolder + "walk renamed"));
+            EXPECT_TRUE(FileExists(WlistFolder + "Backup/walk renamed"));
+            EXPECT_EQ(w.ListComboBox->findText("walk renamed"), -1);
+            // The summary bar is cleared with the grid.
+            for (const QLabel* label : summary) EXPECT_TRUE(label->text().isEmpty()) << label->objectName().toStdString();
+            EXPECT_EQ(w.NumOfPapers_Label->text().toStdString(), "[0]");
+        });
 
     // ---- List page: search, filter, adding, ticks, cash, alerts ----
     add("SearchBut", [&w, demo] { ShowList(w, demo); }, [&w] { EXPECT_TRUE(w.SearchBut->Down()); });
