@@ -120,9 +120,11 @@ Status TShortcutLink::Save() const {
 }
 
 std::string TShortcutLink::GetDesktopFolder() {
+    // A home without its desktop folder gets one, as a desktop would make it.
     const std::string folder =
         WithoutTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString());
-    return !folder.empty() && folder != "/" && FolderExists(folder) ? folder : std::string();
+    if (folder.empty() || folder == "/" || !MakeFolders(folder)) return {};
+    return folder;
 }
 
 std::string TShortcutLink::GetStartMenuFolder() {

@@ -45,8 +45,8 @@ public:
     // rename, mode 0755. Fails with kShortcutError when it cannot be written.
     Status Save() const;
 
-    // The user's desktop folder (XDG_DESKTOP_DIR, else ~/Desktop) when it exists;
-    // "" otherwise. No trailing "/".
+    // The user's desktop folder (XDG_DESKTOP_DIR, else ~/Desktop), created when
+    // missing; "" when it cannot be. No trailing "/".
     static std::string GetDesktopFolder();
     // The user's applications menu folder ($XDG_DATA_HOME/applications), created
     // when missing; "" when it cannot be. No trailing "/".

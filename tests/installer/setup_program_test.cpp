@@ -329,8 +329,10 @@ TEST(SetupProgram, AFolderThatCannotBeMadeStopsWithAMessage) {
 TEST(SetupProgram, AShortcutThatCannotBeWrittenIsReportedAndTheRestIsDone) {
     test::SetupEnv env;
     env.folder.write("setup/install.zip", BuildZip({{"Kvt5", "x", 0, false}}).value());
-    // No desktop folder: both desktop shortcuts fail; the record still comes.
+    // A desktop folder that cannot be made (a file in its place): both desktop
+    // shortcuts fail; the record still comes.
     ::rmdir(env.desktop().c_str());
+    env.folder.write("home/Desktop", "x");
     TMainForm form(env.folder.path() + "setup");
     form.FinishPauseMs = 0;
     form.StartCB->setChecked(true);
@@ -344,6 +346,28 @@ TEST(SetupProgram, AShortcutThatCannotBeWrittenIsReportedAndTheRestIsDone) {
     EXPECT_EQ(record.ReadString("SETUP", "path", ""), env.home + "/Velcarta");
     EXPECT_EQ(record.ReadString("SETUP", "ShortcutLinkStartFolder", ""), env.applications() + "/Velcarta.desktop");
     EXPECT_FALSE(record.ValueExists("SETUP", "ShortcutLinkDesktop"));
+}
+
+// A home without a desktop folder: the installer makes it and writes both desktop
+// shortcuts into it; nothing is reported missing.
+TEST(SetupProgram, AHomeWithoutADesktopFolderGetsOne) {
+    test::SetupEnv env;
+    env.folder.write("setup/install.zip", BuildZip({{"Kvt5", "x", 0, false}}).value());
+    ::rmdir(env.desktop().c_str());
+    TMainForm form(env.folder.path() + "setup");
+    form.FinishPauseMs = 0;
+    form.StartCB->setChecked(true);
+    DialogScript script;
+    RunToTheEnd(form);
+    ASSERT_EQ(form.CurrentPage(), 6);
+    EXPECT_TRUE(script.messages().empty()) << testing::PrintToString(script.messages());
+    EXPECT_EQ(form.FinishedLbl->text().toStdString(), "התקנת הגרסה הסתיימה.");
+    EXPECT_NE(form.ClosingLbl->text().toStdString().find("הסתיים בהצלחה"), std::string::npos)
+        << form.ClosingLbl->text().toStdString();
+    EXPECT_TRUE(FileExists(env.desktop() + "/Velcarta.desktop"));
+    EXPECT_TRUE(FileExists(env.desktop() + "/Velcarta Scanner.desktop"));
+    const TIniFile record(env.config() + "/KVTSetup.ini");
+    EXPECT_EQ(record.ReadString("SETUP", "ShortcutLinkDesktop", ""), env.desktop() + "/Velcarta.desktop");
 }
 
 TEST(SetupProgram, OneCopyRunsAndASecondRaisesIt) {

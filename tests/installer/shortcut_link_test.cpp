@@ -124,9 +124,36 @@ TEST(ShortcutLink, SpecialFoldersOfTheUser) {
     EXPECT_FALSE(FolderExists(env.applications()));
     EXPECT_EQ(TShortcutLink::GetStartMenuFolder(), env.applications());
     EXPECT_TRUE(FolderExists(env.applications()));
-    // A desktop folder that does not exist is not given.
-    ::rmdir(env.desktop().c_str());
-    EXPECT_EQ(TShortcutLink::GetDesktopFolder(), "");
+}
+
+// A home without its desktop folder gets one: the folder the user's XDG settings
+// name, else ~/Desktop. Only a folder that cannot be made gives none.
+TEST(ShortcutLink, AMissingDesktopFolderIsMade) {
+    const struct {
+        const char* what;
+        const char* userDirs;  // the line of user-dirs.dirs, or null for none
+        const char* folder;    // below the home folder; null: none can be made
+        bool fileInTheWay;
+    } cases[] = {
+        {"no XDG setting", nullptr, "Desktop", false},
+        {"the XDG desktop folder", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", "Schreibtisch", false},
+        {"a file where the folder would be", nullptr, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::SetupEnv env;
+        ::rmdir(env.desktop().c_str());
+        ASSERT_FALSE(FolderExists(env.desktop()));
+        if (c.userDirs) env.folder.write("home/.config/user-dirs.dirs", c.userDirs);
+        if (c.fileInTheWay) env.folder.write("home/Desktop", "x");
+        const std::string folder = TShortcutLink::GetDesktopFolder();
+        if (!c.folder) {
+            EXPECT_EQ(folder, "");
+            continue;
+        }
+        EXPECT_EQ(folder, env.home + "/" + c.folder);
+        EXPECT_TRUE(FolderExists(folder));
+    }
 }
 
 }  // namespace
