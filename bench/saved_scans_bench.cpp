@@ -2,6 +2,7 @@
 // window. Target: under 20 ms.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
 
 #include "bench/bench_folder.h"
@@ -31,7 +32,8 @@ void BM_TzuraLoadFullFile(benchmark::State& state) {
     // The day's first events file is there, so the window asks for no download.
     kvt::CurrentDateTime = kvt::fixtures::DemoLastDay() + 0.6;
     (void)kvt::fixtures::WriteDayEventFile(folder, kvt::fixtures::DemoLastDay(), 1, {});
-    kvt::ScannerHooks.DownloadServerFile = [](const std::string&, const std::string&, const std::string&, bool, bool) {
+    kvt::ScannerHooks.DownloadServerFile = [](const std::string&, const std::string&, const std::string&, bool, bool,
+                                              const std::atomic<bool>*) {
         return false;
     };
     auto form = std::make_unique<kvt::TSuperKvtForm>();

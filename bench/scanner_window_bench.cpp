@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -86,7 +87,8 @@ void Prepare() {
     kvt::DataFolder = market.folder();
     kvt::CurrentDateTime = market.day() + 0.6;
     // No download: the day's files are there.
-    kvt::ScannerHooks.DownloadServerFile = [](const std::string&, const std::string&, const std::string&, bool, bool) {
+    kvt::ScannerHooks.DownloadServerFile = [](const std::string&, const std::string&, const std::string&, bool, bool,
+                                              const std::atomic<bool>*) {
         return false;
     };
 }

@@ -118,16 +118,8 @@ void TControlForm::ConnectChartWindows() {
     // A Point & Figure window of the chart's security at the top left, chart-sized.
     h.OpenPointAndFigure = [this](QWidget*, const SecurityRecord& s) { OpenPFWindow(s, 1); };
     h.ShowFundHoldings = [this](std::int32_t number) { ShowFundHoldings(number); };
-    h.ShowWaitingBox = [](const std::string& text) {
-        if (!WaitingForm) return;
-        WaitingForm->CloseTimer.start();
-        WaitingForm->ShowMsg(text);
-    };
-    h.CloseWaitingBox = [] {
-        if (!WaitingForm) return;
-        WaitingForm->CloseTimer.stop();
-        WaitingForm->hide();
-    };
+    h.ShowWaitingBox = kvt::ShowWaitingBox;
+    h.CloseWaitingBox = kvt::CloseWaitingBox;
     // The chart's own cancel (its window closing) and the waiting box's both end the transfer.
     h.DownloadZippedServerFile = [](const std::string& name, const std::string& folder,
                                     const std::atomic<bool>* cancel) {

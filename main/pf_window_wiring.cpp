@@ -12,6 +12,7 @@
 #include "database/settings_record.h"
 #include "main/chart_request.h"
 #include "main/control_form.h"
+#include "main/mdi_children.h"
 #include "main/waiting_form.h"
 #include "platform/sys/number_format.h"
 #include "update/server_download.h"
@@ -24,7 +25,7 @@ TPFForm* TControlForm::CreatePFWindow(int top, int height) {
     QMdiSubWindow* child = MdiArea->addSubWindow(form);
     child->setAttribute(Qt::WA_DeleteOnClose);
     child->setGeometry(0, top, Settings.ChartWidth, height);
-    child->show();
+    BringChildToFront(form);
     return form;
 }
 
@@ -63,16 +64,8 @@ void TControlForm::ConnectPFWindows() {
     h.FetchServerFile = [](const std::string& name, const std::string& folder) {
         return MainDownloadServerFile(name, folder, "", true, true, {.cancel = &WaitingBoxCancelled}).ok();
     };
-    h.ShowWaiting = [](const std::string& text) {
-        if (!WaitingForm) return;
-        WaitingForm->CloseTimer.start();
-        WaitingForm->ShowMsg(text);
-    };
-    h.HideWaiting = [] {
-        if (!WaitingForm) return;
-        WaitingForm->CloseTimer.stop();
-        WaitingForm->hide();
-    };
+    h.ShowWaiting = ShowWaitingBox;
+    h.HideWaiting = CloseWaitingBox;
 }
 
 void TControlForm::DisconnectPFWindows() {

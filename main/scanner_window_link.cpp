@@ -1,10 +1,11 @@
 // The main window's scanner commands and the hooks through which the scanner
-// windows reach the main window: the download routine behind the waiting box,
+// windows reach the main window: the download routine and the waiting box,
 // opening a chart, the browser, the group panel and the status line.
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "main/control_form.h"
+#include "main/mdi_children.h"
 #include "main/waiting_form.h"
 #include "platform/ui/run_handler.h"
 #include "scanner/scanner_hooks.h"
@@ -22,20 +23,16 @@ TControlForm* ScannerHookOwner = nullptr;
 void TControlForm::ConnectScannerWindows() {
     ScannerHookOwner = this;
     ScannerWindowHooks& h = ScannerHooks;
-    h.DownloadServerFile = [this](const std::string& name, const std::string& unzipFolder, const std::string& target,
-                                  bool zipped, bool fromDatabase) {
-        // A transfer on the GUI thread runs behind the waiting box, whose cancel ends it.
-        if (WaitingForm) {
-            WaitingForm->CloseTimer.start();
-            WaitingForm->ShowMsg("מבצע עדכון אירועים");
-        }
-        const bool ok = DownloadServerFile(name, unzipFolder, target, zipped, fromDatabase);
-        if (WaitingForm) {
-            WaitingForm->CloseTimer.stop();
-            WaitingForm->hide();
-        }
-        return ok;
+    // The window's worker: the transfer has its own handle and result; the window's
+    // own cancel and the waiting box's end it.
+    h.DownloadServerFile = [](const std::string& name, const std::string& unzipFolder, const std::string& target,
+                              bool zipped, bool fromDatabase, const std::atomic<bool>* cancel) {
+        DownloadGuards guards;
+        guards.cancel = CancelToken(cancel, &WaitingBoxCancelled);
+        return MainDownloadServerFile(name, unzipFolder, target, zipped, fromDatabase, guards).ok();
     };
+    h.ShowWaitingBox = kvt::ShowWaitingBox;
+    h.CloseWaitingBox = kvt::CloseWaitingBox;
     h.OpenChart = [this](std::int32_t number, std::int32_t minutes, std::uint8_t pf) { OpenChart(number, minutes, pf); };
     h.OpenInBrowser = [this](const std::string& url) { OpenInBrowser(url); };
     h.Fill_PassingComboBox = [this] { Fill_PassingComboBox(); };
@@ -65,7 +62,7 @@ void TControlForm::OpenScannerOnPage(bool intradayPage, std::uint8_t intradayMod
     ShowStatusMessage("המתן לטעינת נתוני הסורק ופתיחתו");
     TSuperKvtForm* form = OpenScannerWindow();
     IntradayScannerMode = intradayMode;
-    form->parentWidget()->show();
+    BringChildToFront(form);
     // The intraday page's show handler sets the intraday mode.
     form->PageControl->setCurrentWidget(intradayPage ? form->TabSheetIndayScanner : form->TabSheetRegularScanner);
 }
@@ -79,7 +76,7 @@ void TControlForm::TB_ShortEventsButClick() {
     TSuperKvtForm* form = OpenScannerWindow();
     QWidget* frame = form->parentWidget();
     frame->move(frame->x(), 0);
-    frame->show();
+    BringChildToFront(form);
     form->RunShortEventsScan();
 }
 

@@ -71,4 +71,16 @@ void TWaitingForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void ShowWaitingBox(const std::string& text) {
+    if (!WaitingForm) return;
+    WaitingForm->CloseTimer.start();
+    WaitingForm->ShowMsg(text);
+}
+
+void CloseWaitingBox() {
+    if (!WaitingForm) return;
+    WaitingForm->CloseTimer.stop();
+    WaitingForm->hide();
+}
+
 }  // namespace kvt

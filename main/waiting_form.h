@@ -40,4 +40,9 @@ protected:
 
 inline TWaitingForm* WaitingForm = nullptr;
 
+// The box over a transfer that a window's worker runs: shown with the text and its
+// self-close timer on, and closed when the worker is done. Nothing without a box.
+void ShowWaitingBox(const std::string& text);
+void CloseWaitingBox();
+
 }  // namespace kvt

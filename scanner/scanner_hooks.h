@@ -1,9 +1,10 @@
 #pragma once
 // What the scanner window needs of the main window, which sits above it: the
-// download routine behind the waiting box, opening a chart, the browser, the main
+// download routine and the waiting box, opening a chart, the browser, the main
 // window's group panel and status line, the export folder. The main window sets
 // these at start-up; unset, each falls back to what works without it (the download
 // routine itself, nothing shown).
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,10 +12,14 @@
 namespace kvt {
 
 struct ScannerWindowHooks {
-    // TControlForm::DownloadServerFile behind the waiting box.
+    // The main window's download routine, called from the window's worker: cancel
+    // (the window's own) and the waiting box's cancel both end the transfer.
     std::function<bool(const std::string& name, const std::string& unzipFolder, const std::string& targetFile,
-                       bool zipped, bool fromDatabaseArea)>
+                       bool zipped, bool fromDatabaseArea, const std::atomic<bool>* cancel)>
         DownloadServerFile;
+    // The waiting box over the download, on the GUI thread.
+    std::function<void(const std::string& text)> ShowWaitingBox;
+    std::function<void()> CloseWaitingBox;
     std::function<void(std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure)> OpenChart;
     std::function<void(const std::string& url)> OpenInBrowser;
     std::function<void()> Fill_PassingComboBox;

@@ -119,7 +119,14 @@ void TSuperKvtForm::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void TSuperKvtForm::FormClose() { IntradayScannerMode = 0; }
+void TSuperKvtForm::FormClose() {
+    IntradayScannerMode = 0;
+    // A running events download ends with the window, and so does its waiting box.
+    if (EventsDownloadTask.Busy()) {
+        EventsDownloadTask.Cancel();
+        if (ScannerHooks.CloseWaitingBox) ScannerHooks.CloseWaitingBox();
+    }
+}
 
 // ---- Building ----
 
@@ -621,10 +628,7 @@ void TSuperKvtForm::FormCreate() {
     DatePicker->setDate(ToQDate(InitialScanDate(CurrentDateTime.load())));
     Check_DB_Exists(0);
     // 14. Today's events file missing: fetch the set of the scan date.
-    if (!FileExists(ResolvePath(EventFileName(CurrentDateTime.load(), "t1")))) {
-        DownloadButClick();
-        DownloadBut->setText(Q("עדכון מאגר אירועים"));
-    }
+    if (!FileExists(ResolvePath(EventFileName(CurrentDateTime.load(), "t1")))) DownloadButClick();
     // 15. At the top left, below the main window's left panel when it shows; never
     // below the window's smallest height.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -15,11 +15,13 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/sys/date_time.h"
+#include "platform/ui/background_task.h"
 #include "platform/ui/string_grid.h"
 #include "scanner/scan_criteria.h"
 #include "scanner/scan_result_table.h"
@@ -70,7 +72,11 @@ public:
     void PortfolioListBoxClick();
     void AreasButClick();
     void ScanAreaFile(const std::string& groupName);
-    void DownloadButClick();
+    // Runs the events download on the window's worker behind the waiting box; the
+    // labels and the database check follow when it is done, then `then` (the scan
+    // that asked for fresh events). While a download runs, `then` waits for it; a
+    // refused date runs it at once.
+    void DownloadButClick(std::function<void()> then = {});
     // Handlers the window binds and that do nothing.
     void DistanceFar_YearEditEnter() {}
     void TabSheetRegularScannerEnter() {}
@@ -173,6 +179,8 @@ public:
     QTimer SortTimer;
     // The three trend pictures (blank when a file is missing).
     QImage TrendUpPicture, TrendDownPicture, NoTrendPicture;
+    // The events download off the GUI thread; closing the window cancels it.
+    BackgroundTask EventsDownloadTask;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -191,6 +199,10 @@ private:
     void FillBondAndFundRanges();
     void ScanButton(QPushButton* button);
     void FillResultsGrid();
+    // The scan after the stale-data offer (Run_The_Scan's later steps).
+    void RunScanNow();
+    // Runs what waits for the events download, oldest first.
+    void RunAfterEventsDownload();
     void ApplyColumnWidths(const std::array<int, kScanColumns>& widths);
     void SectorButtonClick(TTransparentButton* button, std::uint8_t mode);
     std::int32_t RowSecurity(int row, bool lookUp) const;
@@ -211,6 +223,7 @@ private:
     int sortColumn_ = -1;
     bool sortDescending_ = false;
     bool settingUp_ = false;
+    std::vector<std::function<void()>> afterEventsDownload_;
 };
 
 // Live scanner windows, newest last (the update's hook reaches all of them).

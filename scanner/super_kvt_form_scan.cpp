@@ -3,7 +3,10 @@
 // areas scan and the events-database download.
 #include <QScopeGuard>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "database/dates.h"
 #include "database/globals.h"
@@ -14,6 +17,7 @@
 #include "platform/sys/record_file.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "scanner/scan_driver.h"
 #include "scanner/scan_window_rules.h"
@@ -59,12 +63,18 @@ bool AnyTicked(const TSuperKvtForm& form, const char* const (&names)[N]) {
 // ---- The daily/weekly/monthly scan ----
 
 void TSuperKvtForm::Run_The_Scan(std::uint8_t) {
-    // 1. The stale-data offer.
+    // 1. The stale-data offer: accepted, the scan runs once the fresh events are in.
     const TDateTime now = CurrentDateTime.load();
     if (StaleDataOffer(now, EventsFileTime) &&
         MessageDlg("? מומלץ לבצע עדכון ורענון למאגר האירועים של הסורק, האם לבצע", MsgDlgType::Confirmation,
-                   {MsgButton::Yes, MsgButton::No}) == MsgButton::Yes)
-        DownloadButClick();
+                   {MsgButton::Yes, MsgButton::No}) == MsgButton::Yes) {
+        DownloadButClick([this] { RunScanNow(); });
+        return;
+    }
+    RunScanNow();
+}
+
+void TSuperKvtForm::RunScanNow() {
     // 3.
     HelpLabel->setStyleSheet("color: black");
     HelpLabel->setText(Q(kWarning));
@@ -284,13 +294,17 @@ void TSuperKvtForm::ScanAreaFile(const std::string& groupName) {
 
 // ---- The events-database download ----
 
-void TSuperKvtForm::DownloadButClick() {
+void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
     constexpr TDateTime kFirstDay = 39369;  // 14/10/2007
+    if (then) afterEventsDownload_.push_back(std::move(then));
+    // One download at a time: what asks meanwhile waits for the running one.
+    if (EventsDownloadTask.Busy()) return;
     TDateTime picked = FromQDate(DatePicker->date());
     // 1.
     if (picked < kFirstDay) {
         ShowMessage("14/10/2007 קיימים נתונים אך ורק מתאריך");
         DatePicker->setDate(ToQDate(kFirstDay));
+        RunAfterEventsDownload();
         return;
     }
     // 2. A date after today goes back to today.
@@ -302,37 +316,58 @@ void TSuperKvtForm::DownloadButClick() {
     // 3.
     DownloadBut->setText(Q("מבצע עדכון אירועים"));
     Label2->setText(Q("מבצע עדכון אירועים"));
+    // What the worker needs, taken here: it reads no widget.
     const std::string date = DateToYmd(picked);
-    const std::string blist = DataFolder + "Database/Blist";
-    const auto fetch = [](const std::string& name, const std::string& unzipFolder, const std::string& target,
-                          bool zipped, bool fromDatabase) {
-        // Each download stands alone: a failure does not stop the next.
-        try {
-            if (ScannerHooks.DownloadServerFile)
-                return ScannerHooks.DownloadServerFile(name, unzipFolder, target, zipped, fromDatabase);
-            return MainDownloadServerFile(name, unzipFolder, target, zipped, fromDatabase).ok();
-        } catch (...) {
-            return false;
-        }
-    };
-    bool mainArrived = false;
-    // 4.
-    if (IntradayScannerMode == 0) {
-        mainArrived = fetch("blist/" + date + "_blist48", blist, "", true, true);
-        fetch(SiteBaseUrl.get() + "user/ver4kvt/Events46.kvt", "", DataFolder + "Database/Days/Events46.kvt", false, false);
-        if (CheckBox("TsoaCB")->isChecked()) {
-            fetch("TsoaTable2017.kvt", DataFolder + "Database", "", true, true);
-            fetch("FundsFull.kvt", DataFolder + "Database", "", true, true);
-        }
-    }
-    // 5.
-    const bool intradayArrived = fetch("blist/" + date + "_inday", blist, "", true, true);
-    if (IntradayScannerMode != 0) mainArrived = intradayArrived;
-    // 6.
-    Check_DB_Exists(IntradayScannerMode);
-    // 7. Said as it went: the day's main archive arrived or not.
-    Label2->setText(Q(mainArrived ? ":עדכון בוצע" : ":עדכון נכשל"));
-    DownloadBut->setText(Q("עדכון מאגר אירועים"));
+    const std::string database = DataFolder + "Database";
+    const std::string eventsUrl = SiteBaseUrl.get() + "user/ver4kvt/Events46.kvt";
+    const std::uint8_t intraday = IntradayScannerMode;
+    const bool tables = CheckBox("TsoaCB")->isChecked();
+    const auto download = ScannerHooks.DownloadServerFile;
+    auto mainArrived = std::make_shared<std::atomic<bool>>(false);
+    if (ScannerHooks.ShowWaitingBox) ScannerHooks.ShowWaitingBox("מבצע עדכון אירועים");
+    EventsDownloadTask.Start(
+        this,
+        [date, database, eventsUrl, intraday, tables, download, mainArrived](const std::atomic<bool>& cancel) {
+            const auto fetch = [&](const std::string& name, const std::string& unzipFolder, const std::string& target,
+                                   bool zipped, bool fromDatabase) {
+                // Each download stands alone: a failure does not stop the next.
+                try {
+                    if (download) return download(name, unzipFolder, target, zipped, fromDatabase, &cancel);
+                    return MainDownloadServerFile(name, unzipFolder, target, zipped, fromDatabase, {.cancel = &cancel})
+                        .ok();
+                } catch (...) {
+                    return false;
+                }
+            };
+            const std::string blist = database + "/Blist";
+            // 4.
+            if (intraday == 0) {
+                *mainArrived = fetch("blist/" + date + "_blist48", blist, "", true, true);
+                fetch(eventsUrl, "", database + "/Days/Events46.kvt", false, false);
+                if (tables) {
+                    fetch("TsoaTable2017.kvt", database, "", true, true);
+                    fetch("FundsFull.kvt", database, "", true, true);
+                }
+            }
+            // 5.
+            const bool intradayArrived = fetch("blist/" + date + "_inday", blist, "", true, true);
+            if (intraday != 0) *mainArrived = intradayArrived;
+        },
+        [this, intraday, mainArrived] {
+            RunHandler([&] {
+                if (ScannerHooks.CloseWaitingBox) ScannerHooks.CloseWaitingBox();
+                // 6.
+                Check_DB_Exists(intraday);
+                // 7. Said as it went: the day's main archive arrived or not.
+                Label2->setText(Q(*mainArrived ? ":עדכון בוצע" : ":עדכון נכשל"));
+                DownloadBut->setText(Q("עדכון מאגר אירועים"));
+            });
+            RunAfterEventsDownload();
+        });
+}
+
+void TSuperKvtForm::RunAfterEventsDownload() {
+    for (const std::function<void()>& next : std::exchange(afterEventsDownload_, {})) RunHandler(next);
 }
 
 }  // namespace kvt

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <atomic>
 
 #include "database/globals.h"
 #include "database/settings_record.h"
@@ -31,7 +32,8 @@ TEST(IntradayScannerDemo, ScanOfTheDemoFolderListsGreenAndRedRows) {
     CurrentDateTime = fixtures::DemoLastDay() + 0.6;
     auto form = std::make_unique<TControlForm>();
     CurrentDateTime = fixtures::DemoLastDay() + 0.6;
-    ScannerHooks.DownloadServerFile = [](const std::string&, const std::string&, const std::string&, bool, bool) {
+    ScannerHooks.DownloadServerFile = [](const std::string&, const std::string&, const std::string&, bool, bool,
+                                         const std::atomic<bool>*) {
         return false;
     };
     form->showNormal();

@@ -3,6 +3,7 @@
 // its last trading day, for the commands that open the scanner: the scanner's
 // transfers are only recorded, dialogs are scripted, and every program-wide value
 // the scanner touches is put back afterwards.
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -42,7 +43,7 @@ protected:
         Settings.UpdateServerMode = 0;
         // No transfer leaves the machine: the day's files are in the folder.
         ScannerHooks.DownloadServerFile = [this](const std::string& name, const std::string&, const std::string&, bool,
-                                                 bool) {
+                                                 bool, const std::atomic<bool>*) {
             fetched.push_back(name);
             return false;
         };

@@ -7,6 +7,7 @@
 #include "tests/main/walk_fixture.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 
 #include "database/watch_list.h"
+#include "main/waiting_form.h"
 #include "platform/sys/cp1255.h"
 #include "database/dates.h"
 #include "platform/sys/paths.h"
@@ -24,6 +26,8 @@
 #include "scanner/scanner_controls.h"
 #include "scanner/scanner_hooks.h"
 #include "scanner/super_kvt_form.h"
+#include "tests/support/file_dialog_view.h"
+#include "tests/update/test_http_server.h"
 #include "workspace/main_window_state.h"
 
 namespace kvt::test {
@@ -37,12 +41,6 @@ protected:
         WalkFixture::SetUp();
         if (HasFatalFailure()) return;
         formerHooks_ = ScannerHooks;
-        // The events download is recorded: the demo folder holds the day's files.
-        ScannerHooks.DownloadServerFile = [this](const std::string& name, const std::string&, const std::string&, bool,
-                                                 bool) {
-            fetched.push_back(name);
-            return false;
-        };
         form->M_More_SuperKvtClick();
         ASSERT_FALSE(ScannerWindows().empty());
         scanner = ScannerWindows().back();
@@ -96,10 +94,7 @@ protected:
         return path.ok() ? path.value() : std::string();
     }
 
-    const auto& formerDownload() const { return formerHooks_.DownloadServerFile; }
-
     TSuperKvtForm* scanner = nullptr;
-    std::vector<std::string> fetched;
     std::vector<std::int32_t> charts;
     std::vector<std::string> pages;
 
@@ -246,12 +241,13 @@ TEST_P(WalkScanner, EveryCommandDoesItsWork) {
          }});
 
     // ---- The events download and the date's status ----
-    add({"DownloadBut", [this] { fetched.clear(); },
-         [&s, this] {
-             ASSERT_FALSE(fetched.empty());
-             EXPECT_EQ(fetched.front(), "blist/" + DateToYmd(FromQDate(s.DatePicker->date())) + "_blist48");
-             EXPECT_EQ(s.Label2->text(), QString::fromStdString(":עדכון נכשל"));
+    // The main window's own routine against the demo server, on the window's worker:
+    // the walk sees no transfer on the GUI thread, and the labels follow the worker.
+    add({"DownloadBut", nullptr, [&s, this] {
+             s.EventsDownloadTask.Finish();
+             EXPECT_EQ(s.Label2->text(), QString::fromStdString(":עדכון בוצע"));
              EXPECT_EQ(s.DownloadBut->text(), QString::fromStdString("עדכון מאגר אירועים"));
+             EXPECT_TRUE(script.messages().empty()) << testing::PrintToString(script.messages());
          }});
     add({"Label2", nullptr,
          [&s, this] { EXPECT_EQ(LastMessage(), DateToYmd(FromQDate(s.DatePicker->date()))); }});
@@ -287,8 +283,28 @@ TEST_P(WalkScanner, EveryCommandDoesItsWork) {
              EXPECT_FALSE(s.CheckBox("BuySignal_CB")->isChecked());
              EXPECT_FALSE(s.CheckBox("SellSignal_CB")->isChecked());
          }});
-    add({"TzuraLoadBut", [this, saved] { script.answerText(saved); },
-         [&s, this, tickedBefore] {
+    // The load dialog lists the saved scans, whose names have no dot (two more are
+    // saved beside the walk's own).
+    auto listed = std::make_shared<std::vector<std::string>>();
+    add({"TzuraLoadBut",
+         [&s, this, saved, listed] {
+             for (const char* other : {"המדשדשות", "מניות מתרסקות"}) {
+                 script.answerText(WlistFolder + "Super/" + other);
+                 s.TzuraSaveButClick();
+             }
+             script.answerText(saved);
+             listed->clear();
+             script.fileDialogs = [this, listed](QFileDialog& dialog) {
+                 dialog.resize(640, 420);
+                 *listed = ListedFileNames(dialog);
+                 SaveWindowShot(dialog, English() ? "saved-scan-load-dialog-english.png"
+                                                  : "saved-scan-load-dialog-hebrew.png");
+             };
+         },
+         [&s, this, tickedBefore, listed] {
+             script.fileDialogs = nullptr;
+             std::sort(listed->begin(), listed->end());
+             EXPECT_EQ(*listed, (std::vector<std::string>{"WalkScan", "המדשדשות", "מניות מתרסקות"}));
              EXPECT_FALSE(tickedBefore->empty()) << testing::PrintToString(script.messages());
              EXPECT_TRUE(script.messages().empty()) << testing::PrintToString(script.messages());
              for (const std::string& b : *tickedBefore) EXPECT_TRUE(s.CheckBox(b)->isChecked()) << b;
@@ -352,18 +368,46 @@ TEST_P(WalkScanner, EveryCommandDoesItsWork) {
     }
 }
 
-// The events download through the main window's routine, from the demo server: the
-// day's archive arrives and the label says so. (The routine runs behind the waiting
-// box on the GUI thread, so this one stands outside the walk's transfer watch.)
-TEST_P(WalkScanner, EventsDownloadFromTheServer) {
+// The events download from a server that stalls: the window answers while the
+// worker waits, the waiting box's cancel ends the transfer and the ones after it,
+// and the labels follow when the worker is done.
+TEST_P(WalkScanner, EventsDownloadAnswersAndTheWaitingBoxCancelsIt) {
     TSuperKvtForm& s = *scanner;
-    ScannerHooks.DownloadServerFile = formerDownload();
-    ASSERT_TRUE(ScannerHooks.DownloadServerFile);
+    TestHttpServer server;  // the returns table trickles for a minute
+    const std::string formerSite = SiteBaseUrl.get(), formerData = DataServerBaseUrl.get();
+    SiteBaseUrl.set(server.base());
+    DataServerBaseUrl.set(server.base());
+    TWaitingForm box(form.get());
+    WaitingForm = &box;
     s.DatePicker->setDate(ToQDate(fixtures::DemoLastDay()));
+    s.CheckBox("TsoaCB")->setChecked(true);
+
     ASSERT_TRUE(FireCommand(s, "DownloadBut"));
-    EXPECT_EQ(s.Label2->text(), QString::fromStdString(":עדכון בוצע"));
+    EXPECT_TRUE(s.EventsDownloadTask.Busy());
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(s.Label2->text(), QString::fromStdString("מבצע עדכון אירועים"));
+    // The archive and the events texts are answered; the returns table is on its way.
+    for (int i = 0; i < 1000 && server.requests() < 3; ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(server.requests(), 3);
+    // The window answers meanwhile.
+    const int fontSize = s.ResultsList->font().pointSize();
+    ASSERT_TRUE(FireCommand(s, "SizePlusBut"));
+    EXPECT_EQ(s.ResultsList->font().pointSize(), fontSize + 1);
+    EXPECT_TRUE(s.EventsDownloadTask.Busy());
+
+    ASSERT_TRUE(FireCommand(box, "CancelBut"));
+    s.EventsDownloadTask.Finish();
+    // No transfer went out after the cancel, and nothing arrived.
+    EXPECT_EQ(server.requests(), 3);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(s.Label2->text(), QString::fromStdString(":עדכון נכשל"));
     EXPECT_EQ(s.DownloadBut->text(), QString::fromStdString("עדכון מאגר אירועים"));
-    EXPECT_TRUE(script.messages().empty()) << testing::PrintToString(script.messages());
+    WaitingForm = nullptr;
+    SiteBaseUrl.set(formerSite);
+    DataServerBaseUrl.set(formerData);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WalkScanner, testing::Values('H', 'E'), LanguageName);

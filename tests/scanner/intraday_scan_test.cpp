@@ -297,6 +297,8 @@ protected:
         };
         form = std::make_unique<TSuperKvtForm>();
         form->FormCreate();
+        // A download the creation started is done before the test goes on.
+        form->EventsDownloadTask.Finish();
         form->Scn_Group1AllClick();
         form->Scn_Group2AllClick();
     }
@@ -411,6 +413,7 @@ TEST_F(IntradayPageTest, DownloadBringsTodaysFilesAndTheScanListsThem) {
     form->TabSheetIndayScannerShow();
     form->DatePicker->setDate(ToQDate(test::ScanDay()));
     form->DownloadButClick();
+    form->EventsDownloadTask.Finish();
     SiteBaseUrl.set(oldSite);
     DataServerBaseUrl.set(oldData);
     Settings = oldSettings;

@@ -1,6 +1,7 @@
 #pragma once
 // A scanner window over a test data folder, for the tests of the criteria panel:
 // downloads are answered without a transfer, dialogs are scripted.
+#include <atomic>
 #include <memory>
 
 #include "database/watch_list.h"
@@ -17,7 +18,8 @@ class PanelTest : public ScanFolderTest {
 protected:
     void SetUp() override {
         ScannerHooks = {};
-        ScannerHooks.DownloadServerFile = [](const std::string&, const std::string&, const std::string&, bool, bool) {
+        ScannerHooks.DownloadServerFile = [](const std::string&, const std::string&, const std::string&, bool, bool,
+                                             const std::atomic<bool>*) {
             return false;
         };
         ScanSectorMode = 0;
@@ -33,6 +35,8 @@ protected:
         WriteFiles();
         form = std::make_unique<TSuperKvtForm>();
         form->FormCreate();
+        // A download the creation started is done before the test looks.
+        form->EventsDownloadTask.Finish();
     }
     QCheckBox* Box(const char* name) const { return form->CheckBox(name); }
     QLineEdit* EditOf(const char* name) const { return form->Edit(name); }

@@ -1,5 +1,6 @@
 #include "scanner/super_kvt_form.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -35,7 +36,7 @@ protected:
         CurrentDateTime = now;
         ScannerHooks = {};
         ScannerHooks.DownloadServerFile = [this](const std::string& name, const std::string&, const std::string&, bool,
-                                                 bool) {
+                                                 bool, const std::atomic<bool>*) {
             fetched.push_back(name);
             return downloadResult;
         };
@@ -57,6 +58,8 @@ protected:
         WriteFiles();
         form = std::make_unique<TSuperKvtForm>();
         form->FormCreate();
+        // A download the creation started is done before the test looks.
+        form->EventsDownloadTask.Finish();
         fetched.clear();
     }
     void SetDate(TDateTime day) { form->DatePicker->setDate(ToQDate(day)); }
@@ -114,6 +117,7 @@ TEST_F(SuperKvtFormTest, SundayMorningChecksFridaysEventsFile) {
     WriteFiles();
     form = std::make_unique<TSuperKvtForm>();
     form->FormCreate();
+    form->EventsDownloadTask.Finish();
     EXPECT_EQ(FromQDate(form->DatePicker->date()), friday);
     EXPECT_NE(form->LastUpdateLabel->text().toStdString(), "לא מעודכן");
     EXPECT_GT(EventsFileTime, 0);
@@ -206,6 +210,8 @@ TEST_F(SuperKvtFormTest, StaleDataOffer) {
         if (c.answer) script.answerButton(*c.answer);
         form->DatePicker->setDate(ToQDate(test::ScanDay()));
         form->SrikaBut2Click();
+        // Accepted, the scan runs once the download is done.
+        form->EventsDownloadTask.Finish();
         const bool asked = !script.calls.empty() && script.calls.front().kind == "MessageDlg";
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(!fetched.empty(), c.fetched);
@@ -422,10 +428,12 @@ TEST_F(SuperKvtFormTest, DownloadRefusesDaysBeforeTheFirst) {
     Open();
     SetDate(EncodeDate(2007, 10, 13));
     form->DownloadButClick();
+    form->EventsDownloadTask.Finish();
     EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"14/10/2007 קיימים נתונים אך ורק מתאריך"});
     EXPECT_EQ(FromQDate(form->DatePicker->date()), EncodeDate(2007, 10, 14));
     EXPECT_TRUE(fetched.empty());
     form->DownloadButClick();  // on the first day it fetches
+    form->EventsDownloadTask.Finish();
     EXPECT_FALSE(fetched.empty());
 }
 
@@ -451,6 +459,7 @@ TEST_F(SuperKvtFormTest, DownloadAsksWhatTheModeNeeds) {
         form->CheckBox("TsoaCB")->setChecked(c.returns);
         SetDate(EncodeDate(2027, 1, 1));  // a future day goes back to today
         form->DownloadButClick();
+        form->EventsDownloadTask.Finish();
         ASSERT_EQ(fetched.size(), c.asked.size());
         for (std::size_t i = 0; i < fetched.size(); ++i)
             EXPECT_NE(fetched[i].find(c.asked[i]), std::string::npos) << fetched[i];
@@ -467,6 +476,7 @@ TEST_F(SuperKvtFormTest, FailedDownloadSaysSoAndLeavesTheFiles) {
     DataServerBaseUrl.set("http://127.0.0.1:9/");
     SetDate(test::ScanDay());
     form->DownloadButClick();
+    form->EventsDownloadTask.Finish();
     EXPECT_EQ(form->Label2->text().toStdString(), ":עדכון נכשל");
     EXPECT_EQ(folder.read("Database/Blist/20261210.t1"), "old");
     EXPECT_EQ(form->DownloadBut->text().toStdString(), "עדכון מאגר אירועים");
