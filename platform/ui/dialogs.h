@@ -36,9 +36,9 @@ std::optional<std::string> SaveFileDialog(const std::string& caption, const std:
                                           const std::string& filter, const std::string& defaultExt,
                                           bool confirmOverwrite = true);
 std::optional<TColor> ColorDialog(TColor initial);
-// The filter a file dialog gets: each pattern "*.*" becomes "*". On the program's
-// first platform "*.*" listed every file; here it would hide every name without a
-// dot, and list files and saved scans have none. Other patterns stay.
+// The filter a file dialog gets: each pattern "*.*" becomes "*", every file, as
+// the program means it. Taken literally it would hide every name without a dot,
+// and list files and saved scans have none. Other patterns stay.
 std::string FileDialogFilter(const std::string& filter);
 // The print dialog over the printer; false when the user cancels. A scripted
 // answer: nullopt cancels, "" accepts the printer as it is, another text sends the
