@@ -209,6 +209,8 @@ protected:
         form->AutoUpdate_TimerTimer();
         ASSERT_TRUE(UpdateEnds()) << "the automatic update does not end";
         EXPECT_EQ(script.messages(), std::vector<std::string>{});
+        // The opening message that the log-on showed is closed, as the user does.
+        form->OpeningPanel->hide();
     }
 
     void RealTimeQuote() {
@@ -357,7 +359,7 @@ protected:
         }
         EXPECT_EQ(without, std::set<std::string>{});
         EXPECT_GE(kinds.size(), 2u) << testing::PrintToString(kinds);
-        SaveWindowShot(*form, "demo-intraday-scan.png");
+        SaveWindowShot(*s.parentWidget(), "demo-intraday-scan.png");
 
         const std::size_t before = Children().size();
         s.Scn_ResultsClickCell(0, 1);
@@ -369,9 +371,7 @@ protected:
             if (auto* g = dynamic_cast<TGraphForm*>(w); g && g->Security.Group == 7) chart = g;
         ASSERT_TRUE(chart) << "no intraday chart among " << Children().size() << " windows (" << before << " before)";
         EXPECT_EQ(+chart->Security.Number, StrToIntDef(s.Scn_Results->Cells(0, 1), 0));
-        chart->parentWidget()->setGeometry(0, 0, 1200, 750);
-        form->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(chart->parentWidget()));
-        SaveWindowShot(*form, "demo-intraday-chart.png");
+        SaveWindowShot(*chart->parentWidget(), "demo-intraday-chart.png");
     }
 
     // The day's news that the automatic update brought.
