@@ -23,22 +23,25 @@ TEST(DemoServerAnswers, StampServerTimeSetsTheTwelfthLine) {
     EXPECT_EQ(StampServerTime("a|b", 45355.25), "a|b\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n45355.25\r\n");
 }
 
+// The body of a GET of the URL, or "<status>" when it is not 200; the transfer's file
+// goes to the folder.
+std::string GetBody(HttpClient& client, const std::string& url, const std::string& folder) {
+    HttpRequest request;
+    request.url = url;
+    const HttpResult r = client.Download(request, folder);
+    if (!r.ok()) return "<" + std::to_string(r.status) + ">";
+    const std::string body = ReadWholeFile(r.file).value_or("");
+    std::remove(r.file.c_str());
+    return body;
+}
+
 class DemoServerLive : public ::testing::Test {
 protected:
     void SetUp() override {
         root_.write("Database/Days/pas.qop", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n0\r\nFC\r\n");
         ASSERT_GT(server_.Start(0), 0);
     }
-    // The body of a GET, or "<status>" when it is not 200.
-    std::string Get(const std::string& path) {
-        HttpRequest request;
-        request.url = server_.BaseUrl() + path;
-        const HttpResult r = client_.Download(request, temp_.path());
-        if (!r.ok()) return "<" + std::to_string(r.status) + ">";
-        const std::string body = ReadWholeFile(r.file).value_or("");
-        std::remove(r.file.c_str());
-        return body;
-    }
+    std::string Get(const std::string& path) { return GetBody(client_, server_.BaseUrl() + path, temp_.path()); }
 
     TempFolder root_, temp_;
     DemoServer server_{root_.path()};
@@ -79,15 +82,7 @@ TEST(DemoServerRoot, EveryPageAnswersFromARootWithoutItsSlash) {
     DemoServer server(root);
     ASSERT_GT(server.Start(0), 0);
     HttpClient client;
-    const auto get = [&](const std::string& path) {
-        HttpRequest request;
-        request.url = server.BaseUrl() + path;
-        const HttpResult r = client.Download(request, temp.path());
-        if (!r.ok()) return "<" + std::to_string(r.status) + ">";
-        const std::string body = ReadWholeFile(r.file).value_or("");
-        std::remove(r.file.c_str());
-        return body;
-    };
+    const auto get = [&](const std::string& path) { return GetBody(client, server.BaseUrl() + path, temp.path()); };
     const auto id = [](std::int32_t number) {
         const PlatformSettings d = DefaultPlatformSettings();
         return IntToStr(QuoteRequestId(number, fixtures::kDemoFieldCode, d.QuoteIdMultiplier, d.QuoteIdAddend));
