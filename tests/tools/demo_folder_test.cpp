@@ -110,8 +110,10 @@ TEST(DemoFolder, HistoriesFollowTheirMarketsCalendar) {
         const auto bars = ReadHistoryFile(path, s.Group, &unreadable);
         EXPECT_EQ(unreadable, 0);
         ASSERT_FALSE(bars.empty());
-        // The options window's market rates (60000002-60000005) are Tel Aviv series.
-        const bool abroad = s.Group == 3 || s.Group == 9 || (s.Group == 1 && s.Number >= 11111000 && s.Number < 60000000);
+        // The options window's market rates (60000002-60000005) and the portfolios'
+        // cash entry (19990001) are Tel Aviv series.
+        const bool abroad = s.Group == 3 || s.Group == 9 ||
+                            (s.Group == 1 && s.Number >= 11111000 && s.Number < 60000000 && s.Number != 19990001);
         const bool digital = s.Group == 1 && s.Subtype == 15;
         std::int32_t previous = 0;
         for (const PriceBar& bar : bars) {

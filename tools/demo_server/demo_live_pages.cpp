@@ -22,8 +22,8 @@ std::vector<PriceBar> NewestBars(const std::string& root, std::int32_t number, s
                                                      : std::vector<std::uint8_t>{2, 4, 5, 6};
     for (const std::uint8_t g : groups) {
         const std::string relative = HistoryFileRelativePath(g, number);
-        if (relative.empty() || !FileExists(root + relative)) continue;
-        std::vector<PriceBar> bars = ReadHistoryFile(ResolvePath(root + relative), g);
+        if (relative.empty() || !FileExists(DemoPath(root, relative))) continue;
+        std::vector<PriceBar> bars = ReadHistoryFile(ResolvePath(DemoPath(root, relative)), g);
         if (bars.empty()) continue;
         group = g;
         if (bars.size() > 2) bars.erase(bars.begin(), bars.end() - 2);

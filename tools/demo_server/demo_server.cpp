@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <vector>
@@ -82,16 +83,14 @@ bool IsServedPlace(const std::string& relative) {
 
 class Folder {
 public:
-    explicit Folder(const std::string& root) : root_(root), canonical_(Canonical(root)) {
-        if (!root_.empty() && root_.back() != '/') root_ += '/';
-    }
+    explicit Folder(const std::string& root) : root_(root), canonical_(Canonical(root)) {}
 
     // The existing regular file at the relative path (any letter case); "" when
     // there is none. A link is followed, and the file it reaches must itself be
     // one the server may give: inside the folder and in a served place.
     std::string File(const std::string& relative) const {
         if (canonical_.empty()) return {};
-        const std::string real = Canonical(ResolvePath(root_ + relative));
+        const std::string real = Canonical(ResolvePath(DemoPath(root_, relative)));
         if (real.empty() || real.compare(0, canonical_.size() + 1, canonical_ + "/") != 0) return {};
         if (!IsServedPlace(real.substr(canonical_.size() + 1))) return {};
         struct stat st;
@@ -105,7 +104,7 @@ public:
         return {};
     }
 
-    std::vector<std::string> List(const std::string& relative) const { return ListFolder(root_ + relative); }
+    std::vector<std::string> List(const std::string& relative) const { return ListFolder(DemoPath(root_, relative)); }
 
 private:
     std::string root_;
@@ -198,6 +197,12 @@ bool IsPublishedTable(const std::string& name) {
 }
 
 }  // namespace
+
+std::string DemoPath(const std::string& root, const std::string& relative) {
+    std::string_view tail = relative;
+    while (!tail.empty() && tail.front() == '/') tail.remove_prefix(1);
+    return (std::filesystem::path(root) / std::filesystem::path(tail)).string();
+}
 
 DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath, std::time_t requestTime) {
     std::string path = urlPath;

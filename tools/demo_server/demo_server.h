@@ -57,6 +57,10 @@ struct DemoReply {
 // requestTime (0: the clock) stamps the entries of an event set given for a later day.
 DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath, std::time_t requestTime = 0);
 
+// A file or folder below the served folder root: the two joined as paths, so that a
+// root given with or without its trailing "/" names the same places.
+std::string DemoPath(const std::string& root, const std::string& relative);
+
 // The port of kDefaultServerBaseUrl.
 int DefaultDemoServerPort();
 

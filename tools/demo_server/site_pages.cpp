@@ -30,7 +30,7 @@ std::string Value(const DemoQuery& query, const std::string& key) {
 // The settings the server shares with the workstation: the folder's own
 // "Platform.ini" over the built-in defaults.
 PlatformSettings ServerSettings(const std::string& root) {
-    const auto lines = ReadTextLines(JoinPath(root, "Platform.ini"));
+    const auto lines = ReadTextLines(DemoPath(root, "Platform.ini"));
     return lines ? ParsePlatformIni(*lines) : DefaultPlatformSettings();
 }
 
@@ -63,8 +63,8 @@ DemoReply AnswerPortfolioPage(const std::string& root, const DemoQuery& query) {
     if (Value(query, "themadad") != ServerSettings(root).SiteToken) return Text(403, "Error: not allowed");
     const std::string user = SafeFileName(Cp1255ToUtf8(Value(query, "username")));
     if (user.empty()) return Text(400, "Error: no user");
-    const std::string folder = JoinPath(root, "DemoServer/Portfolios");
-    const std::string file = JoinPath(folder, user + ".txt");
+    const std::string folder = DemoPath(root, "DemoServer/Portfolios");
+    const std::string file = DemoPath(folder, user + ".txt");
     const std::string action = Value(query, "actiontodo");
     std::lock_guard lock(StoreMutex());
     std::vector<std::string> lines = SplitLines(ReadBytes(file));
@@ -109,7 +109,7 @@ DemoReply AnswerPortfolioPage(const std::string& root, const DemoQuery& query) {
 }
 
 std::string DemoFundFile(const std::string& root, std::int32_t number) {
-    return JoinPath(root, "DemoServer/Funds/" + IntToStr(number) + ".qop");
+    return DemoPath(root, "DemoServer/Funds/" + IntToStr(number) + ".qop");
 }
 
 DemoReply AnswerFundPage(const std::string& root, const DemoQuery& query) {

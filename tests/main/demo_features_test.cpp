@@ -1,0 +1,506 @@
+// The demo as `make run` makes it: kvt-demo-data writes the workstation's folder
+// five trading days behind the server's folder, the demo server serves the server's
+// folder from its path without the trailing "/" (as scripts/run-workstation gives
+// it), the user logs on and the automatic update runs once. Then every feature of
+// the table finds something on the demo data: the table names each feature with
+// what it must find. With KVT_SHOT_DIR set each feature's window is saved there.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "chart/graph_form.h"
+#include "chart/pf_form.h"
+#include "database/dates.h"
+#include "database/globals.h"
+#include "database/master_table.h"
+#include "database/watch_list.h"
+#include "main/chart_request.h"
+#include "main/control_form.h"
+#include "main/startup.h"
+#include "platform/sys/date_time.h"
+#include "platform/sys/number_format.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/string_grid.h"
+#include "platform/ui/transparent_button.h"
+#include "portfolio/down_thrd.h"
+#include "portfolio/news.h"
+#include "portfolio/portfolio_form.h"
+#include "portfolio/portfolio_rows.h"
+#include "portfolio/portfolio_tr.h"
+#include "portfolio/real_time_form.h"
+#include "scanner/intraday_scan.h"
+#include "scanner/scan_driver.h"
+#include "scanner/scanner_hooks.h"
+#include "scanner/super_kvt_form.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/window_shot.h"
+#include "tools/demo_server/demo_server.h"
+#include "tools/fixtures/demo_folder.h"
+#include "tools/fixtures/demo_lists.h"
+#include "tools/fixtures/demo_server_files.h"
+#include "update/update_form.h"
+#include "update/update_state.h"
+#include "workspace/main_window_state.h"
+
+namespace kvt::test {
+namespace {
+
+// The group lists spell "ת\"א" with the ASCII quote.
+std::string GroupListSpelling(std::string name) {
+    const std::string gershayim = "\xD7\xB4";
+    for (std::size_t at; (at = name.find(gershayim)) != std::string::npos;) name.replace(at, gershayim.size(), "\"");
+    return name;
+}
+
+std::string Text(const QString& s) { return s.toStdString(); }
+
+class DemoFeatures : public testing::Test {
+public:
+    // kvt-demo-data as scripts/run-workstation runs it, with the demo's own last day
+    // for "today"; the server on a free port with its folder as the script gives it.
+    static void SetUpTestSuite() {
+        root_ = std::make_unique<TempFolder>();
+        data_ = root_->file("demo-data");
+        const std::string serverFolder = root_->file("demo-server");
+        const std::string until = FormatDateTime("yyyy-mm-dd", fixtures::DemoLastDay());
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl(KVT_DEMO_DATA_BINARY, "kvt-demo-data", data_.c_str(), "--server", serverFolder.c_str(), "--behind",
+                  "5", "--until", until.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_FALSE(serverFolder.ends_with("/"));
+        server_ = std::make_unique<DemoServer>(serverFolder);
+        ASSERT_GT(server_->Start(0), 0);
+        // The workstation's server lists lead to the server's free port.
+        data_ += "/";
+        for (const char* name : {"Server.ini", "Server2020.ini"})
+            ASSERT_TRUE(WriteFileAtomic(data_ + name, server_->BaseUrl() + "\r\n"));
+    }
+    static void TearDownTestSuite() {
+        server_.reset();
+        root_.reset();
+    }
+
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_);
+        // The afternoon of the demo's last day, a Thursday: the server's clock and the
+        // workstation's are one.
+        SetClock([] { return fixtures::DemoLastDay() + EncodeTime(14, 0, 0); });
+        formerNow_ = CurrentDateTime.load();
+        scope_ = std::make_unique<DataFolderScope>(data_);
+        windows_ = std::make_unique<StartupWindows>(CreateStartupWindows());
+        form = windows_->control.get();
+        form->resize(1600, 1000);
+        form->show();
+        form->OpeningPanel->hide();
+        QApplication::processEvents();
+        ASSERT_TRUE(UpdateForm);
+        UpdateForm->WorkerTiming = UpdateTiming::NoPauses();
+        formerHooks_ = ScannerHooks;
+    }
+    void TearDown() override {
+        EXPECT_TRUE(DownThrd::WaitIdle(30000));
+        EXPECT_TRUE(PortfolioTr::WaitIdle(30000));
+        if (UpdateForm) {
+            EXPECT_TRUE(UpdateForm->WaitForUpdate(30000));
+        }
+        QApplication::processEvents();
+        ScannerHooks = formerHooks_;
+        IntradayScannerMode = 0;
+        ForgetStartupWindows();
+        windows_.reset();
+        scope_.reset();
+        CurrentDateTime = formerNow_;
+        SetClock(nullptr);
+    }
+
+    static std::string DataFile(const std::string& relative) { return data_ + relative; }
+
+    // The update the command started ends and hands over its end.
+    static bool UpdateEnds() {
+        const bool ended = UpdateForm->WaitForUpdate(60000);
+        QApplication::processEvents();
+        return ended && UpdateRunning == 0;
+    }
+    // The download threads done and their completions run.
+    static void Settle() {
+        EXPECT_TRUE(DownThrd::WaitIdle(30000));
+        EXPECT_TRUE(PortfolioTr::WaitIdle(30000));
+        QApplication::processEvents();
+        EXPECT_TRUE(DownThrd::WaitIdle(30000));
+        QApplication::processEvents();
+    }
+    std::vector<QWidget*> Children() const {
+        std::vector<QWidget*> out;
+        for (QMdiSubWindow* child : form->mdiArea()->subWindowList()) out.push_back(child->widget());
+        return out;
+    }
+    template <class T>
+    T* Child() const {
+        for (QWidget* w : Children())
+            if (auto* t = dynamic_cast<T*>(w)) return t;
+        return nullptr;
+    }
+
+    TPortfolioForm& Portfolio() {
+        TPortfolioForm* w = Child<TPortfolioForm>();
+        if (!w) {
+            form->M_More_WlistClick();
+            Settle();
+            w = Child<TPortfolioForm>();
+        }
+        EXPECT_TRUE(w);
+        w->parentWidget()->resize(1500, 900);
+        if (w->FinishTimer.isActive()) w->FinishTimerTimer();
+        return *w;
+    }
+    TSuperKvtForm& Scanner(bool intraday) {
+        if (intraday)
+            form->M_More_SuperKvtIndayClick();
+        else if (ScannerWindows().empty())
+            form->M_More_SuperKvtClick();
+        TSuperKvtForm* s = ScannerWindows().back();
+        s->parentWidget()->setGeometry(0, 0, 1500, 900);
+        return *s;
+    }
+    static void Tick(TSuperKvtForm& s, const char* list, const std::string& text, bool on = true) {
+        QListWidget* l = s.CheckList(list);
+        for (int i = 0; i < l->count(); ++i)
+            if (Text(l->item(i)->text()) == text) TSuperKvtForm::SetItemTicked(l, i, on);
+    }
+    static void TickAll(TSuperKvtForm& s, const char* list, bool on = true) {
+        QListWidget* l = s.CheckList(list);
+        for (int i = 0; i < l->count(); ++i) TSuperKvtForm::SetItemTicked(l, i, on);
+    }
+
+    // ---- The features ----
+
+    // The log-on update, then the automatic update that the log-on switches on, at
+    // its first tick.
+    void LogOn() {
+        ASSERT_TRUE(UpdateForm->isVisible()) << "the start-up shows the log-on";
+        UpdateForm->OnlineButClick();
+        ASSERT_TRUE(UpdateEnds()) << "the log-on update does not end";
+        EXPECT_EQ(WorkOnline, 1);
+        EXPECT_EQ(AutoUpdateOn, 1);
+        EXPECT_EQ(FieldCode.get(), fixtures::kDemoFieldCode);
+        form->AutoUpdate_TimerTimer();
+        ASSERT_TRUE(UpdateEnds()) << "the automatic update does not end";
+        EXPECT_EQ(script.messages(), std::vector<std::string>{});
+        // The opening message that the log-on showed is closed, as the user does.
+        form->OpeningPanel->hide();
+    }
+
+    void RealTimeQuote() {
+        const SecurityRecord share = FindSecurity({}, 0, 604611, {}, 0);
+        ASSERT_EQ(share.Group, 2);
+        RealTimeForm->Set_Nr(share.Name.str(), share.Symbol.str(), share.Group, share.Number, 0);
+        form->RealTimePopUpClick();
+        Settle();
+        EXPECT_EQ(RealTimeForm->PageControl1->currentWidget(), RealTimeForm->TabSheet1);
+        EXPECT_FALSE(RealTimeForm->LastLabel->text().isEmpty());
+        EXPECT_EQ(RealTimeForm->BuyList->RowCount(), 6);
+        EXPECT_FALSE(RealTimeForm->BuyList->Cells(0, 5).empty());
+        EXPECT_EQ(script.messages(), std::vector<std::string>{});
+        SaveWindowShot(*RealTimeForm, "demo-quote.png");
+    }
+
+    // A scan of a group list for the buy and sell signals: every row of a Tel Aviv
+    // share or bond names its sector.
+    void SectorColumn(const std::string& groupList, std::uint8_t group, const char* shot) {
+        TSuperKvtForm& s = Scanner(false);
+        s.PortfolioListBoxClick();
+        TickAll(s, "GroupsListBox", false);
+        Tick(s, "GroupsListBox", groupList);
+        s.CheckBox("BuySignal_CB")->setChecked(true);
+        s.CheckBox("SellSignal_CB")->setChecked(true);
+        s.SrikaBut2Click();
+        const ScanResultTable& t = s.Results();
+        ASSERT_GT(t.resultCount(), 0) << testing::PrintToString(script.messages());
+        int rows = 0;
+        for (int r = 1; r <= t.resultCount(); ++r) {
+            const SecurityRecord security = FindSecurity({}, 0, StrToIntDef(t.cell(9, r), 0), {}, group);
+            if (security.Group != group) continue;
+            ++rows;
+            EXPECT_FALSE(t.cell(7, r).empty()) << t.cell(8, r);
+        }
+        EXPECT_GT(rows, 0);
+        SaveWindowShot(*s.parentWidget(), shot);
+    }
+
+    // The sector scan of each sector of the market without event criteria (every
+    // member the day's events name is a row), then of every sector together.
+    void SectorScan(bool bonds, const char* shot) {
+        TSuperKvtForm& s = Scanner(false);
+        for (const char* box : {"BuySignal_CB", "SellSignal_CB"}) s.CheckBox(box)->setChecked(false);
+        bonds ? s.SectorsBondsClick() : s.SectorsIsrClick();
+        QListWidget* sectors = s.CheckList("SectorsListBox");
+        ASSERT_GT(sectors->count(), 0);
+        std::vector<std::string> empty;
+        for (int i = 0; i < sectors->count(); ++i) {
+            TickAll(s, "SectorsListBox", false);
+            TSuperKvtForm::SetItemTicked(sectors, i, true);
+            script.calls.clear();
+            s.SrikaBut8Click();
+            if (s.Results().resultCount() == 0 || !script.messages().empty())
+                empty.push_back(Text(sectors->item(i)->text()));
+        }
+        EXPECT_EQ(empty, std::vector<std::string>{});
+        TickAll(s, "SectorsListBox");
+        script.calls.clear();
+        s.SrikaBut8Click();
+        EXPECT_GT(s.Results().resultCount(), 0);
+        EXPECT_EQ(script.messages(), std::vector<std::string>{});
+        SaveWindowShot(*s.parentWidget(), shot);
+    }
+
+    // Every list of every market mode of the other-lists tab lists securities.
+    void MarketLists() {
+        TPortfolioForm& w = Portfolio();
+        w.PageControl1->setCurrentWidget(w.TabSheet3);
+        const struct {
+            char mode;
+            std::function<void()> click;
+        } modes[] = {{'G', [&w] { w.ModeGeneralButClick(); }},
+                     {'S', [&w] { w.ModeStocksButClick(); }},
+                     {'B', [&w] { w.ModeBondsButClick(); }},
+                     {'F', [&w] { w.ModeFundsButClick(); }},
+                     {'H', [&w] { w.ModeHulButClick(); }}};
+        for (const auto& m : modes) {
+            m.click();
+            w.OthersListsComboBox->hidePopup();
+            EXPECT_EQ(w.OtherListsMode, m.mode);
+            ASSERT_GT(w.OthersListsComboBox->count(), 0) << m.mode;
+            std::vector<std::string> empty;
+            for (int i = 0; i < w.OthersListsComboBox->count(); ++i) {
+                const QSignalBlocker quiet(w.OthersListsComboBox);
+                w.OthersListsComboBox->setCurrentIndex(i);
+                w.OthersListsComboBoxChange();
+                if (w.OList->RowCount() < 2 || w.OList->Cells(6, 1).empty())
+                    empty.push_back(Text(w.OthersListsComboBox->itemText(i)));
+            }
+            EXPECT_EQ(empty, std::vector<std::string>{}) << "mode " << m.mode;
+            const std::string shot = std::string("demo-market-list-") + m.mode + ".png";
+            SaveWindowShot(*w.parentWidget(), shot.c_str());
+        }
+    }
+
+    // The four option lists list options, with the quotes of their last day.
+    void OptionLists() {
+        TPortfolioForm& w = Portfolio();
+        w.PageControl1->setCurrentWidget(w.TabSheet3);
+        const std::function<void()> clicks[] = {[&w] { w.OptionsListsCombo1Click(); },
+                                                [&w] { w.OptionsListsCombo2Click(); },
+                                                [&w] { w.OptionsListsCombo3Click(); },
+                                                [&w] { w.OptionsListsCombo4Click(); }};
+        int n = 0;
+        for (const auto& click : clicks) {
+            SCOPED_TRACE(++n);
+            click();
+            EXPECT_EQ(w.OtherListKind, 1);
+            ASSERT_GT(w.OList->RowCount(), 2);
+            int quoted = 0;
+            for (int r = 1; r < w.OList->RowCount(); ++r) {
+                EXPECT_FALSE(w.OList->Cells(5, r).empty()) << "strike of row " << r;
+                EXPECT_FALSE(w.OList->Cells(6, r).empty()) << "kind of row " << r;
+                quoted += !w.OList->Cells(3, r).empty();
+            }
+            EXPECT_GT(quoted, 0);
+            const std::string shot = "demo-option-list-" + std::to_string(n) + ".png";
+            SaveWindowShot(*w.parentWidget(), shot.c_str());
+        }
+    }
+
+    // The intraday scan of the day's events, downloaded as the scanner's button does:
+    // every row's security has intraday charts, and a row's double-click opens one.
+    void IntradayScan() {
+        TSuperKvtForm& s = Scanner(true);
+        ASSERT_EQ(IntradayScannerMode, 1);
+        s.DownloadButClick();
+        EXPECT_TRUE(FileExists(DataFile("Database/Blist/" + DateToYmd(fixtures::DemoLastDay()) + ".sc0")));
+        TickAll(s, "Scn_Group1");
+        TickAll(s, "Scn_Group2");
+        TickAll(s, "BuyEventsList");
+        TickAll(s, "SellEventsList");
+        TickAll(s, "SignalsList");
+        s.Scn_ButClick();
+        ASSERT_GT(IntradayResultCount, 0);
+        std::set<std::string> without;
+        std::set<std::string> kinds;
+        for (int r = 1; r < s.Scn_Results->RowCount(); ++r) {
+            const std::int32_t number = StrToIntDef(s.Scn_Results->Cells(0, r), 0);
+            const std::int32_t minutes = StrToIntDef(s.Scn_Results->Cells(3, r), 0);
+            if (number == 0) continue;
+            const ChartRecordResult chart = ResolveChartRecord(number, minutes);
+            if (chart.record.Number == 0 || !chart.message.empty()) without.insert(s.Scn_Results->Cells(4, r));
+            kinds.insert(std::to_string(FindSecurity({}, 0, number, {}, 0).Group));
+        }
+        EXPECT_EQ(without, std::set<std::string>{});
+        EXPECT_GE(kinds.size(), 2u) << testing::PrintToString(kinds);
+        SaveWindowShot(*s.parentWidget(), "demo-intraday-scan.png");
+
+        const std::size_t before = Children().size();
+        s.Scn_ResultsClickCell(0, 1);
+        s.Scn_ResultsDblClickCell(0, 1);
+        Settle();
+        EXPECT_EQ(script.messages(), std::vector<std::string>{});
+        TGraphForm* chart = nullptr;
+        for (QWidget* w : Children())
+            if (auto* g = dynamic_cast<TGraphForm*>(w); g && g->Security.Group == 7) chart = g;
+        ASSERT_TRUE(chart) << "no intraday chart among " << Children().size() << " windows (" << before << " before)";
+        EXPECT_EQ(+chart->Security.Number, StrToIntDef(s.Scn_Results->Cells(0, 1), 0));
+        SaveWindowShot(*chart->parentWidget(), "demo-intraday-chart.png");
+    }
+
+    // The day's news that the automatic update brought.
+    void DailyNews() {
+        ASSERT_TRUE(FileExists(DataFile(kDailyNewsFile)));
+        form->Label6Click();
+        Settle();
+        EXPECT_EQ(RealTimeForm->RealTimeWindowMode, kRealTimeDailyNewsMode);
+        EXPECT_GT(RealTimeForm->NewsStringGrid->RowCount(), 5);
+        EXPECT_FALSE(RealTimeForm->NewsStringGrid->Cells(0, 1).empty());
+        SaveWindowShot(*RealTimeForm, "demo-daily-news.png");
+    }
+
+    // The cash button adds the cash entry, valued at its amount.
+    void CashButton() {
+        TPortfolioForm& w = Portfolio();
+        w.PageControl1->setCurrentWidget(w.TabSheet1);
+        {
+            const QSignalBlocker quiet(w.ListComboBox);
+            w.ListComboBox->setCurrentIndex(w.ListComboBox->findText(QString::fromStdString(fixtures::kDemoPortfolioName)));
+        }
+        w.ListComboBoxChange();
+        Settle();
+        if (w.FinishTimer.isActive()) w.FinishTimerTimer();
+        const std::size_t before = ReadWatchList(fixtures::kDemoPortfolioName).size();
+        w.AddMoneyButClick();
+        Settle();
+        if (w.FinishTimer.isActive()) w.FinishTimerTimer();
+        const auto records = ReadWatchList(fixtures::kDemoPortfolioName);
+        ASSERT_EQ(records.size(), before + 1);
+        EXPECT_EQ(+records.back().TheNrNum, 19990001);
+        bool shown = false;
+        for (int r = 1; r < w.PList->RowCount(); ++r) shown = shown || w.PList->Cells(kPcNumber, r) == "19990001";
+        EXPECT_TRUE(shown);
+        SaveWindowShot(*w.parentWidget(), "demo-cash.png");
+    }
+
+    // The holdings of the first fund, as the site gives them.
+    void FundHoldings() {
+        TPortfolioForm& w = Portfolio();
+        w.PageControl1->setCurrentWidget(w.TabSheet3);
+        const auto tables = MasterTablesSnapshot();
+        std::int32_t fund = 0;
+        for (std::int32_t i = 1; i <= tables->SecurityCount && fund == 0; ++i)
+            if (tables->security(i).Group == 6) fund = tables->security(i).Number;
+        ASSERT_NE(fund, 0);
+        w.FundComp_Edit->setText(QString::number(fund));
+        w.FundComp_ButClick();
+        Settle();
+        EXPECT_EQ(script.messages(), std::vector<std::string>{});
+        EXPECT_EQ(w.OtherListKind, 4);
+        EXPECT_GT(w.OList->RowCount(), 2);
+        EXPECT_FALSE(w.FundComp_Name->text().isEmpty());
+        SaveWindowShot(*w.parentWidget(), "demo-fund-holdings.png");
+    }
+
+    // Every group of the Point & Figure window has members on the demo data, and the
+    // window lists them.
+    void PointAndFigureGroups() {
+        form->OpenChart(1334, 0, 1);
+        Settle();
+        TPFForm* pf = Child<TPFForm>();
+        ASSERT_TRUE(pf);
+        pf->parentWidget()->setGeometry(0, 0, 1400, 850);
+        const auto tables = MasterTablesSnapshot();
+        std::vector<std::string> none;
+        for (int i = 0; i < pf->GroupSelectCombo->count(); ++i) {
+            const std::string group = Text(pf->GroupSelectCombo->itemText(i));
+            int members = 0, spelled = 0;
+            for (std::int32_t k = 1; k <= tables->SecurityCount; ++k) {
+                members += IsSecurityInGroupList(GroupListSpelling(group), tables->security(k));
+                spelled += IsSecurityInGroupList(group, tables->security(k));
+            }
+            if (members == 0) none.push_back(group);
+            const QSignalBlocker quiet(pf->GroupSelectCombo);
+            pf->GroupSelectCombo->setCurrentIndex(i);
+            pf->GroupSelectComboChange();
+            pf->GraphSelectCombo->hidePopup();
+            EXPECT_EQ(pf->GraphSelectCombo->count(), spelled) << group;
+        }
+        EXPECT_EQ(none, std::vector<std::string>{});
+        const QSignalBlocker quiet(pf->GroupSelectCombo);
+        pf->GroupSelectCombo->setCurrentIndex(0);
+        pf->GroupSelectComboChange();
+        pf->GraphSelectCombo->hidePopup();
+        SaveWindowShot(*pf->parentWidget(), "demo-pf-groups.png");
+    }
+
+    DialogScript script;
+    TControlForm* form = nullptr;
+
+private:
+    static inline std::unique_ptr<TempFolder> root_;
+    static inline std::string data_;
+    static inline std::unique_ptr<DemoServer> server_;
+    std::unique_ptr<DataFolderScope> scope_;
+    std::unique_ptr<StartupWindows> windows_;
+    ScannerWindowHooks formerHooks_;
+    TDateTime formerNow_ = 0;
+};
+
+TEST_F(DemoFeatures, EveryFeatureFindsSomething) {
+    LogOn();
+    if (HasFatalFailure()) return;
+    const struct {
+        const char* feature;
+        std::function<void()> finds;
+    } table[] = {
+        {"real-time quote of a share", [this] { RealTimeQuote(); }},
+        {"sector column of the Israeli shares",
+         [this] { SectorColumn("כל מניות ת\"א", 2, "demo-scan-shares.png"); }},
+        {"sector column of the bonds", [this] { SectorColumn("אגרות חוב", 5, "demo-scan-bonds.png"); }},
+        {"sector scan of the Israeli shares", [this] { SectorScan(false, "demo-sector-scan-shares.png"); }},
+        {"sector scan of the bonds", [this] { SectorScan(true, "demo-sector-scan-bonds.png"); }},
+        {"every market list of the other-lists tab", [this] { MarketLists(); }},
+        {"every option list of the other-lists tab", [this] { OptionLists(); }},
+        {"an intraday-scan row opens its intraday chart", [this] { IntradayScan(); }},
+        {"the day's news", [this] { DailyNews(); }},
+        {"the cash button", [this] { CashButton(); }},
+        {"fund holdings", [this] { FundHoldings(); }},
+        {"the Point & Figure window's groups", [this] { PointAndFigureGroups(); }},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.feature);
+        script.calls.clear();
+        row.finds();
+        QApplication::processEvents();
+    }
+}
+
+}  // namespace
+}  // namespace kvt::test
