@@ -10,12 +10,26 @@
 
 namespace kvt {
 
-MarketQuote MarketRowQuote(const SecurityRecord& s, bool followOtherListing) {
+MarketQuote LastQuoteRow(const SecurityRecord& s, bool followOtherListing) {
+    const LastQuote l = GetLastQuote(s.Number, s.Group, s.Subtype, static_cast<std::uint8_t>(s.IndexCode & 0xFF), s.Class,
+                                     false, followOtherListing);
     MarketQuote q;
+    q.Last = l.Last;
+    q.ChangePercent = l.ChangePercent;
+    q.High = l.High;
+    q.Low = l.Low;
+    q.Open = l.Open;
+    q.PreviousClose = l.PreviousClose;
+    q.Volume = l.Last == 0 ? 0 : l.Volume;
+    return q;
+}
+
+MarketQuote MarketRowQuote(const SecurityRecord& s, bool followOtherListing) {
     const bool cached = (s.Group >= 2 && s.Group <= 5) || s.Group == 9;
     if (cached) {
         const LatestQuote c = FindLatestQuote(s.Number);
         if (c.Close != 0) {
+            MarketQuote q;
             q.Last = c.Close;
             q.ChangePercent = c.ChangePercent;
             q.High = c.High;
@@ -25,16 +39,7 @@ MarketQuote MarketRowQuote(const SecurityRecord& s, bool followOtherListing) {
             return q;
         }
     }
-    const LastQuote l = GetLastQuote(s.Number, s.Group, s.Subtype, static_cast<std::uint8_t>(s.IndexCode & 0xFF), s.Class,
-                                     false, followOtherListing);
-    q.Last = l.Last;
-    q.ChangePercent = l.ChangePercent;
-    q.High = l.High;
-    q.Low = l.Low;
-    q.Open = l.Open;
-    q.PreviousClose = l.PreviousClose;
-    q.Volume = l.Last == 0 ? 0 : l.Volume;
-    return q;
+    return LastQuoteRow(s, followOtherListing);
 }
 
 MarketRowCells MarketRowText(const SecurityRecord& s, const MarketQuote& q) {

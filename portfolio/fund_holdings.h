@@ -23,7 +23,10 @@ struct MarketQuote {
     std::int64_t Volume = 0;
 };
 
-// The latest-day cache for groups 2-5 and 9, else (or when it has no price) the
+// The newest day of the history through GetLastQuote, with its previous close.
+MarketQuote LastQuoteRow(const SecurityRecord& security, bool followOtherListing);
+
+// The latest-day cache for groups 2-5 and 9 (it holds no previous close), else (or when it has no price) the
 // newest day of the history; no price at all: volume 0.
 MarketQuote MarketRowQuote(const SecurityRecord& security, bool followOtherListing);
 

@@ -30,7 +30,8 @@ namespace {
 constexpr const char* kModeLetters = "GSBFH";
 
 MarketQuote MarketListQuote(const SecurityRecord& s) { return MarketRowQuote(s, true); }
-MarketQuote OptionQuote(const SecurityRecord& s) { return MarketRowQuote(s, false); }
+// An option row shows its previous close, which only the history gives.
+MarketQuote OptionQuote(const SecurityRecord& s) { return LastQuoteRow(s, false); }
 
 void SetGrid(StringGrid& grid, const std::vector<std::string>& titles, GridRows rows) {
     grid.SetColCount(static_cast<int>(titles.size()));

@@ -182,6 +182,8 @@ protected:
         else if (ScannerWindows().empty())
             form->M_More_SuperKvtClick();
         TSuperKvtForm* s = ScannerWindows().back();
+        // Opening downloads the day's events when they are missing; the scans wait for it.
+        s->EventsDownloadTask.Finish();
         s->parentWidget()->setGeometry(0, 0, 1500, 900);
         return *s;
     }
@@ -325,7 +327,11 @@ protected:
             for (int r = 1; r < w.OList->RowCount(); ++r) {
                 EXPECT_FALSE(w.OList->Cells(5, r).empty()) << "strike of row " << r;
                 EXPECT_FALSE(w.OList->Cells(6, r).empty()) << "kind of row " << r;
-                quoted += !w.OList->Cells(3, r).empty();
+                if (w.OList->Cells(3, r).empty()) continue;
+                ++quoted;
+                // A quoted option shows the previous close beside its last price.
+                EXPECT_NE(w.OList->Cells(4, r), "0") << "previous close of row " << r;
+                EXPECT_FALSE(w.OList->Cells(4, r).empty()) << "previous close of row " << r;
             }
             EXPECT_GT(quoted, 0);
             const std::string shot = "demo-option-list-" + std::to_string(n) + ".png";
@@ -339,6 +345,7 @@ protected:
         TSuperKvtForm& s = Scanner(true);
         ASSERT_EQ(IntradayScannerMode, 1);
         s.DownloadButClick();
+        s.EventsDownloadTask.Finish();
         EXPECT_TRUE(FileExists(DataFile("Database/Blist/" + DateToYmd(fixtures::DemoLastDay()) + ".sc0")));
         TickAll(s, "Scn_Group1");
         TickAll(s, "Scn_Group2");
