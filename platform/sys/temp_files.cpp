@@ -1,5 +1,6 @@
 #include "platform/sys/temp_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
@@ -50,9 +52,50 @@ bool CreateUnique(const std::string& base, std::string& path, Create create) {
     return false;
 }
 
-bool IsStale(const std::string& name) {
+bool IsStale(std::string_view name) {
     const auto writer = TempNameWriter(name);
     return writer && !ProcessRuns(*writer);
+}
+
+// Removes the stale temps of the open folder fd (named path) and, with recursive,
+// walks its subfolders by their descriptors, so that no link is ever followed.
+// Whole data trees pass through here at every start: only names with the temp
+// suffix are looked at closer.
+int SweepFolder(int fd, const std::string& path, bool recursive) {
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return 0;
+    }
+    int removed = 0;
+    std::vector<std::string> subfolders;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+        }
+        if (name.ends_with(kTempSuffix)) {
+            // A temp folder is removed whole or left whole, never walked.
+            if (!IsStale(name)) continue;
+            std::error_code ignored;
+            const std::string entry = JoinPath(path, name);
+            if (type == DT_DIR ? fs::remove_all(entry, ignored) != static_cast<std::uintmax_t>(-1)
+                               : ::unlinkat(::dirfd(dir), e->d_name, 0) == 0)
+                ++removed;
+        } else if (recursive && type == DT_DIR) {
+            subfolders.emplace_back(name);
+        }
+    }
+    for (const std::string& sub : subfolders) {
+        const int subFd = ::openat(::dirfd(dir), sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (subFd >= 0) removed += SweepFolder(subFd, JoinPath(path, sub), true);
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 }  // namespace
@@ -101,30 +144,8 @@ bool ProcessRuns(long pid) {
 }
 
 int RemoveStaleTemps(const std::string& folder, bool recursive) {
-    int removed = 0;
-    std::error_code ec;
-    const auto remove = [&removed](const fs::directory_entry& entry) {
-        std::error_code ignored;
-        const bool isFolder = entry.is_directory(ignored) && !entry.is_symlink(ignored);
-        if (isFolder ? fs::remove_all(entry.path(), ignored) != static_cast<std::uintmax_t>(-1)
-                   : fs::remove(entry.path(), ignored))
-            ++removed;
-    };
-    const std::string root = ResolvePath(folder);
-    if (!recursive) {
-        for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-            if (IsStale(it->path().filename().string())) remove(*it);
-        return removed;
-    }
-    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
-    for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!name.ends_with(kTempSuffix)) continue;
-        // A temp folder is removed whole or left whole, never walked.
-        it.disable_recursion_pending();
-        if (IsStale(name)) remove(*it);
-    }
-    return removed;
+    const int fd = ::open(ResolvePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? 0 : SweepFolder(fd, ResolvePath(folder), recursive);
 }
 
 }  // namespace kvt
