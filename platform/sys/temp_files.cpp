@@ -144,8 +144,9 @@ bool ProcessRuns(long pid) {
 }
 
 int RemoveStaleTemps(const std::string& folder, bool recursive) {
-    const int fd = ::open(ResolvePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd < 0 ? 0 : SweepFolder(fd, ResolvePath(folder), recursive);
+    const std::string path = ResolvePath(folder);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? 0 : SweepFolder(fd, path, recursive);
 }
 
 }  // namespace kvt
