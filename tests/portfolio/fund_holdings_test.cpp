@@ -80,7 +80,7 @@ TEST_F(FundHoldingsTest, AFileNamingMoreThan20000HoldingsIsRefusedWhole) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> lines(c.holdings, holding);
         lines.insert(lines.end(), c.otherFund, "5001|קרן|0|629014|0|0.001|TEVA|d");
-        const FundHoldings h = Read(lines);
+        const FundHoldings h = ReadFundHoldings(lines, "5000", [](const SecurityRecord&) { return MarketQuote{}; });
         EXPECT_EQ(h.Refused, c.refused);
         EXPECT_EQ(h.Rows.size(), c.refused ? 0 : c.holdings);
     }
