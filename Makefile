@@ -34,7 +34,7 @@ bench: build
 # The tests of the file readers, the series, the engine, the scanner and the options
 # window's records and pricing again under AddressSanitizer and UBSan, in a build
 # folder of their own (CI runs it too).
-SANITIZE_TESTS := platform_tests database_tests engine_tests tools_tests update_tests options_tests scanner_tests comparison_tests
+SANITIZE_TESTS := platform_tests database_tests engine_tests tools_tests update_tests options_tests scanner_tests comparison_tests portfolio_tests
 sanitize: deps
 	cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVT_SANITIZE=ON
 	cmake --build $(BUILD_DIR)-asan -j $(JOBS) --target $(SANITIZE_TESTS)

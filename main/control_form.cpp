@@ -27,6 +27,7 @@
 #include "database/master_table.h"
 #include "database/rt_download_times.h"
 #include "database/settings_record.h"
+#include "database/stale_temps.h"
 #include "database/watch_list.h"
 #include "engine/canvas_primitives.h"
 #include "main/about_box.h"
@@ -228,6 +229,8 @@ void TControlForm::FormCreate() {
     MinimizeHandlerSet = true;
     // 19.
     CreateMissingFolders();
+    // Temp files of a save or download that was killed are of no use to anyone.
+    RemoveStaleTempFiles();
     // 20.
     WriteUpdateLog("Create 11");
     MinimizeHandlerSet = true;

@@ -131,6 +131,7 @@ void PortfolioTr::SendPortfolios() {
 void PortfolioTr::LoadPortfoliosFromSite() {
     const SiteLoadResult result = kvt::LoadPortfoliosFromSite(job_.SendTarget);
     job_.Outcome->Downloaded = result.Downloaded;
+    job_.Outcome->Refused = result.Refused;
     job_.Outcome->FailedRequests = result.Downloaded ? result.ListsFailed : 1;
 }
 

@@ -51,6 +51,7 @@ struct SiteJobOutcome {
     std::atomic<int> FailedRequests{0};
     std::atomic<int> ListsSent{0};
     std::atomic<bool> Downloaded{false};
+    std::atomic<bool> Refused{false};  // a site reply beyond its bounds
 };
 
 struct PortfolioJob {

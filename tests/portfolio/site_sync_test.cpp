@@ -222,6 +222,17 @@ TEST_F(SiteSync, ARefusedReplyChangesNothing) {
     }
 }
 
+TEST_F(SiteSync, AListOf20000RecordsIsStillTaken) {
+    std::vector<std::string> reply;
+    for (std::size_t i = 1; i <= kSiteListRecordLimit; ++i)
+        reply.push_back("0|B|" + std::to_string(i) + "|629014|2|1|0|0|||0|0|5||0|0||0|0|0");
+    ServeReply(reply);
+    const SiteLoadResult result = LoadPortfoliosFromSite("");
+    EXPECT_FALSE(result.Refused);
+    EXPECT_EQ(result.ListsWritten, 1);
+    EXPECT_EQ(ReadWatchList("B").size(), kSiteListRecordLimit);
+}
+
 TEST_F(SiteSync, TheServerRefusesAWrongToken) {
     const std::string good = PlatformIni.SiteToken;
     PlatformIni.SiteToken = "zz999999";

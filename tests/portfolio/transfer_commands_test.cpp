@@ -10,6 +10,7 @@
 
 #include "database/globals.h"
 #include "database/list_backups.h"
+#include "database/logs.h"
 #include "database/settings_record.h"
 #include "platform/sys/cp1255.h"
 #include "platform/sys/paths.h"
@@ -164,6 +165,65 @@ TEST_F(TransferCommands, FundHoldings) {
     EXPECT_EQ(form.FundComp_Name->text().toStdString(), "קרן");
     EXPECT_EQ(form.FundLastUpdate->text().toStdString(), "01/12/2026");
     EXPECT_EQ(form.OtherListKind, 4);
+}
+
+TEST_F(TransferCommands, SiteRepliesBeyondTheirBoundsAreRefusedWhole) {
+    WriteList("A", {ListEntry(test::kApple, 0)});
+    TPortfolioForm& form = Open();
+    LogOn();
+    LoggingOn = 1;
+    CreateLogFiles();
+    const auto replyLine = [](const std::string& list, int id) {
+        return "0|" + list + "|" + std::to_string(id) + "|629014|2|1|0|0|||0|0|5||0|0||0|0|0\r\n";
+    };
+    std::string oneLongList, manyLists;
+    for (int i = 1; i <= 20001; ++i) oneLongList += replyLine("A", i);
+    for (int i = 1; i <= 1001; ++i) manyLists += replyLine("L" + std::to_string(i), 1);
+    const struct {
+        const char* name;
+        const std::string& reply;
+        const char* logged;
+    } cases[] = {
+        {"one list of 20,001 records", oneLongList, "Site load: the reply holds more than 20000 records in one list"},
+        {"1,001 lists", manyLists, "Site load: the reply holds more than 1000 lists"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder_.write("Update.log", "");
+        const std::vector<std::string> listsBefore = test::RawListing(WatchListFolder());
+        const std::string bytesBefore = folder_.read("Wlist/Portfolio2010/A");
+        demo_.setOverride("user/portfolio.shtml", DemoOverride{200, c.reply});
+        script_.answerButton(MsgButton::Yes);
+        form.Web_Opt3Click();  // every list of the site
+        Finish();
+        EXPECT_TRUE(Has(script_.messages(),
+                        "התשובה מהאתר חורגת מהמגבלה (עד 1000 תיקים ועד 20000 ניירות בתיק), ולא נטען ממנה דבר"));
+        EXPECT_EQ(test::RawListing(WatchListFolder()), listsBefore);
+        EXPECT_EQ(folder_.read("Wlist/Portfolio2010/A"), bytesBefore);
+        EXPECT_NE(folder_.read("Update.log").find(c.logged), std::string::npos);
+    }
+    LoggingOn = 0;
+}
+
+TEST_F(TransferCommands, FundHoldingsBeyondTheBoundAreRefusedWhole) {
+    TPortfolioForm& form = Open();
+    FieldCode.set("DEMO4821");
+    LoggingOn = 1;
+    CreateLogFiles();
+    std::string holdings;
+    for (int i = 0; i <= 20000; ++i) holdings += "629014|קרן|0|604611|0|0.001|LUMI|01/12/2026\r\n";
+    serverData_.write("DemoServer/Funds/629014.qop", Utf8ToCp1255(holdings));
+    form.FundComp_Edit->setText("629014");
+    form.FundComp_ButClick();
+    ASSERT_TRUE(PortfolioTr::WaitIdle(10000));  // the download runs on the worker
+    EXPECT_EQ(script_.messages(),
+              std::vector<std::string>{"קובץ הרכב הקרן חורג מהמגבלה של 20000 אחזקות, ולא הוצג ממנו דבר"});
+    EXPECT_TRUE(form.OList->isHidden());
+    EXPECT_EQ(form.OList->RowCount(), 2);
+    EXPECT_EQ(form.FundComp_Name->text().toStdString(), "");
+    EXPECT_NE(folder_.read("Update.log").find("Fund holdings: the file names more than 20000 holdings"),
+              std::string::npos);
+    LoggingOn = 0;
 }
 
 TEST_F(TransferCommands, CsvImportCommand) {
