@@ -35,7 +35,9 @@ TPortfolioForm::TPortfolioForm(QWidget* parent) : QWidget(parent) {
     BuildCommandControls();
 }
 
-TPortfolioForm::~TPortfolioForm() = default;
+// Hidden while still whole: a grid hidden by the base destructor would lay out its
+// titles and ask this form, already gone, for their fonts.
+TPortfolioForm::~TPortfolioForm() { hide(); }
 
 void TPortfolioForm::FormCreate() {
     // 1. Folder errors (the folder exists) are ignored.
