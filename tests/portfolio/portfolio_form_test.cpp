@@ -140,8 +140,8 @@ TEST_F(PortfolioFormTest, EditsAreSavedAndClosingFillsAnEmptyExitDate) {
     EXPECT_EQ(form->PList->Cells(kPcExitDate, second), "01/12/2026");
     PortfolioRecord saved{};
     ASSERT_TRUE(FindWatchListRecord("A", 2, saved));
-    EXPECT_EQ(saved.TheStatus, kStatusClosed);
-    EXPECT_EQ(saved.AlertStatus, 2);  // kept from the stored record
+    EXPECT_EQ(+saved.TheStatus, kStatusClosed);
+    EXPECT_EQ(+saved.AlertStatus, 2);  // kept from the stored record
     // A typed percent below the price becomes the level.
     form->PList->SetCells(kPcLowerLevel, first, "-5");
     form->PListCellsChanged(kPcLowerLevel, first);
@@ -183,21 +183,21 @@ TEST_F(PortfolioFormTest, ARowOfARepeatedIdRewritesOnlyItsOwnRecord) {
     form->PListCellsChanged(kPcAmount, rowOf(test::kLeumi));
     std::vector<PortfolioRecord> saved = ReadWatchList("A");
     ASSERT_EQ(saved.size(), 3u);
-    EXPECT_EQ(saved[0].TheNrNum, test::kTeva);
-    EXPECT_EQ(saved[0].Amount, 100);
-    EXPECT_EQ(saved[1].TheNrNum, test::kLeumi);
-    EXPECT_EQ(saved[1].Amount, 9);
-    EXPECT_EQ(saved[2].TheNrNum, test::kTeva);
-    EXPECT_EQ(form->ListRecords[0].Amount, 100);
-    EXPECT_EQ(form->ListRecords[1].Amount, 9);
+    EXPECT_EQ(+saved[0].TheNrNum, test::kTeva);
+    EXPECT_EQ(+saved[0].Amount, 100);
+    EXPECT_EQ(+saved[1].TheNrNum, test::kLeumi);
+    EXPECT_EQ(+saved[1].Amount, 9);
+    EXPECT_EQ(+saved[2].TheNrNum, test::kTeva);
+    EXPECT_EQ(+form->ListRecords[0].Amount, 100);
+    EXPECT_EQ(+form->ListRecords[1].Amount, 9);
     // ...and of the first record's row.
     form->PList->SetCells(kPcAmount, rowOf(test::kTeva), "300");
     form->PListCellsChanged(kPcAmount, rowOf(test::kTeva));
     saved = ReadWatchList("A");
-    EXPECT_EQ(saved[0].TheNrNum, test::kTeva);
-    EXPECT_EQ(saved[0].Amount, 300);
-    EXPECT_EQ(saved[1].TheNrNum, test::kLeumi);
-    EXPECT_EQ(saved[1].Amount, 9);
+    EXPECT_EQ(+saved[0].TheNrNum, test::kTeva);
+    EXPECT_EQ(+saved[0].Amount, 300);
+    EXPECT_EQ(+saved[1].TheNrNum, test::kLeumi);
+    EXPECT_EQ(+saved[1].Amount, 9);
 
     // Every row at once: the profit reset writes each row back in one rewrite.
     script.answerButton(MsgButton::Yes);
@@ -205,13 +205,13 @@ TEST_F(PortfolioFormTest, ARowOfARepeatedIdRewritesOnlyItsOwnRecord) {
     Finish(*form);
     saved = ReadWatchList("A");
     ASSERT_EQ(saved.size(), 3u);
-    EXPECT_EQ(saved[0].TheNrNum, test::kTeva);
-    EXPECT_EQ(saved[0].Amount, 300);
+    EXPECT_EQ(+saved[0].TheNrNum, test::kTeva);
+    EXPECT_EQ(+saved[0].Amount, 300);
     EXPECT_DOUBLE_EQ(saved[0].Enter_Price, 550);
-    EXPECT_EQ(saved[1].TheNrNum, test::kLeumi);
-    EXPECT_EQ(saved[1].Amount, 9);
-    EXPECT_NE(saved[1].Enter_Price, 550);
-    EXPECT_EQ(saved[2].IdCode, 8);
+    EXPECT_EQ(+saved[1].TheNrNum, test::kLeumi);
+    EXPECT_EQ(+saved[1].Amount, 9);
+    EXPECT_NE(+saved[1].Enter_Price, 550);
+    EXPECT_EQ(+saved[2].IdCode, 8);
 }
 
 TEST_F(PortfolioFormTest, HeaderClicksToggleTheSortOrder) {
@@ -263,8 +263,8 @@ TEST_F(PortfolioFormTest, AddingASecurity) {
     EXPECT_EQ(form->PList->RowCount(), 3);
     PortfolioRecord added{};
     ASSERT_TRUE(FindWatchListRecord("A", 2, added));
-    EXPECT_EQ(added.TheNrNum, test::kLeumi);
-    EXPECT_EQ(added.TheStatus, kStatusLong);
+    EXPECT_EQ(+added.TheNrNum, test::kLeumi);
+    EXPECT_EQ(+added.TheStatus, kStatusLong);
     EXPECT_EQ(added.Enter_Date.str(), FormatDateTime(kShortDateFormat, Now()));
     // With no list chosen an add does nothing.
     form->ListComboBox->setCurrentIndex(-1);
