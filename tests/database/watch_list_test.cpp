@@ -389,7 +389,7 @@ TEST_F(WatchListTest, RecordsAreRewrittenAtTheirOwnPosition) {
     writeList("L", {{7, 1001}, {7, 1002}, {8, 1003}});
     const auto numbers = [this] {
         std::vector<std::int32_t> out;
-        for (const PortfolioRecord& r : ReadWatchList("L")) out.push_back(r.TheNrNum);
+        for (const PortfolioRecord& r : ReadWatchList("L")) out.push_back(+r.TheNrNum);
         return out;
     };
     PortfolioRecord second = Entry(2002);
