@@ -115,6 +115,9 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TControlForm::~TControlForm() {
+    // Hidden while still whole: the panels' grids hidden by the base destructor would
+    // lay out their titles and ask this window, already gone, for fonts and colours.
+    hide();
     DisconnectUpdateWindow();
     DisconnectScannerWindows();
     DisconnectChartWindows();

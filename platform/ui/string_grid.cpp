@@ -114,6 +114,7 @@ void StringTableModel::SetRowCount(int n) {
         cells_.resize(static_cast<std::size_t>(n), std::vector<std::string>(static_cast<std::size_t>(cols_)));
         pictures_.resize(static_cast<std::size_t>(n));
         checks_.resize(static_cast<std::size_t>(n));
+        tags_.resize(static_cast<std::size_t>(n), -1);
         fixedRows_ = std::min(fixedRows_, n);
     };
     // Rows added or removed below the fixed rows are told as such, so the view keeps
@@ -183,6 +184,8 @@ void StringTableModel::SetBodyRows(std::vector<std::vector<std::string>> rows) {
         pictures_.resize(cells_.size());
         checks_.resize(static_cast<std::size_t>(fixedRows_));
         checks_.resize(cells_.size());
+        tags_.resize(static_cast<std::size_t>(fixedRows_));
+        tags_.resize(cells_.size(), -1);
     });
 }
 
@@ -192,7 +195,18 @@ void StringTableModel::ClearCells() {
             for (auto& cell : row) cell.clear();
         for (auto& row : pictures_) row.clear();
         for (auto& row : checks_) row.clear();
+        std::fill(tags_.begin(), tags_.end(), -1);
     });
+}
+
+std::int64_t StringTableModel::RowTag(int row) const {
+    if (row < 0 || row >= RowCount()) return -1;
+    return tags_[static_cast<std::size_t>(row)];
+}
+
+void StringTableModel::SetRowTag(int row, std::int64_t tag) {
+    if (row < 0 || row >= RowCount()) return;
+    tags_[static_cast<std::size_t>(row)] = tag;
 }
 
 const QImage& StringTableModel::CellPicture(int col, int row) const {
@@ -271,17 +285,21 @@ void StringTableModel::SortBody(int col, SortDirection direction) {
     std::vector<std::vector<std::string>> sorted;
     std::vector<std::vector<QImage>> sortedPictures;
     std::vector<std::vector<std::int8_t>> sortedChecks;
+    std::vector<std::int64_t> sortedTags;
     sorted.reserve(order.size());
     sortedPictures.reserve(order.size());
     sortedChecks.reserve(order.size());
+    sortedTags.reserve(order.size());
     for (std::size_t i : order) {
         sorted.push_back(std::move(cells_[static_cast<std::size_t>(fixedRows_) + i]));
         sortedPictures.push_back(std::move(pictures_[static_cast<std::size_t>(fixedRows_) + i]));
         sortedChecks.push_back(std::move(checks_[static_cast<std::size_t>(fixedRows_) + i]));
+        sortedTags.push_back(tags_[static_cast<std::size_t>(fixedRows_) + i]);
     }
     std::move(sorted.begin(), sorted.end(), first);
     std::move(sortedPictures.begin(), sortedPictures.end(), pictures_.begin() + fixedRows_);
     std::move(sortedChecks.begin(), sortedChecks.end(), checks_.begin() + fixedRows_);
+    std::copy(sortedTags.begin(), sortedTags.end(), tags_.begin() + fixedRows_);
     emit layoutChanged();
 }
 

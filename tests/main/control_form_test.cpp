@@ -172,7 +172,7 @@ TEST_F(ControlFormTest, ThemeSetsTheColoursAndFramesItsSwatch) {
     }
     // A swatch chooses its theme.
     form.BackGround_YellowClick();
-    EXPECT_EQ(Settings.ColorTheme, 2);
+    EXPECT_EQ(+Settings.ColorTheme, 2);
     EXPECT_EQ(ChartColors[1], 0xCEFDFA);
     EXPECT_TRUE(framed(form.BackGround_Yellow));
     EXPECT_FALSE(framed(form.BackGround_Black));

@@ -246,7 +246,7 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
     add("AddMoneyBut", countRows, [&w, rows, demo] {
         const bool cash = FindSecurity({}, 0, 19990001, {}, 0).Number != 0;
         EXPECT_EQ(static_cast<int>(w.ListRecords.size()), *rows + (cash ? 1 : 0));
-        if (cash) EXPECT_EQ(Records(demo).back().TheNrNum, 19990001);
+        if (cash) EXPECT_EQ(+Records(demo).back().TheNrNum, 19990001);
     });
     add("PSelectAllBut", nullptr, [&w] {
         for (int row = 1; row < w.PList->RowCount(); ++row)

@@ -21,7 +21,7 @@ protected:
         return ReadFundHoldings(lines, "5000", [this](const SecurityRecord& s) {
             MarketQuote q;
             q.Last = 150;
-            q.ChangePercent = changes_[s.Number];
+            q.ChangePercent = changes_[+s.Number];
             return q;
         });
     }

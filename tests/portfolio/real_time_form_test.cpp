@@ -262,7 +262,7 @@ TEST_F(RealTimeFormTest, ShowsTheDemoServersQuoteWithFiveLevels) {
     const RealTimeQuoteRecord q = RealTimeQuote.get();
     EXPECT_EQ(q.Valid, 1);
     EXPECT_EQ(q.Last, 550);
-    EXPECT_EQ(q.Security.Number, test::kTeva);
+    EXPECT_EQ(+q.Security.Number, test::kTeva);
 }
 
 TEST_F(RealTimeFormTest, AsksNothingForIndicesAndUnknownNumbers) {

@@ -285,7 +285,7 @@ TEST_F(TransferCommands, OtherLists) {
     for (int row = 1; row < rows; ++row) {
         const PortfolioRecord& r = added[static_cast<std::size_t>(row - 1)];
         EXPECT_EQ(FindSecurity("", 0, r.TheNrNum, "", 0).Symbol.str(), form.OList->Cells(7, row));
-        EXPECT_EQ(r.TheStatus, 0);
+        EXPECT_EQ(+r.TheStatus, 0);
     }
     EXPECT_TRUE(script_.messages().empty());
     // A cancelled dialog adds nothing.

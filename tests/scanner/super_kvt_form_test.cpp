@@ -186,6 +186,38 @@ TEST_F(SuperKvtFormTest, ScanFillsTheGridWithPicturesAndTickBoxes) {
     EXPECT_EQ(form->HelpLabel->text().toStdString().rfind("אזהרה:", 0), 0u);
 }
 
+// Each of the 44 patterns of the combo, chosen in the window, finds the rows of the
+// code before the comma of its text, and only those.
+TEST_F(SuperKvtFormTest, PatternComboScansForTheCodeOfItsText) {
+    for (const test::PatternComboItem& p : test::kPatternComboItems) {
+        const std::int32_t number = 5000 + p.Code;
+        AddSecurity({.Number = number, .Name = "תבנית " + std::to_string(p.Code), .Group = 2, .Subtype = 1,
+                     .Symbol = "P", .SectorCode = "1"});
+        AddEvent(2, {.Number = number, .LastPrice = 12, .Slots = {{p.Code < 100 ? 'B' : 'S', 'D', p.Code}}});
+    }
+    Open();
+    EventsFileTime = now;
+    Tick("כל מניות ת\"א");
+    form->CheckBox("Jcs_PatternCb")->setChecked(true);
+    QComboBox* combo = form->Combo("Jcs_PatternCombo");
+    ASSERT_EQ(combo->count(), 45);
+    EXPECT_EQ(combo->itemText(0).toStdString(), "הצג הכל");
+    for (std::size_t i = 0; i < std::size(test::kPatternComboItems); ++i) {
+        const test::PatternComboItem& p = test::kPatternComboItems[i];
+        SCOPED_TRACE(p.Text);
+        combo->setCurrentIndex(static_cast<int>(i) + 1);
+        ASSERT_EQ(combo->currentText().toStdString(), p.Text);
+        form->CheckBox("Jcs_PatternCb")->setChecked(true);
+        form->SrikaBut1Click();
+        StringGrid* g = form->ResultsList;
+        ASSERT_EQ(g->RowCount(), 2);
+        EXPECT_EQ(g->Cells(0, 1), std::to_string(p.Code));
+        EXPECT_EQ(g->Cells(8, 1), "תבנית " + std::to_string(p.Code));
+        EXPECT_EQ(form->CounterLabel->text().toStdString(), "1");
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
 TEST_F(SuperKvtFormTest, StaleDataOffer) {
     TwoShares();
     Open();

@@ -371,6 +371,28 @@ TEST(StringGrid, TickBoxesBelongToTheirRowAndTellTheWindow) {
     EXPECT_EQ(g.CellCheck(1, 2), std::nullopt);
 }
 
+TEST(StringGrid, RowTagsBelongToTheirRow) {
+    StringGrid g;
+    Fill(g, {{"c"}, {"a"}, {"b"}});
+    EXPECT_EQ(g.RowTag(1), -1);
+    for (int row = 1; row <= 3; ++row) g.SetRowTag(row, row * 10);
+    g.SetRowTag(9, 90);  // outside the grid: ignored
+    EXPECT_EQ(g.RowTag(9), -1);
+    g.SortByColumn(0);
+    EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(g.RowTag(1), 20);
+    EXPECT_EQ(g.RowTag(2), 30);
+    EXPECT_EQ(g.RowTag(3), 10);
+    g.SetRowCount(5);
+    EXPECT_EQ(g.RowTag(3), 10);
+    EXPECT_EQ(g.RowTag(4), -1);
+    g.ClearCells();
+    EXPECT_EQ(g.RowTag(1), -1);
+    g.SetRowTag(2, 7);
+    g.SetBodyRows({{"x"}, {"y"}});
+    EXPECT_EQ(g.RowTag(2), -1);
+}
+
 TEST(StringGrid, TitleClickSortsOnlyWhenTheWindowAgrees) {
     StringGrid g;
     Fill(g, {{"b"}, {"a"}});
