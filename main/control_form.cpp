@@ -30,6 +30,7 @@
 #include "database/watch_list.h"
 #include "engine/canvas_primitives.h"
 #include "main/about_box.h"
+#include "platform/ui/application.h"
 #include "platform/ui/click_label.h"
 #include "main/clip_row.h"
 #include "platform/sys/folder_lists.h"
@@ -126,6 +127,8 @@ void TControlForm::SetLayoutDirectionForLanguage(bool english) {
     // The program's reading direction: dialogs, the captions of the chart windows
     // and every text painted without a direction of its own follow the language.
     QGuiApplication::setLayoutDirection(dir);
+    // Qt's own dialogs and buttons speak the program's language.
+    LoadQtTranslations(!english);
     setLayoutDirection(dir);
     menuBar()->setLayoutDirection(dir);
     // Menus and pop-up menus are windows of their own.

@@ -2,8 +2,13 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QTranslator>
+#include <memory>
+
+#include "platform/ui/display_text.h"
 
 namespace kvt {
 
@@ -46,12 +51,25 @@ void ConfigureApplication(const char* title) {
     QFont font("Liberation Sans", 9);
     QApplication::setFont(font);
     QApplication::setWindowIcon(ProgramIcon());
+    InstallDisplayStyle();
 }
 
 QIcon ProgramIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64}) icon.addPixmap(IconPixmap(size));
     return icon;
+}
+
+bool LoadQtTranslations(bool hebrew) {
+    // The translator leaves the application's list when it is destroyed.
+    static std::unique_ptr<QTranslator> installed;
+    installed.reset();
+    if (!hebrew) return true;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_he"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
+    QCoreApplication::installTranslator(translator.get());
+    installed = std::move(translator);
+    return true;
 }
 
 }  // namespace kvt

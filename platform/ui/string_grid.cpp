@@ -18,6 +18,7 @@
 
 #include "platform/sys/number_format.h"
 #include "platform/sys/sort_keys.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/qt_color.h"
 
 namespace kvt {
@@ -62,9 +63,15 @@ public:
 
 protected:
     // A number keeps its reading order in a right-to-left grid ("-1.55", not
-    // "1.55-"); its place in the cell stays where the grid's direction puts it.
+    // "1.55-"); its place in the cell stays where the grid's direction puts it. A
+    // Hebrew text is painted as PaintedText gives it, right to left in a grid of
+    // either direction.
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
+        if (HasHebrew(option->text)) {
+            option->text = PaintedText(option->text);
+            return;
+        }
         double value = 0;
         if (option->direction != Qt::RightToLeft || !SortNumber(option->text.toStdString(), value)) return;
         option->displayAlignment = QStyle::visualAlignment(option->direction, option->displayAlignment);
