@@ -123,7 +123,7 @@ void TPortfolioForm::Del_TBClick() {
     PList->SetCellCheck(kPcNumber, 1, std::nullopt);
     FillListCombos();
     ListComboBox->setCurrentIndex(-1);
-    ShowMessage("WList\\Backup התיק נמחק, עותק שלו נשמר במחיצה");
+    ShowMessage("Wlist/Backup התיק נמחק, עותק שלו נשמר במחיצה");
 }
 
 void TPortfolioForm::Excel_TBClick() {

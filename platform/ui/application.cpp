@@ -66,7 +66,8 @@ bool LoadQtTranslations(bool hebrew) {
     installed.reset();
     if (!hebrew) return true;
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QStringLiteral("qtbase_he"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_he"), folder)) return false;
     QCoreApplication::installTranslator(translator.get());
     installed = std::move(translator);
     return true;

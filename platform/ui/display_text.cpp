@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionViewItem>
 
 namespace kvt {
 namespace {
@@ -46,30 +47,61 @@ bool HasDirectionControls(QStringView text) {
     return false;
 }
 
-// "? question" -> "question ?", ":caption   " -> "caption:   ", "% :label" ->
-// "label: %": the leading marks (with the blanks among them) move behind the last
-// word, in reverse order, so that a right-to-left reader meets them as a
-// left-to-right display showed them. An opening bracket moves (as the closing
-// one) only when the text's brackets do not pair up otherwise.
+bool IsMovableMark(QChar c, bool bracketsOpen) {
+    return IsSentenceMark(c) && (bracketsOpen || (c != u'(' && c != u')'));
+}
+
+// A value that reads left to right by itself ("-5.30", "9.00 - 9.50") keeps its
+// order inside a right-to-left line.
+QString LeftToRightValue(const QString& value) {
+    for (const QChar c : value)
+        if (!c.isLetterOrNumber()) return IsolateLeftToRight(value);
+    return value;
+}
+
+// text[0, end) moves behind the Hebrew words that follow it: the words (without
+// their trailing blanks), the marks of text[markStart, end) in reverse order (an
+// opening bracket turned closing), the value text[0, markStart), the blanks.
+QString MoveBehindTheWords(const QString& text, qsizetype markStart, qsizetype end) {
+    qsizetype wordsEnd = text.size();
+    while (wordsEnd > end && IsBlank(text[wordsEnd - 1])) --wordsEnd;
+    QString shown = text.mid(end, wordsEnd - end);
+    for (qsizetype i = end; i-- > markStart;) shown += Mirrored(text[i]);
+    if (markStart > 0) shown += LeftToRightValue(text.left(markStart));
+    shown += text.mid(wordsEnd);
+    return shown;
+}
+
+// A text written to be read left to right puts the marks that end its sentence
+// first, alone ("? question", ":caption   ", "% :label") or after a value that
+// stands at the sentence's end ("10 :מספר ניירות", "9.00 - 9.50 :קנייה"). Shown
+// right to left, the marks (and the value) move behind the words, in the order a
+// right-to-left reader meets them where a left-to-right display showed them. An
+// opening bracket moves (as the closing one) only when the text's brackets do not
+// pair up otherwise.
 QString MoveLeadingMarks(const QString& text) {
     const bool bracketsOpen = text.count(u'(') != text.count(u')');
+    // The marks first.
     qsizetype n = 0;
     bool mark = false;
-    for (; n < text.size(); ++n) {
-        const QChar c = text[n];
-        if (IsBlank(c)) continue;
-        if (!IsSentenceMark(c) || ((c == u'(' || c == u')') && !bracketsOpen)) break;
-        mark = true;
+    for (; n < text.size() && (IsBlank(text[n]) || IsMovableMark(text[n], bracketsOpen)); ++n)
+        mark = mark || !IsBlank(text[n]);
+    if (mark && n < text.size())
+        return FirstStrongDirection(QStringView(text).mid(n)) == Qt::RightToLeft ? MoveBehindTheWords(text, 0, n)
+                                                                                 : text;
+    // A value and its marks before the first Hebrew word.
+    qsizetype words = 0;
+    while (words < text.size() && !IsHebrewLetter(text[words])) ++words;
+    if (words == text.size() || FirstStrongDirection(QStringView(text).left(words)) == Qt::RightToLeft) return text;
+    qsizetype marks = words;
+    mark = false;
+    for (; marks > 0 && (IsBlank(text[marks - 1]) || IsMovableMark(text[marks - 1], bracketsOpen)); --marks) {
+        // A percent sign after a figure is the value's.
+        if (text[marks - 1] == u'%' && marks > 1 && text[marks - 2].isDigit()) break;
+        mark = mark || !IsBlank(text[marks - 1]);
     }
-    if (!mark || n == text.size()) return text;
-    // Only a sentence read right to left ends at its left.
-    if (FirstStrongDirection(QStringView(text).mid(n)) != Qt::RightToLeft) return text;
-    qsizetype end = text.size();
-    while (end > n && IsBlank(text[end - 1])) --end;
-    QString shown = text.mid(n, end - n);
-    for (qsizetype i = n; i-- > 0;) shown += Mirrored(text[i]);
-    shown += text.mid(end);
-    return shown;
+    if (!mark || marks == 0) return text;
+    return MoveBehindTheWords(text, marks, words);
 }
 
 bool StartsLeftToRightRun(QChar c) { return c.isLetterOrNumber() || c == u'/' || c == u'\\' || c == u'~'; }
@@ -112,7 +144,8 @@ QString IsolateLeftToRightRuns(const QString& text) {
     return shown;
 }
 
-// The platform's style with every item text painted as PaintedText gives it.
+// The platform's style with every item text (labels, captions, buttons, boxes,
+// titles) and every cell of a list, tree or grid painted as PaintedText gives it.
 class DisplayStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -120,6 +153,17 @@ public:
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
                       const QString& text, QPalette::ColorRole textRole) const override {
         QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, PaintedText(text), textRole);
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+        if (element != CE_ItemViewItem || !item || !HasHebrew(item->text)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionViewItem shown = *item;
+        shown.text = PaintedText(item->text);
+        QProxyStyle::drawControl(element, &shown, painter, widget);
     }
 };
 

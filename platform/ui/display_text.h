@@ -9,10 +9,10 @@
 // leading "/" in front.
 //
 // Every text the program's widgets paint passes through here: labels, captions,
-// buttons, check boxes, group and tab titles and grid titles through the
-// application's style (InstallDisplayStyle), grid cells through the grid, message
-// boxes through the dialogs service. A Hebrew text is painted right to left in
-// either language of the program.
+// buttons, check boxes, group, tab and grid titles and the cells of grids and
+// lists through the application's style (InstallDisplayStyle), the program's flat
+// buttons through their painter, message boxes through the dialogs service. A
+// Hebrew text is painted right to left in either language of the program.
 #include <QString>
 #include <string>
 

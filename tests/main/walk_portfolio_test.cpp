@@ -205,7 +205,7 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
         EXPECT_EQ(w.ListComboBox->currentText().toStdString(), "walk renamed");
     });
     add("Del_TB", [this] { script.answerButton(MsgButton::Yes); }, [this, &w, listFolder] {
-        EXPECT_EQ(LastMessage(), "WList\\Backup התיק נמחק, עותק שלו נשמר במחיצה");
+        EXPECT_EQ(LastMessage(), "Wlist/Backup התיק נמחק, עותק שלו נשמר במחיצה");
         EXPECT_FALSE(FileExists(listFolder + "walk renamed"));
         EXPECT_TRUE(FileExists(WlistFolder + "Backup/walk renamed"));
         EXPECT_EQ(w.ListComboBox->findText("walk renamed"), -1);

@@ -12,18 +12,18 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
-#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
+#include "tests/support/recording_style.h"
 
 namespace kvt {
 namespace {
@@ -51,6 +51,12 @@ TEST(DisplayText, MovesTheMarksOfLeftToRightHebrewTextsAndLeavesTheRest) {
         {"% :שינוי", "שינוי: %"},
         {"%מדד", "מדד%"},
         {".המחיר באגורות. מחזור המסחר באלפי ש\"ח", "המחיר באגורות. מחזור המסחר באלפי ש\"ח."},
+        // A value before the marks ends the sentence with them.
+        {"10 :מספר ניירות", "מספר ניירות: 10"},
+        {"9.00 - 9.50 :קנייה", "קנייה: " + kLri + "9.00 - 9.50" + kPdi},
+        {"-5.30% :תשואה", "תשואה: " + kLri + "-5.30%" + kPdi},
+        {"C: הזן קוד במספרים, קודי המדדים מופיעים בחלק העליון של הגרף ליד הכיתוב",
+         "הזן קוד במספרים, קודי המדדים מופיעים בחלק העליון של הגרף ליד הכיתוב :C"},
         // An opening bracket without its pair closes the sentence.
         {"(עדכון רשימת מניות ואופציות חדשות (ללא עדכון הנתונים שלהן",
          "עדכון רשימת מניות ואופציות חדשות (ללא עדכון הנתונים שלהן)"},
@@ -82,6 +88,9 @@ TEST(DisplayText, MovesTheMarksOfLeftToRightHebrewTextsAndLeavesTheRest) {
         {"*** רשימות מעקב ***", "*** רשימות מעקב ***"},
         {"מניות ת״א 35", "מניות ת״א 35"},
         {"5 שנים", "5 שנים"},
+        {"1 - עד 10%", "1 - עד 10%"},
+        {"14/10/2007 קיימים נתונים אך ורק מתאריך", "14/10/2007 קיימים נתונים אך ורק מתאריך"},
+        {"Comma פסיק", "Comma פסיק"},
         {"מתנד RSI  פריצת רמת 80 מעלה", "מתנד RSI  פריצת רמת 80 מעלה"},
         {"נתיב: " + kLri + "/opt/V" + kPdi, "נתיב: " + kLri + "/opt/V" + kPdi},
         {"?", "?"},
@@ -114,31 +123,9 @@ TEST(DisplayText, HebrewIsPaintedRightToLeftInALeftToRightLine) {
     EXPECT_EQ(PaintedText("Velcarta"), "Velcarta");
 }
 
-// The texts the style below the program's style is asked to paint.
-class RecordingStyle : public QProxyStyle {
-public:
-    explicit RecordingStyle(std::vector<QString>* texts)
-        : QProxyStyle(QStyleFactory::create("Fusion")), texts_(texts) {}
-    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
-                      const QString& text, QPalette::ColorRole textRole) const override {
-        if (!text.isEmpty()) texts_->push_back(text);
-        QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
-    }
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override {
-        if (element == CE_ItemViewItem)
-            if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option); item && !item->text.isEmpty())
-                texts_->push_back(item->text);
-        QProxyStyle::drawControl(element, option, painter, widget);
-    }
-
-private:
-    std::vector<QString>* texts_;
-};
-
 TEST(DisplayText, EveryKindOfWidgetPaintsItsTextThroughIt) {
     std::vector<QString> painted;
-    QApplication::setStyle(MakeDisplayStyle(new RecordingStyle(&painted)));
+    QApplication::setStyle(MakeDisplayStyle(new test::RecordingStyle(&painted)));
     const QString stored = QString::fromUtf8(":בחר תיק לצפייה");
     const QString shown = IsolateRightToLeft(QString::fromUtf8("בחר תיק לצפייה:"));
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
@@ -165,13 +152,10 @@ TEST(DisplayText, EveryKindOfWidgetPaintsItsTextThroughIt) {
         window.show();
         painted.clear();
         (void)window.grab();
+        std::vector<std::string> all;
+        for (const QString& t : painted) all.push_back(t.toStdString());
         // Label, check box, button, group title, tab title, grid title and grid cell.
-        EXPECT_EQ(std::count(painted.begin(), painted.end(), shown), 7) << testing::PrintToString(
-            [&] {
-                std::vector<std::string> all;
-                for (const QString& t : painted) all.push_back(t.toStdString());
-                return all;
-            }());
+        EXPECT_EQ(std::count(painted.begin(), painted.end(), shown), 7) << testing::PrintToString(all);
         EXPECT_EQ(std::count(painted.begin(), painted.end(), stored), 0);
     }
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);

@@ -108,8 +108,9 @@ TEST(FileDialogs, PathsReadLeftToRightInAHebrewProgram) {
             EXPECT_EQ(dialog.layoutDirection(), Qt::RightToLeft);
             int fields = 0;
             for (QWidget* w : dialog.findChildren<QWidget*>()) {
-                if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractItemView*>(w))
-                    continue;
+                const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                                   qobject_cast<QAbstractItemView*>(w);
+                if (!field) continue;
                 ++fields;
                 EXPECT_EQ(w->layoutDirection(), Qt::LeftToRight) << w->objectName().toStdString();
             }
