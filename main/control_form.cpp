@@ -131,6 +131,8 @@ void TControlForm::SetLayoutDirectionForLanguage(bool english) {
     // The program's reading direction: dialogs, the captions of the chart windows
     // and every text painted without a direction of its own follow the language.
     QGuiApplication::setLayoutDirection(dir);
+    // Qt's own dialogs and buttons speak the program's language.
+    LoadQtTranslations(!english);
     setLayoutDirection(dir);
     menuBar()->setLayoutDirection(dir);
     // Menus and pop-up menus are windows of their own.

@@ -131,7 +131,7 @@ void TPortfolioForm::Del_TBClick() {
     ShowTotals(false);
     FillListCombos();
     ListComboBox->setCurrentIndex(-1);
-    ShowMessage("WList\\Backup התיק נמחק, עותק שלו נשמר במחיצה");
+    ShowMessage("Wlist/Backup התיק נמחק, עותק שלו נשמר במחיצה");
 }
 
 void TPortfolioForm::Excel_TBClick() {

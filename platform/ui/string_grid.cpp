@@ -9,16 +9,20 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <set>
 
+#include "platform/sys/markup_text.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/sort_keys.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/qt_color.h"
 
 namespace kvt {
@@ -72,7 +76,65 @@ protected:
         option->direction = Qt::LeftToRight;
     }
 
+public:
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int col = index.column() + grid_->FixedCols(), row = index.row() + grid_->FixedRows();
+        if (!grid_->OnCellMarkup || !grid_->OnCellMarkup(col, row)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        PaintMarkup(painter, option, index, ParseInlineMarkup(grid_->Cells(col, row)));
+    }
+
 private:
+    // The cell as the style draws it without its text, then the runs in their faces,
+    // a line each, in the cell's colour and alignment.
+    void PaintMarkup(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                     const std::vector<MarkupRun>& runs) const {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        cell.text.clear();
+        const QWidget* widget = cell.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(2, 0, -2, 0);
+
+        QString text;
+        QList<QTextLayout::FormatRange> faces;
+        for (const MarkupRun& run : runs) {
+            const QString piece = Q(run.Text).replace(u'\n', QChar::LineSeparator);
+            if (run.Bold || run.Italic) {
+                QTextCharFormat face;
+                if (run.Bold) face.setFontWeight(QFont::Bold);
+                face.setFontItalic(run.Italic);
+                faces.append({static_cast<int>(text.size()), static_cast<int>(piece.size()), face});
+            }
+            text += piece;
+        }
+        QTextOption layoutOption(QStyle::visualAlignment(cell.direction, cell.displayAlignment) & Qt::AlignHorizontal_Mask);
+        layoutOption.setTextDirection(HasHebrew(text) ? Qt::RightToLeft : cell.direction);
+        layoutOption.setWrapMode(QTextOption::NoWrap);
+        QTextLayout layout(text, cell.font);
+        layout.setTextOption(layoutOption);
+        layout.setFormats(faces);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(area.width());
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+
+        const QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        const QPalette::ColorRole role = cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+        painter->save();
+        painter->setClipRect(area);
+        painter->setPen(cell.palette.color(group, role));
+        layout.draw(painter, QPointF(area.left(), area.top() + (area.height() - height) / 2));
+        painter->restore();
+    }
+
     StringGrid* grid_;
 };
 

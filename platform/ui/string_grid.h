@@ -237,6 +237,10 @@ public:
     // A key pressed in the grid, with the current cell known through Row()/Col();
     // true when the window handled it (the grid then does nothing with it).
     std::function<bool(QKeyEvent* event)> OnKeyDown;
+    // True for a body cell whose text carries simple inline markup (news headlines):
+    // it is drawn with its bold, italic, line breaks and entities
+    // (ParseInlineMarkup); any other markup shows as written.
+    std::function<bool(int col, int row)> OnCellMarkup;
 
     StringTableModel* Model() const { return model_; }
 

@@ -214,7 +214,7 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
             EXPECT_NE(w.NumOfPapers_Label->text().toStdString(), "[0]");
         },
         [this, &w, listFolder, summary] {
-            EXPECT_EQ(LastMessage(), "WList\\Backup התיק נמחק, עותק שלו נשמר במחיצה");
+            EXPECT_EQ(LastMessage(), "Wlist/Backup התיק נמחק, עותק שלו נשמר במחיצה");
             EXPECT_FALSE(FileExists(listFolder + "walk renamed"));
             EXPECT_TRUE(FileExists(WlistFolder + "Backup/walk renamed"));
             EXPECT_EQ(w.ListComboBox->findText("walk renamed"), -1);

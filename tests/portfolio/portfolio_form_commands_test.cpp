@@ -94,7 +94,7 @@ TEST_F(PortfolioCommandsTest, DeletingAListKeepsABackupAndABlankRow) {
     EXPECT_EQ(form->PList->Cells(kPcName, 1), "");
     EXPECT_EQ(form->ListComboBox->count(), 1);
     EXPECT_EQ(form->ListComboBox->currentIndex(), -1);
-    EXPECT_EQ(Messages().back(), "WList\\Backup התיק נמחק, עותק שלו נשמר במחיצה");
+    EXPECT_EQ(Messages().back(), "Wlist/Backup התיק נמחק, עותק שלו נשמר במחיצה");
     RemoveFile(LayoutPath("A"));
     form->FormClose();
     EXPECT_FALSE(FileExists(LayoutPath("A")));

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -248,6 +250,39 @@ TEST_F(TransferCommands, CsvImportCommand) {
     form.MAGNAButClick();
     EXPECT_EQ(form.Import_Csv_Field_Edits[kCsvNrNum]->text(), "5");
     EXPECT_EQ(form.Import_Csv_Field_Edits[kCsvBreakUp]->text(), "14");  // unchanged
+}
+
+TEST_F(TransferCommands, CsvImportGroupCarriesItsNotes) {
+    TPortfolioForm& form = Open();
+    auto* group = form.findChild<QGroupBox*>("Import_Csv_Group");
+    ASSERT_NE(group, nullptr);
+    auto* grid = qobject_cast<QGridLayout*>(group->layout());
+    ASSERT_NE(grid, nullptr);
+    // The grid row of a widget of the group.
+    const auto rowOf = [&](QWidget* w) {
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(w), &row, &column, &rows, &columns);
+        return row;
+    };
+    const auto note = [&](const char* name, const char* text) -> QLabel* {
+        auto* label = group->findChild<QLabel*>(name);
+        if (!label) return nullptr;
+        EXPECT_EQ(label->text().toStdString(), text);
+        EXPECT_TRUE(label->wordWrap());
+        return label;
+    };
+    QLabel* columns = note("Import_Csv_Columns_Label", "מספרי הטורים - מימין לשמאל בקובץ");
+    QLabel* key = note("Import_Csv_Key_Label", "מספר נייר/סימבול - חובה לפחות אחד מהם, אפשרי ששניהם יופיעו באותו הטור");
+    QLabel* comma = note("Import_Csv_Comma_Label",
+                         "שימו לב! אתרים רבים מייצאים קבצים בהם מופיע התו פסיק כחלק מהמספר כמפריד אלפים. במקרים כאלו רצוי "
+                         "לייצא הקובץ בפורמט TAB DELIMATED אשר מבצע הפרדה בין השדות באמצעות TAB ולא פסיק.");
+    ASSERT_TRUE(columns && key && comma);
+    // How the fields count, above the first field number; the number-or-symbol rule
+    // under the symbol's row; the commas at the group's foot.
+    EXPECT_EQ(rowOf(columns) + 1, rowOf(form.Import_Csv_Field_Edits[kCsvNrNum]));
+    EXPECT_EQ(rowOf(key), rowOf(form.Import_Csv_Field_Edits[kCsvSymbol]) + 1);
+    EXPECT_EQ(rowOf(comma), rowOf(group->findChild<QWidget*>("Import_Csv_DoItBut")) + 1);
+    for (QWidget* w : group->findChildren<QWidget*>()) EXPECT_LE(rowOf(w), rowOf(comma)) << w->objectName().toStdString();
 }
 
 TEST_F(TransferCommands, OtherLists) {
