@@ -132,6 +132,8 @@ void TComperatorForm::FormCreate() {
     {
         const auto titles = ReturnsTitles();
         for (int c = 0; c < kReturnsColumns; ++c) TsoaList->SetCells(c, 0, titles[static_cast<std::size_t>(c)]);
+        // No title is cut before the first fill sizes the columns.
+        TsoaList->WidenColumnsToTexts(15);
         const QColor text = ToQColor(TableTextColor);
         for (StringGrid* grid : {TsoaList, FundsList}) {
             QPalette p = grid->palette();

@@ -7,6 +7,7 @@
 #include "comparison/comperator_form.h"
 #include "main/chooser_dialogs.h"
 #include "main/control_form.h"
+#include "platform/ui/window_place.h"
 #include "database/watch_list.h"
 #include "update/server_download.h"
 #include "workspace/main_window_state.h"
@@ -53,7 +54,7 @@ void TControlForm::OpenComparisonWindow(int page) {
     QMdiSubWindow* child = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     static constexpr int kTops[] = {5, 10, 0};
     if (child) {
-        child->setGeometry(child->x(), kTops[page], 850, 690);
+        PlaceMdiChild(child, QRect(child->x(), kTops[page], 850, 690));
         child->show();
         child->raise();
         MdiArea->setActiveSubWindow(child);

@@ -41,6 +41,7 @@
 #include "platform/sys/save_file.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fit_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_hint.h"
@@ -341,7 +342,9 @@ void TControlForm::PlaceHeaderControls(bool compact) {
         GraphLockBut->setGeometry(596, y, 30, h);
         HeaderPanel2->setFixedWidth(650);
     }
-    if (auto* row = dynamic_cast<ClipRow*>(HeaderPanel)) row->Arrange();
+    // The compact header goes on to a second line where the screen is too narrow for
+    // the quick-view link and the chat button after the boxes.
+    if (auto* row = dynamic_cast<ClipRow*>(HeaderPanel)) row->SetMaxLines(compact ? 2 : 1, kTopBarHeight);
 }
 
 void TControlForm::LayoutForScreenSize(int w, int h) {
@@ -356,10 +359,8 @@ void TControlForm::LayoutForScreenSize(int w, int h) {
     ScreenSizeTag.clear();
     // 2. (The rules below only hide on a given screen; they show again on a larger
     //    one so that the step can run again.)
-    if (l.tallTopPanel)
-        TopPanel->setFixedHeight(123);
-    else
-        SetTopPanelHeight();
+    TallTopPanel = l.tallTopPanel;
+    SetTopPanelHeight();
     // 3.
     IndexPanel[0]->setVisible(l.tickerPanels == 6);
     IndexPanel[1]->setVisible(l.tickerPanels == 6);
@@ -485,6 +486,8 @@ void TControlForm::ShowStatusMessage(const std::string& text) {
         MessageLabel->setText(Q(" " + HostOf(SiteBaseUrl.get()) + " - בקרו באתר לאירועים, עדכונים וקורסים "));
     else
         MessageLabel->setText(Q(text));
+    // A message longer than the line is drawn smaller and wrapped, never cut.
+    FitTextInside(MessageLabel);
 }
 
 // ---- Status.ini ----
@@ -578,8 +581,10 @@ void TControlForm::M_Windows_CloseClick() {
 // ---- View menu ----
 
 void TControlForm::SetTopPanelHeight() {
-    const int bars = (TopToolBar->isHidden() ? 0 : 1) + (HeaderPanel->isHidden() ? 0 : 1);
-    TopPanel->setFixedHeight(40 * bars);
+    // The header bar may take two lines.
+    const int header = HeaderPanel->isHidden() ? 0 : HeaderPanel->height();
+    TopPanel->setFixedHeight(std::max((TopToolBar->isHidden() ? 0 : kTopBarHeight) + header,
+                                      TallTopPanel ? 123 : 0));
     PlaceFloatingPanels();
 }
 

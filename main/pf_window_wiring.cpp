@@ -14,6 +14,7 @@
 #include "main/control_form.h"
 #include "main/waiting_form.h"
 #include "platform/sys/number_format.h"
+#include "platform/ui/window_place.h"
 #include "update/server_download.h"
 #include "workspace/main_window_state.h"
 
@@ -23,7 +24,8 @@ TPFForm* TControlForm::CreatePFWindow(int top, int height) {
     auto* form = new TPFForm();
     QMdiSubWindow* child = MdiArea->addSubWindow(form);
     child->setAttribute(Qt::WA_DeleteOnClose);
-    child->setGeometry(0, top, Settings.ChartWidth, height);
+    // As a chart window: the top stays, the size is cut to the visible work area.
+    PlaceMdiChild(child, QRect(0, top, Settings.ChartWidth, height), Fitting::KeepCorner);
     child->show();
     return form;
 }

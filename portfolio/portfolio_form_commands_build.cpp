@@ -167,7 +167,7 @@ void TPortfolioForm::BuildCommandControls() {
                                                       caption, CreatePortfolioNameEdit, CreatePortfolioBut})
         column->addWidget(w);
     column->addStretch(1);
-    if (auto* grid = qobject_cast<QGridLayout*>(TabSheet4->layout())) grid->addWidget(panel, 0, 3, 3, 1);
+    if (QLayout* page = TabSheet4->layout()) page->addWidget(panel);
 
     // ---- The message line converts the old lists ----
     MsgLabel->installEventFilter(new LabelClick(MsgLabel, [this] { MsgLabelClick(); }));

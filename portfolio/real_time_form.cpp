@@ -96,6 +96,7 @@ void TRealTimeForm::OpenInMode(std::uint8_t mode) {
     if (isVisible()) {
         FormShow();
     } else {
+        if (RealTimeHooks.PlaceWindow) RealTimeHooks.PlaceWindow();
         show();
     }
     raise();
