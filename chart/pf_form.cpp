@@ -4,7 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,7 +149,7 @@ void TPFForm::BuildControls() {
         const QString shown = QString::fromStdString(text);
         const int margin = AdvStringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AdvStringGrid1) + 1;
         const int room = std::max(ColW, 1) - 2 * margin;
-        while (font.pointSize() > 1 && QFontMetrics(font).horizontalAdvance(shown) > room)
+        while (font.pointSize() > 1 && std::ceil(QFontMetricsF(font).horizontalAdvance(shown)) > room)
             font.setPointSize(font.pointSize() - 1);
     };
     AdvStringGrid1->OnDblClickCell = [this](int col, int row) {

@@ -360,7 +360,10 @@ void TControlForm::LayoutForScreenSize(int w, int h) {
     // 2. (The rules below only hide on a given screen; they show again on a larger
     //    one so that the step can run again.)
     TallTopPanel = l.tallTopPanel;
-    SetTopPanelHeight();
+    if (l.tallTopPanel)
+        TopPanel->setFixedHeight(123);
+    else
+        SetTopPanelHeight();
     // 3.
     IndexPanel[0]->setVisible(l.tickerPanels == 6);
     IndexPanel[1]->setVisible(l.tickerPanels == 6);
@@ -581,10 +584,12 @@ void TControlForm::M_Windows_CloseClick() {
 // ---- View menu ----
 
 void TControlForm::SetTopPanelHeight() {
-    // The header bar may take two lines.
-    const int header = HeaderPanel->isHidden() ? 0 : HeaderPanel->height();
-    TopPanel->setFixedHeight(std::max((TopToolBar->isHidden() ? 0 : kTopBarHeight) + header,
-                                      TallTopPanel ? 123 : 0));
+    const int bars = (TopToolBar->isHidden() ? 0 : 1) + (HeaderPanel->isHidden() ? 0 : 1);
+    // On the small screen the header bar may take a second line (below 1024 pixels
+    // the top panel is as high as the layout step made it, 123, until a bar is hidden
+    // or shown).
+    const int extraLines = TallTopPanel || HeaderPanel->isHidden() ? 0 : HeaderPanel->height() / kTopBarHeight - 1;
+    TopPanel->setFixedHeight(kTopBarHeight * (bars + std::max(0, extraLines)));
     PlaceFloatingPanels();
 }
 

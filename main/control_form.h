@@ -704,7 +704,7 @@ private:
     void BuildFloatingPanels();
     void ApplyEnglishTexts();
     void SetTopPanelHeight();
-    // Below 1024 pixels the top panel is 123 high, whatever its bars take.
+    // Below 1024 pixels the layout step makes the top panel 123 high.
     bool TallTopPanel = false;
     void LoadBrowsePictures();
     void CreateMissingFolders();

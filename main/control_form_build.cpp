@@ -295,7 +295,9 @@ void TControlForm::BuildTopPanel() {
 
     // ---- Header bar: boxes, layout commands; cut off on narrow screens ----
     auto* header = new ClipRow(TopPanel, 4, 2);
-    header->OnLinesChanged = [this] { SetTopPanelHeight(); };
+    header->OnLinesChanged = [this] {
+        if (!TallTopPanel) SetTopPanelHeight();
+    };
     HeaderPanel = header;
     HeaderPanel->setObjectName("HeaderPanel");
     HeaderPanel->setFixedHeight(kTopBarHeight);

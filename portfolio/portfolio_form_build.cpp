@@ -304,8 +304,7 @@ void TPortfolioForm::BuildListPage() {
         search->addWidget(w);
 
     AddNrPanel = new QWidget(TabSheet1);
-    auto* add = new QHBoxLayout(AddNrPanel);
-    add->setContentsMargins(0, 0, 0, 0);
+    auto* add = new FlowLayout(AddNrPanel);
     AddNrBut = TextButton(AddNrPanel, "AddNrBut", "הוסף", [this] { AddNrButClick(); });
     auto* names = new AddCombo(AddNrPanel);
     names->setObjectName("HebNameCombo");
@@ -348,6 +347,12 @@ void TPortfolioForm::BuildListPage() {
     QPalette palette = PList->palette();
     palette.setColor(QPalette::Text, ToQColor(TableTextColor));
     PList->setPalette(palette);
+    // In a low window the grid gives up its height first (it scrolls its rows); the
+    // rows of controls around it keep theirs.
+    QSizePolicy low = PList->sizePolicy();
+    low.setVerticalPolicy(QSizePolicy::Ignored);
+    PList->setSizePolicy(low);
+    PList->setMinimumHeight(80);
     page->addWidget(PList, 1);
 
     // Legend and figures under the grid, each figure with its caption; they go on

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/portfolio_form.h"
@@ -143,8 +144,8 @@ void TPortfolioForm::BuildCommandControls() {
     AddMoneyBut = CommandButton(AddNrPanel, "AddMoneyBut", "מזומן", "הוספת שדה מזומן, את המחיר יש לעדכן בטור כמות",
                                 [this] { AddMoneyButClick(); });
     SmsBut = CommandButton(AddNrPanel, "SmsBut", "ריכוז התראות", "ריכוז התראות", [this] { SmsButClick(); });
-    if (auto* box = qobject_cast<QBoxLayout*>(AddNrPanel->layout()))
-        for (QWidget* w : std::initializer_list<QWidget*>{SmsBut, AddMoneyBut, PSelectAllBut}) box->insertWidget(0, w);
+    if (auto* row = dynamic_cast<FlowLayout*>(AddNrPanel->layout()))
+        for (QWidget* w : std::initializer_list<QWidget*>{SmsBut, AddMoneyBut, PSelectAllBut}) row->InsertWidget(0, w);
 
     // ---- Import and export page: maintenance ----
     auto* panel = new QWidget(TabSheet4);

@@ -17,6 +17,12 @@ FlowLayout::~FlowLayout() {
 
 void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
 
+void FlowLayout::InsertWidget(int index, QWidget* widget) {
+    addChildWidget(widget);
+    items_.insert(index >= 0 && index <= items_.size() ? index : items_.size(), new QWidgetItem(widget));
+    invalidate();
+}
+
 int FlowLayout::count() const { return static_cast<int>(items_.size()); }
 
 QLayoutItem* FlowLayout::itemAt(int index) const {
@@ -34,10 +40,13 @@ bool FlowLayout::hasHeightForWidth() const { return true; }
 int FlowLayout::heightForWidth(int width) const { return Arrange(QRect(0, 0, width, 0), false); }
 
 QSize FlowLayout::minimumSize() const {
-    // As wide as the widest item, as tall as one line of them.
+    // As wide as the widest item (an item that wraps itself: its narrowest), as tall
+    // as one line of them.
     QSize size;
     for (const QLayoutItem* item : items_)
-        if (!item->isEmpty()) size = size.expandedTo(item->minimumSize().expandedTo(item->sizeHint()));
+        if (!item->isEmpty())
+            size = size.expandedTo(item->hasHeightForWidth() ? item->minimumSize()
+                                                             : item->minimumSize().expandedTo(item->sizeHint()));
     const QMargins m = contentsMargins();
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
@@ -81,7 +90,9 @@ int FlowLayout::Arrange(const QRect& rect, bool place) const {
     };
     for (QLayoutItem* item : items_) {
         if (item->isEmpty()) continue;
-        const QSize size = item->sizeHint().boundedTo(QSize(area.width(), item->maximumSize().height()));
+        QSize size = item->sizeHint().boundedTo(QSize(area.width(), item->maximumSize().height()));
+        // An item that wraps itself takes the height its width needs.
+        if (item->hasHeightForWidth()) size.setHeight(item->heightForWidth(size.width()));
         if (x > area.left() && x + size.width() > area.left() + area.width()) {
             endLine();
             x = area.left();

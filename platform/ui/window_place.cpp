@@ -1,11 +1,15 @@
 #include "platform/ui/window_place.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -36,8 +40,11 @@ QRect FitInside(const QRect& wanted, const QRect& room, Fitting fitting) {
     return QRect(left, top, width, height);
 }
 
-void ScrollContents(QWidget* window) {
-    if (!window || Scroller(window)) return;
+namespace {
+
+// Moves a widget's layout and controls onto a page inside a scroll area that fills
+// the widget.
+void WrapInScroller(QWidget* window) {
     auto* page = new QWidget;
     page->setObjectName(kPageName);
     // The controls in their stacking order (the list of children keeps it).
@@ -70,6 +77,27 @@ void ScrollContents(QWidget* window) {
     scroller->show();
 }
 
+}  // namespace
+
+void ScrollContents(QWidget* window) {
+    if (!window || Scroller(window)) return;
+    // Each page of a tab widget scrolls on its own, so that the tallest page does not
+    // make every page of the window scroll.
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (QWidget* page = tabs->widget(i); page->layout() && !qobject_cast<QAbstractScrollArea*>(page))
+                WrapInScroller(page);
+    // A widget whose layout wraps its rows tells so by its size policy: a stack of
+    // pages asks the policy before it gives a page the height its rows need.
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->layout() && w->layout()->hasHeightForWidth() && !w->sizePolicy().hasHeightForWidth()) {
+            QSizePolicy policy = w->sizePolicy();
+            policy.setHeightForWidth(true);
+            w->setSizePolicy(policy);
+        }
+    WrapInScroller(window);
+}
+
 QWidget* ContentsPage(QWidget* window) {
     if (!window) return nullptr;
     QScrollArea* scroller = Scroller(window);
@@ -79,6 +107,8 @@ QWidget* ContentsPage(QWidget* window) {
 void PlaceMdiChild(QMdiSubWindow* child, const QRect& wanted, Fitting fitting) {
     if (!child) return;
     if (QWidget* form = child->widget()) ScrollContents(form);
+    // The work area as it is now: a panel shown or hidden just before has its place.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QRect room = child->mdiArea() ? child->mdiArea()->viewport()->rect() : QRect();
     child->setGeometry(room.isEmpty() ? wanted : FitInside(wanted, room, fitting));
 }

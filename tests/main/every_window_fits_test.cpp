@@ -68,7 +68,6 @@ public:
     void Stop() { TearDown(); }
     void TestBody() override {}
     TControlForm& Main() { return *form; }
-    DialogScript& Script() { return script; }
 
 protected:
     char LanguageLetter() const override { return language_; }
@@ -171,9 +170,15 @@ protected:
     }
     void SaveShot(QWidget& frame, const char* shot, const std::string& page) {
         const std::string file = std::string(shot) + page + (English() ? "-english" : "-hebrew") + ".png";
-        // A child of the main window is seen in the main window.
+        // A child of the main window is seen in the main window; a window of its own
+        // also on the whole screen, where it stands beside the main window.
         QWidget& whole = qobject_cast<QMdiSubWindow*>(&frame) ? static_cast<QWidget&>(*main) : frame;
         SaveWindowShot(whole, file.c_str());
+        if (&whole == &frame && &frame != main && !qgetenv("KVT_SHOT_DIR").isEmpty()) {
+            const std::string screenFile = std::string(shot) + page + (English() ? "-english" : "-hebrew") + "-screen.png";
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QString::fromLocal8Bit(qgetenv("KVT_SHOT_DIR")) + "/" + QString::fromStdString(screenFile)));
+        }
     }
     template <class W>
     W* Child() const {
@@ -257,6 +262,7 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     main->PF_GraphClick();
     if (auto* w = Child<TPFForm>()) {
         w->LoadSecurity(FindSecurity("", 0, kShare, "", 0));
+        EXPECT_GT(w->AdvStringGrid1->ColCount(), 1) << "the chart is not drawn";
         Look(*w, "Point & Figure window", "pf");
     } else {
         ADD_FAILURE() << "no Point & Figure window";

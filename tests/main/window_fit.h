@@ -252,7 +252,8 @@ inline void CheckGrid(QTableView* g, const std::string& where, Findings& out) {
     if (side->isVisible() && grid) {
         for (int s = 0; s < side->count(); ++s) {
             const QString title = model->headerData(s, Qt::Vertical, Qt::DisplayRole).toString();
-            const int needed = TextWidth(QFontMetrics(side->font()), title, false) + 2 * titleMargin;
+            const QFont font = fontOf(model->headerData(s, Qt::Vertical, Qt::FontRole), side->font());
+            const int needed = TextWidth(QFontMetrics(font), title, false) + 2 * titleMargin;
             if (needed > side->width())
                 out.push_back(where + ": title of row " + std::to_string(s + firstRow) + " \"" + Text(title) +
                               "\" needs " + std::to_string(needed) + " px, has " + std::to_string(side->width()));
@@ -276,7 +277,8 @@ inline void CheckGrid(QTableView* g, const std::string& where, Findings& out) {
             const QString text = model->data(at, Qt::DisplayRole).toString();
             if (!IsFigure(text.toStdString())) continue;
             const QFont font = fontOf(model->data(at, Qt::FontRole), g->font());
-            int needed = QFontMetrics(font).horizontalAdvance(text) + 2 * cellMargin;
+            // The view cuts a text whose exact width passes the cell's by a fraction.
+            int needed = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 2 * cellMargin;
             if (const QVariant picture = model->data(at, Qt::DecorationRole); picture.isValid())
                 needed += picture.value<QImage>().width() + 4;
             if (needed > g->columnWidth(c)) {
@@ -312,7 +314,8 @@ inline void CheckOverlaps(QWidget& window, const std::string& windowName, const 
     };
     std::vector<Item> items;
     for (QWidget* w : window.findChildren<QWidget*>()) {
-        if (!Shown(w, &window) || w->window() != window.window() || w->objectName().startsWith("qt_")) continue;
+        if (!Shown(w, &window) || w->window() != window.window()) continue;
+        if (w->objectName().startsWith("qt_") && !qobject_cast<QTabBar*>(w)) continue;
         const QRect shown = ShownRect(w, &window);
         if (shown.width() < 3 || shown.height() < 3) continue;
         bool text = false;
