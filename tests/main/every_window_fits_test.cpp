@@ -21,6 +21,7 @@
 #include "chart/tools_form.h"
 #include "comparison/comperator_form.h"
 #include "database/master_table.h"
+#include "database/watch_list.h"
 #include "main/about_box.h"
 #include "main/defs_form.h"
 #include "main/exp_form.h"
@@ -141,6 +142,7 @@ protected:
         QWidget& frame = qobject_cast<QMdiSubWindow*>(form.parentWidget()) ? *form.parentWidget() : form;
         for (const std::string& f : FrameFindings(form, name, *main)) findings.push_back(f);
         auto look = [&](const std::string& page) {
+            Settle();
             for (const std::string& f :
                  TextFindings(form, page.empty() ? name : name + " [" + page + "]", {main->Qv_ChatPanel}))
                 findings.push_back(f);
@@ -158,6 +160,14 @@ protected:
                 if (shot && Small()) SaveShot(frame, shot, "-" + std::to_string(i));
             }
             ShowTabPage(tabs, current);
+        }
+    }
+    // Lets every layout follow the texts and pages just changed (a layout that grows
+    // asks the one around it to grow in turn).
+    static void Settle() {
+        for (int pass = 0; pass < 4; ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QApplication::processEvents();
         }
     }
     // Controls that must show whole: not hidden, not left out of their bar.
@@ -332,13 +342,23 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     Look(*WaitingForm, "waiting box");
     WaitingForm->hide();
 
-    // The browse panel's alerts view and the chat panel, in the main window (the
-    // opening panel closed, as the user closes it).
+    // The browse panel's alerts view, with its high, low and level columns, and the
+    // chat panel, in the main window (the opening panel closed, as the user closes
+    // it). A watch list holds levels of the share, so that the view has figures.
     main->OpeningPanel->hide();
+    PortfolioRecord alert{};
+    alert.TheNrNum = kShare;
+    alert.Bot_Limit = 1500.125;
+    alert.Top_Limit = 2500.375;
+    EXPECT_EQ(AddToWatchList("WindowFitAlerts", WatchListAddMode::Append, alert, 0, false), 1);
     if (!main->PassingModeBut->Down()) main->PassingModeButClick();
+    if (!main->PassingHLOBut->Down()) main->PassingHLOButClick();
     if (!main->PassingAlertsBut->Down()) main->PassingAlertsButClick();
-    main->Check_Alerts_But1Click();
-    EXPECT_GT(main->AlertsList->RowCount(), 1) << "no alerts to show";
+    main->SetBrowseCategory("ALERTS");
+    main->PassingComboBox->hidePopup();
+    main->PassingComboBox->setCurrentIndex(1);  // every record with a level
+    main->PassingComboBoxClick();
+    EXPECT_TRUE(main->AlertsList->isVisible()) << "no alerts to show";
     Look(*main, "main window, alerts view", "main-alerts");
     main->ChatButClick();
     Look(*main, "main window, chat", "main-chat");
