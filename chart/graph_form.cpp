@@ -1,6 +1,5 @@
 // The chart window's creation, controls, geometry and events.
 #include "chart/graph_form.h"
-#include "chart/readout_row.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,6 +24,7 @@
 #include "chart/graph_form_hooks.h"
 #include "chart/local_configurations.h"
 #include "chart/pane_layout.h"
+#include "chart/readout_row.h"
 #include "database/color_themes.h"
 #include "database/settings_record.h"
 #include "engine/stock_graph.h"

@@ -19,8 +19,6 @@ public:
     void Arrange();
     // The lines the bar may take, each lineHeight high (one line: the bar's height).
     void SetMaxLines(int lines, int lineHeight);
-    // The lines the controls take now; the bar is that many lines high.
-    int Lines() const { return lines_; }
     // The bar took more or fewer lines.
     std::function<void()> OnLinesChanged;
 

@@ -7,11 +7,11 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
-#include <QLabel>
-#include <QPainter>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <algorithm>

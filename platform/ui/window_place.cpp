@@ -98,12 +98,6 @@ void ScrollContents(QWidget* window) {
     WrapInScroller(window);
 }
 
-QWidget* ContentsPage(QWidget* window) {
-    if (!window) return nullptr;
-    QScrollArea* scroller = Scroller(window);
-    return scroller ? scroller->widget() : window;
-}
-
 void PlaceMdiChild(QMdiSubWindow* child, const QRect& wanted, Fitting fitting) {
     if (!child) return;
     if (QWidget* form = child->widget()) ScrollContents(form);

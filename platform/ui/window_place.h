@@ -27,9 +27,6 @@ QRect FitInside(const QRect& wanted, const QRect& room, Fitting fitting = Fittin
 // places on the page. Does nothing the second time.
 void ScrollContents(QWidget* window);
 
-// The page that holds a window's controls since ScrollContents, else the window.
-QWidget* ContentsPage(QWidget* window);
-
 // Places an MDI child at wanted (a frame in the coordinates of the area's visible
 // part), fitted inside that part; its contents scroll within it.
 void PlaceMdiChild(QMdiSubWindow* child, const QRect& wanted, Fitting fitting = Fitting::MoveInside);

@@ -196,6 +196,13 @@ protected:
             if (auto* w = dynamic_cast<W*>(child->widget())) return w;
         return nullptr;
     }
+    template <class W>
+    void LookAtChild(const std::string& name, const char* shot) {
+        if (auto* w = Child<W>())
+            Look(*w, name, shot);
+        else
+            ADD_FAILURE() << "no " << name;
+    }
     void CloseChildren() {
         main->mdiArea()->closeAllSubWindows();
         QApplication::processEvents();
@@ -252,20 +259,12 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     }
     CloseChildren();
 
-    // Comparison window.
+    // Comparison window and options window.
     main->M_More_RelativeClick();
-    if (auto* w = Child<TComperatorForm>())
-        Look(*w, "comparison window", "comparison");
-    else
-        ADD_FAILURE() << "no comparison window";
+    LookAtChild<TComperatorForm>("comparison window", "comparison");
     CloseChildren();
-
-    // Options window.
     main->M_More_MaofClick();
-    if (auto* w = Child<TMaofSys>())
-        Look(*w, "options window", "options");
-    else
-        ADD_FAILURE() << "no options window";
+    LookAtChild<TMaofSys>("options window", "options");
     CloseChildren();
 
     // Point & Figure window with a share.
