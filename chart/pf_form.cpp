@@ -148,7 +148,9 @@ void TPFForm::BuildControls() {
         if (col == 0 || text.size() < 2) return;
         const QString shown = QString::fromStdString(text);
         const int margin = AdvStringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AdvStringGrid1) + 1;
-        const int room = std::max(ColW, 1) - 2 * margin;
+        // The cell's text lies inside the column less its grid line and margins.
+        const int gridLine = AdvStringGrid1->showGrid() ? 1 : 0;
+        const int room = std::max(ColW, 1) - gridLine - 2 * margin;
         while (font.pointSize() > 1 && std::ceil(QFontMetricsF(font).horizontalAdvance(shown)) > room)
             font.setPointSize(font.pointSize() - 1);
     };

@@ -256,7 +256,7 @@ void TStkReportForm::BuildPages() {
 void TStkReportForm::FormCreate() {
     // 1.
     ReportDate = ReportDateAt(CurrentDateTime.load());
-    // 3. Within the screen: what the screen cannot show scrolls inside the window.
+    // Within the screen: what the screen cannot show scrolls inside the window.
     const QPoint place(std::max(static_cast<int>(RoundHalfEven(PanelBaseWidth / 2.0)) - 250, 0), 20);
     PlaceOnScreen(this, QRect(place, size().expandedTo(minimumSizeHint())));
     // 5.

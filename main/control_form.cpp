@@ -489,8 +489,9 @@ void TControlForm::ShowStatusMessage(const std::string& text) {
         MessageLabel->setText(Q(" " + HostOf(SiteBaseUrl.get()) + " - בקרו באתר לאירועים, עדכונים וקורסים "));
     else
         MessageLabel->setText(Q(text));
-    // A message longer than the line is drawn smaller and wrapped, never cut.
-    FitTextInside(MessageLabel);
+    // A message longer than the line is drawn smaller and wrapped, never cut: on the
+    // small screen a long hint needs a size below the usual smallest.
+    FitTextInside(MessageLabel, 5);
 }
 
 // ---- Status.ini ----

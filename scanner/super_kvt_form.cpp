@@ -628,7 +628,7 @@ void TSuperKvtForm::FormCreate() {
         DownloadButClick();
         DownloadBut->setText(Q("עדכון מאגר אירועים"));
     }
-    // 15. At the top left, beside the main window's left panel when it shows; never
+    // At the top left, beside the main window's left panel when it shows; never
     // below the window's smallest height. Inside the main window the frame stays
     // within the work area, and what it cannot show scrolls inside it.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

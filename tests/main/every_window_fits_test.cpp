@@ -4,7 +4,7 @@
 // under the drawing toolbar on the right, and no label, button, check box, combo
 // box, edit field or grid title shows its text cut, nor a grid a figure cut. The
 // windows are opened as the user opens them, each page of a window is looked at,
-// and with KVT_SHOT_DIR set the small screen's windows are saved there.
+// and with KVT_SHOT_DIR set the windows' pictures are saved there.
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -131,11 +131,10 @@ public:
     static void TearDownTestSuite() { WalkFixture::TearDownTestSuite(); }
 
 protected:
-    bool Small() const { return GetParam().width <= 1024; }
     bool English() const { return GetParam().language == 'E'; }
 
-    // Looks at a window on each page of each of its tab widgets; saves the small
-    // screen's pictures of the windows named for it.
+    // Looks at a window on each page of each of its tab widgets; saves the pictures
+    // of the windows named for it.
     void Look(QWidget& form, const std::string& name, const char* shot = nullptr) {
         QApplication::processEvents();
         EXPECT_TRUE(form.isVisible()) << name << " is not shown";
@@ -148,7 +147,7 @@ protected:
                 findings.push_back(f);
         };
         look("");
-        if (shot && Small()) SaveShot(frame, shot, "");
+        if (shot) SaveShot(frame, shot, "");
         for (QTabWidget* tabs : form.findChildren<QTabWidget*>()) {
             if (tabs->window() != form.window()) continue;
             const int current = tabs->currentIndex();
@@ -157,7 +156,7 @@ protected:
                 ShowTabPage(tabs, i);
                 if (!tabs->isVisible()) continue;
                 look(Text(tabs->tabText(i)));
-                if (shot && Small()) SaveShot(frame, shot, "-" + std::to_string(i));
+                if (shot) SaveShot(frame, shot, "-" + std::to_string(i));
             }
             ShowTabPage(tabs, current);
         }
@@ -179,13 +178,14 @@ protected:
         }
     }
     void SaveShot(QWidget& frame, const char* shot, const std::string& page) {
-        const std::string file = std::string(shot) + page + (English() ? "-english" : "-hebrew") + ".png";
+        const std::string stem = std::to_string(GetParam().width) + "-" + shot + page + (English() ? "-english" : "-hebrew");
+        const std::string file = stem + ".png";
         // A child of the main window is seen in the main window; a window of its own
         // also on the whole screen, where it stands beside the main window.
         QWidget& whole = qobject_cast<QMdiSubWindow*>(&frame) ? static_cast<QWidget&>(*main) : frame;
         SaveWindowShot(whole, file.c_str());
         if (&whole == &frame && &frame != main && !qgetenv("KVT_SHOT_DIR").isEmpty()) {
-            const std::string screenFile = std::string(shot) + page + (English() ? "-english" : "-hebrew") + "-screen.png";
+            const std::string screenFile = stem + "-screen.png";
             EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
                 QString::fromLocal8Bit(qgetenv("KVT_SHOT_DIR")) + "/" + QString::fromStdString(screenFile)));
         }
@@ -231,6 +231,8 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
         QApplication::processEvents();
         if (w->FinishTimer.isActive()) w->FinishTimerTimer();
         Look(*w, "portfolio window", "portfolio");
+        // The window's hint on the main window's message line.
+        Look(*main, "main window with the portfolio's hint");
     } else {
         ADD_FAILURE() << "no portfolio window";
     }

@@ -51,7 +51,9 @@ inline bool OnScreenOfSize(int width, int height) {
     const bool passed = ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     EXPECT_TRUE(passed) << "the test failed under a screen of " << size << " (its output is above)";
     // The child ran no test at all when the filter matched none.
-    if (passed) EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << "the child ran no test";
+    if (passed) {
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << "the child ran no test";
+    }
     return false;
 }
 

@@ -268,6 +268,8 @@ inline void CheckGrid(QTableView* g, const std::string& where, Findings& out) {
             (!label || !label->isVisible() || Text(label->text()) != Text(QString::fromStdString(corner))))
             out.push_back(where + ": the corner title \"" + corner + "\" is not shown");
     }
+    // A cell draws inside its column less the grid line.
+    const int gridLine = g->showGrid() ? 1 : 0;
     int columnsWidth = 0;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (g->isColumnHidden(c) || g->columnWidth(c) == 0) continue;
@@ -281,7 +283,7 @@ inline void CheckGrid(QTableView* g, const std::string& where, Findings& out) {
             int needed = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 2 * cellMargin;
             if (const QVariant picture = model->data(at, Qt::DecorationRole); picture.isValid())
                 needed += picture.value<QImage>().width() + 4;
-            if (needed > g->columnWidth(c)) {
+            if (needed > g->columnWidth(c) - gridLine) {
                 out.push_back(where + ": figure \"" + text.toStdString() + "\" in column " +
                               std::to_string(c + firstCol) + " row " + std::to_string(r + firstRow) + " needs " +
                               std::to_string(needed) + " px, has " + std::to_string(g->columnWidth(c)));
