@@ -12,6 +12,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include "chart/graph_form.h"
@@ -131,6 +133,7 @@ public:
     static void TearDownTestSuite() { WalkFixture::TearDownTestSuite(); }
 
 protected:
+    bool Small() const { return GetParam().width <= 1024; }
     bool English() const { return GetParam().language == 'E'; }
 
     // Looks at a window on each page of each of its tab widgets; saves the pictures
@@ -142,9 +145,15 @@ protected:
         for (const std::string& f : FrameFindings(form, name, *main)) findings.push_back(f);
         auto look = [&](const std::string& page) {
             Settle();
-            for (const std::string& f :
-                 TextFindings(form, page.empty() ? name : name + " [" + page + "]", {main->Qv_ChatPanel}))
-                findings.push_back(f);
+            const std::string where = page.empty() ? name : name + " [" + page + "]";
+            for (const std::string& f : TextFindings(form, where, {main->Qv_ChatPanel})) findings.push_back(f);
+            // On the large screen every window has room for its contents' width: none
+            // hides a part of its controls behind a sideways scroll.
+            if (!Small())
+                for (QScrollArea* area : form.findChildren<QScrollArea*>())
+                    if (area->objectName() == "ContentsScroller" && area->isVisible() &&
+                        area->horizontalScrollBar()->isVisible())
+                        findings.push_back(where + " / " + ControlName(area->parentWidget()) + ": scrolls sideways");
         };
         look("");
         if (shot) SaveShot(frame, shot, "");
