@@ -323,6 +323,11 @@ void TGraphForm::ArrangeControls() {
 
     BottomStrip->setVisible(stripShown);
     BottomStrip->setGeometry(0, h - kStripHeight, w, kStripHeight);
+    // The Fibonacci panel ends above the bottom strip: on a low window its grid
+    // scrolls rather than cover the read-outs.
+    const int fibRoom = (stripShown ? h - kStripHeight : h) - FibonacciPanel->y();
+    FibonacciPanel->resize(FibonacciPanel->width(),
+                           std::max(FibonacciPanel->minimumSizeHint().height(), std::min(fibPanelHeight_, fibRoom)));
     // The read-outs take the upper row and what the controls leave of the lower one.
     InfoPanel->setGeometry(0, 0, w, kStripHeight);
     InfoPanel->lower();

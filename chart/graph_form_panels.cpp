@@ -150,7 +150,8 @@ void TGraphForm::BuildSidePanels() {
     // as that needs, and the grid never scrolls sideways.
     FiboGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FiboGrid->setMinimumWidth(86 + 90 + FiboGrid->verticalScrollBar()->sizeHint().width() + 2 * FiboGrid->frameWidth());
-    FibonacciPanel->setGeometry(40, 24, std::max(196, FibonacciPanel->minimumSizeHint().width()), kFibRows * 17 + 52);
+    fibPanelHeight_ = kFibRows * 17 + 52;
+    FibonacciPanel->setGeometry(40, 24, std::max(196, FibonacciPanel->minimumSizeHint().width()), fibPanelHeight_);
     FibonacciPanel->hide();
 
     // ---- risk/reward calculator ----

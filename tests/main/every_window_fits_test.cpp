@@ -6,6 +6,7 @@
 // windows are opened as the user opens them, each page of a window is looked at,
 // and with KVT_SHOT_DIR set the windows' pictures are saved there.
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -301,7 +302,12 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
         c->Update_StatusBar(0, 0, 0, c->EndDate);
         Look(*c, "chart window", "chart");
         ExpectShownWhole(*c, "chart window", {c->TheDateLabel, c->OpenLabel, c->HighLabel, c->LowLabel, c->ClosingLabel});
-        if (FireCommand(*c, "PU_FibPanel")) Look(*c, "chart window with the Fibonacci panel", "chart-fibonacci");
+        if (FireCommand(*c, "PU_FibPanel")) {
+            Look(*c, "chart window with the Fibonacci panel", "chart-fibonacci");
+            // The panel floats over the chart, not over the read-outs below it.
+            EXPECT_FALSE(c->FibonacciPanel->geometry().intersects(c->BottomStrip->geometry()))
+                << "the Fibonacci panel covers the bottom strip";
+        }
         if (FireCommand(*c, "Pu_Report")) {
             QApplication::processEvents();
             for (QWidget* w : QApplication::topLevelWidgets())
