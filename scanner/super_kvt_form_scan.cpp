@@ -63,7 +63,7 @@ bool AnyTicked(const TSuperKvtForm& form, const char* const (&names)[N]) {
 // ---- The daily/weekly/monthly scan ----
 
 void TSuperKvtForm::Run_The_Scan(std::uint8_t) {
-    // 1. The stale-data offer: accepted, the scan runs once the fresh events are in.
+    // The stale-data offer: accepted, the scan runs once the fresh events are in.
     const TDateTime now = CurrentDateTime.load();
     if (StaleDataOffer(now, EventsFileTime) &&
         MessageDlg("? מומלץ לבצע עדכון ורענון למאגר האירועים של הסורק, האם לבצע", MsgDlgType::Confirmation,
@@ -344,7 +344,7 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
                 }
             };
             const std::string blist = database + "/Blist";
-            // 4.
+            // The day's archive and the event names; the fundamentals tables when asked for.
             if (intraday == 0) {
                 *mainArrived = fetch("blist/" + date + "_blist48", blist, "", true, true);
                 fetch(eventsUrl, "", database + "/Days/Events46.kvt", false, false);
@@ -353,16 +353,16 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
                     fetch("FundsFull.kvt", database, "", true, true);
                 }
             }
-            // 5.
+            // The day's intraday archive, for both pages.
             const bool intradayArrived = fetch("blist/" + date + "_inday", blist, "", true, true);
             if (intraday != 0) *mainArrived = intradayArrived;
         },
         [this, intraday, mainArrived] {
             RunHandler([&] {
                 if (ScannerHooks.CloseWaitingBox) ScannerHooks.CloseWaitingBox();
-                // 6.
+                // The databases as they now stand.
                 Check_DB_Exists(intraday);
-                // 7. Said as it went: the day's main archive arrived or not.
+                // Said as it went: the day's main archive arrived or not.
                 Label2->setText(Q(*mainArrived ? ":עדכון בוצע" : ":עדכון נכשל"));
                 DownloadBut->setText(Q("עדכון מאגר אירועים"));
             });
