@@ -39,7 +39,7 @@ std::unordered_set<std::int32_t> TypeCodesNamed(const MasterTables& tables, std:
     std::map<std::int32_t, std::string> first;
     for (std::int32_t i = 1; i <= tables.SecurityTypeCount; ++i) {
         const TypeRecord& t = tables.securityType(i);
-        if (t.Group == group) first.try_emplace(t.TypeCode, t.TypeName.str());
+        if (t.Group == group) first.try_emplace(std::int32_t{t.TypeCode}, t.TypeName.str());
     }
     std::unordered_set<std::int32_t> codes;
     for (const auto& [code, typeName] : first)

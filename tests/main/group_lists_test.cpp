@@ -95,7 +95,7 @@ TEST_P(GroupLists, PointAndFigureGroupsListTheirSecurities) {
     QApplication::processEvents();
     EXPECT_TRUE(DownThrd::WaitIdle(30000));
     QApplication::processEvents();
-    EXPECT_GT(pf->Security().Number, 0);
+    EXPECT_GT(std::int32_t{pf->Security().Number}, 0);
     pf->parentWidget()->resize(1200, 800);
     SaveWindowShot(*pf->parentWidget(), English() ? "pf-ta35-group-english.png" : "pf-ta35-group-hebrew.png");
 }
