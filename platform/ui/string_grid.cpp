@@ -92,8 +92,8 @@ public:
 
 private:
     // A figure that the edge of the view cuts would read as another number ("957.43"
-    // for 1957.43): the part of it on screen shows '#' marks instead, as a
-    // spreadsheet shows a number that has no room; it shows whole once scrolled in.
+    // for 1957.43): the cell shows '#' marks instead, as a spreadsheet shows a
+    // number that has no room; it shows whole once scrolled in.
     // A text keeps its cut part, which reads as a piece of a word. False when the
     // cell is not such a figure.
     bool PaintCutFigure(QPainter* painter, QStyleOptionViewItem cell) const {
@@ -107,9 +107,13 @@ private:
         const int textWidth = std::min(QFontMetrics(cell.font).horizontalAdvance(cell.text), area.width());
         const QRect text = QStyle::alignedRect(cell.direction, cell.displayAlignment & Qt::AlignHorizontal_Mask,
                                                QSize(textWidth, area.height()), area);
+        // Whole on screen, it shows as it is; else the marks fill the part of the
+        // cell's text room on screen, so that the column reads the same on every row
+        // whether a figure is partly or wholly out of view.
         const QRect view = grid_->viewport()->rect();
-        const int left = std::max(text.left(), view.left()), right = std::min(text.right(), view.right());
-        if (left > right || (left == text.left() && right == text.right())) return false;
+        if (text.left() >= view.left() && text.right() <= view.right()) return false;
+        const int left = std::max(area.left(), view.left()), right = std::min(area.right(), view.right());
+        if (left > right) return false;
 
         cell.text.clear();
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
