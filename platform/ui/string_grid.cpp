@@ -119,15 +119,20 @@ private:
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         const QRect shown(left, text.top(), right - left + 1, text.height());
         const int markWidth = std::max(1, QFontMetrics(cell.font).horizontalAdvance(QLatin1Char('#')));
-        const QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        const QPalette::ColorRole role = cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
         painter->save();
         painter->setClipRect(shown);
         painter->setFont(cell.font);
-        painter->setPen(cell.palette.color(group, role));
+        painter->setPen(TextColor(cell));
         painter->drawText(shown, Qt::AlignCenter, QString(shown.width() / markWidth, QLatin1Char('#')));
         painter->restore();
         return true;
+    }
+
+    // The colour the style gives a cell's text.
+    static QColor TextColor(const QStyleOptionViewItem& cell) {
+        const QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        const QPalette::ColorRole role = cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+        return cell.palette.color(group, role);
     }
 
     // Digits with signs and separators ("1,957.43", "-3.5%", "12/05/2024", "10:35")
@@ -180,11 +185,9 @@ private:
         }
         layout.endLayout();
 
-        const QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        const QPalette::ColorRole role = cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
         painter->save();
         painter->setClipRect(area);
-        painter->setPen(cell.palette.color(group, role));
+        painter->setPen(TextColor(cell));
         layout.draw(painter, QPointF(area.left(), area.top() + (area.height() - height) / 2));
         painter->restore();
     }
