@@ -128,7 +128,8 @@ struct GraphFormHooks {
     // ---- the real-time window's state and requests (set by the real-time window's
     // part; unset, they answer false / 0 and do nothing) ----
     std::function<bool()> RealTimeShown;
-    // 1 the quote page, 2 the news page.
+    // The page the window shows: 1 the quote page, 2 the news page of a security, 3
+    // the news page with the day's news, 4 the calculator.
     std::function<int()> RealTimePage;
     // The news date chosen in the real-time window (a day number, 0 none).
     std::function<TDateTime()> RealTimeSelectedNewsDate;

@@ -181,7 +181,10 @@ void TGraphForm::Rt2009TimerTimer() {
     const int page = ChartHooks.RealTimePage ? ChartHooks.RealTimePage() : 0;
     // 1.
     const bool quoted = GroupIn(Security.Group, {2, 4, 5, 3, 9}) || (Security.Group == 6 && Security.Class == 18);
-    if (!RtQuoteRequested && rtShown && quoted && page != 2) {
+    // Only a window on its quote page is asked: one on its news page (a security's
+    // news or the day's) or on its calculator stays where the user put it, and is
+    // asked once the user turns to the quote page.
+    if (!RtQuoteRequested && rtShown && quoted && page == 1) {
         RtQuoteRequested = 1;
         if (ChartHooks.RequestRealTimeQuote) ChartHooks.RequestRealTimeQuote();
     }

@@ -81,14 +81,71 @@ protected:
 public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const int col = index.column() + grid_->FixedCols(), row = index.row() + grid_->FixedRows();
-        if (!grid_->OnCellMarkup || !grid_->OnCellMarkup(col, row)) {
-            QStyledItemDelegate::paint(painter, option, index);
+        if (grid_->OnCellMarkup && grid_->OnCellMarkup(col, row)) {
+            PaintMarkup(painter, option, index, ParseInlineMarkup(grid_->Cells(col, row)));
             return;
         }
-        PaintMarkup(painter, option, index, ParseInlineMarkup(grid_->Cells(col, row)));
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        if (!PaintCutFigure(painter, cell)) QStyledItemDelegate::paint(painter, option, index);
     }
 
 private:
+    // A figure that the edge of the view cuts would read as another number ("957.43"
+    // for 1957.43): the cell shows '#' marks instead, as a spreadsheet shows a
+    // number that has no room; it shows whole once scrolled in.
+    // A text keeps its cut part, which reads as a piece of a word. False when the
+    // cell is not such a figure.
+    bool PaintCutFigure(QPainter* painter, QStyleOptionViewItem cell) const {
+        if (!IsFigure(cell.text)) return false;
+        const QWidget* widget = cell.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        // Where the style draws the text: inside the text rectangle less its margin,
+        // as wide as the text (or the rectangle, when the text is elided).
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(margin, 0, -margin, 0);
+        const int textWidth = std::min(QFontMetrics(cell.font).horizontalAdvance(cell.text), area.width());
+        const QRect text = QStyle::alignedRect(cell.direction, cell.displayAlignment & Qt::AlignHorizontal_Mask,
+                                               QSize(textWidth, area.height()), area);
+        // Whole on screen, it shows as it is; else the marks fill the part of the
+        // cell's text room on screen, so that the column reads the same on every row
+        // whether a figure is partly or wholly out of view.
+        const QRect view = grid_->viewport()->rect();
+        if (text.left() >= view.left() && text.right() <= view.right()) return false;
+        const int left = std::max(area.left(), view.left()), right = std::min(area.right(), view.right());
+        if (left > right) return false;
+
+        cell.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        const QRect shown(left, text.top(), right - left + 1, text.height());
+        const int markWidth = std::max(1, QFontMetrics(cell.font).horizontalAdvance(QLatin1Char('#')));
+        painter->save();
+        painter->setClipRect(shown);
+        painter->setFont(cell.font);
+        painter->setPen(TextColor(cell));
+        painter->drawText(shown, Qt::AlignCenter, QString(shown.width() / markWidth, QLatin1Char('#')));
+        painter->restore();
+        return true;
+    }
+
+    // The colour the style gives a cell's text.
+    static QColor TextColor(const QStyleOptionViewItem& cell) {
+        const QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        const QPalette::ColorRole role = cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+        return cell.palette.color(group, role);
+    }
+
+    // Digits with signs and separators ("1,957.43", "-3.5%", "12/05/2024", "10:35")
+    // and no letter.
+    static bool IsFigure(const QString& text) {
+        bool digit = false;
+        for (const QChar ch : text) {
+            if (ch.isLetter()) return false;
+            digit = digit || ch.isDigit();
+        }
+        return digit;
+    }
+
     // The cell as the style draws it without its text, then the runs in their faces,
     // a line each, in the cell's colour and alignment.
     void PaintMarkup(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
@@ -128,11 +185,9 @@ private:
         }
         layout.endLayout();
 
-        const QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        const QPalette::ColorRole role = cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
         painter->save();
         painter->setClipRect(area);
-        painter->setPen(cell.palette.color(group, role));
+        painter->setPen(TextColor(cell));
         layout.draw(painter, QPointF(area.left(), area.top() + (area.height() - height) / 2));
         painter->restore();
     }

@@ -191,6 +191,27 @@ TEST_F(ChartAlertsTest, RefreshTicks) {
     EXPECT_EQ(g.LastBarDate(), std::floor(lastDay));
 }
 
+// The tick asks the shown real-time window for the chart's quote once, and only
+// while the window is on its quote page: on its news page or its calculator it stays
+// where the user put it.
+TEST_F(ChartAlertsTest, RealTimeTickAsksForTheQuoteOnlyOnTheQuotePage) {
+    TGraphForm* f = OpenShare();
+    int page = 0, asked = 0;
+    ChartHooks.RealTimeShown = [] { return true; };
+    ChartHooks.RealTimePage = [&page] { return page; };
+    ChartHooks.RequestRealTimeQuote = [&asked] { ++asked; };
+    for (int p : {4, 2, 3}) {
+        SCOPED_TRACE(p);
+        page = p;
+        f->Rt2009TimerTimer();
+        EXPECT_EQ(asked, 0);
+    }
+    page = 1;
+    f->Rt2009TimerTimer();
+    f->Rt2009TimerTimer();
+    EXPECT_EQ(asked, 1);
+}
+
 TEST_F(ChartAlertsTest, NewsMarkers) {
     TGraphForm* f = OpenShare();
     TStockGraph& g = *f->Graph;

@@ -13,6 +13,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -580,6 +581,77 @@ TEST(StringGrid, MarkupCellsShowTheirFacesAndEverythingElseAsText) {
     const QRect lower(twoLines.left(), twoLines.top() + twoLines.height() / 2, twoLines.width(), twoLines.height() / 2);
     EXPECT_GT(InkIn(shown, upper).pixels, 0);
     EXPECT_GT(InkIn(shown, lower).pixels, 0);
+}
+
+// Whether the part of a cell on screen in `shown` is the same picture as that part
+// of the cell drawn whole in `whole`.
+bool ShowsPartOfWhole(const QImage& shown, const QRect& cell, const QImage& whole, const QRect& wholeCell) {
+    const QRect part = cell & shown.rect();
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            if (shown.pixel(x, y) != whole.pixel(x - cell.left() + wholeCell.left(), y - cell.top() + wholeCell.top()))
+                return false;
+    return true;
+}
+
+// A grid scrolled sideways cuts the column at the edge of its view. A figure cut
+// there would read as another number ("957.43" for 1957.43): it shows marks; a text
+// cut there shows its part; a figure whole on screen shows whole. Both directions,
+// at the far edge (scrolled by columns) and at the near one (scrolled by pixels).
+TEST(StringGrid, AFigureCutByTheEdgeOfTheViewShowsNoOtherNumber) {
+    struct Case {
+        const char* name;
+        bool rightToLeft;
+        bool byPixels;  // scrolled 70 px, cutting the first column; else by a column
+        int cut;        // the body column that the edge cuts
+        int whole;      // a body column wholly on screen
+    };
+    const Case cases[] = {
+        {"left to right, far edge", false, false, 2, 1},
+        {"right to left, far edge", true, false, 2, 1},
+        {"left to right, near edge", false, true, 0, 1},
+        {"right to left, near edge", true, true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto make = [&](StringGrid& g, int viewWidth) {
+            Fill(g, {{"1957.43", "1957.43", "1957.43", "1957.43"}, {"Abcdefghijkl", "Abcdefghijkl", "Abcdefghijkl", "Abcdefghijkl"}});
+            for (int col = 0; col < 4; ++col) g.SetColWidths(col, 100);
+            g.OnGetAlignment = [](int, int, Qt::Alignment& a) { a = Qt::AlignRight | Qt::AlignVCenter; };
+            g.SetRightToLeft(c.rightToLeft);
+            g.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            g.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            g.resize(viewWidth + 2 * g.frameWidth(), 150);
+            g.show();
+            g.clearSelection();
+            g.setCurrentIndex(QModelIndex());
+            QApplication::processEvents();
+            ASSERT_EQ(g.viewport()->width(), viewWidth);
+        };
+        StringGrid whole, scrolled;
+        make(whole, 500);
+        // Three quarters of the third column on screen; or the first scrolled 70 px
+        // out of view.
+        make(scrolled, 275);
+        if (c.byPixels) {
+            scrolled.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+            scrolled.horizontalScrollBar()->setValue(70);
+            QApplication::processEvents();
+        }
+        const QImage a = whole.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage b = scrolled.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto cell = [](const StringGrid& g, int col, int row) { return g.visualRect(g.model()->index(row, col)); };
+        const QRect cutCell = cell(scrolled, c.cut, 0);
+        ASSERT_TRUE(cutCell.intersects(b.rect()) && !b.rect().contains(cutCell)) << "the column is not cut";
+
+        // The figure cut by the edge: not the piece of its digits on screen, but marks.
+        EXPECT_FALSE(ShowsPartOfWhole(b, cutCell, a, cell(whole, c.cut, 0)));
+        EXPECT_GT(InkIn(b, cutCell & b.rect()).pixels, 0);
+        // The text cut by the edge shows its part; the figure on screen shows whole.
+        EXPECT_TRUE(ShowsPartOfWhole(b, cell(scrolled, c.cut, 1), a, cell(whole, c.cut, 1)));
+        EXPECT_TRUE(b.rect().contains(cell(scrolled, c.whole, 0)));
+        EXPECT_TRUE(ShowsPartOfWhole(b, cell(scrolled, c.whole, 0), a, cell(whole, c.whole, 0)));
+    }
 }
 
 }  // namespace
