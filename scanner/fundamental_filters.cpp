@@ -88,10 +88,11 @@ constexpr const char* kLinkageItems[] = {"הכל", "מדד", "שקלי", "איר
                                          "לירה טורקית", "ליש", "פורינט הונגרי", "פזו מקסיקו"};
 constexpr const char* kTaxItems[] = {"הכל", "15", "20", "25", "30"};
 
-bool TextItemHolds(std::span<const char* const> items, int item, const std::string& field) {
+template <std::size_t N>
+bool TextItemHolds(std::span<const char* const> items, int item, const ShortStr<N>& field) {
     if (item <= 0) return true;
     const char* text = ItemText(items, item);
-    return text && field == text;
+    return text && field.str() == text;
 }
 
 }  // namespace
@@ -178,8 +179,8 @@ bool BondStep(const ScanContext& ctx, RecordScan& r) {
     r.Bond = FindBond(ctx.Tables, number);
     const BondRecord& b = r.Bond;
     if (RecordNumber(b) != number || number == 0) return true;
-    bool pass = TextItemHolds(kRedemptionItems, c.RedemptionItem, b.RedemptionType.str()) &&
-                TextItemHolds(kLinkageItems, c.LinkageItem, b.Linkage.str());
+    bool pass = TextItemHolds(kRedemptionItems, c.RedemptionItem, b.RedemptionType) &&
+                TextItemHolds(kLinkageItems, c.LinkageItem, b.Linkage);
     if (c.TaxItem > 0) {
         const char* text = ItemText(kTaxItems, c.TaxItem);
         if (!text || StrToIntDef(text, -1) != b.TaxRate) pass = false;
