@@ -503,12 +503,11 @@ bool SymbolStartsIn(const SecurityRecord& s, char first, char last) {
 
 bool G(const SecurityRecord& s, int group) { return s.Group == group; }
 
-using GroupTest = bool (*)(const SecurityRecord&);
 
 struct GroupList {
     std::string_view name;
     std::uint8_t group;  // what GroupOfGroupList answers
-    GroupTest test;      // null: a name that no list uses
+    GroupListTest test;  // null: a name that no list uses
 };
 
 constexpr std::string_view kTa35Shares = "מניות ת\"א 35";
@@ -609,10 +608,15 @@ const GroupList* FindGroupList(std::string_view name) {
 }  // namespace
 
 bool IsSecurityInGroupList(std::string_view listName, const SecurityRecord& security) {
+    const GroupListTest test = FindGroupListTest(listName);
+    return test && test(security);
+}
+
+GroupListTest FindGroupListTest(std::string_view listName) {
     const GroupList* list = FindGroupList(listName);
     // Every name that mentions the 35 shares shows them, whatever else it says.
     if (!list && listName.find(kTa35Shares) != std::string_view::npos) list = FindGroupList(kTa35Shares);
-    return list && list->test && list->test(security);
+    return list ? list->test : nullptr;
 }
 
 std::uint8_t GroupOfGroupList(std::string_view listName) {

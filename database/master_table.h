@@ -270,6 +270,10 @@ bool IsMainIndexSymbol(std::string_view symbol);
 
 // Whether the security belongs to the named browse group (Hebrew or English name).
 bool IsSecurityInGroupList(std::string_view listName, const SecurityRecord& security);
+// The same test found once for many securities; null when the name is no group's
+// (no security belongs).
+using GroupListTest = bool (*)(const SecurityRecord&);
+GroupListTest FindGroupListTest(std::string_view listName);
 // The security group a named browse group draws from; 0 for any other name.
 std::uint8_t GroupOfGroupList(std::string_view listName);
 

@@ -60,9 +60,9 @@ public:
     // Appends the rows of the record's slots, in test order.
     void Match(const RecordQuickFilters& quick, const DayEventRecord& e, std::vector<RowMatch>& out) const {
         if (tests_.empty() || (!quick.EventRows && !quick.RangeRows)) return;
-        // Per test: 0 no match yet, else the code of the slot that matched first.
-        found_.assign(tests_.size(), kNone);
-        for (const std::uint16_t i : always_) found_[i] = tests_[i].Lowest;
+        // The tests that matched, each with the code of the first slot that did.
+        hits_.clear();
+        for (const std::uint16_t i : always_) hits_.push_back({i, tests_[i].Lowest});
         const std::int32_t top = static_cast<std::int32_t>(start_.size()) - 2;
         for (int slot = 0; slot < 8; ++slot) {
             const std::int32_t code = e.EventCodes[slot];
@@ -70,26 +70,23 @@ public:
             for (std::uint32_t k = start_[code]; k < start_[code + 1]; ++k) {
                 const std::uint16_t i = index_[k];
                 const SlotTest& t = tests_[i];
-                if (found_[i] != kNone) continue;
                 if (t.Letter != 0 && e.EventLetters[slot] != t.Letter) continue;
                 if (t.Period != 0 && e.ChartLetters[slot] != t.Period) continue;
-                found_[i] = code;
+                const bool taken = std::any_of(hits_.begin(), hits_.end(), [i](const Hit& h) { return h.Test == i; });
+                if (!taken) hits_.push_back({i, code});
             }
         }
-        for (std::size_t i = 0; i < tests_.size(); ++i) {
-            const SlotTest& t = tests_[i];
-            if (t.Kind == RowKind::Event) {
-                if (quick.EventRows && found_[i] != kNone) out.push_back({RowKind::Event, t.Letter, t.Period, t.Lowest});
-            } else if (quick.RangeRows && found_[i] != kNone && found_[i] != 0) {
-                out.push_back({RowKind::Range, t.Letter, t.Period, found_[i]});
-            }
+        std::sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) { return a.Test < b.Test; });
+        for (const Hit& h : hits_) {
+            const SlotTest& t = tests_[h.Test];
+            if (t.Kind == RowKind::Event ? quick.EventRows : (quick.RangeRows && h.Code != 0))
+                out.push_back({t.Kind, t.Letter, t.Period, t.Kind == RowKind::Event ? t.Lowest : h.Code});
         }
     }
 
 private:
     // Has_Event holds for code 0 and for codes above 300 whatever the slots carry.
     static constexpr std::int32_t kAlways = 300;
-    static constexpr std::int32_t kNone = -1;
 
     void AddSignals(const ScanCriteria& c) {
         const auto table = SignalCriteria();
@@ -136,7 +133,11 @@ private:
     std::vector<std::uint16_t> always_;
     std::vector<std::uint32_t> start_;
     std::vector<std::uint16_t> index_;
-    mutable std::vector<std::int32_t> found_;
+    struct Hit {
+        std::uint16_t Test;
+        std::int32_t Code;
+    };
+    mutable std::vector<Hit> hits_;
 };
 
 namespace {

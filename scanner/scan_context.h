@@ -91,6 +91,7 @@ struct ScanContext {
     // Set by the engine for the list being scanned.
     std::uint8_t ListGroup = 0;
     std::int32_t UsSectorCode = 0;
+    GroupListTest ListTest = nullptr;  // IsSecurityInGroupList of the list's name
 
     // The event texts of the run, taken once for every row.
     EventNames Names;
@@ -102,6 +103,14 @@ struct ScanContext {
     std::vector<RowMatch> Matches;
     std::vector<std::int32_t> MatchStart;
     std::vector<std::int32_t> MatchCount;
+    // The master-table index of each event record's security as last found, with
+    // the group hint of that search (the answer depends on the number and the
+    // hint only): most lists of a record share its hint.
+    struct FoundSecurity {
+        std::int16_t Hint = -1;
+        std::int32_t Index = 0;
+    };
+    std::vector<FoundSecurity> Securities;
 
     // Adds a symbol read from a member list (first eight bytes); false once the
     // table holds kMaxUsIndexMembers.

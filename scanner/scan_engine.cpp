@@ -144,6 +144,7 @@ void Scan_The_List(ScanContext& ctx, std::string_view listName) {
     const bool portfolios = listName == kPortfoliosListName;
     if (!portfolios) ctx.ListGroup = ctx.ScanSectorMode == 0 ? GroupOfGroupList(listName) : ctx.ScanSectorMode;
     if (ctx.ScanSectorMode == 9) ctx.UsSectorCode = FindSectorCode(listName);
+    ctx.ListTest = FindGroupListTest(listName);
     const bool usList = listName == kAllUs || listName == kUsWithoutEtf;
     const ScanCriteria& c = ctx.Criteria;
     const ScanTables& t = ctx.Tables;

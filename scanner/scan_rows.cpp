@@ -36,15 +36,20 @@ bool VolumeAndCandlesPass(const ScanCriteria& c, const RecordScan& r, int lastCa
     return true;
 }
 
-SecurityRecord FindScanSecurity(const ScanContext& ctx, std::int32_t number, std::uint8_t groupHint) {
-    return ctx.Master->security(ctx.Master->findIndex("", 0, number, "", groupHint));
+// FindSecurity by the record's number with the group hint, in the run's tables.
+const SecurityRecord& FindScanSecurity(ScanContext& ctx, const RecordScan& r, std::uint8_t groupHint) {
+    const auto records = static_cast<std::size_t>(ctx.Tables.EventCount) + 1;
+    if (ctx.Securities.size() != records) ctx.Securities.assign(records, {});
+    ScanContext::FoundSecurity& found = ctx.Securities[static_cast<std::size_t>(r.Index)];
+    if (found.Hint != groupHint) found = {groupHint, ctx.Master->findIndex("", 0, r.number(), "", groupHint)};
+    return ctx.Master->security(found.Index);
 }
 
 // Step 3 of the emitters: membership by the sector mode. statusRow: in US sector
 // mode the sector code is compared whatever its value.
 bool IsMemberByMode(const ScanContext& ctx, std::string_view listName, const SecurityRecord& s, bool statusRow) {
     switch (ctx.ScanSectorMode) {
-        case 0: return ctx.WatchListPass != 0 || IsSecurityInGroupList(listName, s);
+        case 0: return ctx.WatchListPass != 0 || (ctx.ListTest && ctx.ListTest(s));
         case 2:
         case 5: return GetTypeName(ctx.ScanSectorMode, StrToIntDef(s.SectorCode.str(), 0)) == listName;
         case 6: return GetTypeName(6, s.Subtype) == listName;
@@ -77,8 +82,8 @@ bool IsUsListName(std::string_view listName) {
 // test made at most once.
 class ListMembership {
 public:
-    ListMembership(const ScanContext& ctx, std::string_view listName, const RecordScan& r)
-        : ctx_(ctx), listName_(listName), number_(r.number()) {}
+    ListMembership(ScanContext& ctx, std::string_view listName, const RecordScan& r)
+        : ctx_(ctx), listName_(listName), record_(r) {}
 
     // The security of a row of the kind when it belongs to the list; nullptr when not.
     const SecurityRecord* member(RowKind kind) {
@@ -95,7 +100,7 @@ private:
     const SecurityRecord& listSecurity() {
         if (!found_) {
             found_ = true;
-            security_ = FindScanSecurity(ctx_, number_, ctx_.ListGroup);
+            security_ = FindScanSecurity(ctx_, record_, ctx_.ListGroup);
         }
         return security_;
     }
@@ -103,12 +108,12 @@ private:
     bool decide(RowKind kind) {
         const SecurityRecord& s = listSecurity();
         switch (kind) {
-            case RowKind::Range: return s.Number != 0 && IsSecurityInGroupList(listName_, s);
+            case RowKind::Range: return s.Number != 0 && ctx_.ListTest && ctx_.ListTest(s);
             case RowKind::Status: return s.Number != 0 && IsMemberByMode(ctx_, listName_, s, true);
             case RowKind::Event: break;
         }
         eventSecurity_ = s;
-        if (eventSecurity_.Number == 0 && IsUsListName(listName_)) eventSecurity_ = FindScanSecurity(ctx_, number_, 3);
+        if (eventSecurity_.Number == 0 && IsUsListName(listName_)) eventSecurity_ = FindScanSecurity(ctx_, record_, 3);
         if (eventSecurity_.Number == 0) return false;
         return IsEventRowMember(eventSecurity_);
     }
@@ -126,9 +131,9 @@ private:
         return member;
     }
 
-    const ScanContext& ctx_;
+    ScanContext& ctx_;
     std::string_view listName_;
-    std::int32_t number_;
+    const RecordScan& record_;
     bool found_ = false;
     SecurityRecord security_{};
     SecurityRecord eventSecurity_{};
