@@ -25,7 +25,9 @@ std::optional<std::string> ReadBytesAt(const std::string& path, std::int64_t off
 }
 
 std::optional<std::size_t> ReadFileInto(const std::string& path, const std::function<char*(std::size_t)>& room) {
-    const int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // The exact name first: only a missing one is looked for under another case.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;

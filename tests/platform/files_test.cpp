@@ -47,6 +47,36 @@ TEST(RecordFile, MissingFileReadsAsEmpty) {
     EXPECT_EQ(CountRecords<Rec>(dir.file("none")), 0);
 }
 
+// Records are read straight into place: by the exact name or another letter case,
+// with the file's length telling a torn tail; a file that reports no length (as
+// those of /proc do) is read to its end; a missing one is no file.
+TEST(RecordFile, ReadIntoPlace) {
+    test::TempFolder dir;
+    const Rec recs[] = {{1, 2}, {3, 4}, {5, 6}};
+    MakeFolders(dir.file("Lists"));
+    ASSERT_TRUE(WriteRecords<Rec>(dir.file("Lists/Rec.dat"), recs));
+    AppendToFile(dir.file("Lists/Rec.dat"), std::string("\x09\x00", 2), false);
+    for (const char* name : {"Lists/Rec.dat", "lists/REC.dat"}) {
+        SCOPED_TRACE(name);
+        std::size_t bytes = 0;
+        const auto read = ReadRecordFile<Rec>(dir.file(name), &bytes);
+        ASSERT_TRUE(read.has_value());
+        ASSERT_EQ(read->size(), 3u);
+        EXPECT_EQ(+(*read)[2].a, 5);
+        EXPECT_EQ(bytes, 17u);
+    }
+    EXPECT_FALSE(ReadRecordFile<Rec>(dir.file("none")).has_value());
+    std::string text;
+    const auto bytes = ReadFileInto("/proc/self/status", [&text](std::size_t n) {
+        text.resize(n);
+        return text.data();
+    });
+    ASSERT_TRUE(bytes.has_value());
+    text.resize(*bytes);
+    EXPECT_EQ(text.rfind("Name:", 0), 0u);
+    EXPECT_NE(text.find("Pid:"), std::string::npos);
+}
+
 TEST(RecordFile, ChunksAreWholeButTheLast) {
     test::TempFolder dir;
     dir.write("c.dat", "abcdefghij");
