@@ -145,6 +145,38 @@ TEST(SaveFile, UncommittedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(dir.read("list"), "new");
 }
 
+// A batch: nothing lands before the commit, a batch dropped uncommitted leaves
+// every target as it was and no temp file, a target added twice ends with its
+// last content, and a file that cannot be added leaves the others.
+TEST(SaveFile, BatchLandsWholeOnCommitOnly) {
+    test::TempFolder dir;
+    dir.write("a", "old a");
+    {
+        SaveFileBatch batch;
+        ASSERT_TRUE(batch.add(dir.file("a"), "new a"));
+        ASSERT_TRUE(batch.add(dir.file("b"), "new b"));
+        EXPECT_EQ(dir.read("a"), "old a");
+        EXPECT_FALSE(FileExists(dir.file("b")));
+    }
+    EXPECT_EQ(dir.read("a"), "old a");
+    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"a"}));
+
+    SaveFileBatch batch;
+    ASSERT_TRUE(batch.add(dir.file("a"), "first"));
+    ASSERT_TRUE(batch.add(dir.file("b"), "new b"));
+    EXPECT_FALSE(batch.add(dir.file("no folder/c"), "c"));
+    EXPECT_FALSE(batch.copy(dir.file("missing"), dir.file("c")));
+    ASSERT_TRUE(batch.copy(dir.file("a"), dir.file("d")));  // the content on disk now
+    ASSERT_TRUE(batch.add(dir.file("a"), "second"));
+    EXPECT_EQ(batch.size(), 4u);
+    EXPECT_TRUE(batch.commit().empty());
+    EXPECT_EQ(dir.read("a"), "second");
+    EXPECT_EQ(dir.read("b"), "new b");
+    EXPECT_EQ(dir.read("d"), "old a");
+    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"a", "b", "d"}));
+    EXPECT_EQ(batch.size(), 0u);
+}
+
 TEST(ShortStr, LengthIsClampedAndTextIsUtf8) {
     ShortStr<5> s;
     s.set("שלום עולם");  // longer than the capacity: cut at 5 bytes
