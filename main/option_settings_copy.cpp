@@ -46,8 +46,8 @@ std::string Lower(std::string text) {
 // new content.
 class SettingsFolder {
 public:
-    SettingsFolder() {
-        for (const std::string& name : ListFolder(DataFolder + "NLINES")) names_.insert(Lower(name));
+    SettingsFolder() : folder_(ResolvePath(DataFolder + "NLINES/")) {
+        for (const std::string& name : ListFolder(folder_)) names_.insert(Lower(name));
     }
     bool has(const std::string& path) const { return names_.count(Lower(BaseName(path))) != 0; }
 
@@ -57,7 +57,12 @@ public:
             bytes = written->second;
         else
             bytes = ReadWholeFile(from);
-        const Status s = bytes ? batch_.add(to, *bytes) : Status(Error{"cannot read " + from});
+        // A name the folder has in no letter case is written as it is spelled, with
+        // no search of the folder for another case of it.
+        const bool known = names_.count(Lower(BaseName(to))) != 0;
+        const Status s = !bytes  ? Status(Error{"cannot read " + from})
+                         : known ? batch_.add(to, *bytes)
+                                 : batch_.add(JoinPath(folder_, BaseName(to)), *bytes, TargetName::Exact);
         if (!s) {
             WriteUpdateLog("Option settings not copied: " + s.error());
             return;
@@ -72,6 +77,7 @@ public:
     }
 
 private:
+    std::string folder_;
     std::unordered_set<std::string> names_;
     SaveFileBatch batch_;
     std::unordered_map<std::string, std::string> pending_;  // by lower-case name

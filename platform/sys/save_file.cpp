@@ -14,7 +14,8 @@
 
 namespace kvt {
 
-SaveFile::SaveFile(const std::string& target) : target_(ResolvePath(target)) {
+SaveFile::SaveFile(const std::string& target, TargetName name)
+    : target_(name == TargetName::Exact ? target : ResolvePath(target)) {
     std::string pattern = target_ + ".XXXXXX" + kTempSuffix;
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
@@ -80,8 +81,8 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes) {
     return file.commit();
 }
 
-Status SaveFileBatch::add(const std::string& target, std::string_view bytes) {
-    auto file = std::make_unique<SaveFile>(target);
+Status SaveFileBatch::add(const std::string& target, std::string_view bytes, TargetName name) {
+    auto file = std::make_unique<SaveFile>(target, name);
     file->write(bytes);
     if (Status s = file->closeUnflushed(); !s) return s;
     files_.push_back(std::move(file));

@@ -16,9 +16,14 @@ namespace kvt {
 // behind by a crash never shows up as a list, a template or a layout.
 inline constexpr const char* kTempSuffix = ".kvttmp";
 
+// How a target's name is taken: through the case fallback of the data tree, or
+// exactly as spelled (the caller knows no other letter case of it exists, so a
+// folder of thousands of files is not searched for one).
+enum class TargetName { Resolve, Exact };
+
 class SaveFile {
 public:
-    explicit SaveFile(const std::string& target);
+    explicit SaveFile(const std::string& target, TargetName name = TargetName::Resolve);
     ~SaveFile();
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
@@ -56,7 +61,7 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes);
 class SaveFileBatch {
 public:
     // The new content of one target; a failure leaves the batch's other files.
-    Status add(const std::string& target, std::string_view bytes);
+    Status add(const std::string& target, std::string_view bytes, TargetName name = TargetName::Resolve);
     // The content of the file from, as the new content of to.
     Status copy(const std::string& from, const std::string& to);
     std::size_t size() const { return files_.size(); }

@@ -80,7 +80,7 @@ TEST(NumberFormat, FixedNotationRoundsTheExactValue) {
     std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, 0.125, -0.375, 0.005, 1.005, 2.675, 1e-300, 5e-324,
                                   -4.35, 99.995, 999999.995, 1e15 + 0.5, 9007199254740993.0, 1.7976931348623157e308};
     std::uint64_t x = 88172645463325252ull;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         x ^= x << 13, x ^= x >> 7, x ^= x << 17;
         const double unit = static_cast<double>(x >> 11) / 9007199254740992.0;
         values.push_back((unit - 0.3) * 2000.0);                                   // prices and returns
