@@ -176,9 +176,12 @@ bool BondStepWanted(const ScanContext& ctx) {
 bool BondStep(const ScanContext& ctx, RecordScan& r) {
     const ScanCriteria& c = ctx.Criteria;
     const std::int32_t number = r.number();
-    r.Bond = FindBond(ctx.Tables, number);
+    // A record without a bond keeps the zero record it starts with.
+    const BondRecord* found = ctx.Tables.Bonds.lookup(number);
+    if (!found) return true;
+    r.Bond = *found;
     const BondRecord& b = r.Bond;
-    if (RecordNumber(b) != number || number == 0) return true;
+    if (number == 0) return true;
     bool pass = TextItemHolds(kRedemptionItems, c.RedemptionItem, b.RedemptionType) &&
                 TextItemHolds(kLinkageItems, c.LinkageItem, b.Linkage);
     if (c.TaxItem > 0) {
@@ -209,9 +212,11 @@ bool FundStepWanted(const ScanContext& ctx) {
 bool FundStep(const ScanContext& ctx, RecordScan& r) {
     const ScanCriteria& c = ctx.Criteria;
     const std::int32_t number = r.number();
-    r.Fund = FindFund(ctx.Tables, number);
+    const FundRecord* found = ctx.Tables.Funds.lookup(number);
+    if (!found) return true;
+    r.Fund = *found;
     const FundRecord& f = r.Fund;
-    if (RecordNumber(f) != number || number == 0) return true;
+    if (number == 0) return true;
     bool pass = true;
     const auto anyOf = [](const std::array<bool, 7>& boxes) {
         for (bool on : boxes)

@@ -1,6 +1,7 @@
 #include "scanner/scan_tables.h"
 
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "database/globals.h"
