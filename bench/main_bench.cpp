@@ -199,7 +199,7 @@ void BM_OptionSettingsCopy(benchmark::State& state) {
     state.counters["copied"] = copied;
     state.SetLabel(request.sourceMonth + " -> " + request.targetMonth);
 }
-BENCHMARK(BM_OptionSettingsCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptionSettingsCopy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // ---- Screen layouts and the Gann spiral ----
 
@@ -277,7 +277,7 @@ void BM_LoadNineChartLayout(benchmark::State& state) {
     }
     state.counters["charts"] = opened;
 }
-BENCHMARK(BM_LoadNineChartLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadNineChartLayout)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The spiral of the largest side, 199 x 199 values, into the panel's picture.
 void BM_GannSpiral199(benchmark::State& state) {

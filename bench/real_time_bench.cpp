@@ -79,7 +79,7 @@ void BM_QuoteToDisplay(benchmark::State& state) {
     state.counters["levels"] = form.BuyList->RowCount() - 1;
     kvt::RealTimeForm = nullptr;
 }
-BENCHMARK(BM_QuoteToDisplay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuoteToDisplay)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_AllNews2000(benchmark::State& state) {
     RealTimeMarket::Get();

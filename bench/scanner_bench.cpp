@@ -67,7 +67,7 @@ void BM_ScanShortEventsEveryGroup(benchmark::State& state) {
         panel[box] = "1";
     RunScans(state, panel);
 }
-BENCHMARK(BM_ScanShortEventsEveryGroup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanShortEventsEveryGroup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ScanIndicatorStatesEveryGroup(benchmark::State& state) {
     kvt::ScanPanelValues panel = EveryGroup();
@@ -81,6 +81,6 @@ void BM_ScanIndicatorStatesEveryGroup(benchmark::State& state) {
     }
     RunScans(state, panel);
 }
-BENCHMARK(BM_ScanIndicatorStatesEveryGroup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanIndicatorStatesEveryGroup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -101,7 +101,7 @@ void BM_ScannerWindowCreation(benchmark::State& state) {
         benchmark::DoNotOptimize(form.get());
     }
 }
-BENCHMARK(BM_ScannerWindowCreation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScannerWindowCreation)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ScanButtonToFilledGrid(benchmark::State& state) {
     Prepare();
@@ -122,7 +122,7 @@ void BM_ScanButtonToFilledGrid(benchmark::State& state) {
     }
     state.counters["rows"] = form->ResultsList->RowCount() - 1;
 }
-BENCHMARK(BM_ScanButtonToFilledGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanButtonToFilledGrid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

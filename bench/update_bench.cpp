@@ -233,6 +233,8 @@ void BM_LogOnAndGroupUpdates(benchmark::State& state) {
     state.counters["securities"] = kMarket;
     state.counters["failed"] = static_cast<double>(failed);
 }
-BENCHMARK(BM_LogOnAndGroupUpdates)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The update runs on the worker's thread: the time is the wall clock's, and the
+// CPU figure counts every thread of the process.
+BENCHMARK(BM_LogOnAndGroupUpdates)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 
 }  // namespace

@@ -126,12 +126,15 @@ std::string CandleSignalText(char direction, char period) {
 
 }  // namespace
 
-std::string GetEventName(std::int32_t code) {
+std::string GetEventName(std::int32_t code) { return EventNames::Now()(code); }
+
+EventNames EventNames::Now() { return EventNames(ReadEventList()); }
+
+std::string EventNames::operator()(std::int32_t code) const {
     if (code >= 301 && code <= 398) return FixedEventText(code);
-    const auto texts = ReadEventList();
-    if (!texts) return kNoEventText;
-    const auto it = texts->find(code);
-    if (it == texts->end()) return kNoEventText;
+    if (!texts_) return kNoEventText;
+    const auto it = texts_->find(code);
+    if (it == texts_->end()) return kNoEventText;
     return IsCandlePatternCode(code) ? it->second + kCandleSuffix : it->second;
 }
 

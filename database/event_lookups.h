@@ -9,7 +9,9 @@
 // row it shows. A line whose number does not convert is skipped. Missing files
 // give the empty answers below. Safe on any thread.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "database/events46.h"
@@ -26,6 +28,21 @@ inline constexpr const char* kArbitragePairsFile = "arbi.kvt";
 // "Events.dat" (codes 1-25 and 101-125, the candlestick patterns, followed by
 // " :נרות יפניים"), else "לא נמצאו אירועים".
 std::string GetEventName(std::int32_t code);
+
+// The event texts as one look at "Events.dat" found them: a caller that names many
+// events (a scan's rows) looks at the file once. Copies share the texts.
+class EventNames {
+public:
+    // The texts as the file holds them now.
+    static EventNames Now();
+    // GetEventName of the code, as of the moment the texts were taken.
+    std::string operator()(std::int32_t code) const;
+
+private:
+    using Texts = std::unordered_map<std::int32_t, std::string>;
+    explicit EventNames(std::shared_ptr<const Texts> texts) : texts_(std::move(texts)) {}
+    std::shared_ptr<const Texts> texts_;
+};
 
 // The text of the security's first record in "Events46.kvt": for code 210 the
 // candlestick signal by direction and period, else GetEventName of the code; ""

@@ -43,19 +43,24 @@ ListCopyCount CopyListFiles(const std::string& fromFolder, const std::string& to
     const std::vector<std::string> entries = names.empty() ? ListFolder(from) : names;
     const std::string to = WithSlash(toFolder);
     bool folderMade = false;
+    // The copies are written as one batch: one flush of the disk for all of them.
+    SaveFileBatch batch;
     for (const std::string& name : entries) {
         if (!IsPlainFileName(name)) continue;
         const std::string source = JoinPath(from, name);
         if (!FileExists(source)) continue;  // sub-folders and missing names
         if (recordSize > 0 && FileSize(source) % recordSize != 0) continue;
         if (!folderMade) folderMade = MakeFolders(ResolvePath(to));
-        if (const Status s = CopyFileAtomic(source, JoinPath(ResolvePath(to), name)); s) {
-            ++count.Copied;
-        } else {
+        if (const Status s = batch.copy(source, JoinPath(ResolvePath(to), name)); !s) {
             ++count.Failed;
             WriteUpdateLog("List copy: " + s.error());
         }
     }
+    const int added = static_cast<int>(batch.size());
+    const std::vector<std::string> errors = batch.commit();
+    for (const std::string& error : errors) WriteUpdateLog("List copy: " + error);
+    count.Copied += added - static_cast<int>(errors.size());
+    count.Failed += static_cast<int>(errors.size());
     return count;
 }
 

@@ -503,12 +503,11 @@ bool SymbolStartsIn(const SecurityRecord& s, char first, char last) {
 
 bool G(const SecurityRecord& s, int group) { return s.Group == group; }
 
-using GroupTest = bool (*)(const SecurityRecord&);
 
 struct GroupList {
     std::string_view name;
     std::uint8_t group;  // what GroupOfGroupList answers
-    GroupTest test;      // null: a name that no list uses
+    GroupListTest test;  // null: a name that no list uses
 };
 
 constexpr std::string_view kTa35Shares = "מניות ת\"א 35";
@@ -617,8 +616,13 @@ const GroupList* ListShownBy(std::string_view name) {
 }  // namespace
 
 bool IsSecurityInGroupList(std::string_view listName, const SecurityRecord& security) {
+    const GroupListTest test = FindGroupListTest(listName);
+    return test && test(security);
+}
+
+GroupListTest FindGroupListTest(std::string_view listName) {
     const GroupList* list = ListShownBy(listName);
-    return list && list->test(security);
+    return list ? list->test : nullptr;
 }
 
 bool IsGroupListName(std::string_view listName) { return ListShownBy(listName) != nullptr; }

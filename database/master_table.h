@@ -272,6 +272,10 @@ bool IsMainIndexSymbol(std::string_view symbol);
 bool IsSecurityInGroupList(std::string_view listName, const SecurityRecord& security);
 // Whether IsSecurityInGroupList has a list of that name (every other name lists nothing).
 bool IsGroupListName(std::string_view listName);
+// The same test found once for many securities; null when the name is no group's
+// (no security belongs).
+using GroupListTest = bool (*)(const SecurityRecord&);
+GroupListTest FindGroupListTest(std::string_view listName);
 // The security group a named browse group draws from; 0 for any other name.
 std::uint8_t GroupOfGroupList(std::string_view listName);
 

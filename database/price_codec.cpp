@@ -1,6 +1,8 @@
 #include "database/price_codec.h"
 
 #include <array>
+#include <cstring>
+#include <memory>
 #include <random>
 
 #include "platform/sys/date_time.h"
@@ -100,19 +102,25 @@ PriceRecord EncodePriceRecord(const PriceBar& bar, std::uint8_t group) {
     return EncodePriceRecordWithKey(bar, group, DrawKeyIndex());
 }
 
-std::optional<PriceBar> DecodePriceRecord(const PriceRecord& record, std::uint8_t group) {
-    if (record.KeyIndex < 1 || record.KeyIndex > kPriceKeyCount) return std::nullopt;
+bool DecodePriceRecord(const PriceRecord& record, std::uint8_t group, PriceBar& bar) {
+    if (record.KeyIndex < 1 || record.KeyIndex > kPriceKeyCount) return false;
     const std::int32_t key = kPriceKeys[record.KeyIndex];
     const double scale = PriceScale(group);
-    PriceBar bar;
-    bar.Date = Unscramble(record.Date, key, kDateConstant);
+    const std::int32_t date = Unscramble(record.Date, key, kDateConstant);
+    // No encoder writes a day outside the calendar: the record is damaged.
+    if (date < 1 || date > kLastCalendarDay) return false;
+    bar.Date = date;
     bar.Open = Unscramble(record.Open, key, kOpenConstant) / scale;
     bar.Close = Unscramble(record.Close, key, kCloseConstant) / scale;
     bar.Low = Unscramble(record.Low, key, kLowConstant) / scale;
     bar.High = Unscramble(record.High, key, kHighConstant) / scale;
     bar.Volume = Unscramble(record.Volume, key, kVolumeConstant);
-    // No encoder writes a day outside the calendar: the record is damaged.
-    if (bar.Date < 1 || bar.Date > kLastCalendarDay) return std::nullopt;
+    return true;
+}
+
+std::optional<PriceBar> DecodePriceRecord(const PriceRecord& record, std::uint8_t group) {
+    PriceBar bar;
+    if (!DecodePriceRecord(record, group, bar)) return std::nullopt;
     return bar;
 }
 
@@ -126,17 +134,27 @@ std::int64_t CountHistoryRecords(const std::string& path) { return CountRecords<
 std::vector<PriceRecord> ReadHistoryRecords(const std::string& path) { return ReadRecords<PriceRecord>(path); }
 
 std::vector<PriceBar> ReadHistoryFile(const std::string& path, std::uint8_t group, std::int64_t* unreadable) {
-    const std::vector<PriceRecord> records = ReadRecords<PriceRecord>(path);
-    std::vector<PriceBar> bars;
-    bars.reserve(records.size());
-    std::int64_t bad = 0;
-    for (const PriceRecord& record : records) {
-        if (auto bar = DecodePriceRecord(record, group))
-            bars.push_back(*bar);
-        else
-            ++bad;
-    }
-    if (unreadable) *unreadable = bad;
+    // The file's bytes go into a buffer made for them (not cleared first: every
+    // whole record is read over), and each record is decoded straight into its bar.
+    std::unique_ptr<PriceRecord[]> records;
+    std::size_t capacity = 0;
+    const auto bytes = ReadFileInto(path, [&](std::size_t size) {
+        const std::size_t count = (size + sizeof(PriceRecord) - 1) / sizeof(PriceRecord);
+        if (count > capacity) {
+            auto larger = std::make_unique_for_overwrite<PriceRecord[]>(count);
+            if (records) std::memcpy(larger.get(), records.get(), capacity * sizeof(PriceRecord));
+            records = std::move(larger);
+            capacity = count;
+        }
+        return reinterpret_cast<char*>(records.get());
+    });
+    const std::size_t count = bytes ? *bytes / sizeof(PriceRecord) : 0;
+    std::vector<PriceBar> bars(count);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (DecodePriceRecord(records[i], group, bars[kept])) ++kept;
+    bars.resize(kept);
+    if (unreadable) *unreadable = static_cast<std::int64_t>(count - kept);
     return bars;
 }
 

@@ -72,6 +72,8 @@ PriceRecord EncodePriceRecordWithKey(const PriceBar& bar, std::uint8_t group, in
 // outside 1..2958465 (31 December 9999): a damaged record that no encoder could
 // have written.
 std::optional<PriceBar> DecodePriceRecord(const PriceRecord& record, std::uint8_t group);
+// The same into a bar of the caller's (left as it was when the record is damaged).
+bool DecodePriceRecord(const PriceRecord& record, std::uint8_t group, PriceBar& bar);
 
 // ---- History files ----
 

@@ -7,10 +7,13 @@
 // Windows are given by their last index and their length over 0-based spans; the
 // callers make sure the window lies inside the span.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <vector>
 
 namespace kvt::indicators {
 
@@ -90,11 +93,15 @@ inline double StochasticKAt(Values high, Values low, Values close, std::size_t l
     return hh == ll ? 0 : (close[last] - ll) / (hh - ll) * 100;
 }
 
-// The commodity channel index at last over n bars: typical prices (H + L + C) / 3,
-// their mean m and mean deviation d; (tp - m) / (0.015 d), 0 when d is 0.
-inline double CciAt(Values high, Values low, Values close, std::size_t last, int n) {
+// The typical price (H + L + C) / 3 of a bar.
+inline double TypicalPrice(double high, double low, double close) { return (high + low + close) / 3; }
+
+// The commodity channel index at last over n typical prices tp(k): their mean m
+// (summed as WindowMean sums) and mean deviation d; (tp - m) / (0.015 d), 0 when d
+// is 0.
+template <class Typical>
+double CciOf(const Typical& tp, std::size_t last, int n) {
     const std::size_t first = last + 1 - static_cast<std::size_t>(n);
-    const auto tp = [&](std::size_t k) { return (high[k] + low[k] + close[k]) / 3; };
     const double base = tp(first);
     double sum = 0;
     for (std::size_t k = first + 1; k <= last; ++k) sum += tp(k) - base;
@@ -103,6 +110,190 @@ inline double CciAt(Values high, Values low, Values close, std::size_t last, int
     for (std::size_t k = first; k <= last; ++k) deviation += std::fabs(mean - tp(k));
     deviation /= n;
     return deviation == 0 ? 0 : (tp(last) - mean) / (0.015 * deviation);
+}
+
+// The same from the bars' prices.
+inline double CciAt(Values high, Values low, Values close, std::size_t last, int n) {
+    return CciOf([&](std::size_t k) { return TypicalPrice(high[k], low[k], close[k]); }, last, n);
+}
+
+// ---- Windows moved along a series ----
+// The functions above take one window whole. A series calculator moves a window of
+// n values along the series one value at a time, so these keep what the window
+// holds up to date as one value enters and one leaves. Each is called with the
+// index of its window's last value, first with any index from n - 1 on, then with
+// each next index in turn; value(k) (or term(k)) gives the series' value at k, and
+// n is at least 1.
+
+// The mean of each window, and with Deviations its population deviation, as
+// WindowMean and WindowDeviation give them. The values are summed as differences
+// from a base value, their way: every n windows (from the first one) the window is
+// summed whole with its own first value as the base, giving exactly their values;
+// in between the sums follow the values that enter and leave, so their rounding
+// builds up over fewer than n steps. A window of n equal finite values gives that
+// value and a deviation of 0 exactly, as the whole-window functions do.
+template <class Value, bool Deviations = false>
+class RunningMean {
+public:
+    RunningMean(const Value& value, int n) : value_(value), width_(static_cast<std::size_t>(n)), n_(n) {}
+
+    double operator()(std::size_t last) {
+        double deviation = 0;
+        return step(last, deviation);
+    }
+    double operator()(std::size_t last, double& deviation) { return step(last, deviation); }
+
+private:
+    double step(std::size_t last, double& deviation) {
+        const std::size_t start = last + 1 - width_;
+        const double current = value_(last);
+        double mean;
+        if (--untilWhole_ == 0) {
+            untilWhole_ = width_;
+            base_ = value_(start);
+            sum_ = 0;
+            for (std::size_t k = start + 1; k <= last; ++k) sum_ += value_(k) - base_;
+            const double shifted = sum_ / n_;
+            mean = base_ + shifted;
+            if constexpr (Deviations) {
+                double around = 0;
+                squares_ = 0;
+                for (std::size_t k = start; k <= last; ++k) {
+                    const double raw = value_(k) - base_, d = raw - shifted;
+                    around += d * d;
+                    squares_ += raw * raw;
+                }
+                deviation = std::sqrt(around / n_);
+            }
+        } else {
+            const double out = value_(start - 1);
+            sum_ += current - out;
+            const double shifted = sum_ / n_;
+            mean = base_ + shifted;
+            if constexpr (Deviations) {
+                const double in = current - base_, gone = out - base_;
+                squares_ += in * in - gone * gone;
+                deviation = std::sqrt(std::max(squares_ / n_ - shifted * shifted, 0.0));
+            }
+        }
+        // Only a value equal to the one before can end a window of equal values.
+        if (width_ > 1 && last > 0 && current == value_(last - 1) && std::isfinite(current) && Equal(start, current)) {
+            mean = current + 0.0;  // the base plus a sum of zeros
+            deviation = 0;
+        }
+        return mean;
+    }
+
+    bool Equal(std::size_t start, double current) const {
+        for (std::size_t k = start; k + 1 < start + width_; ++k)
+            if (value_(k) != current) return false;
+        return true;
+    }
+
+    Value value_;
+    std::size_t width_;
+    int n_;
+    std::size_t untilWhole_ = 1;  // windows until the next one summed whole
+    double base_ = 0, sum_ = 0, squares_ = 0;
+};
+
+template <class Value>
+using RunningDeviation = RunningMean<Value, true>;
+
+// The plain sum (first term to last) of the terms of each window of n terms; a
+// window ending before n - 1 reaches back to index 0 only. Every n windows (from
+// the first one) the window is summed whole; in between the sum follows the terms
+// that enter and leave. A window none of whose terms is other than 0 sums to
+// exactly 0, as the plain sum does.
+template <class Term>
+class RunningSum {
+public:
+    RunningSum(const Term& term, int n) : term_(term), width_(static_cast<std::size_t>(n)) {}
+
+    double operator()(std::size_t last) {
+        const std::size_t start = last + 1 >= width_ ? last + 1 - width_ : 0;
+        if (--untilWhole_ == 0) {
+            untilWhole_ = width_;
+            sum_ = 0;
+            nonzero_ = 0;
+            for (std::size_t k = start; k <= last; ++k) {
+                const double t = term_(k);
+                sum_ += t;
+                nonzero_ += NotZero(t);
+            }
+            return sum_;
+        }
+        const double in = term_(last);
+        const double out = start > 0 ? term_(start - 1) : 0.0;
+        sum_ += in - out;
+        nonzero_ += NotZero(in) - NotZero(out);
+        if (nonzero_ == 0) sum_ = 0;
+        return sum_;
+    }
+
+private:
+    // 1 for any value but +0 and -0 (its bits without the sign are not all zero).
+    static std::size_t NotZero(double v) { return (std::bit_cast<std::uint64_t>(v) << 1) != 0; }
+
+    Term term_;
+    std::size_t width_;
+    std::size_t untilWhole_ = 1;  // windows until the next one summed whole
+    double sum_ = 0;
+    std::size_t nonzero_ = 0;  // terms of the window other than 0
+};
+
+// The highest (Better: >) or lowest (<) value of each window, as WindowHigh and
+// WindowLow. A queue keeps the indexes that can still be the extreme (each value
+// strictly better than every later one's), oldest first: each index enters and
+// leaves once. Ties keep the oldest value, as the whole-window loop does.
+template <class Value, class Better>
+class RunningExtreme {
+public:
+    RunningExtreme(const Value& value, int n, Better better = {})
+        : value_(value), better_(better), width_(static_cast<std::size_t>(n)) {
+        std::size_t capacity = 1;
+        while (capacity < width_ + 1) capacity *= 2;
+        ring_.resize(capacity);
+    }
+
+    double operator()(std::size_t last) {
+        if (!started_) {
+            started_ = true;
+            for (std::size_t k = last + 1 - width_; k < last; ++k) push(k);
+        }
+        push(last);
+        if (ring_[head_ & mask()] + width_ <= last) ++head_;
+        return value_(ring_[head_ & mask()]);
+    }
+
+private:
+    std::size_t mask() const { return ring_.size() - 1; }
+    void push(std::size_t k) {
+        const double v = value_(k);
+        while (tail_ > head_ && better_(v, value_(ring_[(tail_ - 1) & mask()]))) --tail_;
+        ring_[tail_++ & mask()] = k;
+    }
+
+    Value value_;
+    Better better_;
+    std::size_t width_;
+    bool started_ = false;
+    std::vector<std::size_t> ring_;
+    std::size_t head_ = 0, tail_ = 0;
+};
+
+template <class Value>
+RunningExtreme<Value, std::greater<double>> RunningHigh(const Value& value, int n) {
+    return {value, n};
+}
+template <class Value>
+RunningExtreme<Value, std::less<double>> RunningLow(const Value& value, int n) {
+    return {value, n};
+}
+
+// value(k) of a span.
+inline auto ValueOf(Values v) {
+    return [v](std::size_t k) { return v[k]; };
 }
 
 }  // namespace kvt::indicators

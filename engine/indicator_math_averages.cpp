@@ -34,9 +34,12 @@ Bars Bars::subspan(std::size_t offset, std::size_t count) const {
 void Clear(Output out) { std::fill(out.begin(), out.end(), 0.0); }
 
 void Sma(Values in, int n, Output out) {
-    Clear(out);
-    if (n < 1) return;
-    for (std::size_t i = U(n) - 1; i < in.size(); ++i) out[i] = WindowMean(in, i, n);
+    if (n < 1) return Clear(out);
+    // Every place from n - 1 on is written.
+    Clear(out.first(std::min(U(n) - 1, out.size())));
+    RunningMean mean(ValueOf(in), n);
+    for (std::size_t i = U(n) - 1; i < in.size(); ++i) out[i] = mean(i);
+    if (in.size() < out.size()) Clear(out.subspan(std::max(in.size(), U(n) - 1)));
 }
 
 void VolumeSma(Volumes in, int n, Output out) {
@@ -67,9 +70,11 @@ void TypicalPriceSma(const Bars& in, int n, Output out) {
 }
 
 void MaOnMa(Values close, int n1, int n2, Output first, Output second) {
-    Clear(first);
-    Clear(second);
-    if (n1 < 1 || n2 < 1) return;
+    if (n1 < 1 || n2 < 1) {
+        Clear(first);
+        Clear(second);
+        return;
+    }
     Sma(close, n1, first);
     Sma(first, n2, second);
 }
@@ -124,24 +129,39 @@ void MaEnvelope(Values close, int n, double percent, Output middle, Output upper
 double AutoEmaWidth(Values high, Values low, Values ema, int target) {
     const std::size_t bars = ema.size();
     const int goal = std::min(target, 100);
-    for (int step = 1; step <= kAutoEmaSteps; ++step) {
+    const auto reaches = [&](int step) {
         const double w = step / 1000.0;
         std::size_t met = 0;
         for (std::size_t i = 0; i < bars; ++i)
             if (low[i] < ema[i] * (1 + w) && high[i] > ema[i] * (1 - w)) ++met;
         const std::int64_t coverage = bars == 0 ? 0 : SafeRound(static_cast<double>(met) * 100 / bars);
-        if (coverage >= goal) return w;
+        return coverage >= goal;
+    };
+    // Around an average that is nowhere negative the bands only widen as the step
+    // grows, so the bars they meet only grow in number: the first step that reaches
+    // the goal is found by halving. Any other average is searched step by step.
+    if (!std::all_of(ema.begin(), ema.end(), [](double e) { return e >= 0; })) {
+        for (int step = 1; step <= kAutoEmaSteps; ++step)
+            if (reaches(step)) return step / 1000.0;
+        return kAutoEmaSteps / 1000.0;
     }
-    return kAutoEmaSteps / 1000.0;
+    if (!reaches(kAutoEmaSteps)) return kAutoEmaSteps / 1000.0;
+    int failing = 0, reaching = kAutoEmaSteps;  // 0: no step tried below
+    while (reaching - failing > 1) {
+        const int middle = failing + (reaching - failing) / 2;
+        (reaches(middle) ? reaching : failing) = middle;
+    }
+    return reaching / 1000.0;
 }
 
 void Bollinger(Values close, int n, double k, Output middle, Output upper, Output lower, Output percentB,
                Output width) {
     for (Output out : {middle, upper, lower, percentB, width}) Clear(out);
     if (n < 1) return;
+    RunningDeviation deviation(ValueOf(close), n);
     for (std::size_t i = U(n) - 1; i < close.size(); ++i) {
-        double m = 0;
-        const double s = WindowDeviation(close, i, n, m);
+        double s = 0;
+        const double m = deviation(i, s);
         middle[i] = m;
         upper[i] = m + k * s;
         lower[i] = m - k * s;
@@ -155,9 +175,10 @@ void AccelerationBands(Values high, Values low, int n, double factor, Output upp
     Clear(upper);
     Clear(lower);
     if (n < 1) return;
+    auto highest = RunningHigh(ValueOf(high), n);
+    auto lowest = RunningLow(ValueOf(low), n);
     for (std::size_t i = U(n) - 1; i < high.size(); ++i) {
-        const std::size_t first = i + 1 - U(n);
-        const double hh = WindowHigh(high, first, i), ll = WindowLow(low, first, i);
+        const double hh = highest(i), ll = lowest(i);
         const double centre = (hh + ll) / 2;
         const double a = centre == 0 ? 0 : (hh - ll) / centre * factor * 2;
         upper[i] = hh * (1 + a);
@@ -174,8 +195,9 @@ void Keltner(const Bars& in, std::optional<double> priorClose, int n, int l, dou
     const double f = EmaFactor(n);
     centre[0] = priorClose ? *priorClose : in.Close[0];
     for (std::size_t i = 1; i < in.size(); ++i) centre[i] = EmaStep(centre[i - 1], in.Close[i], f);
+    RunningMean mean(ValueOf(ranges), l);
     for (std::size_t i = 0; i < in.size(); ++i) {
-        const double average = i >= U(l) ? WindowMean(ranges, i, l) : 0;
+        const double average = i >= U(l) ? mean(i) : 0;
         upper[i] = centre[i] + x * average;
         lower[i] = centre[i] - x * average;
     }
@@ -187,8 +209,9 @@ void Jbb(const Bars& in, std::optional<double> priorClose, int n, Output middle,
     if (n < 1 || in.size() == 0) return;
     std::vector<double> ranges(in.size());
     TrueRanges(in, priorClose, ranges);
+    RunningMean meanRange(ValueOf(ranges), n), meanClose(ValueOf(in.Close), n);
     for (std::size_t i = U(n); i < in.size(); ++i) {
-        const double atr = WindowMean(ranges, i, n), m = WindowMean(in.Close, i, n);
+        const double atr = meanRange(i), m = meanClose(i);
         middle[i] = m;
         upper2[i] = m + 2 * atr;
         lower2[i] = m - 2 * atr;
@@ -201,15 +224,19 @@ void PriceChannel(Values high, Values low, int n1, int n2, Output upper, Output 
     Clear(upper);
     Clear(lower);
     if (n1 < 1 || n2 < 1) return;
-    for (std::size_t i = U(n1); i < high.size(); ++i) upper[i] = WindowHigh(high, i - U(n1), i - 1);
-    for (std::size_t i = U(n2); i < low.size(); ++i) lower[i] = WindowLow(low, i - U(n2), i - 1);
+    // The windows end at the bar before.
+    auto highest = RunningHigh(ValueOf(high), n1);
+    auto lowest = RunningLow(ValueOf(low), n2);
+    for (std::size_t i = U(n1); i < high.size(); ++i) upper[i] = highest(i - 1);
+    for (std::size_t i = U(n2); i < low.size(); ++i) lower[i] = lowest(i - 1);
 }
 
 void StdDev(Values close, int n, Output mean, Output deviation) {
     Clear(mean);
     Clear(deviation);
     if (n < 1) return;
-    for (std::size_t i = U(n) - 1; i < close.size(); ++i) deviation[i] = WindowDeviation(close, i, n, mean[i]);
+    RunningDeviation window(ValueOf(close), n);
+    for (std::size_t i = U(n) - 1; i < close.size(); ++i) mean[i] = window(i, deviation[i]);
 }
 
 }  // namespace kvt::indicators

@@ -17,9 +17,9 @@ double Median(const Bars& in, std::size_t i) { return (in.High[i] + in.Low[i]) /
 // The midpoint of the p bars ending at i; a bar with no more bars before it than
 // the period gives its own median.
 void Midpoints(const Bars& in, int p, Output out) {
-    for (std::size_t i = 0; i < in.size(); ++i)
-        out[i] = i < U(p) ? Median(in, i)
-                          : (WindowHigh(in.High, i + 1 - U(p), i) + WindowLow(in.Low, i + 1 - U(p), i)) / 2;
+    auto highest = RunningHigh(ValueOf(in.High), p);
+    auto lowest = RunningLow(ValueOf(in.Low), p);
+    for (std::size_t i = 0; i < in.size(); ++i) out[i] = i < U(p) ? Median(in, i) : (highest(i) + lowest(i)) / 2;
 }
 
 // The value of bar j - shift, 0 outside the data.
@@ -78,9 +78,10 @@ void AoAc(const Bars& in, int p1, int p2, Output ao, Output ac) {
     if (p1 < 1 || p2 < 1) return;
     std::vector<double> medians(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) medians[i] = Median(in, i);
-    const auto average = [&](std::size_t i, int p) { return i + 1 < U(p) ? medians[i] : WindowMean(medians, i, p); };
-    for (std::size_t i = 0; i < in.size(); ++i) ao[i] = average(i, p1) - average(i, p2);
-    for (std::size_t i = 0; i < in.size(); ++i) ac[i] = i + 1 >= 2 * U(p1) ? ao[i] - WindowMean(ao, i, p1) : ao[i];
+    RunningMean fast(ValueOf(medians), p1), slow(ValueOf(medians), p2), acceleration(ValueOf(ao), p1);
+    for (std::size_t i = 0; i < in.size(); ++i)
+        ao[i] = (i + 1 < U(p1) ? medians[i] : fast(i)) - (i + 1 < U(p2) ? medians[i] : slow(i));
+    for (std::size_t i = 0; i < in.size(); ++i) ac[i] = i + 1 >= 2 * U(p1) ? ao[i] - acceleration(i) : ao[i];
 }
 
 }  // namespace kvt::indicators

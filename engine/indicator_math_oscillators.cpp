@@ -39,13 +39,12 @@ void DirectionalMovement(const Bars& in, std::size_t i, double& plus, double& mi
 void Rsi(Values close, int n, Output out) {
     Clear(out);
     if (n < 1) return;
+    // The rises and the falls of the window, each summed in bar order.
     const std::vector<double> changes = Changes(close);
+    RunningSum rises([&changes](std::size_t k) { return std::max(changes[k], 0.0); }, n);
+    RunningSum falls([&changes](std::size_t k) { return std::max(-changes[k], 0.0); }, n);
     for (std::size_t i = U(n) - 1; i < close.size(); ++i) {
-        double up = 0, down = 0;
-        for (std::size_t k = i + 1 - U(n); k <= i; ++k) {
-            if (changes[k] > 0) up += changes[k];
-            if (changes[k] < 0) down -= changes[k];
-        }
+        const double up = rises(i), down = falls(i);
         const double rs = down == 0 ? up : up / down;
         double rsi = 100 - 100 / (1 + rs);
         if (up == 0) rsi = 0;
@@ -92,23 +91,31 @@ void Macd(Values close, int shortN, int longN, int signalN, double seed, Output 
 void StochasticK(const Bars& in, int n, Output out) {
     Clear(out);
     if (n < 1) return;
-    for (std::size_t i = U(n) - 1; i < in.size(); ++i) out[i] = StochasticKAt(in.High, in.Low, in.Close, i, n);
+    // StochasticKAt's extremes: of the lows and closes, of the highs and closes.
+    auto lowest = RunningLow([&in](std::size_t k) { return std::min(in.Low[k], in.Close[k]); }, n);
+    auto highest = RunningHigh([&in](std::size_t k) { return std::max(in.High[k], in.Close[k]); }, n);
+    for (std::size_t i = U(n) - 1; i < in.size(); ++i) {
+        const double ll = lowest(i), hh = highest(i);
+        out[i] = hh == ll ? 0 : (in.Close[i] - ll) / (hh - ll) * 100;
+    }
 }
 
 void StochasticLines(Values k, int d, Output slowK, Output fastD, Output slowD) {
     for (Output out : {slowK, fastD, slowD}) Clear(out);
     if (d < 1) return;
-    for (std::size_t j = 3; j < k.size(); ++j) slowK[j] = WindowMean(k, j, 3);
-    for (std::size_t j = U(d) + 1; j < k.size(); ++j) fastD[j] = WindowMean(k, j, d);
-    for (std::size_t j = 2 * U(d) + 1; j < k.size(); ++j) slowD[j] = WindowMean(slowK, j, d);
+    RunningMean slow(ValueOf(k), 3), fast(ValueOf(k), d), slower(ValueOf(slowK), d);
+    for (std::size_t j = 3; j < k.size(); ++j) slowK[j] = slow(j);
+    for (std::size_t j = U(d) + 1; j < k.size(); ++j) fastD[j] = fast(j);
+    for (std::size_t j = 2 * U(d) + 1; j < k.size(); ++j) slowD[j] = slower(j);
 }
 
 void WilliamsR(const Bars& in, int n, Output out) {
     Clear(out);
     if (n < 1) return;
+    auto highest = RunningHigh(ValueOf(in.High), n);
+    auto lowest = RunningLow(ValueOf(in.Low), n);
     for (std::size_t i = U(n) - 1; i < in.size(); ++i) {
-        const std::size_t first = i + 1 - U(n);
-        const double hh = WindowHigh(in.High, first, i), ll = WindowLow(in.Low, first, i);
+        const double hh = highest(i), ll = lowest(i);
         out[i] = hh == ll ? 0 : (hh - in.Close[i]) / (hh - ll) * -100;
     }
 }
@@ -116,7 +123,9 @@ void WilliamsR(const Bars& in, int n, Output out) {
 void Cci(const Bars& in, int n, Output out) {
     Clear(out);
     if (n < 1) return;
-    for (std::size_t i = U(n) - 1; i < in.size(); ++i) out[i] = CciAt(in.High, in.Low, in.Close, i, n);
+    std::vector<double> typical(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) typical[i] = TypicalPrice(in.High[i], in.Low[i], in.Close[i]);
+    for (std::size_t i = U(n) - 1; i < in.size(); ++i) out[i] = CciOf(ValueOf(typical), i, n);
 }
 
 void Roc(Values close, int n, Output roc, Output average) {
@@ -127,7 +136,8 @@ void Roc(Values close, int n, Output roc, Output average) {
         const double reference = close[i - U(n)];
         roc[i] = reference == 0 ? 0 : close[i] / reference * 100;
     }
-    for (std::size_t i = 2 * U(n) - 1; i < close.size(); ++i) average[i] = WindowMean(roc, i, n);
+    RunningMean mean(ValueOf(roc), n);
+    for (std::size_t i = 2 * U(n) - 1; i < close.size(); ++i) average[i] = mean(i);
 }
 
 void Ultimate(const Bars& in, int t1, int t2, int t3, Output out) {
@@ -140,17 +150,14 @@ void Ultimate(const Bars& in, int t1, int t2, int t3, Output out) {
         pressure[i] = in.Close[i] - std::min(previous, in.Low[i]);
         range[i] = std::max(in.High[i], previous) - std::min(in.Low[i], previous);
     }
-    const auto sum = [](const std::vector<double>& v, std::size_t last, int n) {
-        double s = 0;
-        for (std::size_t k = last + 1 - U(n); k <= last; ++k) s += v[k];
-        return s;
-    };
-    const std::size_t first = U(std::max({t1, t2, t3}));
+    RunningSum r1(ValueOf(range), t1), r2(ValueOf(range), t2), r3(ValueOf(range), t3);
+    RunningSum p1(ValueOf(pressure), t1), p2(ValueOf(pressure), t2), p3(ValueOf(pressure), t3);
     double raw = 0;
-    for (std::size_t i = first; i < size; ++i) {
-        const double r1 = sum(range, i, t1), r2 = sum(range, i, t2), r3 = sum(range, i, t3);
-        if (r1 > 0 && r2 > 0 && r3 > 0)
-            raw = 4 * sum(pressure, i, t1) / r1 + 2 * sum(pressure, i, t2) / r2 + sum(pressure, i, t3) / r3;
+    for (std::size_t i = U(std::max({t1, t2, t3})); i < size; ++i) {
+        const double range1 = r1(i), range2 = r2(i), range3 = r3(i);
+        const double pressure1 = p1(i), pressure2 = p2(i), pressure3 = p3(i);
+        if (range1 > 0 && range2 > 0 && range3 > 0)
+            raw = 4 * pressure1 / range1 + 2 * pressure2 / range2 + pressure3 / range3;
         out[i] = raw / 7 * 100;
     }
 }
@@ -162,7 +169,8 @@ void Detrended(Values close, int n, Output out) {
     if (n < 1) return;
     const std::size_t shift = U(DetrendedShift(n));
     std::vector<double> average(close.begin(), close.end());
-    for (std::size_t i = U(n); i < close.size(); ++i) average[i] = WindowMean(close, i, n);
+    RunningMean mean(ValueOf(close), n);
+    for (std::size_t i = U(n); i < close.size(); ++i) average[i] = mean(i);
     for (std::size_t i = U(n) + shift; i < close.size(); ++i) out[i] = close[i] - average[i - shift];
 }
 

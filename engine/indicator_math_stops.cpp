@@ -98,19 +98,17 @@ void SafeZone(const Bars& in, int n, int k, Output shortStop, Output longStop) {
     if (n < 1 || size == 0) return;
     // Penetrations of bar i (none at the first bar) and their n-bar averages.
     std::vector<double> down(size), up(size), averageDown(size), averageUp(size);
-    std::vector<int> downCounted(size), upCounted(size);
+    std::vector<double> downCounted(size), upCounted(size);  // 1 where a penetration counts
     for (std::size_t i = 1; i < size; ++i) {
         const double d = in.Low[i - 1] - in.Low[i], u = in.High[i] - in.High[i - 1];
         if (d > 0) down[i] = d, downCounted[i] = 1;
         if (u > 0) up[i] = u, upCounted[i] = 1;
     }
+    // The sums and counts of the (up to) n penetrations ending at each bar.
+    RunningSum sumsDown(ValueOf(down), n), sumsUp(ValueOf(up), n);
+    RunningSum countsDown(ValueOf(downCounted), n), countsUp(ValueOf(upCounted), n);
     for (std::size_t i = 0; i < size; ++i) {
-        double sumDown = 0, sumUp = 0;
-        int countDown = 0, countUp = 0;
-        for (std::size_t j = i + 1 > U(n) ? i + 1 - U(n) : 0; j <= i; ++j) {
-            sumDown += down[j], countDown += downCounted[j];
-            sumUp += up[j], countUp += upCounted[j];
-        }
+        const double sumDown = sumsDown(i), sumUp = sumsUp(i), countDown = countsDown(i), countUp = countsUp(i);
         averageDown[i] = countDown == 0 ? sumDown : sumDown / countDown;
         averageUp[i] = countUp == 0 ? sumUp : sumUp / countUp;
     }

@@ -59,16 +59,16 @@ void Mfi(const Bars& in, int n, Output mfi, Output average) {
         typical[i] = (in.Close[i] + in.High[i] + in.Low[i]) / 3;
         flow[i] = static_cast<double>(in.Volume[i]) * typical[i];
     }
+    // The flows of the rising and of the falling bars, each window's summed in bar order.
+    RunningSum positives([&](std::size_t k) { return k > 0 && typical[k] > typical[k - 1] ? flow[k] : 0.0; }, n);
+    RunningSum negatives([&](std::size_t k) { return k > 0 && typical[k] < typical[k - 1] ? flow[k] : 0.0; }, n);
     for (std::size_t i = U(n); i < size; ++i) {
-        double positive = 0, negative = 0;
-        for (std::size_t k = i + 1 - U(n); k <= i; ++k) {
-            if (typical[k] > typical[k - 1]) positive += flow[k];
-            if (typical[k] < typical[k - 1]) negative += flow[k];
-        }
+        const double positive = positives(i), negative = negatives(i);
         const double ratio = negative == 0 ? positive : positive / negative;
         mfi[i] = 100 - 100 / (1 + ratio);
     }
-    for (std::size_t i = 2 * U(n); i < size; ++i) average[i] = WindowMean(mfi, i, n);
+    RunningMean mean(ValueOf(mfi), n);
+    for (std::size_t i = 2 * U(n); i < size; ++i) average[i] = mean(i);
 }
 
 void AccumulationDistribution(const Bars& in, Output out) {

@@ -1,6 +1,8 @@
 #include "main/option_settings_copy.h"
 
 #include <cctype>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "chart/chart_settings_file.h"
@@ -10,6 +12,7 @@
 #include "database/text_utils.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
 
 namespace kvt {
 namespace {
@@ -37,26 +40,56 @@ std::string Lower(std::string text) {
 }
 
 // The settings files present, by lower-case name: one listing of the folder in
-// place of a case-insensitive search of it for each name that is not there.
+// place of a case-insensitive search of it for each name that is not there. The
+// copies of one command are written as one batch (one flush of the disk for all
+// of them), and a copy that reads a file the batch has written already takes the
+// new content.
 class SettingsFolder {
 public:
-    SettingsFolder() {
-        for (const std::string& name : ListFolder(DataFolder + "NLINES")) names_.insert(Lower(name));
+    SettingsFolder() : folder_(ResolvePath(DataFolder + "NLINES/")) {
+        for (const std::string& name : ListFolder(folder_)) names_.insert(Lower(name));
     }
     bool has(const std::string& path) const { return names_.count(Lower(BaseName(path))) != 0; }
-    void add(const std::string& path) { names_.insert(Lower(BaseName(path))); }
+
+    void copy(const std::string& from, const std::string& to) {
+        std::optional<std::string> bytes;
+        if (const auto written = pending_.find(Lower(BaseName(from))); written != pending_.end())
+            bytes = written->second;
+        else
+            bytes = ReadWholeFile(from);
+        // A name the folder has in no letter case is written as it is spelled, with
+        // no search of the folder for another case of it.
+        const bool known = names_.count(Lower(BaseName(to))) != 0;
+        const Status s = !bytes  ? Status(Error{"cannot read " + from})
+                         : known ? batch_.add(to, *bytes)
+                                 : batch_.add(JoinPath(folder_, BaseName(to)), *bytes, TargetName::Exact);
+        if (!s) {
+            WriteUpdateLog("Option settings not copied: " + s.error());
+            return;
+        }
+        names_.insert(Lower(BaseName(to)));
+        pending_[Lower(BaseName(to))] = std::move(*bytes);
+    }
+
+    void commit() {
+        for (const std::string& error : batch_.commit()) WriteUpdateLog("Option settings not copied: " + error);
+        pending_.clear();
+    }
 
 private:
+    std::string folder_;
     std::unordered_set<std::string> names_;
+    SaveFileBatch batch_;
+    std::unordered_map<std::string, std::string> pending_;  // by lower-case name
 };
 
 void CopyIfPresent(const std::string& from, const std::string& to, SettingsFolder* folder) {
-    if (folder ? !folder->has(from) : !FileExists(from)) return;
-    if (const Status s = CopyBinaryFile(from, to); !s) {
-        WriteUpdateLog("Option settings not copied: " + s.error());
+    if (!folder) {
+        if (!FileExists(from)) return;
+        if (const Status s = CopyBinaryFile(from, to); !s) WriteUpdateLog("Option settings not copied: " + s.error());
         return;
     }
-    if (folder) folder->add(to);
+    if (folder->has(from)) folder->copy(from, to);
 }
 
 void CopyNineFiles(std::int32_t source, std::int32_t target, std::uint8_t configLetter, SettingsFolder* folder) {
@@ -106,6 +139,7 @@ int CopyOptionSettings(const MasterTables& tables, const OptionCopyRequest& requ
         for (char letter = '2'; letter <= '9'; ++letter)
             CopyNineFiles(option.Number, target, static_cast<std::uint8_t>(letter), &folder);
     }
+    folder.commit();
     return count;
 }
 

@@ -1,8 +1,5 @@
 #include "portfolio/down_thrd.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -24,7 +21,7 @@ struct DownRegistry {
     std::uint64_t familyJob[2] = {0, 0};                     // the job holding each busy flag
     // A thread still waiting for a completion that no event loop will run ends
     // with the process.
-    WorkerThreads threads;
+    WorkerThreads threads{WakeWaiters};
     bool shuttingDown = false;
 
     static DownRegistry& get() {
@@ -245,17 +242,13 @@ bool DownThrd::IsRunning(std::uint64_t id) { return DownRegistry::get().find(id)
 
 bool DownThrd::WaitIdle(int timeoutMs) {
     auto& reg = DownRegistry::get();
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        {
+    const bool idle = WaitUntil(
+        [&reg] {
             std::lock_guard lock(reg.mutex);
-            if (reg.jobs.empty()) break;
-        }
-        if (clock.elapsed() > timeoutMs) return false;
-        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
+            return reg.jobs.empty();
+        },
+        timeoutMs);
+    if (!idle) return false;
     reg.threads.Reap();
     return true;
 }

@@ -1,8 +1,5 @@
 #include "portfolio/portfolio_tr.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include "database/logs.h"
 #include "platform/sys/worker_threads.h"
@@ -16,7 +13,7 @@ namespace {
 
 // The runs' threads and their ids.
 struct Runs {
-    WorkerThreads threads;
+    WorkerThreads threads{WakeWaiters};
     std::atomic<std::uint64_t> nextId{0};
 
     static Runs& get() {
@@ -61,13 +58,7 @@ std::uint64_t PortfolioTr::Start(TPortfolioForm* form, PortfolioJob job) {
 
 bool PortfolioTr::WaitIdle(int timeoutMs) {
     Runs& runs = Runs::get();
-    QElapsedTimer clock;
-    clock.start();
-    while (!runs.threads.Idle()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
+    if (!WaitUntil([&runs] { return runs.threads.Idle(); }, timeoutMs)) return false;
     runs.threads.Reap();
     return true;
 }

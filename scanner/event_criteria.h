@@ -3,15 +3,18 @@
 // technical event occurred. For a record that passed every filter each ticked
 // criterion calls its row emitter once per period it covers; criteria combine with
 // OR, so a record gives one row per matching criterion and period.
-#include <string_view>
+#include <span>
 
 #include "scanner/scan_context.h"
 
 namespace kvt {
 
-// Runs every ticked criterion for the record, in the order of the window's pages:
-// signals, breakouts, candles and Bollinger, trade status, jumps and gaps, the
-// short-term candidate.
-void RunEventCriteria(ScanContext& context, std::string_view listName, RecordScan& record);
+// The rows the ticked criteria give for the record, in the order of the window's
+// pages (signals, breakouts, candles and Bollinger, trade status, jumps and gaps,
+// the short-term candidate), as far as the record alone decides them: the quick
+// filters, its event slots and its states. Whether its security belongs to the list
+// is left to EmitRows. Worked out the first time the record is asked for in a run,
+// then kept for the other lists.
+std::span<const RowMatch> RecordMatches(ScanContext& context, const RecordScan& record);
 
 }  // namespace kvt

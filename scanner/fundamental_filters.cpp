@@ -88,10 +88,11 @@ constexpr const char* kLinkageItems[] = {"הכל", "מדד", "שקלי", "איר
                                          "לירה טורקית", "ליש", "פורינט הונגרי", "פזו מקסיקו"};
 constexpr const char* kTaxItems[] = {"הכל", "15", "20", "25", "30"};
 
-bool TextItemHolds(std::span<const char* const> items, int item, const std::string& field) {
+template <std::size_t N>
+bool TextItemHolds(std::span<const char* const> items, int item, const ShortStr<N>& field) {
     if (item <= 0) return true;
     const char* text = ItemText(items, item);
-    return text && field == text;
+    return text && field.str() == text;
 }
 
 }  // namespace
@@ -175,11 +176,14 @@ bool BondStepWanted(const ScanContext& ctx) {
 bool BondStep(const ScanContext& ctx, RecordScan& r) {
     const ScanCriteria& c = ctx.Criteria;
     const std::int32_t number = r.number();
-    r.Bond = FindBond(ctx.Tables, number);
+    // A record without a bond keeps the zero record it starts with.
+    const BondRecord* found = ctx.Tables.Bonds.lookup(number);
+    if (!found) return true;
+    r.Bond = *found;
     const BondRecord& b = r.Bond;
-    if (RecordNumber(b) != number || number == 0) return true;
-    bool pass = TextItemHolds(kRedemptionItems, c.RedemptionItem, b.RedemptionType.str()) &&
-                TextItemHolds(kLinkageItems, c.LinkageItem, b.Linkage.str());
+    if (number == 0) return true;
+    bool pass = TextItemHolds(kRedemptionItems, c.RedemptionItem, b.RedemptionType) &&
+                TextItemHolds(kLinkageItems, c.LinkageItem, b.Linkage);
     if (c.TaxItem > 0) {
         const char* text = ItemText(kTaxItems, c.TaxItem);
         if (!text || StrToIntDef(text, -1) != b.TaxRate) pass = false;
@@ -208,9 +212,11 @@ bool FundStepWanted(const ScanContext& ctx) {
 bool FundStep(const ScanContext& ctx, RecordScan& r) {
     const ScanCriteria& c = ctx.Criteria;
     const std::int32_t number = r.number();
-    r.Fund = FindFund(ctx.Tables, number);
+    const FundRecord* found = ctx.Tables.Funds.lookup(number);
+    if (!found) return true;
+    r.Fund = *found;
     const FundRecord& f = r.Fund;
-    if (RecordNumber(f) != number || number == 0) return true;
+    if (number == 0) return true;
     bool pass = true;
     const auto anyOf = [](const std::array<bool, 7>& boxes) {
         for (bool on : boxes)

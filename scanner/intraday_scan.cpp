@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 #include "database/event_lookups.h"
 #include "database/text_utils.h"
@@ -246,23 +245,10 @@ std::vector<std::string> IntradayResultRow(const SecurityRecord& security, const
 
 namespace {
 
-// The event texts of one scan: the event list is read once per code, not per row.
-class EventNames {
-public:
-    const std::string& of(std::int32_t code) {
-        auto it = names_.find(code);
-        if (it == names_.end()) it = names_.emplace(code, GetEventName(code)).first;
-        return it->second;
-    }
-
-private:
-    std::unordered_map<std::int32_t, std::string> names_;
-};
-
 // Adds the rows of the ticked items of one list that the record carries.
 void AddItemRows(std::vector<std::vector<std::string>>& rows, std::span<const IntradayEventItem> items,
                  std::span<const bool> ticked, const IntradayEventRecord& r, const SecurityRecord& security,
-                 double change, EventNames& names) {
+                 double change, const EventNames& names) {
     std::string details;
     for (std::size_t i = 0; i < items.size() && i < ticked.size(); ++i) {
         if (!ticked[i]) continue;
@@ -274,7 +260,7 @@ void AddItemRows(std::vector<std::vector<std::string>>& rows, std::span<const In
                 code = MatchIntradayEventRange(r, c.Low, c.High, c.Letter, details);
             }
             if (code != 0)
-                rows.push_back(IntradayResultRow(security, items[i].KindText, r.BarMinutes, names.of(code), change, details));
+                rows.push_back(IntradayResultRow(security, items[i].KindText, r.BarMinutes, names(code), change, details));
         }
     }
 }
@@ -292,7 +278,8 @@ std::vector<std::vector<std::string>> RunIntradayScan(const IntradayScanSettings
                                                       std::span<const IntradayEventRecord> records) {
     std::vector<std::vector<std::string>> rows;
     const bool anyEvent = AnyTicked(s.BuyEvents) || AnyTicked(s.SellEvents) || AnyTicked(s.Signals);
-    EventNames names;
+    // The event texts of the scan: the event list is looked at once, not per row.
+    const EventNames names = EventNames::Now();
     std::int32_t lastNumber = 0;
     bool looked = false;
     SecurityRecord security{};

@@ -3,7 +3,7 @@
 namespace kvt {
 
 ScanContext::ScanContext(const ScanCriteria& criteria, const ScanTables& tables, ScanResultTable& results)
-    : Criteria(criteria), Tables(tables), Results(results), Master(MasterTablesSnapshot()) {
+    : Criteria(criteria), Tables(tables), Results(results), Master(MasterTablesSnapshot()), Names(EventNames::Now()) {
     Display.FinIsr = criteria.FinIsr;
     Display.FinUs = criteria.FinUs;
     Display.BondsColumns = criteria.BondsColumns;

@@ -17,6 +17,8 @@
 
 namespace kvt {
 
+class SlotPlan;
+
 // Capacities of the two lists the driver gathers.
 inline constexpr std::int32_t kMaxScanListCodes = 1500;
 inline constexpr std::int32_t kMaxUsIndexMembers = 2000;
@@ -34,6 +36,7 @@ struct ScanListCodes {
 
 // One record's turn in the engine.
 struct RecordScan {
+    std::int32_t Index = 0;  // its place in the event table
     const DayEventRecord* Event = nullptr;
     const DayStatsRecord* Stats = nullptr;
     std::uint8_t FileGroup = 0;  // the group digit of its file pair
@@ -43,7 +46,20 @@ struct RecordScan {
     ReturnsEntry Returns{};
     ScanRowValues Values;
     std::uint8_t Emitted = 0;  // set by the first row written for the record
+    // What the record's rows in this list are made from, made with the first row.
+    std::shared_ptr<const ScanRowSource> Source;
     std::int32_t number() const { return RecordNumber(*Event); }
+};
+
+// The three emitters: they find the security and test its membership each their own way.
+enum class RowKind : std::uint8_t { Event, Range, Status };
+
+// A row a record gives in whatever list it is scanned, when its security belongs there.
+struct RowMatch {
+    RowKind Kind;
+    char Letter;
+    char Period;
+    std::int32_t Code;
 };
 
 struct ScanContext {
@@ -75,6 +91,26 @@ struct ScanContext {
     // Set by the engine for the list being scanned.
     std::uint8_t ListGroup = 0;
     std::int32_t UsSectorCode = 0;
+    GroupListTest ListTest = nullptr;  // IsSecurityInGroupList of the list's name
+
+    // The event texts of the run, taken once for every row.
+    EventNames Names;
+    // The slot tests of the ticked signal and breakout criteria (event_criteria.cpp).
+    std::shared_ptr<const SlotPlan> Slots;
+    // The rows each event record gives, worked out once per run, the first time the
+    // record passes the filters of a list: Matches[MatchStart[i] ..] (MatchCount[i]
+    // of them) for event index i; MatchStart -1 while not worked out.
+    std::vector<RowMatch> Matches;
+    std::vector<std::int32_t> MatchStart;
+    std::vector<std::int32_t> MatchCount;
+    // The master-table index of each event record's security as last found, with
+    // the group hint of that search (the answer depends on the number and the
+    // hint only): most lists of a record share its hint.
+    struct FoundSecurity {
+        std::int16_t Hint = -1;
+        std::int32_t Index = 0;
+    };
+    std::vector<FoundSecurity> Securities;
 
     // Adds a symbol read from a member list (first eight bytes); false once the
     // table holds kMaxUsIndexMembers.

@@ -1,5 +1,6 @@
 #include "scanner/scan_engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/sys/number_format.h"
@@ -143,12 +144,15 @@ void Scan_The_List(ScanContext& ctx, std::string_view listName) {
     const bool portfolios = listName == kPortfoliosListName;
     if (!portfolios) ctx.ListGroup = ctx.ScanSectorMode == 0 ? GroupOfGroupList(listName) : ctx.ScanSectorMode;
     if (ctx.ScanSectorMode == 9) ctx.UsSectorCode = FindSectorCode(listName);
+    ctx.ListTest = FindGroupListTest(listName);
     const bool usList = listName == kAllUs || listName == kUsWithoutEtf;
     const ScanCriteria& c = ctx.Criteria;
     const ScanTables& t = ctx.Tables;
     const bool fundamentalsWanted = FundamentalsStepWanted(c);
     const bool bondsWanted = BondStepWanted(ctx);
     const bool fundsWanted = FundStepWanted(ctx);
+    const bool statesWanted = std::any_of(c.StateFilters.begin(), c.StateFilters.end(),
+                                          [](const StateFilterSetting& s) { return s.On; });
 
     for (std::int32_t i = 1; i <= t.EventCount; ++i) {
         // The filters of a record outside the list change nothing that is shown, so
@@ -162,6 +166,7 @@ void Scan_The_List(ScanContext& ctx, std::string_view listName) {
         if (!inList) continue;
 
         RecordScan r;
+        r.Index = i;
         r.Event = &t.Events[i];
         r.Stats = &t.Stats[i];
         r.FileGroup = fileGroup;
@@ -176,11 +181,11 @@ void Scan_The_List(ScanContext& ctx, std::string_view listName) {
         const bool bond = !bondsWanted || BondStep(ctx, r);
         ReturnsStep(ctx, r);
         const bool fund = !fundsWanted || FundStep(ctx, r);
-        const bool indicator = StateFiltersHold(c.StateFilters, *r.Event, *r.Stats);
+        const bool indicator = !statesWanted || StateFiltersHold(c.StateFilters, *r.Event, *r.Stats);
         if (!(general && sequences && fundamentals && bond && fund && indicator)) continue;
 
         r.Emitted = 0;
-        RunEventCriteria(ctx, listName, r);
+        EmitRows(ctx, listName, r, RecordMatches(ctx, r));
         if (ctx.EventCriteriaOn == 0 && r.Emitted == 0) Add_Event_Row(ctx, listName, r, 0, 0, 0);
     }
 }

@@ -6,9 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "database/event_lookups.h"
 #include "database/event_records.h"
 #include "database/master_table.h"
 #include "scanner/scan_tables.h"
@@ -19,18 +21,6 @@ inline constexpr int kScanColumns = 94;
 
 // The picture of a trend cell.
 enum class TrendPicture : std::uint8_t { None, NoTrend, Rising, Falling };
-
-struct ScanResultRow {
-    std::array<std::string, kScanColumns> Cells{};
-    std::array<TrendPicture, 3> Trends{};  // columns 4 (daily), 5 (weekly), 6 (monthly)
-    bool HasCheckBox = false;              // column 9
-    bool Checked = false;
-    // Consecutive rows of one security: the name or code equals the row above's
-    // (shown white on black), and the name carries a leading "*".
-    bool SameNameAsAbove = false;
-    bool SameCodeAsAbove = false;
-    bool Starred = false;
-};
 
 // The values a row shows besides its records (filled as the criteria ran; 0 when
 // not computed, strengths -1).
@@ -74,13 +64,84 @@ struct ScanRowDisplay {
     bool BarColumns = false;      // HLOCB
 };
 
+// What a scan row's texts are made from: of the records the emitter handed over,
+// what the row shows; the values the criteria computed, the display boxes and the
+// event texts of the run. The rows one record gives in one list share one. A scan
+// keeps thousands, so the records of the column groups a row does not show are
+// left out.
+struct ScanRowSource {
+    ScanRowSource(const ScanRowRecords& records, const ScanRowValues& values, const ScanRowDisplay& display,
+                  EventNames names);
+
+    SecurityRecord Security;
+    std::int32_t Number;                           // the event record's
+    std::array<TrendPicture, 3> Trends;            // daily, weekly, monthly
+    std::array<std::int32_t, 3> AverageVolumes{};  // 3, 6 and 12 months, with the bar columns
+    std::array<double, 10> Bars{};                 // low, high, open monthly, weekly, daily; the close
+    ScanRowValues Values;
+    ScanRowDisplay Display;
+    EventNames Names;
+    // The bond, fund, returns and US fundamentals records, when the row shows any.
+    std::shared_ptr<const ScanRowRecords> Columns;
+};
+
+// The 94 texts of a row. A row the scan writes keeps only its source, its event
+// letter, chart letter and code, and makes its texts the first time one is read
+// (most rows of a large scan are first read by the grid that shows them); a row
+// filled by hand holds its texts. The name (column 8) of a row marked as repeated
+// carries a leading "*". Read by one thread at a time.
+class ScanRowCells {
+public:
+    ScanRowCells() = default;
+    ScanRowCells(std::shared_ptr<const ScanRowSource> source, char letter, char chart, std::int32_t code);
+    explicit ScanRowCells(const std::array<std::string, kScanColumns>& texts);
+    ScanRowCells(const ScanRowCells& other);
+    ScanRowCells& operator=(const ScanRowCells& other);
+    ScanRowCells(ScanRowCells&&) noexcept = default;
+    ScanRowCells& operator=(ScanRowCells&&) noexcept = default;
+
+    // A column's text; the first read (or change) makes every text of the row.
+    const std::string& operator[](std::size_t column) const { return texts()[column]; }
+    std::string& operator[](std::size_t column) { return made()[column]; }
+    const std::array<std::string, kScanColumns>& texts() const { return made(); }
+    // A column's text, made alone while the row's texts are not made.
+    std::string text(std::size_t column) const;
+
+    // Whether the row's name (column 8) or code (column 9) is not empty and equals
+    // that of another row, stars aside.
+    bool repeats(const ScanRowCells& other, std::size_t column) const;
+
+    bool starred() const { return starred_; }
+    // Adds or removes the leading "*" of the name.
+    void setStarred(bool starred);
+
+private:
+    std::array<std::string, kScanColumns>& made() const;
+
+    std::shared_ptr<const ScanRowSource> source_;
+    std::int32_t code_ = 0;
+    char letter_ = 0;
+    char chart_ = 0;
+    bool starred_ = false;
+    mutable std::unique_ptr<std::array<std::string, kScanColumns>> texts_;
+};
+
+struct ScanResultRow {
+    ScanRowCells Cells;
+    std::array<TrendPicture, 3> Trends{};  // columns 4 (daily), 5 (weekly), 6 (monthly)
+    bool HasCheckBox = false;              // column 9
+    bool Checked = false;
+    // Consecutive rows of one security: the name or code equals the row above's
+    // (shown white on black), and the name carries a leading "*" (Cells.starred()).
+    bool SameNameAsAbove = false;
+    bool SameCodeAsAbove = false;
+};
+
 class ScanResultTable {
 public:
     ScanResultTable();
 
     // Row 0 (the headings) and the rows written so far.
-    // A deque: a scan appends thousands of wide rows, which a vector would move
-    // again at every growth.
     std::deque<ScanResultRow> Rows;
     // The next free row (1: no result yet).
     std::int32_t ResultRowCounter = 1;
@@ -89,8 +150,17 @@ public:
 
     // Only the heading row remains; the event layout's 94 headings are set.
     void Reset();
+    // Keeps a source for rows to share, beside the table's other sources.
+    std::shared_ptr<const ScanRowSource> AddSource(ScanRowSource source);
     std::int32_t resultCount() const { return ResultRowCounter - 1; }
-    const std::string& cell(int column, int row) const { return Rows.at(row).Cells.at(column); }
+    const std::string& cell(int column, int row) const { return Rows.at(row).Cells.texts().at(column); }
+
+private:
+    // The sources of the rows, in blocks that never move (a scan keeps thousands:
+    // one allocation each would cost more than the rest of the row). Rows that
+    // leave the table keep the blocks alive.
+    using SourceBlocks = std::vector<std::vector<ScanRowSource>>;
+    std::shared_ptr<SourceBlocks> sources_;
 };
 
 // The 94 headings of the event layout (column 0 and 58 empty).
@@ -101,6 +171,9 @@ const std::array<std::string, kScanColumns>& ScanColumnHeadings();
 void Add_ItemtoList(ScanResultTable& table, const ScanRowDisplay& display, const ScanRowRecords& records,
                     const std::string& eventLetter, char chartLetter, std::int32_t eventCode, std::uint8_t& emitted,
                     const ScanRowValues& values);
+// The same row from a source that other rows may share.
+void Add_ItemtoList(ScanResultTable& table, std::shared_ptr<const ScanRowSource> source, char eventLetter,
+                    char chartLetter, std::int32_t eventCode, std::uint8_t& emitted);
 
 // Marks consecutive rows of one security over the whole table: a row whose name
 // (column 8) or code (column 9) equals the row above's gets that cell flagged, and

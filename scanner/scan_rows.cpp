@@ -1,5 +1,7 @@
 #include "scanner/scan_rows.h"
 
+#include <cstring>
+
 #include "database/logs.h"
 #include "database/watch_list.h"
 #include "platform/sys/number_format.h"
@@ -34,19 +36,20 @@ bool VolumeAndCandlesPass(const ScanCriteria& c, const RecordScan& r, int lastCa
     return true;
 }
 
-bool ShortTermCandidateAllows(const ScanCriteria& c, const RecordScan& r) {
-    return !c.ShortTermCandidate || r.Stats->ShortTermCandidate[0] != 0;
-}
-
-SecurityRecord FindScanSecurity(const ScanContext& ctx, std::int32_t number, std::uint8_t groupHint) {
-    return ctx.Master->security(ctx.Master->findIndex("", 0, number, "", groupHint));
+// FindSecurity by the record's number with the group hint, in the run's tables.
+const SecurityRecord& FindScanSecurity(ScanContext& ctx, const RecordScan& r, std::uint8_t groupHint) {
+    const auto records = static_cast<std::size_t>(ctx.Tables.EventCount) + 1;
+    if (ctx.Securities.size() != records) ctx.Securities.assign(records, {});
+    ScanContext::FoundSecurity& found = ctx.Securities[static_cast<std::size_t>(r.Index)];
+    if (found.Hint != groupHint) found = {groupHint, ctx.Master->findIndex("", 0, r.number(), "", groupHint)};
+    return ctx.Master->security(found.Index);
 }
 
 // Step 3 of the emitters: membership by the sector mode. statusRow: in US sector
 // mode the sector code is compared whatever its value.
 bool IsMemberByMode(const ScanContext& ctx, std::string_view listName, const SecurityRecord& s, bool statusRow) {
     switch (ctx.ScanSectorMode) {
-        case 0: return ctx.WatchListPass != 0 || IsSecurityInGroupList(listName, s);
+        case 0: return ctx.WatchListPass != 0 || (ctx.ListTest && ctx.ListTest(s));
         case 2:
         case 5: return GetTypeName(ctx.ScanSectorMode, StrToIntDef(s.SectorCode.str(), 0)) == listName;
         case 6: return GetTypeName(6, s.Subtype) == listName;
@@ -63,16 +66,80 @@ bool IsMemberByMode(const ScanContext& ctx, std::string_view listName, const Sec
 void HandOver(ScanContext& ctx, RecordScan& r, const SecurityRecord& security, char letter, char period,
               std::int32_t code) {
     if (!r.Emitted) ++ctx.FoundCount;
-    ScanRowRecords records;
-    records.Event = *r.Event;
-    records.Stats = *r.Stats;
-    records.Security = security;
-    records.Bond = r.Bond;
-    records.Fund = r.Fund;
-    records.Returns = r.Returns;
-    records.Foreign = r.Foreign;
-    Add_ItemtoList(ctx.Results, ctx.Display, records, std::string(1, letter), period, code, r.Emitted, r.Values);
+    // The record's rows in one list name one security and share one source.
+    if (!r.Source || std::memcmp(&r.Source->Security, &security, sizeof security) != 0)
+        r.Source = ctx.Results.AddSource(
+            {ScanRowRecords{*r.Event, *r.Stats, security, r.Bond, r.Fund, r.Returns, r.Foreign}, r.Values, ctx.Display,
+             ctx.Names});
+    Add_ItemtoList(ctx.Results, r.Source, letter, period, code, r.Emitted);
 }
+
+bool IsUsListName(std::string_view listName) {
+    return listName == "כל ניירות ארה\"ב" || listName == "ארה\"ב ללא ETF";
+}
+
+// The list's half of the three emitters for one record, each lookup and membership
+// test made at most once.
+class ListMembership {
+public:
+    ListMembership(ScanContext& ctx, std::string_view listName, const RecordScan& r)
+        : ctx_(ctx), listName_(listName), record_(r) {}
+
+    // The security of a row of the kind when it belongs to the list; nullptr when not.
+    const SecurityRecord* member(RowKind kind) {
+        const int k = static_cast<int>(kind);
+        if (!decided_[k]) {
+            decided_[k] = true;
+            member_[k] = decide(kind);
+        }
+        return member_[k] ? (kind == RowKind::Event ? &eventSecurity_ : &listSecurity()) : nullptr;
+    }
+
+private:
+    // FindSecurity with the list's group hint.
+    const SecurityRecord& listSecurity() {
+        if (!found_) {
+            found_ = true;
+            security_ = FindScanSecurity(ctx_, record_, ctx_.ListGroup);
+        }
+        return security_;
+    }
+
+    bool decide(RowKind kind) {
+        const SecurityRecord& s = listSecurity();
+        switch (kind) {
+            case RowKind::Range: return s.Number != 0 && ctx_.ListTest && ctx_.ListTest(s);
+            case RowKind::Status: return s.Number != 0 && IsMemberByMode(ctx_, listName_, s, true);
+            case RowKind::Event: break;
+        }
+        eventSecurity_ = s;
+        if (eventSecurity_.Number == 0 && IsUsListName(listName_)) eventSecurity_ = FindScanSecurity(ctx_, record_, 3);
+        if (eventSecurity_.Number == 0) return false;
+        return IsEventRowMember(eventSecurity_);
+    }
+
+    bool IsEventRowMember(const SecurityRecord& s) const {
+        bool member = IsMemberByMode(ctx_, listName_, s, false);
+        const auto& groups = ctx_.Criteria.Groups;
+        if ((groups[kDowEntry] || groups[kNasdaqEntry]) && s.Group == 3 && (s.Subtype == 28 || s.Subtype == 29))
+            member = true;
+        if (member && ctx_.ScanSectorMode == 0 && ctx_.WatchListPass == 0) {
+            if ((groups[kDowEntry] || groups[kNasdaqEntry]) && s.Group == 3) member = ctx_.IsUsIndexMember(s);
+            if ((groups[kSp400Entry] || groups[kSp500Entry] || groups[kSp600Entry]) && s.Group == 9)
+                member = member && ctx_.IsUsIndexMember(s);
+        }
+        return member;
+    }
+
+    ScanContext& ctx_;
+    std::string_view listName_;
+    const RecordScan& record_;
+    bool found_ = false;
+    SecurityRecord security_{};
+    SecurityRecord eventSecurity_{};
+    bool decided_[3] = {false, false, false};
+    bool member_[3] = {false, false, false};
+};
 
 }  // namespace
 
@@ -137,50 +204,34 @@ bool QuickCandlePasses(int item, double open, double high, double low, double cl
     }
 }
 
-void Add_Event_Row(ScanContext& ctx, std::string_view listName, RecordScan& r, char letter, char period,
-                   std::int32_t code) {
-    const ScanCriteria& c = ctx.Criteria;
-    if (!QuickChartPasses(c.QuickChart, period) || !QuickSignalPasses(c.QuickSignal, letter) ||
-        !VolumeAndCandlesPass(c, r, 6) || !Has_Event(code, letter, period, *r.Event))
-        return;
-    SecurityRecord s = FindScanSecurity(ctx, r.number(), ctx.ListGroup);
-    if (s.Number == 0 && (listName == "כל ניירות ארה\"ב" || listName == "ארה\"ב ללא ETF"))
-        s = FindScanSecurity(ctx, r.number(), 3);
-    if (s.Number == 0) return;
-
-    bool member = IsMemberByMode(ctx, listName, s, false);
-    const auto& groups = c.Groups;
-    if ((groups[kDowEntry] || groups[kNasdaqEntry]) && s.Group == 3 && (s.Subtype == 28 || s.Subtype == 29))
-        member = true;
-    if (member && ctx.ScanSectorMode == 0 && ctx.WatchListPass == 0) {
-        if ((groups[kDowEntry] || groups[kNasdaqEntry]) && s.Group == 3) member = ctx.IsUsIndexMember(s);
-        if ((groups[kSp400Entry] || groups[kSp500Entry] || groups[kSp600Entry]) && s.Group == 9)
-            member = member && ctx.IsUsIndexMember(s);
-    }
-    if (!member) return;
-    HandOver(ctx, r, s, letter, period, code);
+RecordQuickFilters QuickFiltersOf(const ScanCriteria& c, const RecordScan& r) {
+    RecordQuickFilters q;
+    const bool shortTerm = !c.ShortTermCandidate || r.Stats->ShortTermCandidate[0] != 0;
+    q.EventRows = VolumeAndCandlesPass(c, r, 6);
+    q.RangeRows = shortTerm && VolumeAndCandlesPass(c, r, 4);
+    q.StatusRows = shortTerm && q.EventRows;
+    return q;
 }
 
-void Add_Range_Row(ScanContext& ctx, std::string_view listName, RecordScan& r, char letter, char period,
-                   std::int32_t lowest, std::int32_t highest) {
-    const ScanCriteria& c = ctx.Criteria;
-    if (!QuickChartPasses(c.QuickChart, period) || !QuickSignalPasses(c.QuickSignal, letter) ||
-        !VolumeAndCandlesPass(c, r, 4) || !ShortTermCandidateAllows(c, r))
-        return;
-    const std::int32_t code = Find_Event_In_Range(lowest, highest, letter, *r.Event, period);
-    if (code == 0) return;
-    const SecurityRecord s = FindScanSecurity(ctx, r.number(), ctx.ListGroup);
-    if (s.Number == 0 || !IsSecurityInGroupList(listName, s)) return;
-    HandOver(ctx, r, s, letter, period, code);
+bool EventRowHolds(const ScanCriteria& c, const RecordQuickFilters& q, const DayEventRecord& event, char letter,
+                   char period, std::int32_t code) {
+    return QuickChartPasses(c.QuickChart, period) && QuickSignalPasses(c.QuickSignal, letter) && q.EventRows &&
+           Has_Event(code, letter, period, event);
 }
 
-void Add_Status_Row(ScanContext& ctx, std::string_view listName, RecordScan& r, std::int32_t kind) {
-    const ScanCriteria& c = ctx.Criteria;
-    if (!VolumeAndCandlesPass(c, r, 6) || !ShortTermCandidateAllows(c, r)) return;
+std::int32_t RangeRowCode(const ScanCriteria& c, const RecordQuickFilters& q, const DayEventRecord& event, char letter,
+                          char period, std::int32_t lowest, std::int32_t highest) {
+    if (!QuickChartPasses(c.QuickChart, period) || !QuickSignalPasses(c.QuickSignal, letter) || !q.RangeRows) return 0;
+    return Find_Event_In_Range(lowest, highest, letter, event, period);
+}
+
+bool StatusRowHolds(const ScanCriteria& c, const RecordQuickFilters& q, const DayStatsRecord& stats, std::int32_t kind,
+                    RowMatch& row) {
+    if (!q.StatusRows) return false;
     // TradeStatus holds monthly, weekly, daily; the chart filter picks one, daily
     // unless weekly or monthly is chosen.
     const int chart = c.QuickChart == 2 ? 1 : c.QuickChart == 3 ? 0 : 2;
-    const int status = r.Stats->TradeStatus[chart];
+    const int status = stats.TradeStatus[chart];
     char letter = 0;
     std::int32_t code = 0;
     switch (kind) {
@@ -201,12 +252,25 @@ void Add_Status_Row(ScanContext& ctx, std::string_view listName, RecordScan& r, 
         }
         default: break;
     }
-    if (code == 0) return;
-    const SecurityRecord s = FindScanSecurity(ctx, r.number(), ctx.ListGroup);
-    if (s.Number == 0 || !IsMemberByMode(ctx, listName, s, true)) return;
+    if (code == 0) return false;
     // With the chart filter on "הצג הכל" the daily status is shown as daily.
     const char period = c.QuickChart == 2 ? 'W' : c.QuickChart == 3 ? 'M' : 'D';
-    HandOver(ctx, r, s, letter, period, code);
+    row = RowMatch{RowKind::Status, letter, period, code};
+    return true;
+}
+
+void EmitRows(ScanContext& ctx, std::string_view listName, RecordScan& r, std::span<const RowMatch> rows) {
+    if (rows.empty()) return;
+    ListMembership membership(ctx, listName, r);
+    for (const RowMatch& row : rows)
+        if (const SecurityRecord* s = membership.member(row.Kind)) HandOver(ctx, r, *s, row.Letter, row.Period, row.Code);
+}
+
+void Add_Event_Row(ScanContext& ctx, std::string_view listName, RecordScan& r, char letter, char period,
+                   std::int32_t code) {
+    if (!EventRowHolds(ctx.Criteria, QuickFiltersOf(ctx.Criteria, r), *r.Event, letter, period, code)) return;
+    const RowMatch row{RowKind::Event, letter, period, code};
+    EmitRows(ctx, listName, r, std::span<const RowMatch>(&row, 1));
 }
 
 void Load_List_Codes(ScanListCodes& codes, const std::string& listName) {

@@ -5,6 +5,7 @@
 // whether it belongs to the list being scanned and hand the row to the result
 // table, and the watch-list numbers that make up the list "PORTFOLIOS".
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,14 +36,37 @@ bool QuickVolumePasses(int item, std::int32_t averageVolume3M);
 // A candle combo's item (1-6) against the bar; items above lastItem pass.
 bool QuickCandlePasses(int item, double open, double high, double low, double close, int lastItem = 6);
 
-// ---- Row emitters; each adds at most one row ----
+// ---- Row emitters ----
+// Each emitter is two halves: the tests of the record alone (the quick filters, its
+// event slots, its status), which hold for whatever list it is scanned in and so run
+// once per record and scan, and the tests of the list (the security found with the
+// list's group hint and its membership), which run per list.
 
+// The quick filters that look at the record only, tested once for all its rows.
+struct RecordQuickFilters {
+    bool EventRows = false;   // volume and candles, items 1-6
+    bool RangeRows = false;   // volume and candles, items 1-4, and the short-term box
+    bool StatusRows = false;  // volume and candles, items 1-6, and the short-term box
+};
+RecordQuickFilters QuickFiltersOf(const ScanCriteria& criteria, const RecordScan& record);
+
+// The record's half of Add_Event_Row, of Add_Range_Row (the code found, 0 for no
+// row) and of Add_Status_Row (kind: 101, 102, 110, 201, 202 or 210, the items of
+// "TradeStatusCombo"; false for no row).
+bool EventRowHolds(const ScanCriteria& criteria, const RecordQuickFilters& quick, const DayEventRecord& event,
+                   char letter, char period, std::int32_t code);
+std::int32_t RangeRowCode(const ScanCriteria& criteria, const RecordQuickFilters& quick, const DayEventRecord& event,
+                          char letter, char period, std::int32_t lowest, std::int32_t highest);
+bool StatusRowHolds(const ScanCriteria& criteria, const RecordQuickFilters& quick, const DayStatsRecord& stats,
+                    std::int32_t kind, RowMatch& row);
+
+// The list's half for every row the record gives: the security is found and its
+// membership decided once per emitter kind, and each member row handed over.
+void EmitRows(ScanContext& context, std::string_view listName, RecordScan& record, std::span<const RowMatch> rows);
+
+// Both halves at once: adds at most one row.
 void Add_Event_Row(ScanContext& context, std::string_view listName, RecordScan& record, char letter, char period,
                    std::int32_t code);
-void Add_Range_Row(ScanContext& context, std::string_view listName, RecordScan& record, char letter, char period,
-                   std::int32_t lowest, std::int32_t highest);
-// kind: 101, 102, 110, 201, 202 or 210 (the items of "TradeStatusCombo").
-void Add_Status_Row(ScanContext& context, std::string_view listName, RecordScan& record, std::int32_t kind);
 
 // ---- The watch-list numbers ----
 

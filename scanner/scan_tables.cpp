@@ -1,13 +1,13 @@
 #include "scanner/scan_tables.h"
 
-#include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "database/globals.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
-#include "platform/sys/save_file.h"
+#include "platform/sys/record_file.h"
 
 namespace kvt {
 namespace {
@@ -21,14 +21,10 @@ struct FileRecords {
 
 template <class R>
 std::optional<FileRecords<R>> ReadFileRecords(const std::string& path) {
-    const auto bytes = ReadWholeFile(path);
-    if (!bytes) return std::nullopt;
-    FileRecords<R> file;
-    const std::size_t count = bytes->size() / sizeof(R);
-    file.Records.resize(count);
-    if (count) std::memcpy(file.Records.data(), bytes->data(), count * sizeof(R));
-    file.TornTail = bytes->size() % sizeof(R) != 0;
-    return file;
+    std::size_t bytes = 0;
+    auto records = ReadRecordFile<R>(path, &bytes);
+    if (!records) return std::nullopt;
+    return FileRecords<R>{std::move(*records), bytes % sizeof(R) != 0};
 }
 
 void NoteTornTail(ScanTables& tables, const std::string& path) {

@@ -9,7 +9,6 @@
 // name the files.
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "database/event_records.h"
@@ -48,6 +47,9 @@ static_assert(sizeof(ReturnsEntry) == 68);
 ReturnsEntry MakeReturnsEntry(const ReturnsRecord& record);
 
 // A 1-based table of records with its count and a first-match index by number.
+// The index is an open-addressed table of (number, element) slots, at most half
+// full: a scan looks up every listed record in several tables, most of them in
+// vain, and a miss costs a probe or two.
 template <class R>
 class KeyedTable {
 public:
@@ -55,25 +57,63 @@ public:
     // Count 0 (the capacity is kept).
     void clear() {
         items_.assign(1, R{});
-        index_.clear();
+        slots_.assign(slots_.empty() ? 16 : slots_.size(), Slot{});
     }
     std::int32_t count() const { return static_cast<std::int32_t>(items_.size()) - 1; }
     // Element i, 1..count; the zero record elsewhere.
     const R& operator[](std::int32_t i) const { return i >= 1 && i <= count() ? items_[i] : items_[0]; }
     void append(const R& record) {
-        index_.emplace(RecordNumber(record), count() + 1);  // the first element of a number wins
         items_.push_back(record);
+        if (2 * items_.size() > slots_.size()) {
+            std::vector<Slot> old(slots_.size() * 2);
+            old.swap(slots_);
+            for (const Slot& slot : old)
+                if (slot.Element != 0) place(slot);
+        }
+        place({RecordNumber(record), count()});  // the first element of a number wins
+    }
+    // The first element whose key is the number; nullptr when none.
+    const R* lookup(std::int32_t number) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = Hash(number) & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (slot.Element == 0) return nullptr;
+            if (slot.Number == number) return &items_[static_cast<std::size_t>(slot.Element)];
+        }
     }
     // A copy of the first element whose key is the number; the zero record (key 0)
     // when none.
     R find(std::int32_t number) const {
-        const auto it = index_.find(number);
-        return it == index_.end() ? R{} : items_[it->second];
+        const R* found = lookup(number);
+        return found ? *found : R{};
     }
 
 private:
+    struct Slot {
+        std::int32_t Number = 0;
+        std::int32_t Element = 0;  // 0: empty
+    };
+    static std::size_t Hash(std::int32_t number) {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(number)) *
+                                         0x9E3779B97F4A7C15ull) >> 32);
+    }
+    void place(const Slot& entry) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = Hash(entry.Number) & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.Element == 0) {
+                slot = entry;
+                return;
+            }
+            if (slot.Number == entry.Number) {
+                if (entry.Element < slot.Element) slot.Element = entry.Element;
+                return;
+            }
+        }
+    }
+
     std::vector<R> items_;
-    std::unordered_map<std::int32_t, std::int32_t> index_;
+    std::vector<Slot> slots_;
 };
 
 struct ScanTables {

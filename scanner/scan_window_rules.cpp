@@ -451,15 +451,19 @@ void AreaRowPresets(ScannerChartPresetsRecord& p, const std::vector<std::string>
 void SortResultRows(ScanResultTable& table, int col, bool descending) {
     const std::int32_t last = std::min<std::int32_t>(table.ResultRowCounter, static_cast<std::int32_t>(table.Rows.size()));
     if (col < 0 || col >= kScanColumns || last < 3) return;
-    const auto key = [&](const ScanResultRow& row) -> std::string_view {
-        std::string_view text = row.Cells[static_cast<std::size_t>(col)];
-        if (col == 8 && row.Starred && !text.empty() && text[0] == '*') text.remove_prefix(1);
-        return text;
-    };
+    // Each row's text of the column, made once (a scan's rows make their texts when read).
+    std::vector<std::string> keys(static_cast<std::size_t>(last));
+    for (std::int32_t r = 1; r < last; ++r) {
+        const ScanRowCells& cells = table.Rows[r].Cells;
+        std::string text = cells.text(static_cast<std::size_t>(col));
+        if (col == 8 && cells.starred() && !text.empty() && text[0] == '*') text.erase(0, 1);
+        keys[static_cast<std::size_t>(r)] = std::move(text);
+    }
+    const auto key = [&](std::int32_t r) -> const std::string& { return keys[static_cast<std::size_t>(r)]; };
     bool numeric = true;
     std::vector<double> values(static_cast<std::size_t>(last), -HUGE_VAL);
     for (std::int32_t r = 1; r < last && numeric; ++r) {
-        const std::string_view text = key(table.Rows[r]);
+        const std::string& text = key(r);
         if (!text.empty()) numeric = SortNumber(text, values[static_cast<std::size_t>(r)]);
     }
     std::vector<std::int32_t> order(static_cast<std::size_t>(last - 1));
@@ -467,7 +471,7 @@ void SortResultRows(ScanResultTable& table, int col, bool descending) {
     std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
         if (descending) std::swap(a, b);
         if (numeric) return values[static_cast<std::size_t>(a)] < values[static_cast<std::size_t>(b)];
-        return CompareSortText(key(table.Rows[a]), key(table.Rows[b])) < 0;
+        return CompareSortText(key(a), key(b)) < 0;
     });
     std::deque<ScanResultRow> sorted;
     sorted.push_back(std::move(table.Rows[0]));

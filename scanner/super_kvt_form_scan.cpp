@@ -125,10 +125,11 @@ void TSuperKvtForm::FillResultsGrid() {
     std::vector<std::vector<std::string>> body;
     body.reserve(static_cast<std::size_t>(rows - 1));
     for (int r = 1; r < rows; ++r) {
-        if (r < static_cast<int>(results_.Rows.size()))
-            body.emplace_back(results_.Rows[r].Cells.begin(), results_.Rows[r].Cells.end());
-        else
-            body.emplace_back(kScanColumns);
+        std::vector<std::string>& texts = body.emplace_back(kScanColumns);
+        if (r >= static_cast<int>(results_.Rows.size())) continue;
+        // The grid takes the texts; the table keeps its compact rows.
+        const ScanRowCells& cells = results_.Rows[r].Cells;
+        for (std::size_t c = 0; c < kScanColumns; ++c) texts[c] = cells.text(c);
     }
     ResultsList->SetBodyRows(std::move(body));
     const auto& headings = ScanColumnHeadings();

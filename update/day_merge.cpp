@@ -80,8 +80,18 @@ bool WriteRecordAtIndex(int fd, std::int64_t index, const PriceRecord& record) {
 }
 
 // Opens the history file for reading and writing, through the case fallback of
-// the data tree; creates it (and its folder) when it does not exist.
-int OpenHistory(const std::string& path) {
+// the data tree; creates it (and its folder) when it does not exist. With the
+// group's folder open (folder >= 0), the file is first opened by its name relative
+// to it, and without touching its access time: a day file merges thousands of
+// files of one folder.
+int OpenHistory(const std::string& path, int groupFolder = -1) {
+    if (groupFolder >= 0) {
+        const std::string name = BaseName(path);
+        int fd = ::openat(groupFolder, name.c_str(), O_RDWR | O_CLOEXEC | O_NOATIME);
+        // O_NOATIME is for the files' owner only.
+        if (fd < 0 && errno == EPERM) fd = ::openat(groupFolder, name.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0 || errno != ENOENT) return fd;
+    }
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd >= 0 || errno != ENOENT) return fd;
     const std::string resolved = ResolvePath(path);
@@ -183,14 +193,22 @@ bool SameBarValues(const PriceBar& A, const PriceBar& B) {
     return A.Open == B.Open && A.Close == B.Close && A.Low == B.Low && A.High == B.High && A.Volume == B.Volume;
 }
 
-MergeOutcome MergeBarIntoHistory(const PriceBar& Bar, std::uint8_t Group, std::int32_t Number) {
+namespace {
+
+MergeOutcome MergeBar(const PriceBar& Bar, std::uint8_t Group, std::int32_t Number, int folder) {
     if (Bar.Close == 0 || !HasHistoryFiles(Group)) return MergeOutcome::Skipped;
     const std::string path = DataFolder + HistoryFileRelativePath(Group, Number);
     const PriceBar bar = Quantised(Bar, Group);
     std::lock_guard lock(HistoryWriteMutex());
-    Fd fd(OpenHistory(path));
+    Fd fd(OpenHistory(path, folder));
     if (fd.get() < 0) return MergeOutcome::Failed;
     return MergeIntoOpenFile(fd, path, bar, Group);
+}
+
+}  // namespace
+
+MergeOutcome MergeBarIntoHistory(const PriceBar& Bar, std::uint8_t Group, std::int32_t Number) {
+    return MergeBar(Bar, Group, Number, -1);
 }
 
 bool MergeDayFile(const std::string& DayFileName, std::uint8_t Group, std::int32_t Day) {
@@ -205,10 +223,14 @@ bool MergeDayFile(const std::string& DayFileName, std::uint8_t Group, std::int32
         WriteUpdateLog("Day file not valid: " + DayFileName);
         return false;
     }
+    // The group's folder as it is named (a folder missing or named in another
+    // letter case leaves each file to the full path).
+    const std::string groupFolder = FolderOf(DataFolder + HistoryFileRelativePath(Group, 0));
+    const Fd folder(::open(groupFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     for (const DayRecord& record : contents->Records) {
         if (record.Number == 0) continue;
         const DayQuote quote = DecodeDayRecord(record, Group);
-        MergeBarIntoHistory(DayQuoteToBar(quote, Day), Group, quote.Number);
+        MergeBar(DayQuoteToBar(quote, Day), Group, quote.Number, folder.get());
     }
     return true;
 }

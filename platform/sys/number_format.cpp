@@ -1,5 +1,6 @@
 #include "platform/sys/number_format.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -32,6 +33,24 @@ std::string FormatFixed(double value, int decimals) {
     if (decimals > 18) decimals = 18;
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    // Away from a tie the correctly rounded form is the answer. A double lies exactly
+    // halfway between two outputs when 2^(decimals+1) times it is an odd integer;
+    // only then does the exact expansion below decide.
+    const double magnitude = std::fabs(value);
+    const double halves = std::ldexp(magnitude, decimals + 1);
+    const bool tie = std::isfinite(halves) && std::floor(halves) == halves && std::fmod(halves, 2.0) == 1.0;
+    if (!tie) {
+        char text[400];
+        const auto [end, ec] = std::to_chars(text, text + sizeof text - 1, magnitude, std::chars_format::fixed, decimals);
+        if (ec == std::errc()) {
+            const bool zero = std::all_of(text, end, [](char c) { return c == '0' || c == '.'; });
+            std::string out;
+            out.reserve(static_cast<std::size_t>(end - text) + 1);
+            if (value < 0 && !zero) out += '-';
+            out.append(text, end);
+            return out;
+        }
+    }
     // The (near-)exact decimal expansion; forty extra digits decide any tie.
     const int extra = 40;
     std::vector<char> buf(400 + decimals + extra);

@@ -1,6 +1,7 @@
 #include "platform/sys/record_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,36 @@ std::optional<std::string> ReadBytesAt(const std::string& path, std::int64_t off
     ::close(fd);
     data.resize(got);
     return data;
+}
+
+std::optional<std::size_t> ReadFileInto(const std::string& path, const std::function<char*(std::size_t)>& room) {
+    // The exact name first: only a missing one is looked for under another case.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    // A file of known length is read as long as it was when opened; another one
+    // until its end, in growing steps.
+    std::size_t capacity = sized ? static_cast<std::size_t>(st.st_size) : 65536;
+    char* buffer = room(capacity);
+    std::size_t got = 0;
+    bool ok = true;
+    for (;;) {
+        if (got == capacity) {
+            if (sized) break;
+            capacity *= 2;
+            buffer = room(capacity);
+        }
+        const ssize_t n = ::read(fd, buffer + got, capacity - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return got;
 }
 
 bool ReadFileChunks(const std::string& path, std::size_t chunkBytes,

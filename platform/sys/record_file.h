@@ -20,6 +20,11 @@ namespace kvt {
 // Low-level helpers on raw bytes (record_file.cpp).
 std::optional<std::string> ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count);
 bool WriteBytesAt(const std::string& path, std::int64_t offset, const void* data, std::size_t count);
+// Reads the whole file into memory the caller provides: room(bytes) returns a
+// buffer of at least that many bytes that keeps the bytes already read. It is
+// asked once for the file's length (a file that reports none is read in steps).
+// The bytes read; nullopt when the file cannot be opened or read.
+std::optional<std::size_t> ReadFileInto(const std::string& path, const std::function<char*(std::size_t)>& room);
 // Reads the file from its start into one buffer of chunkBytes, calling visit(bytes)
 // for each filling (whole chunks, the last one shorter); false when the file cannot
 // be opened or read. A large file is walked without holding it in memory.
@@ -36,16 +41,27 @@ std::int64_t CountRecords(const std::string& path) {
     return size <= 0 ? 0 : size / static_cast<std::int64_t>(sizeof(R));
 }
 
+// Every whole record of the file, read straight into place; bytes, when given,
+// receives the file's length (one that is no whole number of records ends in a
+// torn tail). nullopt when the file cannot be read.
+template <PackedRecord R>
+std::optional<std::vector<R>> ReadRecordFile(const std::string& path, std::size_t* bytes = nullptr) {
+    std::vector<R> records;
+    const auto read = ReadFileInto(path, [&records](std::size_t n) {
+        records.resize((n + sizeof(R) - 1) / sizeof(R));
+        return reinterpret_cast<char*>(records.data());
+    });
+    if (!read) return std::nullopt;
+    records.resize(*read / sizeof(R));
+    if (bytes) *bytes = *read;
+    return records;
+}
+
 // Every whole record of the file; empty when the file is missing.
 template <PackedRecord R>
 std::vector<R> ReadRecords(const std::string& path) {
-    std::vector<R> records;
-    const auto data = ReadWholeFile(path);
-    if (!data) return records;
-    const size_t count = data->size() / sizeof(R);
-    records.resize(count);
-    if (count) std::memcpy(records.data(), data->data(), count * sizeof(R));
-    return records;
+    auto records = ReadRecordFile<R>(path);
+    return records ? std::move(*records) : std::vector<R>();
 }
 
 // Records [first, first + count) (0-based), fewer at the end of the file.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,8 @@
 
 namespace kvt {
 
-SaveFile::SaveFile(const std::string& target) : target_(ResolvePath(target)) {
+SaveFile::SaveFile(const std::string& target, TargetName name)
+    : target_(name == TargetName::Exact ? target : ResolvePath(target)) {
     fd_ = CreateTempFile(target_, temp_);
 }
 
@@ -40,11 +42,15 @@ bool SaveFile::write(std::string_view bytes) {
     return true;
 }
 
-Status SaveFile::close() {
+Status SaveFile::close() { return finish(true); }
+
+Status SaveFile::closeUnflushed() { return finish(false); }
+
+Status SaveFile::finish(bool flush) {
     if (temp_.empty()) return Error{"cannot create a temporary file beside " + target_};
     if (failed_) return Error{"cannot write " + target_};
     if (fd_ < 0) return {};
-    const bool synced = ::fsync(fd_) == 0;
+    const bool synced = !flush || ::fsync(fd_) == 0;
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
     if (!synced || !closed) {
@@ -66,6 +72,46 @@ Status WriteFileAtomic(const std::string& path, std::string_view bytes) {
     SaveFile file(path);
     file.write(bytes);
     return file.commit();
+}
+
+Status SaveFileBatch::add(const std::string& target, std::string_view bytes, TargetName name) {
+    auto file = std::make_unique<SaveFile>(target, name);
+    file->write(bytes);
+    if (Status s = file->closeUnflushed(); !s) return s;
+    files_.push_back(std::move(file));
+    return {};
+}
+
+Status SaveFileBatch::copy(const std::string& from, const std::string& to) {
+    const auto data = ReadWholeFile(from);
+    if (!data) return Error{"cannot read " + from};
+    return add(to, *data);
+}
+
+std::vector<std::string> SaveFileBatch::commit() {
+    std::vector<std::string> errors;
+    // One flush for each file system the temp files are on (nearly always one).
+    std::vector<dev_t> flushed;
+    for (const auto& file : files_) {
+        struct stat st {};
+        if (::stat(file->tempPath().c_str(), &st) != 0) continue;  // its rename reports it
+        if (std::find(flushed.begin(), flushed.end(), st.st_dev) != flushed.end()) continue;
+        const int fd = ::open(file->tempPath().c_str(), O_RDONLY | O_CLOEXEC);
+        const int error = fd < 0 ? errno : ::syncfs(fd) != 0 ? errno : 0;
+        if (fd >= 0) ::close(fd);
+        if (error != 0) {
+            // Nothing is renamed: every target stays as it was.
+            for (const auto& each : files_)
+                errors.push_back("cannot flush " + each->tempPath() + ": " + std::strerror(error));
+            files_.clear();
+            return errors;
+        }
+        flushed.push_back(st.st_dev);
+    }
+    for (const auto& file : files_)
+        if (Status s = file->commit(); !s) errors.push_back(s.error());
+    files_.clear();
+    return errors;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {

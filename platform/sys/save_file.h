@@ -2,9 +2,11 @@
 // Replacing a file never leaves it torn: the new content goes to a unique temp file
 // in the same folder, and Commit renames it over the target. A SaveFile destroyed
 // without Commit removes its temp file and leaves the target as it was.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sys/result.h"
 
@@ -14,9 +16,14 @@ namespace kvt {
 // behind by a crash never shows up as a list, a template or a layout.
 inline constexpr const char* kTempSuffix = ".kvttmp";
 
+// How a target's name is taken: through the case fallback of the data tree, or
+// exactly as spelled (the caller knows no other letter case of it exists, so a
+// folder of thousands of files is not searched for one).
+enum class TargetName { Resolve, Exact };
+
 class SaveFile {
 public:
-    explicit SaveFile(const std::string& target);
+    explicit SaveFile(const std::string& target, TargetName name = TargetName::Resolve);
     ~SaveFile();
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
@@ -26,12 +33,17 @@ public:
     // fsyncs and closes the temp file, which waits for commit (so that many files
     // can wait at once without holding a descriptor each).
     Status close();
+    // Closes the temp file unflushed, for a batch that flushes many at once
+    // (SaveFileBatch) before it commits them.
+    Status closeUnflushed();
     // fsyncs, closes and renames over the target (an existing case variant of it).
     Status commit();
 
     const std::string& tempPath() const { return temp_; }
 
 private:
+    Status finish(bool flush);
+
     std::string target_;
     std::string temp_;
     int fd_ = -1;
@@ -40,6 +52,28 @@ private:
 
 // Writes the whole file through a SaveFile.
 Status WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// Many files replaced in one command: each new content goes to a temp file beside
+// its target, one flush of their file system (syncfs) makes them all durable, and
+// then each is renamed over its target. Each target ends whole, either new or as
+// it was, as with SaveFile, at the cost of one flush in place of one per file.
+// Whatever was not committed is removed with the batch.
+class SaveFileBatch {
+public:
+    // The new content of one target; a failure leaves the batch's other files.
+    Status add(const std::string& target, std::string_view bytes, TargetName name = TargetName::Resolve);
+    // The content of the file from, as the new content of to.
+    Status copy(const std::string& from, const std::string& to);
+    std::size_t size() const { return files_.size(); }
+    // Flushes the files added and renames each over its target, in the order added
+    // (a target added twice ends with its last content). The errors of the renames
+    // that failed, one per file; a failed flush renames nothing (and gives an
+    // error for each file).
+    std::vector<std::string> commit();
+
+private:
+    std::vector<std::unique_ptr<SaveFile>> files_;
+};
 
 // The whole file (through ResolvePath); nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);

@@ -9,9 +9,10 @@ void WorkerThreads::Start(std::function<void()> body) {
     // Started and listed under the lock, so that Idle never misses a thread just started.
     std::lock_guard lock(mutex_);
     threads_.reserve(threads_.size() + 1);  // the push below cannot throw with a thread in hand
-    std::thread thread([body = std::move(body), finished] {
+    std::thread thread([body = std::move(body), finished, onEnded = onEnded_] {
         body();
         finished->store(true);
+        if (onEnded) onEnded();
     });
     threads_.push_back({std::move(thread), std::move(finished)});
 }

@@ -15,7 +15,9 @@ namespace kvt {
 
 class WorkerThreads {
 public:
-    WorkerThreads() = default;
+    // onEnded runs on each thread once its body has returned and it counts as ended
+    // (a waiter for Idle is woken through it).
+    explicit WorkerThreads(std::function<void()> onEnded = {}) : onEnded_(std::move(onEnded)) {}
     ~WorkerThreads();
     WorkerThreads(const WorkerThreads&) = delete;
     WorkerThreads& operator=(const WorkerThreads&) = delete;
@@ -34,6 +36,7 @@ private:
         std::thread Thread;
         std::shared_ptr<std::atomic<bool>> Finished;
     };
+    std::function<void()> onEnded_;
     mutable std::mutex mutex_;
     std::vector<Running> threads_;
 };

@@ -11,4 +11,12 @@ void Synchronize(const std::function<void()>& fn);
 // Queues fn to run on the GUI thread and returns at once.
 void PostToGui(std::function<void()> fn);
 
+// Waits until done() holds, at most timeoutMs; false when the time ran out. On the
+// GUI thread its events run meanwhile (a worker may be handing work to it), and the
+// wait sleeps until an event comes, so a worker that changes what done() reads
+// without an event of its own calls WakeWaiters after the change.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+// Wakes every WaitUntil to test its condition again.
+void WakeWaiters();
+
 }  // namespace kvt

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -367,6 +369,82 @@ TEST(IndicatorMath, PriceChannelLowerLineStartsLater) {
     EXPECT_EQ(lower[4], 0);
     EXPECT_GT(lower[5], 0);
     EXPECT_EQ(upper[3], std::max({demo.High[0], demo.High[1], demo.High[2]})) << "the bars before, not the bar itself";
+}
+
+// The windows moved along a series against the same windows taken whole, over a
+// demo walk, a walk with flat stretches inside it (windows that turn constant after
+// other values), zeros and one constant run: extremes equal, means and deviations
+// within rounding, and exactly equal where the whole window is constant or summed
+// whole anyway; window sums of terms that are all 0 exactly 0.
+TEST(IndicatorMath, WindowsMovedAlongASeriesAgreeWithWholeWindows) {
+    Line flats = test::DemoBars(400).Close;
+    for (std::size_t i = 100; i < 180; ++i) flats[i] = 123.45;
+    for (std::size_t i = 250; i < 262; ++i) flats[i] = 0;
+    const struct {
+        const char* name;
+        Line values;
+    } series[] = {{"demo", test::DemoBars(600).Close}, {"flat stretches", flats}, {"zeros", Line(60, 0)},
+                  {"constant", Line(60, 101.37)}};
+    for (const auto& s : series) {
+        for (const int n : {1, 2, 5, 20, 40}) {
+            SCOPED_TRACE(std::string(s.name) + ", n " + std::to_string(n));
+            const ind::Values v = s.values;
+            ind::RunningMean mean(ind::ValueOf(v), n);
+            ind::RunningDeviation deviation(ind::ValueOf(v), n);
+            auto highest = ind::RunningHigh(ind::ValueOf(v), n);
+            auto lowest = ind::RunningLow(ind::ValueOf(v), n);
+            // Terms that are 0 wherever the value does not rise.
+            const auto rise = [&v](std::size_t k) { return k > 0 ? std::max(v[k] - v[k - 1], 0.0) : 0.0; };
+            ind::RunningSum rises(rise, n);
+            for (std::size_t last = static_cast<std::size_t>(n) - 1; last < v.size(); ++last) {
+                const std::size_t first = last + 1 - static_cast<std::size_t>(n);
+                const double wholeMean = ind::WindowMean(v, last, n);
+                double wholeMeanOfDeviation = 0;
+                const double wholeDeviation = ind::WindowDeviation(v, last, n, wholeMeanOfDeviation);
+                double movedDeviation = 0;
+                const double movedMean = mean(last), movedMeanOfDeviation = deviation(last, movedDeviation);
+                const bool constant = std::all_of(v.begin() + first, v.begin() + last + 1, [&](double x) { return x == v[last]; });
+                const bool summedWhole = (last + 1 - static_cast<std::size_t>(n)) % static_cast<std::size_t>(n) == 0;
+                if (constant || summedWhole) {
+                    ASSERT_EQ(movedMean, wholeMean) << last;
+                    ASSERT_EQ(movedMeanOfDeviation, wholeMeanOfDeviation) << last;
+                    ASSERT_EQ(movedDeviation, wholeDeviation) << last;
+                } else {
+                    ASSERT_NEAR(movedMean, wholeMean, 1e-12 * std::fabs(wholeMean)) << last;
+                    ASSERT_NEAR(movedDeviation, wholeDeviation, 1e-9 * std::fabs(wholeMean)) << last;
+                }
+                ASSERT_EQ(highest(last), ind::WindowHigh(v, first, last)) << last;
+                ASSERT_EQ(lowest(last), ind::WindowLow(v, first, last)) << last;
+                double plain = 0;
+                for (std::size_t k = first; k <= last; ++k) plain += rise(k);
+                const double moved = rises(last);
+                if (plain == 0)
+                    ASSERT_EQ(moved, 0) << last;
+                else
+                    ASSERT_NEAR(moved, plain, 1e-12 * plain * n) << last;
+            }
+        }
+    }
+}
+
+// The width search by halving finds the step that the search step by step finds.
+TEST(IndicatorMath, AutoEmaWidthIsTheFirstStepThatReachesTheTarget) {
+    const BarArrays demo = test::DemoBars(300);
+    Line ema(demo.size());
+    ind::Ema(demo.Close, 20, ema);
+    const auto stepByStep = [&](int target) {
+        for (int step = 1; step <= ind::kAutoEmaSteps; ++step) {
+            const double w = step / 1000.0;
+            std::size_t met = 0;
+            for (std::size_t i = 0; i < demo.size(); ++i)
+                if (demo.Low[i] < ema[i] * (1 + w) && demo.High[i] > ema[i] * (1 - w)) ++met;
+            if (static_cast<int>(std::nearbyint(static_cast<double>(met) * 100 / demo.size())) >= std::min(target, 100))
+                return w;
+        }
+        return ind::kAutoEmaSteps / 1000.0;
+    };
+    for (int target = -5; target <= 101; ++target)
+        EXPECT_EQ(ind::AutoEmaWidth(demo.High, demo.Low, ema, target), stepByStep(target)) << target;
 }
 
 }  // namespace

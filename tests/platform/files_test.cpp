@@ -47,6 +47,36 @@ TEST(RecordFile, MissingFileReadsAsEmpty) {
     EXPECT_EQ(CountRecords<Rec>(dir.file("none")), 0);
 }
 
+// Records are read straight into place: by the exact name or another letter case,
+// with the file's length telling a torn tail; a file that reports no length (as
+// those of /proc do) is read to its end; a missing one is no file.
+TEST(RecordFile, ReadIntoPlace) {
+    test::TempFolder dir;
+    const Rec recs[] = {{1, 2}, {3, 4}, {5, 6}};
+    MakeFolders(dir.file("Lists"));
+    ASSERT_TRUE(WriteRecords<Rec>(dir.file("Lists/Rec.dat"), recs));
+    AppendToFile(dir.file("Lists/Rec.dat"), std::string("\x09\x00", 2), false);
+    for (const char* name : {"Lists/Rec.dat", "lists/REC.dat"}) {
+        SCOPED_TRACE(name);
+        std::size_t bytes = 0;
+        const auto read = ReadRecordFile<Rec>(dir.file(name), &bytes);
+        ASSERT_TRUE(read.has_value());
+        ASSERT_EQ(read->size(), 3u);
+        EXPECT_EQ(+(*read)[2].a, 5);
+        EXPECT_EQ(bytes, 17u);
+    }
+    EXPECT_FALSE(ReadRecordFile<Rec>(dir.file("none")).has_value());
+    std::string text;
+    const auto bytes = ReadFileInto("/proc/self/status", [&text](std::size_t n) {
+        text.resize(n);
+        return text.data();
+    });
+    ASSERT_TRUE(bytes.has_value());
+    text.resize(*bytes);
+    EXPECT_EQ(text.rfind("Name:", 0), 0u);
+    EXPECT_NE(text.find("Pid:"), std::string::npos);
+}
+
 TEST(RecordFile, ChunksAreWholeButTheLast) {
     test::TempFolder dir;
     dir.write("c.dat", "abcdefghij");
@@ -113,6 +143,38 @@ TEST(SaveFile, UncommittedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"list"}));
     ASSERT_TRUE(WriteFileAtomic(dir.file("list"), "new"));
     EXPECT_EQ(dir.read("list"), "new");
+}
+
+// A batch: nothing lands before the commit, a batch dropped uncommitted leaves
+// every target as it was and no temp file, a target added twice ends with its
+// last content, and a file that cannot be added leaves the others.
+TEST(SaveFile, BatchLandsWholeOnCommitOnly) {
+    test::TempFolder dir;
+    dir.write("a", "old a");
+    {
+        SaveFileBatch batch;
+        ASSERT_TRUE(batch.add(dir.file("a"), "new a"));
+        ASSERT_TRUE(batch.add(dir.file("b"), "new b"));
+        EXPECT_EQ(dir.read("a"), "old a");
+        EXPECT_FALSE(FileExists(dir.file("b")));
+    }
+    EXPECT_EQ(dir.read("a"), "old a");
+    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"a"}));
+
+    SaveFileBatch batch;
+    ASSERT_TRUE(batch.add(dir.file("a"), "first"));
+    ASSERT_TRUE(batch.add(dir.file("b"), "new b"));
+    EXPECT_FALSE(batch.add(dir.file("no folder/c"), "c"));
+    EXPECT_FALSE(batch.copy(dir.file("missing"), dir.file("c")));
+    ASSERT_TRUE(batch.copy(dir.file("a"), dir.file("d")));  // the content on disk now
+    ASSERT_TRUE(batch.add(dir.file("a"), "second"));
+    EXPECT_EQ(batch.size(), 4u);
+    EXPECT_TRUE(batch.commit().empty());
+    EXPECT_EQ(dir.read("a"), "second");
+    EXPECT_EQ(dir.read("b"), "new b");
+    EXPECT_EQ(dir.read("d"), "old a");
+    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"a", "b", "d"}));
+    EXPECT_EQ(batch.size(), 0u);
 }
 
 TEST(ShortStr, LengthIsClampedAndTextIsUtf8) {

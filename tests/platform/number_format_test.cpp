@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace kvt {
 namespace {
@@ -51,6 +54,45 @@ TEST(NumberFormat, FixedNotation) {
         SCOPED_TRACE(c.spec);
         EXPECT_EQ(FormatNumber(c.spec, c.value), c.out);
     }
+}
+
+// Fixed notation is the exact decimal value of the double rounded half away from
+// zero: checked against the full expansion (every double's expansion ends within
+// 1,100 places) over prices, tiny and huge values and the exact ties.
+TEST(NumberFormat, FixedNotationRoundsTheExactValue) {
+    const auto reference = [](double value, int decimals) {
+        std::vector<char> buf(1500);
+        std::snprintf(buf.data(), buf.size(), "%.1100f", std::fabs(value));
+        std::string digits(buf.data());
+        const std::size_t point = digits.find('.');
+        std::string all = digits.substr(0, point) + digits.substr(point + 1, static_cast<std::size_t>(decimals));
+        if (digits[point + 1 + static_cast<std::size_t>(decimals)] >= '5') {
+            int i = static_cast<int>(all.size()) - 1;
+            for (; i >= 0 && all[static_cast<std::size_t>(i)] == '9'; --i) all[static_cast<std::size_t>(i)] = '0';
+            if (i < 0) all.insert(all.begin(), '1');
+            else ++all[static_cast<std::size_t>(i)];
+        }
+        std::string out = all.substr(0, all.size() - static_cast<std::size_t>(decimals));
+        if (decimals > 0) out += "." + all.substr(all.size() - static_cast<std::size_t>(decimals));
+        if (value < 0 && out.find_first_not_of("0.") != std::string::npos) out.insert(out.begin(), '-');
+        return out;
+    };
+    std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, 0.125, -0.375, 0.005, 1.005, 2.675, 1e-300, 5e-324,
+                                  -4.35, 99.995, 999999.995, 1e15 + 0.5, 9007199254740993.0, 1.7976931348623157e308};
+    std::uint64_t x = 88172645463325252ull;
+    for (int i = 0; i < 1000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        const double unit = static_cast<double>(x >> 11) / 9007199254740992.0;
+        values.push_back((unit - 0.3) * 2000.0);                                   // prices and returns
+        values.push_back(static_cast<double>(static_cast<std::int64_t>(unit * 1e6)) / 100.0);  // two decimals
+        values.push_back(std::ldexp(static_cast<double>(x >> 40), -static_cast<int>(x % 12)));  // ties
+        values.push_back(std::ldexp(unit, static_cast<int>(x % 200) - 100));        // tiny and huge
+    }
+    for (const double v : values)
+        for (const int d : {0, 1, 2, 3, 4, 6, 18}) {
+            SCOPED_TRACE(testing::Message() << std::hexfloat << v << " to " << d);
+            ASSERT_EQ(FormatFixed(v, d), reference(v, d));
+        }
 }
 
 TEST(NumberFormat, GeneralFormIsTheShortestOfFifteenDigits) {

@@ -189,6 +189,34 @@ TEST(Synchronize, RunsOnTheGuiThreadAndWaits) {
     EXPECT_TRUE(direct);
 }
 
+// A wait on the GUI thread runs the hand-offs of the worker it waits for and ends
+// when the worker says its state changed; from another thread it waits on the same
+// word; a condition that never comes ends the wait at its time limit.
+TEST(Synchronize, WaitUntilRunsHandOffsAndWakesOnTheWord) {
+    std::atomic<bool> finished{false};
+    bool handedOff = false;
+    std::thread worker([&] {
+        Synchronize([&] { handedOff = true; });
+        finished = true;
+        WakeWaiters();
+    });
+    EXPECT_TRUE(WaitUntil([&] { return finished.load(); }, 60000));
+    worker.join();
+    EXPECT_TRUE(handedOff);
+
+    std::atomic<bool> seen{false};
+    std::atomic<bool> set{false};
+    std::thread waiter([&] { seen = WaitUntil([&] { return set.load(); }, 60000); });
+    set = true;
+    WakeWaiters();
+    waiter.join();
+    EXPECT_TRUE(seen);
+
+    EXPECT_FALSE(WaitUntil([] { return false; }, 1));
+    std::thread offGui([] { EXPECT_FALSE(WaitUntil([] { return false; }, 1)); });
+    offGui.join();
+}
+
 TEST(RunHandler, ShowsTheConversionErrorAndGoesOn) {
     DialogScript script;
     bool after = false;
