@@ -130,21 +130,21 @@ void TGraphForm::Pu_DelAllClick() {
     if (MessageDlg(English() ? "Do you want to delete lines and tools ? " : "?האם למחוק את הקווים והכלים הטכניים",
                    MsgDlgType::Confirmation, {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
-    // 1. Every indicator and overlay off.
+    // Every indicator and overlay off.
     SwitchOffIndicatorSetA(ChartIndicators);
     SwitchOffOverlays(ChartIndicators);
     PU_Beta->setChecked(false);
     NewsShown = 0;
     ChartFromScanner = 0;
     ScanResultsView = 0;
-    // 2. Every kind of drawn object out of the tool file.
+    // Every kind of drawn object out of the tool file.
     const SecurityRecord s = Security;
     const char period = PeriodLetterOfChart();
     const char slot = static_cast<char>(ConfigLetter);
     DeleteLevelsOrLines(s, period, slot, Choice::Lines);
     DeleteLevelsOrLines(s, period, slot, Choice::AllLevels);
     for (const int category : {1, 2, 7}) DeleteToolsByCategory(s, period, slot, category);
-    // 3. The plain view: regular scale, nominal prices, the whole width, the
+    // The plain view: regular scale, nominal prices, the whole width, the
     // automatic volume scale, no future area. A chart of related prices or with a
     // future area is built again so that it shows them.
     const bool rebuild = RelativeMode != 0 || WidthRatio != 1.0;
@@ -154,7 +154,6 @@ void TGraphForm::Pu_DelAllClick() {
     WidthRatio = 1.0;
     AutoVolumeScale = 1;
     FutureArea = 0;
-    // 4.
     Init_Current_Params();
     if (rebuild)
         CreateGraph(1);

@@ -253,14 +253,11 @@ void TStkReportForm::BuildPages() {
 }
 
 void TStkReportForm::FormCreate() {
-    // 1.
     ReportDate = ReportDateAt(CurrentDateTime.load());
-    // 3.
     move(std::max(static_cast<int>(RoundHalfEven(PanelBaseWidth / 2.0)) - 250, 0), 20);
-    // 5.
     ReportTrendPictures = {LoadReportPicture("icon_trendup.bmp"), LoadReportPicture("icon_trenddown.bmp"),
                            LoadReportPicture("icon_notrend.bmp")};
-    // 2. The day's set is fetched behind the waiting box; the report is built when it ends.
+    // The day's set is fetched behind the waiting box; the report is built when it ends.
     if (FileExists(EventFileName(ReportDate, "ec")) || !PFHooks.FetchServerFile) return;
     const std::string name = "blist/" + DateToYmd(ReportDate) + "_blist48";
     const std::string folder = DataFolder + "Database/Blist";
@@ -318,12 +315,10 @@ void TStkReportForm::SetGridPicture(StringGrid* grid, int col, int row, ReportPi
 }
 
 void TStkReportForm::BuildNow(const StockReportArgs& args) {
-    // 1.
     for (StringGrid* grid : {MaStatus_Grid, ToolsStatus_Grid})
         for (int c = 1; c <= 3; ++c)
             for (int r = 1; r <= 5; ++r) SetGridPicture(grid, c, r, ReportPicture::None);
     for (int c = 1; c <= 3; ++c) ToolsStatus_Grid->SetCells(c, 1, "");
-    // 2, 3.
     FillPeriods(args);
 }
 
@@ -374,7 +369,6 @@ void TStkReportForm::FillPeriods(const StockReportArgs& args) {
     }
     // The DAYS series is the last one loaded.
     const PriceSeries& days = *series;
-    // 3.
     const ReportReturns returns = ComputeReturns(days, CurrentDateTime.load());
     SetText("TheStartYear", returns.StartYear);
     SetText("TheStartYearVol", returns.StartYearVol);
@@ -385,7 +379,6 @@ void TStkReportForm::FillPeriods(const StockReportArgs& args) {
     SetText("TheLastMonthVol", returns.LastMonthVol);
     SetText("TheLastYear", returns.LastYear);
     SetText("TheLastYearVol", returns.LastYearVol);
-    // 4.
     Events_Grid->hide();
     DayEventRecord record{};
     if (FileExists(EventFileName(ReportDate, "t" + IntToStr(args.Group))) &&
@@ -404,9 +397,7 @@ void TStkReportForm::FillPeriods(const StockReportArgs& args) {
             Events_Grid->show();
         }
     }
-    // 5, 6, 7.
     FillQuote(args, days);
-    // 8.
     FillDataPages(args, ReportPriceDecimals(GetLastClose(days)));
 }
 
@@ -448,7 +439,6 @@ void TStkReportForm::FillQuote(const StockReportArgs& args, const PriceSeries& d
 
 void TStkReportForm::FillDataPages(const StockReportArgs& args, int decimals) {
     const std::uint8_t g = args.Group;
-    // 1.
     SetText("NoFinDataLabel", "לא קיימים נתונים פיננסיים לנייר זה.");
     Show("NoFinDataLabel", true);
     const FundamentalsRecord fin = ReadFundamentalsRecord(ReportDate, args.Number);
@@ -465,7 +455,6 @@ void TStkReportForm::FillDataPages(const StockReportArgs& args, int decimals) {
         FinGroup->setTitle("נתונים פיננסיים - למניות מן הבורסה בתל אביב בלבד");
         FinGroup->hide();
     }
-    // 2.
     if (g == 3 || g == 9) {
         std::int32_t number = args.Number;
         if (g == 3) {
@@ -499,7 +488,6 @@ void TStkReportForm::FillDataPages(const StockReportArgs& args, int decimals) {
     } else {
         UsFin_Panel->hide();
     }
-    // 3.
     if (g == 2 || g == 3 || g == 5 || g == 9) {
         const ReturnsRecord r = ReadReturnsRecord(args.Number);
         SetText("Beta_1m_Label", FormatFixed(r.Beta1M, 2));
@@ -509,7 +497,6 @@ void TStkReportForm::FillDataPages(const StockReportArgs& args, int decimals) {
         for (const char* name : {"Beta_1m_Label", "Beta_1y_Label", "Beta_6m_Label"}) SetText(name, "");
     }
     SetText("Beta_Label", BetaCaption(g));
-    // 4.
     DayStatsRecord stats{};
     if (!FindDayStats(ReportDate, g, args.Number, stats)) stats = DayStatsRecord{};
     const auto price = [&](double v) { return v != 0 ? FormatThousands(FormatReportPrice(v, decimals)) : ""; };
@@ -524,7 +511,6 @@ void TStkReportForm::FillDataPages(const StockReportArgs& args, int decimals) {
         SetText(name, IntToStr(strengths[p]));
         SetColors(name, std::nullopt, StrengthColor(strengths[p]));
     }
-    // 5.
     BuySellAreaRecord areas{};
     if (FindDayBuySellArea(ReportDate, g, args.Number, areas)) {
         const std::uint8_t trends[] = {areas.AreaTrendMonthly, areas.AreaTrendWeekly, areas.AreaTrendDaily};
@@ -537,15 +523,12 @@ void TStkReportForm::FillDataPages(const StockReportArgs& args, int decimals) {
             SetColors(name, area.Background, std::nullopt);
         }
     }
-    // 6.
     for (const char* name : {"TheLastYearVol", "TheLastMonthVol", "TheLastWeekVol", "TheStartYearVol"})
         if (QLabel* l = Label(name)) l->setToolTip(Q(TurnoverHint(g)));
-    // 7, 8.
     SetText("Stock_Index_Label", IndexMembershipText(args.IndexCode, g, args.Subtype));
     const std::array<std::string, 2> sector = SectorTexts(g, args.Subtype, args.SectorCode, args.ForeignSectorCode);
     SetText("Stock_Sector_Label", sector[0]);
     SetText("Stock_SubSector_Label", sector[1]);
-    // 9.
     for (const char* name :
          {"turnover_type_Label", "linkage_type_Label", "tax_Label", "next_intrest_Label", "last_fund_pay_Label",
           "cupon_Label", "kupon_freq_Label", "yield_bruto_Label", "yield_neto_Label", "mekadem_tsuah_bruto_Label",
@@ -573,7 +556,6 @@ void TStkReportForm::FillDataPages(const StockReportArgs& args, int decimals) {
             SetText("Midroog_Label", bond.MidroogRating.str());
         }
     }
-    // 10.
     static const char* const kFundLabels[] = {
         "TopSector_name_Label", "TatTopSector_name_Label", "P_Stocksopt_Label", "P_Matach_Label", "P_Nominal_Label",
         "P_ConvBond_Label",     "P_Madad_Label",           "Assets_Label",      "MaxFee_Label",   "BuyFee_Label",
@@ -606,10 +588,8 @@ void TStkReportForm::FillDataPages(const StockReportArgs& args, int decimals) {
             SetText("ID_Hasifa_Forex_Label", ForexExposureText(fund.ForexExposure));
         }
     }
-    // 11.
     if (g == 5) PageControl->setCurrentIndex(3);
     if (g == 6) PageControl->setCurrentIndex(4);
-    // 12.
     if ((g == 2 || g == 5 || g == 6) && args.IndexCode > 0) {
         const SecurityRecord index = FindSecurity("", 0, LinkedIndexNumber(args.IndexCode), "", 1);
         if (index.Number != 0) SetText("EtfFund_index", index.Name.str());

@@ -91,13 +91,11 @@ bool TPortfolioForm::BackupShownList() {
 // ---- Toolbar ----
 
 void TPortfolioForm::Print_TBClick() {
-    // 1.
     ShowMessage("Internet Expoloerer - ההדפסה תעשה באמצעות העברה ל");
-    // 2.
     const std::string title =
         OtherListsShown ? OtherListPrintTitle() : "תיק אישי - " + ListComboBox->currentText().toStdString();
     const StringGrid& grid = OtherListsShown ? *OList : *PList;
-    // 3. A folder without our template gets it first.
+    // A folder without our template gets it first.
     const std::string page = DataFolder + "Temp.html";
     const std::string templ = DataFolder + kHtmlTemplateFile;
     RemoveFile(page);
@@ -105,7 +103,6 @@ void TPortfolioForm::Print_TBClick() {
     if (!CopyTextFile(templ, page)) return;
     ReplaceTagInFile(page, kHtmlTitleTag, title);
     if (!AppendToFile(page, Utf8ToCp1255(GridHtmlTable(grid)), false)) return;
-    // 4.
     if (PortfolioHooks.OpenInBrowser) PortfolioHooks.OpenInBrowser(ResolvePath(page));
 }
 

@@ -389,13 +389,10 @@ void TPortfolioForm::SizeMinusButClick() {
 // ---- End of a load, list box and filters, refresh ----
 
 void TPortfolioForm::FinishTimerTimer() {
-    // 1.
     FinishTimer.stop();
-    // 2.
     if (!OtherListsShown) Refresh_TBClick();
-    // 3. (the layout follows the grid by itself) 4.
+    // (the layout follows the grid by itself) 4.
     PList->SetLeftCol(LoadColumn);
-    // 5.
     LoadInProgress.ClearIfHeldBy(currentJob_);
     ListComboBox->setEnabled(true);
     RowsLoading = false;
@@ -416,18 +413,14 @@ void TPortfolioForm::PortfolioFilterCOmboChange() { LoadList(); }
 void TPortfolioForm::PortfolioDatesCOmboChange() { LoadList(); }
 
 void TPortfolioForm::Refresh_TBClick() {
-    // 1.
     for (int row = 1; row < PList->RowCount(); ++row) SaveRow(row);
-    // 2.
     if (PList->SortColumn() >= 0) SortColumn = PList->SortColumn();
-    // 3.
     if (!ListComboBox->currentText().isEmpty() && !LoadInProgress.IsSet()) {
         try {
             RefreshPrices(1);
         } catch (...) {
         }
     }
-    // 4.
     LoadGridLayout();
     try {
         PList->SortByColumn(SortColumn, PList->SortDir());

@@ -42,7 +42,6 @@ void TPortfolioForm::SaveGridLayout() {
 void TPortfolioForm::LoadGridLayout() {
     const std::optional<std::string> path = ShownLayoutFile();
     if (!path) return;
-    // 1.
     std::optional<int> leftCol;
     if (FileExists(*path)) {
         if (const std::optional<GridLayout> layout = ReadGridLayout(*path)) {
@@ -60,16 +59,12 @@ void TPortfolioForm::LoadGridLayout() {
             if (!layout->Error.empty()) ShowMessage(layout->Error);
         }
     }
-    // 2.
     LoadColumn = leftCol.value_or(0);
-    // 3.
     LayoutLoading = true;
     for (int col = 0; col < kPortfolioColumns; ++col)
         if (QAction* item = ColumnItems[static_cast<std::size_t>(col)]) item->setChecked(PList->ColWidths(col) > 0);
-    // 4.
     for (const HiddenBetween& h : kHiddenBetween)
         if (PList->ColWidths(h.First) == 0 && PList->ColWidths(h.Second) == 0) PList->SetColWidths(h.Hidden, 0);
-    // 5.
     LayoutLoading = false;
 }
 

@@ -135,11 +135,10 @@ void TPortfolioForm::TaxComButClick() { ShowTotals(true); }
 void TPortfolioForm::PieCalcButClick() { DrawHoldingsPie(); }
 
 void TPortfolioForm::DrawHoldingsPie() {
-    // 1.
     for (int i = 1; i <= 10; ++i) PLabels[static_cast<std::size_t>(i)]->clear();
     const double total = ParseNumber(SumLabels[10]->text().toStdString());
     if (total == 0) return;
-    // 2. and 3.
+    // And 3.
     std::vector<PieRow> rows;
     for (int row = 1; row < PList->RowCount(); ++row)
         rows.push_back({PList->Cells(kPcName, row), CellNumber(PList->Cells(kPcSellValue, row))});
