@@ -996,9 +996,9 @@ private:
     // Places the pictures, panels and strips in the client area; with the images
     // attached the price image takes what the oscillator area leaves.
     void ArrangeControls();
-    // Step 10 and 11 of LoadGraph: reads the settings files by the open-chart mode.
+    // Reads the settings files by the open-chart mode (part of LoadGraph).
     void ReadChartSettings();
-    // Step 24 of LoadGraph: everything after a successful first build.
+    // The end of LoadGraph: everything after a successful first build.
     void FinishLoad();
     // The window caption after a build or a redraw.
     void SetCaption(bool redraw);

@@ -220,7 +220,7 @@ void TControlForm::FormCreate() {
     if (Settings.OpeningMessage == 1) ShowOpeningMessage();
     // A missing picture leaves an empty one; the creation goes on.
     LoadBrowsePictures();
-    // (The alert row count is part of the alert-view state reset at step 29.)
+    // (The alert row count is part of the alert-view state reset further down.)
     const bool beep = Settings.AlertBeep == 1;
     AlertsWithSoundCB->setChecked(beep);
     AlertsWithSoundCB->setText(QString::fromUtf8(beep ? "השתק התראות קוליות" : "הפעל התראות קוליות"));
@@ -250,7 +250,8 @@ void TControlForm::FormCreate() {
     } catch (const std::exception& e) {
         WriteUpdateLog(std::string("Status.ini: ") + e.what());
     }
-    // Set by code, the boxes run their click handlers, as the original's did.
+    // Set by code, the boxes run their click handlers, so that what they switch
+    // follows the settings read.
     Defs_AlertsOnOff_Cb->setChecked(Settings.AlertPopup != 0);
     Defs_AlertsSound_Cb->setChecked(Settings.AlertBeep != 0);
 }
@@ -336,7 +337,7 @@ void TControlForm::LayoutForScreenSize(int w, int h) {
     MessageLabel->setFont(messageFont);
     ScreenSizeTag.clear();
     // (The rules below only hide on a given screen; they show again on a larger
-    // one so that the step can run again.)
+    // one so that the layout can run again.)
     if (l.tallTopPanel)
         TopPanel->setFixedHeight(123);
     else

@@ -42,7 +42,7 @@ SecurityRecord FindScanSecurity(const ScanContext& ctx, std::int32_t number, std
     return ctx.Master->security(ctx.Master->findIndex("", 0, number, "", groupHint));
 }
 
-// Step 3 of the emitters: membership by the sector mode. statusRow: in US sector
+// The emitters' membership test by the sector mode. statusRow: in US sector
 // mode the sector code is compared whatever its value.
 bool IsMemberByMode(const ScanContext& ctx, std::string_view listName, const SecurityRecord& s, bool statusRow) {
     switch (ctx.ScanSectorMode) {
