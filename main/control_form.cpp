@@ -55,20 +55,22 @@ QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // The groups of the browse panel's start-up list, by language.
 const char* const kEnglishGroups[] = {
-    "Isreali Indexes",    "Abroad  Indexes",   "Currencies - Shekel", "Currencies - Dollar", "Ta 35 Stocks",
-    "Ta 125 Stocks",      "SME 60 Stocks",     "Bonds",               "Funds",               "Israelis on Nasdaq",
-    "Israelis on Europe", "DJI Stocks",        "Nasdaq 100 Stocks",   "S&P 400 Stocks",      "S&P 500 Stocks",
-    "S&P 600 Stocks",     "OTC QX&QB",         "TA Spiders",          "ETF",
+    group_list::EnIsraeliIndices, group_list::EnForeignIndices, group_list::EnCurrenciesVsShekel,
+    group_list::EnCurrenciesVsDollar, group_list::EnTa35Shares, group_list::EnTa125Shares, group_list::EnSme60Shares,
+    group_list::EnBonds, group_list::EnFunds, group_list::EnIsraelisOnNasdaq, group_list::EnIsraelisOnEurope,
+    group_list::EnDowJonesShares, group_list::EnNasdaq100Shares, group_list::EnSp400, group_list::EnSp500,
+    group_list::EnSp600, group_list::OtcQxQb, group_list::EnTaSpiders, group_list::EnEtfs,
 };
 const char* const kHebrewGroups[] = {
-    "מדדים מרכזיים",       "מדדים מובילים - ת\"א", "מדדי אג\"ח - ישראל", "מדדי ישראל - אינדקס", "מדדי חו\"ל",
-    "מט\"ח מול שקל",       "מט\"ח מול דולר",       "קרוסים",             "סחורות",               "מטבעות דיגיטליים",
-    "מניות ת\"א 35",       "מניות ת\"א 125",       "מניות ת\"א 90",      "מניות SME 60",         "כל מניות היתר",
-    "כל מניות ת\"א",       "אופציות למניות",       "אגרות חוב להמרה",    "אגרות חוב",            "תל בונד 20",
-    "תל בונד 40",          "תל בונד 60",           "קרנות נאמנות",       "קרנות סל",             "קרנות חוץ",
-    "ישראליות בארה\"ב",    "ישראליות באירופה",     "מניות הדאו גונס",    "מניות הנאסד\"ק 100",   "אס.אנד.פי 400",
-    "אס.אנד.פי 500",       "אס.אנד.פי 600",        "ראסל 2000",          "OTC QX&QB",            "ETF תעודות סל",
-    "אופציות מעוף",        "תעודות סל ת\"א",
+    group_list::MainIndices, group_list::LeadingTaIndices, group_list::IsraeliBondIndices,
+    group_list::IsraeliIndicesIndex, group_list::ForeignIndices, group_list::CurrenciesVsShekel,
+    group_list::CurrenciesVsDollar, group_list::Crosses, group_list::Commodities, group_list::DigitalCurrencies,
+    group_list::Ta35Shares, group_list::Ta125Shares, group_list::Ta90Shares, group_list::Sme60Shares,
+    group_list::AllOtherShares, group_list::AllTaShares, group_list::ShareOptions, group_list::ConvertibleBonds,
+    group_list::Bonds, group_list::TelBond20, group_list::TelBond40, group_list::TelBond60, group_list::MutualFunds,
+    group_list::IndexFunds, group_list::ForeignFunds, group_list::IsraelisInUs, group_list::IsraelisInEurope,
+    group_list::DowJonesShares, group_list::Nasdaq100Shares, group_list::Sp400, group_list::Sp500, group_list::Sp600,
+    group_list::Russell2000, group_list::OtcQxQb, group_list::UsEtfs, group_list::MaofOptions, group_list::TaEtns,
 };
 static_assert(std::size(kEnglishGroups) == 19);
 static_assert(std::size(kHebrewGroups) == 37);

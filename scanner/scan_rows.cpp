@@ -1,6 +1,7 @@
 #include "scanner/scan_rows.h"
 
 #include "database/logs.h"
+#include "database/master_table.h"
 #include "database/watch_list.h"
 #include "platform/sys/number_format.h"
 
@@ -144,7 +145,7 @@ void Add_Event_Row(ScanContext& ctx, std::string_view listName, RecordScan& r, c
         !VolumeAndCandlesPass(c, r, 6) || !Has_Event(code, letter, period, *r.Event))
         return;
     SecurityRecord s = FindScanSecurity(ctx, r.number(), ctx.ListGroup);
-    if (s.Number == 0 && (listName == "כל ניירות ארה\"ב" || listName == "ארה\"ב ללא ETF"))
+    if (s.Number == 0 && (listName == group_list::AllUsSecurities || listName == group_list::UsWithoutEtfs))
         s = FindScanSecurity(ctx, r.number(), 3);
     if (s.Number == 0) return;
 
