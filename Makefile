@@ -4,6 +4,8 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 DEMO_DIR   := $(BUILD_DIR)/demo-data
 DEMO_SERVER_DIR := $(BUILD_DIR)/demo-server
+# WERROR=ON makes every compiler warning an error (CI sets it; .ci/run).
+WERROR     ?= OFF
 
 .PHONY: all deps configure build run test bench sanitize clean
 
@@ -13,9 +15,12 @@ deps:
 	@scripts/install-deps
 
 $(BUILD_DIR)/build.ninja:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKVT_WERROR:BOOL=$(WERROR)
 
+# A build folder configured with the other WERROR value is configured again.
 configure: deps $(BUILD_DIR)/build.ninja
+	@grep -qx "KVT_WERROR:BOOL=$(WERROR)" $(BUILD_DIR)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD_DIR) -DKVT_WERROR:BOOL=$(WERROR)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -36,7 +41,7 @@ bench: build
 # folder of their own (CI runs it too).
 SANITIZE_TESTS := platform_tests database_tests engine_tests tools_tests update_tests options_tests scanner_tests comparison_tests
 sanitize: deps
-	cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVT_SANITIZE=ON
+	cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVT_SANITIZE=ON -DKVT_WERROR:BOOL=$(WERROR)
 	cmake --build $(BUILD_DIR)-asan -j $(JOBS) --target $(SANITIZE_TESTS)
 	@set -e; cd $(BUILD_DIR)-asan/tests; for t in $(SANITIZE_TESTS); do \
 	  echo "== $$t (address, undefined)"; \

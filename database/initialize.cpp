@@ -24,18 +24,6 @@ std::string ServerAddressFrom(const std::string& fileName, const std::string& fa
     return ReadServerAddressFile(fileName).value_or(fallback);
 }
 
-// A loader that fails leaves what it loaded; start-up goes on.
-template <class Fn>
-void SwallowFailure(const char* what, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        WriteUpdateLog(std::string(what) + " failed: " + e.what());
-    } catch (...) {
-        WriteUpdateLog(std::string(what) + " failed");
-    }
-}
-
 }  // namespace
 
 std::optional<std::string> ReadServerAddressFile(const std::string& fileName) {
@@ -66,9 +54,11 @@ void InitializeShared() {
     // Nothing reads or writes a history file before the key table is filled.
     FillPriceCodecTable();
     LineColors = kDefaultLineColors;
-    SwallowFailure("LoadMasterTables", [] { LoadMasterTables(); });
-    SwallowFailure("LoadForeignDayCache", [] { LoadForeignDayCache(); });
-    SwallowFailure("LoadOptionsRtCache", [] { LoadOptionsRtCache(DatePart(CurrentDateTime.load())); });
+    // A loader that fails leaves what it loaded; start-up goes on.
+    RunOrLog("LoadMasterTables", [] { LoadMasterTables(); });
+
+    RunOrLog("LoadForeignDayCache", [] { LoadForeignDayCache(); });
+    RunOrLog("LoadOptionsRtCache", [] { LoadOptionsRtCache(DatePart(CurrentDateTime.load())); });
 }
 
 }  // namespace kvt

@@ -1,6 +1,7 @@
 #pragma once
 // The diagnostic logs "Update.log" and "Graph.log" in the data folder, written
 // only while LoggingOn is 1. Logging never raises an error or shows a message.
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,19 @@ void WriteGraphLog(std::string_view message);
 // the user name and password of a URL ("http://***@host/") replaced by "***", so
 // that no password, token or user name reaches a log.
 std::string MaskSecrets(std::string_view message);
+
+// Runs fn for work whose failure leaves a state the caller already accepts (a
+// cache not refreshed, a chart with the bars it has): a failure is written to the
+// log as "<what> failed: <reason>" and the caller goes on.
+template <class Fn>
+void RunOrLog(const char* what, Fn&& fn, void (*log)(std::string_view) = WriteUpdateLog) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        log(std::string(what) + " failed: " + e.what());
+    } catch (...) {
+        log(std::string(what) + " failed");
+    }
+}
 
 }  // namespace kvt

@@ -19,7 +19,7 @@
 #include <exception>
 
 #include "database/color_themes.h"
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 #include "workspace/drawing_tool_state.h"
 #include "database/globals.h"
 #include "database/initialize.h"

@@ -2,7 +2,7 @@
 // pop-up of the toolbar).
 #include <QMenu>
 
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 #include "database/globals.h"
 #include "database/logs.h"
 #include "database/platform_ini.h"

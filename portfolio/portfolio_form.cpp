@@ -54,10 +54,8 @@ void TPortfolioForm::FormCreate() {
     // ends, but hands nothing to this one.
     PortfolioBusy.Clear();
     DayCacheFresh = true;
-    try {
-        LoadLatestDayCache();
-    } catch (...) {
-    }
+    // A day cache that cannot be read leaves the prices the cache already held.
+    RunOrLog("LoadLatestDayCache", [] { LoadLatestDayCache(); });
     PList->SetSortState(kPcName, SortDirection::Ascending);
     LayoutLoading = false;
     LoadTaxSettings();
@@ -180,10 +178,7 @@ void TPortfolioForm::StoreListRecord(const PortfolioRecord& record) {
 
 void TPortfolioForm::RefreshPrices(std::uint8_t showTime) {
     if (!DayCacheFresh) {
-        try {
-            LoadLatestDayCache();
-        } catch (...) {
-        }
+        RunOrLog("LoadLatestDayCache", [] { LoadLatestDayCache(); });
     }
     DayCacheFresh = false;
     if (OtherListsShown) ShowOtherList();

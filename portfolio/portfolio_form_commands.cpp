@@ -14,7 +14,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/grid_export.h"
+#include "platform/ui/string_grid_export.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/grid_layout_file.h"
 #include "portfolio/list_commands.h"

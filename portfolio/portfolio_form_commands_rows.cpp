@@ -4,6 +4,7 @@
 // and copying or moving it to another list.
 #include "database/color_themes.h"
 #include "database/globals.h"
+#include "database/logs.h"
 #include "database/platform_ini.h"
 #include "database/intraday_files.h"
 #include "engine/tool_store.h"
@@ -114,10 +115,9 @@ void TPortfolioForm::popup_InDayChartClick() {
     if (!InputQuery("גרף תוך יומי", "הזן/י מספר דקות לעמודה", typed)) return;
     std::int32_t minutes = 5;
     if (!TryStrToInt(typed, minutes)) minutes = 5;
-    try {
+    RunOrLog("OpenChart", [&] {
         if (PortfolioHooks.OpenChart) PortfolioHooks.OpenChart(security.Number, minutes, 0);
-    } catch (...) {
-    }
+    });
 }
 
 void TPortfolioForm::popup_BrenvikClick() {

@@ -15,6 +15,7 @@
 
 #include "database/dates.h"
 #include "database/globals.h"
+#include "database/logs.h"
 #include "database/master_table.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/number_format.h"
@@ -416,16 +417,10 @@ void TPortfolioForm::Refresh_TBClick() {
     for (int row = 1; row < PList->RowCount(); ++row) SaveRow(row);
     if (PList->SortColumn() >= 0) SortColumn = PList->SortColumn();
     if (!ListComboBox->currentText().isEmpty() && !LoadInProgress.IsSet()) {
-        try {
-            RefreshPrices(1);
-        } catch (...) {
-        }
+        RunOrLog("RefreshPrices", [this] { RefreshPrices(1); });
     }
     LoadGridLayout();
-    try {
-        PList->SortByColumn(SortColumn, PList->SortDir());
-    } catch (...) {
-    }
+    RunOrLog("SortByColumn", [this] { PList->SortByColumn(SortColumn, PList->SortDir()); });
     PList->SetTopRow(SavedGridRow);
     SaveGridLayout();
 }

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 #include "database/globals.h"
 #include "database/ui_hooks.h"
 #include "platform/sys/paths.h"

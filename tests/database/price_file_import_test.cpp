@@ -1,6 +1,6 @@
 // Importing a price file into the user chart's history file, and filling the
 // trading days a history file lacks.
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace {
 
 std::int32_t Day(int y, int m, int d) { return static_cast<std::int32_t>(EncodeDate(y, m, d)); }
 
-TEST(CsvImport, OneLineGivesOneBarOrNone) {
+TEST(PriceFileImport, OneLineGivesOneBarOrNone) {
     struct Case {
         const char* name;
         const char* line;
@@ -66,7 +66,7 @@ TEST(CsvImport, OneLineGivesOneBarOrNone) {
     }
 }
 
-class CsvImportFileTest : public testing::Test {
+class PriceFileImportFileTest : public testing::Test {
 protected:
     std::vector<PriceBar> Imported() const { return ReadHistoryFile(UserChartFileName(), 1); }
 
@@ -74,7 +74,7 @@ protected:
     test::DataFolderScope scope{folder.path()};
 };
 
-TEST_F(CsvImportFileTest, NewestFirstFileEndsAscending) {
+TEST_F(PriceFileImportFileTest, NewestFirstFileEndsAscending) {
     folder.write("prices.csv",
                  "Date,Open,High,Low,Close,Volume\r\n"
                  "2024-01-25,3,3,3,3,3000\r\n"
@@ -92,7 +92,7 @@ TEST_F(CsvImportFileTest, NewestFirstFileEndsAscending) {
     EXPECT_EQ(+bars[2].Volume, 3);
 }
 
-TEST_F(CsvImportFileTest, BadRowsAreCountedWithTheFirstLine) {
+TEST_F(PriceFileImportFileTest, BadRowsAreCountedWithTheFirstLine) {
     // A line-feed file: its header is known by its date field.
     folder.write("yahoo.csv",
                  "Date,Open,High,Low,Close,Adj Close,Volume\n"
@@ -109,7 +109,7 @@ TEST_F(CsvImportFileTest, BadRowsAreCountedWithTheFirstLine) {
     EXPECT_EQ(Imported().size(), 2u);
 }
 
-TEST_F(CsvImportFileTest, NothingUsableLeavesTheHistoryFileAsItWas) {
+TEST_F(PriceFileImportFileTest, NothingUsableLeavesTheHistoryFileAsItWas) {
     const auto bars = fixtures::MakeDailyBars(Day(2024, 1, 7), 5, 100.0);
     ASSERT_TRUE(fixtures::WriteHistory(folder.path(), 1, kImportedChartNumber, bars));
     const std::string before = folder.read("Database/Group1/01111111.kvt");
@@ -125,7 +125,7 @@ TEST_F(CsvImportFileTest, NothingUsableLeavesTheHistoryFileAsItWas) {
     EXPECT_EQ(folder.read("Database/Group1/01111111.kvt"), before);
 }
 
-TEST_F(CsvImportFileTest, RecordLimits) {
+TEST_F(PriceFileImportFileTest, RecordLimits) {
     std::string text = "Date,Open,High,Low,Close,Volume\n";
     const std::int32_t first = Day(1990, 1, 1);
     for (int i = 0; i < kCsvLfRecordLimit + 5; ++i) {

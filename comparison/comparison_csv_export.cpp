@@ -1,4 +1,4 @@
-#include "comparison/grid_export.h"
+#include "comparison/comparison_csv_export.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,7 +10,7 @@
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
-#include "portfolio/csv_import.h"
+#include "portfolio/statement_import.h"
 #include "portfolio/portfolio_form.h"
 #include "portfolio/portfolio_form_controls.h"
 

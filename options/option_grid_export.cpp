@@ -1,4 +1,4 @@
-#include "options/grid_export.h"
+#include "options/option_grid_export.h"
 
 #include "database/platform_ini.h"
 #include "database/text_utils.h"

@@ -1,4 +1,4 @@
-#include "portfolio/csv_import.h"
+#include "portfolio/statement_import.h"
 
 #include <fstream>
 #include <iterator>
