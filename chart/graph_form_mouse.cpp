@@ -18,6 +18,7 @@
 #include "chart/graph_form.h"
 #include "chart/graph_form_hooks.h"
 #include "database/color_themes.h"
+#include "database/logs.h"
 #include "database/settings_record.h"
 #include "engine/analysis_painters.h"
 #include "engine/canvas_primitives.h"
@@ -231,7 +232,8 @@ bool TGraphForm::StoreLineTool(int X, int Y) {
     const SecurityRecord& s = Security;
     const char period = PeriodLetterOfChart();
     const char slot = static_cast<char>(ConfigLetter);
-    if (!ToolFileExists(s, period, slot)) CreateToolFile(s, period, slot);
+    if (!ToolFileExists(s, period, slot))
+        LogIfFailed("Creating the tool file", CreateToolFile(s, period, slot), WriteGraphLog);
     const TColor color = DrawingColor;
     bool redraw = false;
 

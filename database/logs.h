@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sys/result.h"
+
 namespace kvt {
 
 // Creates an empty "Update.log", then an empty "Graph.log", when missing.
@@ -21,7 +23,16 @@ void WriteGraphLog(std::string_view message);
 // that no password, token or user name reaches a log.
 std::string MaskSecrets(std::string_view message);
 
+// Writes "<what> failed: <message>" to the log when status is a failure, for a
+// caller that goes on either way (a redraw shows what is left, the next save
+// writes again).
+inline void LogIfFailed(std::string_view what, const Status& status,
+                        void (*log)(std::string_view) = WriteUpdateLog) {
+    if (!status) log(std::string(what) + " failed: " + status.error());
+}
+
 // Runs fn for work whose failure leaves a state the caller already accepts (a
+
 // cache not refreshed, a chart with the bars it has): a failure is written to the
 // log as "<what> failed: <reason>" and the caller goes on.
 template <class Fn>

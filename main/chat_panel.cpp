@@ -15,6 +15,7 @@
 
 #include "database/dates.h"
 #include "database/globals.h"
+#include "database/logs.h"
 #include "main/chat_board.h"
 #include "main/control_form.h"
 #include "platform/sys/paths.h"
@@ -152,8 +153,11 @@ void TControlForm::Qvchat_Close_ButClick() {
 
 void TControlForm::Qvchat_FilterChange() { LoadChatMessages(); }
 
+// The nickname file only remembers the panel's choices for the next start; one that
+// cannot be written is logged and the panel goes on.
 void TControlForm::QvChatAutoPopUpClick() {
-    WriteChatNickname({Qvchat_Nickname_Edit->text().toStdString(), QvChatAutoPopUp->isChecked()});
+    LogIfFailed("Saving the chat nickname",
+                WriteChatNickname({Qvchat_Nickname_Edit->text().toStdString(), QvChatAutoPopUp->isChecked()}));
 }
 
 void TControlForm::Qvchat_Send_ButClick() {
@@ -177,7 +181,8 @@ void TControlForm::Qvchat_Send_ButClick() {
     // The next load enables the button again.
     Qvchat_Text_Memo->clear();
     Qvchat_Send_But->setEnabled(false);
-    WriteChatNickname({nickname, QvChatAutoPopUp->isChecked()});
+    LogIfFailed("Saving the chat nickname", WriteChatNickname({nickname, QvChatAutoPopUp->isChecked()}));
 }
+
 
 }  // namespace kvt

@@ -8,6 +8,7 @@
 #include "database/dates.h"
 #include "database/globals.h"
 #include "database/html_template.h"
+#include "database/logs.h"
 #include "database/settings_record.h"
 #include "database/text_utils.h"
 #include "platform/sys/cp1255.h"
@@ -99,9 +100,10 @@ void TPortfolioForm::Print_TBClick() {
     const std::string page = DataFolder + "Temp.html";
     const std::string templ = DataFolder + kHtmlTemplateFile;
     RemoveFile(page);
-    if (!FileExists(templ)) WriteHtmlTemplate(templ);
+    if (!FileExists(templ)) LogIfFailed("Writing the page template", WriteHtmlTemplate(templ));
     if (!CopyTextFile(templ, page)) return;
-    ReplaceTagInFile(page, kHtmlTitleTag, title);
+    // A page without its title still prints the list.
+    LogIfFailed("Setting the page's title", ReplaceTagInFile(page, kHtmlTitleTag, title));
     if (!AppendToFile(page, Utf8ToCp1255(GridHtmlTable(grid)), false)) return;
     if (PortfolioHooks.OpenInBrowser) PortfolioHooks.OpenInBrowser(ResolvePath(page));
 }
@@ -145,8 +147,9 @@ void TPortfolioForm::Excel_TBClick() {
         for (int col = 0; col < PList->ColCount(); ++col) widths.push_back(PList->ColWidths(col));
         text = PortfolioCsvText(rows, widths);
     }
-    // File errors of the export are not reported; an existing file is replaced whole.
-    WriteFileAtomic(path, Utf8ToCp1255(text));
+    // File errors of the export are not shown, only logged; an existing file is
+    // replaced whole.
+    LogIfFailed("Exporting the list", WriteFileAtomic(path, Utf8ToCp1255(text)));
 }
 
 void TPortfolioForm::Copy_TBClick() {
@@ -191,7 +194,8 @@ void TPortfolioForm::Rename_TBClick() {
     // The layout goes with the list; the old layout file stays.
     const Result<std::string> oldLayout = GridLayoutFileName(ListName);
     const Result<std::string> newLayout = GridLayoutFileName(name);
-    if (oldLayout && newLayout && FileExists(*oldLayout)) CopyBinaryFile(*oldLayout, *newLayout);
+    if (oldLayout && newLayout && FileExists(*oldLayout))
+        LogIfFailed("Copying the list's layout", CopyBinaryFile(*oldLayout, *newLayout));
     ListFileName = *path;
     ListName = name;
     FillListCombos();

@@ -8,6 +8,7 @@
 
 #include "database/dates.h"
 #include "database/globals.h"
+#include "database/logs.h"
 #include "database/text_utils.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/dialogs.h"
@@ -81,8 +82,10 @@ void TPortfolioForm::CopyRowAlerts(int row) {
     SelectedRow.Number = number;
     const double upper = ParseNumber(PList->Cells(kPcUpperLevel, row));
     const double lower = ParseNumber(PList->Cells(kPcLowerLevel, row));
+    // A list that cannot be rewritten keeps its levels; the others still take them.
     for (int i = 0; i < ListComboBox->count(); ++i)
-        SetWatchListAlerts(ListComboBox->itemText(i).toStdString(), number, upper, lower);
+        LogIfFailed("Setting the alert levels",
+                    SetWatchListAlerts(ListComboBox->itemText(i).toStdString(), number, upper, lower));
 }
 
 void TPortfolioForm::popup_AlertsToPortfoliosClick() {

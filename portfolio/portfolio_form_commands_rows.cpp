@@ -40,7 +40,7 @@ void TPortfolioForm::popup_ChartSignedClick() {
     const SecurityRecord security = SecurityOf(SelectedRow.Number);
     const std::vector<ChartMark> marks = EntryMarks(RowCells(row), Now());
     if (security.Number != 0 && !marks.empty()) {
-        DeleteToolsByCategory(security, kDailyPeriod, kFirstSlot, 7);
+        LogIfFailed("Deleting the entry marks", DeleteToolsByCategory(security, kDailyPeriod, kFirstSlot, 7));
         for (const ChartMark& m : marks)
             AppendTaggedTool(m.Level, 0, m.Color, m.Date1, m.Date2, m.Price1, m.Price2, security, m.Kind, kDailyPeriod,
                              kFirstSlot, m.Tag);

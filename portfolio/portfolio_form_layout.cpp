@@ -4,6 +4,7 @@
 #include <QComboBox>
 
 #include "database/globals.h"
+#include "database/logs.h"
 #include "database/text_utils.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
@@ -36,7 +37,8 @@ void TPortfolioForm::SaveGridLayout() {
     if (!path) return;
     std::vector<GridLayoutColumn> columns;
     for (int col = 0; col < PList->ColCount(); ++col) columns.push_back({PList->Cells(col, 0), PList->ColWidths(col)});
-    WriteGridLayout(*path, columns, PList->LeftCol(), SortColumn, SortOrder);
+    // A layout that cannot be written leaves the last one saved.
+    LogIfFailed("Saving the column layout", WriteGridLayout(*path, columns, PList->LeftCol(), SortColumn, SortOrder));
 }
 
 void TPortfolioForm::LoadGridLayout() {

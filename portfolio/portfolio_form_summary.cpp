@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "database/globals.h"
+#include "database/logs.h"
 #include "database/master_table.h"
 #include "database/text_utils.h"
 #include "database/ticker_values.h"
@@ -125,8 +126,9 @@ void TPortfolioForm::SaveDefsButClick() {
     std::array<std::string, kTaxSettingCount> texts;
     for (int i = 0; i < kTaxSettingCount; ++i)
         texts[static_cast<std::size_t>(i)] = TaxEdits[static_cast<std::size_t>(i)]->text().toStdString();
-    // A failed write is not reported; the settings read back are what counts.
-    WriteTaxSettings(DataFolder + kTaxSettingsFile, texts);
+    // A failed write is logged, not shown; the settings read back are what counts.
+    LogIfFailed("Saving the tax settings", WriteTaxSettings(DataFolder + kTaxSettingsFile, texts));
+
     LoadTaxSettings();
 }
 
