@@ -27,6 +27,7 @@
 #include "database/master_table.h"
 #include "database/rt_download_times.h"
 #include "database/settings_record.h"
+#include "database/stale_temps.h"
 #include "database/watch_list.h"
 #include "engine/canvas_primitives.h"
 #include "main/about_box.h"
@@ -116,6 +117,9 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TControlForm::~TControlForm() {
+    // Hidden while still whole: the panels' grids hidden by the base destructor would
+    // lay out their titles and ask this window, already gone, for fonts and colours.
+    hide();
     DisconnectUpdateWindow();
     DisconnectScannerWindows();
     DisconnectChartWindows();
@@ -129,6 +133,8 @@ void TControlForm::SetLayoutDirectionForLanguage(bool english) {
     // The program's reading direction: dialogs, the captions of the chart windows
     // and every text painted without a direction of its own follow the language.
     QGuiApplication::setLayoutDirection(dir);
+    // Qt's own dialogs and buttons speak the program's language.
+    LoadQtTranslations(!english);
     setLayoutDirection(dir);
     menuBar()->setLayoutDirection(dir);
     // Menus and pop-up menus are windows of their own.
@@ -216,6 +222,8 @@ void TControlForm::FormCreate() {
     ClearOpenChartsList();
     MinimizeHandlerSet = true;
     CreateMissingFolders();
+    // Temp files of a save or download that was killed are of no use to anyone.
+    RemoveStaleTempFiles();
     WriteUpdateLog("Create 11");
     MinimizeHandlerSet = true;
     ChartFromScanner = 0;

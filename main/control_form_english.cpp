@@ -10,6 +10,7 @@
 
 #include "platform/ui/click_label.h"
 #include "main/control_form.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/transparent_button.h"
 
 namespace kvt {
@@ -178,6 +179,17 @@ constexpr Text kHints[] = {
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
+// True for a menu with items, every one of them Hebrew.
+bool HebrewOnly(const QMenu& menu) {
+    int items = 0;
+    for (const QAction* a : menu.actions()) {
+        if (a->isSeparator()) continue;
+        if (!HasHebrew(a->text())) return false;
+        ++items;
+    }
+    return items > 0;
+}
+
 }  // namespace
 
 std::vector<std::string> EnglishModeComponentNames() {
@@ -206,6 +218,10 @@ void TControlForm::ApplyEnglishTexts() {
     HebNameCombo->setEditText(Q("Search for ..."));
     InDayPopUp->setLayoutDirection(Qt::LeftToRight);
     FourChartsPopUp->setLayoutDirection(Qt::LeftToRight);
+    // A menu the English texts leave wholly Hebrew ("מסכים") reads right to left, as
+    // in Hebrew.
+    for (QMenu* menu : findChildren<QMenu*>())
+        if (HebrewOnly(*menu)) menu->setLayoutDirection(Qt::RightToLeft);
 }
 
 }  // namespace kvt

@@ -357,7 +357,7 @@ void TMaofSys::Portfolio_Clear_BtnClick() {
     ShowPayoff(true);
     PortfolioListStale = 1;
     if (PageControl->currentWidget() == PersonalPage) PersonalPageShow();
-    ShowMessage("WList\\Backup התיק נמחק, עותק שלו נשמר במחיצה");
+    ShowMessage("Wlist/Backup התיק נמחק, עותק שלו נשמר במחיצה");
 }
 
 // ---- Duplicating ----

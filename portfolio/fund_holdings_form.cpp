@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "database/globals.h"
+#include "database/logs.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
@@ -83,6 +84,12 @@ void TPortfolioForm::FundHoldingsDone(const PortfolioJob& job) {
     const std::string count = IntToStr(static_cast<std::int64_t>(h.Rows.size()));
     NumOfPapers_Label->setText(QString::fromStdString("[" + count + "]"));
     MsgLabel->setText(QString::fromStdString(count + " :מספר ניירות"));
+    if (h.Refused) {
+        WriteUpdateLog("Fund holdings: the file names more than " + std::to_string(kFundHoldingsLimit) +
+                       " holdings; refused, nothing shown");
+        return ShowMessage("קובץ הרכב הקרן חורג מהמגבלה של " + IntToStr(static_cast<std::int64_t>(kFundHoldingsLimit)) +
+                           " אחזקות, ולא הוצג ממנו דבר");
+    }
     if (h.Rows.empty()) return ShowMessage("לא קיימים נתוני הרכב קרנות לנייר זה");
     std::vector<std::vector<std::string>> rows;
     rows.reserve(h.Rows.size());

@@ -50,7 +50,7 @@ std::optional<double> RecentClose(std::int32_t number, std::uint8_t group, std::
     const TDateTime now = CurrentDateTime.load();
     for (int i = 0; i <= 5; ++i) {
         const DayQuoteBar bar = GetDayQuote(number, group, 0, mode, now - i, false);
-        if (bar.Date != 0) return bar.Close;
+        if (bar.Date != 0) return +bar.Close;  // a copy: the record is packed
     }
     return std::nullopt;
 }

@@ -26,6 +26,7 @@
 #include "portfolio/portfolio_form_controls.h"
 #include "portfolio/portfolio_hooks.h"
 #include "portfolio/portfolio_tr.h"
+#include "portfolio/site_sync.h"
 
 namespace kvt {
 namespace {
@@ -141,8 +142,13 @@ void TPortfolioForm::SendToSiteDone(const PortfolioJob& job) {
 }
 
 void TPortfolioForm::LoadFromSiteDone(const PortfolioJob& job) {
-    SetMsg(MsgLabel, job.Outcome->Downloaded ? "הסתיימה הורדת הנתונים מהאתר" : "טעינת התיקים מהאתר נכשלה", clBtnFace,
-           clBlack);
+    const bool refused = job.Outcome->Refused.load();
+    SetMsg(MsgLabel, job.Outcome->Downloaded && !refused ? "הסתיימה הורדת הנתונים מהאתר" : "טעינת התיקים מהאתר נכשלה",
+           clBtnFace, clBlack);
+    if (refused)
+        ShowMessage("התשובה מהאתר חורגת מהמגבלה (עד " + IntToStr(static_cast<std::int64_t>(kSiteReplyListLimit)) +
+                    " תיקים ועד " + IntToStr(static_cast<std::int64_t>(kSiteListRecordLimit)) +
+                    " ניירות בתיק), ולא נטען ממנה דבר");
     FillListCombos();
     LoadList();
 }

@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <utility>
 
 #include "database/dates.h"
 #include "platform/sys/folder_lists.h"
@@ -89,6 +91,19 @@ std::string LineStem(const std::string& name) {
     std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::tolower(c); });
     stem.erase(std::remove(stem.begin(), stem.end(), '_'), stem.end());
     return stem;
+}
+
+// The buy/sell areas page stands its boxes under their terms: a column per term
+// (long, medium, short), its column box on top and its two filter boxes below.
+// Other pages flow their lines into columns of a dozen.
+std::pair<int, int> LinePlace(ScannerPage page, const std::string& name, int line, int linesPerColumn) {
+    constexpr std::string_view kAreas = "Areas_Trend";
+    if (page != ScannerPage::Areas || name.size() <= kAreas.size() || name.compare(0, kAreas.size(), kAreas) != 0)
+        return {line % linesPerColumn, line / linesPerColumn};
+    const std::string_view terms = "MWD";
+    const std::size_t column = terms.find(name[kAreas.size()]);
+    const int row = name.find("Buy") != std::string::npos ? 1 : name.find("Sell") != std::string::npos ? 2 : 0;
+    return {row, column == std::string_view::npos ? 0 : static_cast<int>(column)};
 }
 
 }  // namespace
@@ -293,6 +308,7 @@ QWidget* TSuperKvtForm::BuildCriteriaPage(int pageIndex) {
     std::vector<std::string> order;
     std::map<std::string, QHBoxLayout*> lines;
     constexpr int kLinesPerColumn = 12;
+    int columns = 0;
     for (const ScannerControl& c : ScannerControls()) {
         if (c.Page != page) continue;
         const std::string stem = LineStem(c.Name);
@@ -300,9 +316,10 @@ QWidget* TSuperKvtForm::BuildCriteriaPage(int pageIndex) {
         if (!line) {
             line = new QHBoxLayout;
             line->setSpacing(4);
-            const int n = static_cast<int>(order.size());
+            const auto [row, column] = LinePlace(page, c.Name, static_cast<int>(order.size()), kLinesPerColumn);
             order.push_back(stem);
-            grid->addLayout(line, n % kLinesPerColumn, n / kLinesPerColumn);
+            grid->addLayout(line, row, column);
+            columns = std::max(columns, column + 1);
         }
         switch (c.Kind) {
             case ControlKind::Check: {
@@ -332,7 +349,7 @@ QWidget* TSuperKvtForm::BuildCriteriaPage(int pageIndex) {
     }
     for (auto& [stem, line] : lines) line->addStretch(1);
     grid->setRowStretch(kLinesPerColumn, 1);
-    grid->setColumnStretch(static_cast<int>((order.size() + kLinesPerColumn - 1) / kLinesPerColumn), 1);
+    grid->setColumnStretch(columns, 1);
 
     // The page's scan button.
     const auto button = [&](QPushButton*& b, const char* name, const char* caption, void (TSuperKvtForm::*fn)()) {

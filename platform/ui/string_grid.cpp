@@ -9,16 +9,20 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <set>
 
+#include "platform/sys/markup_text.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/sort_keys.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/qt_color.h"
 
 namespace kvt {
@@ -72,7 +76,65 @@ protected:
         option->direction = Qt::LeftToRight;
     }
 
+public:
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int col = index.column() + grid_->FixedCols(), row = index.row() + grid_->FixedRows();
+        if (!grid_->OnCellMarkup || !grid_->OnCellMarkup(col, row)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        PaintMarkup(painter, option, index, ParseInlineMarkup(grid_->Cells(col, row)));
+    }
+
 private:
+    // The cell as the style draws it without its text, then the runs in their faces,
+    // a line each, in the cell's colour and alignment.
+    void PaintMarkup(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                     const std::vector<MarkupRun>& runs) const {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        cell.text.clear();
+        const QWidget* widget = cell.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(2, 0, -2, 0);
+
+        QString text;
+        QList<QTextLayout::FormatRange> faces;
+        for (const MarkupRun& run : runs) {
+            const QString piece = Q(run.Text).replace(u'\n', QChar::LineSeparator);
+            if (run.Bold || run.Italic) {
+                QTextCharFormat face;
+                if (run.Bold) face.setFontWeight(QFont::Bold);
+                face.setFontItalic(run.Italic);
+                faces.append({static_cast<int>(text.size()), static_cast<int>(piece.size()), face});
+            }
+            text += piece;
+        }
+        QTextOption layoutOption(QStyle::visualAlignment(cell.direction, cell.displayAlignment) & Qt::AlignHorizontal_Mask);
+        layoutOption.setTextDirection(HasHebrew(text) ? Qt::RightToLeft : cell.direction);
+        layoutOption.setWrapMode(QTextOption::NoWrap);
+        QTextLayout layout(text, cell.font);
+        layout.setTextOption(layoutOption);
+        layout.setFormats(faces);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(area.width());
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+
+        const QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        const QPalette::ColorRole role = cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+        painter->save();
+        painter->setClipRect(area);
+        painter->setPen(cell.palette.color(group, role));
+        layout.draw(painter, QPointF(area.left(), area.top() + (area.height() - height) / 2));
+        painter->restore();
+    }
+
     StringGrid* grid_;
 };
 
@@ -114,6 +176,7 @@ void StringTableModel::SetRowCount(int n) {
         cells_.resize(static_cast<std::size_t>(n), std::vector<std::string>(static_cast<std::size_t>(cols_)));
         pictures_.resize(static_cast<std::size_t>(n));
         checks_.resize(static_cast<std::size_t>(n));
+        tags_.resize(static_cast<std::size_t>(n), -1);
         fixedRows_ = std::min(fixedRows_, n);
     };
     // Rows added or removed below the fixed rows are told as such, so the view keeps
@@ -183,6 +246,8 @@ void StringTableModel::SetBodyRows(std::vector<std::vector<std::string>> rows) {
         pictures_.resize(cells_.size());
         checks_.resize(static_cast<std::size_t>(fixedRows_));
         checks_.resize(cells_.size());
+        tags_.resize(static_cast<std::size_t>(fixedRows_));
+        tags_.resize(cells_.size(), -1);
     });
 }
 
@@ -192,7 +257,18 @@ void StringTableModel::ClearCells() {
             for (auto& cell : row) cell.clear();
         for (auto& row : pictures_) row.clear();
         for (auto& row : checks_) row.clear();
+        std::fill(tags_.begin(), tags_.end(), -1);
     });
+}
+
+std::int64_t StringTableModel::RowTag(int row) const {
+    if (row < 0 || row >= RowCount()) return -1;
+    return tags_[static_cast<std::size_t>(row)];
+}
+
+void StringTableModel::SetRowTag(int row, std::int64_t tag) {
+    if (row < 0 || row >= RowCount()) return;
+    tags_[static_cast<std::size_t>(row)] = tag;
 }
 
 const QImage& StringTableModel::CellPicture(int col, int row) const {
@@ -271,17 +347,21 @@ void StringTableModel::SortBody(int col, SortDirection direction) {
     std::vector<std::vector<std::string>> sorted;
     std::vector<std::vector<QImage>> sortedPictures;
     std::vector<std::vector<std::int8_t>> sortedChecks;
+    std::vector<std::int64_t> sortedTags;
     sorted.reserve(order.size());
     sortedPictures.reserve(order.size());
     sortedChecks.reserve(order.size());
+    sortedTags.reserve(order.size());
     for (std::size_t i : order) {
         sorted.push_back(std::move(cells_[static_cast<std::size_t>(fixedRows_) + i]));
         sortedPictures.push_back(std::move(pictures_[static_cast<std::size_t>(fixedRows_) + i]));
         sortedChecks.push_back(std::move(checks_[static_cast<std::size_t>(fixedRows_) + i]));
+        sortedTags.push_back(tags_[static_cast<std::size_t>(fixedRows_) + i]);
     }
     std::move(sorted.begin(), sorted.end(), first);
     std::move(sortedPictures.begin(), sortedPictures.end(), pictures_.begin() + fixedRows_);
     std::move(sortedChecks.begin(), sortedChecks.end(), checks_.begin() + fixedRows_);
+    std::copy(sortedTags.begin(), sortedTags.end(), tags_.begin() + fixedRows_);
     emit layoutChanged();
 }
 

@@ -77,6 +77,12 @@ public:
     // nullopt removes the cell's box; a write outside the grid is ignored.
     void SetCellCheck(int col, int row, std::optional<bool> checked);
 
+    // A number a window keeps with a row (the record it shows, say); it moves with
+    // the row when the grid sorts. -1 until set, for new rows and after ClearCells
+    // or SetBodyRows.
+    std::int64_t RowTag(int row) const;
+    void SetRowTag(int row, std::int64_t tag);
+
     // While an update is open, writes tell the view nothing; the close tells it once.
     void BeginUpdate();
     void EndUpdate();
@@ -104,6 +110,7 @@ private:
     // [row][col] beside cells_: -1 no box, 0 unticked, 1 ticked; a row without
     // boxes holds an empty vector.
     std::vector<std::vector<std::int8_t>> checks_;
+    std::vector<std::int64_t> tags_;  // [row] beside cells_
     int cols_ = 0;
     int fixedRows_ = 0;
     int fixedCols_ = 0;
@@ -140,6 +147,9 @@ public:
     // A tick box in a cell (nullopt: none); ticked or not.
     std::optional<bool> CellCheck(int col, int row) const { return model_->CellCheck(col, row); }
     void SetCellCheck(int col, int row, std::optional<bool> checked) { model_->SetCellCheck(col, row, checked); }
+    // The row's tag (StringTableModel::RowTag).
+    std::int64_t RowTag(int row) const { return model_->RowTag(row); }
+    void SetRowTag(int row, std::int64_t tag) { model_->SetRowTag(row, tag); }
 
     // ---- Columns and rows ----
     // Pixels; 0 hides the column.
@@ -227,6 +237,10 @@ public:
     // A key pressed in the grid, with the current cell known through Row()/Col();
     // true when the window handled it (the grid then does nothing with it).
     std::function<bool(QKeyEvent* event)> OnKeyDown;
+    // True for a body cell whose text carries simple inline markup (news headlines):
+    // it is drawn with its bold, italic, line breaks and entities
+    // (ParseInlineMarkup); any other markup shows as written.
+    std::function<bool(int col, int row)> OnCellMarkup;
 
     StringTableModel* Model() const { return model_; }
 

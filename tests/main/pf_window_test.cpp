@@ -37,7 +37,7 @@ TEST_F(PFWindowTest, ToolbarOpensAnEmptyWindowBelowTheCascadeSlot) {
     const QMdiSubWindow* child = form->mdiArea()->subWindowList().back();
     const int slot = (before + 1) % 9 == 0 ? 10 : (before + 1) % 9;
     EXPECT_EQ(child->geometry(), QRect(0, 20 * slot, 700, 428));  // 450 x 0.95 = 427.5, half to even
-    EXPECT_EQ(windows[0]->Security().Number, 0);
+    EXPECT_EQ(+windows[0]->Security().Number, 0);
 }
 
 TEST_F(PFWindowTest, HubWithThePointAndFigureFlagShowsTheSecurity) {
@@ -85,7 +85,7 @@ TEST_F(OnlinePFWindowTest, RunDrawGraphLoadsThroughTheDownloadThread) {
     const SecurityRecord teva = FindSecurity("", 0, kTevaNumber, "", 0);
     pf->RunDrawGraph(teva);
     // Nothing is shown before the download ends.
-    EXPECT_EQ(pf->Security().Number, 0);
+    EXPECT_EQ(+pf->Security().Number, 0);
     ASSERT_TRUE(DownThrd::WaitIdle(30000));
     EXPECT_GE(server.requests(), 1);
     EXPECT_EQ(static_cast<std::int32_t>(pf->Security().Number), kTevaNumber);

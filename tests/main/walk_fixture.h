@@ -273,6 +273,8 @@ protected:
         windows_.reset();
         WalkFixture::TearDown();
     }
+    // The long-lived windows (the main window is form).
+    StartupWindows& Startup() { return *windows_; }
 
 private:
     std::unique_ptr<StartupWindows> windows_;
