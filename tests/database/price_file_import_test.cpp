@@ -140,7 +140,7 @@ TEST_F(PriceFileImportFileTest, RecordLimits) {
     EXPECT_EQ(ImportLfCsvPriceFile(folder.file("long.csv"), UserChartFileName(), 1, false).records, kCsvLfRecordLimit);
 }
 
-TEST_F(CsvImportFileTest, DatesBefore1900OrAfterTodayAreBadLines) {
+TEST_F(PriceFileImportFileTest, DatesBefore1900OrAfterTodayAreBadLines) {
     SetClock([] { return EncodeDate(2024, 6, 30) + EncodeTime(10, 0, 0); });
     const struct {
         const char* line;
