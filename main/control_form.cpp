@@ -43,6 +43,7 @@
 #include "platform/sys/save_file.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fit_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_hint.h"
@@ -333,7 +334,9 @@ void TControlForm::PlaceHeaderControls(bool compact) {
         GraphLockBut->setGeometry(596, y, 30, h);
         HeaderPanel2->setFixedWidth(650);
     }
-    if (auto* row = dynamic_cast<ClipRow*>(HeaderPanel)) row->Arrange();
+    // The compact header goes on to a second line where the screen is too narrow for
+    // the quick-view link and the chat button after the boxes.
+    if (auto* row = dynamic_cast<ClipRow*>(HeaderPanel)) row->SetMaxLines(compact ? 2 : 1, kTopBarHeight);
 }
 
 void TControlForm::LayoutForScreenSize(int w, int h) {
@@ -348,6 +351,7 @@ void TControlForm::LayoutForScreenSize(int w, int h) {
     ScreenSizeTag.clear();
     // (The rules below only hide on a given screen; they show again on a larger
     // one so that the layout can run again.)
+    TallTopPanel = l.tallTopPanel;
     if (l.tallTopPanel)
         TopPanel->setFixedHeight(123);
     else
@@ -468,6 +472,9 @@ void TControlForm::ShowStatusMessage(const std::string& text) {
         MessageLabel->setText(Q(" " + HostOf(SiteBaseUrl.get()) + " - בקרו באתר לאירועים, עדכונים וקורסים "));
     else
         MessageLabel->setText(Q(text));
+    // A message longer than the line is drawn smaller and wrapped, never cut: on the
+    // small screen a long hint needs a size below the usual smallest.
+    FitTextInside(MessageLabel, 5);
 }
 
 // ---- Status.ini ----
@@ -562,7 +569,11 @@ void TControlForm::M_Windows_CloseClick() {
 
 void TControlForm::SetTopPanelHeight() {
     const int bars = (TopToolBar->isHidden() ? 0 : 1) + (HeaderPanel->isHidden() ? 0 : 1);
-    TopPanel->setFixedHeight(40 * bars);
+    // On the small screen the header bar may take a second line (below 1024 pixels
+    // the top panel is as high as the layout step made it, 123, until a bar is hidden
+    // or shown).
+    const int extraLines = TallTopPanel || HeaderPanel->isHidden() ? 0 : HeaderPanel->height() / kTopBarHeight - 1;
+    TopPanel->setFixedHeight(kTopBarHeight * (bars + std::max(0, extraLines)));
     PlaceFloatingPanels();
 }
 

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 
 #include "platform/ui/click_label.h"
+#include "main/clip_row.h"
 #include "main/control_form.h"
 #include "platform/ui/display_text.h"
 #include "platform/ui/transparent_button.h"
@@ -212,6 +213,9 @@ void TControlForm::ApplyEnglishTexts() {
     PassingComboBox->setLayoutDirection(Qt::LeftToRight);
     GraphConfComboBox->setPlaceholderText(Q("Chart Conf"));
     FastViewLabel->setText(Q("QuickView!"));
+    // The link as wide as its English text; the header places it again.
+    FastViewLabel->setFixedSize(FastViewLabel->sizeHint());
+    if (auto* row = dynamic_cast<ClipRow*>(HeaderPanel)) row->Arrange();
     OpeningPanelCheckBox->setText(Q("Show this screen at Velcarta start-up"));
     OpeningPanelCheckBox->setFixedWidth(250);
     OpeningPanelCheckBox->setLayoutDirection(Qt::LeftToRight);

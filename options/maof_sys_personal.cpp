@@ -263,6 +263,7 @@ void TMaofSys::FillPersonalGrid(bool all) {
         quantities += q;
     }
     StrGridM->EndUpdate();
+    StrGridM->WidenColumnsToTexts(12);
 
     MTotalBuyLabel->setText(Q(SignedAmount(cost)));
     MTotalCurrentLabel->setText(Q(SignedAmount(current)));

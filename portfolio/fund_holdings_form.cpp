@@ -12,6 +12,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/fund_holdings.h"
@@ -25,7 +26,8 @@ namespace kvt {
 
 void TPortfolioForm::BuildFundControls() {
     auto* page = qobject_cast<QVBoxLayout*>(TabSheet3->layout());
-    auto* bar = new QHBoxLayout;
+    // On more lines in a narrow window.
+    auto* bar = new FlowLayout;
     bar->addWidget(Label(TabSheet3, "FundComp_Label", QString::fromUtf8("הצגת הרכב קרן נאמנות לפי קוד")));
     FundComp_Edit = new QLineEdit(TabSheet3);
     FundComp_Edit->setObjectName("FundComp_Edit");
@@ -42,7 +44,6 @@ void TPortfolioForm::BuildFundControls() {
     FundDailyChg = Label(TabSheet3, "FundDailyChg");
     FundDailyChg->setToolTip(QString::fromUtf8("השינוי היומי המשוערך בקרן בהתאם למצב כל נכס ולאחוז האחזקות של הקרן בו"));
     for (QLabel* l : {FundComp_Name, FundLastUpdate, FundTotalPerc, FundDailyChg}) bar->addWidget(l);
-    bar->addStretch(1);
     if (page != nullptr) page->insertLayout(0, bar);
 }
 

@@ -99,6 +99,7 @@ void TRealTimeForm::OpenInMode(std::uint8_t mode) {
     if (isVisible()) {
         FormShow();
     } else {
+        if (RealTimeHooks.PlaceWindow) RealTimeHooks.PlaceWindow();
         show();
     }
     raise();

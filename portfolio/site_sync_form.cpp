@@ -55,8 +55,9 @@ std::string HomeFolder() {
 }  // namespace
 
 void TPortfolioForm::BuildTransferControls() {
-    auto* files = qobject_cast<QGridLayout*>(TabSheet4->layout());
-    auto* site = new QVBoxLayout;
+    auto* siteBox = new QWidget(TabSheet4);
+    auto* site = new QVBoxLayout(siteBox);
+    site->setContentsMargins(0, 0, 0, 0);
     BackupSiteBut = TextButton(TabSheet4, "BackupSiteBut", "שליחת התיקים המסומנים לאתר Velcarta",
                                [this] { BackupSiteButClick(); }, 260);
     TransparentButton4 = TextButton(TabSheet4, "TransparentButton4", "טעינת התיקים מאתר Velcarta",
@@ -71,7 +72,7 @@ void TPortfolioForm::BuildTransferControls() {
                        static_cast<QWidget*>(RestoreLocalBut)})
         site->addWidget(w);
     site->addStretch(1);
-    if (files != nullptr) files->addLayout(site, 0, 4, 3, 1);
+    if (QLayout* page = TabSheet4->layout()) page->addWidget(siteBox);
 
     BuildOtherListsControls();
     BuildFundControls();

@@ -62,7 +62,6 @@ int FieldNumber(const QLineEdit* edit) {
 }  // namespace
 
 void TPortfolioForm::BuildCsvImportControls() {
-    auto* files = qobject_cast<QGridLayout*>(TabSheet4->layout());
     auto* group = new QGroupBox(QString::fromUtf8("ייבוא תיק אישי מקובץ אקסל CSV"), TabSheet4);
     group->setObjectName("Import_Csv_Group");
     auto* grid = new QGridLayout(group);
@@ -77,9 +76,11 @@ void TPortfolioForm::BuildCsvImportControls() {
     grid->addWidget(Import_Csv_Edit, row, 0, 1, 2);
     grid->addWidget(TextButton(group, "Import_Csv_But", "בחר קובץ", [this] { Import_Csv_ButClick(); }), row++, 2);
     Import_Csv_Title_Edit = edit("Import_Csv_Title_Edit", "6");
-    grid->addWidget(Label(group, "Import_Csv_Title_Label",
-                          QString::fromUtf8("מספר שורות כותרת בקובץ. כלומר באיזו שורה מסתיימת הכותרת ולאחריה מתחילים נתוני הניירות.")),
-                    row, 0);
+    // The long explanation wraps rather than widen the group.
+    QLabel* titleRows = Label(group, "Import_Csv_Title_Label",
+                              QString::fromUtf8("מספר שורות כותרת בקובץ. כלומר באיזו שורה מסתיימת הכותרת ולאחריה מתחילים נתוני הניירות."));
+    titleRows->setWordWrap(true);
+    grid->addWidget(titleRows, row, 0);
     grid->addWidget(Import_Csv_Title_Edit, row++, 1);
     Seperator_Combo = new QComboBox(group);
     Seperator_Combo->setObjectName("Seperator_Combo");
@@ -124,7 +125,7 @@ void TPortfolioForm::BuildCsvImportControls() {
                     row++, 0, 1, 3);
     // The rows stand together at the top; the room left stays below them.
     grid->setRowStretch(row, 1);
-    if (files != nullptr) files->addWidget(group, 0, 5, 3, 1);
+    if (QLayout* page = TabSheet4->layout()) page->addWidget(group);
 }
 
 void TPortfolioForm::Import_Csv_ButClick() {

@@ -31,6 +31,7 @@
 #include "platform/ui/qt_color.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
+#include "platform/ui/window_place.h"
 #include "scanner/criteria_links.h"
 #include "scanner/scan_window_rules.h"
 #include "scanner/scanner_controls.h"
@@ -341,6 +342,8 @@ QWidget* TSuperKvtForm::BuildCriteriaPage(int pageIndex) {
                 auto* edit = new QLineEdit(Q(c.Default), body);
                 edit->setObjectName(c.Name);
                 edit->setMaximumWidth(70);
+                // A crowded line never squeezes the edit below its first value.
+                edit->setMinimumWidth(std::min(70, edit->fontMetrics().horizontalAdvance(edit->text()) + 12));
                 edits_[c.Name] = edit;
                 line->addWidget(edit);
                 break;
@@ -640,17 +643,22 @@ void TSuperKvtForm::FormCreate() {
     Check_DB_Exists(0);
     // Today's events file missing: fetch the set of the scan date.
     if (!FileExists(ResolvePath(EventFileName(CurrentDateTime.load(), "t1")))) DownloadButClick();
-    // At the top left, below the main window's left panel when it shows; never
-    // below the window's smallest height.
+    // At the top left, beside the main window's left panel when it shows; never
+    // below the window's smallest height. Inside the main window the frame stays
+    // within the work area, and what it cannot show scrolls inside it.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         int width = area.width() - 50;
         if (ScannerHooks.PassingPanelVisible && ScannerHooks.PassingPanelVisible() && ScannerHooks.PassingPanelWidth)
             width -= ScannerHooks.PassingPanelWidth();
-        const int height = std::max(area.height() - 240, minimumSizeHint().height());
-        QWidget* frame = parentWidget() && qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-        frame->move(1, 1);
-        frame->resize(std::max(width, minimumSizeHint().width()), height);
+        const QRect wanted(1, 1, std::max(width, minimumSizeHint().width()),
+                           std::max(area.height() - 240, minimumSizeHint().height()));
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            PlaceMdiChild(frame, wanted);
+        } else {
+            move(wanted.topLeft());
+            resize(wanted.size());
+        }
     }
     FillBondAndFundRanges();
     ShowStatus("");

@@ -8,10 +8,12 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <algorithm>
@@ -138,6 +140,39 @@ private:
     StringGrid* grid_;
 };
 
+// The corner where the column titles and the row titles meet, painted as a title
+// with the text of the fixed cells there.
+class CornerTitle : public QLabel {
+public:
+    explicit CornerTitle(StringGrid* grid) : QLabel(grid), grid_(grid) {
+        setObjectName("CornerTitle");
+        setAlignment(Qt::AlignCenter);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStyleOptionHeader option;
+        option.initFrom(this);
+        option.rect = rect();
+        option.text = text();
+        option.textAlignment = Qt::AlignCenter;
+        option.position = QStyleOptionHeader::OnlyOneSection;
+        option.state |= QStyle::State_Raised;
+        if (grid_->OnGetCellColor) {
+            CellColors colors;
+            grid_->OnGetCellColor(0, 0, colors);
+            if (colors.Background) option.palette.setColor(QPalette::Button, ToQColor(*colors.Background));
+            if (colors.Text) option.palette.setColor(QPalette::ButtonText, ToQColor(*colors.Text));
+        }
+        QPainter painter(this);
+        style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+    }
+
+private:
+    StringGrid* grid_;
+};
+
 }  // namespace
 
 // ---- StringTableModel ----
@@ -225,7 +260,10 @@ void StringTableModel::SetCell(int col, int row, std::string text) {
     cell = std::move(text);
     if (updateDepth_ > 0) return;
     if (row < fixedRows_) {
-        if (col >= fixedCols_) emit headerDataChanged(Qt::Horizontal, col - fixedCols_, col - fixedCols_);
+        if (col >= fixedCols_)
+            emit headerDataChanged(Qt::Horizontal, col - fixedCols_, col - fixedCols_);
+        else
+            grid_->RefreshCorner();
     } else if (col < fixedCols_) {
         emit headerDataChanged(Qt::Vertical, row - fixedRows_, row - fixedRows_);
     } else {
@@ -465,7 +503,8 @@ bool StringTableModel::setData(const QModelIndex& index, const QVariant& value, 
 
 // ---- StringGrid ----
 
-StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringTableModel(this)) {
+StringGrid::StringGrid(QWidget* parent)
+    : QTableView(parent), model_(new StringTableModel(this)), corner_(new CornerTitle(this)) {
     setModel(model_);
     setItemDelegate(new GridDelegate(this));
     setWordWrap(false);
@@ -555,6 +594,37 @@ void StringGrid::ApplyFixedLayout() {
         setColumnHidden(section, w == 0);
         if (w > 0) horizontalHeader()->resizeSection(section, w);
     }
+    RefreshCorner();
+}
+
+void StringGrid::RefreshCorner() {
+    // Several fixed rows (columns) show as the lines (words) of one title, as in the
+    // titles beside it.
+    QString title;
+    for (int row = 0; row < FixedRows(); ++row) {
+        QString line;
+        for (int col = 0; col < FixedCols(); ++col) {
+            const QString cell = Q(Cells(col, row));
+            if (cell.isEmpty()) continue;
+            if (!line.isEmpty()) line += QStringLiteral(" ");
+            line += cell;
+        }
+        if (row > 0) title += QStringLiteral("\n");
+        title += line;
+    }
+    corner_->setText(title.trimmed());
+    corner_->setFont(horizontalHeader()->font());
+    updateGeometries();
+}
+
+void StringGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    const bool shown = !horizontalHeader()->isHidden() && !verticalHeader()->isHidden();
+    corner_->setVisible(shown);
+    if (!shown) return;
+    const QRect side = verticalHeader()->geometry(), top = horizontalHeader()->geometry();
+    corner_->setGeometry(side.left(), top.top(), side.width(), top.height());
+    corner_->raise();
 }
 
 int StringGrid::ColWidths(int col) const {
@@ -628,37 +698,49 @@ std::size_t LetterCount(const std::string& text) {
 
 }  // namespace
 
+int StringGrid::WidestText(int c) const {
+    // Only the longer body texts of a column (within a quarter of its longest), its
+    // titles and cells with a picture or a tick box can be its widest, so thousands
+    // of rows cost little.
+    std::size_t longest = 0;
+    for (int r = FixedRows(); r < RowCount(); ++r) longest = std::max(longest, LetterCount(Cells(c, r)));
+    int widest = 0;
+    // A text repeated down the column (kinds, periods, event names) in the same font
+    // is measured once; so is a figure of the same shape, since the fonts give every
+    // digit one width.
+    std::vector<QFont> fonts;
+    std::set<std::pair<std::size_t, std::string>> measured;
+    std::string shape;
+    for (int r = 0; r < RowCount(); ++r) {
+        const std::string& text = Cells(c, r);
+        const bool decorated = CellCheck(c, r) || !CellPicture(c, r).isNull();
+        if (!decorated && r >= FixedRows() && LetterCount(text) * 4 < longest * 3) continue;
+        if (!decorated) {
+            QFont font = r < FixedRows() ? horizontalHeader()->font() : this->font();
+            if (OnGetCellFont) OnGetCellFont(c, r, font);
+            auto f = static_cast<std::size_t>(std::find(fonts.begin(), fonts.end(), font) - fonts.begin());
+            if (f == fonts.size()) fonts.push_back(std::move(font));
+            shape = text;
+            std::replace_if(shape.begin(), shape.end(), [](char ch) { return ch >= '1' && ch <= '9'; }, '0');
+            if (!measured.emplace(f, shape).second) continue;
+        }
+        widest = std::max(widest, CellContentWidth(c, r));
+    }
+    return widest;
+}
+
 void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
     for (int c = 0; c < ColCount(); ++c) {
         if (hidden == HiddenColumns::Keep && widths_[static_cast<std::size_t>(c)] == 0) continue;
-        // Only the longer body texts of a column (within a quarter of its longest),
-        // its titles and cells with a picture or a tick box can be its widest, so
-        // thousands of rows cost little.
-        std::size_t longest = 0;
-        for (int r = FixedRows(); r < RowCount(); ++r) longest = std::max(longest, LetterCount(Cells(c, r)));
-        int widest = 0;
-        // A text repeated down the column (kinds, periods, event names) in the same
-        // font is measured once; so is a figure of the same shape, since the fonts
-        // give every digit one width.
-        std::vector<QFont> fonts;
-        std::set<std::pair<std::size_t, std::string>> measured;
-        std::string shape;
-        for (int r = 0; r < RowCount(); ++r) {
-            const std::string& text = Cells(c, r);
-            const bool decorated = CellCheck(c, r) || !CellPicture(c, r).isNull();
-            if (!decorated && r >= FixedRows() && LetterCount(text) * 4 < longest * 3) continue;
-            if (!decorated) {
-                QFont font = r < FixedRows() ? horizontalHeader()->font() : this->font();
-                if (OnGetCellFont) OnGetCellFont(c, r, font);
-                auto f = static_cast<std::size_t>(std::find(fonts.begin(), fonts.end(), font) - fonts.begin());
-                if (f == fonts.size()) fonts.push_back(std::move(font));
-                shape = text;
-                std::replace_if(shape.begin(), shape.end(), [](char ch) { return ch >= '1' && ch <= '9'; }, '0');
-                if (!measured.emplace(f, shape).second) continue;
-            }
-            widest = std::max(widest, CellContentWidth(c, r));
-        }
-        widths_[static_cast<std::size_t>(c)] = std::max(0, widest + margin);
+        widths_[static_cast<std::size_t>(c)] = std::max(0, WidestText(c) + margin);
+    }
+    ApplyFixedLayout();
+}
+
+void StringGrid::WidenColumnsToTexts(int margin) {
+    for (int c = 0; c < ColCount(); ++c) {
+        int& width = widths_[static_cast<std::size_t>(c)];
+        if (width > 0) width = std::max(ColWidths(c), WidestText(c) + margin);
     }
     ApplyFixedLayout();
 }

@@ -29,6 +29,7 @@
 #include "platform/sys/tcolor.h"
 
 class QKeyEvent;
+class QLabel;
 
 namespace kvt {
 
@@ -163,6 +164,9 @@ public:
     // column stays hidden, or with HiddenColumns::Show shows again when it has texts.
     enum class HiddenColumns { Keep, Show };
     void AutoSizeColumns(int margin, HiddenColumns hidden = HiddenColumns::Keep);
+    // Every shown column at least as wide as AutoSizeColumns would make it; a wider
+    // column keeps its width, a hidden one stays hidden.
+    void WidenColumnsToTexts(int margin);
 
     // ---- Sorting ----
     // Orders the body rows by a column: by value when every non-empty text of the
@@ -244,8 +248,13 @@ public:
 
     StringTableModel* Model() const { return model_; }
 
+    // The corner where the titles meet shows the fixed cells there (the title of the
+    // title column); the model calls this when one of those cells changes.
+    void RefreshCorner();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
     // A grid that opens its own pop-up on a right-click keeps the context-menu
     // event from the windows around it.
@@ -258,8 +267,11 @@ private:
     // The font a cell is drawn in (OnGetCellFont's say over the grid's or title's).
     QFont CellFont(int col, int row) const;
     int CellContentWidth(int col, int row) const;
+    // The width the widest text of a column needs (AutoSizeColumns without margin).
+    int WidestText(int col) const;
 
     StringTableModel* model_;
+    QLabel* corner_;  // named "CornerTitle"
     std::vector<int> widths_;  // per grid column; fixed columns share the row-title width
     int defaultWidth_ = 64;
     int sortColumn_ = -1;

@@ -249,10 +249,11 @@ TEST_F(GapFillTest, NoGapOfMoreThanTenYearsAndNoDayFilledTwice) {
         folder.write("Update.log", "");
         EXPECT_EQ(Fill(c.days, c.today).size(), c.records);
         const std::string log = folder.read("Update.log");
-        if (c.logged)
+        if (c.logged) {
             EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-        else
+        } else {
             EXPECT_EQ(log, "");
+        }
     }
     LoggingOn = 0;
 }

@@ -2,6 +2,7 @@
 // open-chart hub's window with a security, and a window's own download.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <memory>
@@ -30,6 +31,11 @@ std::vector<TPFForm*> PFWindows(TControlForm& form) {
 using PFWindowTest = ChartHubTest;
 
 TEST_F(PFWindowTest, ToolbarOpensAnEmptyWindowBelowTheCascadeSlot) {
+    // A screen whose work area holds the window's own size (a smaller one caps it).
+    form->LayoutForScreenSize(1600, 1000);
+    Settings.ChartWidth = 700;
+    Settings.ChartHeight = 450;
+    QApplication::processEvents();
     const int before = static_cast<int>(form->mdiArea()->subWindowList().size());
     form->PF_GraphClick();
     const auto windows = PFWindows(*form);

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -436,6 +437,47 @@ TEST(StringGrid, ColumnsFitTheirTextsPlusAMargin) {
     EXPECT_GT(g.ColWidths(1), 5);
     EXPECT_FALSE(g.isColumnHidden(1));
     EXPECT_LT(g.ColWidths(1), g.ColWidths(0));
+}
+
+TEST(StringGrid, WideningKeepsWiderAndHiddenColumns) {
+    StringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(2);
+    g.SetFixedRows(1);
+    g.SetCells(0, 1, "1,308,949.50");
+    g.SetCells(1, 1, "7");
+    g.SetCells(2, 1, "hidden text");
+    g.SetColWidths(0, 20);   // too narrow for its figure
+    g.SetColWidths(1, 300);  // wider than its text needs
+    g.SetColWidths(2, 0);
+    g.WidenColumnsToTexts(4);
+    EXPECT_GT(g.ColWidths(0), g.fontMetrics().horizontalAdvance(QStringLiteral("1,308,949.50")) + 4);
+    EXPECT_EQ(g.ColWidths(1), 300);
+    EXPECT_EQ(g.ColWidths(2), 0);
+}
+
+TEST(StringGrid, TheCornerShowsTheTitleOfTheTitleColumn) {
+    StringGrid g;
+    g.resize(300, 200);
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    g.SetCells(0, 0, "ממוצע");
+    g.SetCells(0, 1, "5");
+    g.show();
+    QApplication::processEvents();
+    const auto* corner = g.findChild<QLabel*>("CornerTitle");
+    ASSERT_NE(corner, nullptr);
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_EQ(corner->text().toStdString(), "ממוצע");
+    EXPECT_EQ(corner->geometry(), QRect(g.verticalHeader()->x(), g.horizontalHeader()->y(),
+                                        g.verticalHeader()->width(), g.horizontalHeader()->height()));
+    g.SetCells(0, 0, "שם");
+    EXPECT_EQ(corner->text().toStdString(), "שם");
+    // Without a title column there is no corner.
+    g.SetFixedCols(0);
+    EXPECT_TRUE(corner->isHidden());
 }
 
 TEST(StringGrid, SelectionAsText) {
