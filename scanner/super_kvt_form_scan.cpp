@@ -339,6 +339,7 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
                 }
             };
             const std::string blist = database + "/Blist";
+            // The day's archive and the event names; the fundamentals tables when asked for.
             if (intraday == 0) {
                 *mainArrived = fetch("blist/" + date + "_blist48", blist, "", true, true);
                 fetch(eventsUrl, "", database + "/Days/Events46.kvt", false, false);
@@ -347,12 +348,14 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
                     fetch("FundsFull.kvt", database, "", true, true);
                 }
             }
+            // The day's intraday archive, for both pages.
             const bool intradayArrived = fetch("blist/" + date + "_inday", blist, "", true, true);
             if (intraday != 0) *mainArrived = intradayArrived;
         },
         [this, intraday, mainArrived] {
             RunHandler([&] {
                 if (ScannerHooks.CloseWaitingBox) ScannerHooks.CloseWaitingBox();
+                // The databases as they now stand.
                 Check_DB_Exists(intraday);
                 // Said as it went: the day's main archive arrived or not.
                 Label2->setText(Q(*mainArrived ? ":עדכון בוצע" : ":עדכון נכשל"));
