@@ -4,6 +4,8 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 DEMO_DIR   := $(BUILD_DIR)/demo-data
 DEMO_SERVER_DIR := $(BUILD_DIR)/demo-server
+# WERROR=ON makes every compiler warning an error (CI sets it; .ci/run).
+WERROR     ?= OFF
 
 .PHONY: all deps configure build run test bench sanitize clean
 
@@ -13,9 +15,12 @@ deps:
 	@scripts/install-deps
 
 $(BUILD_DIR)/build.ninja:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKVT_WERROR:BOOL=$(WERROR)
 
+# A build folder configured with the other WERROR value is configured again.
 configure: deps $(BUILD_DIR)/build.ninja
+	@grep -qx "KVT_WERROR:BOOL=$(WERROR)" $(BUILD_DIR)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD_DIR) -DKVT_WERROR:BOOL=$(WERROR)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -41,7 +46,7 @@ bench: build
 SANITIZE_TESTS := main_tests chart_tests portfolio_tests scanner_tests update_tests options_tests comparison_tests engine_tests installer_tests database_tests platform_tests tools_tests
 SANITIZE_SKIP  := Languages/Walk*:Languages/HebrewLabels.*:*/EveryWindow.*:*Shots*:DemoFeatures.*:UpdateEndToEnd.*
 sanitize: deps
-	cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVT_SANITIZE=ON
+	cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVT_SANITIZE=ON -DKVT_WERROR:BOOL=$(WERROR)
 	cmake --build $(BUILD_DIR)-asan -j $(JOBS) --target $(SANITIZE_TESTS)
 	@cd $(BUILD_DIR)-asan/tests && printf '%s\n' $(SANITIZE_TESTS) | \
 	  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \

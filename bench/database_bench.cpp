@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/bench_folder.h"
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 #include "database/day_quotes.h"
 #include "database/globals.h"
 #include "database/master_table.h"

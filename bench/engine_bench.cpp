@@ -416,7 +416,10 @@ void BM_BuildPFColumns(benchmark::State& state) {
     const auto series = DemoSeries(1350);
     auto table = std::make_unique<kvt::PFColumnTable>();
     for (auto _ : state) {
-        kvt::BuildPFColumns(*series, kvt::kPFBoxByPrice, 3, series->Date[1], series->Date[1350], 0, 0, *table);
+        if (!kvt::BuildPFColumns(*series, kvt::kPFBoxByPrice, 3, series->Date[1], series->Date[1350], 0, 0, *table)) {
+            state.SkipWithError("columns not built");
+            break;
+        }
         benchmark::DoNotOptimize(table->Count);
     }
     state.counters["bars"] = series->Count;

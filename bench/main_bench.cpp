@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -181,7 +182,8 @@ void BM_OptionSettingsCopy(benchmark::State& state) {
         const std::string base = kvt::DataFolder + "NLINES/";
         for (const std::string& file : {kvt::PadNumber8(s.Number) + ".ini", kvt::PadNumber8(s.Number) + ".ini2",
                                         std::to_string(s.Number) + "_5.ini", std::to_string(s.Number) + "_60.ini"})
-            if (!kvt::FileExists(base + file)) kvt::WriteFileAtomic(base + file, "SETTINGS=" + file + "\r\n");
+            if (!kvt::FileExists(base + file) && !kvt::WriteFileAtomic(base + file, "SETTINGS=" + file + "\r\n"))
+                throw std::runtime_error(file + " failed");
     }
     const auto busiest = std::max_element(perMonth.begin(), perMonth.end(),
                                           [](const auto& a, const auto& b) { return a.second < b.second; });

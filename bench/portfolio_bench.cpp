@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -129,7 +130,7 @@ constexpr const char* kList150 = "רשימה של 150";
 void Show150(Window& w) {
     std::vector<kvt::PortfolioRecord> records = kvt::ReadWatchList(kList);
     records.resize(std::min<std::size_t>(records.size(), 150));
-    kvt::WriteWatchList(kList150, records);
+    if (!kvt::WriteWatchList(kList150, records)) throw std::runtime_error("list of 150 failed");
     w.form->LoadList(kvt::WatchListFolder() + kList150);
     w.Settle();
     w.form->FinishTimerTimer();

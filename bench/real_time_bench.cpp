@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,9 @@ private:
             records.push_back(kvt::fixtures::MakeNewsDailyRecord(
                 1000 + i, kvt::fixtures::DemoLastDay() + i / 3000.0,
                 i % 7 == 3 ? "" : "<b>ידיעה</b> מספר " + std::to_string(i) + " & עדכון", "חברה " + std::to_string(i % 50)));
-        kvt::fixtures::WriteNewsDailyFile(folder() + kvt::kDailyNewsFile, records);
+        if (!kvt::fixtures::WriteNewsDailyFile(folder() + kvt::kDailyNewsFile, records))
+            throw std::runtime_error("news file failed");
+
     }
     kvt::bench::BenchFolder folder_{"kvt-real-time-bench"};
 };

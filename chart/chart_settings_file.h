@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "chart/chart_settings.h"
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 #include "database/master_table.h"
 #include "platform/sys/result.h"
 

@@ -8,16 +8,10 @@
 // it inherits so that every handler names them as the window's own fields; the
 // rest of its state is below.
 //
-// The window is split over sibling files: graph_form.cpp (creation, controls,
-// events), graph_form_menus.cpp (pop-up menus and the English texts),
-// graph_form_build.cpp (opening, building and closing a chart),
-// graph_form_draw.cpp (the drawing pass and the redraw), graph_form_range.cpp
-// (visible range and date scroll bars), graph_form_mouse.cpp (the mouse tools),
-// graph_form_preview.cpp (previews and read-outs), graph_form_moving.cpp
-// (selecting and moving stored tools), graph_form_line_popup.cpp (the line popup
-// and the annotation erasures), graph_form_forward.cpp (the entry points that
-// other parts of the chart window fill in). Rules without widgets are in
-// graph_form_logic.h, mouse_tool_logic.h and pane_layout.h.
+// The window's members are spread over the graph_form*.cpp files, each named after
+// its subject (build, draw, range, mouse, menus, alerts, panels, refresh, ...).
+// Rules without widgets are in graph_form_logic.h, mouse_tool_logic.h and
+// pane_layout.h.
 //
 // GUI thread only.
 #include <QImage>
@@ -996,9 +990,9 @@ private:
     // Places the pictures, panels and strips in the client area; with the images
     // attached the price image takes what the oscillator area leaves.
     void ArrangeControls();
-    // Step 10 and 11 of LoadGraph: reads the settings files by the open-chart mode.
+    // Reads the settings files by the open-chart mode (part of LoadGraph).
     void ReadChartSettings();
-    // Step 24 of LoadGraph: everything after a successful first build.
+    // The end of LoadGraph: everything after a successful first build.
     void FinishLoad();
     // The window caption after a build or a redraw.
     void SetCaption(bool redraw);

@@ -264,19 +264,15 @@ void TGraphForm::Check_InnerAlerts() {
     if (AlertsBox->isHidden()) FillAlertsBox();
     const ChartAlertSettings& a = Alerts;
     const TStockGraph& g = *Graph;
-    // 1.
     popUpAlerts->SetFrameStyle(TFrameStyle::fsNone);
-    // 2.
     if (!AlertTimeAllows(a.TimeCheck, CurrentDateTime.load(), Security.Group)) return;
     bool fired = false;
-    // 3, 4.
     const double high = g.LastHigh(), low = g.LastLow(), close = g.LastClose();
     bool hit = false;
     Paint(AlertsEdit_PriceLvl1, PriceAlertColor(a.PriceLvl, a.PriceDir, high, low, close, hit));
     fired |= hit;
     Paint(AlertsEdit_PriceLvl2, PriceAlertColor(a.PriceLvl2, a.PriceDir2, high, low, close, hit));
     fired |= hit;
-    // 5.
     Paint(AlertsEdit_ChgLvl, kAlertWhite);
     if (a.ChgLvl != 0) {
         const double change = g.ChangePercent(1);
@@ -289,21 +285,17 @@ void TGraphForm::Check_InnerAlerts() {
             fired = true;
         }
     }
-    // 6.
     Paint(AlertsEdit_VolLvl, kAlertWhite);
     if (a.VolLvl != 0 && static_cast<double>(g.LastVolume()) >= a.VolLvl) {
         Paint(AlertsEdit_VolLvl, kAlertLime);
         fired = true;
     }
-    // 7.
     if (a.PriceLvl != 0 || a.PriceLvl2 != 0 || a.ChgLvl != 0 || a.VolLvl != 0)
         popUpAlerts->SetFrameStyle(TFrameStyle::fsRegular);
-    // 8.
     QWidget* const indicatorControls[] = {AlertsEdit_RsiLvl, AlertsEdit_StocLvl, AlertsEdit_CCILvl, AlertsCombo_Ma,
                                           AlertsCombo_2Ma,   AlertsCombo_Bol,    AlertsCombo_Macd,  AlertsCombo_Force,
                                           AlertsCombo_Rezef, AlertsCombo_VWap};
     for (QWidget* w : indicatorControls) Paint(w, kAlertWhite);
-    // 9.
     const AlertListCodes lists{AlertsCombo_Ma->currentIndex(), AlertsCombo_2Ma->currentIndex(),
                                AlertsCombo_Bol->currentIndex(), AlertsCombo_Macd->currentIndex()};
     if (IndicatorAlertsSet(a, lists)) {
@@ -323,9 +315,8 @@ void TGraphForm::Check_InnerAlerts() {
         Paint(AlertsCombo_VWap, c.Vwap);
         fired |= c.Fired;
     }
-    // 10.
     if (!fired) return;
-    // 11. The sound only when the box was not showing the alert already.
+    // The sound only when the box was not showing the alert already.
     PU_AlertsBox->setChecked(true);
     if (Settings.AlertBeep != 0 && AlertsBox->isHidden() && ChartHooks.StartAlertSound) ChartHooks.StartAlertSound();
     AlertsBox->show();
@@ -374,16 +365,15 @@ void TGraphForm::AlertsBoxClose_ButClick() {
 
 void TGraphForm::AlertsBox_InitClick() {
     ChartAlertSettings& a = Alerts;
-    // 1 to 3.
     for (std::int32_t* code : {&a.PriceDir, &a.PriceDir2, &a.ChgDir, &a.VolDir, &a.RsiDir, &a.StocDir, &a.BolDir,
                                &a.MacdDir, &a.MaDir, &a.TwoMaDir, &a.CciDir, &a.ForceDir, &a.RezefDir, &a.VwapDir,
                                &a.TimeCheck, &a.MaP1, &a.MaP2, &a.RsiP, &a.StocP, &a.MaP, &a.BolP1, &a.CciP,
                                &a.ForceP})
         *code = 0;
     a.BolP2 = 0;
-    // 4. The defaults file's look applies to the chart as well, as it always has.
+    // The defaults file's look applies to the chart as well, as it always has.
     Load_Defs_Graph(*this, DefsGraphFileName(), true, Security.Number);
-    // 5, 6. Whatever the defaults file held, reset leaves no condition set.
+    // Whatever the defaults file held, reset leaves no condition set.
     for (std::int32_t* code : {&a.RsiDir, &a.RezefDir, &a.VwapDir, &a.StocDir, &a.BolDir, &a.MacdDir, &a.MaDir,
                                &a.TwoMaDir, &a.CciDir, &a.ForceDir, &a.TimeCheck})
         *code = 0;
@@ -395,7 +385,6 @@ void TGraphForm::AlertsBox_InitClick() {
                                  AlertsCombo_2Ma,      AlertsCombo_Bol,      AlertsCombo_Macd,  AlertsCombo_Force,
                                  AlertsCombo_Rezef,    AlertsCombo_VWap,     AlertsCombo_CCI,   AlertsCombo_Time};
     for (QWidget* w : controls) Paint(w, kAlertWhite);
-    // 7.
     AlertLevelsChanged = 1;
     if (const Status saved = Save_PersonalGraph(*this, Security, ConfigLetter, "", SuperKvtBut->Down()); !saved)
         ShowMessage(saved.error());

@@ -25,7 +25,7 @@
 #include "chart/pane_layout.h"
 #include "chart/technical_tools_form.h"
 #include "database/color_themes.h"
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 #include "workspace/drawing_tool_state.h"
 #include "database/globals.h"
 #include "database/intraday_files.h"

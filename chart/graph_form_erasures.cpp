@@ -1,7 +1,9 @@
 // The chart window's erasure menu: groups of drawn objects removed from the
 // chart's tool file, the indicators switched off, and the general erasure that
 // also returns the view to its plain state. Each asks first, but the computed
-// levels' item.
+// levels' item. A tool file that cannot be rewritten keeps its drawings: the
+// redraw shows them and Graph.log says why.
+
 #include <QAction>
 #include <QGroupBox>
 
@@ -67,7 +69,9 @@ void TGraphForm::PU_DelFiboClick() {
     if (MessageDlg(English() ? "Do you want to delete Fib tools ? " : "? האם למחוק כלי פיבונאצי",
                    MsgDlgType::Confirmation, {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
-    DeleteToolsByCategory(Security, PeriodLetterOfChart(), static_cast<char>(ConfigLetter), 1);
+    LogIfFailed("Deleting the tools",
+                DeleteToolsByCategory(Security, PeriodLetterOfChart(), static_cast<char>(ConfigLetter), 1),
+                WriteGraphLog);
     ReDrawGraph();
     ToolCode = 0;
     ToolKind = 0;
@@ -98,7 +102,10 @@ void TGraphForm::PU_DelLevelsClick() {
     if (MessageDlg(English() ? "Do you want to delete Support\\Resistance levels ? " : "?האם למחוק רמות תמיכה והתנגדות",
                    MsgDlgType::Confirmation, {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
-    DeleteLevelsOrLines(Security, PeriodLetterOfChart(), static_cast<char>(ConfigLetter), Choice::AllLevels);
+    LogIfFailed(
+        "Deleting the levels",
+        DeleteLevelsOrLines(Security, PeriodLetterOfChart(), static_cast<char>(ConfigLetter), Choice::AllLevels),
+        WriteGraphLog);
     ReDrawGraph();
     ToolCode = 0;
     ToolKind = 0;
@@ -110,7 +117,8 @@ void TGraphForm::PU_DelVerticalsClick() {
     if (MessageDlg(English() ? "Do you want to delete vertical lines ? " : "?האם למחוק קווים מאונכים",
                    MsgDlgType::Confirmation, {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
-    DeleteVerticalLines(Security, PeriodLetterOfChart(), static_cast<char>(ConfigLetter));
+    LogIfFailed("Deleting the vertical lines",
+                DeleteVerticalLines(Security, PeriodLetterOfChart(), static_cast<char>(ConfigLetter)), WriteGraphLog);
     ReDrawGraph();
     ToolCode = 0;
     ToolKind = 0;
@@ -120,7 +128,9 @@ void TGraphForm::PU_DelLinesClick() {
     if (MessageDlg(English() ? "Do you want to delete lines and labels ? " : "?האם למחוק קווים וטקסטים רגילים",
                    MsgDlgType::Confirmation, {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
-    DeleteLevelsOrLines(Security, PeriodLetterOfChart(), static_cast<char>(ConfigLetter), Choice::Lines);
+    LogIfFailed("Deleting the lines",
+                DeleteLevelsOrLines(Security, PeriodLetterOfChart(), static_cast<char>(ConfigLetter), Choice::Lines),
+                WriteGraphLog);
     ReDrawGraph();
     ToolCode = 0;
     ToolKind = 0;
@@ -130,21 +140,22 @@ void TGraphForm::Pu_DelAllClick() {
     if (MessageDlg(English() ? "Do you want to delete lines and tools ? " : "?האם למחוק את הקווים והכלים הטכניים",
                    MsgDlgType::Confirmation, {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
-    // 1. Every indicator and overlay off.
+    // Every indicator and overlay off.
     SwitchOffIndicatorSetA(ChartIndicators);
     SwitchOffOverlays(ChartIndicators);
     PU_Beta->setChecked(false);
     NewsShown = 0;
     ChartFromScanner = 0;
     ScanResultsView = 0;
-    // 2. Every kind of drawn object out of the tool file.
+    // Every kind of drawn object out of the tool file.
     const SecurityRecord s = Security;
     const char period = PeriodLetterOfChart();
     const char slot = static_cast<char>(ConfigLetter);
-    DeleteLevelsOrLines(s, period, slot, Choice::Lines);
-    DeleteLevelsOrLines(s, period, slot, Choice::AllLevels);
-    for (const int category : {1, 2, 7}) DeleteToolsByCategory(s, period, slot, category);
-    // 3. The plain view: regular scale, nominal prices, the whole width, the
+    LogIfFailed("Deleting the lines", DeleteLevelsOrLines(s, period, slot, Choice::Lines), WriteGraphLog);
+    LogIfFailed("Deleting the levels", DeleteLevelsOrLines(s, period, slot, Choice::AllLevels), WriteGraphLog);
+    for (const int category : {1, 2, 7})
+        LogIfFailed("Deleting the tools", DeleteToolsByCategory(s, period, slot, category), WriteGraphLog);
+    // The plain view: regular scale, nominal prices, the whole width, the
     // automatic volume scale, no future area. A chart of related prices or with a
     // future area is built again so that it shows them.
     const bool rebuild = RelativeMode != 0 || WidthRatio != 1.0;
@@ -154,7 +165,6 @@ void TGraphForm::Pu_DelAllClick() {
     WidthRatio = 1.0;
     AutoVolumeScale = 1;
     FutureArea = 0;
-    // 4.
     Init_Current_Params();
     if (rebuild)
         CreateGraph(1);

@@ -233,7 +233,7 @@ void TGraphForm::UpdateAxesAndData() {
     if (!Graph) return;
     TStockGraph& g = *Graph;
     bool repaint = false;
-    // 1. The price margins.
+    // The price margins.
     if (const auto v = AxesValue(FibCell(kRowMaxMargin)); v && *v != ScaleMaxMargin) {
         ScaleMaxMargin = static_cast<std::int32_t>(SafeRound(*v));
         repaint = true;
@@ -242,13 +242,13 @@ void TGraphForm::UpdateAxesAndData() {
         ScaleMinMargin = static_cast<std::int32_t>(SafeRound(*v));
         repaint = true;
     }
-    // 2. The top of the volume scale (0: automatic again).
+    // The top of the volume scale (0: automatic again).
     if (const auto v = AxesValue(FibCell(kRowMaxVolume)); v && *v != static_cast<double>(g.MaxVolume())) {
         FixedMaxVolume = static_cast<std::int32_t>(SafeRound(*v));
         AutoVolumeScale = *v == 0 ? 1 : 0;
         repaint = true;
     }
-    // 3. The last value typed by hand stays: the refresh stops until the panel closes.
+    // The last value typed by hand stays: the refresh stops until the panel closes.
     if (const auto v = AxesValue(FibCell(kRowLastValue)); v && *v != g.LastClose() && *v != 0) {
         if (*v > g.LastHigh()) g.SetLastHigh(*v);
         if (*v < g.LastLow()) g.SetLastLow(*v);
@@ -256,7 +256,7 @@ void TGraphForm::UpdateAxesAndData() {
         UpdateGraphTimer.stop();
         repaint = true;
     }
-    // 4. A future value is a new bar the day after the last.
+    // A future value is a new bar the day after the last.
     if (const auto v = AxesValue(FibCell(kRowFutureValue)); v && *v != g.LastClose() && *v != 0) {
         const TDateTime next = g.LastBarDate() + 1;
         g.AppendBar();
@@ -272,7 +272,7 @@ void TGraphForm::UpdateAxesAndData() {
         SetFibCell(kRowLastValue, FormatNumber(LastValueFormat(g.LastClose()), g.LastClose()));
     }
     if (repaint) ReDrawGraph();
-    // 5. The future area, within its cap.
+    // The future area, within its cap.
     if (const auto v = AxesValue(FibCell(kRowFutureArea))) {
         const double ratio = (100 - ClampFutureArea(*v, IsIntraday == 1)) / 100;
         if (ratio != WidthRatio) {

@@ -21,6 +21,7 @@
 #include "chart/chart_window_state.h"
 #include "chart/graph_form.h"
 #include "database/color_themes.h"
+#include "database/logs.h"
 #include "database/settings_record.h"
 #include "database/text_utils.h"
 #include "engine/canvas_primitives.h"
@@ -491,7 +492,9 @@ void TGraphForm::EraseCategory(const char* Hebrew, const char* English, int Cate
     if (MessageDlg(this->English() ? English : Hebrew, MsgDlgType::Confirmation, {MsgButton::Yes, MsgButton::No}) !=
         MsgButton::Yes)
         return;
-    DeleteToolsByCategory(Security, PeriodLetterOfChart(), static_cast<char>(ConfigLetter), Category);
+    LogIfFailed("Deleting the tools",
+                DeleteToolsByCategory(Security, PeriodLetterOfChart(), static_cast<char>(ConfigLetter), Category),
+                WriteGraphLog);
     ReDrawGraph();
     ToolCode = 0;
     ToolKind = 0;

@@ -18,6 +18,7 @@
 #include "chart/graph_form.h"
 #include "chart/graph_form_hooks.h"
 #include "database/color_themes.h"
+#include "database/logs.h"
 #include "database/settings_record.h"
 #include "engine/analysis_painters.h"
 #include "engine/canvas_primitives.h"
@@ -193,12 +194,12 @@ void TGraphForm::GraphImageMouseDown(MouseButton Button, int X, int Y) {
     SkipChartPopup = false;
     if (!Graph) return;
     PutBackAbandonedEdit();
-    // 1. The pencil starts a stroke.
+    // The pencil starts a stroke.
     if (ToolCode == 32 && PencilState == 31) {
         PencilState = 32;
         LineStart = {X, Y};
     }
-    // 2. The line tools, or the stored tools when none is armed.
+    // The line tools, or the stored tools when none is armed.
     if (ToolCode == 2) {
         if (!StoreLineTool(X, Y)) return;
     } else if (ToolCode == 1) {
@@ -231,7 +232,8 @@ bool TGraphForm::StoreLineTool(int X, int Y) {
     const SecurityRecord& s = Security;
     const char period = PeriodLetterOfChart();
     const char slot = static_cast<char>(ConfigLetter);
-    if (!ToolFileExists(s, period, slot)) CreateToolFile(s, period, slot);
+    if (!ToolFileExists(s, period, slot))
+        LogIfFailed("Creating the tool file", CreateToolFile(s, period, slot), WriteGraphLog);
     const TColor color = DrawingColor;
     bool redraw = false;
 
@@ -305,17 +307,17 @@ bool TGraphForm::StoreLineTool(int X, int Y) {
 
 void TGraphForm::MouseDownTail(MouseButton Button, int X, int Y) {
     TStockGraph& g = *Graph;
-    // 1. An annotation clicked before the mouse moved is stored at the click.
+    // An annotation clicked before the mouse moved is stored at the click.
     if (AnnotationArmed) {
         BeginAnnotationMove(X, Y);
         DropMovingObject(X, Y);
     }
-    // 2. Zoom.
+    // Zoom.
     if (ZoomArmed == 1) {
         ZoomClick(Button, X);
         if (!Graph) return;
     }
-    // 3, 4. The analysis tools: the last click before the first, so that one click
+    // The analysis tools: the last click before the first, so that one click
     // is not both.
     if (AnalysisToolState == 2) {
         AnalysisToolLastClick(X, Y);
@@ -323,14 +325,14 @@ void TGraphForm::MouseDownTail(MouseButton Button, int X, int Y) {
         AnalysisToolFirstClick(X, Y);
     }
     if (!Graph) return;
-    // 5. The news of the clicked day in the real-time window.
+    // The news of the clicked day in the real-time window.
     const bool zoomOrTool = ZoomArmed != 0 || AnalysisToolState != 0;
     if (PU_News->isChecked() && Security.Number != 0 && !zoomOrTool && ChartHooks.RealTimeListsNewsOf &&
         ChartHooks.RealTimeListsNewsOf(Security)) {
         const TDateTime news = DataNews_Exists(std::floor(g.XToDate(X)));
         if (news > 0 && ChartHooks.SelectRealTimeNews) ChartHooks.SelectRealTimeNews(news);
     }
-    // 6. Drag-scrolling starts on a click that armed nothing.
+    // Drag-scrolling starts on a click that armed nothing.
     if (ToolCode == 0 && (PencilState == 0 || PencilState == 31) && AnnotationArmed == 0 && !zoomOrTool &&
         !PU_News->isChecked()) {
         DragScrolling = 1;
@@ -631,25 +633,24 @@ void TGraphForm::RubberBand(int X, int Y) {
 void TGraphForm::GraphImageMouseMove(int X, int Y) {
     if (!Graph) return;
     TStockGraph& g = *Graph;
-    // 1. The pencil draws on every move; its strokes are not stored.
+    // The pencil draws on every move; its strokes are not stored.
     if (ToolCode == 32 && PencilState == 32) {
         Canvas price(PriceImage());
         DrawPixel(price, X, Y, DrawingColor);
         DrawLine(price, LineStart.x, LineStart.y, X, Y, DrawingColor);
         LineStart = {X, Y};
     }
-    // 2. The move rhythm.
+    // The move rhythm.
     MoveCounter = MoveCounter == 1000 ? 0 : MoveCounter + 1;
-    // 3. A tool the main window released.
+    // A tool the main window released.
     if (ToolFinished) Cancel_Everything(1);
     if (!Graph) return;
     PutBackAbandonedEdit();
-    // 4. The rubber band of a line tool.
+    // The rubber band of a line tool.
     if (ToolCode == 2) RubberBand(X, Y);
-    // 5.
     Settings.MoveRedrawStep = 5;
     const bool refresh = RefreshStep();
-    // 6, 7. The level finder and the zoom's guides.
+    // The level finder and the zoom's guides.
     if (CrossArmed && !ZoomArmed && refresh) {
         RestoreAndSaveImages();
         Draw_Moving_Line(X, Y, 'P');
@@ -671,11 +672,11 @@ void TGraphForm::GraphImageMouseMove(int X, int Y) {
         DrawLine(price, X + 100, 0, X + 100, height, ink);
         SetPenStyle(price, 0);
     }
-    // 8. The palette's annotation starts to follow the mouse.
+    // The palette's annotation starts to follow the mouse.
     if (AnnotationArmed && refresh) BeginAnnotationMove(X, Y);
-    // 9. The moving object.
+    // The moving object.
     if (MoveMode != 0 && refresh) MoveStep(X, Y);
-    // 10. The read-outs.
+    // The read-outs.
     if (MouseSeen && refresh) {
         Write_PriceLabel(g.YToPrice(Y));
         if (!CursorOn) {
@@ -683,21 +684,20 @@ void TGraphForm::GraphImageMouseMove(int X, int Y) {
             if (date != StatusDate) Update_StatusBar(0, X, Y, date);
         }
     }
-    // 11. The previews of the analysis tools.
+    // The previews of the analysis tools.
     if (AnalysisToolState == 2 && refresh) AnalysisToolPreview(X, Y);
-    // 12. The hint only near the price scale.
+    // The hint only near the price scale.
     const int margin = Settings.XMargin;
     const int width = PriceImage().width();
     const bool nearScale = ScaleSide == 1 ? X <= margin : X >= width - margin;
     const QString hint = nearScale ? priceImageHint_ : QString();
     if (GraphImage->toolTip() != hint) GraphImage->setToolTip(hint);
-    // 13. Drag-scrolling.
+    // Drag-scrolling.
     if (DragScrolling == 1) {
         const int step = DragScrollStep(X - DragX);
         DragX = X;
         if (step != 0) FromDateScrollBar->setValue(FromDateScrollBar->value() + step);
     }
-    // 14.
     MouseSeen = 1;
     GraphImage->update();
     OsciImage->update();

@@ -377,7 +377,7 @@ void TGraphForm::SuperVelcartaEvents() {
     const ScannerChartPresetsRecord& scan = ScannerChartPresets;
     {
         Canvas c(PriceImage());
-        // 1. The arrow of a buy or sell signal.
+        // The arrow of a buy or sell signal.
         if (scan.MarkerLetter == 'U' || scan.MarkerLetter == 'D') {
             const TDateTime date = scan.MarkerDate == 0 ? g.LastBarDate() : scan.MarkerDate;
             const int x = g.DateToX(date);
@@ -400,7 +400,7 @@ void TGraphForm::SuperVelcartaEvents() {
             GraphImage->update();
             return;
         }
-        // 2. The security's event of the server's event file on a daily chart.
+        // The security's event of the server's event file on a daily chart.
         if (!IsIntraday) {
             if (const auto e = ScannerMarkEvent(GetSecurityEvents(Security.Number), FromDate, UntilDate)) {
                 const std::uint8_t code = e->EventCode;
@@ -424,7 +424,7 @@ void TGraphForm::SuperVelcartaEvents() {
                     Text(c, x2 - 60, bottom + 3, 7, color, "Sell Signal ->");
             }
         } else if (scan.EventCode > 0) {
-            // 3. The intraday scanner's event.
+            // The intraday scanner's event.
             const double half = SafeRound(g.BarSpacing / 2);
             const int x1 = g.DateToX(scan.EventValues[1]) - static_cast<int>(half);
             const int x2 = g.DateToX(scan.EventValues[2]) + static_cast<int>(half);

@@ -69,7 +69,7 @@ public:
         auto* combo = new QComboBox(parent);
         combo->addItems({QString::fromUtf8(kFibSetNone), QString::fromUtf8(kFibSetBasic),
                          QString::fromUtf8(kFibSetExtended)});
-        // A choice is taken at once, as the pick list of the original grid did.
+        // A choice is taken at once, without a further click to leave the cell.
         QObject::connect(combo, &QComboBox::activated, combo, [this, combo] {
             auto* self = const_cast<FibGridDelegate*>(this);
             emit self->commitData(combo);

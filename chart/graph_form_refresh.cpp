@@ -58,16 +58,13 @@ bool NewsOfThisChart(const SecurityRecord& s) {
 // ---- the refresh tick ----
 
 void TGraphForm::UpdateGraphTimerTimer() {
-    // 1.
     if (AutoUpdateOn.load() == 0) return;
     if (AnalysisToolState == 2 && (AnalysisTool == 2 || AnalysisTool == 3 || AnalysisTool == 4)) return;
     if (!Graph) return;
-    // 2, 3.
     if (!IsIntraday)
         Quietly([this] { Update_LastBar(); });
     else
         Check_DataFile_Stamp();
-    // 4.
     if (AlertsActive) Quietly([this] { Check_InnerAlerts(); });
 }
 
@@ -104,10 +101,8 @@ void TGraphForm::Update_LastBar() {
     TStockGraph& g = *Graph;
     if (g.BarCount() < 1) return;
     const TDateTime now = CurrentDateTime.load();
-    // 1.
     DayQuoteBar q = GetDayQuote(Security.Number, Security.Group, Security.Subtype, Security.Class, now, true);
     DayQuoteYield = q.BondYield;
-    // 2.
     if (Security.Group == 4) q.Volume = 0;
     if ((Security.Number == 1334 || Security.Number == 1339 || Security.Number == 11111024 ||
          Security.Number == 11111028))
@@ -124,7 +119,7 @@ void TGraphForm::Update_LastBar() {
     const double unknown = std::numeric_limits<double>::quiet_NaN();
     MergeBar last{g.LastBarDate(), unknown, g.LastHigh(), g.LastLow(), g.LastClose(), g.LastVolume()};
     const MergeBar before = last;
-    // 7. The merge works on prices; a percent chart goes back to prices first.
+    // The merge works on prices; a percent chart goes back to prices first.
     const bool percent = !Building && ScaleMode == 1;
     const MergeOutcome out = MergeDayQuote(c, q, last, LastDayVolume);
     if (!out.Applied) return;
@@ -139,7 +134,6 @@ void TGraphForm::Update_LastBar() {
         g.SetLastClose(last.Close);
         g.SetLastVolume(last.Volume);
     }
-    // 11, 12.
     if (RtTimeLabel) RtTimeLabel->clear();
     UntilDate = g.LastBarDate();
     EndDate = g.EndDate();
@@ -179,7 +173,6 @@ void TGraphForm::Load_IndayFile() {
 void TGraphForm::Rt2009TimerTimer() {
     const bool rtShown = ChartHooks.RealTimeShown && ChartHooks.RealTimeShown();
     const int page = ChartHooks.RealTimePage ? ChartHooks.RealTimePage() : 0;
-    // 1.
     const bool quoted = GroupIn(Security.Group, {2, 4, 5, 3, 9}) || (Security.Group == 6 && Security.Class == 18);
     // Only a window on its quote page is asked: one on its news page (a security's
     // news or the day's) or on its calculator stays where the user put it, and is
@@ -188,13 +181,11 @@ void TGraphForm::Rt2009TimerTimer() {
         RtQuoteRequested = 1;
         if (ChartHooks.RequestRealTimeQuote) ChartHooks.RequestRealTimeQuote();
     }
-    // 2.
     if (NewsRequested && NewsOfThisChart(Security)) {
         NewsRequested = 0;
         ReDrawGraph();
         return;
     }
-    // 3.
     const TDateTime chosen = ChartHooks.RealTimeSelectedNewsDate ? ChartHooks.RealTimeSelectedNewsDate() : 0;
     if (chosen != 0 && chosen != ShownNewsDate && NewsOfThisChart(Security)) {
         NewsShown = 1;
@@ -202,14 +193,12 @@ void TGraphForm::Rt2009TimerTimer() {
         ReDrawGraph();
         ShownNewsDate = chosen;
     }
-    // 4.
     if (NewsShown && !rtShown) {
         NewsShown = 0;
         PU_News->setChecked(false);
         ReDrawGraph();
         Rt2009Timer.start();
     }
-    // 5, 6.
     if (!Graph || Graph->BarCount() < 1) return;
     const bool intraday = IsIntraday != 0;
     if (intraday && !(Security.Group == 7 && GroupIn(Security.Subtype, {100, 101, 102, 220}))) return;

@@ -89,7 +89,7 @@ void TGraphForm::RR_Target_ButClick() {
 }
 
 void TGraphForm::RR_Calc1_ButClick() {
-    // 1. Empty prices come from their percentages.
+    // Empty prices come from their percentages.
     if (Text(RR_Stop_Edit).empty()) {
         if (Text(RR_StopP_Edit).empty()) {
             ShowMessage(kNoStopPercent);
@@ -108,7 +108,6 @@ void TGraphForm::RR_Calc1_ButClick() {
         ShowMessage(kNoEntry);
         return;
     }
-    // 2, 3.
     const RiskRewardOutcome out = CalculateRiskReward(RiskRewardSide, ParseNumber(Text(RR_Enter_Edit)),
                                                       ParseNumber(Text(RR_Stop_Edit)), ParseNumber(Text(RR_Target_Edit)));
     if (out.Figures) {
@@ -122,7 +121,6 @@ void TGraphForm::RR_Calc1_ButClick() {
 void TGraphForm::RR_Calc2_ButClick() {
     if (!Graph) return;
     const TStockGraph& g = *Graph;
-    // 1.
     RR_Ratio_Label->clear();
     const double c = g.LastClose();
     const std::string format = EntryFormat(c);
@@ -131,14 +129,14 @@ void TGraphForm::RR_Calc2_ButClick() {
         ShowMessage(kNoEntry);
         return;
     }
-    // 2. The swing analysis over every bar, without target analysis.
+    // The swing analysis over every bar, without target analysis.
     const auto series = std::make_unique<PriceSeries>();
     g.CopyToSeries(*series);
     SwingTrendResult swing;
     swing.TargetMode = 0;
     const std::uint8_t state = AnalyzeSwingTrend(*series, series->Count, swing);
     const bool longSide = RiskRewardSide != 2;
-    // 3, 4. The stop one and a half times the last bar's reach beyond the close.
+    // The stop one and a half times the last bar's reach beyond the close.
     const double stop = longSide ? c - 1.5 * (c - g.LastLow()) : c + 1.5 * (g.LastHigh() - c);
     Put(RR_Stop_Edit, FormatNumber("%.2f", stop));
     Put(RR_StopP_Edit, FormatNumber("%.2f", longSide ? 100 - stop / c * 100 : (stop - c) / c * 100) + "%");
@@ -162,7 +160,6 @@ void TGraphForm::RR_Calc2_ButClick() {
     }
     Put(RR_Target_Edit, FormatNumber(format, target));
     Put(RR_TargetP_Edit, FormatNumber(format, longSide ? (target - c) / c * 100 : (c - target) / c * 100) + "%");
-    // 5.
     if (c == stop) {
         ShowMessage(kNoStop);
         return;

@@ -12,6 +12,7 @@
 #include "chart/chart_image_view.h"
 #include "chart/graph_form.h"
 #include "chart/graph_form_hooks.h"
+#include "database/logs.h"
 #include "database/platform_ini.h"
 #include "engine/stock_graph.h"
 #include "engine/tool_store.h"
@@ -85,7 +86,8 @@ void TGraphForm::PivotDrawDelButClick() {
     if (PivotDrawDelBut->Down()) {
         PivotDrawDelBut->SetCaption(QStringLiteral("הצג"));
         PivotDrawDelBut->SetDown(false);
-        DeleteLevelsOrLines(Security, period, slot, Choice::PivotLevels);
+        LogIfFailed("Deleting the pivot levels", DeleteLevelsOrLines(Security, period, slot, Choice::PivotLevels),
+                    WriteGraphLog);
     } else {
         PivotDrawDelBut->SetDown(true);
         PivotDrawDelBut->SetCaption(QStringLiteral("מחק"));

@@ -361,31 +361,26 @@ void TPFForm::AutoDrawLinesButClick() {
 
 void TPFForm::LoadSecurity(const SecurityRecord& record) {
     if (closed_) return;
-    // 1.
     security_ = record;
     if (record.Group == 7)
         LoadIntradaySeries(record, 30, true, CurrentDateTime.load(), *series_);
     else
         LoadPriceSeries(record.Number, record.Group, "DAYS", *series_);
-    // 2.
     if (series_->Count == 0) return;
-    // 3, 4.
     Load_PersonalGraph(true);
     MulDataEdit->setText(Q(PFMultiplierRule(record, GetLastClose(*series_), S(MulDataEdit->text()))));
     MultiplySeries(*series_, S(MulDataEdit->text()));
-    // 5.
     if (record.Group == 7)
         DataFileName = DataFolder + "Database/" + record.SectorCode.str() + "/" + DateToYmd(untilDate_) + "." +
                        IntToStr(record.Number);
     else
         DataFileName = GetHistoryFileName(record);
     DataFileStamp = GetFileStamp(DataFileName);
-    // 6. The series carries the multiplier chosen above, so the file's multiplier
+    // The series carries the multiplier chosen above, so the file's multiplier
     // line is not read again.
     Load_PersonalGraph(false);
     Refresh_Graph();
     DrawTheGraph(fromDate_, untilDate_);
-    // 7.
     const std::string name = record.Name.str();
     setWindowTitle(Q("Point & Figure : " + name));
     // The identifier by which the main window's commands find the window.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "database/globals.h"
+#include "database/master_table.h"
 #include "database/text_utils.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/text_file.h"
@@ -34,18 +35,19 @@ const std::array<PFIntradayEntry, 39> kPFIntradayList = {{
 }};
 
 const std::array<const char*, 26> kPFBrowseGroups = {
-    "מדדים מרכזיים",   "מדדים מובילים - ת\"א", "מדדי אג\"ח - ישראל", "מדדי חו\"ל",      "מט\"ח מול שקל",
-    "מט\"ח מול דולר",   "קרוסים",             "סחורות",            "מניות ת\"א 35",   "מניות ת\"א 125",
-    "מניות SME 60",    "כל מניות היתר",      "כל מניות ת\"א",      "אופציות למניות", "אגרות חוב",
-    "קרנות נאמנות",    "ישראליות בארה\"ב",    "ישראליות באירופה",  "מניות הדאו גונס", "מניות הנאסד\"ק 100",
-    "אס.אנד.פי 400",   "אס.אנד.פי 500",      "אס.אנד.פי 600",     "ETF תעודות סל",  "אופציות מעוף",
-    "תעודות סל ת\"א",
+    group_list::MainIndices, group_list::LeadingTaIndices, group_list::IsraeliBondIndices, group_list::ForeignIndices,
+    group_list::CurrenciesVsShekel, group_list::CurrenciesVsDollar, group_list::Crosses, group_list::Commodities,
+    group_list::Ta35Shares, group_list::Ta125Shares, group_list::Sme60Shares, group_list::AllOtherShares,
+    group_list::AllTaShares, group_list::ShareOptions, group_list::Bonds, group_list::MutualFunds,
+    group_list::IsraelisInUs, group_list::IsraelisInEurope, group_list::DowJonesShares, group_list::Nasdaq100Shares,
+    group_list::Sp400, group_list::Sp500, group_list::Sp600, group_list::UsEtfs, group_list::MaofOptions,
+    group_list::TaEtns,
 };
 
 bool PFGroupIsLeftToRight(const std::string& group) {
-    static const char* const kLeftToRight[] = {"מניות הדאו גונס", "מניות הנאסד\"ק 100", "אס.אנד.פי 400",
-                                               "אס.אנד.פי 500",  "אס.אנד.פי 600",     "ETF תעודות סל",
-                                               "ישראליות בארה\"ב", "ישראליות באירופה"};
+    static const char* const kLeftToRight[] = {
+        group_list::DowJonesShares, group_list::Nasdaq100Shares, group_list::Sp400,        group_list::Sp500,
+        group_list::Sp600,          group_list::UsEtfs,          group_list::IsraelisInUs, group_list::IsraelisInEurope};
     return std::any_of(std::begin(kLeftToRight), std::end(kLeftToRight),
                        [&](const char* name) { return group == name; });
 }

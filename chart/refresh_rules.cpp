@@ -67,16 +67,13 @@ bool StartsNewBar(const MergeContext& c, TDateTime q, TDateTime end, bool& newPe
 MergeOutcome MergeDayQuote(const MergeContext& c, PriceBar q, MergeBar& last, std::int64_t& lastDayVolume) {
     MergeOutcome out;
     const bool hasQuote = q.Date != 0 && q.Close != 0;
-    // 3.
     if (!c.Building && !hasQuote) return out;
     // A quote of an earlier day than the last bar's never changes it.
     if (q.Date != 0 && q.Date < Day(last.Date)) return out;
-    // 4.
     // Copies of the fields: the bar is packed, not aligned for a reference.
     q.High = std::max(+q.High, +q.Close);
     q.Low = std::min(+q.Low, +q.Close);
     if (q.Low == 0) q.Low = q.High;
-    // 5.
     bool change;
     if (last.Close != q.Close) {
         change = true;
@@ -90,7 +87,6 @@ MergeOutcome MergeDayQuote(const MergeContext& c, PriceBar q, MergeBar& last, st
     }
     out.Applied = true;
     if (!hasQuote) return out;
-    // 6.
     const bool daily = c.Period == "DAYS" || c.Period.empty();
     bool newPeriod = false;
     if (q.Date > Day(last.Date) && StartsNewBar(c, q.Date, last.Date, newPeriod) && c.Period != "YEARS") {
@@ -99,13 +95,11 @@ MergeOutcome MergeDayQuote(const MergeContext& c, PriceBar q, MergeBar& last, st
         // The day's earlier contribution belonged to the bar before.
         lastDayVolume = 0;
     }
-    // 8.
     if (change || out.NewBar) {
         last.Date = q.Date;
         last.Close = q.Close;
     }
     if (daily) {
-        // 9.
         if (q.High != 0) last.High = q.High;
         if (last.High < q.Close || last.High == 0) last.High = q.Close;
         if (q.Low != 0) last.Low = q.Low;
@@ -113,7 +107,6 @@ MergeOutcome MergeDayQuote(const MergeContext& c, PriceBar q, MergeBar& last, st
         if (q.Open != 0) last.Open = q.Open;
         if (q.Volume != 0) last.Volume = q.Volume;
     } else {
-        // 10.
         last.High = HighestOf({last.High, q.High, q.Close});
         last.Low = LowestOf({last.Low, q.Low, q.Close});
         if (q.Volume != 0) last.Volume = last.Volume + q.Volume - lastDayVolume;

@@ -254,15 +254,13 @@ void TStkReportForm::BuildPages() {
 }
 
 void TStkReportForm::FormCreate() {
-    // 1.
     ReportDate = ReportDateAt(CurrentDateTime.load());
     // Within the screen: what the screen cannot show scrolls inside the window.
     const QPoint place(std::max(static_cast<int>(RoundHalfEven(PanelBaseWidth / 2.0)) - 250, 0), 20);
     PlaceOnScreen(this, QRect(place, size().expandedTo(minimumSizeHint())));
-    // 5.
     ReportTrendPictures = {LoadReportPicture("icon_trendup.bmp"), LoadReportPicture("icon_trenddown.bmp"),
                            LoadReportPicture("icon_notrend.bmp")};
-    // 2. The day's set is fetched behind the waiting box; the report is built when it ends.
+    // The day's set is fetched behind the waiting box; the report is built when it ends.
     if (FileExists(EventFileName(ReportDate, "ec")) || !PFHooks.FetchServerFile) return;
     const std::string name = "blist/" + DateToYmd(ReportDate) + "_blist48";
     const std::string folder = DataFolder + "Database/Blist";
@@ -320,12 +318,10 @@ void TStkReportForm::SetGridPicture(StringGrid* grid, int col, int row, ReportPi
 }
 
 void TStkReportForm::BuildNow(const StockReportArgs& args) {
-    // 1.
     for (StringGrid* grid : {MaStatus_Grid, ToolsStatus_Grid})
         for (int c = 1; c <= 3; ++c)
             for (int r = 1; r <= 5; ++r) SetGridPicture(grid, c, r, ReportPicture::None);
     for (int c = 1; c <= 3; ++c) ToolsStatus_Grid->SetCells(c, 1, "");
-    // 2, 3.
     FillPeriods(args);
 }
 
@@ -376,7 +372,6 @@ void TStkReportForm::FillPeriods(const StockReportArgs& args) {
     }
     // The DAYS series is the last one loaded.
     const PriceSeries& days = *series;
-    // 3.
     const ReportReturns returns = ComputeReturns(days, CurrentDateTime.load());
     SetText("TheStartYear", returns.StartYear);
     SetText("TheStartYearVol", returns.StartYearVol);
@@ -387,7 +382,6 @@ void TStkReportForm::FillPeriods(const StockReportArgs& args) {
     SetText("TheLastMonthVol", returns.LastMonthVol);
     SetText("TheLastYear", returns.LastYear);
     SetText("TheLastYearVol", returns.LastYearVol);
-    // 4.
     Events_Grid->hide();
     DayEventRecord record{};
     if (FileExists(EventFileName(ReportDate, "t" + IntToStr(args.Group))) &&
@@ -406,9 +400,7 @@ void TStkReportForm::FillPeriods(const StockReportArgs& args) {
             Events_Grid->show();
         }
     }
-    // 5, 6, 7.
     FillQuote(args, days);
-    // 8.
     FillDataPages(args, ReportPriceDecimals(GetLastClose(days)));
 }
 
@@ -450,7 +442,6 @@ void TStkReportForm::FillQuote(const StockReportArgs& args, const PriceSeries& d
 
 void TStkReportForm::FillDataPages(const StockReportArgs& args, int decimals) {
     const std::uint8_t g = args.Group;
-    // 1.
     SetText("NoFinDataLabel", "לא קיימים נתונים פיננסיים לנייר זה.");
     Show("NoFinDataLabel", true);
     const FundamentalsRecord fin = ReadFundamentalsRecord(ReportDate, args.Number);
@@ -467,7 +458,6 @@ void TStkReportForm::FillDataPages(const StockReportArgs& args, int decimals) {
         FinGroup->setTitle("נתונים פיננסיים - למניות מן הבורסה בתל אביב בלבד");
         FinGroup->hide();
     }
-    // 2.
     if (g == 3 || g == 9) {
         std::int32_t number = args.Number;
         if (g == 3) {
@@ -501,7 +491,6 @@ void TStkReportForm::FillDataPages(const StockReportArgs& args, int decimals) {
     } else {
         UsFin_Panel->hide();
     }
-    // 3.
     if (g == 2 || g == 3 || g == 5 || g == 9) {
         const ReturnsRecord r = ReadReturnsRecord(args.Number);
         SetText("Beta_1m_Label", FormatFixed(r.Beta1M, 2));
@@ -511,7 +500,6 @@ void TStkReportForm::FillDataPages(const StockReportArgs& args, int decimals) {
         for (const char* name : {"Beta_1m_Label", "Beta_1y_Label", "Beta_6m_Label"}) SetText(name, "");
     }
     SetText("Beta_Label", BetaCaption(g));
-    // 4.
     DayStatsRecord stats{};
     if (!FindDayStats(ReportDate, g, args.Number, stats)) stats = DayStatsRecord{};
     const auto price = [&](double v) { return v != 0 ? FormatThousands(FormatReportPrice(v, decimals)) : ""; };
@@ -526,7 +514,6 @@ void TStkReportForm::FillDataPages(const StockReportArgs& args, int decimals) {
         SetText(name, IntToStr(strengths[p]));
         SetColors(name, std::nullopt, StrengthColor(strengths[p]));
     }
-    // 5.
     BuySellAreaRecord areas{};
     if (FindDayBuySellArea(ReportDate, g, args.Number, areas)) {
         const std::uint8_t trends[] = {areas.AreaTrendMonthly, areas.AreaTrendWeekly, areas.AreaTrendDaily};
@@ -539,15 +526,12 @@ void TStkReportForm::FillDataPages(const StockReportArgs& args, int decimals) {
             SetColors(name, area.Background, std::nullopt);
         }
     }
-    // 6.
     for (const char* name : {"TheLastYearVol", "TheLastMonthVol", "TheLastWeekVol", "TheStartYearVol"})
         if (QLabel* l = Label(name)) l->setToolTip(Q(TurnoverHint(g)));
-    // 7, 8.
     SetText("Stock_Index_Label", IndexMembershipText(args.IndexCode, g, args.Subtype));
     const std::array<std::string, 2> sector = SectorTexts(g, args.Subtype, args.SectorCode, args.ForeignSectorCode);
     SetText("Stock_Sector_Label", sector[0]);
     SetText("Stock_SubSector_Label", sector[1]);
-    // 9.
     for (const char* name :
          {"turnover_type_Label", "linkage_type_Label", "tax_Label", "next_intrest_Label", "last_fund_pay_Label",
           "cupon_Label", "kupon_freq_Label", "yield_bruto_Label", "yield_neto_Label", "mekadem_tsuah_bruto_Label",
@@ -575,7 +559,6 @@ void TStkReportForm::FillDataPages(const StockReportArgs& args, int decimals) {
             SetText("Midroog_Label", bond.MidroogRating.str());
         }
     }
-    // 10.
     static const char* const kFundLabels[] = {
         "TopSector_name_Label", "TatTopSector_name_Label", "P_Stocksopt_Label", "P_Matach_Label", "P_Nominal_Label",
         "P_ConvBond_Label",     "P_Madad_Label",           "Assets_Label",      "MaxFee_Label",   "BuyFee_Label",
@@ -608,10 +591,8 @@ void TStkReportForm::FillDataPages(const StockReportArgs& args, int decimals) {
             SetText("ID_Hasifa_Forex_Label", ForexExposureText(fund.ForexExposure));
         }
     }
-    // 11.
     if (g == 5) PageControl->setCurrentIndex(3);
     if (g == 6) PageControl->setCurrentIndex(4);
-    // 12.
     if ((g == 2 || g == 5 || g == 6) && args.IndexCode > 0) {
         const SecurityRecord index = FindSecurity("", 0, LinkedIndexNumber(args.IndexCode), "", 1);
         if (index.Number != 0) SetText("EtfFund_index", index.Name.str());

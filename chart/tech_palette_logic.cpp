@@ -32,31 +32,26 @@ bool ReadTypedPeriod(std::string_view text, std::int32_t& period) {
 }
 
 void ReadPaletteControls(const PaletteControls& c, TechToolsBlock& b, std::string& toolCaption) {
-    // 1.
     b.Ma1 = c.MaBoxes[0] ? 1 : 0;
     b.Ma2 = c.MaBoxes[1] ? 1 : 0;
     b.Ma3 = c.MaBoxes[2] ? 1 : 0;
     b.Ema1 = c.MaBoxes[3] ? 1 : 0;
     b.Ema2 = c.MaBoxes[4] ? 1 : 0;
-    // 3.
     ReadTypedPeriod(c.RsiMaLabel, b.RsiMaParam);
-    // 4.
     toolCaption = PaletteToolCaption(b, toolCaption, /*loading=*/false);
-    // 5. MACD needs two bars for each average.
+    // MACD needs two bars for each average.
     std::int32_t* macd[3] = {&b.MacdShortDays, &b.MacdLongDays, &b.MacdMaDays};
     for (int i = 0; i < 3; ++i) {
         std::int32_t v = 0;
         if (ReadWhole(c.MacdEdits[static_cast<std::size_t>(i)], v)) *macd[i] = v < 2 ? 2 : v;
     }
-    // 6.
     ReadTypedPeriod(c.BolDaysEdit, b.BolDays);
     const double devi = ParseNumber(c.BolStiyaEdit);
     b.BolDevi = devi > 0 ? devi : 1.0;
-    // 7.
     ReadDefaulted(c.IchimokuEdits[0], b.IchimokuP1, 9);
     ReadDefaulted(c.IchimokuEdits[1], b.IchimokuP2, 26);
     ReadDefaulted(c.IchimokuEdits[2], b.IchimokuP3, 52);
-    // 8. A text without a comma gives its number to both the period and the shift.
+    // A text without a comma gives its number to both the period and the shift.
     std::int32_t* al[3][2] = {{&b.AlligatorP1A, &b.AlligatorP1B},
                               {&b.AlligatorP2A, &b.AlligatorP2B},
                               {&b.AlligatorP3A, &b.AlligatorP3B}};

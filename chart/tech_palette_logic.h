@@ -28,7 +28,7 @@ struct PaletteControls {
 // The text as a period: a whole number of at least 1, else nothing.
 bool ReadTypedPeriod(std::string_view text, std::int32_t& period);
 
-// Steps 1 and 3 to 8 of the status update: the average switches from the boxes,
+// The status update's reading of the controls: the average switches from the boxes,
 // the RSI average, MACD (below 2 raised to 2), Bollinger (a width not above 0 is
 // 1.0), Ichimoku and Alligator (0 takes the default) from the edits. toolCaption
 // is updated as the boxed label shows it.

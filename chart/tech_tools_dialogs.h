@@ -18,9 +18,9 @@ namespace kvt {
 enum class DialogRule : std::uint8_t {
     OkOnly,     // Cancel switches off and stores nothing; OK stores and switches on
     Always,     // every answer stored; the last dialog's ending switches
-    LeadFirst,  // Cancel in step 1 changes nothing and notifies no chart; then Always
-    StopFirst,  // Cancel in step 1 stores it, switches off and stops; then Always
-    Atr,        // OkOnly by step 1, then the two ATR options asked in any case
+    LeadFirst,  // Cancel in the first dialog changes nothing and notifies no chart; then Always
+    StopFirst,  // Cancel in the first dialog stores it, switches off and stops; then Always
+    Atr,        // OkOnly by the first dialog, then the two ATR options asked in any case
 };
 
 struct DialogStep {

@@ -382,7 +382,7 @@ void TTechnicalToolsForm::Update_Status() {
         c.AlligatorEdits[i] = Alligator_Edits[i]->text().toStdString();
     }
     TechToolsBlock& b = TechToolsParams;
-    // 2. The boxes follow the block; their handlers leave it alone meanwhile.
+    // The boxes follow the block; their handlers leave it alone meanwhile.
     PaletteSyncing = 1;
     const std::pair<QCheckBox*, std::uint8_t> boxes[] = {
         {RsiCB, b.Rsi},     {SRsiCb, b.RsiS},         {RocCB, b.Roc},         {ObvCb, b.Obv},
@@ -392,20 +392,18 @@ void TTechnicalToolsForm::Update_Status() {
         {IchimokuCB, b.Ichimoku}, {AlligatorCB, b.Alligator}, {VwapCB, b.Vwap}};
     for (const auto& [box, on] : boxes) box->setChecked(on != 0);
     PaletteSyncing = 0;
-    // 1, 3 to 8.
     std::string caption = ToolCaption->text().toStdString();
     ReadPaletteControls(c, b, caption);
     RsiLabel->setText(Q(IntToStr(b.RsiDays)));
     StochLabel->setText(Q(IntToStr(b.StocDays)));
     ToolCaption->setText(Q(caption));
-    // 9. The active chart pulls the block (the first window with its hint only).
+    // The active chart pulls the block (the first window with its hint only).
     if (ChartHooks.ShowActiveChart) ChartHooks.ShowActiveChart();
 }
 
 void TTechnicalToolsForm::ShowValues(const TechToolsPaletteView& v) {
     const TechToolsBlock& b = v.Shown;
     setWindowTitle(Q(v.Caption));
-    // 1.
     PaletteSyncing = 1;
     const std::pair<QCheckBox*, std::uint8_t> boxes[] = {
         {MaBoxes[0], b.Ma1},  {MaBoxes[1], b.Ma2},    {MaBoxes[3], b.Ema1},   {MaBoxes[4], b.Ema2},
@@ -416,19 +414,17 @@ void TTechnicalToolsForm::ShowValues(const TechToolsPaletteView& v) {
         {IchimokuCB, b.Ichimoku}, {AlligatorCB, b.Alligator}, {VwapCB, b.Vwap}};
     for (const auto& [box, on] : boxes) box->setChecked(on != 0);
     PaletteSyncing = 0;
-    // 2. The average boxes again, now with their handlers (the status update waits
-    //    for the load to end).
+    // The average boxes again, now with their handlers (the status update waits
+    // for the load to end).
     const std::uint8_t averages[5] = {b.Ma1, b.Ma2, b.Ma3, b.Ema1, b.Ema2};
     for (std::size_t i = 0; i < 5; ++i) {
         MaBoxes[i]->setText(Q(v.MaCaptions[i]));
         MaBoxes[i]->setChecked(averages[i] != 0);
     }
-    // 3.
     for (std::size_t i = 0; i < 5; ++i) {
         const QString style = QStringLiteral("color: %1;").arg(ToQColor(v.MaFontColors[i]).name());
         for (QWidget* w : std::initializer_list<QWidget*>{MaBoxes[i], MaMinus[i], MaPlus[i]}) w->setStyleSheet(style);
     }
-    // 4 to 6.
     RsiLabel->setText(Q(v.RsiLabel));
     RsiMaLabel->setText(Q(v.RsiMaLabel));
     StochLabel->setText(Q(v.StochLabel));

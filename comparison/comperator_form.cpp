@@ -105,12 +105,12 @@ void TComperatorForm::BuildPopupMenu() {
 }
 
 void TComperatorForm::FormCreate() {
-    // 1. The chart picker starts on the general lists, daily bars.
+    // The chart picker starts on the general lists, daily bars.
     PickerGroup = 1;
     ComparisonTab = 1;
     FillGroupSelector();
     GraphDWM_Combo->setCurrentIndex(0);
-    // 2. The symbol and name boxes, from the master table in one pass.
+    // The symbol and name boxes, from the master table in one pass.
     {
         const auto tables = MasterTablesSnapshot();
         QStringList symbols, names, funds;
@@ -129,7 +129,7 @@ void TComperatorForm::FormCreate() {
             box->setEditText({});
         }
     }
-    // 3. The returns table's titles; both grids in the table text colour.
+    // The returns table's titles; both grids in the table text colour.
     {
         const auto titles = ReturnsTitles();
         for (int c = 0; c < kReturnsColumns; ++c) TsoaList->SetCells(c, 0, titles[static_cast<std::size_t>(c)]);
@@ -142,7 +142,7 @@ void TComperatorForm::FormCreate() {
             grid->setPalette(p);
         }
     }
-    // 4. The state.
+    // The state.
     ReturnsRowCount = 1;
     Slots.Clear();
     RefreshSlotControls();
@@ -151,11 +151,11 @@ void TComperatorForm::FormCreate() {
     ChartReady = 1;
     CurrentItemNumber = 0;
     CurrentItemName.clear();
-    // 5. The table's dates only serve a program without a server.
+    // The table's dates only serve a program without a server.
     const bool noServer = Settings.UpdateServerMode == 0;
     for (QWidget* w : std::initializer_list<QWidget*>{ListFromDate, ListUntilDate, ListFromLabel, ListUntilLabel})
         w->setEnabled(noServer);
-    // 6. The default ranges: the last year on the chart (an empty chart), 90 days.
+    // The default ranges: the last year on the chart (an empty chart), 90 days.
     {
         const QSignalBlocker block(GraphTimeRange_Combo);
         GraphTimeRange_Combo->setCurrentIndex(6);
@@ -167,13 +167,13 @@ void TComperatorForm::FormCreate() {
     }
     ListTimeComboClick();
     InDayItemCount = 0;
-    // 7. The fund grid and its selectors.
+    // The fund grid and its selectors.
     FillFundSelectors();
-    // 8. The two server tables, off the GUI thread; the window works with what it has.
+    // The two server tables, off the GUI thread; the window works with what it has.
     ShowLastUpdate();
     StartTableDownloads();
     if (ComparisonWindowHooks.ShowStatusMessage) ComparisonWindowHooks.ShowStatusMessage({});
-    // 9. The saved fund filter.
+    // The saved fund filter.
     LoadFundsFilter();
 }
 

@@ -5,7 +5,7 @@
 // the ten chart slots, the current item the three tabs share, the two security
 // pickers and the context menu. Handlers are named as the window's controls; the
 // computing lives in the sibling modules (relative_chart, intraday_pairs,
-// returns_table, fund_table, security_picker, grid_export).
+// returns_table, fund_table, security_picker, comparison_csv_export).
 #include <QImage>
 #include <QTimer>
 #include <QWidget>

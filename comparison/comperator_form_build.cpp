@@ -427,24 +427,24 @@ void TComperatorForm::BuildFundsTab() {
     groups->addWidget(FundsShowBut, 5, 1);
     top->addLayout(groups);
 
-    auto* spec = new QGridLayout;
-    spec->addWidget(new QLabel(Q("השוואה על ידי בחירת קרנות ספציפיות"), TabSheet3), 0, 0, 1, 3);
+    auto* specific = new QGridLayout;
+    specific->addWidget(new QLabel(Q("השוואה על ידי בחירת קרנות ספציפיות"), TabSheet3), 0, 0, 1, 3);
     FundsNameGroupSelector = new QComboBox(TabSheet3);
-    spec->addWidget(FundsNameGroupSelector, 1, 0);
+    specific->addWidget(FundsNameGroupSelector, 1, 0);
     FundsNameSelector = new QListWidget(TabSheet3);
     FundsNameSelector->setToolTip(Q("דאבל-קליק להוספת הקרן"));
     FundsNameSelector->setMaximumHeight(120);
-    spec->addWidget(FundsNameSelector, 2, 0, 3, 1);
+    specific->addWidget(FundsNameSelector, 2, 0, 3, 1);
     AddFundBut = Button(TabSheet3, ">>>");
-    spec->addWidget(AddFundBut, 2, 1);
+    specific->addWidget(AddFundBut, 2, 1);
     SpecFundClearBut = Button(TabSheet3, "אפס");
-    spec->addWidget(SpecFundClearBut, 3, 1);
+    specific->addWidget(SpecFundClearBut, 3, 1);
     SpecFundShowBut = Button(TabSheet3, "הצג");
-    spec->addWidget(SpecFundShowBut, 4, 1);
+    specific->addWidget(SpecFundShowBut, 4, 1);
     FundsNameSelected = new QListWidget(TabSheet3);
     FundsNameSelected->setMaximumHeight(120);
-    spec->addWidget(FundsNameSelected, 1, 2, 4, 1);
-    top->addLayout(spec);
+    specific->addWidget(FundsNameSelected, 1, 2, 4, 1);
+    top->addLayout(specific);
 
     auto* side = new QVBoxLayout;
     AdvancedSearchCB = new QCheckBox(Q("סינון"), TabSheet3);

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "comparison/comperator_form.h"
-#include "comparison/grid_export.h"
+#include "comparison/comparison_csv_export.h"
 #include "comparison/returns_table.h"
 #include "database/dates.h"
 #include "database/globals.h"

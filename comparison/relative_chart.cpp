@@ -5,7 +5,7 @@
 
 #include "chart/mouse_tool_logic.h"
 #include "database/color_themes.h"
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 #include "database/day_quotes.h"
 #include "database/globals.h"
 #include "database/settings_record.h"

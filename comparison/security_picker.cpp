@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "database/master_table.h"
 #include "database/watch_list.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
@@ -14,16 +15,17 @@ namespace kvt {
 
 const std::array<const char*, 37>& GeneralListNames() {
     static const std::array<const char*, 37> names{
-        "מדדים מרכזיים",      "מדדים מובילים - ת\"א", "מדדי אג\"ח - ישראל", "מדדי ישראל - אינדקס",
-        "מדדי חו\"ל",          "מט\"ח מול שקל",        "מט\"ח מול דולר",     "קרוסים",
-        "סחורות",              "מטבעות דיגיטליים",    "מניות ת\"א 35",      "מניות ת\"א 125",
-        "מניות ת\"א 90",       "מניות SME 60",        "כל מניות היתר",      "כל מניות ת\"א",
-        "אופציות למניות",      "אגרות חוב להמרה",     "אגרות חוב",          "תל בונד 20",
-        "תל בונד 40",          "תל בונד 60",          "קרנות נאמנות",       "קרנות סל",
-        "קרנות חוץ",           "ישראליות בארה\"ב",    "ישראליות באירופה",   "מניות הדאו גונס",
-        "מניות הנאסד\"ק 100",  "אס.אנד.פי 400",       "אס.אנד.פי 500",      "אס.אנד.פי 600",
-        "ראסל 2000",           "ETF תעודות סל",       "אופציות מעוף",       "תעודות סל ת\"א",
-        "כל ניירות ארה\"ב"};
+        group_list::MainIndices, group_list::LeadingTaIndices, group_list::IsraeliBondIndices,
+        group_list::IsraeliIndicesIndex, group_list::ForeignIndices, group_list::CurrenciesVsShekel,
+        group_list::CurrenciesVsDollar, group_list::Crosses, group_list::Commodities, group_list::DigitalCurrencies,
+        group_list::Ta35Shares, group_list::Ta125Shares, group_list::Ta90Shares, group_list::Sme60Shares,
+        group_list::AllOtherShares, group_list::AllTaShares, group_list::ShareOptions, group_list::ConvertibleBonds,
+        group_list::Bonds, group_list::TelBond20, group_list::TelBond40, group_list::TelBond60,
+        group_list::MutualFunds, group_list::IndexFunds, group_list::ForeignFunds, group_list::IsraelisInUs,
+        group_list::IsraelisInEurope, group_list::DowJonesShares, group_list::Nasdaq100Shares, group_list::Sp400,
+        group_list::Sp500, group_list::Sp600, group_list::Russell2000, group_list::UsEtfs, group_list::MaofOptions,
+        group_list::TaEtns,
+        group_list::AllUsSecurities};
     return names;
 }
 
@@ -60,8 +62,9 @@ std::vector<std::string> PortfolioFiles(const std::string& folder) {
 }
 
 bool IsUsList(const std::string& entry) {
-    static const char* kUsLists[] = {"מניות הדאו גונס", "מניות הנאסד\"ק 100", "אס.אנד.פי 400", "אס.אנד.פי 500",
-                                     "אס.אנד.פי 600",    "ראסל 2000",          "ETF תעודות סל", "כל ניירות ארה\"ב"};
+    static const char* kUsLists[] = {
+        group_list::DowJonesShares, group_list::Nasdaq100Shares, group_list::Sp400,  group_list::Sp500,
+        group_list::Sp600,          group_list::Russell2000,     group_list::UsEtfs, group_list::AllUsSecurities};
     return std::find_if(std::begin(kUsLists), std::end(kUsLists), [&](const char* n) { return entry == n; }) !=
            std::end(kUsLists);
 }
@@ -176,7 +179,7 @@ PickerListing ListEntrySecurities(std::uint8_t kind, const std::string& entry, b
         }
         if (take) l.Names.push_back(s.Name.str());
     }
-    if (entry == "ישראליות בארה\"ב") l.PickOutsideGroup2 = true;
+    if (entry == group_list::IsraelisInUs) l.PickOutsideGroup2 = true;
     std::sort(l.Names.begin(), l.Names.end());
     return l;
 }

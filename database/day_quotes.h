@@ -47,8 +47,8 @@ LastQuote GetLastQuote(std::int32_t number, std::uint8_t group, std::uint8_t sub
                        std::uint8_t classByte, bool useIntraday, bool followOtherListing);
 
 // The previous close and bond yield of the last GetDayQuote / GetLastQuote made on
-// this thread (each thread sees its own calls; the GUI thread's are the program's
-// mirrors of the original globals). New code reads the results instead.
+// this thread (each thread sees its own calls; the GUI thread's are the ones the
+// older windows' handlers read after the call). New code reads the results instead.
 inline thread_local double LastPreviousClose = 0;
 inline thread_local double LastBondYield = 0;
 

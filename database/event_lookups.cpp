@@ -35,8 +35,8 @@ ParsedFileCache<T>& CacheOf() {
     return cache;
 }
 
-// A number field as the original's integer conversion takes it (blanks around
-// allowed); nothing for any other text.
+// A number field as the integer conversion of the whole program takes it (blanks
+// around allowed); nothing for any other text.
 bool FieldNumber(const std::string& line, int field, std::int32_t& out) {
     std::string text = ExtractField(line, U',', field);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();

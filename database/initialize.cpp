@@ -24,18 +24,6 @@ std::string ServerAddressFrom(const std::string& fileName, const std::string& fa
     return ReadServerAddressFile(fileName).value_or(fallback);
 }
 
-// A loader that fails leaves what it loaded; start-up goes on.
-template <class Fn>
-void SwallowFailure(const char* what, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        WriteUpdateLog(std::string(what) + " failed: " + e.what());
-    } catch (...) {
-        WriteUpdateLog(std::string(what) + " failed");
-    }
-}
-
 }  // namespace
 
 std::optional<std::string> ReadServerAddressFile(const std::string& fileName) {
@@ -55,25 +43,22 @@ std::optional<std::string> ReadServerAddressFile(const std::string& fileName) {
 }
 
 void InitializeShared() {
-    // 1. The short date format is "dd/MM/yyyy" and the long time format "hh:mm:ss"
-    //    everywhere (FormatDateTime is called with them), whatever the locale.
-    // 2.
+    // The short date format is "dd/MM/yyyy" and the long time format "hh:mm:ss"
+    // everywhere (FormatDateTime is called with them), whatever the locale.
     CurrentDateTime = Now();
-    // 3, 4.
     SiteBaseUrl.set(ServerAddressFrom("Server.ini", kDefaultServerBaseUrl));
     DataServerBaseUrl.set(ServerAddressFrom("Server2020.ini", kDefaultServerBaseUrl));
     // The deployment's other hosts, keys and texts.
     LoadPlatformIni();
-    // 5.
     DetectDateOrder();
-    // 6. Nothing reads or writes a history file before the key table is filled.
+    // Nothing reads or writes a history file before the key table is filled.
     FillPriceCodecTable();
-    // 7.
     LineColors = kDefaultLineColors;
-    // 8-10.
-    SwallowFailure("LoadMasterTables", [] { LoadMasterTables(); });
-    SwallowFailure("LoadForeignDayCache", [] { LoadForeignDayCache(); });
-    SwallowFailure("LoadOptionsRtCache", [] { LoadOptionsRtCache(DatePart(CurrentDateTime.load())); });
+    // A loader that fails leaves what it loaded; start-up goes on.
+    RunOrLog("LoadMasterTables", [] { LoadMasterTables(); });
+
+    RunOrLog("LoadForeignDayCache", [] { LoadForeignDayCache(); });
+    RunOrLog("LoadOptionsRtCache", [] { LoadOptionsRtCache(DatePart(CurrentDateTime.load())); });
 }
 
 }  // namespace kvt

@@ -115,7 +115,8 @@ void WriteUpdateLog(std::string_view message) {
 void ResetGraphLog() {
     if (!Enabled()) return;
     std::lock_guard lock(gLogMutex);
-    WriteFileAtomic(GraphLogPath(), {});
+    // Logging never stops the program: a log that cannot be emptied grows on.
+    (void)WriteFileAtomic(GraphLogPath(), {});
 }
 
 void WriteGraphLog(std::string_view message) {

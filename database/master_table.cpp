@@ -510,88 +510,88 @@ struct GroupList {
     GroupListTest test;  // null: a name that no list uses
 };
 
-constexpr std::string_view kTa35Shares = "מניות ת\"א 35";
-
 // clang-format off
 const GroupList kGroupLists[] = {
     // Hebrew names.
-    {"מדדים מרכזיים", 1, [](const SecurityRecord& s) { return IsMainIndexSymbol(s.Symbol.raw()); }},
-    {"מדדים מובילים - ת\"א", 1, [](const SecurityRecord& s) { return G(s, 1) && OneOf(s.Subtype, {1, 2, 18}); }},
-    {"מדדי אג\"ח - ישראל", 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 3; }},
-    {"מדדי ישראל - אינדקס", 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 20; }},
-    {"מדדי חו\"ל", 1, [](const SecurityRecord& s) { return G(s, 1) && OneOf(s.Subtype, {4, 6, 7}); }},
-    {"מט\"ח מול שקל", 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 8; }},
-    {"מט\"ח מול דולר", 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 9; }},
-    {"קרוסים", 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 12; }},
-    {"מטבעות דיגיטליים", 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 15; }},
-    {"סחורות", 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 10; }},
-    {kTa35Shares, 2, [](const SecurityRecord& s) { return G(s, 2) && s.IndexCode == 25; }},
-    {"מניות ת\"א 125", 2, [](const SecurityRecord& s) { return G(s, 2) && OneOf(s.IndexCode, {25, 100}); }},
-    {"מניות ת\"א 90", 2, [](const SecurityRecord& s) { return G(s, 2) && s.Class == 90; }},
-    {"מניות SME 60", 2, [](const SecurityRecord& s) { return G(s, 2) && s.Subtype == 1 && s.IndexCode == 30; }},
-    {"כל מניות היתר", 2, [](const SecurityRecord& s) {
+    {group_list::MainIndices, 1, [](const SecurityRecord& s) { return IsMainIndexSymbol(s.Symbol.raw()); }},
+    {group_list::LeadingTaIndices, 1, [](const SecurityRecord& s) { return G(s, 1) && OneOf(s.Subtype, {1, 2, 18}); }},
+    {group_list::IsraeliBondIndices, 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 3; }},
+    {group_list::IsraeliIndicesIndex, 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 20; }},
+    {group_list::ForeignIndices, 1, [](const SecurityRecord& s) { return G(s, 1) && OneOf(s.Subtype, {4, 6, 7}); }},
+    {group_list::CurrenciesVsShekel, 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 8; }},
+    {group_list::CurrenciesVsDollar, 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 9; }},
+    {group_list::Crosses, 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 12; }},
+    {group_list::DigitalCurrencies, 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 15; }},
+    {group_list::Commodities, 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 10; }},
+    {group_list::Ta35Shares, 2, [](const SecurityRecord& s) { return G(s, 2) && s.IndexCode == 25; }},
+    {group_list::Ta125Shares, 2, [](const SecurityRecord& s) { return G(s, 2) && OneOf(s.IndexCode, {25, 100}); }},
+    {group_list::Ta90Shares, 2, [](const SecurityRecord& s) { return G(s, 2) && s.Class == 90; }},
+    {group_list::Sme60Shares, 2, [](const SecurityRecord& s) {
+         return G(s, 2) && s.Subtype == 1 && s.IndexCode == 30; }},
+    {group_list::AllOtherShares, 2, [](const SecurityRecord& s) {
          return G(s, 2) && s.Subtype == 1 && !OneOf(s.IndexCode, {25, 100}) && !IsEtnSector(s); }},
-    {"כל מניות ת\"א", 2, [](const SecurityRecord& s) { return G(s, 2) && s.Subtype == 1 && !IsEtnSector(s); }},
-    {"אופציות למניות", 2, [](const SecurityRecord& s) { return G(s, 2) && s.Subtype == 2; }},
-    {"אגרות חוב להמרה", 2, [](const SecurityRecord& s) { return G(s, 2) && s.Subtype == 3; }},
-    {"אגרות חוב", 5, [](const SecurityRecord& s) { return G(s, 5) && !IsEtnSector(s); }},
-    {"תל בונד 20", 5, [](const SecurityRecord& s) { return G(s, 5) && s.Subtype == 1 && s.IndexCode == 20; }},
-    {"תל בונד 40", 5, [](const SecurityRecord& s) { return G(s, 5) && s.Subtype == 1 && s.IndexCode == 40; }},
-    {"תל בונד 60", 5, [](const SecurityRecord& s) {
+    {group_list::AllTaShares, 2, [](const SecurityRecord& s) { return G(s, 2) && s.Subtype == 1 && !IsEtnSector(s); }},
+    {group_list::ShareOptions, 2, [](const SecurityRecord& s) { return G(s, 2) && s.Subtype == 2; }},
+    {group_list::ConvertibleBonds, 2, [](const SecurityRecord& s) { return G(s, 2) && s.Subtype == 3; }},
+    {group_list::Bonds, 5, [](const SecurityRecord& s) { return G(s, 5) && !IsEtnSector(s); }},
+    {group_list::TelBond20, 5, [](const SecurityRecord& s) { return G(s, 5) && s.Subtype == 1 && s.IndexCode == 20; }},
+    {group_list::TelBond40, 5, [](const SecurityRecord& s) { return G(s, 5) && s.Subtype == 1 && s.IndexCode == 40; }},
+    {group_list::TelBond60, 5, [](const SecurityRecord& s) {
          return G(s, 5) && s.Subtype == 1 && OneOf(s.IndexCode, {20, 40}); }},
-    {"קרנות נאמנות", 6, [](const SecurityRecord& s) { return G(s, 6) && s.Subtype != 99; }},
-    {"קרנות סל", 6, [](const SecurityRecord& s) { return G(s, 6) && s.Class == 18; }},
-    {"קרנות חוץ", 0, [](const SecurityRecord& s) { return G(s, 6) && s.Subtype == 99; }},
-    {"ישראליות בארה\"ב", 3, [](const SecurityRecord& s) { return G(s, 3) && OneOf(s.Subtype, {23, 26}); }},
-    {"ישראליות באירופה", 3, [](const SecurityRecord& s) { return G(s, 3) && s.Subtype == 27; }},
-    {"מניות הדאו גונס", 3, [](const SecurityRecord& s) { return G(s, 3) && s.Subtype == 29; }},
-    {"מניות הנאסד\"ק 100", 3, [](const SecurityRecord& s) { return G(s, 3) && s.Subtype == 28; }},
-    {"אופציות מעוף", 4, [](const SecurityRecord& s) { return G(s, 4) && s.Subtype == 101; }},
-    {"תעודות סל ת\"א", 2, [](const SecurityRecord& s) { return IsEtnSector(s); }},
-    {"אס.אנד.פי 400", 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 4; }},
-    {"אס.אנד.פי 500", 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 5; }},
-    {"אס.אנד.פי 600", 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 6; }},
-    {"ראסל 2000", 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 2; }},
-    {"ETF תעודות סל", 9, [](const SecurityRecord& s) { return G(s, 9) && s.Subtype != 0; }},
-    {"כל ניירות ארה\"ב", 9, [](const SecurityRecord& s) {
+    {group_list::MutualFunds, 6, [](const SecurityRecord& s) { return G(s, 6) && s.Subtype != 99; }},
+    {group_list::IndexFunds, 6, [](const SecurityRecord& s) { return G(s, 6) && s.Class == 18; }},
+    {group_list::ForeignFunds, 0, [](const SecurityRecord& s) { return G(s, 6) && s.Subtype == 99; }},
+    {group_list::IsraelisInUs, 3, [](const SecurityRecord& s) { return G(s, 3) && OneOf(s.Subtype, {23, 26}); }},
+    {group_list::IsraelisInEurope, 3, [](const SecurityRecord& s) { return G(s, 3) && s.Subtype == 27; }},
+    {group_list::DowJonesShares, 3, [](const SecurityRecord& s) { return G(s, 3) && s.Subtype == 29; }},
+    {group_list::Nasdaq100Shares, 3, [](const SecurityRecord& s) { return G(s, 3) && s.Subtype == 28; }},
+    {group_list::MaofOptions, 4, [](const SecurityRecord& s) { return G(s, 4) && s.Subtype == 101; }},
+    {group_list::TaEtns, 2, [](const SecurityRecord& s) { return IsEtnSector(s); }},
+    {group_list::Sp400, 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 4; }},
+    {group_list::Sp500, 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 5; }},
+    {group_list::Sp600, 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 6; }},
+    {group_list::Russell2000, 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 2; }},
+    {group_list::UsEtfs, 9, [](const SecurityRecord& s) { return G(s, 9) && s.Subtype != 0; }},
+    {group_list::AllUsSecurities, 9, [](const SecurityRecord& s) {
          return G(s, 9) || (G(s, 3) && OneOf(s.Subtype, {23, 26, 28, 35})); }},
-    {"ארה\"ב ללא ETF", 9, [](const SecurityRecord& s) {
+    {group_list::UsWithoutEtfs, 9, [](const SecurityRecord& s) {
          return (G(s, 9) && s.Subtype == 0) || (G(s, 3) && OneOf(s.Subtype, {23, 26, 28, 35})); }},
-    {"ניירות ארה\"ב A-E", 0, [](const SecurityRecord& s) { return G(s, 9) && SymbolStartsIn(s, 'A', 'E'); }},
-    {"ניירות ארה\"ב F-J", 0, [](const SecurityRecord& s) { return G(s, 9) && SymbolStartsIn(s, 'F', 'J'); }},
-    {"ניירות ארה\"ב K-O", 0, [](const SecurityRecord& s) { return G(s, 9) && SymbolStartsIn(s, 'K', 'O'); }},
+    {group_list::UsSecuritiesAtoE, 0, [](const SecurityRecord& s) { return G(s, 9) && SymbolStartsIn(s, 'A', 'E'); }},
+    {group_list::UsSecuritiesFtoJ, 0, [](const SecurityRecord& s) { return G(s, 9) && SymbolStartsIn(s, 'F', 'J'); }},
+    {group_list::UsSecuritiesKtoO, 0, [](const SecurityRecord& s) { return G(s, 9) && SymbolStartsIn(s, 'K', 'O'); }},
     // Symbols beginning with "O" belong to this list as well as to K-O.
-    {"ניירות ארה\"ב P-T", 0, [](const SecurityRecord& s) { return G(s, 9) && SymbolStartsIn(s, 'O', 'T'); }},
-    {"ניירות ארה\"ב U-Z", 0, [](const SecurityRecord& s) { return G(s, 9) && SymbolStartsIn(s, 'U', 'Z'); }},
-    {"מטבעות מרכזיים", 0, [](const SecurityRecord& s) {
+    {group_list::UsSecuritiesPtoT, 0, [](const SecurityRecord& s) { return G(s, 9) && SymbolStartsIn(s, 'O', 'T'); }},
+    {group_list::UsSecuritiesUtoZ, 0, [](const SecurityRecord& s) { return G(s, 9) && SymbolStartsIn(s, 'U', 'Z'); }},
+    {group_list::MainCurrencies, 0, [](const SecurityRecord& s) {
          return OneOf(s.Number, {11111000, 11111002, 11111004, 11111006, 11111008, 11111013, 11111332, 11111333,
                                  11112029}); }},
     // English names.
-    {"Isreali Indexes", 1, [](const SecurityRecord& s) { return G(s, 1) && OneOf(s.Subtype, {1, 2}); }},
-    {"Abroad  Indexes", 1, [](const SecurityRecord& s) { return G(s, 1) && OneOf(s.Subtype, {4, 6, 7}); }},
-    {"Currencies - Shekel", 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 8; }},
-    {"Currencies - Dollar", 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 9; }},
-    {"Currencies - Digital", 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 15; }},
-    {"Ta 35 Stocks", 2, [](const SecurityRecord& s) { return G(s, 2) && s.IndexCode == 25; }},
-    {"Ta 125 Stocks", 2, [](const SecurityRecord& s) { return G(s, 2) && OneOf(s.IndexCode, {25, 100}); }},
+    {group_list::EnIsraeliIndices, 1, [](const SecurityRecord& s) { return G(s, 1) && OneOf(s.Subtype, {1, 2}); }},
+    {group_list::EnForeignIndices, 1, [](const SecurityRecord& s) { return G(s, 1) && OneOf(s.Subtype, {4, 6, 7}); }},
+    {group_list::EnCurrenciesVsShekel, 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 8; }},
+    {group_list::EnCurrenciesVsDollar, 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 9; }},
+    {group_list::EnDigitalCurrencies, 1, [](const SecurityRecord& s) { return G(s, 1) && s.Subtype == 15; }},
+    {group_list::EnTa35Shares, 2, [](const SecurityRecord& s) { return G(s, 2) && s.IndexCode == 25; }},
+    {group_list::EnTa125Shares, 2, [](const SecurityRecord& s) { return G(s, 2) && OneOf(s.IndexCode, {25, 100}); }},
     // The same test as its Hebrew twin: the 60 small and medium shares only.
-    {"SME 60 Stocks", 2, [](const SecurityRecord& s) { return G(s, 2) && s.Subtype == 1 && s.IndexCode == 30; }},
-    {"Bonds", 5, [](const SecurityRecord& s) { return G(s, 5); }},
-    {"Funds", 6, [](const SecurityRecord& s) { return G(s, 6); }},
-    {"Israelis on Nasdaq", 3, [](const SecurityRecord& s) { return G(s, 3) && OneOf(s.Subtype, {23, 26}); }},
-    {"Israelis on Europe", 3, [](const SecurityRecord& s) { return G(s, 3) && s.Subtype == 27; }},
-    {"DJI Stocks", 3, [](const SecurityRecord& s) { return G(s, 3) && s.Subtype == 29; }},
-    {"Nasdaq 100 Stocks", 3, [](const SecurityRecord& s) { return G(s, 3) && s.Subtype == 28; }},
-    {"S&P 400 Stocks", 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 4; }},
-    {"S&P 500 Stocks", 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 5; }},
-    {"S&P 600 Stocks", 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 6; }},
-    {"Russel 2000", 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 2; }},
-    {"OTC QX&QB", 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 100; }},
+    {group_list::EnSme60Shares, 2, [](const SecurityRecord& s) {
+         return G(s, 2) && s.Subtype == 1 && s.IndexCode == 30; }},
+    {group_list::EnBonds, 5, [](const SecurityRecord& s) { return G(s, 5); }},
+    {group_list::EnFunds, 6, [](const SecurityRecord& s) { return G(s, 6); }},
+    {group_list::EnIsraelisOnNasdaq, 3, [](const SecurityRecord& s) { return G(s, 3) && OneOf(s.Subtype, {23, 26}); }},
+    {group_list::EnIsraelisOnEurope, 3, [](const SecurityRecord& s) { return G(s, 3) && s.Subtype == 27; }},
+    {group_list::EnDowJonesShares, 3, [](const SecurityRecord& s) { return G(s, 3) && s.Subtype == 29; }},
+    {group_list::EnNasdaq100Shares, 3, [](const SecurityRecord& s) { return G(s, 3) && s.Subtype == 28; }},
+    {group_list::EnSp400, 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 4; }},
+    {group_list::EnSp500, 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 5; }},
+    {group_list::EnSp600, 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 6; }},
+    {group_list::EnRussell2000, 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 2; }},
+    {group_list::OtcQxQb, 9, [](const SecurityRecord& s) { return G(s, 9) && s.IndexCode == 100; }},
     // Both spellings draw from group 2.
-    {"TA Spiders", 2, [](const SecurityRecord& s) { return IsEtnSector(s); }},
-    {"Spiders", 2, nullptr},
-    {"ETF", 9, [](const SecurityRecord& s) { return G(s, 9) && s.Subtype != 0; }},
-    {"USA - All Symbols", 9, [](const SecurityRecord& s) { return G(s, 9); }},
+    {group_list::EnTaSpiders, 2, [](const SecurityRecord& s) { return IsEtnSector(s); }},
+    {group_list::EnSpiders, 2, nullptr},
+    {group_list::EnEtfs, 9, [](const SecurityRecord& s) { return G(s, 9) && s.Subtype != 0; }},
+    {group_list::EnAllUsSecurities, 9, [](const SecurityRecord& s) { return G(s, 9); }},
 };
 // clang-format on
 
@@ -609,7 +609,9 @@ const GroupList* FindGroupList(std::string_view name) {
 // them, whatever else it says; null when the name shows nothing.
 const GroupList* ListShownBy(std::string_view name) {
     const GroupList* list = FindGroupList(name);
-    if (!list && name.find(kTa35Shares) != std::string_view::npos) list = FindGroupList(kTa35Shares);
+    if (!list && name.find(group_list::Ta35Shares) != std::string_view::npos)
+        list = FindGroupList(group_list::Ta35Shares);
+
     return list && list->test ? list : nullptr;
 }
 

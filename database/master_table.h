@@ -268,6 +268,82 @@ std::int32_t FindIndustryCode(std::string_view name);
 // True for the symbols of the main indices ("MAOF", "TA100", ...).
 bool IsMainIndexSymbol(std::string_view symbol);
 
+// The names of the browse groups, written once: every window that lists groups
+// (the browse panel, the Point & Figure window, the comparison picker, the scanner,
+// the portfolio's market lists) builds its list from these, and
+// IsSecurityInGroupList has a list for each of them, so that a name cannot drift
+// into another spelling in one window.
+namespace group_list {
+inline constexpr char MainIndices[] = "מדדים מרכזיים";
+inline constexpr char LeadingTaIndices[] = "מדדים מובילים - ת\"א";
+inline constexpr char IsraeliBondIndices[] = "מדדי אג\"ח - ישראל";
+inline constexpr char IsraeliIndicesIndex[] = "מדדי ישראל - אינדקס";
+inline constexpr char ForeignIndices[] = "מדדי חו\"ל";
+inline constexpr char CurrenciesVsShekel[] = "מט\"ח מול שקל";
+inline constexpr char CurrenciesVsDollar[] = "מט\"ח מול דולר";
+inline constexpr char Crosses[] = "קרוסים";
+inline constexpr char Commodities[] = "סחורות";
+inline constexpr char DigitalCurrencies[] = "מטבעות דיגיטליים";
+inline constexpr char MainCurrencies[] = "מטבעות מרכזיים";
+inline constexpr char Ta35Shares[] = "מניות ת\"א 35";
+inline constexpr char Ta125Shares[] = "מניות ת\"א 125";
+inline constexpr char Ta90Shares[] = "מניות ת\"א 90";
+inline constexpr char Sme60Shares[] = "מניות SME 60";
+inline constexpr char AllOtherShares[] = "כל מניות היתר";
+inline constexpr char AllTaShares[] = "כל מניות ת\"א";
+inline constexpr char ShareOptions[] = "אופציות למניות";
+inline constexpr char ConvertibleBonds[] = "אגרות חוב להמרה";
+inline constexpr char Bonds[] = "אגרות חוב";
+inline constexpr char TelBond20[] = "תל בונד 20";
+inline constexpr char TelBond40[] = "תל בונד 40";
+inline constexpr char TelBond60[] = "תל בונד 60";
+inline constexpr char MutualFunds[] = "קרנות נאמנות";
+inline constexpr char IndexFunds[] = "קרנות סל";
+inline constexpr char ForeignFunds[] = "קרנות חוץ";
+inline constexpr char IsraelisInUs[] = "ישראליות בארה\"ב";
+inline constexpr char IsraelisInEurope[] = "ישראליות באירופה";
+inline constexpr char DowJonesShares[] = "מניות הדאו גונס";
+inline constexpr char Nasdaq100Shares[] = "מניות הנאסד\"ק 100";
+inline constexpr char MaofOptions[] = "אופציות מעוף";
+inline constexpr char TaEtns[] = "תעודות סל ת\"א";
+inline constexpr char Sp400[] = "אס.אנד.פי 400";
+inline constexpr char Sp500[] = "אס.אנד.פי 500";
+inline constexpr char Sp600[] = "אס.אנד.פי 600";
+inline constexpr char Russell2000[] = "ראסל 2000";
+inline constexpr char UsEtfs[] = "ETF תעודות סל";
+inline constexpr char AllUsSecurities[] = "כל ניירות ארה\"ב";
+inline constexpr char UsWithoutEtfs[] = "ארה\"ב ללא ETF";
+inline constexpr char UsSecuritiesAtoE[] = "ניירות ארה\"ב A-E";
+inline constexpr char UsSecuritiesFtoJ[] = "ניירות ארה\"ב F-J";
+inline constexpr char UsSecuritiesKtoO[] = "ניירות ארה\"ב K-O";
+inline constexpr char UsSecuritiesPtoT[] = "ניירות ארה\"ב P-T";
+inline constexpr char UsSecuritiesUtoZ[] = "ניירות ארה\"ב U-Z";
+inline constexpr char OtcQxQb[] = "OTC QX&QB";
+// The English mode's names.
+inline constexpr char EnIsraeliIndices[] = "Isreali Indexes";
+inline constexpr char EnForeignIndices[] = "Abroad  Indexes";
+inline constexpr char EnCurrenciesVsShekel[] = "Currencies - Shekel";
+inline constexpr char EnCurrenciesVsDollar[] = "Currencies - Dollar";
+inline constexpr char EnDigitalCurrencies[] = "Currencies - Digital";
+inline constexpr char EnTa35Shares[] = "Ta 35 Stocks";
+inline constexpr char EnTa125Shares[] = "Ta 125 Stocks";
+inline constexpr char EnSme60Shares[] = "SME 60 Stocks";
+inline constexpr char EnBonds[] = "Bonds";
+inline constexpr char EnFunds[] = "Funds";
+inline constexpr char EnIsraelisOnNasdaq[] = "Israelis on Nasdaq";
+inline constexpr char EnIsraelisOnEurope[] = "Israelis on Europe";
+inline constexpr char EnDowJonesShares[] = "DJI Stocks";
+inline constexpr char EnNasdaq100Shares[] = "Nasdaq 100 Stocks";
+inline constexpr char EnSp400[] = "S&P 400 Stocks";
+inline constexpr char EnSp500[] = "S&P 500 Stocks";
+inline constexpr char EnSp600[] = "S&P 600 Stocks";
+inline constexpr char EnRussell2000[] = "Russel 2000";
+inline constexpr char EnTaSpiders[] = "TA Spiders";
+inline constexpr char EnSpiders[] = "Spiders";
+inline constexpr char EnEtfs[] = "ETF";
+inline constexpr char EnAllUsSecurities[] = "USA - All Symbols";
+}  // namespace group_list
+
 // Whether the security belongs to the named browse group (Hebrew or English name).
 bool IsSecurityInGroupList(std::string_view listName, const SecurityRecord& security);
 // Whether IsSecurityInGroupList has a list of that name (every other name lists nothing).

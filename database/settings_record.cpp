@@ -123,13 +123,22 @@ void LoadOptions() {
         }
     } else {
         Settings = DefaultSettings();
-        WriteSettingsFile(name, Settings);
+        // The defaults are in force either way; a record that cannot be written is
+        // written again by the next save.
+        if (const Status written = WriteSettingsFile(name, Settings); !written)
+            WriteUpdateLog("Defs2010.Dat not written: " + written.error());
+
     }
     // A named template is never in force at start.
     if (Settings.OpenChartMode == 2) Settings.OpenChartMode = 1;
 
-    if (!FileExists(DataFolder + "DefsGraph.Dat") && FileExists(DataFolder + "DefsGraph.bak"))
-        CopyFileAtomic(DataFolder + "DefsGraph.bak", DataFolder + "DefsGraph.Dat");
+    // A chart defaults file that failed to come back from its copy leaves the
+    // built-in defaults in force; the log says why.
+    if (!FileExists(DataFolder + "DefsGraph.Dat") && FileExists(DataFolder + "DefsGraph.bak")) {
+        const Status restored = CopyFileAtomic(DataFolder + "DefsGraph.bak", DataFolder + "DefsGraph.Dat");
+        if (!restored) WriteUpdateLog("DefsGraph.Dat not restored: " + restored.error());
+    }
+
 
     for (size_t i = 1; i <= 5; ++i) ExportFolders[i] = DataFolder;
     TableTextColor = clBlack;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "database/globals.h"
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 #include "database/logs.h"
 #include "database/ui_hooks.h"
 #include "platform/sys/paths.h"

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "database/globals.h"
+#include "database/logs.h"
 #include "database/price_series.h"
 #include "database/settings_record.h"
 #include "engine/chart_flags.h"
@@ -55,10 +56,7 @@ std::unique_ptr<TStockGraph> TStockGraph::Create(const SecurityRecord& security,
     } else {
         // A failing load leaves what was loaded so far; the window refuses a
         // chart of fewer than two bars.
-        try {
-            g.LoadDaily();
-        } catch (const std::exception&) {
-        }
+        RunOrLog("LoadDaily", [&] { g.LoadDaily(); }, WriteGraphLog);
     }
     return graph;
 }

@@ -8,6 +8,7 @@
 
 #include "database/dividends.h"
 #include "database/globals.h"
+#include "database/logs.h"
 #include "engine/relative_base.h"
 #include "engine/stock_graph.h"
 #include "platform/sys/number_format.h"
@@ -33,14 +34,18 @@ bool HasDividendFile(std::uint8_t group) { return group == 2 || group == 3 || gr
 // Marks on the ex-date bar are kept for these groups (shares and bonds of Tel Aviv).
 bool MarksDividends(std::uint8_t group) { return group == 2 || group == 5; }
 
+// An empty base (the chart shown as it is) when none is chosen or it cannot be read.
 RelativeBase LoadBaseForMode(std::int32_t mode) {
-    try {
-        if (mode == 1) return LoadRelativeBase(DataFolder + kRelativeBase1File, 0);
-        if (mode == 2) return LoadRelativeBase(DataFolder + kRelativeBase2File, 0);
-        if (mode > 3) return LoadRelativeBase("", mode);
-    } catch (const std::exception&) {
-    }
-    return RelativeBase{};
+    RelativeBase base;
+    RunOrLog(
+        "LoadRelativeBase",
+        [&] {
+            if (mode == 1) base = LoadRelativeBase(DataFolder + kRelativeBase1File, 0);
+            if (mode == 2) base = LoadRelativeBase(DataFolder + kRelativeBase2File, 0);
+            if (mode > 3) base = LoadRelativeBase("", mode);
+        },
+        WriteGraphLog);
+    return base;
 }
 
 // The newest records of the file, decoded; records that do not decode are left out.

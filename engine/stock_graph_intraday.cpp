@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "database/intraday_files.h"
+#include "database/logs.h"
 #include "database/real_time_quote.h"
 #include "engine/stock_graph.h"
 #include "platform/sys/number_format.h"
@@ -134,10 +135,8 @@ void TStockGraph::LoadIntraday(const SecurityRecord& security, std::int32_t minu
     const std::string source = security.SectorCode.str();
     if (source != kRtSourceTag) return;
     if (security.Subtype == kRtSharesSubtype || security.Subtype == kRtBondsSubtype) {
-        try {
-            AdjustForDividends(1);
-        } catch (const std::exception&) {
-        }
+        // Dividends that cannot be read leave the bars unadjusted.
+        RunOrLog("AdjustForDividends", [&] { AdjustForDividends(1); }, WriteGraphLog);
     }
     const RealTimeQuoteRecord quote = RealTimeQuote.get();
     if (quote.Valid == 0 || quote.Security.Number != security.Number || quote.Last == 0 || Count < 1) return;
@@ -158,10 +157,8 @@ void TStockGraph::LoadStrategy(const StrategyChartRecord& strategy, std::int32_t
         return;
     }
     StrategyChartRecord merged = strategy;
-    try {
-        MergeStrategyLegs(merged);
-    } catch (const std::exception&) {
-    }
+    // Legs that cannot be merged leave the strategy as it was given.
+    RunOrLog("MergeStrategyLegs", [&] { MergeStrategyLegs(merged); }, WriteGraphLog);
     const IntradayPlan plan = PlanIntradayDays(minutes, compact != 0, true, 0);
     CollectIntraday(plan, lastDay, [&](TDateTime day, IntradayDayBars& bars) {
         BuildStrategySeries(merged, plan.Minutes, day, bars);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "database/logs.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
@@ -157,7 +158,7 @@ double FindSupportResistance(const PriceSeries& series, const std::string& fileN
     LevelWriter writer(v.C(v.Count()), nearestBelow, nearestAbove);
     const double result = FindLevels(v, mode, writer);
     // The file holds every level written up to the end of the search.
-    if (!fileName.empty()) WriteTextLines(fileName, writer.Lines());
+    if (!fileName.empty()) LogIfFailed("Writing " + fileName, WriteTextLines(fileName, writer.Lines()), WriteGraphLog);
     return result;
 }
 

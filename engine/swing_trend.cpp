@@ -76,7 +76,9 @@ struct SwingCore {
     bool Logging = false;
     SwingLog PeakLog, TroughLog;
 
-    // Steps 1 to 3 of bar i; mayStart: a first swing may start here.
+    // Bar i moves the swing on: a first pivot starts one, the trailing stop follows
+    // the swing and a close through it reverses it. mayStart: a first swing may
+    // start here.
     void Advance(const BarView& v, std::int32_t i, bool mayStart) {
         StateBefore = State;
         ++SwingLength;
@@ -149,7 +151,7 @@ int Lookback(std::uint8_t mode) {
     }
 }
 
-// Steps 4 to 6 of bar i for the call's last bar L.
+// The break state and the structure of bar i as seen from the call's last bar L.
 void TrackBreakAndStructure(const BarView& v, const SwingCore& s, std::int32_t i, std::int32_t L,
                             SwingTrendResult& r) {
     if (r.BreakState != 11 && s.TroughBar != 0 && s.PrevTroughBar != 0 &&
@@ -193,7 +195,7 @@ void TrackBreakAndStructure(const BarView& v, const SwingCore& s, std::int32_t i
     if (ts == 1 && (v.L(L) < v.L(s.TroughBar) || v.L(L) < v.L(s.PrevTroughBar))) ts = 0;
 }
 
-// Steps 7, 9 and 11: the final break state, the signal code and the bar strength.
+// The final break state, the signal code and the bar strength.
 void FinishBreakSignalStrength(const BarView& v, const SwingCore& s, std::int32_t L, SwingTrendResult& r) {
     const std::int32_t tb = s.TroughBar, ptb = s.PrevTroughBar, pb = s.PeakBar, ppb = s.PrevPeakBar;
     const std::uint8_t state = s.State;

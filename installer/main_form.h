@@ -54,7 +54,7 @@ public:
     int CurrentPage() const;
     std::string InstallPath() const;
 
-    // ---- Parts ----
+    // ---- Controls ----
     QStackedWidget* PageControl = nullptr;
     std::vector<QWidget*> Pages;  // T0 .. T6
     TdsButton* NextBtn = nullptr;

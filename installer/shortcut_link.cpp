@@ -93,8 +93,8 @@ std::string TShortcutLink::DesktopEntry() const {
     if (link) {
         text += "URL=" + EscapeDesktopValue(Target) + "\n";
     } else {
-        // The quoting comes first and the string escapes over it, as the
-        // specification orders them.
+        // The quoting comes first and the string escapes over it, the order in
+        // which desktops undo them.
         std::string exec = QuoteExecArgument(Target);
         if (!Arguments.empty()) exec += " " + Arguments;
         text += "Exec=" + EscapeDesktopValue(exec) + "\n";

@@ -1,8 +1,8 @@
 #pragma once
 // Writes one shortcut from its properties: on Linux a desktop entry
-// ("<name>.desktop", mode 0755) as the Desktop Entry Specification describes it.
-// A program target becomes Type=Application with Exec (quoted by the
-// specification's rules), Path and Icon; a web address becomes Type=Link with URL.
+// ("<name>.desktop", mode 0755) in the freedesktop.org desktop-entry format.
+// A program target becomes Type=Application with Exec (quoted by that format's
+// rules), Path and Icon; a web address becomes Type=Link with URL.
 // Name is the file's name without ".desktop", Comment the description. The hot key
 // and the show state are kept as properties only: desktop entries have no place
 // for them. The wizard reuses one instance for all its shortcuts, so a property
@@ -57,7 +57,8 @@ private:
     int showValue_ = 9;
 };
 
-// One Exec argument as the specification quotes it: in double quotes, with '"',
+// One Exec argument as the desktop-entry format quotes it: in double quotes, with '"',
+
 // '`', '$' and '\' escaped by a backslash, when it holds a reserved character;
 // "%" is doubled in any case.
 std::string QuoteExecArgument(std::string_view argument);

@@ -19,9 +19,8 @@ std::int64_t TControlForm::PlayAlertSound(const std::string& device) {
         WriteUpdateLog("Alert sound not played: " + s.error());
         return 0;
     }
-    // 1. A failure ends each part silently.
+    // A failure ends each part silently.
     PlayToneSequence(player);
-    // 2.
     for (int round = 0; round < 2; ++round) {
         SpeakerTone(player, 1000);
         if (!player.Hold(80)) break;

@@ -57,9 +57,7 @@ void TControlForm::ResetAlertViewState() {
 }
 
 std::int32_t TControlForm::CheckPortfolioAlerts(std::uint8_t startSound) {
-    // 1.
     if (AlertsCheckBusy || AlertsGridEditing) return 0;
-    // 2.
     AlertsCheckBusy = 1;
     AlertRowCount = 0;
     AlertFired = 0;
@@ -69,7 +67,6 @@ std::int32_t TControlForm::CheckPortfolioAlerts(std::uint8_t startSound) {
     const SortDirection sortDirection = AlertsList->SortDir();
     const int topRow = AlertsList->TopRow();
     const int leftCol = AlertsList->LeftCol();
-    // 3.
     std::vector<std::vector<std::string>> rows;
     const AlertScanOptions options = CurrentAlertScanOptions();
     for (const std::string& list : AlertListNames()) {
@@ -82,11 +79,9 @@ std::int32_t TControlForm::CheckPortfolioAlerts(std::uint8_t startSound) {
     AlertRowCount = static_cast<std::int32_t>(rows.size());
     // Every row is tested, whether or not the grid ever paints it.
     AlertFired = std::any_of(rows.begin(), rows.end(), AlertRowFired) ? 1 : 0;
-    // 4.
     AlertsCheckBusy = 0;
     SetSplitterColor(kSplitterColor);
     Check_Alerts_But1->SetCaption(QString::fromStdString(FormatDateTime("hh:mm", Now())));
-    // 5.
     if (rows.empty()) {
         if (PortfolioShowAllFilterBut->Down()) ShowMessage("לא נמצאו תוצאות");
         AlertsList->hide();
@@ -95,7 +90,6 @@ std::int32_t TControlForm::CheckPortfolioAlerts(std::uint8_t startSound) {
         Send_Alerts_But->setEnabled(false);
         return 0;
     }
-    // 6.
     AlertsList->SetBodyRows(std::move(rows));
     for (int r = 1; r < AlertsList->RowCount(); ++r) AlertsList->SetCellPicture(kAlertReset, r, IconX);
     if (sortColumn >= 0) AlertsList->SortByColumn(sortColumn, sortDirection);
@@ -111,11 +105,9 @@ std::int32_t TControlForm::CheckPortfolioAlerts(std::uint8_t startSound) {
     AlertsList->show();
     if (AlertsListPlace.Row >= 1 && AlertsListPlace.Row < AlertsList->RowCount())
         AlertsList->SetCurrentCell(std::max(0, AlertsListPlace.Col), AlertsListPlace.Row);
-    // 7.
     if (Settings.AlertPopup == 1 && AlertFired) SetSplitterColor(kFiredSplitterColor);
-    // 8. A busy download thread refuses the job.
+    // A busy download thread refuses the job.
     if (Settings.AlertBeep && AlertFired && startSound) StartAlertSoundJob();
-    // 9.
     Send_Alerts_But->setEnabled(true);
     return AlertRowCount;
 }

@@ -35,9 +35,8 @@ double DaysSince(int group) { return std::trunc(CurrentDateTime.load() - GroupSt
 }  // namespace
 
 std::uint8_t IsDataStale() {
-    // 1. Only a user without an update server updates by hand.
+    // Only a user without an update server updates by hand.
     if (Settings.UpdateServerMode != 0) return 0;
-    // 2-5.
     bool stale = DaysSince(1) > 1;
     if (Settings.AutoUpdateGroups12 && DaysSince(2) > 1 && GetCurrentHour() > 9) stale = true;
     if (DayOfWeek(CurrentDateTime.load()) != 2 && Settings.AutoUpdateGroup3 && DaysSince(3) > 1) stale = true;
@@ -52,11 +51,10 @@ void TControlForm::SetAutoUpdateLabel(TColor color, const std::string& hint) {
 }
 
 void TControlForm::AutoUpdate_TimerTimer() {
-    // 1.
     WriteUpdateLog("Start Running Timer");
     if (UpdateRunning) WriteUpdateLog("During Update");
     if (UpdateWindowShown) WriteUpdateLog("Update Screen Show");
-    // 2. Start.
+    // Start.
     if (UpdateRunning == 0 && AutoUpdateOn == 1) {
         AutoUpdateTicks = 0;
         UpdateKind = kUpdateKindAutomatic;
@@ -69,10 +67,9 @@ void TControlForm::AutoUpdate_TimerTimer() {
         }
         return;
     }
-    // 3, 4.
     if (AutoUpdateOn == 1 && UpdateRunning == 1) ++AutoUpdateTicks;
     if (AutoUpdateTicks <= 5) return;
-    // 5. Abandon: the update's transfers end, and the next tick starts afresh.
+    // Abandon: the update's transfers end, and the next tick starts afresh.
     WriteUpdateLog("5 Min without Auto-Update");
     if (UpdateForm) {
         UpdateForm->DisconnectNow();
@@ -93,21 +90,17 @@ void TControlForm::AutoUpdate_TimerTimer() {
 }
 
 void TControlForm::ToggleAutoUpdate() {
-    // 1.
     if (DayOfWeek(CurrentDateTime.load()) == 7) {
         ShowMessage(Text("אין טעם להפעיל עדכון אוטומטי בשבת", "Auto update is useless on Saturday"));
         return;
     }
-    // 2.
     AutoUpdateOn = AutoUpdateOn ? 0 : 1;
     if (AutoUpdateOn == 0) {
-        // 4.
         SetAutoUpdateLabel(kOffColor, Text("עדכון אוטומטי כבוי", "Auto Update is off"));
         AutoUpdate_Timer.stop();
         AutoUpdateTicks = 0;
         return;
     }
-    // 3.
     bool stale = IsDataStale() != 0;
     if (stale && Hebrew()) stale = AskYesNo("?מומלץ בצע קודם לכן עדכון ידני, האם להיכנס למסך עדכון ידני");
     if (stale) {

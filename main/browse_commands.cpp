@@ -54,7 +54,6 @@ bool HasDataRows(const StringGrid& grid, int numberColumn) {
 }  // namespace
 
 void TControlForm::PassingModeButClick() {
-    // 1, 2.
     if (!PassingModePanel->isHidden()) {
         PassingModePanel->hide();
         PassingModeBut->SetDown(false);
@@ -68,7 +67,6 @@ void TControlForm::PassingModeButClick() {
         const QList<int> sizes = Splitter->sizes();
         if (sizes.size() == 2 && sizes[0] == 0) Splitter->setSizes({kMinPanelWidth, std::max(0, sizes[1] - kMinPanelWidth)});
     }
-    // 3.
     BrowseGridBusy = 0;
     BrowseGridEditing = 0;
     AlertsCheckBusy = 0;
@@ -93,24 +91,22 @@ bool TControlForm::PrepareRowOpen(std::int32_t number) {
 }
 
 void TControlForm::OpenMwdCharts(std::int32_t number) {
-    // 1, 2.
     M_Windows_CloseClick();
     ChartPlacementMode = 2;
     Settings.OpenChartMode = 2;
     Settings.ChartSizePreset = 4;
     SkipTemplateOnce = 0;
-    // 3. A security the table lacks still gets the questions and opens nothing.
+    // A security the table lacks still gets the questions and opens nothing.
     for (const MwdChart& chart : kMwdCharts) {
         if (!AskYesNo(chart.Question)) continue;
         ChartTemplateName = chart.Template;
         if (number != 0) OpenChart(number, 0, 0);
     }
-    // 4.
     if (AskYesNo("סידור הגרפים באופן אופקי על המסך"))
         M_Windows_HorizonalClick();
     else
         M_Windows_VerticalClick();
-    // 5. Later charts keep the last template.
+    // Later charts keep the last template.
     Settings.OpenChartMode = 2;
 }
 
@@ -152,10 +148,9 @@ void TControlForm::VelcartaPlus_TimerTimer() {
     const bool alerts = BrowseCategory == "ALERTS";
     StringGrid* grid = alerts ? AlertsList : OOList;
     int& cursor = alerts ? AlertsCursor : BrowseCursor;
-    // 1, 4.
     const int numberColumn = alerts ? int{kAlertNumber} : int{kBrowseNumber};
     if (!HasDataRows(*grid, numberColumn) || cursor >= grid->RowCount()) return;
-    // 2, 3. The timer waits while the chart opens (a download, a question), and
+    // The timer waits while the chart opens (a download, a question), and
     // goes on unless the user paused meanwhile.
     VelcartaPlus_Timer.stop();
     struct Resume {

@@ -183,19 +183,16 @@ void TControlForm::PassingPanelBut9Click() { SetBrowseCategory("PORTFOLIOS"); }
 void TControlForm::PassingPanelBut10Click() { SetBrowseCategory("ALERTS"); }
 
 void TControlForm::SetBrowseCategory(const std::string& name) {
-    // 1.
     for (TTransparentButton* b : PassingPanelBut) b->SetDown(false);
     BrowseGridEditing = 0;
     AlertsGridEditing = 0;
     SetSplitterColor(kSplitterColor);
-    // 2.
     if (name == "X" && !PassingModePanel->isHidden()) {
         PassingModePanel->hide();
         PassingModeBut->SetDown(false);
         M_Windows_PassingMode->setChecked(false);
         return;
     }
-    // 3.
     PassingModePanel->show();
     PassingModeBut->SetDown(true);
     M_Windows_PassingMode->setChecked(true);
@@ -204,7 +201,6 @@ void TControlForm::SetBrowseCategory(const std::string& name) {
         BrowseCategory = name;
         PassingComboBox->clear();
     }
-    // 4.
     const bool alerts = BrowseCategory == "ALERTS";
     QStringList items;
     if (BrowseCategory == "PORTFOLIOS") {
@@ -222,7 +218,7 @@ void TControlForm::SetBrowseCategory(const std::string& name) {
         if (BrowseCategory == kCategories[i]) PassingPanelBut[i]->SetDown(true);
     PassingAlertsBut->SetCaption(QString::fromUtf8(alerts ? "סטטוס" : "התראות"));
     for (TTransparentButton* b : {PortfolioShowAllFilterBut, Send_Alerts_But, Web_Alerts_But}) b->setEnabled(alerts);
-    // 5. The user picks a group; the pick rebuilds the grid.
+    // The user picks a group; the pick rebuilds the grid.
     if (name != "X" && PassingComboBox->isVisible()) PassingComboBox->showPopup();
 }
 
@@ -272,9 +268,7 @@ void TControlForm::PassingDecButClick() {
 // ---- The price grid ----
 
 void TControlForm::Load_Left_Grid() {
-    // 1.
     Check_Alerts_But1->SetCaption(QString::fromUtf8("טוען"));
-    // 2.
     if (BrowseCategory == "ALERTS") {
         if (const AlertViewChoice* view = FindAlertView(PassingComboBox->currentText().toStdString())) {
             AlertShowAll = view->ShowAll;
@@ -285,7 +279,7 @@ void TControlForm::Load_Left_Grid() {
         CheckPortfolioAlerts(0);
         return;
     }
-    // 3. The busy byte is cleared however the rebuild ends.
+    // The busy byte is cleared however the rebuild ends.
     if (BrowseGridBusy || BrowseGridEditing) return;
     BrowseGridBusy = 1;
     struct BusyGuard {
@@ -297,7 +291,6 @@ void TControlForm::Load_Left_Grid() {
     const SortDirection sortDirection = OOList->SortDir();
     const int topRow = OOList->TopRow();
     const int leftCol = OOList->LeftCol();
-    // 4.
     const std::string chosen = PassingComboBox->currentText().toStdString();
     if (!chosen.empty()) BrowseListName = chosen;
 
@@ -311,13 +304,11 @@ void TControlForm::Load_Left_Grid() {
             rows.push_back(std::move(*row));
     };
     if (BrowseCategory == "PORTFOLIOS" || (BrowseCategory.empty() && IsWatchListFile(BrowseListName))) {
-        // 5.
         for (const PortfolioRecord& r : ReadWatchList(BrowseListName)) {
             const SecurityRecord& s = tables->security(tables->findIndex("", 0, r.TheNrNum, "", 0));
             if (s.Number != 0) addRow(s, r.IdCode, r.Top_Limit, r.Bot_Limit, false);
         }
     } else {
-        // 6.
         const bool forex = BrowseCategory == "FOREX";
         for (const SecurityRecord& s : BrowseGroupMembers(*tables, BrowseCategory, chosen)) {
             double up = 0, down = 0;
@@ -325,18 +316,16 @@ void TControlForm::Load_Left_Grid() {
             addRow(s, 0, up, down, forex);
         }
     }
-    // 7. At least one data row, empty when the group has none.
+    // At least one data row, empty when the group has none.
     if (rows.empty()) rows.emplace_back(kBrowseColumns);
     OOList->SetBodyRows(std::move(rows));
     if (sortColumn >= 0) OOList->SortByColumn(sortColumn, sortDirection);
-    // 8.
     const auto widths = BrowseColumnWidths(OOList->width(), PassingHLOBut->Down(), showLevels);
     for (int c = 0; c < kBrowseColumns; ++c) OOList->SetColWidths(c, widths[static_cast<std::size_t>(c)]);
     OOList->SetTopRow(topRow);
     OOList->SetLeftCol(leftCol);
     if (OOListPlace.Row >= 1 && OOListPlace.Row < OOList->RowCount())
         OOList->SetCurrentCell(std::max(0, OOListPlace.Col), OOListPlace.Row);
-    // 9.
     Check_Alerts_But1->SetCaption(Q(NowHoursMinutes()));
 }
 

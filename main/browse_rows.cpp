@@ -7,6 +7,7 @@
 
 #include "chart/chart_settings_file.h"
 #include "database/data_file_cache.h"
+#include "database/master_table.h"
 #include "database/text_utils.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
@@ -24,20 +25,23 @@ constexpr TColor kPink = 0xDEE6FE;        // red 254, green 230, blue 222
 constexpr TColor kLightGreen = 0xD9FFD9;  // red 217, green 255, blue 217
 
 const char* const kGeneralGroups[] = {
-    "מדדים מרכזיים",     "מדדים מובילים - ת\"א", "מדדי אג\"ח - ישראל", "מדדי חו\"ל",        "מט\"ח מול שקל",
-    "מט\"ח מול דולר",    "קרוסים",               "סחורות",             "מטבעות דיגיטליים",  "מניות ת\"א 35",
-    "מניות ת\"א 125",    "מניות ת\"א 90",        "מניות SME 60",       "כל מניות היתר",     "תעודות סל ת\"א",
-    "כל מניות ת\"א",     "אופציות למניות",       "אופציות מעוף",       "אגרות חוב להמרה",   "אגרות חוב",
-    "תל בונד 20",        "תל בונד 40",           "תל בונד 60",         "קרנות נאמנות",      "קרנות סל",
-    "קרנות חוץ",         "ישראליות בארה\"ב",     "ישראליות באירופה",   "מניות הדאו גונס",   "מניות הנאסד\"ק 100",
-    "אס.אנד.פי 400",     "אס.אנד.פי 500",        "אס.אנד.פי 600",      "ראסל 2000",         "OTC QX&QB",
-    "ETF תעודות סל",     "ניירות ארה\"ב A-E",    "ניירות ארה\"ב F-J",  "ניירות ארה\"ב K-O", "ניירות ארה\"ב P-T",
-    "ניירות ארה\"ב U-Z",
+    group_list::MainIndices, group_list::LeadingTaIndices, group_list::IsraeliBondIndices, group_list::ForeignIndices,
+    group_list::CurrenciesVsShekel, group_list::CurrenciesVsDollar, group_list::Crosses, group_list::Commodities,
+    group_list::DigitalCurrencies, group_list::Ta35Shares, group_list::Ta125Shares, group_list::Ta90Shares,
+    group_list::Sme60Shares, group_list::AllOtherShares, group_list::TaEtns, group_list::AllTaShares,
+    group_list::ShareOptions, group_list::MaofOptions, group_list::ConvertibleBonds, group_list::Bonds,
+    group_list::TelBond20, group_list::TelBond40, group_list::TelBond60, group_list::MutualFunds,
+    group_list::IndexFunds, group_list::ForeignFunds, group_list::IsraelisInUs, group_list::IsraelisInEurope,
+    group_list::DowJonesShares, group_list::Nasdaq100Shares, group_list::Sp400, group_list::Sp500, group_list::Sp600,
+    group_list::Russell2000, group_list::OtcQxQb, group_list::UsEtfs, group_list::UsSecuritiesAtoE,
+    group_list::UsSecuritiesFtoJ, group_list::UsSecuritiesKtoO, group_list::UsSecuritiesPtoT,
+    group_list::UsSecuritiesUtoZ,
 };
 static_assert(std::size(kGeneralGroups) == 41);
 
-const char* const kForexGroups[] = {"מט\"ח מול שקל", "מט\"ח מול דולר", "קרוסים",
-                                    "סחורות",        "מטבעות דיגיטליים", "מטבעות מרכזיים"};
+const char* const kForexGroups[] = {group_list::CurrenciesVsShekel, group_list::CurrenciesVsDollar,
+                                    group_list::Crosses,            group_list::Commodities,
+                                    group_list::DigitalCurrencies,  group_list::MainCurrencies};
 
 constexpr const char* kEtfWords = "תעודות סל";
 constexpr const char* kTelBondWords = "תל בונד";

@@ -21,15 +21,13 @@
 namespace kvt {
 
 void TControlForm::Run_Special_Function(std::uint8_t code) {
-    // 1.
     QList<QMdiSubWindow*> children = MdiArea->subWindowList(QMdiArea::StackingOrder);
     if (children.isEmpty()) return;
     // Child order: the active (topmost) window first.
     std::reverse(children.begin(), children.end());
-    // 2.
     ChartCommandCode = code;
-    // 3. Only the first window carrying the active chart's identifier performs the
-    //    command, even when another chart of the same security is open.
+    // Only the first window carrying the active chart's identifier performs the
+    // command, even when another chart of the same security is open.
     if (!ActiveChartId.empty()) {
         for (QMdiSubWindow* child : children) {
             if (WindowHint(child) != ActiveChartId) continue;
@@ -37,8 +35,8 @@ void TControlForm::Run_Special_Function(std::uint8_t code) {
             break;
         }
     }
-    // 4. A code that no window performed is not left for whichever chart runs its
-    //    show handler next; a busy chart keeps the code for itself.
+    // A code that no window performed is not left for whichever chart runs its
+    // show handler next; a busy chart keeps the code for itself.
     ChartCommandCode = 0;
 }
 
@@ -58,17 +56,15 @@ void TControlForm::Tb_TrendClick() { Run_Special_Function(15); }
 // ---- Chart configuration: general settings, last state or a template ----
 
 void TControlForm::GraphConfComboBoxClick() {
-    // 1.
     ChartTemplateName.clear();
     SkipTemplateOnce = 0;
     int index = GraphConfComboBox->currentIndex();
-    // 2. The separator stands for the last state.
+    // The separator stands for the last state.
     if (index == 2) {
         const QSignalBlocker quiet(GraphConfComboBox);
         GraphConfComboBox->setCurrentIndex(1);
         index = 1;
     }
-    // 3.
     if (index == 0) {
         Settings.OpenChartMode = 0;
     } else if (index == 1) {
@@ -82,7 +78,6 @@ void TControlForm::GraphConfComboBoxClick() {
         Settings.OpenChartMode = 2;
         ChartTemplateName = name;
     }
-    // 4.
     Run_Special_Function(10);
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "chart/chart_settings_file.h"
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 #include "database/intraday_files.h"
 #include "database/strategy_chart.h"
 #include "database/watch_list.h"

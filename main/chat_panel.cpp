@@ -15,6 +15,7 @@
 
 #include "database/dates.h"
 #include "database/globals.h"
+#include "database/logs.h"
 #include "main/chat_board.h"
 #include "main/control_form.h"
 #include "platform/sys/paths.h"
@@ -106,17 +107,15 @@ void TControlForm::RestoreChatPanel() {
 }
 
 void TControlForm::LoadChatMessages() {
-    // 1. Without a board file the view keeps what it shows.
+    // Without a board file the view keeps what it shows.
     const std::string path = DataFolder + kChatBoardFile;
     if (!FileExists(path)) return;
     const auto lines = ReadTextLines(path);
     if (!lines) return;
-    // 2.
     ChatFileSize = FileSize(path);
     ChatViewRequest request;
     request.todayYmd = DateToYmd(CurrentDateTime.load());
     ChatRichEdit->clear();
-    // 3.
     const ChatBoard board = ParseChatBoard(*lines);
     if (board.closed) {
         ChatBut->SetDown(false);
@@ -124,14 +123,12 @@ void TControlForm::LoadChatMessages() {
         Qvchat_Send_But->setEnabled(false);
         return;
     }
-    // 4.
     request.subjectFilter = Qvchat_Subject_Filter->currentIndex();
     request.timeFilter = Qvchat_Time_Filter->currentIndex();
     request.clockDay = DatePart(Now());
     QStringList view;
     for (const std::string& line : ChatViewLines(board, request)) view << QString::fromStdString(line);
     ChatRichEdit->setPlainText(view.join('\n'));
-    // 5.
     SetStatus(*this, kChatReadyText, "navy");
     Qvchat_Send_But->setEnabled(true);
 }
@@ -156,35 +153,36 @@ void TControlForm::Qvchat_Close_ButClick() {
 
 void TControlForm::Qvchat_FilterChange() { LoadChatMessages(); }
 
+// The nickname file only remembers the panel's choices for the next start; one that
+// cannot be written is logged and the panel goes on.
 void TControlForm::QvChatAutoPopUpClick() {
-    WriteChatNickname({Qvchat_Nickname_Edit->text().toStdString(), QvChatAutoPopUp->isChecked()});
+    LogIfFailed("Saving the chat nickname",
+                WriteChatNickname({Qvchat_Nickname_Edit->text().toStdString(), QvChatAutoPopUp->isChecked()}));
 }
 
 void TControlForm::Qvchat_Send_ButClick() {
-    // 1.
     const int subject = Qvchat_Subject_Combo->currentIndex();
     if (subject < 0) {
         ShowMessage(kChatNoSubjectText);
         return;
     }
-    // 2.
     std::vector<std::string> lines;
     for (const QString& line : Qvchat_Text_Memo->toPlainText().split('\n')) lines.push_back(line.toStdString());
     const std::string text = ChatPostText(lines);
-    // 3.
     const std::string nickname = Qvchat_Nickname_Edit->text().toStdString();
     if (text.empty() || nickname.empty()) {
         ShowMessage(kChatNoTextText);
         return;
     }
-    // 4, 5. The site answers on the post's own thread; the panel hears of it later.
+    // The site answers on the post's own thread; the panel hears of it later.
     const std::string url =
         ChatPostUrl(SiteBaseUrl.get(), SiteUserName.get(), SitePassword.get(), nickname, subject, text);
     ChatPostRunner::of(*this).start(url, DataFolder + kChatReplyFile, text);
-    // 6. The next load enables the button again.
+    // The next load enables the button again.
     Qvchat_Text_Memo->clear();
     Qvchat_Send_But->setEnabled(false);
-    WriteChatNickname({nickname, QvChatAutoPopUp->isChecked()});
+    LogIfFailed("Saving the chat nickname", WriteChatNickname({nickname, QvChatAutoPopUp->isChecked()}));
 }
+
 
 }  // namespace kvt

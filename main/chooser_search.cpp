@@ -182,7 +182,7 @@ std::vector<std::string> TrackedIndexList(std::string_view indexName, const Mast
 StockInfoTexts StockInfoOf(const SecurityRecord& s) {
     StockInfoTexts info;
     const int g = s.Group, sub = s.Subtype;
-    // 1. The kind of the security.
+    // The kind of the security.
     switch (g) {
         case 1: info.Caption = "מדדים ומט\"ח"; break;
         case 2: info.Caption = sub == 2 ? "אופציות ת\"א" : "מניות ת\"א"; break;
@@ -193,11 +193,10 @@ StockInfoTexts StockInfoOf(const SecurityRecord& s) {
         case 9: info.Caption = sub == 0 ? "מניות ארה\"ב" : "ארה\"ב ETF"; break;
         default: break;
     }
-    // 2, 3.
     info.Name = s.Name.str();
     info.NameRightToLeft = CharScript(FirstCharacter(info.Name)) == 1;
     info.Code = (g == 1 || g == 3 || g == 9) ? s.Symbol.str() : IntToStr(s.Number);
-    // 4. Each later match replaces an earlier one.
+    // Each later match replaces an earlier one.
     const std::int32_t i = s.IndexCode;
     if (i != 0) {
         if (i == 25) info.Index = "ת\"א 35";
@@ -213,7 +212,7 @@ StockInfoTexts StockInfoOf(const SecurityRecord& s) {
         if (i == 2 && g == 9) info.Index = "Russel 2000";
         if (g == 9 && i == 100) info.Index = "OTC QX&QB";
     }
-    // 5. Sector and sub-sector.
+    // Sector and sub-sector.
     if (g == 2 || g == 5) {
         std::int32_t code = 0;
         if (TryStrToInt(s.SectorCode.str(), code)) info.Sector = GetTypeName(s.Group, code);
@@ -236,7 +235,7 @@ StockInfoTexts StockInfoOf(const SecurityRecord& s) {
         if (sub == 12) info.Sector = "מט\"ח";
         if (sub == 15) info.Sector = "מטבע דיגיטלי";
     }
-    // 6. The intraday button is the window's (it looks for the files).
+    // The intraday button is the window's (it looks for the files).
     info.RealTimeEnabled = g == 2 || g == 4 || g == 5;
     return info;
 }

@@ -41,9 +41,7 @@ void TControlForm::OpenComparisonWindow(int page) {
         }
     };
 
-    // 1.
     if (page == 0) ShowStatusMessage("המתן לטעינת נתוני תשואות ופתיחת מסך הניתוח היחסי");
-    // 2.
     TComperatorForm* form = FindComparisonWindow(MdiArea);
     if (ComparisonWindowOpen == 0 || !form) {
         ComparisonWindowOpen = 1;
@@ -51,12 +49,11 @@ void TControlForm::OpenComparisonWindow(int page) {
         QMdiSubWindow* child = MdiArea->addSubWindow(form);
         child->setAttribute(Qt::WA_DeleteOnClose);
     }
-    // 3. The left edge stays where the window system put it.
+    // The left edge stays where the window system put it.
     QMdiSubWindow* child = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     static constexpr int kTops[] = {5, 10, 0};
     if (child) PlaceMdiChild(child, QRect(child->x(), kTops[page], 850, 690));
     BringChildToFront(form);
-    // 4.
     form->ShowPage(page);
 }
 

@@ -19,7 +19,7 @@
 #include <exception>
 
 #include "database/color_themes.h"
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 #include "workspace/drawing_tool_state.h"
 #include "database/globals.h"
 #include "database/initialize.h"
@@ -57,20 +57,22 @@ QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // The groups of the browse panel's start-up list, by language.
 const char* const kEnglishGroups[] = {
-    "Isreali Indexes",    "Abroad  Indexes",   "Currencies - Shekel", "Currencies - Dollar", "Ta 35 Stocks",
-    "Ta 125 Stocks",      "SME 60 Stocks",     "Bonds",               "Funds",               "Israelis on Nasdaq",
-    "Israelis on Europe", "DJI Stocks",        "Nasdaq 100 Stocks",   "S&P 400 Stocks",      "S&P 500 Stocks",
-    "S&P 600 Stocks",     "OTC QX&QB",         "TA Spiders",          "ETF",
+    group_list::EnIsraeliIndices, group_list::EnForeignIndices, group_list::EnCurrenciesVsShekel,
+    group_list::EnCurrenciesVsDollar, group_list::EnTa35Shares, group_list::EnTa125Shares, group_list::EnSme60Shares,
+    group_list::EnBonds, group_list::EnFunds, group_list::EnIsraelisOnNasdaq, group_list::EnIsraelisOnEurope,
+    group_list::EnDowJonesShares, group_list::EnNasdaq100Shares, group_list::EnSp400, group_list::EnSp500,
+    group_list::EnSp600, group_list::OtcQxQb, group_list::EnTaSpiders, group_list::EnEtfs,
 };
 const char* const kHebrewGroups[] = {
-    "מדדים מרכזיים",       "מדדים מובילים - ת\"א", "מדדי אג\"ח - ישראל", "מדדי ישראל - אינדקס", "מדדי חו\"ל",
-    "מט\"ח מול שקל",       "מט\"ח מול דולר",       "קרוסים",             "סחורות",               "מטבעות דיגיטליים",
-    "מניות ת\"א 35",       "מניות ת\"א 125",       "מניות ת\"א 90",      "מניות SME 60",         "כל מניות היתר",
-    "כל מניות ת\"א",       "אופציות למניות",       "אגרות חוב להמרה",    "אגרות חוב",            "תל בונד 20",
-    "תל בונד 40",          "תל בונד 60",           "קרנות נאמנות",       "קרנות סל",             "קרנות חוץ",
-    "ישראליות בארה\"ב",    "ישראליות באירופה",     "מניות הדאו גונס",    "מניות הנאסד\"ק 100",   "אס.אנד.פי 400",
-    "אס.אנד.פי 500",       "אס.אנד.פי 600",        "ראסל 2000",          "OTC QX&QB",            "ETF תעודות סל",
-    "אופציות מעוף",        "תעודות סל ת\"א",
+    group_list::MainIndices, group_list::LeadingTaIndices, group_list::IsraeliBondIndices,
+    group_list::IsraeliIndicesIndex, group_list::ForeignIndices, group_list::CurrenciesVsShekel,
+    group_list::CurrenciesVsDollar, group_list::Crosses, group_list::Commodities, group_list::DigitalCurrencies,
+    group_list::Ta35Shares, group_list::Ta125Shares, group_list::Ta90Shares, group_list::Sme60Shares,
+    group_list::AllOtherShares, group_list::AllTaShares, group_list::ShareOptions, group_list::ConvertibleBonds,
+    group_list::Bonds, group_list::TelBond20, group_list::TelBond40, group_list::TelBond60, group_list::MutualFunds,
+    group_list::IndexFunds, group_list::ForeignFunds, group_list::IsraelisInUs, group_list::IsraelisInEurope,
+    group_list::DowJonesShares, group_list::Nasdaq100Shares, group_list::Sp400, group_list::Sp500, group_list::Sp600,
+    group_list::Russell2000, group_list::OtcQxQb, group_list::UsEtfs, group_list::MaofOptions, group_list::TaEtns,
 };
 static_assert(std::size(kEnglishGroups) == 19);
 static_assert(std::size(kHebrewGroups) == 37);
@@ -144,19 +146,17 @@ void TControlForm::SetLayoutDirectionForLanguage(bool english) {
 }
 
 void TControlForm::FormCreate() {
-    // 1.
     WriteUpdateLog("Create 1");
     ChartsMaximized = 0;
     CurrentDateTime = Now();
     ExportDatePicker = CurrentDateTime.load();
     SymbolBoxBrowsing = 0;
     NameBoxBrowsing = 0;
-    // 2.
     M_Defs_RealTime->setVisible(false);
     IntradayScannerMode = 0;
-    // 3. The data folder is already the working directory; nothing changes it later.
+    // The data folder is already the working directory; nothing changes it later.
     Load_Options();
-    // 4, 5. "Create 2" is logged in both languages.
+    // "Create 2" is logged in both languages.
     if (!IsEnglish()) {
         MsgDownloadFailed = "תקלת תקשורת - הורדת הנתונים נכשלה";
         MsgNoData = "לא קיימים נתונים לנייר זה";
@@ -171,33 +171,26 @@ void TControlForm::FormCreate() {
         MsgNoData = "Data not available for selected chart";
         MsgCheckConnection = "Communication error - Please check internet connection";
     }
-    // 6.
     WriteUpdateLog("Create 3");
     WlistFolder = DataFolder + "Wlist/";
     WriteUpdateLog("Create 4");
-    // 7.
     InitializeShared();
-    // 8. The name box says the same in both languages.
+    // The name box says the same in both languages.
     FillSearchBoxes();
     SymbolCombo->setEditText("SYMBOL");
     HebNameCombo->setEditText(QString::fromUtf8("חיפוש לפי שם או קוד"));
     WriteUpdateLog("Create 5");
-    // 9.
     LayoutForScreen();
-    // 10.
     DefaultUntilDate = CurrentDateTime.load();
     ClearUpdateStatusTexts();
     ClearDownloadThreadState();
     ClearEngineDisplayFlags();
     WriteUpdateLog("Create 6");
-    // 11.
     WriteUpdateLog("Create 7");
     UpdateWindowCaption();
-    // 12.
     UpdateRunning = 0;
     setWindowState(windowState() | Qt::WindowMaximized);
     WriteUpdateLog("Create 8");
-    // 13.
     OpenChartCount = 0;
     PortfolioWindowOpen = 0;
     OptionsWindowOpen = 0;
@@ -208,14 +201,12 @@ void TControlForm::FormCreate() {
     AutoUpdateLabel->setStyleSheet("background-color: #C0C0C0;");
     ClearDownloadThreadState();
     TickerPage = 0;
-    // 14. The values are read; their labels stay hidden until a refresh shows them.
+    // The values are read; their labels stay hidden until a refresh shows them.
     Update_NewPas(0, 0);
-    // 15.
     if (Settings.ProxyOn)
         DefineProxy(Settings.ProxyHost.str(), Settings.ProxyPort);
     else
         DefineProxy("", 0);
-    // 16.
     CreateLogFiles();
     WorkOnline = 1;
     WatchListsChanged = 0;
@@ -225,61 +216,53 @@ void TControlForm::FormCreate() {
     ChartTemplateName.clear();
     SkipTemplateOnce = 0;
     TechPaletteShown = 1;
-    // 17.
     Fill_PassingComboBox();
     ClearDrawingToolState();
     ImportedSymbol.set("");
     WriteUpdateLog("Create 10");
-    // 18.
     ClearOpenChartsList();
     MinimizeHandlerSet = true;
-    // 19.
     CreateMissingFolders();
     // Temp files of a save or download that was killed are of no use to anyone.
     RemoveStaleTempFiles();
-    // 20.
     WriteUpdateLog("Create 11");
     MinimizeHandlerSet = true;
     ChartFromScanner = 0;
     if (Settings.OpeningMessage == 1) ShowOpeningMessage();
-    // 21. A missing picture leaves an empty one; the creation goes on.
+    // A missing picture leaves an empty one; the creation goes on.
     LoadBrowsePictures();
-    // 22. (The alert row count is part of the alert-view state reset at step 29.)
+    // (The alert row count is part of the alert-view state reset further down.)
     const bool beep = Settings.AlertBeep == 1;
     AlertsWithSoundCB->setChecked(beep);
     AlertsWithSoundCB->setText(QString::fromUtf8(beep ? "השתק התראות קוליות" : "הפעל התראות קוליות"));
-    // 23.
     PendingPortfolioName.clear();
     FibRulerArmed = 0;
     FibRulerOrigin = 0;
     ThickLineFlag = 0;
     LastRtDownloadTimes.with([](RtDownloadTimes& t) { t.fill(0); });
-    // 24. The agent of the main window's HTTP client by UserAgentIndex (0 keeps the client's own).
+    // The agent of the main window's HTTP client by UserAgentIndex (0 keeps the client's own).
     MainWindowHttp().Configure(Settings.HttpComponent, Settings.UserAgentIndex);
     ExplicitPeriodRequested = 0;
     WriteUpdateLog("Create 13");
-    // 25.
     RestoreChatPanel();
-    // 26, 27.
     if (!PathExists(DataFolder + "NLINES/Screens/מדדי ישראל")) MakeFolders(DataFolder + "NLINES/Screens");
     WriteUpdateLog("Create 14");
     MoveOldScreenLayouts();
-    // 28.
     RefillScreensCombo();
-    // 29.
     ChatFileSize = std::max<std::int64_t>(0, FileSize(DataFolder + "Database/Days/qv_chat.qop"));
     Qvchat_Subject_Filter->setCurrentIndex(0);
     Qvchat_Time_Filter->setCurrentIndex(0);
     ResetAlertViewState();
     PassingChartModeCombo->setCurrentIndex(1);
     WriteUpdateLog("Create 15");
-    // 30. A damaged "Status.ini" leaves the panels as far as it got.
+    // A damaged "Status.ini" leaves the panels as far as it got.
     try {
         RestoreBrowseStatus();
     } catch (const std::exception& e) {
         WriteUpdateLog(std::string("Status.ini: ") + e.what());
     }
-    // 31. Set by code, the boxes run their click handlers, as the original's did.
+    // Set by code, the boxes run their click handlers, so that what they switch
+    // follows the settings read.
     Defs_AlertsOnOff_Cb->setChecked(Settings.AlertPopup != 0);
     Defs_AlertsSound_Cb->setChecked(Settings.AlertBeep != 0);
 }
@@ -358,7 +341,7 @@ void TControlForm::PlaceHeaderControls(bool compact) {
 
 void TControlForm::LayoutForScreenSize(int w, int h) {
     const ScreenLayout l = ComputeScreenLayout(w, h, ForexModeBut->width());
-    // 1. (A maximised window would not take the size.)
+    // (A maximised window would not take the size.)
     setWindowState(windowState() & ~Qt::WindowMaximized);
     setGeometry(0, 0, std::max(200, w - 30), std::max(200, h - 60));
     show();
@@ -366,17 +349,15 @@ void TControlForm::LayoutForScreenSize(int w, int h) {
     messageFont.setPointSize(12);
     MessageLabel->setFont(messageFont);
     ScreenSizeTag.clear();
-    // 2. (The rules below only hide on a given screen; they show again on a larger
-    //    one so that the step can run again.)
+    // (The rules below only hide on a given screen; they show again on a larger
+    // one so that the layout can run again.)
     TallTopPanel = l.tallTopPanel;
     if (l.tallTopPanel)
         TopPanel->setFixedHeight(123);
     else
         SetTopPanelHeight();
-    // 3.
     IndexPanel[0]->setVisible(l.tickerPanels == 6);
     IndexPanel[1]->setVisible(l.tickerPanels == 6);
-    // 4.
     TB_BuySelArrow->setVisible(!l.hideBuySellArrow);
     for (TTransparentButton* b : {TB_Grid, Tb_Darvas, TB_SpareBut}) b->setVisible(!l.hideShortScreenButtons);
     if (l.openingPanelHeight > 0) OpeningPanel->setFixedHeight(l.openingPanelHeight);
@@ -387,32 +368,28 @@ void TControlForm::LayoutForScreenSize(int w, int h) {
     else
         for (TTransparentButton* b : {TB_Rezef, TB_Rep, Tb_Trend, TB_Lvls, TB_Candles, TB_Fibfan, TB_Cycles, TB_Gan})
             b->show();
-    // 5.
     PassingComboBox->setMaxVisibleItems(l.groupListRows15 ? 15 : 10);
-    // 6-9.
     ScreenSizeTag = l.sizeTag;
     PanelBaseWidth = l.panelBaseWidth;
     PlaceHeaderControls(l.compactHeader);
     if (l.spacerWidth > 0) SpacerBut->setFixedWidth(l.spacerWidth);
     messageFont.setPointSize(l.messageFontSize);
     MessageLabel->setFont(messageFont);
-    // 10. The size again, once the layouts know the buttons hidden above: they no
-    //     longer hold the window taller than the screen.
+    // The size again, once the layouts know the buttons hidden above: they no
+    // longer hold the window taller than the screen.
     ActivateLayouts(this);
     setGeometry(0, 0, std::max(200, w - 30), std::max(200, h - 60));
     StartScreenWidth = w;
     StartScreenHeight = h;
     LayoutScreenWidth = w;
-    // 11. The panel may be narrower still: the toolbar's buttons come first.
+    // The panel may be narrower still: the toolbar's buttons come first.
     MessagePanel->setMaximumWidth(CorrectedMessagePanelWidth(l.messagePanelWidth, w, width()));
-    // 12.
     ChartSize size;
     if (ChartSizeForPreset(Settings.ChartSizePreset, w, h, size)) {
         Settings.ChartWidth = size.width;
         Settings.ChartHeight = size.height;
     }
     PlaceFloatingPanels();
-    // 13.
     ApplyColorTheme();
 }
 
@@ -439,7 +416,6 @@ void TControlForm::FillSearchBoxes() {
 }
 
 void TControlForm::Fill_PassingComboBox() {
-    // 1, 2.
     PassingComboBox->clear();
     QStringList groups;
     if (IsEnglish())
@@ -447,12 +423,11 @@ void TControlForm::Fill_PassingComboBox() {
     else
         for (const char* g : kHebrewGroups) groups << QString::fromUtf8(g);
     groups << QString() << QString::fromUtf8(IsEnglish() ? "*** Follow-up Lists ***" : "*** רשימות מעקב ***");
-    // 3. Only files that hold whole watch-list records.
+    // Only files that hold whole watch-list records.
     for (const std::string& name : ListRecordFiles(WlistFolder + "Portfolio2010/", 402)) groups << Q(name);
     PassingComboBox->addItems(groups);
     PassingComboBox->setCurrentIndex(-1);
     PassingComboBox->setEditText(QString::fromUtf8(IsEnglish() ? "Group for browsing" : "בחר קבוצת ניירות"));
-    // 4.
     GraphConfComboBox->clear();
     QStringList conf = {QString::fromUtf8("פתיחה לפי ההגדרות הכלליות"), QString::fromUtf8("פתיחה לפי מצב אחרון"),
                         QString()};
@@ -460,7 +435,6 @@ void TControlForm::Fill_PassingComboBox() {
     GraphConfComboBox->addItems(conf);
     if (Settings.OpenChartMode == 0) GraphConfComboBox->setCurrentIndex(0);
     if (Settings.OpenChartMode == 1) GraphConfComboBox->setCurrentIndex(1);
-    // 5.
     OpeningPanelCheckBox->setChecked(Settings.OpeningMessage != 0);
     OpeningPanel->move(LayoutScreenWidth / 2 - 284, OpeningPanel->y());
     if (Settings.UpdateServerMode == 0 && Settings.OpeningMessage == 1) {
@@ -665,15 +639,13 @@ void TControlForm::Help_About_ItemClick() {
 // ---- Close ----
 
 bool TControlForm::FormClose() {
-    // 1. The panel state is saved whatever the answer.
+    // The panel state is saved whatever the answer.
     try {
         SaveBrowseStatus();
     } catch (const std::exception& e) {
         WriteUpdateLog(std::string("Status.ini: ") + e.what());
     }
-    // 2.
     if (!AskYesNo("? האם הנך בטוח שברצונך לסגור את Velcarta")) return false;
-    // 3.
     SaveScreenLayout(DataFolder + kLastScreenLayoutFile);
     M_Windows_CloseClick();
     return true;

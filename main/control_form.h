@@ -2,21 +2,10 @@
 // The main window: MDI parent of every chart window, and the second half of
 // program start-up (its creation handler loads the settings and the shared state).
 //
-// The window is split over sibling files: control_form.cpp (creation, layout,
-// theme, lists, close), control_form_build.cpp (toolbars and panels),
-// control_form_menus.cpp (main menu and pop-up menus), control_form_english.cpp
-// (the English mode texts), control_form_commands.cpp (the commands that other
-// parts of the program fill in), open_chart_hub.cpp (opening charts and web
-// pages), chart_command_relay.cpp (commands for the active chart window),
-// quick_open.cpp (the header boxes, the forex menu and the ticker's commands),
-// window_commands.cpp (screen layouts and the arrangement of the chart windows),
-// indicator_commands.cpp (the technical-analysis and View menus' palette items,
-// the grid tool) and gann_spiral_panel.cpp (the Gann spiral panel).
-// The panels of the foot and the left side have files of their own: ticker_bar.cpp
-// (the indices ticker), browse_panel.cpp and browse_menu.cpp (the left browse panel
-// and its pop-up menu), browse_commands.cpp (its chart modes and auto-advance),
-// alerts_panel.cpp (the portfolio alerts view) and alert_sound.cpp (the alert
-// sound and the alert switches).
+// The window's handlers are spread over the files of main/ by subject:
+// control_form*.cpp hold creation, layout, toolbars, menus, the English texts and
+// the settings commands; every panel, window link and group of commands has a file
+// of its own, named after it (the files that define TControlForm members).
 #include <QImage>
 #include <QMainWindow>
 #include <QTimer>

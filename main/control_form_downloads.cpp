@@ -50,18 +50,15 @@ bool TControlForm::StartChartDownload(const SecurityRecord& Security, std::uint8
 }
 
 void TControlForm::DownloadThreadDone(const DownJob& Job, const DownJobResult& Result, QWidget* PFWindow) {
-    // 1. (The thread ends by itself once its completion has run.)
+    // (The thread ends by itself once its completion has run.)
     if (WaitingForm) {
         WaitingForm->CloseTimer.stop();
         WaitingForm->hide();
     }
-    // 2.
     if (Result.historyFailed) ShowStatusMessage(MsgDownloadFailed);
-    // 3.
     MainDownloadBusy = 0;
-    // 4.
     if (Job.mode == 'B' && Job.chartSecurity.Number != 0) OpenDownloadedChart(Job, PFWindow);
-    // 5. Lists that did not reach the site are not reported as sent.
+    // Lists that did not reach the site are not reported as sent.
     if (Job.mode == 'A') {
         if (!Result.succeeded)
             ShowMessage("שליחת ההתראות לאתר נכשלה");

@@ -34,7 +34,7 @@ QAction* CheckItem(QWidget* menu, const char* name, const char* caption, bool ch
     QAction* action = Item(menu, name, caption, nullptr);
     action->setCheckable(true);
     action->setChecked(checked);
-    // The handler flips the tick itself, as the menu of the original did.
+    // The handler flips the tick itself, so that one place decides the tick.
     QObject::connect(action, &QAction::triggered, menu, [action, fn = std::move(fn)] {
         action->setChecked(!action->isChecked());
         RunHandler(fn);

@@ -248,13 +248,11 @@ void TDefsForm::WriteFiles(std::vector<std::string>& failed) {
         WriteUpdateLog("Settings not saved: " + name + " " + status.error());
         failed.push_back(name);
     };
-    // 7.
     DefsGraphControls controls = GraphControls();
     note(WriteGraphDefines(graphFileName_, controls), "DefsGraph.Dat");
     SetGraphControls(controls);  // empty spreads now read "0"
-    // 8.
     note(WriteTextLines(DataFolder + "browser.ini", {Text(Defs_Browser)}), "browser.ini");
-    // 9. Each folder ends with a separator; an empty one is the data folder.
+    // Each folder ends with a separator; an empty one is the data folder.
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < 5; ++i) {
         std::string folder = Text(DefsExportDir_Edit[i]);
@@ -273,17 +271,16 @@ void TDefsForm::SaveButClick() {
     std::int32_t port = 0;
     std::uint8_t xMargin = 0, yMargin = 0;
     if (!CheckTypedNumbers(port, xMargin, yMargin)) return;
-    // 1. A hidden switch of the support desk: "log" as the proxy host.
+    // A hidden switch of the support desk: "log" as the proxy host.
     const std::string host = Text(TheProxyServer);
     if (host == "log" || host == "LOG") LoggingOn = 1;
-    // 2, 3.
     StoreSettings(port, xMargin, yMargin);
     std::vector<std::string> failed;
     if (const Status saved = WriteSettingsFile(defsFileName_, Settings); !saved) {
         WriteUpdateLog("Settings not saved: Defs2010.Dat " + saved.error());
         failed.push_back("Defs2010.Dat");
     }
-    // 4. The new size reaches the file with the record's next write.
+    // The new size reaches the file with the record's next write.
     const QSize screen =
         StartScreenWidth > 0 ? QSize(StartScreenWidth, StartScreenHeight) : QApplication::primaryScreen()->size();
     ChartSize size{};
@@ -291,7 +288,6 @@ void TDefsForm::SaveButClick() {
         Settings.ChartWidth = size.width;
         Settings.ChartHeight = size.height;
     }
-    // 5, 6.
     if (ControlForm) {
         ControlForm->ApplyColorTheme();
         if (Settings.OpenChartMode < ControlForm->GraphConfComboBox->count()) {
@@ -299,9 +295,8 @@ void TDefsForm::SaveButClick() {
             ControlForm->GraphConfComboBox->setCurrentIndex(Settings.OpenChartMode);
         }
     }
-    // 7-9.
     WriteFiles(failed);
-    // 10. A file that could not be written keeps the window open, so the user knows.
+    // A file that could not be written keeps the window open, so the user knows.
     if (failed.empty()) {
         close();
         return;

@@ -451,9 +451,8 @@ void TExpForm::ApplyEnglishTexts() {
 // ---- Creation ----
 
 void TExpForm::FormCreate() {
-    // 1. The tree took its captions when it was built.
+    // The tree took its captions when it was built.
     if (english_) ApplyEnglishTexts();
-    // 2-6.
     const auto tables = MasterTablesSnapshot();
     const ChooserBoxes boxes = BuildChooserBoxes(*tables);
     SetBoxItems(Wst1Combo, boxes.Sectors);
@@ -538,19 +537,17 @@ void TExpForm::TreeView1Change() {
 }
 
 void TExpForm::FillChooserList(const std::string& caption) {
-    // 1.
     EmptyTypeBoxes();
     ChooserIntradayMode = 0;
     ChooserOutsideGroup2 = 0;
     ExplicitPeriodRequested = 0;
     ChooserList list = BuildChooserList(caption, english_, *MasterTablesSnapshot());
-    // 2. A chart opened from an intraday list keeps the bar length chosen here.
+    // A chart opened from an intraday list keeps the bar length chosen here.
     if (list.Intraday) {
         ExplicitPeriodRequested = 1;
         ChooserIntradayMode = 1;
     }
     ShowIntradayPanel(list.Intraday);
-    // 4.
     ChooserOutsideGroup2 = list.OutsideGroup2 ? 1 : 0;
     ShowList(std::move(list.Items), list.RightToLeft);
     if (!list.Intraday) ChooserSecurity.Number = 0;
@@ -607,22 +604,17 @@ void TExpForm::ListContextMenu(const QPoint& at) {
 void TExpForm::Show_Stock_Info() {
     WriteUpdateLog("E1");
     const StockInfoTexts info = StockInfoOf(ChooserSecurity);
-    // 1.
     if (info.Caption) InfoPanel->setTitle(Q(*info.Caption));
     WriteUpdateLog("E2");
-    // 2.
     Stock_Name_Label->setText(Q(info.Name));
     Stock_Name_Label->setLayoutDirection(info.NameRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     WriteUpdateLog("E4");
-    // 3.
     Stock_Code_Label->setText(Q(info.Code));
     WriteUpdateLog("E5");
-    // 4, 5.
     Stock_Index_Label->setText(Q(info.Index));
     Stock_Sector_Label->setText(Q(info.Sector));
     Stock_SubSector_Label->setText(Q(info.SubSector));
     WriteUpdateLog("E8");
-    // 6.
     ShowindayGraph->setEnabled(HasIntradayData(ChooserSecurity));
     RealTimeBut->setEnabled(info.RealTimeEnabled);
     WriteUpdateLog("E10");

@@ -79,10 +79,8 @@ void TExpForm::OpenChosenChart(std::uint8_t PointAndFigure) {
 
 void TExpForm::OpenChosenSecurity(std::uint8_t PointAndFigure) {
     if (ChooserSecurity.Number == 0) return;
-    // 1.
     DefaultUntilDate = CurrentDateTime.load();
     ChartFromScanner = 0;
-    // 2-5.
     const std::string history = GetHistoryFileName(ChooserSecurity);
     const std::int64_t size = history.empty() ? -1 : FileSize(history);
     if (size < 0 && Settings.UpdateServerMode == 0) {
@@ -122,7 +120,6 @@ void TExpForm::PopUp_InDayChartClick() {
 }
 
 void TExpForm::DelDefsButClick() {
-    // 1.
     std::int32_t number = ChooserSecurity.Number;
     std::string base;
     if (ChooserIntradayMode != 0) {
@@ -135,17 +132,15 @@ void TExpForm::DelDefsButClick() {
         base = DataFolder + "NLINES/" + PadNumber8(number);
     }
     if (number == 0) return;
-    // 2.
     std::vector<std::string> failed;
     for (const std::string& name : ChartFileNames(base))
         if (!DeleteIfPresent(name)) failed.push_back(BaseName(name));
-    // 3. With downloads on, the next opening fetches the history afresh; an
+    // With downloads on, the next opening fetches the history afresh; an
     // intraday item has no history file of its own.
     if (ChooserIntradayMode == 0 && Settings.UpdateServerMode != 0) {
         const std::string history = GetHistoryFileName(ChooserSecurity);
         if (!history.empty() && !DeleteIfPresent(history)) failed.push_back(BaseName(history));
     }
-    // 4.
     if (failed.empty()) {
         ShowMessage("ההגדרות נמחקו");
         return;
@@ -157,15 +152,14 @@ void TExpForm::DelDefsButClick() {
 
 void TExpForm::SaveChosenToList(std::uint8_t status, const std::string& caption) {
     if (ChooserSecurity.Number == 0) return;
-    // 1.
     WatchListEntry = NewWatchListEntry(ChooserSecurity, status);
-    // 2, 3. The record is appended to the list chosen; an existing list is not replaced.
+    // The record is appended to the list chosen; an existing list is not replaced.
     if (const auto list = AskListToAddTo(caption)) {
         AddToWatchList(*list, WatchListAddMode::Append, WatchListEntry, 1, true);
         if (ControlForm && ControlForm->PassingModePanel && !ControlForm->PassingModePanel->isHidden())
             ControlForm->PassingComboBoxClick();
     }
-    // 4. A new list file is offered in the main window's list of groups.
+    // A new list file is offered in the main window's list of groups.
     if (ControlForm) ControlForm->Fill_PassingComboBox();
 }
 

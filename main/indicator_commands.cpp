@@ -67,10 +67,9 @@ void TControlForm::N5Click() {
 }
 
 void TControlForm::TB_GridClick() {
-    // 1. The pencil ends first.
+    // The pencil ends first.
     if (ToolCode == 32) M_Tools_Draw_PencilClick();
     if (ToolCode == 0) {
-        // 2.
         ReleaseToolButtons();
         ShowStatusMessage(Settings.Language == 'H' ? "בחר נקודה ראשונה" : "Draw Grid: Select first edge");
         TB_Grid->SetDown(true);
@@ -78,13 +77,12 @@ void TControlForm::TB_GridClick() {
         ToolKind = ToolKindDiagonalGrid;
         ToolFinished = 0;
     } else if (ToolKind == ToolKindDiagonalGrid) {
-        // 3.
         ToolFinished = 1;
         TB_Grid->SetDown(false);
         ToolCode = 0;
         ShowStatusMessage("");
     }
-    // 4. With another tool armed the click does nothing.
+    // With another tool armed the click does nothing.
 }
 
 void TControlForm::ApplicationMinimize() {

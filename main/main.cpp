@@ -13,18 +13,16 @@
 
 int main(int argc, char** argv) {
     using namespace kvt;
-    // 1, 5.
     auto app = CreateApplication(argc, argv, "Velcarta");
-    // 2-4. Logging is on whatever the argument says.
+    // Logging is on whatever the argument says.
     LoggingOn = 1;
     DataFolder = CurrentFolder();
     if (argc > 1 && std::string(argv[1]) == "1") LoggingOn = 1;
     ShowMessageHook = ShowMessageFromAnyThread;
 
-    // 6-8.
     StartupWindows windows = CreateStartupWindows();
 
-    // 9. The loop ends when the main window has closed.
+    // The loop ends when the main window has closed.
     const int rc = app->exec();
     // No download may complete into windows that are going away.
     DownThrd::Shutdown();

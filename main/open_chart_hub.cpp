@@ -47,26 +47,22 @@ void TControlForm::OpenChartRequest(std::int32_t number, std::int32_t minutes, s
     // The ticker's request to keep its bar length belongs to this one request.
     const bool explicitPeriod = ExplicitPeriodRequested != 0;
     ExplicitPeriodRequested = 0;
-    // 1.
     if (MdiArea->subWindowList().size() > kChartWindowWarnCount)
         MessageDlg(kManyWindowsWarning, MsgDlgType::Information, {MsgButton::Ok});
-    // 3. A template made on an intraday chart opens every chart with its bar length.
+    // A template made on an intraday chart opens every chart with its bar length.
     if (TemplateSetsBarLength(Settings.OpenChartMode, explicitPeriod, Settings.MainConfIntraday))
         minutes = ReadTemplateMinutes();
-    // 2, 4-6.
     const ChartRecordResult resolved = ResolveChartRecord(number, minutes);
     if (!resolved.message.empty()) {
         ShowMessage(resolved.message);
         return;
     }
-    // 7.
     if (resolved.record.Number == 0) return;
     ChartRequest request;
     request.security = resolved.record;
     request.pointAndFigure = pointAndFigure;
     request.fromPFWindow = pfWindow != nullptr;
     request.pfWindow = pfWindow;
-    // 8, 9.
     if (DownloadBeforeOpening(Settings.UpdateServerMode, MainDownloadBusy != 0, WorkOnline != 0, number,
                               resolved.record))
         DownloadThenOpen(request);
@@ -120,26 +116,23 @@ std::int32_t TControlForm::ReadTemplateMinutes() const {
 
 void TControlForm::CreateChartWindow(const SecurityRecord& security, std::uint8_t pointAndFigure) {
     PlacementReset reset;
-    // 1. Intraday pseudo-records (group 7) have no history file to test.
+    // Intraday pseudo-records (group 7) have no history file to test.
     const std::string history = GetHistoryFileName(security);
     if (!history.empty() && !FileExists(history)) {
         ShowMessage(MsgNoData);
         return;
     }
-    // 2.
     DefaultUntilDate = CurrentDateTime.load();
     OpenChartCount += 1;
-    // 4.
     if (pointAndFigure != 0) {
         // The slot counts the window about to be created.
         OpenPFWindow(security, CascadeSlot(static_cast<int>(MdiArea->subWindowList().size()) + 1));
         return;
     }
-    // 5.
     auto* form = new TGraphForm();
     QMdiSubWindow* child = MdiArea->addSubWindow(form);
     child->setAttribute(Qt::WA_DeleteOnClose);
-    // 3. The slot is taken once the new window exists, so it counts it.
+    // The slot is taken once the new window exists, so it counts it.
     ChartPlacementInput place;
     place.mode = ChartPlacementMode;
     place.slot = CascadeSlot(static_cast<int>(MdiArea->subWindowList().size()));
@@ -158,9 +151,7 @@ void TControlForm::CreateChartWindow(const SecurityRecord& security, std::uint8_
     child->show();
     // The chart may close its own window while it builds.
     const QPointer<QMdiSubWindow> guard(child);
-    // 6.
     form->LoadGraph(security, 1);
-    // 7.
     if (guard && ChartsMaximized != 0) {
         guard->showNormal();
         guard->showMaximized();

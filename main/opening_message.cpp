@@ -62,9 +62,7 @@ bool OpeningMessageSeen() {
 }
 
 void TControlForm::ShowOpeningMessage() {
-    // 1.
     MsgLabel->clear();
-    // 2.
     const OpeningMessage m = ReadOpeningMessage();
     if (m.exists) {
         OpeningMessageText = m.text;
@@ -75,9 +73,7 @@ void TControlForm::ShowOpeningMessage() {
         if (auto* facebook = OpeningPanel->findChild<QWidget*>("facebookBut"))
             facebook->setToolTip(QString::fromStdString(m.hint));
     }
-    // 3.
     if (OpeningMessageSeen()) return;
-    // 4.
     if (SiteUserName.get() == kMakerSiteAccount) return;
     OpeningPanel->show();
     OpeningPanel->raise();

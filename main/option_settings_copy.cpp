@@ -118,13 +118,11 @@ int CopyOptionSettings(const MasterTables& tables, const OptionCopyRequest& requ
     for (std::int32_t i = 1; i <= tables.SecurityCount; ++i) {
         const SecurityRecord& option = tables.security(i);
         if (option.Group != 4) continue;
-        // 1.1, 1.2
         const std::string name = option.Name.str();
         std::int32_t strike = 0;
         if (!TryStrToInt(ExtractField(name, U' ', 3), strike)) continue;
         if (ExtractField(name, U' ', 1) != request.series || ExtractField(name, U' ', 2) != request.sourceMonth)
             continue;
-        // 1.3, 1.4
         const std::string targetName = request.series + " " + request.targetMonth + " " +
                                        IntToStr(static_cast<std::int64_t>(strike) + request.shift) + " " +
                                        ExtractField(name, U' ', 4);
@@ -133,7 +131,6 @@ int CopyOptionSettings(const MasterTables& tables, const OptionCopyRequest& requ
         const std::int32_t target = tables.security(found).Number;
         // Copying an option onto itself would only rewrite its files.
         if (target == option.Number) continue;
-        // 1.5
         if (folder.has(ChartSettingsFileName(DailyRecord(option.Number), 0))) ++count;
         CopyNineFiles(option.Number, target, 0, &folder);
         for (char letter = '2'; letter <= '9'; ++letter)

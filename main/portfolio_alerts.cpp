@@ -98,24 +98,18 @@ void ScanPortfolioAlerts(const std::vector<PortfolioRecord>& records, const std:
                          const AlertScanOptions& options, std::vector<std::vector<std::string>>& rows) {
     const auto tables = MasterTablesSnapshot();
     for (const PortfolioRecord& r : records) {
-        // 1.
         if (r.TheNrNum == 0) continue;
         if (r.Top_Limit == 0 && r.Bot_Limit == 0 && options.ShowAll != 1) continue;
-        // 2.
         const SecurityRecord& s = tables->security(tables->findIndex("", 0, r.TheNrNum, "", 0));
         if (!InFilter(options.Filter, s) || s.Number == 0) continue;
-        // 3.
         LastQuote q = GetLastQuote(s.Number, s.Group, s.Subtype, static_cast<std::uint8_t>(s.IndexCode), s.Class,
                                    false, false);
         if (s.Number == 1221 || s.Number == 1224) q.Last /= 100;
         if (q.Last <= 0) continue;
-        // 4.
         if (!PassesAlertView(options.View, q.Last, q.High, q.Low, r.Bot_Limit, r.Top_Limit)) continue;
-        // 5.
         const bool foreign = s.Group == 3 || s.Group == 9;
         const bool israeli = s.Group == 2 || s.Group == 4 || s.Group == 5 || s.Group == 6;
         if ((foreign && options.Foreign == 0) || (israeli && options.Israeli == 0)) continue;
-        // 6.
         rows.push_back(AlertRowCells(ListName, r.IdCode, r.AlertStatus, s, q.ChangePercent, q.Open, q.Low, q.High,
                                      q.Last, r.Bot_Limit, r.Top_Limit));
     }

@@ -38,7 +38,6 @@ std::vector<std::string> ComboItems(const QComboBox* box) {
 }  // namespace
 
 void TControlForm::Open_Wlist_Form(std::uint8_t page) {
-    // 1.
     TPortfolioForm* form = FindPortfolioForm(MdiArea);
     if (PortfolioWindowOpen == 0 || !form) {
         PortfolioWindowOpen = 1;
@@ -65,7 +64,6 @@ void TControlForm::Open_Wlist_Form(std::uint8_t page) {
     } else if (!PendingPortfolioName.empty()) {
         form->ShowSelectedPortfolio();
     }
-    // 2.
     auto* child = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     int width = PanelBaseWidth - (ToolBar4 ? ToolBar4->width() : 0) - 65;
     if (PassingModeBut && PassingModeBut->Down() && PassingModePanel) width -= PassingModePanel->width();
@@ -73,7 +71,6 @@ void TControlForm::Open_Wlist_Form(std::uint8_t page) {
     if (child) PlaceMdiChild(child, QRect(0, 0, width, height));
     form->show();
     BringChildToFront(form);
-    // 3.
     if (page == 1 || page == 2) form->PageControl1->setCurrentWidget(form->TabSheet1);
     if (page == 3 || page == 4) form->PageControl1->setCurrentWidget(form->TabSheet3);
 }

@@ -2,7 +2,7 @@
 // pop-up of the toolbar).
 #include <QMenu>
 
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 #include "database/globals.h"
 #include "database/logs.h"
 #include "database/platform_ini.h"
@@ -50,14 +50,12 @@ bool ImportPriceFile(const std::string& file, bool perLine, bool newestFirst) {
 }  // namespace
 
 void TControlForm::M_File_ImportClick() {
-    // 1, 2.
     ShowMessage("Date,Open,High,Low,Close,Volume - ניתן לייבא קובץ טקסט מופרד פסיקים על פי הסדר הבא");
     const bool perLine = AskYesNo("? פירוט אודות מבנה הקובץ: האם כל רשומה נמצאת בשורה נפרדת");
     const bool newestFirst = AskYesNo("? פירוט אודות סדר הקובץ: האם הקובץ מסודר מהסוף להתחלה");
-    // 3.
     const auto file = OpenFileDialog("יבוא נתונים", DataFolder, kAllFilesFilter);
     if (!file) return;
-    // 4, 5. The chart keeps the symbol it had.
+    // The chart keeps the symbol it had.
     if (ImportPriceFile(*file, perLine, newestFirst)) OpenChart(kImportedChartNumber, 0, 0);
 }
 

@@ -114,16 +114,13 @@ void TControlForm::SymbolComboEnter() { SymbolCombo->setEditText(QString()); }
 void TControlForm::HebNameComboEnter() { HebNameCombo->setEditText(QString()); }
 
 void TControlForm::SymbolComboClick() {
-    // 1.
     ChartFromScanner = 0;
-    // 2.
     const std::int32_t number = SymbolBoxSecurity(SymbolCombo->currentText().trimmed().toStdString());
-    // 3. A selection made with the arrow keys only moves through the list.
+    // A selection made with the arrow keys only moves through the list.
     if (number > 0 && SymbolBoxBrowsing == 0) {
         ChartPlacementMode = 0;
         OpenQuietly(*this, number);
     }
-    // 4.
     SymbolBoxBrowsing = 0;
 }
 

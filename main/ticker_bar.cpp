@@ -191,9 +191,8 @@ std::optional<std::string> TickerTitle(TDateTime now, const TickerValue& ta35, c
 }
 
 void TControlForm::Update_NewPas(std::uint8_t showTime, std::uint8_t showValues) {
-    // 1.
     WriteUpdateLog("Start Update New Pas");
-    // 2. Each read fails on its own, silently.
+    // Each read fails on its own, silently.
     try {
         ReadTickerFile();
     } catch (const std::exception& e) {
@@ -208,13 +207,11 @@ void TControlForm::Update_NewPas(std::uint8_t showTime, std::uint8_t showValues)
     } catch (const std::exception& e) {
         WriteUpdateLog(std::string("Ticker volume file: ") + e.what());
     }
-    // 3.
     if (showTime) {
         TDateTime created = 0, written = 0, accessed = 0;
         if (GetFileTimes(ResolvePath(DataFolder + kTickerFile), created, written, accessed))
             LastTimeUpdate = FormatDateTime("hh:mm", written);
     }
-    // 4.
     const TickerValueBlock values = TickerValues.get();
     if (const auto* pageSlots = TickerPageSlots(TickerPage)) {
         for (int panel = kTickerPanels - 1; panel >= 0; --panel) {
@@ -232,7 +229,6 @@ void TControlForm::Update_NewPas(std::uint8_t showTime, std::uint8_t showValues)
                             IndexNameLabel[i], IndexPriceLabel[i], IndexFLabel[i], IndexChangeLabel[i]);
         }
     }
-    // 5.
     WriteUpdateLog("Refresh to WLIST");
     if (PortfolioWindowOpen && AutoUpdateOn && AutoUpdateCounter % 5 == 1 && PortfolioRefreshPrices &&
         !(PortfolioWorkerBusy && PortfolioWorkerBusy())) {
@@ -242,22 +238,18 @@ void TControlForm::Update_NewPas(std::uint8_t showTime, std::uint8_t showValues)
             WriteUpdateLog(std::string("Portfolio refresh: ") + e.what());
         }
     }
-    // 6.
     WriteUpdateLog("Changing Caption");
     if (const auto title = TickerTitle(CurrentDateTime.load(), values[kTa35Line], values[kNasdaqLine])) {
         ApplicationTitle = *title;
         ShowApplicationTitle();
     }
-    // 7.
     WriteUpdateLog("Maof");
     if (OptionsWindowOpen && OptionsTickerRefresh) OptionsTickerRefresh();
-    // 8.
     for (int i = 0; i < kTickerPanels; ++i) {
         const auto p = static_cast<std::size_t>(i);
         for (ClickLabel* label : {IndexPriceLabel[p], IndexFLabel[p], IndexChangeLabel[p]})
             label->setVisible(showValues == 1);
     }
-    // 9.
     WriteUpdateLog("Another Caption");
     WriteUpdateLog("Update New Pas Finished");
 }

@@ -90,10 +90,9 @@ void TControlForm::DisconnectUpdateWindow() {
 // ---- The update command ----
 
 void TControlForm::M_File_UpdateClick() {
-    // 1.
     if (MainDownloadBusy) return;
     if (!UpdateForm) return;
-    // 2. A sizeable window of 615 x 480 to start with.
+    // A sizeable window of 615 x 480 to start with.
     UpdateForm->NewPanel->setFixedHeight(150);
     UpdateForm->setMinimumSize(QSize(0, 0));
     UpdateForm->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
@@ -103,9 +102,7 @@ void TControlForm::M_File_UpdateClick() {
     UpdateForm->show();
     UpdateForm->raise();
     UpdateForm->activateWindow();
-    // 3.
     UpdateWindowShown = 1;
-    // 4.
     CheckDatabaseFiles();
 }
 

@@ -26,7 +26,7 @@
 #include "database/open_charts.h"
 #include "database/settings_record.h"
 #include "database/text_utils.h"
-#include "options/grid_export.h"
+#include "options/option_grid_export.h"
 #include "options/maof_hooks.h"
 #include "options/maof_state.h"
 #include "options/option_table.h"

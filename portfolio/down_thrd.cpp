@@ -42,14 +42,6 @@ std::atomic<std::uint8_t>& BusyFlag(DownFamily f) {
     return f == DownFamily::Chart ? ChartDownloadBusy : QuoteDownloadBusy;
 }
 
-template <class Fn>
-void Guard(Fn&& fn) {
-    // A failing step ends silently; the hand-off still happens.
-    try {
-        fn();
-    } catch (...) {
-    }
-}
 
 }  // namespace
 
@@ -136,7 +128,7 @@ void DownThrd::Execute() {
         case 'B':
             for (const SecurityRecord& record : ChartJobRecords(job_.chartSecurity, job_.openChartMode,
                                                                 job_.mainConfIntraday)) {
-                Guard([&] {
+                RunOrLog("DownloadSecurityData", [&] {
                     const SecurityDownloadOutcome o = DownloadSecurityData(record, &cancel_);
                     if (o.attempted && o.history && !o.succeeded) result_.historyFailed = true;
                 });
@@ -144,7 +136,7 @@ void DownThrd::Execute() {
             break;
         case 'R':
         case 'P':
-            Guard([&] {
+            RunOrLog("Quote download", [&] {
                 if (job_.mode == 'R') WriteUpdateLog("***** Downloadfile Start:" + job_.quoteRequestUrl);
                 result_.succeeded = MainDownloadServerFile(job_.quoteRequestUrl, "", folder + "Database/Rt/Downloaded.kvt",
                                                            false, false, {.cancel = &cancel_})
@@ -153,7 +145,7 @@ void DownThrd::Execute() {
             });
             break;
         case 'N':
-            Guard([&] {
+            RunOrLog("News download", [&] {
                 // The reply's name comes from the request; it must stay in its folder.
                 if (!IsPlainFileName(job_.newsFileName)) return;
                 result_.succeeded = MainDownloadServerFile(job_.newsRequestUrl, "",
@@ -164,7 +156,7 @@ void DownThrd::Execute() {
             break;
         case 'A':
         case 'S':
-            Guard([&] {
+            RunOrLog("Download job", [&] {
                 if (job_.work) job_.work();
             });
             break;
@@ -196,7 +188,8 @@ void DownThrd::runCompletion(const DownJobResult& result) {
     }
     if (shuttingDown || !job_.done) return;
     if (job_.mode == 'R') WriteUpdateLog("***** Show Quote Start");
-    Guard([&] { job_.done(job_, result); });
+    RunOrLog("Download job's completion", [&] { job_.done(job_, result); });
+
     if (job_.mode == 'R') WriteUpdateLog("***** Show Quote End");
 }
 

@@ -48,11 +48,9 @@ void TPortfolioForm::BuildFundControls() {
 }
 
 void TPortfolioForm::FundComp_ButClick() {
-    // 1.
     OtherListsShown = true;
     const std::string fieldCode = FieldCode.get();
     if (fieldCode.empty()) return ShowMessage("יש לבצע כניסה מסודרת למערכת לפני ביצוע פעולה זו");
-    // 3.
     OList->hide();
     OList->SetRowCount(2);
     OList->SetColCount(9);
@@ -63,7 +61,7 @@ void TPortfolioForm::FundComp_ButClick() {
     }
     OtherListKind = 4;
     for (QLabel* l : {FundLastUpdate, FundTotalPerc, FundDailyChg, FundComp_Name}) l->clear();
-    // 4. (a text that is not a whole number ends here with the conversion message)
+    // (a text that is not a whole number ends here with the conversion message)
     const std::string typed = FundComp_Edit->text().toStdString();
     const std::int32_t number = StrToInt(typed);
     const SecurityRecord security = FindSecurity("", 0, number, "", 0);
@@ -81,11 +79,9 @@ void TPortfolioForm::FundComp_ButClick() {
 }
 
 void TPortfolioForm::FundHoldingsDone(const PortfolioJob& job) {
-    // 8.
     const FundHoldings h =
         ReadFundHoldings(ReadTextLines(job.FundFile).value_or(std::vector<std::string>{}), job.FundTyped,
                          [](const SecurityRecord& s) { return MarketRowQuote(s, false); });
-    // 9.
     const std::string count = IntToStr(static_cast<std::int64_t>(h.Rows.size()));
     NumOfPapers_Label->setText(QString::fromStdString("[" + count + "]"));
     MsgLabel->setText(QString::fromStdString(count + " :מספר ניירות"));
@@ -95,9 +91,7 @@ void TPortfolioForm::FundHoldingsDone(const PortfolioJob& job) {
         return ShowMessage("קובץ הרכב הקרן חורג מהמגבלה של " + IntToStr(static_cast<std::int64_t>(kFundHoldingsLimit)) +
                            " אחזקות, ולא הוצג ממנו דבר");
     }
-    // 10.
     if (h.Rows.empty()) return ShowMessage("לא קיימים נתוני הרכב קרנות לנייר זה");
-    // 11.
     std::vector<std::vector<std::string>> rows;
     rows.reserve(h.Rows.size());
     for (const auto& r : h.Rows) rows.emplace_back(r.begin(), r.end());
@@ -108,7 +102,6 @@ void TPortfolioForm::FundHoldingsDone(const PortfolioJob& job) {
     FundTotalPerc->setText(QString::fromStdString(FundTotalText(h.Total)));
     FundDailyChg->setText(QString::fromStdString(FundDailyChangeText(h.Weighted, h.Total)));
     FundComp_Name->setText(QString::fromStdString(h.FundName));
-    // 12.
     OList->SortByColumn(8, SortDirection::Descending);
     OList->SetTopRow(1);
     OList->AutoSizeColumns(25);

@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "database/master_table.h"
 #include "database/quote_caches.h"
 #include "database/text_utils.h"
 #include "platform/sys/number_format.h"
@@ -12,12 +13,15 @@ namespace kvt {
 namespace {
 
 constexpr const char* kGroupListNames[] = {
-    "מדדים מרכזיים", "מדדים מובילים - ת\"א", "מדדי אג\"ח - ישראל", "מדדי ישראל - אינדקס", "מדדי חו\"ל",
-    "מט\"ח מול שקל", "מט\"ח מול דולר", "קרוסים", "סחורות", "מטבעות דיגיטליים", "מניות ת\"א 35", "מניות ת\"א 125",
-    "מניות SME 60", "מניות ת\"א 90", "כל מניות היתר", "כל מניות ת\"א", "אופציות למניות", "אגרות חוב להמרה",
-    "אגרות חוב", "תל בונד 20", "תל בונד 40", "תל בונד 60", "קרנות נאמנות", "קרנות סל", "קרנות חוץ",
-    "ישראליות בארה\"ב", "ישראליות באירופה", "מניות הדאו גונס", "מניות הנאסד\"ק 100", "אס.אנד.פי 400",
-    "אס.אנד.פי 500", "אס.אנד.פי 600", "ראסל 2000", "OTC QX&QB", "ETF תעודות סל", "תעודות סל ת\"א"};
+    group_list::MainIndices, group_list::LeadingTaIndices, group_list::IsraeliBondIndices,
+    group_list::IsraeliIndicesIndex, group_list::ForeignIndices, group_list::CurrenciesVsShekel,
+    group_list::CurrenciesVsDollar, group_list::Crosses, group_list::Commodities, group_list::DigitalCurrencies,
+    group_list::Ta35Shares, group_list::Ta125Shares, group_list::Sme60Shares, group_list::Ta90Shares,
+    group_list::AllOtherShares, group_list::AllTaShares, group_list::ShareOptions, group_list::ConvertibleBonds,
+    group_list::Bonds, group_list::TelBond20, group_list::TelBond40, group_list::TelBond60, group_list::MutualFunds,
+    group_list::IndexFunds, group_list::ForeignFunds, group_list::IsraelisInUs, group_list::IsraelisInEurope,
+    group_list::DowJonesShares, group_list::Nasdaq100Shares, group_list::Sp400, group_list::Sp500, group_list::Sp600,
+    group_list::Russell2000, group_list::OtcQxQb, group_list::UsEtfs, group_list::TaEtns};
 
 constexpr OptionFamily kOptionFamilies[] = {
     {'M', "אופציות מעוף", 41, "מעו\"ף", 5},
@@ -31,7 +35,7 @@ constexpr TColor kLightGreen = 0x00D9FFD9;
 constexpr TColor kLightPink = 0x00DEE6FE;
 
 bool IsEtfList(const std::string& name) {
-    return name == "תעודות סל" || name == "תעודות סל ת\"א" || name == "תעודות סל לאג\"ח";
+    return name == "תעודות סל" || name == group_list::TaEtns || name == "תעודות סל לאג\"ח";
 }
 
 // The type codes of a group whose name (the first type record of the code) is name.
@@ -97,7 +101,7 @@ MarketList BuildMarketList(const MasterTables& tables, char mode, const std::str
                            const std::function<MarketQuote(const SecurityRecord&)>& quote) {
     MarketList list;
     list.Titles = {"תמורה כספית", "פתיחה", "גבוה", "נמוך", "שער נוכחי", "אחוז שינוי", "שם נייר", "קוד נייר"};
-    if (mode == 'B' || (mode == 'G' && name == "אגרות חוב")) {
+    if (mode == 'B' || (mode == 'G' && name == group_list::Bonds)) {
         list.Extra = MarketListExtra::BondYield;
         list.Titles.push_back("תשואה ברוטו");
     } else if (IsEtfList(name)) {

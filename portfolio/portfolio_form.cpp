@@ -40,11 +40,10 @@ TPortfolioForm::TPortfolioForm(QWidget* parent) : QWidget(parent) {
 TPortfolioForm::~TPortfolioForm() { hide(); }
 
 void TPortfolioForm::FormCreate() {
-    // 1. Folder errors (the folder exists) are ignored.
+    // Folder errors (the folder exists) are ignored.
     for (const char* folder : {"Portfolio", "Portfolio2010", "Backup", "PortfolioIni"})
         MakeFolders(WlistFolder + folder + "/");
-    // 2. and 3. (the columns and the status list are set up with the grid)
-    // 4.
+    // And 3. (the columns and the status list are set up with the grid)
     RowsLoading = false;
     {
         const QSignalBlocker a(PortfolioFilterCOmbo), b(PortfolioDatesCOmbo);
@@ -53,25 +52,19 @@ void TPortfolioForm::FormCreate() {
     }
     ListComboBox->setEnabled(true);
     show();
-    // 5. A window that opens starts its own runs; a run of a closed window still
+    // A window that opens starts its own runs; a run of a closed window still
     // ends, but hands nothing to this one.
     PortfolioBusy.Clear();
     DayCacheFresh = true;
-    try {
-        LoadLatestDayCache();
-    } catch (...) {
-    }
-    // 6.
+    // A day cache that cannot be read leaves the prices the cache already held.
+    RunOrLog("LoadLatestDayCache", [] { LoadLatestDayCache(); });
     PList->SetSortState(kPcName, SortDirection::Ascending);
     LayoutLoading = false;
-    // 7.
     LoadTaxSettings();
     FillListCombos();
     LoadList();
-    // 8.
     ResetOtherLists();
     SavedGridRow = 1;
-    // 9.
     const auto fill = [](QComboBox* box, const std::function<std::vector<std::string>()>& items) {
         if (!items) return;
         QStringList list;
@@ -84,10 +77,8 @@ void TPortfolioForm::FormCreate() {
     fill(SymbolCombo, PortfolioHooks.SymbolItems);
     fill(HebNameCombo, PortfolioHooks.NameItems);
     AddMode = 0;
-    // 10.
     if (PortfolioHooks.ShowStatusMessage)
         PortfolioHooks.ShowStatusMessage("להוספת נייר לתיק האישי יש לפתוח גרף ולבחור במקש הימני עם העכבר על הגרף");
-    // 11.
     FirstLoad = true;
 }
 
@@ -110,9 +101,7 @@ void TPortfolioForm::closeEvent(QCloseEvent* event) {
 void TPortfolioForm::ShowSelectedPortfolio() { LoadList(); }
 
 void TPortfolioForm::LoadList(const std::string& fileName) {
-    // 1.
     if (PortfolioBusy.IsSet()) return;
-    // 2.
     if (!fileName.empty()) {
         ListFileName = fileName;
         ListName = BaseName(fileName);
@@ -126,18 +115,16 @@ void TPortfolioForm::LoadList(const std::string& fileName) {
         ListName = ListComboBox->currentText().toStdString();
         ListFileName = ListFilePath(ListName).value_or("");
     }
-    // 3.
     if (ListFileName.empty()) return;
     PList->SetDefaultRowHeight(21 + gridFontDelta_ * 2);
     for (int col : {kPcExitDate, kPcUpperLevel, kPcLowerLevel}) PList->SetCells(col, 0, PortfolioTitles()[col]);
     ListRowCount = CountWatchListRecords(ListName);
-    // 5.
     if (ListRowCount < 1) {
         ShowMessage("התיק ריק / תקלה בטעינת קובץ התיק");
         RowsLoading = false;
         return;
     }
-    // 4. The rows are made anew, so nothing of the former list stays in them.
+    // The rows are made anew, so nothing of the former list stays in them.
     PList->SetRowCount(1);
     PList->SetRowCount(ListRowCount + 1);
     ListComboBox->setEnabled(false);
@@ -213,17 +200,12 @@ PortfolioRecord TPortfolioForm::RowStoredRecord(int row) const {
 }
 
 void TPortfolioForm::RefreshPrices(std::uint8_t showTime) {
-    // 1.
     if (!DayCacheFresh) {
-        try {
-            LoadLatestDayCache();
-        } catch (...) {
-        }
+        RunOrLog("LoadLatestDayCache", [] { LoadLatestDayCache(); });
     }
     DayCacheFresh = false;
-    // 2.
     if (OtherListsShown) ShowOtherList();
-    // 3. to 5.
+    // To 5.
     for (int row = 1; row < PList->RowCount(); ++row) {
         const PortfolioRecord rec = RowStoredRecord(row);
         if (rec.IdCode == 0) continue;
@@ -252,9 +234,7 @@ void TPortfolioForm::RefreshPrices(std::uint8_t showTime) {
         if (rec.Bot_Limit != 0) PList->SetCells(kPcLowerLevel, row, FormatNumber(format, rec.Bot_Limit));
         PList->SetCells(kPcQuote, row, RefreshOffersQuote(group, classByte) ? kQuoteMark : "");
     }
-    // 6.
     if (showTime) UpdateTimeLabel->setText(QString::fromStdString(FormatDateTime(kLongTimeFormat, CurrentDateTime.load())));
-    // 7.
     ShowTotals(false);
 }
 
@@ -293,7 +273,6 @@ void TPortfolioForm::ShowRows(std::uint64_t job, std::vector<PortfolioRecord> re
 }
 
 void TPortfolioForm::PortfolioThreadDone(const PortfolioJob& job) {
-    // 1.
     if (job.Kind == PortfolioJobKind::FundHoldings) {
         // Only the latest holdings request is shown.
         if (job.Id == fundJob_) FundHoldingsDone(job);
@@ -305,13 +284,13 @@ void TPortfolioForm::PortfolioThreadDone(const PortfolioJob& job) {
         return;
     }
     switch (job.Kind) {
-        // 2. and 3.
+        // And 3.
         case PortfolioJobKind::SendToSite: SendToSiteDone(job); return;
         case PortfolioJobKind::LoadFromSite: LoadFromSiteDone(job); return;
         case PortfolioJobKind::ShowPortfolio: break;
         case PortfolioJobKind::FundHoldings: return;
     }
-    // 4. (ListRowCount is the rows the load filled; a vanished file filled none.)
+    // (ListRowCount is the rows the load filled; a vanished file filled none.)
     ListRowCount = rowsFilled_;
     NumOfPapers_Label->setText(QString::fromStdString("[" + IntToStr(ListRowCount) + "]"));
     MsgLabel->setText(QString::fromStdString(IntToStr(ListRowCount) + " :מספר ניירות"));

@@ -6,14 +6,13 @@
 // the other lists and the import/export page. A list is loaded by the worker
 // PortfolioTr; edits of the grid are written back to the file at once.
 //
-// The window is split over sibling files: portfolio_form.cpp (life, choosing and
-// loading a list, the price refresh, hand-offs), portfolio_form_build.cpp (the
-// controls), portfolio_form_grid.cpp (the grid's events, sorting, pages, search,
-// adding a security, the end of a load), portfolio_form_layout.cpp (the column
-// layout file and the column menu) and portfolio_form_summary.cpp (rows written
-// back, the summary, the settings and the pie); the list commands are in
-// portfolio_form_commands*.cpp (toolbar, row popup, bulk commands, list files). The plain computations are in
+// The window's members are spread over the files of portfolio/ that define
+// TPortfolioForm members: portfolio_form*.cpp (life, building, grid, layout,
+// summary and the list commands), one file per page of the window (site_sync_form,
+// fund_holdings_form, statement_import_form, other_lists_form) and
+// portfolio_row_quote.cpp (a row's own quote). The plain computations are in
 // portfolio_rows, portfolio_totals, portfolio_load and grid_layout_file.
+
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -339,8 +338,8 @@ public:
     QLineEdit* CreatePortfolioNameEdit = nullptr;
     TTransparentButton* CreatePortfolioBut = nullptr;
 
-    // ---- The site, backups, fund holdings, CSV import (site_sync_form.cpp,
-    //      backups_form.cpp, fund_holdings_form.cpp, csv_import_form.cpp) ----
+    // ---- The site and backups, fund holdings, statement import (site_sync_form.cpp,
+    //      fund_holdings_form.cpp, statement_import_form.cpp) ----
     void BuildTransferControls();
     void BuildFundControls();
     void BuildCsvImportControls();

@@ -258,7 +258,7 @@ void TPortfolioForm::BuildControls() {
         action->setCheckable(true);
         action->setChecked(true);
         const int col = item.Column;
-        // The handler flips the mark itself, as a click on the original's item did.
+        // The handler flips the mark itself, so that one place decides the mark.
         connect(action, &QAction::triggered, this, [this, action, col](bool checked) {
             {
                 const QSignalBlocker quiet(action);

@@ -8,13 +8,14 @@
 #include "database/dates.h"
 #include "database/globals.h"
 #include "database/html_template.h"
+#include "database/logs.h"
 #include "database/settings_record.h"
 #include "database/text_utils.h"
 #include "platform/sys/cp1255.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/grid_export.h"
+#include "platform/ui/string_grid_export.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/grid_layout_file.h"
 #include "portfolio/list_commands.h"
@@ -94,21 +95,19 @@ bool TPortfolioForm::BackupShownList() {
 // ---- Toolbar ----
 
 void TPortfolioForm::Print_TBClick() {
-    // 1.
     ShowMessage("Internet Expoloerer - ההדפסה תעשה באמצעות העברה ל");
-    // 2.
     const std::string title =
         OtherListsShown ? OtherListPrintTitle() : "תיק אישי - " + ListComboBox->currentText().toStdString();
     const StringGrid& grid = OtherListsShown ? *OList : *PList;
-    // 3. A folder without our template gets it first.
+    // A folder without our template gets it first.
     const std::string page = DataFolder + "Temp.html";
     const std::string templ = DataFolder + kHtmlTemplateFile;
     RemoveFile(page);
-    if (!FileExists(templ)) WriteHtmlTemplate(templ);
+    if (!FileExists(templ)) LogIfFailed("Writing the page template", WriteHtmlTemplate(templ));
     if (!CopyTextFile(templ, page)) return;
-    ReplaceTagInFile(page, kHtmlTitleTag, title);
+    // A page without its title still prints the list.
+    LogIfFailed("Setting the page's title", ReplaceTagInFile(page, kHtmlTitleTag, title));
     if (!AppendToFile(page, Utf8ToCp1255(GridHtmlTable(grid)), false)) return;
-    // 4.
     if (PortfolioHooks.OpenInBrowser) PortfolioHooks.OpenInBrowser(ResolvePath(page));
 }
 
@@ -151,8 +150,9 @@ void TPortfolioForm::Excel_TBClick() {
         for (int col = 0; col < PList->ColCount(); ++col) widths.push_back(PList->ColWidths(col));
         text = PortfolioCsvText(rows, widths);
     }
-    // File errors of the export are not reported; an existing file is replaced whole.
-    WriteFileAtomic(path, Utf8ToCp1255(text));
+    // File errors of the export are not shown, only logged; an existing file is
+    // replaced whole.
+    LogIfFailed("Exporting the list", WriteFileAtomic(path, Utf8ToCp1255(text)));
 }
 
 void TPortfolioForm::Copy_TBClick() {
@@ -197,7 +197,8 @@ void TPortfolioForm::Rename_TBClick() {
     // The layout goes with the list; the old layout file stays.
     const Result<std::string> oldLayout = GridLayoutFileName(ListName);
     const Result<std::string> newLayout = GridLayoutFileName(name);
-    if (oldLayout && newLayout && FileExists(*oldLayout)) CopyBinaryFile(*oldLayout, *newLayout);
+    if (oldLayout && newLayout && FileExists(*oldLayout))
+        LogIfFailed("Copying the list's layout", CopyBinaryFile(*oldLayout, *newLayout));
     ListFileName = *path;
     ListName = name;
     FillListCombos();

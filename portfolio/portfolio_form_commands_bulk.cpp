@@ -8,6 +8,7 @@
 
 #include "database/dates.h"
 #include "database/globals.h"
+#include "database/logs.h"
 #include "database/text_utils.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/dialogs.h"
@@ -81,8 +82,10 @@ void TPortfolioForm::CopyRowAlerts(int row) {
     SelectedRow.Number = number;
     const double upper = ParseNumber(PList->Cells(kPcUpperLevel, row));
     const double lower = ParseNumber(PList->Cells(kPcLowerLevel, row));
+    // A list that cannot be rewritten keeps its levels; the others still take them.
     for (int i = 0; i < ListComboBox->count(); ++i)
-        SetWatchListAlerts(ListComboBox->itemText(i).toStdString(), number, upper, lower);
+        LogIfFailed("Setting the alert levels",
+                    SetWatchListAlerts(ListComboBox->itemText(i).toStdString(), number, upper, lower));
 }
 
 void TPortfolioForm::popup_AlertsToPortfoliosClick() {
@@ -104,12 +107,10 @@ void TPortfolioForm::popup_AllAlertsToPortfoliosClick() {
 // ---- Whole list ----
 
 void TPortfolioForm::ProfitZeroButClick() {
-    // 1.
     if (!AskYesNo("? פעולה זו תאפס את הרווח בתיק על ידי הגדרת מחיר הקנייה כמחיר הנוכחי בכל הניירות, האם להמשיך")) return;
     if (ListFileName.empty()) return;
-    // 2. Nothing changes without the copy.
+    // Nothing changes without the copy.
     if (!BackupShownList()) return;
-    // 3.
     const std::vector<int> rows = DataRows();
     for (const int row : rows) {
         PortfolioRow cells = RowCells(row);
@@ -117,7 +118,6 @@ void TPortfolioForm::ProfitZeroButClick() {
         for (const int col : {kPcStatus, kPcBuyPrice, kPcAmount}) PList->SetCells(col, row, cells[col]);
     }
     SaveRows(rows);
-    // 4.
     LoadList();
     PageControl1->setCurrentWidget(TabSheet1);
     PList->setFocus();
@@ -125,9 +125,8 @@ void TPortfolioForm::ProfitZeroButClick() {
 
 void TPortfolioForm::StopTakeButClick() {
     if (ListFileName.empty()) return;
-    // 1.
     if (!BackupShownList()) return;
-    // 2. and 3. Both levels are set and saved before the one reload, so that the
+    // And 3. Both levels are set and saved before the one reload, so that the
     // second never works on rows a reload is still filling.
     const auto setLevels = [this](const char* prompt, int col, bool upper) {
         std::string typed = "5";

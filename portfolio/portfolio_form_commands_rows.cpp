@@ -4,6 +4,7 @@
 // and copying or moving it to another list.
 #include "database/color_themes.h"
 #include "database/globals.h"
+#include "database/logs.h"
 #include "database/platform_ini.h"
 #include "database/intraday_files.h"
 #include "engine/tool_store.h"
@@ -39,7 +40,7 @@ void TPortfolioForm::popup_ChartSignedClick() {
     const SecurityRecord security = SecurityOf(SelectedRow.Number);
     const std::vector<ChartMark> marks = EntryMarks(RowCells(row), Now());
     if (security.Number != 0 && !marks.empty()) {
-        DeleteToolsByCategory(security, kDailyPeriod, kFirstSlot, 7);
+        LogIfFailed("Deleting the entry marks", DeleteToolsByCategory(security, kDailyPeriod, kFirstSlot, 7));
         for (const ChartMark& m : marks)
             AppendTaggedTool(m.Level, 0, m.Color, m.Date1, m.Date2, m.Price1, m.Price2, security, m.Kind, kDailyPeriod,
                              kFirstSlot, m.Tag);
@@ -114,10 +115,9 @@ void TPortfolioForm::popup_InDayChartClick() {
     if (!InputQuery("גרף תוך יומי", "הזן/י מספר דקות לעמודה", typed)) return;
     std::int32_t minutes = 5;
     if (!TryStrToInt(typed, minutes)) minutes = 5;
-    try {
+    RunOrLog("OpenChart", [&] {
         if (PortfolioHooks.OpenChart) PortfolioHooks.OpenChart(security.Number, minutes, 0);
-    } catch (...) {
-    }
+    });
 }
 
 void TPortfolioForm::popup_BrenvikClick() {

@@ -15,6 +15,7 @@
 
 #include "database/dates.h"
 #include "database/globals.h"
+#include "database/logs.h"
 #include "database/master_table.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/number_format.h"
@@ -389,13 +390,10 @@ void TPortfolioForm::SizeMinusButClick() {
 // ---- End of a load, list box and filters, refresh ----
 
 void TPortfolioForm::FinishTimerTimer() {
-    // 1.
     FinishTimer.stop();
-    // 2.
     if (!OtherListsShown) Refresh_TBClick();
-    // 3. (the layout follows the grid by itself) 4.
+    // (the layout follows the grid by itself) 4.
     PList->SetLeftCol(LoadColumn);
-    // 5.
     LoadInProgress.ClearIfHeldBy(currentJob_);
     ListComboBox->setEnabled(true);
     RowsLoading = false;
@@ -416,23 +414,13 @@ void TPortfolioForm::PortfolioFilterCOmboChange() { LoadList(); }
 void TPortfolioForm::PortfolioDatesCOmboChange() { LoadList(); }
 
 void TPortfolioForm::Refresh_TBClick() {
-    // 1.
     for (int row = 1; row < PList->RowCount(); ++row) SaveRow(row);
-    // 2.
     if (PList->SortColumn() >= 0) SortColumn = PList->SortColumn();
-    // 3.
     if (!ListComboBox->currentText().isEmpty() && !LoadInProgress.IsSet()) {
-        try {
-            RefreshPrices(1);
-        } catch (...) {
-        }
+        RunOrLog("RefreshPrices", [this] { RefreshPrices(1); });
     }
-    // 4.
     LoadGridLayout();
-    try {
-        PList->SortByColumn(SortColumn, PList->SortDir());
-    } catch (...) {
-    }
+    RunOrLog("SortByColumn", [this] { PList->SortByColumn(SortColumn, PList->SortDir()); });
     PList->SetTopRow(SavedGridRow);
     SaveGridLayout();
 }

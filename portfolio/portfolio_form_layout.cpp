@@ -4,6 +4,7 @@
 #include <QComboBox>
 
 #include "database/globals.h"
+#include "database/logs.h"
 #include "database/text_utils.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
@@ -36,13 +37,13 @@ void TPortfolioForm::SaveGridLayout() {
     if (!path) return;
     std::vector<GridLayoutColumn> columns;
     for (int col = 0; col < PList->ColCount(); ++col) columns.push_back({PList->Cells(col, 0), PList->ColWidths(col)});
-    WriteGridLayout(*path, columns, PList->LeftCol(), SortColumn, SortOrder);
+    // A layout that cannot be written leaves the last one saved.
+    LogIfFailed("Saving the column layout", WriteGridLayout(*path, columns, PList->LeftCol(), SortColumn, SortOrder));
 }
 
 void TPortfolioForm::LoadGridLayout() {
     const std::optional<std::string> path = ShownLayoutFile();
     if (!path) return;
-    // 1.
     std::optional<int> leftCol;
     if (FileExists(*path)) {
         if (const std::optional<GridLayout> layout = ReadGridLayout(*path)) {
@@ -60,16 +61,12 @@ void TPortfolioForm::LoadGridLayout() {
             if (!layout->Error.empty()) ShowMessage(layout->Error);
         }
     }
-    // 2.
     LoadColumn = leftCol.value_or(0);
-    // 3.
     LayoutLoading = true;
     for (int col = 0; col < kPortfolioColumns; ++col)
         if (QAction* item = ColumnItems[static_cast<std::size_t>(col)]) item->setChecked(PList->ColWidths(col) > 0);
-    // 4.
     for (const HiddenBetween& h : kHiddenBetween)
         if (PList->ColWidths(h.First) == 0 && PList->ColWidths(h.Second) == 0) PList->SetColWidths(h.Hidden, 0);
-    // 5.
     LayoutLoading = false;
 }
 

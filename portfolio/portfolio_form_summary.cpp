@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "database/globals.h"
+#include "database/logs.h"
 #include "database/master_table.h"
 #include "database/text_utils.h"
 #include "database/ticker_values.h"
@@ -127,8 +128,9 @@ void TPortfolioForm::SaveDefsButClick() {
     std::array<std::string, kTaxSettingCount> texts;
     for (int i = 0; i < kTaxSettingCount; ++i)
         texts[static_cast<std::size_t>(i)] = TaxEdits[static_cast<std::size_t>(i)]->text().toStdString();
-    // A failed write is not reported; the settings read back are what counts.
-    WriteTaxSettings(DataFolder + kTaxSettingsFile, texts);
+    // A failed write is logged, not shown; the settings read back are what counts.
+    LogIfFailed("Saving the tax settings", WriteTaxSettings(DataFolder + kTaxSettingsFile, texts));
+
     LoadTaxSettings();
 }
 
@@ -137,11 +139,10 @@ void TPortfolioForm::TaxComButClick() { ShowTotals(true); }
 void TPortfolioForm::PieCalcButClick() { DrawHoldingsPie(); }
 
 void TPortfolioForm::DrawHoldingsPie() {
-    // 1.
     for (int i = 1; i <= 10; ++i) PLabels[static_cast<std::size_t>(i)]->clear();
     const double total = ParseNumber(SumLabels[10]->text().toStdString());
     if (total == 0) return;
-    // 2. and 3.
+    // And 3.
     std::vector<PieRow> rows;
     for (int row = 1; row < PList->RowCount(); ++row)
         rows.push_back({PList->Cells(kPcName, row), CellNumber(PList->Cells(kPcSellValue, row))});

@@ -141,27 +141,22 @@ PortfolioRow FillRowCells(RowSource& source, double dollarRate) {
     const SecurityRecord& sec = source.Security;
     const auto recordGroup = static_cast<std::uint8_t>(rec.TheMainSug);
     const auto recordSubtype = static_cast<std::uint8_t>(rec.TheSubSug);
-    // 1.
     Cell(row, kPcKey) = (ForeignGroup(recordGroup) ? sec.Symbol.str() : sec.Name.str()) + " |" + IntToStr(rec.IdCode);
-    // 2. and 3.
+    // And 3.
     const char* format = RowPriceFormat(recordGroup, recordSubtype, source.Price);
     Cell(row, kPcUpperLevel) = LevelText(rec.Top_Limit, format);
     Cell(row, kPcLowerLevel) = LevelText(rec.Bot_Limit, format);
-    // 4.
     const std::uint8_t status = rec.TheStatus <= kStatusClosed ? rec.TheStatus : kStatusWatch;
     Cell(row, kPcStatus) = rec.TheStatus <= kStatusClosed ? kStatusTexts[rec.TheStatus] : "";
     Cell(row, kPcNumber) = IntToStr(rec.TheNrNum);
-    // 5.
     std::string name = sec.Name.str();
     if (ForeignGroup(sec.Group)) name += "(" + sec.Symbol.str() + ")";
-    // 6.
     const std::string enterDate = NormalizeDateText(rec.Enter_Date.str());
     const std::string exitDate = NormalizeDateText(rec.Exit_Date.str());
     rec.Enter_Date.set(enterDate);
     rec.Exit_Date.set(exitDate);
     Cell(row, kPcEnterDate) = enterDate;
     Cell(row, kPcExitDate) = exitDate;
-    // 7.
     const bool hasStatus = rec.TheStatus <= kStatusClosed;
     if (hasStatus && status != kStatusWatch) Cell(row, kPcAmount) = IntToStr(rec.Amount);
     if (hasStatus && status == kStatusLong) {
@@ -178,27 +173,24 @@ PortfolioRow FillRowCells(RowSource& source, double dollarRate) {
         if (rec.Enter_Co > 0) Cell(row, kPcEnterRate) = FormatNumber(format, rec.Enter_Co);
         if (rec.Exit_Co > 0) Cell(row, kPcExitRate) = FormatNumber(format, rec.Exit_Co);
     }
-    // 8.
     Cell(row, kPcBuyRemark) = rec.Remark.str();
     Cell(row, kPcSellRemark) = rec.Remark2.str();
     Cell(row, kPcPrice) = FormatNumber(format, source.Price);
     Cell(row, kPcChange) = FormatNumber("%.2f", source.ChangePercent);
     Cell(row, kPcEvent) = source.EventText;
-    // 9. The fill values a closed trade at its sale price, and converts by the
+    // The fill values a closed trade at its sale price, and converts by the
     // security's own group.
     RecalcInput in;
     in.Group = sec.Group;
     in.Subtype = sec.Subtype;
     in.DollarRate = dollarRate;
     ComputeValues(row, in);
-    // 10.
     bool shortMark = status == kStatusShort && hasStatus;
     if (hasStatus && status == kStatusClosed && !enterDate.empty() && !exitDate.empty()) {
         const std::optional<TDateTime> entered = DateOfText(enterDate), exited = DateOfText(exitDate);
         shortMark = entered && exited && *entered > *exited;
     }
     Cell(row, kPcName) = shortMark ? "(S)" + name : name;
-    // 12.
     Cell(row, kPcQuote) = FillOffersQuote(recordGroup, static_cast<std::uint8_t>(rec.QopSug)) ? kQuoteMark : "";
     return row;
 }
@@ -245,16 +237,13 @@ PortfolioRecord WatchRecordOf(const SecurityRecord& security) {
 std::optional<PortfolioRecord> RowToRecord(PortfolioRow& row, const PortfolioRecord& stored,
                                            const SecurityRecord& security) {
     if (row.size() < static_cast<std::size_t>(kPortfolioColumns)) return std::nullopt;
-    // 1.
     const std::int32_t id = KeyId(Cell(row, kPcKey));
     std::int32_t number = 0;
     if (!TryStrToInt(Cell(row, kPcNumber), number)) number = 0;
     if (id == 0 || number == 0) return std::nullopt;
-    // 2.
     PortfolioRecord rec = stored;
     rec.IdCode = id;
     rec.TheNrNum = number;
-    // 3.
     rec.TheStatus = StatusOfText(Cell(row, kPcStatus)).value_or(kStatusWatch);
     rec.Enter_Date.set(LeftCharacters(Cell(row, kPcEnterDate), 10));
     rec.Exit_Date.set(LeftCharacters(Cell(row, kPcExitDate), 10));
@@ -263,7 +252,7 @@ std::optional<PortfolioRecord> RowToRecord(PortfolioRow& row, const PortfolioRec
     rec.Amount = static_cast<std::int32_t>(SafeRound(CellNumber(Cell(row, kPcAmount))));
     rec.Enter_Co = CellNumber(Cell(row, kPcEnterRate));
     rec.Exit_Co = CellNumber(Cell(row, kPcExitRate));
-    // 4. and 5.
+    // And 5.
     const double price = CellNumber(Cell(row, kPcPrice));
     const auto level = [&](int col, double storedLevel) {
         std::string& cell = Cell(row, col);
@@ -273,7 +262,6 @@ std::optional<PortfolioRecord> RowToRecord(PortfolioRow& row, const PortfolioRec
     };
     rec.Top_Limit = level(kPcUpperLevel, stored.Top_Limit);
     rec.Bot_Limit = level(kPcLowerLevel, stored.Bot_Limit);
-    // 6.
     rec.Remark.set(LeftCharacters(Cell(row, kPcBuyRemark), 150));
     rec.Remark2.set(LeftCharacters(Cell(row, kPcSellRemark), 150));
     rec.TheMainSug = security.Group;

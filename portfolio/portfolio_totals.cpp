@@ -80,17 +80,14 @@ PortfolioTotals ComputeTotals(const std::vector<TotalsRow>& rows, const TaxSetti
         const PortfolioRow& row = *r.Cells;
         const std::optional<std::uint8_t> status = StatusOfText(At(row, kPcStatus));
         if (!status || *status == kStatusWatch) continue;
-        // 1.
         ++n;
         const double percent = CellNumber(At(row, kPcProfitPercent));
         if (percent > 0) ++winners, winSum += percent;
         if (percent < 0) ++losers, lossSum += percent;
-        // 2.
         const double buyValue = CellNumber(At(row, kPcBuyValue)), sellValue = CellNumber(At(row, kPcSellValue));
         cost += buyValue;
         value += sellValue;
         const double amount = CellNumber(At(row, kPcAmount));
-        // 3.
         if (withTax && !At(row, kPcBuyValue).empty() && !At(row, kPcSellValue).empty()) {
             if (r.Group == 2 || r.Group == 5)
                 commission += LegCommission(buyValue, taxes[kRezefCom], taxes[kRezefMinCom]) +
@@ -102,7 +99,6 @@ PortfolioTotals ComputeTotals(const std::vector<TotalsRow>& rows, const TaxSetti
                 commission += amount * taxes[kMaofMinCom];
             tax += CellNumber(At(row, kPcProfitMoney)) * TaxRate(taxes, r.Group, r.SectorCode) / 100;
         }
-        // 4.
         if (amount != 0 && *status != kStatusClosed) {
             const double d = IsAgorotGroup(r.Group) ? 100 : 1;
             const double price = CellNumber(At(row, kPcPrice));
@@ -119,7 +115,6 @@ PortfolioTotals ComputeTotals(const std::vector<TotalsRow>& rows, const TaxSetti
             open += sellValue;
         }
     }
-    // 5.
     if (open > 0)
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (!rows[i].Cells || rows[i].Cells->size() < static_cast<std::size_t>(kPortfolioColumns)) continue;
@@ -127,7 +122,6 @@ PortfolioTotals ComputeTotals(const std::vector<TotalsRow>& rows, const TaxSetti
             if (status == kStatusLong || status == kStatusShort)
                 t.Shares[i] = FormatNumber("%.0f", CellNumber(At(*rows[i].Cells, kPcSellValue)) / open * 100);
         }
-    // 6.
     if (n > 0) {
         t.NumOfTrades1 = "100%";
         t.NumOfTrades2 = IntToStr(n);
@@ -145,10 +139,9 @@ PortfolioTotals ComputeTotals(const std::vector<TotalsRow>& rows, const TaxSetti
         if (cost != 0) t.Yield = t.YieldBelow = Percent((value - cost) / cost * 100, "%.2f");
         t.PLDailyBelow = WholeMoneyText(daily);
     }
-    // 7.
     t.PLTotalLook = value > cost ? LabelLook::Gain : LabelLook::Loss;
     t.PLDailyLook = daily > 0 ? LabelLook::Gain : LabelLook::Loss;
-    // 8. The commission is shown beside the figures, not taken from them.
+    // The commission is shown beside the figures, not taken from them.
     if (withTax && n > 0) {
         t.Commission = WholeMoneyText(commission);
         t.Tax = WholeMoneyText(tax);

@@ -122,10 +122,10 @@ void TRealTimeForm::NewsStringGridClickCell(int, int ARow) {
     if (RealTimeWindowMode != kRealTimeNewsMode || ARow < 1 || ARow >= NewsStringGrid->RowCount()) return;
     const std::string& cell = NewsStringGrid->Cells(1, ARow);
     if (cell.empty()) return;
-    // A cell that is no date selects nothing.
     try {
         SelectedNewsDate = static_cast<std::int32_t>(std::floor(StrToDate(cell)));
-    } catch (...) {
+    } catch (const ConvertError&) {
+        // A cell that is no date selects nothing; the selection stays.
     }
 }
 

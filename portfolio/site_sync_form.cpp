@@ -102,7 +102,6 @@ void TPortfolioForm::BackupSiteButClick() {
     if (SiteAccountMissing()) return ShowMessage(kLogOnFirstText);
     if (!AskYesNo("? האם לשלוח את התיק/ים לאתר Velcarta")) return;
     if (PortfolioBusy.IsSet()) return ShowMessage(kWaitText);
-    // 4.
     SetMsg(MsgLabel, "מבצע שליחת נתוני תיקים לאתר", clBlack, clWhite);
     PortfolioJob job;
     job.Kind = PortfolioJobKind::SendToSite;
@@ -118,7 +117,7 @@ void TPortfolioForm::TransparentButton4Click() {
     // 1.-2.
     if (SiteAccountMissing()) return ShowMessage(kLogOnFirstText);
     if (!AskYesNo("? האם הנך מעוניין לטעון את התיקים שלך מאתר Velcarta למחשב הנוכחי")) return;
-    // 3. Every list is copied aside before the site's copies may replace it.
+    // Every list is copied aside before the site's copies may replace it.
     std::vector<std::string> names;
     for (int i = 0; i < PortfoliosComboBox->count(); ++i) names.push_back(PortfoliosComboBox->item(i)->text().toStdString());
     MakeFolders(ListBackupFolder());

@@ -17,7 +17,7 @@
 
 namespace kvt {
 
-// The page's state that the Parts name program-wide.
+// The page's state that other windows read and set too, kept program-wide.
 inline std::int32_t IntradayResultCount = 0;
 inline std::int32_t IntradaySelectedNumber = 0;
 inline std::int32_t IntradaySelectedMinutes = 0;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "database/master_table.h"
 #include "database/text_utils.h"
 #include "platform/sys/number_format.h"
 #include "scanner/scanner_controls.h"
@@ -65,14 +66,15 @@ private:
 };
 
 constexpr const char* kGroupNames[kScanGroupCount] = {
-    "מדדים מרכזיים",  "מדדים מובילים - ת\"א", "מדדי אג\"ח - ישראל", "מדדי חו\"ל",        "מט\"ח מול שקל",
-    "מט\"ח מול דולר", "קרוסים",               "סחורות",             "מטבעות דיגיטליים", "מניות ת\"א 35",
-    "מניות ת\"א 125", "מניות ת\"א 90",        "מניות SME 60",       "כל מניות היתר",    "כל מניות ת\"א",
-    "אופציות למניות", "אגרות חוב להמרה",      "אגרות חוב",          "תל בונד 20",       "תל בונד 40",
-    "תל בונד 60",     "קרנות נאמנות",         "קרנות סל",           "קרנות חוץ",        "ישראליות בארה\"ב",
-    "ישראליות באירופה", "מניות הדאו גונס",    "מניות הנאסד\"ק 100", "אס.אנד.פי 400",    "אס.אנד.פי 500",
-    "אס.אנד.פי 600",  "ראסל 2000",            "OTC QX&QB",          "ETF תעודות סל",    "תעודות סל ת\"א",
-    "כל ניירות ארה\"ב", "ארה\"ב ללא ETF",
+    group_list::MainIndices, group_list::LeadingTaIndices, group_list::IsraeliBondIndices, group_list::ForeignIndices,
+    group_list::CurrenciesVsShekel, group_list::CurrenciesVsDollar, group_list::Crosses, group_list::Commodities,
+    group_list::DigitalCurrencies, group_list::Ta35Shares, group_list::Ta125Shares, group_list::Ta90Shares,
+    group_list::Sme60Shares, group_list::AllOtherShares, group_list::AllTaShares, group_list::ShareOptions,
+    group_list::ConvertibleBonds, group_list::Bonds, group_list::TelBond20, group_list::TelBond40,
+    group_list::TelBond60, group_list::MutualFunds, group_list::IndexFunds, group_list::ForeignFunds,
+    group_list::IsraelisInUs, group_list::IsraelisInEurope, group_list::DowJonesShares, group_list::Nasdaq100Shares,
+    group_list::Sp400, group_list::Sp500, group_list::Sp600, group_list::Russell2000, group_list::OtcQxQb,
+    group_list::UsEtfs, group_list::TaEtns, group_list::AllUsSecurities, group_list::UsWithoutEtfs,
 };
 
 using S = CriterionEmitter;

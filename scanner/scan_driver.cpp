@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kFirstUsIndexEntry = 26;
 
-// Step 2: the symbols of the ticked index lists (each line's first eight
+// The symbols of the ticked index lists (each line's first eight
 // characters), in list order, at most kMaxUsIndexMembers.
 void ReadUsIndexMembers(ScanContext& ctx, const ScanCriteria& c) {
     for (int k = 0; k < 5; ++k) {
@@ -39,7 +39,7 @@ void ReadUsIndexMembers(ScanContext& ctx, const ScanCriteria& c) {
     }
 }
 
-// Step 8: the files the criteria need, for the scan's date.
+// The files the criteria need, for the scan's date.
 void LoadTables(ScanTables& tables, const ScanCriteria& c, TDateTime date, bool bondList, bool fundList) {
     tables.LoadNotes.clear();
     tables.clearEvents();
@@ -67,7 +67,7 @@ bool AnyAtrBox(const ScanCriteria& c) {
     return false;
 }
 
-// Step 12: the widths the grid sets after sizing every column to its text.
+// The widths the grid sets after sizing every column to its text.
 std::array<int, kScanColumns> ColumnRules(const ScanCriteria& c, const ScanTables& tables) {
     std::array<int, kScanColumns> w;
     w.fill(kAutoColumnWidth);
@@ -132,7 +132,7 @@ ScanRunResult RunScan(const ScanRequest& request, ScanTables& tables) {
     }
     ScanCriteria c = std::move(read.value());
 
-    // Step 5: a ticked fundamentals box ticks its display box.
+    // A ticked fundamentals box ticks its display box.
     if (AnyUsFundamentalBox(c) && !c.FinUs) c.FinUs = result.FinUsTicked = true;
     if (AnyIsraeliFundamentalBox(c) && !c.FinIsr) c.FinIsr = result.FinIsrTicked = true;
 

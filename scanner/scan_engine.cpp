@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "database/master_table.h"
 #include "platform/sys/number_format.h"
 #include "scanner/event_criteria.h"
 #include "scanner/fundamental_filters.h"
@@ -11,8 +12,8 @@
 namespace kvt {
 namespace {
 
-constexpr std::string_view kAllUs = "כל ניירות ארה\"ב";
-constexpr std::string_view kUsWithoutEtf = "ארה\"ב ללא ETF";
+constexpr std::string_view kAllUs = group_list::AllUsSecurities;
+constexpr std::string_view kUsWithoutEtf = group_list::UsWithoutEtfs;
 
 bool SequenceItemHolds(int item, int direction, int strength) {
     if (item <= 0) return true;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "database/logs.h"
+#include "database/master_table.h"
 #include "database/watch_list.h"
 #include "platform/sys/number_format.h"
 
@@ -45,7 +46,7 @@ const SecurityRecord& FindScanSecurity(ScanContext& ctx, const RecordScan& r, st
     return ctx.Master->security(found.Index);
 }
 
-// Step 3 of the emitters: membership by the sector mode. statusRow: in US sector
+// The emitters' membership test by the sector mode. statusRow: in US sector
 // mode the sector code is compared whatever its value.
 bool IsMemberByMode(const ScanContext& ctx, std::string_view listName, const SecurityRecord& s, bool statusRow) {
     switch (ctx.ScanSectorMode) {
@@ -75,7 +76,7 @@ void HandOver(ScanContext& ctx, RecordScan& r, const SecurityRecord& security, c
 }
 
 bool IsUsListName(std::string_view listName) {
-    return listName == "כל ניירות ארה\"ב" || listName == "ארה\"ב ללא ETF";
+    return listName == group_list::AllUsSecurities || listName == group_list::UsWithoutEtfs;
 }
 
 // The list's half of the three emitters for one record, each lookup and membership

@@ -7,6 +7,7 @@
 #include "database/dates.h"
 #include "database/globals.h"
 #include "database/text_utils.h"
+#include "platform/sys/markup_text.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/record_file.h"
@@ -486,16 +487,7 @@ void SortResultRows(ScanResultTable& table, int col, bool descending) {
 std::string CsvLine(const std::vector<std::string>& cells, bool reversed) {
     std::string line;
     const auto add = [&](const std::string& cell) {
-        if (cell.find_first_of(",\r\n\"") != std::string::npos) {
-            line += '"';
-            for (char c : cell) {
-                if (c == '"') line += '"';
-                line += c;
-            }
-            line += '"';
-        } else {
-            line += cell;
-        }
+        line += CsvField(cell);
         line += ',';
     };
     if (reversed)

@@ -620,34 +620,28 @@ void TSuperKvtForm::FillBondAndFundRanges() {
 
 void TSuperKvtForm::FormCreate() {
     settingUp_ = true;
-    // 1-2.
     ScanGridMode = 0;
     QListWidget* group1 = CheckList("Scn_Group1");
     for (int i = 0; i < group1->count(); ++i) SetItemTicked(group1, i, i < 3);
-    // 3.
     QListWidget* groups = CheckList("GroupsListBox");
     groups->clear();
     for (const char* name : ScanGroupNames()) AddCheckItem(groups, Q(name));
-    // 4.
     FillPortfolioList();
-    // 5-7.
     results_.Reset();
     ResultsList->AutoSizeColumns(10, StringGrid::HiddenColumns::Show);
     ResultsList->SetColWidths(0, 0);
-    // 9. The folders the scanner reads and writes.
+    // The folders the scanner reads and writes.
     MakeFolders(DataFolder + "Database/Blist");
     MakeFolders(DataFolder + "Wlist/Super");
-    // 10.
     LoadTrendPictures();
     // 8, 11, 16, 19: the designed items of every control; the chart presets' arrow.
     ApplyDefaults();
     ScannerChartPresets.MarkerLetter = 0;
     ScannerChartPresets.MarkerDate = 0;
     ScannerChartPresets.MarkerPrice = 0;
-    // 12-13.
     DatePicker->setDate(ToQDate(InitialScanDate(CurrentDateTime.load())));
     Check_DB_Exists(0);
-    // 14. Today's events file missing: fetch the set of the scan date.
+    // Today's events file missing: fetch the set of the scan date.
     if (!FileExists(ResolvePath(EventFileName(CurrentDateTime.load(), "t1")))) DownloadButClick();
     // At the top left, beside the main window's left panel when it shows; never
     // below the window's smallest height. Inside the main window the frame stays
@@ -666,9 +660,7 @@ void TSuperKvtForm::FormCreate() {
             resize(wanted.size());
         }
     }
-    // 17-18.
     FillBondAndFundRanges();
-    // 20.
     ShowStatus("");
     settingUp_ = false;
 }

@@ -31,7 +31,7 @@ namespace kvt {
 
 class TTransparentButton;
 
-// The window's state that the Parts name program-wide.
+// The window's state that other windows read and set too, kept program-wide.
 inline std::uint8_t ScanGridMode = 0;     // 0 event rows, 3 buy/sell areas
 inline std::uint8_t ScanSectorMode = 0;   // 0 groups and lists; 2, 5, 6, 9 sectors
 inline TDateTime EventsFileTime = 0;      // last-write time of the checked events file

@@ -75,14 +75,13 @@ void TSuperKvtForm::Run_The_Scan(std::uint8_t) {
 }
 
 void TSuperKvtForm::RunScanNow() {
-    // 3.
     HelpLabel->setStyleSheet("color: black");
     HelpLabel->setText(Q(kWarning));
     CounterLabel->clear();
-    // 5. The display boxes follow the fundamentals criteria; never unticked here.
+    // The display boxes follow the fundamentals criteria; never unticked here.
     if (AnyTicked(*this, kUsBoxes)) CheckBox("FinUsCB")->setChecked(true);
     if (AnyTicked(*this, kIsrBoxes)) CheckBox("FinIsrCb")->setChecked(true);
-    // 6. The grid is hidden while it fills and shown again on every way out.
+    // The grid is hidden while it fills and shown again on every way out.
     ScanGridMode = 0;
     ResultsList->setVisible(false);
     const auto show = qScopeGuard([this] { ResultsList->setVisible(true); });
@@ -240,20 +239,18 @@ void TSuperKvtForm::PortfolioListBoxClick() { ScanSectorMode = 0; }
 void TSuperKvtForm::AreasButClick() {
     CounterLabel->setText(Q("המתן"));
     ResultsList->BeginUpdate();
-    // 2-3. The rows keep their number; every cell from column 1 on is emptied.
+    // The rows keep their number; every cell from column 1 on is emptied.
     std::vector<std::vector<std::string>> body;
     for (int r = 1; r < ResultsList->RowCount(); ++r) body.emplace_back(kAreaColumns);
     ResultsList->SetColCount(kAreaColumns);
     ResultsList->SetBodyRows(std::move(body));
     ScanGridMode = 3;
     for (int c = 0; c < kAreaColumns; ++c) ResultsList->SetCells(c, 0, AreaHeadings()[static_cast<std::size_t>(c)]);
-    // 4.
     areasCount_ = 0;
     areaRows_.clear();
     QListWidget* groups = CheckList("GroupsListBox");
     for (int i = 0; i < groups->count(); ++i)
         if (ItemTicked(groups, i)) ScanAreaFile(groups->item(i)->text().toStdString());
-    // 5.
     if (areasCount_ > 0) {
         ResultsList->SetBodyRows(std::move(areaRows_));
         areaRows_.clear();
@@ -305,20 +302,18 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
     // One download at a time: what asks meanwhile waits for the running one.
     if (EventsDownloadTask.Busy()) return;
     TDateTime picked = FromQDate(DatePicker->date());
-    // 1.
     if (picked < kFirstDay) {
         ShowMessage("14/10/2007 קיימים נתונים אך ורק מתאריך");
         DatePicker->setDate(ToQDate(kFirstDay));
         RunAfterEventsDownload();
         return;
     }
-    // 2. A date after today goes back to today.
+    // A date after today goes back to today.
     const TDateTime now = CurrentDateTime.load();
     if (picked > std::floor(now)) {
         DatePicker->setDate(ToQDate(now));
         picked = FromQDate(DatePicker->date());
     }
-    // 3.
     DownloadBut->setText(Q("מבצע עדכון אירועים"));
     Label2->setText(Q("מבצע עדכון אירועים"));
     // What the worker needs, taken here: it reads no widget.

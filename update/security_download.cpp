@@ -4,6 +4,7 @@
 
 #include "database/dates.h"
 #include "database/globals.h"
+#include "database/logs.h"
 #include "database/master_table.h"
 #include "database/price_codec.h"
 #include "database/quote_caches.h"
@@ -94,10 +95,8 @@ SecurityDownloadOutcome DownloadSecurityData(const SecurityRecord& security, Can
         outcome.succeeded = false;
     }
     if (step->snapshot == RtSnapshotKind::Options || step->snapshot == RtSnapshotKind::DollarOptions) {
-        try {
-            LoadOptionsRtCache(DatePart(now));
-        } catch (...) {
-        }
+        // A snapshot that cannot be read leaves the options cache as it was.
+        RunOrLog("LoadOptionsRtCache", [&] { LoadOptionsRtCache(DatePart(now)); });
     }
     return outcome;
 }

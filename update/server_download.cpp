@@ -59,7 +59,8 @@ std::optional<std::string> UserAgentForIndex(std::uint8_t index) {
         case 1: return "Mozilla/5.0 (Windows; U; Windows NT 6.1; nl; rv:1.9.2.13) Gecko/20101203 Firefox/3.6.13";
         case 2: return "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)";
         case 3: return "Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1; Trident/4.0)";
-        // Header bytes go out as the original sent them: Windows-1255 (the dot is 0xB7).
+        // Header bytes go out in Windows-1255 (the dot is 0xB7), as the server
+        // knows this agent.
         case 4: return Utf8ToCp1255("Mozilla/4.0 (compatible; MSIE 6.0; Windows 98; Rogers Hi·Speed Internet)");
         case 5: return std::string();
         default: return std::nullopt;

@@ -206,7 +206,7 @@ struct UpdateHandlerEffect {
 std::string UpdateDatePrefix(const UpdateTransferContext& context);
 // "[Tel Aviv] " ... for the combined kinds 10-16, else "".
 std::string UpdateGroupTag(int kind);
-// The connect handler's status text (kinds other than 100 at step 101).
+// The connect handler's status text (kinds other than 100, while context.step is 101).
 std::optional<std::string> UpdateConnectText(const UpdateTransferContext& context);
 // The handlers' effect for a finished transfer of the update window.
 UpdateHandlerEffect UpdateHandlerEffectFor(std::uint8_t component, const DownloadResult& result,

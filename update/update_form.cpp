@@ -297,22 +297,15 @@ void TUpdateForm::BuildLowPanel() {
 // ---- Creation ----
 
 void TUpdateForm::FormCreate() {
-    // 1.
     if (!worker_) UpdateWorkerActive = 0;
     UpdateWindowShown = 0;
-    // 2.
     MakeFolders(DataFolder + "Database/Rt");
     const std::string rtStatus = StatusFileName(16);
     if (!FileExists(DataFolder + rtStatus)) Update_Status_File(rtStatus, CurrentDateTime.load() - 5);
-    // 3, 4.
     ApplyLayout();
-    // 5.
     Init_For_Update();
-    // 6.
     if (English()) ApplyEnglishTexts();
-    // 7.
     RestoreSavedLogOn();
-    // 9.
     UpdateWindowHttp().Configure(Settings.HttpComponent, Settings.UserAgentIndex);
     // A starting place: centred on the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

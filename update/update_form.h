@@ -14,7 +14,7 @@
 // The window is split over sibling files: update_form.cpp (creation, layouts,
 // English texts, resize and close), update_form_rows.cpp (status rows and
 // starting updates), update_form_logon.cpp (log-on and the end of an update) and
-// update_form_tests.cpp (communication tests, alternate server, master tables).
+// update_form_checks.cpp (communication tests, alternate server, master tables).
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -115,7 +115,7 @@ public:
     // The end of an update, on the GUI thread: once per request.
     void Close_Update(const UpdateEnding& ending);
 
-    // ---- Tests, alternate server, master tables (update_form_tests.cpp) ----
+    // ---- Tests, alternate server, master tables (update_form_checks.cpp) ----
     void CheckHttpZipButClick();
     void CheckHttpButClick();
     void CheckTraceRtClick();

@@ -100,14 +100,12 @@ void TUpdateForm::RestoreSavedLogOn() {
 // ---- The ways in ----
 
 void TUpdateForm::OnlineButClick() {
-    // 1.
     Check_Save_For_NextLogin();
-    // 2.
     if (UpdateRunning) {
         ShowMessage(Text("המתן לסיום העדכון הנוכחי", "Please wait for finishing the current update"));
         return;
     }
-    // 3. Staying on top is a request the desktop may overrule.
+    // Staying on top is a request the desktop may overrule.
     UpdateRunning = 1;
     WorkOnline = 1;
     if (!(windowFlags() & Qt::WindowStaysOnTopHint)) {
@@ -124,10 +122,9 @@ void TUpdateForm::OnlineButClick() {
 void TUpdateForm::EnterButClick() {
     // A second click while the server date is read changes nothing.
     if (background_.Busy()) return;
-    // 1.
     Check_Save_For_NextLogin();
     WorkOnline = 1;
-    // 2. The server date arrives off the GUI thread; the window waits for it.
+    // The server date arrives off the GUI thread; the window waits for it.
     EnterBut->setEnabled(false);
     background_.Start(
         this,
@@ -139,11 +136,8 @@ void TUpdateForm::EnterButClick() {
         },
         [this] {
             EnterBut->setEnabled(true);
-            // 3.
             CallHook(UpdateHooks.UpdateWindowCaption);
-            // 4.
             if (DayOfWeek(CurrentDateTime.load()) != 7) CallHook(UpdateHooks.AutoUpdateLabelClick);
-            // 5.
             close();
         });
 }
@@ -183,11 +177,9 @@ void TUpdateForm::WatchDogTimerTimer() {
 }
 
 void TUpdateForm::Close_Update(const UpdateEnding& ending) {
-    // 1.
     WatchDogTimer.stop();
     const int kind = ending.Kind;
     if (kind == kUpdateKindAutomatic) {
-        // 2.
         WriteUpdateLog("Finish Auto Update - 1");
         const std::optional<std::string> category =
             UpdateHooks.BrowsePanelCategory ? UpdateHooks.BrowsePanelCategory() : std::nullopt;
@@ -216,14 +208,12 @@ void TUpdateForm::Close_Update(const UpdateEnding& ending) {
         CallHook(UpdateHooks.ShowOpeningMessage);
         WriteUpdateLog("Finish Auto Update - 2");
     } else if (kind == kUpdateKindLogOn || ending.FullUpdate) {
-        // 3.
         if (ending.FullUpdate) {
             if (AlertsOn()) CheckAlerts();
             CallHook(UpdateHooks.ShowOpeningMessage);
             ReloadChatWhenShown();
         }
     } else {
-        // 4.
         WriteUpdateLog("Finish Reg Update - 1");
         Check_Current_Update_Status();
         if (const char* text = FinishedText(kind)) StatusLabel->setText(English() ? QString("Updating complete") : Q(text));
@@ -232,27 +222,23 @@ void TUpdateForm::Close_Update(const UpdateEnding& ending) {
         WriteUpdateLog("Finish Reg Update - 2");
         CallHook(UpdateHooks.ShowOpeningMessage);
     }
-    // 5.
     if (worker_) {
         worker_->Cancel(ending.Id);
         WriteUpdateLog("CLose Thread");
     }
-    // 6. A later request owns the flag once it has started.
+    // A later request owns the flag once it has started.
     if (ending.Id >= currentRequest_) UpdateRunning = 0;
     WriteUpdateLog("During update 1 = False");
-    // 7.
     try {
         CallHook(UpdateHooks.Update_NewPas, std::uint8_t{1}, std::uint8_t{1});
     } catch (const std::exception& e) {
         WriteUpdateLog(std::string("Ticker not refreshed: ") + e.what());
     }
     WriteUpdateLog("Finish Auto Update - Total");
-    // 8.
     if (ending.FullUpdate) {
         if (AutoUpdateOn == 0) CallHook(UpdateHooks.ToggleAutoUpdate);
         close();
     }
-    // 9.
     CallHook(UpdateHooks.UpdateWindowCaption);
     CallHook(UpdateHooks.ClearGridEditingFlags);
 }

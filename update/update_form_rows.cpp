@@ -48,7 +48,7 @@ void TUpdateForm::Update_Status_File(const std::string& relativeName, TDateTime 
 std::int32_t TUpdateForm::ShowGroupStatus(StatusRow& row, const StatusRowSpec& spec) {
     const std::string file = StatusFileName(spec.kind);
     if (spec.clamp == 0 && FileSize(DataFolder + file) <= 0) {
-        // 2. No local database of the group.
+        // No local database of the group.
         row.But->setEnabled(false);
         row.But->setText(Q("יש להוריד גירסת מאגר נתונים מקומי מהאתר"));
         row.But->setMinimumWidth(260);
@@ -56,7 +56,6 @@ std::int32_t TUpdateForm::ShowGroupStatus(StatusRow& row, const StatusRowSpec& s
         row.DatePicker->hide();
         return 0;
     }
-    // 1.
     row.But->setEnabled(true);
     row.But->setText(Q(Text("לחץ/י כאן לעדכון", "Click to update")));
     row.But->setMinimumWidth(180);
@@ -102,9 +101,8 @@ void TUpdateForm::BeginUpdate() {
 }
 
 void TUpdateForm::Start_The_Update(int kind, QDateEdit* picker, std::int32_t statusDate) {
-    // 1.
     Check_Save_For_NextLogin();
-    // 2. Moving the date back makes the update start earlier; forward skips days.
+    // Moving the date back makes the update start earlier; forward skips days.
     const std::int32_t day = PickerDay(picker);
     if (day > statusDate && kind != 16) {
         ShowMessage(Text("לא ניתן להזיז התאריך קדימה", "Unable to move the date forward"));
@@ -112,12 +110,10 @@ void TUpdateForm::Start_The_Update(int kind, QDateEdit* picker, std::int32_t sta
         return;
     }
     SetGroupStatusDate(kind, day);
-    // 3.
     if (UpdateRunning) {
         ShowMessage(Text(kWaitHebrew, "Wait while updating is in process"));
         return;
     }
-    // 4.
     BeginUpdate();
     UpdateKind = kind;
     UpdateRequest request = BuildRequest(kind);
@@ -130,17 +126,15 @@ void TUpdateForm::RowButClick(int kind) {
 }
 
 void TUpdateForm::IndayMultiUpdateButClick() {
-    // 1.
     Check_Save_For_NextLogin();
     if (UpdateRunning) {
         ShowMessage(Text(kWaitHebrew, "Wait while updating is in process"));
         return;
     }
-    // 2.
     BeginUpdate();
     UpdateKind = kUpdateKindCombined;
     UpdateRequest request = BuildRequest(kUpdateKindCombined);
-    // 3. The options snapshots reach ten days back at most.
+    // The options snapshots reach ten days back at most.
     for (const int kind : {10, 11, 12, 14, 15, 16}) {
         const StatusRow& row = Row(kind);
         if (!row.MultiCb || !row.MultiCb->isChecked()) continue;
@@ -149,7 +143,6 @@ void TUpdateForm::IndayMultiUpdateButClick() {
         request.IntradayList.push_back(static_cast<std::uint8_t>(kind));
         request.StatusDays[kind] = day;
     }
-    // 4.
     PostUpdate(std::move(request));
 }
 

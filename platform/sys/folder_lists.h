@@ -8,7 +8,7 @@
 namespace kvt {
 
 // A file name as the boxes show it: UTF-8 as on disk, or read as Windows-1255
-// when the bytes are not UTF-8 (names copied from the original system).
+// when the bytes are not UTF-8 (names in data folders copied from Windows).
 std::string DisplayFileName(const std::string& diskName);
 
 // The files of a folder (sorted by name, case-insensitively), as display names.

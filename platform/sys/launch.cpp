@@ -32,9 +32,10 @@ std::string FindOnPath(const std::string& program) {
     while (from <= dirs.size()) {
         size_t to = dirs.find(':', from);
         if (to == std::string::npos) to = dirs.size();
-        std::string dir = dirs.substr(from, to - from);
-        if (dir.empty()) dir = ".";
+        // An empty entry of PATH means the working folder.
+        const std::string dir = to > from ? dirs.substr(from, to - from) : std::string(".");
         const std::string candidate = dir + "/" + program;
+
         if (IsExecutableFile(candidate)) return candidate;
         from = to + 1;
     }

@@ -117,7 +117,7 @@ std::string HtmlEscape(std::string_view text) {
 }
 
 std::string CsvField(std::string_view text, bool forceQuotes) {
-    if (!forceQuotes && text.find_first_of(",\r\n") == std::string_view::npos) return std::string(text);
+    if (!forceQuotes && text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
     std::string out = "\"";
     for (const char c : text) {
         if (c == '"') out += '"';

@@ -12,7 +12,8 @@ namespace kvt {
 std::string HtmlEscape(std::string_view text);
 
 // One CSV field: quoted, with every inner quote doubled, when forceQuotes is set or
-// the text holds ",", CR or LF; else the text as it is.
+// the text holds ",", '"', CR or LF; else the text as it is. A bare quote would let a
+// spreadsheet take a field that begins with one for a quoted field.
 std::string CsvField(std::string_view text, bool forceQuotes = false);
 
 // A stretch of a headline in one face. Line breaks are "\n" inside Text.

@@ -1,5 +1,5 @@
 #pragma once
-// The original runtime's numeric rules, in one place: rounding is half to even,
+// The program's numeric rules, in one place: rounding is half to even,
 // "%f" writes two decimals, the general form is the shortest text of at most 15
 // significant digits, and a failed integer conversion raises the framework's error.
 // The decimal point is "." whatever the locale.

@@ -11,8 +11,10 @@ struct Error {
     std::string message;
 };
 
+// Both result types are [[nodiscard]]: a caller that goes on whatever happened
+// says so with a (void) cast and a line on why.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : data_(std::move(value)) {}
     Result(Error error) : data_(std::move(error)) {}
@@ -31,7 +33,8 @@ private:
 };
 
 // A result without a value: success, or a message.
-class Status {
+class [[nodiscard]] Status {
+
 public:
     Status() = default;
     Status(Error error) : failed_(true), message_(std::move(error.message)) {}

@@ -8,7 +8,7 @@ namespace kvt {
 // Creates the QApplication and configures it (ConfigureApplication).
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv, const char* title);
 
-// The product's name, the "Arial" of the original (Liberation Sans: the same
+// The product's name, the font that stands for "Arial" (Liberation Sans: the same
 // metrics, and Hebrew), the program's icon on every window and the style that
 // shows every text through DisplayText (display_text.h). No display name
 // is set: the platform would append it to every window caption, and the

@@ -240,7 +240,7 @@ QPainter& Canvas::Painter() {
 
 namespace {
 
-// The original's patterns, in pixels: on, off, on, off...
+// The pen patterns, in pixels: on, off, on, off...
 const QList<qreal>* PatternOf(PenStyle style) {
     static const QList<qreal> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
     switch (style) {
@@ -260,7 +260,8 @@ void Canvas::SyncPen() {
     const int width = std::max(Pen.width_, 1);
     PenStyle style = Pen.style_;
     penClear_ = style == PenStyle::Clear;
-    // A patterned pen wider than one pixel draws solid, as the original's pens did.
+    // A patterned pen wider than one pixel draws solid; the chart's wide lines are
+    // drawn without gaps.
     if (width > 1 && !penClear_) style = PenStyle::Solid;
     penDashed_ = !penClear_ && style != PenStyle::Solid;
     penStyle_ = style;
@@ -328,8 +329,8 @@ void Canvas::SyncFont() {
     font.setBold(Font.bold_);
     font.setItalic(Font.italic_);
     font.setUnderline(Font.underline_);
-    // The original placed crisp, fully hinted glyphs on whole pixels, without
-    // kerning; its label positions assume those widths.
+    // Crisp, fully hinted glyphs on whole pixels, without kerning: the chart's
+    // label positions are counted with those widths.
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setStyleStrategy(QFont::NoAntialias);
@@ -641,7 +642,8 @@ void Canvas::Rectangle(int left, int top, int right, int bottom) {
     SyncPen();
     SyncBrush();
     if (penClear_) {
-        // Without an outline the original filled one pixel less each way.
+        // Without an outline the fill is one pixel less each way, as the chart's
+        // boxes are measured.
         if (Brush.style_ == BrushStyle::Solid && right - left > 1 && bottom - top > 1)
             painter_.fillRect(QRect(left, top, right - left - 1, bottom - top - 1), brushColor_);
         return;
@@ -710,7 +712,7 @@ void Canvas::Polygon(std::span<const QPoint> points) {
     }
     if (penWidth_ == 1) {
         // The inside first, then the edges as lines from vertex to vertex, so that
-        // every vertex is painted as the original's outline painted it.
+        // every vertex is painted as a one-pixel outline paints it.
         SyncBrush();
         if (Brush.style_ == BrushStyle::Solid) {
             UsePen(PainterPen::None);

@@ -73,7 +73,8 @@ class CanvasBrush {
 public:
     TColor Color() const { return color_; }
     BrushStyle Style() const { return style_; }
-    // As on the original canvas, giving a clear brush a colour makes it solid.
+    // Giving a clear brush a colour makes it solid: the painters set a colour and
+    // expect it filled.
     void SetColor(TColor color);
     void SetStyle(BrushStyle style);
 
@@ -111,13 +112,13 @@ private:
     std::uint32_t version_ = 1;
 };
 
-// The family that stands for a font name of the original: "Arial" is Liberation
+// The family that stands for a font name the settings and painters use: "Arial" is Liberation
 // Sans, "Times New Roman" Liberation Serif, "Courier New" Liberation Mono (names
 // compared without regard to case); other names are passed on as they are.
 QString MapFontFamily(std::string_view name);
 
 // A font size in points as pixels at dpi, rounded to the nearest (halves away
-// from zero), as the original converted it: 8 points at 96 DPI are 11 pixels.
+// from zero), the size the chart layouts count with: 8 points at 96 DPI are 11 pixels.
 int PointsToPixels(int points, int dpi);
 
 class Canvas {

@@ -176,7 +176,8 @@ std::string FileDialogFilter(const std::string& filter) {
             const std::size_t after = at + 3;
             const auto edge = [](char c) { return c == ' ' || c == '(' || c == ')' || c == ';'; };
             const bool whole = (at == 0 || edge(part[at - 1])) && (after == part.size() || edge(part[after]));
-            if (whole) part.replace(at, 3, "*");
+            if (whole) part.replace(at, 3, 1, '*');
+
             at += whole ? 1 : 3;
         }
         out += part;

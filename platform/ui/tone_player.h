@@ -1,7 +1,7 @@
 #pragma once
 // A small tone player over ALSA: the alert sound's tones, written as 16-bit mono
-// samples to a PCM device. It stands in for two sound sources of the original
-// system, a tone generator (a sine tone played for a fixed time) and the PC
+// samples to a PCM device. The alert sounds are written for two sound sources,
+// a tone generator (a sine tone played for a fixed time) and the PC
 // speaker (a square wave that sounds from the moment it is switched on until it
 // is switched off or changed), so it keeps both ways of playing:
 //

@@ -284,7 +284,7 @@ void TTransparentButton::paintEvent(QPaintEvent*) {
     const int bw = borderWidth_;
     const bool pressedShift = pressedLook_ && showPressed_;
 
-    // 1, 2. Background and outer frame.
+    // Background and outer frame.
     switch (frameStyle_) {
         case TFrameStyle::fsRegular:
             if (!transparent_) {
@@ -310,7 +310,7 @@ void TTransparentButton::paintEvent(QPaintEvent*) {
             break;
     }
 
-    // 3-5. The pressed or raised frame.
+    // The pressed or raised frame.
     Edges r{0, 0, W, H};  // (1, 1, W - 1, H - 1) grown by one pixel on each side
     if (pressedLook_) {
         if (frameStyle_ != TFrameStyle::fsNone) {
@@ -369,7 +369,7 @@ void TTransparentButton::paintEvent(QPaintEvent*) {
         }
     }
 
-    // 6. Glyph and caption. The glyph sits on the side opposite the caption.
+    // Glyph and caption. The glyph sits on the side opposite the caption.
     int gw = numGlyphs_ > 0 ? glyph_.width() / numGlyphs_ : 0;
     if (gw == 0) gw = glyph_.width();
     const int gh = glyph_.height();

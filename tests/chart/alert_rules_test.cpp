@@ -207,7 +207,9 @@ TEST(AlertRules, ActivateReadsEveryEditFirst) {
         c.edit(in);
         const Status s = ReadAlertBox(in, a);
         EXPECT_EQ(s.ok(), c.ok) << s.error();
-        if (!c.ok) EXPECT_EQ(a, stored);
+        if (!c.ok) {
+            EXPECT_EQ(a, stored);
+        }
         c.check(a);
     }
 }

@@ -28,7 +28,9 @@ TEST(ChartViewRules, TimeFrameCodes) {
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_STREQ(TimeFrameItems()[i].Name, expected[i].first);
         EXPECT_STREQ(TimeFrameItems()[i].Code, expected[i].second);
-        if (i > 0) EXPECT_GT(TimeFrameItems()[i].Days, TimeFrameItems()[i - 1].Days);
+        if (i > 0) {
+            EXPECT_GT(TimeFrameItems()[i].Days, TimeFrameItems()[i - 1].Days);
+        }
     }
 }
 
@@ -53,10 +55,11 @@ TEST(ChartViewRules, IntervalRefusals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.current) + "->" + c.target + " " + std::to_string(c.bars));
         const auto refusal = IntervalRefusal(c.current, c.target, c.bars);
-        if (c.refusal)
+        if (c.refusal) {
             EXPECT_EQ(refusal.value_or(""), c.refusal);
-        else
+        } else {
             EXPECT_FALSE(refusal.has_value());
+        }
     }
 }
 
@@ -142,7 +145,9 @@ TEST(ChartOverlayRules, ScannerMarkEvent) {
         SCOPED_TRACE(c.name);
         const auto event = ScannerMarkEvent(c.records, from, until);
         ASSERT_EQ(event.has_value(), c.start.has_value());
-        if (event) EXPECT_EQ(std::int32_t{event->StartDay}, *c.start);
+        if (event) {
+            EXPECT_EQ(std::int32_t{event->StartDay}, *c.start);
+        }
     }
 }
 

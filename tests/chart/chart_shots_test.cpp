@@ -1,5 +1,6 @@
 // Pictures of the palette beside a chart and of the alerts box, written only when
-// KVT_SHOT_DIR names a folder (the screenshots); otherwise skipped.
+// KVT_SHOT_DIR names a folder for the screenshots; otherwise skipped.
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPainter>

@@ -100,10 +100,11 @@ TEST(GraphFormLogic, DefaultRangesByPeriodAndBarLength) {
         const auto range = DefaultVisibleRange(c.intraday, c.minutes, c.letter);
         ASSERT_TRUE(range);
         EXPECT_EQ(range->Days, c.days);
-        if (c.label)
+        if (c.label) {
             EXPECT_EQ(range->TimeFrameLabel, std::optional<std::string>(c.label));
-        else
+        } else {
             EXPECT_FALSE(range->TimeFrameLabel);
+        }
     }
     EXPECT_FALSE(DefaultVisibleRange(true, 7, 0));
     EXPECT_FALSE(DefaultVisibleRange(false, 0, 0));

@@ -696,8 +696,9 @@ TEST_F(GraphForm, MenusAndSidePanelsOnADemoChart) {
         form->move(420, 180);
         form->raise();
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
-        if (QScreen* screen = QGuiApplication::primaryScreen())
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
             EXPECT_TRUE(screen->grabWindow(0).save(QString::fromLocal8Bit(folder) + "/detached.png"));
+        }
     }
     form->Pu_ChartOutClick();
     EXPECT_FALSE(form->isWindow());

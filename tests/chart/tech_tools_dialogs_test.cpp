@@ -58,8 +58,12 @@ TEST(IndicatorDialogs, EveryRowAsksItsTextsAndProposals) {
                 for (std::size_t i = 0; i < row->Steps.size(); ++i) {
                     const DialogStep& s = row->Steps[i];
                     const std::string p = Proposal(*row, i, english);
-                    if (s.Period) EXPECT_EQ(b.*s.Period, StrToInt(p));
-                    if (s.Value) EXPECT_DOUBLE_EQ(b.*s.Value, std::stod(p));
+                    if (s.Period) {
+                        EXPECT_EQ(b.*s.Period, StrToInt(p));
+                    }
+                    if (s.Value) {
+                        EXPECT_DOUBLE_EQ(b.*s.Value, std::stod(p));
+                    }
                 }
             }
         }

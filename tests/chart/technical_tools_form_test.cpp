@@ -192,7 +192,9 @@ TEST_F(PaletteTest, TypedPeriods) {
         dialogs_->answerText(std::string(c.typed));
         palette->PU_EnterEditClick();
         EXPECT_EQ(TechToolsParams.*c.field, c.expected);
-        if (std::string(c.target) == "SSTOC") EXPECT_EQ(palette->StochLabel->text(), "8");
+        if (std::string(c.target) == "SSTOC") {
+            EXPECT_EQ(palette->StochLabel->text(), "8");
+        }
         dialogs_->texts.clear();
     }
 }

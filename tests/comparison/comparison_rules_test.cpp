@@ -7,7 +7,7 @@
 
 #include "comparison/comparison_slots.h"
 #include "comparison/fund_table.h"
-#include "comparison/grid_export.h"
+#include "comparison/comparison_csv_export.h"
 #include "comparison/intraday_pairs.h"
 #include "comparison/relative_chart.h"
 #include "comparison/returns_table.h"
@@ -317,7 +317,7 @@ TEST(ReturnsTable, KindOfSecurity) {
     InstallMasterTables(std::make_shared<MasterTables>());
 }
 
-TEST(GridExport, LinesOfThreeSecurities) {
+TEST(ComparisonCsvExport, LinesOfThreeSecurities) {
     std::vector<std::vector<std::string>> rows(4, std::vector<std::string>(19));
     for (int c = 0; c < 19; ++c) rows[0][static_cast<std::size_t>(c)] = "t" + std::to_string(c);
     for (int r = 1; r <= 3; ++r) {

@@ -190,7 +190,29 @@ TEST_F(TextUtils, HtmlEscapeEscapesTheFourCharacters) {
     EXPECT_EQ(HtmlEscape("תיק 'א'"), "תיק 'א'");
 }
 
+// A field is quoted when it holds what would end or split it, or a quote (a bare
+// quote at a field's start reads as an opening one); forced quoting always quotes.
+TEST_F(TextUtils, CsvFieldQuotesWhatAReaderWouldMisread) {
+    const struct {
+        const char* text;
+        bool force;
+        const char* field;
+    } cases[] = {
+        {"plain", false, "plain"},
+        {"", false, ""},
+        {"a,b", false, "\"a,b\""},
+        {"ת\"א 35", false, "\"ת\"\"א 35\""},
+        {"\"hi\"", false, "\"\"\"hi\"\"\""},
+        {"x\ny", false, "\"x\ny\""},
+        {"x\ry", false, "\"x\ry\""},
+        {"note", true, "\"note\""},
+        {"", true, "\"\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CsvField(c.text, c.force), c.field) << c.text;
+}
+
 TEST_F(TextUtils, CopyTextFileWritesCrLfLines) {
+
     const std::vector<TextCase> cases = {
         {"a\nb\n", "a\r\nb\r\n"},
         {"a\r\nb", "a\r\nb\r\n"},

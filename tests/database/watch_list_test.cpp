@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 #include "database/globals.h"
 #include "database/ui_hooks.h"
 #include "platform/sys/paths.h"
@@ -437,7 +437,8 @@ TEST_F(WatchListTest, ConcurrentWritersLoseNoRecord) {
         });
     // A rewriter replaces the file all the while.
     std::thread rewriter([&adding] {
-        for (int k = 0; adding; ++k) SetWatchListAlerts("L", 1000 + k % kAdders, k, k);
+        // Only the adders' records count here; the levels are rewritten again and again.
+        for (int k = 0; adding; ++k) (void)SetWatchListAlerts("L", 1000 + k % kAdders, k, k);
     });
     for (auto& th : threads) th.join();
     adding = false;
@@ -467,8 +468,10 @@ TEST_F(WatchListTest, ACrashBeforeTheRenameLeavesTheOldListWhole) {
             WatchListRewriteHook = [](const std::string& temp) {
                 if (FileSize(temp) == 2 * 402) std::_Exit(3);
             };
-            DeleteWatchListRecord("L", 2);
+            // The hook ends the process in the middle of the rewrite.
+            (void)DeleteWatchListRecord("L", 2);
             std::_Exit(0);
+
         },
         testing::ExitedWithCode(3), "");
     EXPECT_EQ(listBytes("L"), before);

@@ -274,8 +274,12 @@ TEST(IndicatorMath, ChandelierLongStopNeverFalls) {
     ind::Chandelier(demo.View(), 20, 3, stop, longStop, shortStop, direction);
     int turns = 0;
     for (std::size_t i = 2; i < n; ++i) {
-        if (direction[i] > 0 && direction[i - 1] > 0) EXPECT_GE(longStop[i], longStop[i - 1]) << i;
-        if (direction[i] < 0 && direction[i - 1] < 0) EXPECT_LE(shortStop[i], shortStop[i - 1]) << i;
+        if (direction[i] > 0 && direction[i - 1] > 0) {
+            EXPECT_GE(longStop[i], longStop[i - 1]) << i;
+        }
+        if (direction[i] < 0 && direction[i - 1] < 0) {
+            EXPECT_LE(shortStop[i], shortStop[i - 1]) << i;
+        }
         if (direction[i] < 0 && direction[i - 1] > 0) {
             ++turns;
             // The short line starts at the turning bar.

@@ -263,8 +263,8 @@ TEST_F(IndicatorPainters, StochasticLevelsOnItsFixedScale) {
     }
 }
 
-// A DMI over a chart from bar 1 with N 14: +DI and -DI from position 14, ADX from
-// 29. The first values lie outside the scale (taken beyond bar 28 only), so the
+// A DMI over a chart from bar 1 with N 14: +DI and -DI from position 14, ADX
+// from 29. The first values lie outside the scale (taken beyond bar 28 only), so the
 // band sits in the middle of a tall image.
 TEST_F(IndicatorPainters, DmiLinesStartWhereTheyExist) {
     Use(test::DemoBars(200), 1);

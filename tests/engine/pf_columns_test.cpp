@@ -139,7 +139,9 @@ TEST(PFColumns, AWholeSeriesStaysWithinItsTable) {
         EXPECT_TRUE(col.Kind == 'X' || col.Kind == 'O');
         EXPECT_GE(col.LastBox, t.LowestBox);
         EXPECT_LE(col.LastBox, t.HighestBox);
-        if (c > 1) EXPECT_NE(col.Kind, t.Columns[static_cast<std::size_t>(c - 1)].Kind);
+        if (c > 1) {
+            EXPECT_NE(col.Kind, t.Columns[static_cast<std::size_t>(c - 1)].Kind);
+        }
     }
     // The until date on the last bar's day takes the last bar.
     PFColumnTable whole;

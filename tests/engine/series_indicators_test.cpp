@@ -42,8 +42,8 @@ TEST(SeriesIndicators, GuardsGiveZero) {
         {"SMA beyond the last bar", CalcSMA(*s, 1351, 5)},
         {"RSI with N equal to the bar", CalcRSI(*s, 13, 13)},
         {"force index with N above the count", CalcForceIndex(*s, 100, 1351)},
-        {"CCI with N above the bar", CalcCCI(*s, 4, 5)},
-        {"CCI with N 0", CalcCCI(*s, 40, 0)},
+        {"CCI with N above the bar", static_cast<double>(CalcCCI(*s, 4, 5))},
+        {"CCI with N 0", static_cast<double>(CalcCCI(*s, 40, 0))},
         {"momentum with N at the count", CalcMomentum(*test::ToSeries(test::ConstantBars(10)), 10)},
         {"stochastic with N equal to the bar", CalcStochasticK(*s, 5, 5)},
     };
@@ -82,7 +82,7 @@ TEST(SeriesIndicators, EdgeCases) {
         {"stochastic with a close above the high stays within 100", CalcStochasticK(*bad, 3, 2), 100},
         {"momentum against a zero close", CalcMomentum(*zeroClose, 2), 0},
         {"momentum 1 of 10 to 11", CalcMomentum(*zeroClose, 1), 110},
-        {"a CCI of 72.5 rounds to the even 72", CalcCCI(*half, 3, 3), 72},
+        {"a CCI of 72.5 rounds to the even 72", static_cast<double>(CalcCCI(*half, 3, 3)), 72},
     };
     for (const auto& c : cases) EXPECT_NEAR(c.value, c.expected, 1e-9) << c.what;
 }

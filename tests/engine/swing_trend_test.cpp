@@ -221,10 +221,11 @@ TEST(SwingTrend, TargetCodesAreTheDocumentedOnes) {
             }
             EXPECT_TRUE(codes.count(r.TargetMode)) << int(r.TargetMode);
             seen.insert(r.TargetMode);
-            if (r.TargetMode == 31 || r.TargetMode == 41 || r.TargetMode == 42)
+            if (r.TargetMode == 31 || r.TargetMode == 41 || r.TargetMode == 42) {
                 EXPECT_EQ(r.TargetPrice, 0);
-            else
+            } else {
                 EXPECT_GT(r.TargetPrice, 0);
+            }
         }
     }
     EXPECT_FALSE(seen.empty());

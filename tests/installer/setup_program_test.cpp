@@ -54,7 +54,7 @@ void Shot(const char* name, std::initializer_list<QWidget*> windows) {
 }
 
 // The arguments of a desktop entry's Exec line: the string escapes first, then
-// the quoting, as the specification reads them.
+// the quoting, as desktops read them.
 std::vector<std::string> ExecArguments(const std::string& value) {
     std::string unescaped;
     for (size_t i = 0; i < value.size(); ++i) {

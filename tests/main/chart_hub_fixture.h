@@ -17,7 +17,7 @@
 #include "database/master_table.h"
 #include "database/settings_record.h"
 #include "database/strategy_chart.h"
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 #include "database/watch_list.h"
 #include "main/control_form.h"
 #include "main/screen_layouts.h"

@@ -277,7 +277,9 @@ TEST_F(ControlFormTest, MenusAndDialogsReadInTheLanguagesDirection) {
             hebrewOnly += keepsHebrew;
             EXPECT_EQ(menu->layoutDirection(), keepsHebrew ? Qt::RightToLeft : c.direction);
         }
-        if (c.language == 'E') EXPECT_GT(hebrewOnly, 0);
+        if (c.language == 'E') {
+            EXPECT_GT(hebrewOnly, 0);
+        }
     }
 }
 

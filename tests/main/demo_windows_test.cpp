@@ -101,8 +101,9 @@ TEST_F(DemoWindows, GannSpiralPanel) {
     form->M_Tools_Gan_G3Click();
     ASSERT_FALSE(form->GanPanel->isHidden());
     Shot(*form, "gann-spiral-window.png");
-    if (const QByteArray shots = qgetenv("KVT_SHOT_DIR"); !shots.isEmpty())
+    if (const QByteArray shots = qgetenv("KVT_SHOT_DIR"); !shots.isEmpty()) {
         EXPECT_TRUE(form->GanPicture.save(QString::fromLocal8Bit(shots) + "/gann-spiral.png"));
+    }
 }
 
 }  // namespace

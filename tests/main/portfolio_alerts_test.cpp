@@ -335,10 +335,11 @@ TEST_F(AlertSoundTest, TickingTheBoxesRewritesOnlyTheirBytes) {
     ASSERT_EQ(after->size(), before->size());
     for (std::size_t i = 0; i < after->size(); ++i) {
         const bool alertByte = i == offsetof(SettingsRecord, AlertBeep) || i == offsetof(SettingsRecord, AlertPopup);
-        if (alertByte)
+        if (alertByte) {
             EXPECT_NE((*after)[i], (*before)[i]) << i;
-        else
+        } else {
             EXPECT_EQ((*after)[i], (*before)[i]) << i;
+        }
     }
     EXPECT_EQ(+Settings.AlertBeep, form->Defs_AlertsSound_Cb->isChecked() ? 1 : 0);
 }

@@ -2,7 +2,7 @@
 // message of a file that cannot be used.
 #include "tests/main/chart_hub_fixture.h"
 
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 #include "database/platform_ini.h"
 #include "platform/sys/launch.h"
 

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(StartupTest, CreationLogsItsStepsInOrderOnceTheLogExists) {
-    { TControlForm first; }  // the first run creates Update.log at its step 16
+    { TControlForm first; }  // the first run creates Update.log while it starts
     folder.write("Update.log", "");
     TControlForm form;
     EXPECT_EQ(CreateLines(folder.read("Update.log")),

@@ -81,10 +81,11 @@ TEST(TickerTexts, TitleFollowsTheTradingHours) {
     for (const auto& c : cases) {
         SCOPED_TRACE(FormatDateTime("dd/MM/yyyy hh:nn", c.at));
         const auto title = TickerTitle(c.at, ta35, nasdaq);
-        if (c.title)
+        if (c.title) {
             EXPECT_EQ(title.value_or("-"), c.title);
-        else
+        } else {
             EXPECT_FALSE(title.has_value());
+        }
     }
 }
 

@@ -602,7 +602,9 @@ TEST_P(WalkMainWindow, EveryCommandDoesItsWork) {
                  const auto* button = dynamic_cast<TTransparentButton*>(f.findChild<QWidget*>(c.button));
                  ASSERT_TRUE(button);
                  EXPECT_TRUE(button->Down());
-                 if (c.groups) EXPECT_GT(f.PassingComboBox->count(), 0);
+                 if (c.groups) {
+                     EXPECT_GT(f.PassingComboBox->count(), 0);
+                 }
                  f.PassingComboBox->hidePopup();
              }});
     add({"PassingPanelBut1", nullptr, [&f] { EXPECT_GT(f.OOList->RowCount(), 1); }});

@@ -169,7 +169,9 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
     }
     add("AutoAlign_TB", nullptr, [&w] {
         for (QAction* item : w.ColumnItems)
-            if (item) EXPECT_TRUE(item->isChecked());
+            if (item) {
+                EXPECT_TRUE(item->isChecked());
+            }
     });
     add("PU_Col_export", nullptr, [this] {
         EXPECT_EQ(script.messages(), std::vector<std::string>{"יש לבחור תבנית של תיק ממנו תרצה לייבא את מבנה הטורים"});
@@ -246,16 +248,22 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
     add("AddMoneyBut", countRows, [&w, rows, demo] {
         const bool cash = FindSecurity({}, 0, 19990001, {}, 0).Number != 0;
         EXPECT_EQ(static_cast<int>(w.ListRecords.size()), *rows + (cash ? 1 : 0));
-        if (cash) EXPECT_EQ(+Records(demo).back().TheNrNum, 19990001);
+        if (cash) {
+            EXPECT_EQ(+Records(demo).back().TheNrNum, 19990001);
+        }
     });
     add("PSelectAllBut", nullptr, [&w] {
         for (int row = 1; row < w.PList->RowCount(); ++row)
-            if (!w.PList->Cells(kPcKey, row).empty()) EXPECT_EQ(w.PList->CellCheck(kPcNumber, row), true) << row;
+            if (!w.PList->Cells(kPcKey, row).empty()) {
+                EXPECT_EQ(w.PList->CellCheck(kPcNumber, row), true) << row;
+            }
         EXPECT_EQ(w.PSelectAllBut->Caption().toStdString(), "בטל הכל");
     });
     add("PSelectAllBut", nullptr, [&w] {
         for (int row = 1; row < w.PList->RowCount(); ++row)
-            if (!w.PList->Cells(kPcKey, row).empty()) EXPECT_EQ(w.PList->CellCheck(kPcNumber, row), false) << row;
+            if (!w.PList->Cells(kPcKey, row).empty()) {
+                EXPECT_EQ(w.PList->CellCheck(kPcNumber, row), false) << row;
+            }
         EXPECT_EQ(w.PSelectAllBut->Caption().toStdString(), "בחר הכל");
     });
     add("SmsBut", nullptr, stays);
@@ -279,8 +287,9 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
     add("ProfitZeroBut", [this] { script.answerButton(MsgButton::Yes); }, [&w] {
         EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1);
         for (int row = 1; row < w.PList->RowCount(); ++row)
-            if (!w.PList->Cells(kPcKey, row).empty() && w.PList->Cells(kPcStatus, row) != "נקנה ונמכר")
+            if (!w.PList->Cells(kPcKey, row).empty() && w.PList->Cells(kPcStatus, row) != "נקנה ונמכר") {
                 EXPECT_EQ(w.PList->Cells(kPcBuyPrice, row), w.PList->Cells(kPcPrice, row)) << row;
+            }
     });
 
     // ---- The row pop-up on the first row ----
@@ -308,7 +317,9 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
             [name = std::string(name), chartOpened, marks] {
                 // The percent line draws (and opens the chart) only for a row that has one.
                 if (name != "popup_ChartLine") chartOpened();
-                if (name != "popup_Chart") EXPECT_GT(marks(), 0u);
+                if (name != "popup_Chart") {
+                    EXPECT_GT(marks(), 0u);
+                }
             });
     add("popup_InDayChart", selectRow, [this] {
         EXPECT_TRUE(Asked("InputQuery") || LastMessage() == "לא קיימים נתונים תוך יומיים לנייר זה");
@@ -387,8 +398,9 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
     add("TaxComBut", [&w] { w.PageControl1->setCurrentWidget(w.TabSheet2); }, [&w] {
         // The averages stay empty without winning or losing closed trades.
         for (QLabel* l : w.SumLabels)
-            if (!l->objectName().startsWith("Sum_Average"))
+            if (!l->objectName().startsWith("Sum_Average")) {
                 EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
+            }
     });
     add("SaveDefsBut", [&w] { w.TaxEdits[0]->setText("0.3"); }, [this, &w] {
         EXPECT_DOUBLE_EQ(w.Taxes[0], 0.3);

@@ -66,10 +66,11 @@ protected:
     }
     // A scan ended with its rows counted, or with a message that says why none.
     void ExpectScanShown() const {
-        if (scanner->CounterLabel->text().isEmpty())
+        if (scanner->CounterLabel->text().isEmpty()) {
             EXPECT_FALSE(script.messages().empty()) << "neither rows nor a message";
-        else
+        } else {
             EXPECT_GE(Number(scanner->CounterLabel), 0);
+        }
     }
     void Tick(const char* list, const QString& text) {
         QListWidget* l = scanner->CheckList(list);
@@ -125,7 +126,9 @@ TEST_P(WalkScanner, EveryCommandDoesItsWork) {
                  for (const char* b : {"SectorsIsr", "SectorsBonds", "SectorsUs", "SectorsFunds"})
                      EXPECT_EQ(s.SectorButton(b)->Down(), std::string(b) == sector.name) << b;
                  EXPECT_EQ(ScanSectorMode, sector.mode);
-                 if (sector.mode == 5) EXPECT_TRUE(s.CheckBox("BondsCB")->isChecked());
+                 if (sector.mode == 5) {
+                     EXPECT_TRUE(s.CheckBox("BondsCB")->isChecked());
+                 }
                  EXPECT_GT(s.CheckList("SectorsListBox")->count(), 0);
              }});
     }

@@ -68,7 +68,9 @@ TEST_P(WalkTechnicalTools, EveryCommandReachesTheActiveChart) {
                            [&, days, by, on] {
                                inStep();
                                EXPECT_EQ(TechToolsParams.*days, before + by);
-                               if (on && chart->ChartIndicators.*on) EXPECT_EQ(chart->ChartIndicators.*days, before + by);
+                               if (on && chart->ChartIndicators.*on) {
+                                   EXPECT_EQ(chart->ChartIndicators.*days, before + by);
+                               }
                            }};
     };
     const auto named = [](const char* name, WalkCommand row) {

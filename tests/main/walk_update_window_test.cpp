@@ -90,8 +90,9 @@ protected:
                 [this, row, file] {
                     ASSERT_TRUE(UpdateEnds()) << "the update does not end";
                     // The daily groups' days are all on the demo server.
-                    if (row.kind < 10)
+                    if (row.kind < 10) {
                         EXPECT_EQ(DatePart(ReadStatusFile(file)), fixtures::DemoLastDay()) << file;
+                    }
                     EXPECT_EQ(UpdateForm->StatusLabel->text().toStdString(), Finished(row));
                     EXPECT_EQ(script.messages(), std::vector<std::string>{});
                     EXPECT_TRUE(UpdateForm->isVisible());

@@ -31,7 +31,9 @@ TEST(OptionPricing, NormalDistributionOfTheFormula) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         EXPECT_NEAR(NormalCdf(c.x), c.expected, 1e-7);
-        if (c.x != 0) EXPECT_NEAR(NormalCdf(c.x) + NormalCdf(-c.x), 1.0, 1e-15);
+        if (c.x != 0) {
+            EXPECT_NEAR(NormalCdf(c.x) + NormalCdf(-c.x), 1.0, 1e-15);
+        }
     }
     EXPECT_NEAR(NormalDensity(0), 0.3989423, 1e-7);
     EXPECT_NEAR(NormalDensity(1.5), 0.1295176, 1e-7);
@@ -139,7 +141,9 @@ TEST(OptionPricing, GreeksMatchFiniteDifferences) {
             EXPECT_NEAR(f.Theta, -dT / 365, 2e-3 * std::max(1.0, std::fabs(f.Theta)));
             EXPECT_NEAR(f.Vega, dv / 100, 2e-3 * std::max(1.0, std::fabs(f.Vega)));
             EXPECT_NEAR(f.Rho, dr / 100, 2e-3 * std::max(1.0, std::fabs(f.Rho)));
-            if (+f.Value != 0) EXPECT_DOUBLE_EQ(f.Leverage, c.S / +f.Value * +f.Delta / 100);
+            if (+f.Value != 0) {
+                EXPECT_DOUBLE_EQ(f.Leverage, c.S / +f.Value * +f.Delta / 100);
+            }
         }
     }
 }

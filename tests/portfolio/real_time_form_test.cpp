@@ -540,7 +540,9 @@ TEST_F(RealTimeFormTest, Calculator) {
         const std::size_t before = script_.calls.size();
         c.act(f);
         c.check(f);
-        if (std::string(c.price) == "0") EXPECT_EQ(script_.calls.size(), before + 1);
+        if (std::string(c.price) == "0") {
+            EXPECT_EQ(script_.calls.size(), before + 1);
+        }
     }
     EXPECT_EQ(script_.messages().back(), "Floating point division by zero");
 }

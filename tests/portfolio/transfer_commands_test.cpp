@@ -17,7 +17,7 @@
 #include "platform/sys/cp1255.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
-#include "portfolio/csv_import.h"
+#include "portfolio/statement_import.h"
 #include "portfolio/fund_holdings.h"
 #include "portfolio/portfolio_form.h"
 #include "portfolio/portfolio_tr.h"

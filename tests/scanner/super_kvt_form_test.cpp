@@ -94,8 +94,9 @@ TEST_F(SuperKvtFormTest, EveryControlOfTheTableIsBuiltOnce) {
             case ControlKind::Check: EXPECT_NE(form->CheckBox(c.Name), nullptr); break;
             case ControlKind::Combo:
                 ASSERT_NE(form->Combo(c.Name), nullptr);
-                if (std::string(c.Name) != "Maalot_Rating_Combo" && std::string(c.Name) != "Midroog_Combo")
+                if (std::string(c.Name) != "Maalot_Rating_Combo" && std::string(c.Name) != "Midroog_Combo") {
                     EXPECT_EQ(form->Combo(c.Name)->currentIndex(), std::atoi(c.Default));
+                }
                 break;
             case ControlKind::Edit: EXPECT_NE(form->Edit(c.Name), nullptr); break;
         }

@@ -184,8 +184,12 @@ TEST_F(DemoEventFiles, IntradaySetsHoldStatesOfTheWalksAndEventsOfTheirChanges) 
                     EXPECT_LT(+r.SlotValues[0][k], +r.SlotValues[1][k]);
                     EXPECT_DOUBLE_EQ(+r.SlotValues[3][k], +r.LastPrice);
                     // A crossing of the 5-bar average leaves the price on the side it crossed to.
-                    if (code == 223) EXPECT_EQ(r.MaStates[0], r.EventLetters[k] == 'U' ? 1 : 2);
-                    if (code == 239) EXPECT_GE(r.BollingerStates[2], 3);
+                    if (code == 223) {
+                        EXPECT_EQ(r.MaStates[0], r.EventLetters[k] == 'U' ? 1 : 2);
+                    }
+                    if (code == 239) {
+                        EXPECT_GE(r.BollingerStates[2], 3);
+                    }
                 }
             }
         }

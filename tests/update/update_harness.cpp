@@ -108,7 +108,8 @@ std::vector<std::string> UpdateHarness::log() const {
     return messages;
 }
 
-void UpdateHarness::clearLog() const { WriteFileAtomic(client_ + "Update.log", ""); }
+void UpdateHarness::clearLog() const { ASSERT_TRUE(WriteFileAtomic(client_ + "Update.log", "").ok()); }
+
 
 std::vector<int> UpdateHarness::steps() const {
     std::vector<int> out;

@@ -82,10 +82,11 @@ TEST(FileDialogs, AFolderOfNamesWithoutADotIsListed) {
         DialogScript script;
         std::vector<std::string> listed;
         script.fileDialogs = [&](QFileDialog& dialog) { listed = test::ListedFileNames(dialog); };
-        if (save)
+        if (save) {
             EXPECT_FALSE(SaveFileDialog("", folder.path().toStdString(), "*.*", "", false));
-        else
+        } else {
             EXPECT_FALSE(OpenFileDialog("", folder.path().toStdString(), "*.*"));
+        }
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, (std::vector<std::string>{"notes.txt", "scan", "מגמה עולה"}));
     }

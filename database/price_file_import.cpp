@@ -1,4 +1,4 @@
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 
 #include <algorithm>
 #include <array>

@@ -115,15 +115,13 @@ void TUpdateForm::DownloadIndexButClick() {
         ShowMessage(Text("המתן לסיום העדכון הנוכחי", "Wait while updating is in process"));
         return;
     }
-    // 1.
     if (!AskYesNo(Text("? הורדת מבנה נתונים תגרום להוספת ניירות חדשים וביטול ניירות ישנים, האם הנך בטוח שברצונך להמשיך",
                        "Are you Sure ?")))
         return;
-    // 2.
     UpdateStep = 150;
     StatusLabel->setText(Q(Text("מבצע הורדת מבנה נתונים", "Downloding new Index, please wait")));
     DownloadIndexBut->setEnabled(false);
-    // 3, 4. The downloads and the file copies off the GUI thread; the tables in
+    // The downloads and the file copies off the GUI thread; the tables in
     // memory are replaced on it.
     auto ok = std::make_shared<bool>(false);
     background_.Start(

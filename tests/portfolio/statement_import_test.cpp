@@ -1,4 +1,4 @@
-#include "portfolio/csv_import.h"
+#include "portfolio/statement_import.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace kvt::test {
 namespace {
 
-class CsvImport : public PortfolioTestEnv {
+class StatementImport : public PortfolioTestEnv {
 protected:
     CsvImportRequest Request(char32_t separator, int titleRows = 0) {
         CsvImportRequest r;
@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST(CsvImportField, StrictFields) {
+TEST(StatementImportField, StrictFields) {
     const struct {
         const char* line;
         int n;
@@ -40,7 +40,7 @@ TEST(CsvImportField, StrictFields) {
     }
 }
 
-TEST_F(CsvImport, Lines) {
+TEST_F(StatementImport, Lines) {
     CsvImportRequest request = Request(U'\t');
     const std::vector<std::string> lines{
         "629014\t1,500\t12.5\t\tטבע ארוך",   // 1,500 -> 1500, long
@@ -69,7 +69,7 @@ TEST_F(CsvImport, Lines) {
     EXPECT_EQ(records[3].Remark.str(), "");
 }
 
-TEST_F(CsvImport, CommaSeparatedQuotedNumber) {
+TEST_F(StatementImport, CommaSeparatedQuotedNumber) {
     CsvImportRequest request = Request(U',');
     request.Fields[kCsvEnterDate] = 6;
     request.Fields[kCsvBreakUp] = 7;
@@ -81,7 +81,7 @@ TEST_F(CsvImport, CommaSeparatedQuotedNumber) {
     EXPECT_DOUBLE_EQ(records[0].Top_Limit, 600);
 }
 
-TEST_F(CsvImport, ReplacesTheListOnlyWithRecords) {
+TEST_F(StatementImport, ReplacesTheListOnlyWithRecords) {
     WriteList("יבוא", {ListEntry(kApple, 0)});
     // 6 title rows in a 4-line file: nothing, the old list intact.
     folder_.write("statement.csv", "t1\nt2\n629014\t1\t1\t\t\n604611\t1\t1\t\t\n");
@@ -98,7 +98,7 @@ TEST_F(CsvImport, ReplacesTheListOnlyWithRecords) {
     EXPECT_EQ(FileSize(ListBackupFolder() + "יבוא"), 402);
 }
 
-TEST_F(CsvImport, StatementEncodings) {
+TEST_F(StatementImport, StatementEncodings) {
     folder_.write("utf8.csv", "629014\tטבע\n");
     folder_.write("cp.csv", Utf8ToCp1255("629014\tטבע\n"));
     for (const char* name : {"utf8.csv", "cp.csv"}) {

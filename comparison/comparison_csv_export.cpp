@@ -1,26 +1,13 @@
-#include "comparison/grid_export.h"
+#include "comparison/comparison_csv_export.h"
 
 #include <algorithm>
 #include <cctype>
 
+#include "platform/sys/markup_text.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 
 namespace kvt {
-
-namespace {
-
-std::string CsvCell(const std::string& text) {
-    if (text.find_first_of(",\"") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-}  // namespace
 
 std::vector<std::string> GridCsvLines(const std::vector<std::vector<std::string>>& rows,
                                       const std::vector<int>& widths, int maxRows) {
@@ -31,7 +18,7 @@ std::vector<std::string> GridCsvLines(const std::vector<std::vector<std::string>
         const auto& row = rows[r];
         for (int c = static_cast<int>(widths.size()) - 1; c >= 0; --c) {
             if (widths[static_cast<std::size_t>(c)] <= 0) continue;
-            if (static_cast<std::size_t>(c) < row.size()) line += CsvCell(row[static_cast<std::size_t>(c)]);
+            if (static_cast<std::size_t>(c) < row.size()) line += CsvField(row[static_cast<std::size_t>(c)]);
             line += ',';
         }
         lines.push_back(std::move(line));

@@ -1,7 +1,8 @@
-#include "options/grid_export.h"
+#include "options/option_grid_export.h"
 
 #include "database/platform_ini.h"
 #include "database/text_utils.h"
+#include "platform/sys/markup_text.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 
@@ -49,17 +50,7 @@ std::string CsvLine(const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) line += ',';
-        const std::string& f = fields[i];
-        if (f.find_first_of(",\"\r\n") == std::string::npos) {
-            line += f;
-            continue;
-        }
-        line += '"';
-        for (const char c : f) {
-            if (c == '"') line += '"';
-            line += c;
-        }
-        line += '"';
+        line += CsvField(fields[i]);
     }
     return line;
 }

@@ -1,4 +1,4 @@
-#include "platform/ui/grid_export.h"
+#include "platform/ui/string_grid_export.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "portfolio/csv_import.h"
+#include "portfolio/statement_import.h"
 
 #include <fstream>
 #include <iterator>
@@ -49,10 +49,8 @@ std::vector<PortfolioRecord> ParseCsvPortfolio(const std::vector<std::string>& l
     const std::size_t first = static_cast<std::size_t>(std::max(0, request.TitleRows));
     for (std::size_t i = first; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        // 1.
         const std::string key = Without(field(line, kCsvNrNum), {U'"', U',', U' ', U'\u00A0'});
         if (key.empty()) continue;
-        // 2.
         SecurityRecord s{};
         std::int32_t number = 0;
         if (TryStrToInt(key, number)) s = FindSecurity("", 0, number, "", 0);
@@ -67,9 +65,7 @@ std::vector<PortfolioRecord> ParseCsvPortfolio(const std::vector<std::string>& l
             if (Given(name)) s = FindSecurity(name, 0, 0, "", 0);
         }
         if (s.Number == 0) continue;
-        // 3.
         PortfolioRecord r = WatchRecordOf(s);
-        // 4.
         const std::string units = Without(field(line, kCsvUnits), {U'"', U','});
         if (Given(units) && units != "0") {
             r.TheStatus = 1;
@@ -78,15 +74,12 @@ std::vector<PortfolioRecord> ParseCsvPortfolio(const std::vector<std::string>& l
             r.Exit_Price = ParseNumber(field(line, kCsvSellPrice));
             if (r.Exit_Price != 0) r.TheStatus = 3;
         }
-        // 5.
         if (const std::string remark = field(line, kCsvRemark); !remark.empty())
             r.Remark.set(LeftCharacters(remark, kRemarkLength));
-        // 6.
         if (const std::string d = Without(field(line, kCsvEnterDate), {U'"', U','}); Given(d))
             r.Enter_Date.set(LeftCharacters(d, kDateLength));
         if (const std::string d = Without(field(line, kCsvExitDate), {U'"', U','}); Given(d))
             r.Exit_Date.set(LeftCharacters(d, kDateLength));
-        // 7.
         if (const std::string v = Without(field(line, kCsvBreakUp), {U'"', U','}); Given(v)) r.Top_Limit = ParseNumber(v);
         if (const std::string v = Without(field(line, kCsvBreakDown), {U'"', U','}); Given(v)) r.Bot_Limit = ParseNumber(v);
         records.push_back(r);

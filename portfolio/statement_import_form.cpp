@@ -10,7 +10,7 @@
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
-#include "portfolio/csv_import.h"
+#include "portfolio/statement_import.h"
 #include "portfolio/portfolio_form.h"
 #include "portfolio/portfolio_form_controls.h"
 
@@ -155,20 +155,17 @@ void TPortfolioForm::Button1Click() {
 
 void TPortfolioForm::Import_Csv_DoItButClick() {
     const std::string name = Import_Csv_PortfolioName_Edit->text().toStdString();
-    // 1.
     if (!AskYesNo(" ? במידה וקיים תיק בשם זה - התיק יימחק, האם להמשיך " + name)) return;
-    // 2.
     CsvImportRequest request;
     request.SourceFile = Import_Csv_Edit->text().toStdString();
     if (!FileExists(request.SourceFile)) return ShowMessage("קובץ מקור לא קיים");
     if (name.empty()) return ShowMessage("שם התיק להוספה לא קיים");
-    // 3. Every number is read before any file is touched.
+    // Every number is read before any file is touched.
     const int separator = Seperator_Combo->currentIndex();
     request.Separator = separator >= 0 && separator < 4 ? kSeparators[separator] : 0;
     request.TitleRows = FieldNumber(Import_Csv_Title_Edit);
     for (int f = 0; f < kCsvFieldCount; ++f)
         request.Fields[static_cast<std::size_t>(f)] = FieldNumber(Import_Csv_Field_Edits[static_cast<std::size_t>(f)]);
-    // 4.
     if (request.Fields[kCsvNrNum] == 0) return ShowMessage("חובה להגדיר טור למספר נייר");
     // A name that is no plain file name never becomes a path.
     if (!ListFilePath(name)) return ShowMessage("שם קובץ לא חוקי");

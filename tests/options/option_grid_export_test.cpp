@@ -1,4 +1,4 @@
-#include "options/grid_export.h"
+#include "options/option_grid_export.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace kvt {
 namespace {
 
-TEST(GridExport, HtmlTableLines) {
+TEST(OptionGridExport, HtmlTableLines) {
     const GridRows rows = {{"Code", "T"}, {"7654321", ""}, {"<b>&", "\"q\""}};
     const std::vector<std::string> lines = GridHtmlLines(rows);
     const std::vector<std::string> head = {
@@ -40,7 +40,7 @@ TEST(GridExport, HtmlTableLines) {
     EXPECT_EQ(lines.back(), "</html>");
 }
 
-TEST(GridExport, HtmlFileIsWindows1255WithCrLf) {
+TEST(OptionGridExport, HtmlFileIsWindows1255WithCrLf) {
     test::TempFolder folder;
     ASSERT_TRUE(WriteGridHtmlFile({{"שם"}, {"ערך"}}, folder.file("Temp.html")));
     const std::string bytes = folder.read("Temp.html");
@@ -49,14 +49,14 @@ TEST(GridExport, HtmlFileIsWindows1255WithCrLf) {
     EXPECT_EQ(bytes.find("שם"), std::string::npos);  // no UTF-8 inside
 }
 
-TEST(GridExport, CsvOfTheVisibleColumns) {
+TEST(OptionGridExport, CsvOfTheVisibleColumns) {
     const GridRows rows = {{"Details", "", "Current"}, {"BULL SPREAD, CALL", "hidden", "5\"6"}, {"a", "b", ""}};
     EXPECT_EQ(GridCsvLines(rows, {true, false, true}),
               (std::vector<std::string>{"Details,Current", "\"BULL SPREAD, CALL\",\"5\"\"6\"", "a,"}));
     EXPECT_EQ(CsvLine({"x\ny", "plain"}), "\"x\ny\",plain");
 }
 
-TEST(GridExport, ExportFileName) {
+TEST(OptionGridExport, ExportFileName) {
     struct Case {
         const char* chosen;
         const char* file;

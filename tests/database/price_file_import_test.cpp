@@ -1,6 +1,6 @@
 // Importing a price file into the user chart's history file, and filling the
 // trading days a history file lacks.
-#include "database/csv_import.h"
+#include "database/price_file_import.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace {
 
 std::int32_t Day(int y, int m, int d) { return static_cast<std::int32_t>(EncodeDate(y, m, d)); }
 
-TEST(CsvImport, OneLineGivesOneBarOrNone) {
+TEST(PriceFileImport, OneLineGivesOneBarOrNone) {
     struct Case {
         const char* name;
         const char* line;
@@ -67,7 +67,7 @@ TEST(CsvImport, OneLineGivesOneBarOrNone) {
     }
 }
 
-class CsvImportFileTest : public testing::Test {
+class PriceFileImportFileTest : public testing::Test {
 protected:
     std::vector<PriceBar> Imported() const { return ReadHistoryFile(UserChartFileName(), 1); }
 
@@ -75,7 +75,7 @@ protected:
     test::DataFolderScope scope{folder.path()};
 };
 
-TEST_F(CsvImportFileTest, NewestFirstFileEndsAscending) {
+TEST_F(PriceFileImportFileTest, NewestFirstFileEndsAscending) {
     folder.write("prices.csv",
                  "Date,Open,High,Low,Close,Volume\r\n"
                  "2024-01-25,3,3,3,3,3000\r\n"
@@ -93,7 +93,7 @@ TEST_F(CsvImportFileTest, NewestFirstFileEndsAscending) {
     EXPECT_EQ(+bars[2].Volume, 3);
 }
 
-TEST_F(CsvImportFileTest, BadRowsAreCountedWithTheFirstLine) {
+TEST_F(PriceFileImportFileTest, BadRowsAreCountedWithTheFirstLine) {
     // A line-feed file: its header is known by its date field.
     folder.write("yahoo.csv",
                  "Date,Open,High,Low,Close,Adj Close,Volume\n"
@@ -110,7 +110,7 @@ TEST_F(CsvImportFileTest, BadRowsAreCountedWithTheFirstLine) {
     EXPECT_EQ(Imported().size(), 2u);
 }
 
-TEST_F(CsvImportFileTest, NothingUsableLeavesTheHistoryFileAsItWas) {
+TEST_F(PriceFileImportFileTest, NothingUsableLeavesTheHistoryFileAsItWas) {
     const auto bars = fixtures::MakeDailyBars(Day(2024, 1, 7), 5, 100.0);
     ASSERT_TRUE(fixtures::WriteHistory(folder.path(), 1, kImportedChartNumber, bars));
     const std::string before = folder.read("Database/Group1/01111111.kvt");
@@ -126,7 +126,7 @@ TEST_F(CsvImportFileTest, NothingUsableLeavesTheHistoryFileAsItWas) {
     EXPECT_EQ(folder.read("Database/Group1/01111111.kvt"), before);
 }
 
-TEST_F(CsvImportFileTest, RecordLimits) {
+TEST_F(PriceFileImportFileTest, RecordLimits) {
     std::string text = "Date,Open,High,Low,Close,Volume\n";
     const std::int32_t first = Day(1990, 1, 1);
     for (int i = 0; i < kCsvLfRecordLimit + 5; ++i) {
@@ -140,7 +140,7 @@ TEST_F(CsvImportFileTest, RecordLimits) {
     EXPECT_EQ(ImportLfCsvPriceFile(folder.file("long.csv"), UserChartFileName(), 1, false).records, kCsvLfRecordLimit);
 }
 
-TEST_F(CsvImportFileTest, DatesBefore1900OrAfterTodayAreBadLines) {
+TEST_F(PriceFileImportFileTest, DatesBefore1900OrAfterTodayAreBadLines) {
     SetClock([] { return EncodeDate(2024, 6, 30) + EncodeTime(10, 0, 0); });
     const struct {
         const char* line;
@@ -249,10 +249,11 @@ TEST_F(GapFillTest, NoGapOfMoreThanTenYearsAndNoDayFilledTwice) {
         folder.write("Update.log", "");
         EXPECT_EQ(Fill(c.days, c.today).size(), c.records);
         const std::string log = folder.read("Update.log");
-        if (c.logged)
+        if (c.logged) {
             EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-        else
+        } else {
             EXPECT_EQ(log, "");
+        }
     }
     LoggingOn = 0;
 }
