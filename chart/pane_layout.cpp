@@ -58,17 +58,4 @@ int PriceImageHeight(int clientHeight, int oscillatorAreaHeight, bool bottomStri
     return std::max(1, height);
 }
 
-PriceLegendRow::PriceLegendRow(int plotLeft, int fontSize)
-    : plotLeft_(plotLeft), top_(Top(fontSize)), step_(Step(fontSize)) {}
-
-int PriceLegendRow::Step(int fontSize) {
-    if (fontSize <= 8) return 90;
-    if (fontSize <= 12) return 110;
-    return 130;
-}
-
-int PriceLegendRow::Top(int fontSize) { return fontSize > 8 ? 9 : 2; }
-
-int LegendFontSize(int fontSize) { return fontSize - 1; }
-
 }  // namespace kvt
