@@ -39,6 +39,19 @@ protected:
         };
     }
 
+    // MA 20, EMA 10 and MACD 12/26/9 on, the RSI periods 14/5 (its switches left to the test).
+    static ChartIndicatorSet FourIndicators() {
+        ChartIndicatorSet set;
+        set.Ma1 = set.Ema1 = set.Macd = 1;
+        set.Ma1Days = 20;
+        set.Ema1Days = 10;
+        set.RsiDays = 14;
+        set.RsiMaParam = 5;
+        set.MacdShortDays = 12;
+        set.MacdLongDays = 26;
+        set.MacdMaDays = 9;
+        return set;
+    }
     ChartDrawingResult Draw(ChartIndicatorSet& set) { return DrawChartIndicators(*graph_, priceCanvas_, set, request_); }
 
     test::EngineStateScope state_;
@@ -65,15 +78,8 @@ TEST_F(ChartDrawing, NothingOnLaysOutThePanesAndKeepsTheScale) {
 }
 
 TEST_F(ChartDrawing, LegendsStandInTableOrder) {
-    ChartIndicatorSet set;
-    set.Ma1 = set.Ema1 = set.Rsi = set.Macd = 1;
-    set.Ma1Days = 20;
-    set.Ema1Days = 10;
-    set.RsiDays = 14;
-    set.RsiMaParam = 5;
-    set.MacdShortDays = 12;
-    set.MacdLongDays = 26;
-    set.MacdMaDays = 9;
+    ChartIndicatorSet set = FourIndicators();
+    set.Rsi = 1;
     const ChartDrawingResult result = Draw(set);
     ASSERT_EQ(result.Legends.size(), 4u);
     const int x = graph_->PlotLeft + 3, d = PriceLegendRow::Step(8);
@@ -102,15 +108,8 @@ TEST_F(ChartDrawing, LegendsStandInTableOrder) {
 }
 
 TEST_F(ChartDrawing, ExportValuesComeBackAndNoFileIsWritten) {
-    ChartIndicatorSet set;
-    set.Ma1 = set.Ema1 = set.RsiS = set.Macd = 1;
-    set.Ma1Days = 20;
-    set.Ema1Days = 10;
-    set.RsiDays = 14;
-    set.RsiMaParam = 5;
-    set.MacdShortDays = 12;
-    set.MacdLongDays = 26;
-    set.MacdMaDays = 9;
+    ChartIndicatorSet set = FourIndicators();
+    set.RsiS = 1;
     EXPECT_TRUE(Draw(set).Csv.empty()) << "no export asked";
 
     request_.CsvExport = true;
@@ -138,6 +137,22 @@ TEST_F(ChartDrawing, RowsNameTheirSwitchesAndComputingRows) {
         EXPECT_NE(row.Draw, nullptr);
         if (*row.Math) EXPECT_NE(indicators::FindIndicator(row.Math), nullptr);
     }
+}
+
+TEST_F(ChartDrawing, TheRegistryTakesItsParametersFromTheRows) {
+    int shared = 0;
+    for (const indicators::Indicator& math : indicators::IndicatorTable())
+        for (const ChartIndicator& row : ChartIndicatorTable()) {
+            if (math.Name != row.Math || math.Params.size() != row.Params.size()) continue;
+            SCOPED_TRACE(std::string(row.Name) + " / " + std::string(math.Name));
+            for (std::size_t k = 0; k < row.Params.size(); ++k) {
+                EXPECT_EQ(math.Params[k].Name, row.Params[k].Name);
+                EXPECT_EQ(math.Params[k].Default, row.Params[k].Default);
+            }
+            ++shared;
+            break;
+        }
+    EXPECT_GE(shared, 30);
 }
 
 }  // namespace
