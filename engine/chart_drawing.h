@@ -12,16 +12,17 @@
 //
 // GUI thread only.
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/chart_legends.h"
 #include "engine/indicator_frame.h"
 #include "engine/indicator_painters.h"
 #include "engine/indicator_settings.h"
+#include "platform/sys/run_noting.h"
 #include "platform/sys/tcolor.h"
 
 namespace kvt {
@@ -100,15 +101,8 @@ public:
     // value-initialised result.
     template <class Fn>
     auto Run(const char* source, Fn&& fn) -> std::invoke_result_t<Fn> {
-        using R = std::invoke_result_t<Fn>;
-        try {
-            return fn();
-        } catch (const std::exception& e) {
-            result_.Failures.push_back({source, e.what()});
-        } catch (...) {
-            result_.Failures.push_back({source, "unknown error"});
-        }
-        if constexpr (!std::is_void_v<R>) return R{};
+        return RunNoting(std::forward<Fn>(fn),
+                         [&](const char* what) { result_.Failures.push_back({source, what}); });
     }
 
     BandScale& Scale() { return result_.Scale; }
