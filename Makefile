@@ -31,10 +31,11 @@ bench: build
 	@set -e; for b in $(BUILD_DIR)/bench/*_bench; do \
 	  [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" --benchmark_min_time=0.2; done
 
-# The tests of the file readers, the series, the engine, the scanner and the options
-# window's records and pricing again under AddressSanitizer and UBSan, in a build
-# folder of their own (CI runs it too).
-SANITIZE_TESTS := platform_tests database_tests engine_tests tools_tests update_tests options_tests scanner_tests comparison_tests
+# Every test program that reads outside files (the file readers, the series, the engine,
+# the scanner, the options window, the lists, the charts, the main window and the
+# installer) again under AddressSanitizer and UBSan, in a build folder of their own
+# (CI runs it too).
+SANITIZE_TESTS := platform_tests database_tests engine_tests tools_tests update_tests options_tests scanner_tests comparison_tests portfolio_tests chart_tests installer_tests main_tests
 sanitize: deps
 	cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVT_SANITIZE=ON
 	cmake --build $(BUILD_DIR)-asan -j $(JOBS) --target $(SANITIZE_TESTS)

@@ -24,6 +24,7 @@
 #include "chart/graph_form_hooks.h"
 #include "chart/local_configurations.h"
 #include "chart/pane_layout.h"
+#include "chart/readout_row.h"
 #include "database/color_themes.h"
 #include "database/settings_record.h"
 #include "engine/stock_graph.h"
@@ -127,9 +128,8 @@ void TGraphForm::BuildControls() {
     // ---- bottom strip: a row of labels over a row of controls ----
     BottomStrip = new QWidget(this);
     BottomStrip->setObjectName("BottomStrip");
-    InfoPanel = new QWidget(BottomStrip);
+    InfoPanel = new ReadoutRow(BottomStrip, kRowHeight);
     InfoPanel->setObjectName("InfoPanel");
-    QHBoxLayout* info = RowLayout(InfoPanel);
     Name_Label = MakeLabel(InfoPanel, "Name_Label");
     TheDateLabel = MakeLabel(InfoPanel, "TheDateLabel");
     OpenLabel = MakeLabel(InfoPanel, "OpenLabel");
@@ -147,11 +147,6 @@ void TGraphForm::BuildControls() {
     Arbi_Label = MakeLabel(InfoPanel, "Arbi_Label");
     EtfLabel = MakeLabel(InfoPanel, "EtfLabel");
     FundLabel = MakeLabel(InfoPanel, "FundLabel");
-    for (QLabel* l : {Name_Label, TheDateLabel, OpenLabel, HighLabel, LowLabel, ClosingLabel, VolLabel, ChangeLabel,
-                      ChangeOpenLabel1, ChangeOpenLabel2, ChangeOpenLabel3, PerformanceLabel, PriceLabel, BondLabel,
-                      Arbi_Label, EtfLabel, FundLabel})
-        info->addWidget(l);
-    info->addStretch(1);
     BondLabel->hide();
     Arbi_Label->hide();
     EtfLabel->hide();
@@ -328,7 +323,14 @@ void TGraphForm::ArrangeControls() {
 
     BottomStrip->setVisible(stripShown);
     BottomStrip->setGeometry(0, h - kStripHeight, w, kStripHeight);
-    InfoPanel->setGeometry(0, 0, w, kRowHeight);
+    // The Fibonacci panel ends above the bottom strip: on a low window its grid
+    // scrolls rather than cover the read-outs.
+    const int fibRoom = (stripShown ? h - kStripHeight : h) - FibonacciPanel->y();
+    FibonacciPanel->resize(FibonacciPanel->width(),
+                           std::max(FibonacciPanel->minimumSizeHint().height(), std::min(fibPanelHeight_, fibRoom)));
+    // The read-outs take the upper row and what the controls leave of the lower one.
+    InfoPanel->setGeometry(0, 0, w, kStripHeight);
+    InfoPanel->lower();
     // The three control panels appear by the window's width, the buttons first gone.
     Panel_StopDate->setVisible(w >= 755);
     Panel_Tools->setVisible(w >= 590);
@@ -340,6 +342,7 @@ void TGraphForm::ArrangeControls() {
         panel->setGeometry(x, kRowHeight, pw, kRowHeight);
         x += pw + 4;
     }
+    static_cast<ReadoutRow*>(InfoPanel)->SetLowerRowStart(x);
 }
 
 void TGraphForm::resizeEvent(QResizeEvent* event) {

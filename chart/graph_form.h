@@ -1006,6 +1006,7 @@ private:
     bool imagesAttached_ = true;  // the price image follows the client size
     bool closed_ = false;
     int oscAreaHeight_ = 0;  // the oscillator panel's height, 0 when hidden
+    int fibPanelHeight_ = 0;  // the Fibonacci panel's whole height
     int laidOutWidth_ = 0;
     int laidOutHeight_ = 0;
     // Ticks of ResizingTimer since the last size change.

@@ -146,7 +146,12 @@ void TGraphForm::BuildSidePanels() {
     fibButtons->addWidget(FibPanelMoveRightBut);
     fibButtons->addWidget(FibCloseBut);
     fibColumn->addLayout(fibButtons);
-    FibonacciPanel->setGeometry(40, 24, 196, kFibRows * 17 + 52);
+    // Both columns whole beside the grid's vertical scroll bar: the panel is as wide
+    // as that needs, and the grid never scrolls sideways.
+    FiboGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FiboGrid->setMinimumWidth(86 + 90 + FiboGrid->verticalScrollBar()->sizeHint().width() + 2 * FiboGrid->frameWidth());
+    fibPanelHeight_ = kFibRows * 17 + 52;
+    FibonacciPanel->setGeometry(40, 24, std::max(196, FibonacciPanel->minimumSizeHint().width()), fibPanelHeight_);
     FibonacciPanel->hide();
 
     // ---- risk/reward calculator ----

@@ -1,13 +1,12 @@
 #include "chart/history_reload.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
 #include "database/globals.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/temp_files.h"
 #include "platform/sys/zip_extract.h"
 
 namespace kvt {
@@ -26,8 +25,7 @@ class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& parent) {
         MakeFolders(parent);
-        std::string pattern = JoinPath(parent, ".reload-XXXXXX");
-        if (::mkdtemp(pattern.data())) path_ = pattern;
+        path_ = CreateTempFolder(JoinPath(ResolvePath(parent), ".reload"));
     }
     ~ScratchFolder() {
         if (path_.empty()) return;

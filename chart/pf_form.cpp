@@ -4,11 +4,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -140,7 +142,18 @@ void TPFForm::BuildControls() {
         }
     };
     AdvStringGrid1->OnGetCellFont = [this](int col, int row, QFont& font) {
-        font.setPointSize(cells_.At(col, row) == "+" ? 12 : std::max(GridFontSize, 1));
+        const std::string& text = cells_.At(col, row);
+        font.setPointSize(text == "+" ? 12 : std::max(GridFontSize, 1));
+        // A month or year of two digits in a box too narrow for it is drawn smaller:
+        // cut, "10" would read as "1".
+        if (col == 0 || text.size() < 2) return;
+        const QString shown = QString::fromStdString(text);
+        const int margin = AdvStringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AdvStringGrid1) + 1;
+        // The cell's text lies inside the column less its grid line and margins.
+        const int gridLine = AdvStringGrid1->showGrid() ? 1 : 0;
+        const int room = std::max(ColW, 1) - gridLine - 2 * margin;
+        while (font.pointSize() > 1 && std::ceil(QFontMetricsF(font).horizontalAdvance(shown)) > room)
+            font.setPointSize(font.pointSize() - 1);
     };
     AdvStringGrid1->OnDblClickCell = [this](int col, int row) {
         RunHandler([&] { AdvStringGrid1DblClickCell(col, row); });

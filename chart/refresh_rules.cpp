@@ -72,8 +72,9 @@ MergeOutcome MergeDayQuote(const MergeContext& c, PriceBar q, MergeBar& last, st
     // A quote of an earlier day than the last bar's never changes it.
     if (q.Date != 0 && q.Date < Day(last.Date)) return out;
     // 4.
-    q.High = std::max(q.High, q.Close);
-    q.Low = std::min(q.Low, q.Close);
+    // Copies of the fields: the bar is packed, not aligned for a reference.
+    q.High = std::max(+q.High, +q.Close);
+    q.Low = std::min(+q.Low, +q.Close);
     if (q.Low == 0) q.Low = q.High;
     // 5.
     bool change;

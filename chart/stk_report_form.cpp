@@ -24,6 +24,7 @@
 #include "platform/ui/qt_color.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/string_grid.h"
+#include "platform/ui/window_place.h"
 #include "workspace/main_window_state.h"
 
 namespace kvt {
@@ -255,8 +256,9 @@ void TStkReportForm::BuildPages() {
 void TStkReportForm::FormCreate() {
     // 1.
     ReportDate = ReportDateAt(CurrentDateTime.load());
-    // 3.
-    move(std::max(static_cast<int>(RoundHalfEven(PanelBaseWidth / 2.0)) - 250, 0), 20);
+    // Within the screen: what the screen cannot show scrolls inside the window.
+    const QPoint place(std::max(static_cast<int>(RoundHalfEven(PanelBaseWidth / 2.0)) - 250, 0), 20);
+    PlaceOnScreen(this, QRect(place, size().expandedTo(minimumSizeHint())));
     // 5.
     ReportTrendPictures = {LoadReportPicture("icon_trendup.bmp"), LoadReportPicture("icon_trenddown.bmp"),
                            LoadReportPicture("icon_notrend.bmp")};

@@ -11,9 +11,10 @@ function(kvt_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_QT)
-    # Tests that create widgets need a QApplication before the first test runs.
+    # Tests that create widgets need a QApplication before the first test runs, with
+    # the program's style.
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp)
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock Qt6::Widgets)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} kvt_platform_ui GTest::gtest GTest::gmock Qt6::Widgets)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()

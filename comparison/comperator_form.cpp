@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -132,6 +133,8 @@ void TComperatorForm::FormCreate() {
     {
         const auto titles = ReturnsTitles();
         for (int c = 0; c < kReturnsColumns; ++c) TsoaList->SetCells(c, 0, titles[static_cast<std::size_t>(c)]);
+        // No title is cut before the first fill sizes the columns.
+        TsoaList->WidenColumnsToTexts(15);
         const QColor text = ToQColor(TableTextColor);
         for (StringGrid* grid : {TsoaList, FundsList}) {
             QPalette p = grid->palette();
@@ -211,17 +214,25 @@ void TComperatorForm::closeEvent(QCloseEvent* event) {
 
 void TComperatorForm::TabSheet1Show() {
     ComparisonTab = 1;
-    AddtoChartBut->hide();
+    ShowMoveToChartButton(false);
 }
 
 void TComperatorForm::TabSheet2Show() {
     ComparisonTab = 2;
-    AddtoChartBut->show();
+    ShowMoveToChartButton(true);
 }
 
 void TComperatorForm::TabSheet3Show() {
     ComparisonTab = 3;
-    AddtoChartBut->show();
+    ShowMoveToChartButton(true);
+}
+
+void TComperatorForm::ShowMoveToChartButton(bool shown) {
+    AddtoChartBut->setVisible(shown);
+    // The tab widget makes room for its corner button only when it lays itself out
+    // again; the tabs would lie under the button.
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(PageControl1, &relayout);
 }
 
 void TComperatorForm::ShowPage(int page) {

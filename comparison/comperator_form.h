@@ -54,6 +54,8 @@ public:
     void TabSheet3Show();
     // Selects a page (0 chart, 1 table, 2 funds) and runs its show handler.
     void ShowPage(int page);
+    // Shows or hides the move-to-chart button in the tab bar's corner.
+    void ShowMoveToChartButton(bool shown);
     void AddOrRemoveItem(const SecurityRecord& security, int mode);
     void RefreshSlotControls();
     void AddGSymbolButClick();

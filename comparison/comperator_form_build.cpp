@@ -19,6 +19,7 @@
 #include "comparison/security_picker.h"
 #include "platform/ui/click_label.h"
 #include "platform/ui/date_edit.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/qt_color.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/string_grid.h"
@@ -129,7 +130,7 @@ void TComperatorForm::BuildChartTab() {
 
     auto* right = new QVBoxLayout;
     outer->addLayout(right, 1);
-    auto* row1 = new QHBoxLayout;
+    auto* row1 = new FlowLayout;
     GraphTimeRange_Combo = new QComboBox(TabSheet1);
     for (const char* item : {"יום מסחר קודם", "שבוע אחרון", "שבועיים אחרונים", "חודש אחרון", "שלושה חודשים",
                              "שישה חודשים", "שנה אחרונה", "שנתיים", "שלוש שנים", "חמש שנים", "20 שנים",
@@ -147,10 +148,9 @@ void TComperatorForm::BuildChartTab() {
     for (QWidget* w : std::initializer_list<QWidget*>{GraphTimeRange_Combo, GraphDWM_Combo, GraphFromDate,
                                                        GraphUntilDate, GraphDrawBut, GraphClearBut, BondsTsoaCb})
         row1->addWidget(w);
-    row1->addStretch();
     right->addLayout(row1);
 
-    auto* row2 = new QHBoxLayout;
+    auto* row2 = new FlowLayout;
     GSymbolComboBox = SearchCombo(TabSheet1);
     AddGSymbolBut = Button(TabSheet1, "+");
     GNameComboBox = SearchCombo(TabSheet1);
@@ -164,16 +164,15 @@ void TComperatorForm::BuildChartTab() {
     ToolsShowBut = Button(TabSheet1, "סימונים");
     ToolsDelBut = Button(TabSheet1, "מחיקת סימונים");
     UpDownMikra = Button(TabSheet1, "UP");
-    // The security boxes on one row, the picture and marking commands on the next.
+    // The security boxes on one row, the picture and marking commands on the next;
+    // each row goes on to a further line rather than widen the window.
     for (QWidget* w : std::initializer_list<QWidget*>{GSymbolComboBox, AddGSymbolBut, GNameComboBox, AddGNameBut})
         row2->addWidget(w);
-    row2->addStretch();
     right->addLayout(row2);
-    auto* row3 = new QHBoxLayout;
+    auto* row3 = new FlowLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{PrintGraphBut, SaveGraphBut, SaveToClipboardBut, ToolsCharCombo,
                                                        ToolsShowBut, ToolsDelBut, UpDownMikra})
         row3->addWidget(w);
-    row3->addStretch();
     right->addLayout(row3);
 
     GrImage = new ChartImageView(TabSheet1);
@@ -327,7 +326,7 @@ void TComperatorForm::BuildReturnsTab() {
     auto* right = new QVBoxLayout;
     outer->addLayout(right, 1);
 
-    auto* row1 = new QHBoxLayout;
+    auto* row1 = new FlowLayout;
     ListTimeCombo = new QComboBox(TabSheet2);
     for (const char* item : {"יום מסחר קודם", "שבוע אחרון", "שבועיים אחרונים", "חודש אחרון",
                              "שלושה חודשים - 90 יום", "שישה חודשים - 180 יום", "שנה אחרונה - 365 יום", "שנתיים",
@@ -347,10 +346,9 @@ void TComperatorForm::BuildReturnsTab() {
                                                        ListUntilDate, ListCalcBut, ListDelBut, ExclExport, UpdateBut,
                                                        LastUpdateLabel})
         row1->addWidget(w);
-    row1->addStretch();
     right->addLayout(row1);
 
-    auto* row2 = new QHBoxLayout;
+    auto* row2 = new FlowLayout;
     LSymbolComboBox = SearchCombo(TabSheet2);
     AddLSymbolBut = Button(TabSheet2, "+");
     LNameComboBox = SearchCombo(TabSheet2);
@@ -361,7 +359,6 @@ void TComperatorForm::BuildReturnsTab() {
     for (QWidget* w : std::initializer_list<QWidget*>{LSymbolComboBox, AddLSymbolBut, LNameComboBox, AddLNameBut,
                                                        TsoaMirkaCb, EndLastMonthCb})
         row2->addWidget(w);
-    row2->addStretch();
     right->addLayout(row2);
 
     TsoaList = new StringGrid(TabSheet2);

@@ -74,6 +74,8 @@ void TComperatorForm::FillGroupSelector() {
     const PickerEntries entries =
         PickerEntriesFor(PickerGroup, chart, *MasterTablesSnapshot(), WlistFolder + "Portfolio2010/");
     for (const std::string& item : entries.Items) combo->addItem(Q(item));
+    // Nothing is chosen yet: the combo shows no entry while the list is empty.
+    combo->setCurrentIndex(-1);
 }
 
 void TComperatorForm::GroupSelectComboClick() {

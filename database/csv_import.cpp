@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
 #include <mutex>
 
 #include "database/dates.h"
@@ -23,6 +24,15 @@ constexpr int kLoggedSkippedLines = 20;
 
 constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// The same calendar day ten years later (28 February for 29 February); the last
+// day of the calendar beyond it.
+std::int32_t TenYearsAfter(std::int32_t day) {
+    int year = 0, month = 0, dayOfMonth = 0;
+    DecodeDate(day, year, month, dayOfMonth);
+    if (year + 10 > 9999) return kLastCalendarDay;
+    return DatePart(EncodeDate(year + 10, month, std::min(dayOfMonth, DaysInMonth(year + 10, month))));
+}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -71,7 +81,8 @@ struct ParsedLine {
     PriceBar bar{};
 };
 
-ParsedLine ParseLine(std::string_view line, bool slashDates) {
+// A bar dated before 1 January 1900 or after today is a bad line.
+ParsedLine ParseLine(std::string_view line, bool slashDates, std::int32_t today) {
     ParsedLine out;
     line = Trim(line);
     if (line.empty()) {
@@ -93,7 +104,7 @@ ParsedLine ParseLine(std::string_view line, bool slashDates) {
     const std::string_view volume = Trim(fields[adjusted ? 6 : 5]);
     if (!IsPriceText(open) || !IsPriceText(high) || !IsPriceText(low) || !IsPriceText(close)) return out;
     const TDateTime date = ParseCsvDate(dateText, slashDates);
-    if (date <= 0) return out;
+    if (date < kFirstImportedDay || DatePart(date) > today) return out;
 
     PriceBar& bar = out.bar;
     bar.Date = DatePart(date);
@@ -128,9 +139,10 @@ CsvImportResult ImportLines(const std::string& source, const std::string& target
     const std::vector<std::string> lines = SplitLines(*bytes);
     std::vector<PriceBar> bars;
     bars.reserve(std::min<std::size_t>(lines.size(), static_cast<std::size_t>(limit)));
+    const std::int32_t today = DatePart(Now());
     for (std::size_t i = headerLine ? 1 : 0; i < lines.size(); ++i) {
         if (static_cast<int>(bars.size()) >= limit) break;
-        const ParsedLine parsed = ParseLine(lines[i], slashDates);
+        const ParsedLine parsed = ParseLine(lines[i], slashDates, today);
         if (parsed.kind == LineKind::Record) {
             bars.push_back(parsed.bar);
         } else if (parsed.kind == LineKind::Skipped) {
@@ -187,7 +199,7 @@ TDateTime ParseCsvDate(std::string_view field, bool slashDates) {
 }
 
 std::optional<PriceBar> ParseCsvPriceLine(std::string_view line, bool slashDates) {
-    const ParsedLine parsed = ParseLine(line, slashDates);
+    const ParsedLine parsed = ParseLine(line, slashDates, DatePart(Now()));
     if (parsed.kind != LineKind::Record) return std::nullopt;
     return parsed.bar;
 }
@@ -210,27 +222,50 @@ Status FillTradingDayGaps(const std::string& historyFile, std::int32_t today) {
     std::lock_guard lock(HistoryWriteMutex());
     if (!FileExists(historyFile)) return Error{"no such file: " + historyFile};
     const std::vector<PriceRecord> records = ReadHistoryRecords(historyFile);
+    // The days the calendar holds between the first and the last real bar: what the
+    // gaps between records may fill together (only records out of order reach it).
+    std::int64_t firstDay = INT32_MAX, lastDay = INT32_MIN;
+    for (const PriceRecord& record : records)
+        if (const auto bar = DecodePriceRecord(record, kImportedChartGroup)) {
+            firstDay = std::min<std::int64_t>(firstDay, bar->Date);
+            lastDay = std::max<std::int64_t>(lastDay, bar->Date);
+        }
+    std::int64_t daysLeft = std::max<std::int64_t>(0, lastDay - firstDay - 1);
     std::vector<PriceRecord> filled;
     filled.reserve(records.size());
     std::optional<PriceBar> previous;
     // Sunday to Thursday.
     const auto tradingDay = [](std::int32_t day) { return DayOfWeek(day) <= 5; };
-    const auto copyOf = [&](std::int32_t day) {
-        PriceBar bar = *previous;
-        bar.Date = day;
-        filled.push_back(EncodePriceRecord(bar, kImportedChartGroup));
+    // Copies of the previous bar on the trading days from .. until (both included).
+    const auto fill = [&](std::int32_t from, std::int32_t until) {
+        if (until > TenYearsAfter(previous->Date)) {
+            WriteUpdateLog("Gap fill: the gap after " + FormatDateTime(kShortDateFormat, previous->Date) +
+                           " is longer than ten years; not filled");
+            return;
+        }
+        for (std::int32_t day = from; day <= until; ++day) {
+            if (!tradingDay(day)) continue;
+            PriceBar bar = *previous;
+            bar.Date = day;
+            filled.push_back(EncodePriceRecord(bar, kImportedChartGroup));
+        }
     };
     for (const PriceRecord& record : records) {
         const auto bar = DecodePriceRecord(record, kImportedChartGroup);
-        if (bar && previous && bar->Date - previous->Date > 2)
-            for (std::int32_t day = previous->Date + 1; day < bar->Date; ++day)
-                if (tradingDay(day)) copyOf(day);
+        if (bar && previous && bar->Date - previous->Date > 2) {
+            const std::int64_t gap = static_cast<std::int64_t>(bar->Date) - previous->Date - 1;
+            if (gap <= daysLeft) {
+                daysLeft -= gap;
+                fill(previous->Date + 1, bar->Date - 1);
+            } else {
+                WriteUpdateLog("Gap fill: records out of order; the gap after " +
+                               FormatDateTime(kShortDateFormat, previous->Date) + " not filled");
+            }
+        }
         filled.push_back(record);
         if (bar) previous = bar;
     }
-    if (previous && previous->Date + 1 < today)
-        for (std::int32_t day = previous->Date + 1; day <= today; ++day)
-            if (tradingDay(day)) copyOf(day);
+    if (previous && previous->Date + 1 < today) fill(previous->Date + 1, today);
 
     const std::string copy = historyFile + ".1";
     const std::string_view bytes(reinterpret_cast<const char*>(filled.data()), filled.size() * sizeof(PriceRecord));

@@ -37,6 +37,10 @@ inline constexpr std::uint8_t kImportedChartGroup = 1;
 // the master table, is refused by its number.
 inline Guarded<std::string> ImportedSymbol;
 
+// The first day a bar may carry, 1 January 1900; a line dated before it, or after
+// today (the clock's), is a bad line.
+inline constexpr std::int32_t kFirstImportedDay = 2;
+
 // Records taken at most from a one-record-per-line file and from a line-feed file.
 inline constexpr int kCsvLineRecordLimit = 7500;
 inline constexpr int kCsvLfRecordLimit = 10000;
@@ -53,7 +57,8 @@ struct CsvImportResult {
 };
 
 // One line parsed into a bar (prices in currency units, volume in thousands);
-// nullopt when the line gives no record. slashDates lets "/" dates through.
+// nullopt when the line gives no record (a date outside 1 January 1900 .. today
+// included). slashDates lets "/" dates through.
 std::optional<PriceBar> ParseCsvPriceLine(std::string_view line, bool slashDates);
 
 // The date of a date field, 0 when it matches no accepted form.
@@ -72,7 +77,11 @@ CsvImportResult ImportLfCsvPriceFile(const std::string& source, const std::strin
 // Fills the missing trading days of a history file: between two records more than
 // two days apart, and after the last record up to today (when the day after it is
 // before today), every Sunday-to-Thursday day gets a copy of the record before it
-// with that date. The filled records go to the file's name + ".1", which is then
+// with that date. A gap longer than ten years is not filled (a log line says so),
+// and the gaps between records fill together no more days than the calendar holds
+// between the first and the last bar (records out of order would fill the same
+// days again; the gap that passes that is left, with a log line). The filled
+// records go to the file's name + ".1", which is then
 // copied over the history file (temp file + rename) and stays on disk. Records are
 // decoded and encoded with the group-1 scale; records kept are copied unchanged.
 Status FillTradingDayGaps(const std::string& historyFile);

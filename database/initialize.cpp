@@ -17,8 +17,8 @@
 namespace kvt {
 namespace {
 
-// A server file's first line replaces the built-in address only when it is an
-// http(s) address: a stray line must not send every request somewhere else.
+// A server file's first line replaces the built-in address only when it passes the
+// server-address check: a stray line must not send every request somewhere else.
 std::string ServerAddressFrom(const std::string& fileName, const std::string& fallback) {
     if (!FileExists(DataFolder + fileName)) return fallback;
     return ReadServerAddressFile(fileName).value_or(fallback);
@@ -46,8 +46,8 @@ std::optional<std::string> ReadServerAddressFile(const std::string& fileName) {
     const size_t b = first.find_first_not_of(" \t\r\n");
     const size_t e = first.find_last_not_of(" \t\r\n");
     first = b == std::string::npos ? std::string() : first.substr(b, e - b + 1);
-    if (first.rfind("http://", 0) != 0 && first.rfind("https://", 0) != 0) {
-        WriteUpdateLog(fileName + ": not a web address, the built-in server stays");
+    if (!IsServerAddress(first)) {
+        WriteUpdateLog(RefusedAddressNote(fileName + " line 1: the server address"));
         return std::nullopt;
     }
     if (first.back() != '/') first += '/';

@@ -10,7 +10,7 @@ void InitializeShared();
 
 // The server address in the first line of DataFolder + fileName ("Server.ini",
 // "Server2020.ini", "Server104.ini"): trimmed, ending with "/". nullopt when the file
-// is missing or its first line is not an http(s) address (a log line says which).
+// is missing or its first line fails IsServerAddress (a log line says which).
 std::optional<std::string> ReadServerAddressFile(const std::string& fileName);
 
 }  // namespace kvt

@@ -53,13 +53,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-bool IsWebAddress(const std::string& value) {
-    const std::string lower = Lower(value);
-    if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) return false;
-    // A control character could break the argument a browser parses.
-    return std::none_of(value.begin(), value.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
-}
-
 // Two lower-case Latin letters and six digits, as the server expects.
 bool IsSiteToken(const std::string& value) {
     if (value.size() != 8) return false;
@@ -71,6 +64,16 @@ bool IsSiteToken(const std::string& value) {
 }
 
 }  // namespace
+
+bool IsServerAddress(std::string_view value) {
+    const std::string lower = Lower(std::string(value.substr(0, 8)));
+    if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) return false;
+    return std::none_of(value.begin(), value.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+}
+
+std::string RefusedAddressNote(const std::string& where) {
+    return where + " is not an http(s) address, the default stays";
+}
 
 std::vector<std::string> PlatformIniKeys() {
     std::vector<std::string> keys;
@@ -134,8 +137,8 @@ PlatformSettings ParsePlatformIni(const std::vector<std::string>& lines, std::ve
             }
             case KeyKind::Host:
             case KeyKind::Page: {
-                if (!IsWebAddress(value)) {
-                    note(where + key + " is not an http(s) address, the default stays");
+                if (!IsServerAddress(value)) {
+                    note(RefusedAddressNote(where + key));
                     break;
                 }
                 std::string url = value;

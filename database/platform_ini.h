@@ -8,6 +8,7 @@
 // window and worker takes its keys from PlatformIni.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvt {
@@ -36,6 +37,15 @@ struct PlatformSettings {
     // The site address written on saved, copied and printed chart images.
     std::string SiteStampText;
 };
+
+// The one check of a server address that a file names (the hosts and pages of
+// "Platform.ini", "Server.ini", "Server2020.ini", "Server104.ini", the server's
+// lists): it starts with "http://" or "https://" in any letter case and holds no
+// control character (which would break the request or a browser's argument).
+bool IsServerAddress(std::string_view value);
+// The log line of an address the check refused: where (the file, its line and
+// what the line names) + " is not an http(s) address, the default stays".
+std::string RefusedAddressNote(const std::string& where);
 
 // The keys in the order a template file lists them.
 std::vector<std::string> PlatformIniKeys();

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "database/globals.h"
@@ -74,7 +75,8 @@ std::int32_t NextId(const std::vector<PortfolioRecord>& records) {
 }
 
 // Reads the list under its mutex, lets change() keep (true) or drop (false) and
-// edit each record, and replaces the file when anything changed.
+// edit each record (given also its position in the file, when it takes one), and
+// replaces the file when anything changed.
 template <class Change>
 Status RewriteList(const std::string& listName, const char* what, Change change) {
     if (listName.empty()) return {};
@@ -88,9 +90,15 @@ Status RewriteList(const std::string& listName, const char* what, Change change)
         std::vector<PortfolioRecord> kept;
         kept.reserve(records.size());
         bool changed = false;
-        for (PortfolioRecord r : records) {
+        for (std::size_t at = 0; at < records.size(); ++at) {
+            PortfolioRecord r = records[at];
             const PortfolioRecord before = r;
-            if (!change(r)) {
+            bool keep = false;
+            if constexpr (std::is_invocable_v<Change&, PortfolioRecord&, std::size_t>)
+                keep = change(r, at);
+            else
+                keep = change(r);
+            if (!keep) {
                 changed = true;
                 continue;
             }
@@ -154,14 +162,15 @@ Result<std::string> ListNameOfChosenFile(const std::string& path) {
 //   and with showMessages the user is told the name the list is saved under;
 // - "%" is removed from both remarks and "|" becomes "\";
 // - a missing or empty file is written anew with the entry alone, IdCode 1;
-// - ReplaceById overwrites the record with the entry's IdCode in place, or, when
-//   none has it, falls back to Append; Append writes the entry at the end with
-//   the largest IdCode + 1;
+// - ReplaceById overwrites in place the record at the given position when it has
+//   the entry's IdCode (a list may hold an id twice: the row's own record), else
+//   the first record with the entry's IdCode, or, when none has it, falls back to
+//   Append; Append writes the entry at the end with the largest IdCode + 1;
 // - WatchListsChanged := changedValue;
 // - after an append that leaves more than 150 records, a warning (the record
 //   stays written).
 std::int32_t AddToWatchList(const std::string& listName, WatchListAddMode mode, PortfolioRecord entry,
-                            std::uint8_t changedValue, bool showMessages) {
+                            std::uint8_t changedValue, bool showMessages, std::optional<std::size_t> position) {
     if (listName.empty()) return 0;
     const auto say = [showMessages](const std::string& text) {
         if (showMessages) NotifyUser(text);
@@ -202,9 +211,13 @@ std::int32_t AddToWatchList(const std::string& listName, WatchListAddMode mode, 
         } else {
             std::optional<std::size_t> at;
             if (mode == WatchListAddMode::ReplaceById) {
-                const auto it = std::find_if(records.begin(), records.end(),
-                                             [&](const PortfolioRecord& r) { return r.IdCode == entry.IdCode; });
-                if (it != records.end()) at = static_cast<std::size_t>(it - records.begin());
+                if (position && *position < records.size() && records[*position].IdCode == entry.IdCode) {
+                    at = *position;
+                } else {
+                    const auto it = std::find_if(records.begin(), records.end(),
+                                                 [&](const PortfolioRecord& r) { return r.IdCode == entry.IdCode; });
+                    if (it != records.end()) at = static_cast<std::size_t>(it - records.begin());
+                }
             }
             if (at) {
                 written = WriteRecordAt(*path, static_cast<std::int64_t>(*at), entry);
@@ -282,12 +295,13 @@ Status DeleteWatchListRecords(const std::string& listName, const std::vector<std
     });
 }
 
-Status UpdateWatchListRecords(const std::string& listName, const std::vector<PortfolioRecord>& records) {
+Status UpdateWatchListRecords(const std::string& listName, const std::vector<ListRecordAt>& records) {
     if (records.empty()) return {};
-    std::map<std::int32_t, const PortfolioRecord*> byId;
-    for (const PortfolioRecord& r : records) byId.emplace(r.IdCode, &r);
-    return RewriteList(listName, "UpdateWatchListRecords", [&byId](PortfolioRecord& r) {
-        if (const auto it = byId.find(r.IdCode); it != byId.end()) r = *it->second;
+    std::map<std::size_t, const PortfolioRecord*> byPosition;
+    for (const ListRecordAt& r : records) byPosition.emplace(r.Position, &r.Record);
+    return RewriteList(listName, "UpdateWatchListRecords", [&byPosition](PortfolioRecord& r, std::size_t at) {
+        const auto it = byPosition.find(at);
+        if (it != byPosition.end() && it->second->IdCode == r.IdCode) r = *it->second;
         return true;
     });
 }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,10 +103,13 @@ Result<std::string> ListNameOfChosenFile(const std::string& path);
 
 // Writes entry into the list (see the .cpp for the rules). Refusals and the
 // warning above kWatchListWarnCount records are shown through NotifyUser only
-// when showMessages is set. Returns the IdCode the record was written with, 0
-// when nothing was written.
+// when showMessages is set. With ReplaceById, position (0-based, in the file)
+// names the record to overwrite when it still has the entry's IdCode; without it,
+// or when it no longer has, the first record with that IdCode is. Returns the
+// IdCode the record was written with, 0 when nothing was written.
 std::int32_t AddToWatchList(const std::string& listName, WatchListAddMode mode, PortfolioRecord entry,
-                            std::uint8_t changedValue, bool showMessages);
+                            std::uint8_t changedValue, bool showMessages,
+                            std::optional<std::size_t> position = std::nullopt);
 
 // The n-th record (1-based; the last one when the file is shorter, the first when
 // n < 1). A missing or empty file gives a zeroed record (IdCode 0); an empty or
@@ -137,9 +141,16 @@ Status ClearWatchListAlerts(const std::string& listName);
 // Sets Top_Limit and Bot_Limit of every record of that security.
 Status SetWatchListAlerts(const std::string& listName, std::int32_t number, double upper, double lower);
 
-// Overwrites each record that has the IdCode of one of records, in one rewrite
-// (records whose IdCode the list does not hold are left out).
-Status UpdateWatchListRecords(const std::string& listName, const std::vector<PortfolioRecord>& records);
+// A record and its position (0-based) in its list file.
+struct ListRecordAt {
+    std::size_t Position = 0;
+    PortfolioRecord Record{};
+};
+// Overwrites the record at each position, in one rewrite. A list may hold an id
+// twice (old converted lists, damaged ones), so a record is written at its own
+// position only: one whose position lies beyond the list or holds another IdCode
+// (the list changed since it was read) is left out.
+Status UpdateWatchListRecords(const std::string& listName, const std::vector<ListRecordAt>& records);
 // Writes the records, unchanged and in order, as the whole list (a missing file is
 // created, an existing one replaced through a temp file); WatchListsChanged := 1.
 Status WriteWatchList(const std::string& listName, const std::vector<PortfolioRecord>& records);

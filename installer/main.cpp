@@ -10,6 +10,8 @@
 int main(int argc, char** argv) {
     using namespace kvt;
     auto app = CreateApplication(argc, argv, kSetupTitle);
+    // The wizard speaks Hebrew, and so do Qt's buttons in it.
+    LoadQtTranslations(true);
     SingleInstance guard("velcarta-setup");
     if (!guard.TakeLead()) {
         // Another copy runs: it comes to the front, and this one ends (with 0 when

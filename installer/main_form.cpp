@@ -18,6 +18,7 @@
 #include "installer/setup_files.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 
@@ -28,10 +29,6 @@ QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 constexpr int kPageHeight = 378;
-
-// A path inside a Hebrew line: isolated left to right, so that its leading "/"
-// stays in front of it.
-std::string LeftToRight(const std::string& text) { return "\u2066" + text + "\u2069"; }
 
 QLabel* Text(QWidget* page, const QString& text, QRect geometry, bool bold = false) {
     auto* label = new QLabel(text, page);
@@ -298,8 +295,9 @@ void TMainForm::NextBtnClick() {
         }
         case 3:
             InstallMemo->clear();
+            // The path inside its Hebrew line keeps its leading "/" in front.
             for (const std::string& line :
-                 SummaryLines(NewIinstallCB->isChecked(), UpdateCB->isChecked(), LeftToRight(InstallPath()),
+                 SummaryLines(NewIinstallCB->isChecked(), UpdateCB->isChecked(), IsolateLeftToRight(InstallPath()),
                               DesktopCB->isChecked(), StartCB->isChecked()))
                 InstallMemo->appendPlainText(Q(line));
             break;

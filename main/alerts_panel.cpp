@@ -101,6 +101,9 @@ std::int32_t TControlForm::CheckPortfolioAlerts(std::uint8_t startSound) {
     if (sortColumn >= 0) AlertsList->SortByColumn(sortColumn, sortDirection);
     const auto widths = AlertColumnWidths(AlertsList->width(), PassingHLOBut->Down(), PassingAlertsBut->Down());
     for (int c = 0; c < kAlertColumns; ++c) AlertsList->SetColWidths(c, widths[static_cast<std::size_t>(c)]);
+    // The panel's share of its width cuts no price nor level: a column too narrow
+    // for its figures grows, and the grid scrolls sideways.
+    AlertsList->WidenColumnsToTexts(4);
     AlertsList->SetTopRow(topRow);
     AlertsList->SetLeftCol(leftCol);
     AlertsImageOff->hide();

@@ -46,7 +46,7 @@ public:
     TypeNameTable(const MasterTables& tables, std::uint8_t group) {
         for (std::int32_t i = tables.SecurityTypeCount; i >= 1; --i) {
             const TypeRecord& t = tables.securityType(i);
-            if (t.Group == group) names_[t.TypeCode] = t.TypeName.str();
+            if (t.Group == group) names_[+t.TypeCode] = t.TypeName.str();  // a copy: the record is packed
         }
     }
     const std::string& Of(std::int32_t code) const {

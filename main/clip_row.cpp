@@ -15,19 +15,36 @@ void ClipRow::Add(QWidget* control) {
     Arrange();
 }
 
+void ClipRow::SetMaxLines(int lines, int lineHeight) {
+    maxLines_ = std::max(1, lines);
+    lineHeight_ = lineHeight;
+    Arrange();
+}
+
 void ClipRow::Arrange() {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int lineHeight = maxLines_ > 1 ? lineHeight_ : height();
     int along = margin_;
+    int line = 0;
     for (QWidget* c : controls_) {
         if (c->isHidden()) continue;
         const QSize s = c->size();
-        const int y = std::max(0, (height() - s.height()) / 2);
+        if (along > margin_ && along + s.width() > width() && line + 1 < maxLines_) {
+            ++line;
+            along = margin_;
+        }
+        const int y = line * lineHeight + std::max(0, (lineHeight - s.height()) / 2);
         // A control that does not fit whole stands outside the bar, not cut in two.
         const bool fits = along + s.width() <= width();
         const int x = fits ? along : width() + 1;
         c->move(rtl ? width() - x - s.width() : x, y);
         along += s.width() + gap_;
     }
+    const int used = maxLines_ > 1 ? line + 1 : 1;
+    if (used == lines_) return;
+    lines_ = used;
+    setFixedHeight(lines_ * lineHeight_);
+    if (OnLinesChanged) OnLinesChanged();
 }
 
 QSize ClipRow::sizeHint() const {

@@ -1,8 +1,10 @@
 #pragma once
 // A bar whose controls keep their own sizes and stand one after the other from the
 // leading edge (the right in a right-to-left window); on a narrow screen the
-// controls that do not fit whole are left out instead of forcing the window wider.
+// controls that do not fit whole go on to a further line, as many as the bar may
+// take, and beyond those are left out instead of forcing the window wider.
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 namespace kvt {
@@ -15,6 +17,10 @@ public:
     void Add(QWidget* control);
     // Places the controls again (after a control changed its size).
     void Arrange();
+    // The lines the bar may take, each lineHeight high (one line: the bar's height).
+    void SetMaxLines(int lines, int lineHeight);
+    // The bar took more or fewer lines.
+    std::function<void()> OnLinesChanged;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -27,6 +33,9 @@ private:
     std::vector<QWidget*> controls_;
     int gap_;
     int margin_;
+    int maxLines_ = 1;
+    int lineHeight_ = 0;
+    int lines_ = 1;
 };
 
 }  // namespace kvt

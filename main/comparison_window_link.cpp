@@ -8,6 +8,7 @@
 #include "main/chooser_dialogs.h"
 #include "main/control_form.h"
 #include "main/mdi_children.h"
+#include "platform/ui/window_place.h"
 #include "database/watch_list.h"
 #include "update/server_download.h"
 #include "workspace/main_window_state.h"
@@ -53,7 +54,7 @@ void TControlForm::OpenComparisonWindow(int page) {
     // 3. The left edge stays where the window system put it.
     QMdiSubWindow* child = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     static constexpr int kTops[] = {5, 10, 0};
-    if (child) child->setGeometry(child->x(), kTops[page], 850, 690);
+    if (child) PlaceMdiChild(child, QRect(child->x(), kTops[page], 850, 690));
     BringChildToFront(form);
     // 4.
     form->ShowPage(page);

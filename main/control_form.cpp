@@ -27,6 +27,7 @@
 #include "database/master_table.h"
 #include "database/rt_download_times.h"
 #include "database/settings_record.h"
+#include "database/stale_temps.h"
 #include "database/watch_list.h"
 #include "engine/canvas_primitives.h"
 #include "main/about_box.h"
@@ -42,6 +43,7 @@
 #include "platform/sys/save_file.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fit_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_hint.h"
@@ -114,6 +116,9 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TControlForm::~TControlForm() {
+    // Hidden while still whole: the panels' grids hidden by the base destructor would
+    // lay out their titles and ask this window, already gone, for fonts and colours.
+    hide();
     DisconnectUpdateWindow();
     DisconnectScannerWindows();
     DisconnectChartWindows();
@@ -127,6 +132,8 @@ void TControlForm::SetLayoutDirectionForLanguage(bool english) {
     // The program's reading direction: dialogs, the captions of the chart windows
     // and every text painted without a direction of its own follow the language.
     QGuiApplication::setLayoutDirection(dir);
+    // Qt's own dialogs and buttons speak the program's language.
+    LoadQtTranslations(!english);
     setLayoutDirection(dir);
     menuBar()->setLayoutDirection(dir);
     // Menus and pop-up menus are windows of their own.
@@ -228,6 +235,8 @@ void TControlForm::FormCreate() {
     MinimizeHandlerSet = true;
     // 19.
     CreateMissingFolders();
+    // Temp files of a save or download that was killed are of no use to anyone.
+    RemoveStaleTempFiles();
     // 20.
     WriteUpdateLog("Create 11");
     MinimizeHandlerSet = true;
@@ -342,7 +351,9 @@ void TControlForm::PlaceHeaderControls(bool compact) {
         GraphLockBut->setGeometry(596, y, 30, h);
         HeaderPanel2->setFixedWidth(650);
     }
-    if (auto* row = dynamic_cast<ClipRow*>(HeaderPanel)) row->Arrange();
+    // The compact header goes on to a second line where the screen is too narrow for
+    // the quick-view link and the chat button after the boxes.
+    if (auto* row = dynamic_cast<ClipRow*>(HeaderPanel)) row->SetMaxLines(compact ? 2 : 1, kTopBarHeight);
 }
 
 void TControlForm::LayoutForScreenSize(int w, int h) {
@@ -357,6 +368,7 @@ void TControlForm::LayoutForScreenSize(int w, int h) {
     ScreenSizeTag.clear();
     // 2. (The rules below only hide on a given screen; they show again on a larger
     //    one so that the step can run again.)
+    TallTopPanel = l.tallTopPanel;
     if (l.tallTopPanel)
         TopPanel->setFixedHeight(123);
     else
@@ -486,6 +498,9 @@ void TControlForm::ShowStatusMessage(const std::string& text) {
         MessageLabel->setText(Q(" " + HostOf(SiteBaseUrl.get()) + " - בקרו באתר לאירועים, עדכונים וקורסים "));
     else
         MessageLabel->setText(Q(text));
+    // A message longer than the line is drawn smaller and wrapped, never cut: on the
+    // small screen a long hint needs a size below the usual smallest.
+    FitTextInside(MessageLabel, 5);
 }
 
 // ---- Status.ini ----
@@ -580,7 +595,11 @@ void TControlForm::M_Windows_CloseClick() {
 
 void TControlForm::SetTopPanelHeight() {
     const int bars = (TopToolBar->isHidden() ? 0 : 1) + (HeaderPanel->isHidden() ? 0 : 1);
-    TopPanel->setFixedHeight(40 * bars);
+    // On the small screen the header bar may take a second line (below 1024 pixels
+    // the top panel is as high as the layout step made it, 123, until a bar is hidden
+    // or shown).
+    const int extraLines = TallTopPanel || HeaderPanel->isHidden() ? 0 : HeaderPanel->height() / kTopBarHeight - 1;
+    TopPanel->setFixedHeight(kTopBarHeight * (bars + std::max(0, extraLines)));
     PlaceFloatingPanels();
 }
 

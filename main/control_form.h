@@ -63,6 +63,10 @@ class TSuperKvtForm;
 enum class Arrangement;
 struct SecurityRecord;
 
+// The height of each bar of the main window's top panel (the header bar may take
+// two of them on a narrow screen).
+inline constexpr int kTopBarHeight = 40;
+
 class TControlForm : public QMainWindow {
 public:
     explicit TControlForm(QWidget* parent = nullptr);
@@ -304,6 +308,9 @@ public:
     void CalcPopUpClick();
     // The real-time window was closed: its three buttons are released.
     void RealTimeFormClosed();
+    // Puts the real-time window at the top right of the work area, clear of the
+    // menus, the toolbars and the drawing toolbar.
+    void PlaceRealTimeWindow();
     // Indicator, view and toolbar commands.
     void M_Tools_Ma1Click();
     void M_Tools_Ma2Click();
@@ -697,6 +704,8 @@ private:
     void BuildFloatingPanels();
     void ApplyEnglishTexts();
     void SetTopPanelHeight();
+    // Below 1024 pixels the layout step makes the top panel 123 high.
+    bool TallTopPanel = false;
     void LoadBrowsePictures();
     void CreateMissingFolders();
     void MoveOldScreenLayouts();

@@ -36,7 +36,6 @@ namespace {
 
 constexpr int kTopButtonSize = 36;   // the buttons of the upper toolbar (the forex button's width)
 constexpr int kDrawButtonSize = 30;  // the buttons of the drawing toolbar
-constexpr int kBarHeight = 40;       // each of the two upper bars
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -223,7 +222,7 @@ void TControlForm::BuildTopPanel() {
 
     // ---- Upper toolbar and the message line ----
     TopToolBar = Panel(TopPanel, "TopToolBar");
-    TopToolBar->setFixedHeight(kBarHeight);
+    TopToolBar->setFixedHeight(kTopBarHeight);
     auto* top = new QHBoxLayout(TopToolBar);
     top->setContentsMargins(2, 2, 2, 2);
     top->setSpacing(1);
@@ -303,9 +302,12 @@ void TControlForm::BuildTopPanel() {
 
     // ---- Header bar: boxes, layout commands; cut off on narrow screens ----
     auto* header = new ClipRow(TopPanel, 4, 2);
+    header->OnLinesChanged = [this] {
+        if (!TallTopPanel) SetTopPanelHeight();
+    };
     HeaderPanel = header;
     HeaderPanel->setObjectName("HeaderPanel");
-    HeaderPanel->setFixedHeight(kBarHeight);
+    HeaderPanel->setFixedHeight(kTopBarHeight);
 
     // Two sub-panels whose controls stand at fixed places (compact on small screens).
     HeaderPanel1 = Panel(HeaderPanel, "HeaderPanel1");
@@ -348,7 +350,7 @@ void TControlForm::BuildTopPanel() {
     ChatBut = TextButton(HeaderPanel, "ChatBut", "Chat ", nullptr, [this] { ChatButClick(); }, 44, 26);
     header->Add(ChatBut);
     bars->addWidget(HeaderPanel);
-    TopPanel->setFixedHeight(2 * kBarHeight);
+    TopPanel->setFixedHeight(2 * kTopBarHeight);
 }
 
 void TControlForm::BuildDrawingToolBar() {

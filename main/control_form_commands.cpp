@@ -2,6 +2,7 @@
 // and the resets of their shared state at creation. Where a command's body lives in
 // a file of its own, a comment here names the file.
 #include <QAction>
+#include <QMdiArea>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "platform/sys/number_format.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
+#include "platform/ui/window_place.h"
 #include "workspace/drawing_tool_state.h"
 #include "portfolio/down_thrd.h"
 #include "portfolio/real_time_form.h"
@@ -74,6 +76,13 @@ void TControlForm::Label6Click() {
 void TControlForm::RealTimeFormClosed() {
     for (TTransparentButton* b : {RealTimePopUp, NewsPopup, CalcPopUp}) b->SetDown(false);
     if (auto* item = findChild<QAction*>("M_View_RealTimeForm")) item->setChecked(false);
+}
+void TControlForm::PlaceRealTimeWindow() {
+    if (!RealTimeForm) return;
+    const QWidget* area = MdiArea->viewport();
+    const QPoint topRight = area->mapToGlobal(QPoint(area->width(), 0));
+    const int frameWidth = RealTimeForm->frameGeometry().width();
+    PlaceOnScreen(RealTimeForm, QRect(QPoint(topRight.x() - frameWidth, topRight.y()), RealTimeForm->size()));
 }
 void TControlForm::CalcPopUpClick() {
     CalcPopUp->SetDown(true);

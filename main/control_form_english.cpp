@@ -9,7 +9,9 @@
 #include <QMenuBar>
 
 #include "platform/ui/click_label.h"
+#include "main/clip_row.h"
 #include "main/control_form.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/transparent_button.h"
 
 namespace kvt {
@@ -178,6 +180,17 @@ constexpr Text kHints[] = {
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
+// True for a menu with items, every one of them Hebrew.
+bool HebrewOnly(const QMenu& menu) {
+    int items = 0;
+    for (const QAction* a : menu.actions()) {
+        if (a->isSeparator()) continue;
+        if (!HasHebrew(a->text())) return false;
+        ++items;
+    }
+    return items > 0;
+}
+
 }  // namespace
 
 std::vector<std::string> EnglishModeComponentNames() {
@@ -200,12 +213,19 @@ void TControlForm::ApplyEnglishTexts() {
     PassingComboBox->setLayoutDirection(Qt::LeftToRight);
     GraphConfComboBox->setPlaceholderText(Q("Chart Conf"));
     FastViewLabel->setText(Q("QuickView!"));
+    // The link as wide as its English text; the header places it again.
+    FastViewLabel->setFixedSize(FastViewLabel->sizeHint());
+    if (auto* row = dynamic_cast<ClipRow*>(HeaderPanel)) row->Arrange();
     OpeningPanelCheckBox->setText(Q("Show this screen at Velcarta start-up"));
     OpeningPanelCheckBox->setFixedWidth(250);
     OpeningPanelCheckBox->setLayoutDirection(Qt::LeftToRight);
     HebNameCombo->setEditText(Q("Search for ..."));
     InDayPopUp->setLayoutDirection(Qt::LeftToRight);
     FourChartsPopUp->setLayoutDirection(Qt::LeftToRight);
+    // A menu the English texts leave wholly Hebrew ("מסכים") reads right to left, as
+    // in Hebrew.
+    for (QMenu* menu : findChildren<QMenu*>())
+        if (HebrewOnly(*menu)) menu->setLayoutDirection(Qt::RightToLeft);
 }
 
 }  // namespace kvt

@@ -31,6 +31,7 @@
 #include "main/chooser_search.h"
 #include "main/control_form.h"
 #include "main/toolbar_glyphs.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
@@ -50,6 +51,7 @@ constexpr int kListHeight = 326;
 constexpr int kInfoHeight = 70;
 constexpr int kMinutesWidth = 115;
 constexpr int kMinutesHeight = 282;
+constexpr int kButtonRowHeight = 26;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Q(const char* s) { return QString::fromUtf8(s); }
@@ -345,12 +347,12 @@ void TExpForm::BuildListPanel() {
 
 void TExpForm::BuildButtons(QWidget* panel) {
     auto* row = new QWidget(panel);
-    row->setGeometry(2, kListHeight + kInfoHeight + 8, kListPanelWidth - 4, 26);
-    // The buttons stand from right to left in both interfaces.
+    ButtonRow = row;
+    row->setGeometry(2, kListHeight + kInfoHeight + 6, kListPanelWidth - 4, kButtonRowHeight);
+    // The buttons stand from right to left in both interfaces, on a second line when
+    // their captions are too long for one.
     row->setLayoutDirection(Qt::RightToLeft);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto* layout = new FlowLayout(row, 2, 2);
     OpenGraphBut = Button(row, "OpenGraphBut", "פתח גרף", "פתיחת גרף יומי/שבועי/חודשי לנייר הנבחר");
     ShowindayGraph =
         Button(row, "ShowindayGraph", "תוך יומי", "פתיחת גרף תוך יומי - פעיל למניות תל אביב מאה ואופציות מעו\"ף בלבד");
@@ -369,7 +371,6 @@ void TExpForm::BuildButtons(QWidget* panel) {
     for (TTransparentButton* b : {OpenGraphBut, ShowindayGraph, PandFGraphBut, BrenvikBut, DelDefsBut, SearchCode})
         layout->addWidget(b);
     layout->addWidget(RealTimeBut);
-    layout->addStretch(1);
     OpenGraphBut->OnClick = Guard([this] { OpenGraphButClick(); });
     ShowindayGraph->OnClick = Guard([this] { PopUp_InDayChartClick(); });
     PandFGraphBut->OnClick = Guard([this] { PandFGraphButClick(); });
@@ -377,6 +378,18 @@ void TExpForm::BuildButtons(QWidget* panel) {
     DelDefsBut->OnClick = Guard([this] { DelDefsButClick(); });
     SearchCode->OnClick = Guard([this] { SearchCodeClick(); });
     RealTimeBut->OnClick = Guard([this] { RealTimeButClick(); });
+    FitButtonRow();
+}
+
+void TExpForm::FitButtonRow() {
+    // The window grows by the lines the buttons take beyond one, and the row keeps a
+    // margin to the window's edges.
+    const int height = std::max(kButtonRowHeight, ButtonRow->layout()->heightForWidth(ButtonRow->width()));
+    ButtonRow->resize(ButtonRow->width(), height);
+    const int extra = height - kButtonRowHeight;
+    setFixedSize(kClientWidth, kClientHeight + extra);
+    QWidget* panel = ButtonRow->parentWidget();
+    panel->resize(panel->width(), kClientHeight - kSearchHeight + extra);
 }
 
 void TExpForm::BuildPopupMenu() {
@@ -422,9 +435,7 @@ void TExpForm::ApplyEnglishTexts() {
         b->setFont(small);
         b->setMinimumWidth(6 + b->fontMetrics().horizontalAdvance(b->Caption()));
     }
-    DelDefsBut->SetWordWrap(true);
-    DelDefsBut->setFixedHeight(26);
-    DelDefsBut->setMinimumWidth(6 + DelDefsBut->fontMetrics().horizontalAdvance(QStringLiteral("Chart Definitions")));
+    FitButtonRow();
     const std::pair<const char*, const char*> labels[] = {
         {"NameLabel", "Name"}, {"CodeLabel", "Code"}, {"SectorLabel", "Type"}, {"IndexLabel", "Index"}};
     for (const auto& [name, text] : labels) {

@@ -146,6 +146,8 @@ public:
     TTransparentButton* DelDefsBut = nullptr;
     TTransparentButton* SearchCode = nullptr;
     TTransparentButton* RealTimeBut = nullptr;
+    // The row of the buttons above (two lines when their captions need them).
+    QWidget* ButtonRow = nullptr;
     QMenu* ListPopup = nullptr;
     QAction* PopUpDrawChart = nullptr;
     QAction* PopUp_InDayChart = nullptr;
@@ -162,6 +164,8 @@ private:
     void BuildTree();
     void BuildListPanel();
     void BuildButtons(QWidget* panel);
+    // Sizes the button row for its lines and the window for the row.
+    void FitButtonRow();
     void BuildPopupMenu();
     void ApplyEnglishTexts();
     // Shows a list of names (sorted), read in the given direction.

@@ -8,6 +8,7 @@
 #include "main/ticker_bar.h"
 #include "options/maof_hooks.h"
 #include "options/maof_sys.h"
+#include "platform/ui/window_place.h"
 #include "portfolio/real_time_form.h"
 #include "workspace/main_window_state.h"
 
@@ -24,9 +25,10 @@ void TControlForm::M_More_MaofClick() {
     MaofHooks.OpenChart = [this](std::int32_t number, std::int32_t minutes) { OpenChart(number, minutes, 0); };
     MaofHooks.OpenInBrowser = [this](const std::string& address) { OpenInBrowser(address); };
     // The real-time window's quote of the option (its page is the quotes page).
-    MaofHooks.ShowInRealTime = [](const SecurityRecord& s) {
+    MaofHooks.ShowInRealTime = [this](const SecurityRecord& s) {
         if (!RealTimeForm) return;
         RealTimeForm->Set_Nr(s.Name.str(), s.Symbol.str(), s.Group, s.Number, 0);
+        if (RealTimeForm->isHidden()) PlaceRealTimeWindow();
         RealTimeForm->show();
         RealTimeForm->raise();
     };
@@ -36,7 +38,7 @@ void TControlForm::M_More_MaofClick() {
     QMdiSubWindow* child = MdiArea->addSubWindow(form);
     child->setAttribute(Qt::WA_DeleteOnClose);
     OptionsWindowOpen = 1;
-    child->move(0, 0);
+    PlaceMdiChild(child, QRect(QPoint(0, 0), child->size()));
     BringChildToFront(form);
 }
 

@@ -15,6 +15,7 @@
 #include "main/mdi_children.h"
 #include "main/waiting_form.h"
 #include "platform/sys/number_format.h"
+#include "platform/ui/window_place.h"
 #include "update/server_download.h"
 #include "workspace/main_window_state.h"
 
@@ -24,7 +25,8 @@ TPFForm* TControlForm::CreatePFWindow(int top, int height) {
     auto* form = new TPFForm();
     QMdiSubWindow* child = MdiArea->addSubWindow(form);
     child->setAttribute(Qt::WA_DeleteOnClose);
-    child->setGeometry(0, top, Settings.ChartWidth, height);
+    // As a chart window: the top stays, the size is cut to the visible work area.
+    PlaceMdiChild(child, QRect(0, top, Settings.ChartWidth, height), Fitting::KeepCorner);
     BringChildToFront(form);
     return form;
 }

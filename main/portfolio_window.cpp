@@ -14,6 +14,7 @@
 #include "main/ticker_bar.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
+#include "platform/ui/window_place.h"
 #include "portfolio/portfolio_form.h"
 #include "portfolio/portfolio_hooks.h"
 #include "portfolio/portfolio_tr.h"
@@ -65,11 +66,11 @@ void TControlForm::Open_Wlist_Form(std::uint8_t page) {
         form->ShowSelectedPortfolio();
     }
     // 2.
-    QWidget* child = form->parentWidget();
+    auto* child = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     int width = PanelBaseWidth - (ToolBar4 ? ToolBar4->width() : 0) - 65;
     if (PassingModeBut && PassingModeBut->Down() && PassingModePanel) width -= PassingModePanel->width();
     const int height = (ToolBar4 ? ToolBar4->height() : 0) - 25;
-    if (child) child->setGeometry(0, 0, width, height);
+    if (child) PlaceMdiChild(child, QRect(0, 0, width, height));
     form->show();
     BringChildToFront(form);
     // 3.

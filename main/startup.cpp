@@ -30,6 +30,7 @@ StartupWindows CreateStartupWindows() {
         };
         RealTimeHooks.OpenInBrowser = [control](const std::string& url) { control->OpenInBrowser(url); };
         RealTimeHooks.FormClosed = [control] { control->RealTimeFormClosed(); };
+        RealTimeHooks.PlaceWindow = [control] { control->PlaceRealTimeWindow(); };
     }
     w.update = std::make_unique<TUpdateForm>(w.control.get());
     UpdateForm = w.update.get();

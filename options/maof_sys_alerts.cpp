@@ -53,6 +53,7 @@ void TMaofSys::BuildAlertsPage() {
         AlertsGrid->SetCells(c, 0, kTitles[c]);
         AlertsGrid->SetColWidths(c, c == 0 ? 150 : 90);
     }
+    AlertsGrid->WidenColumnsToTexts(12);
     left->addWidget(AlertsGrid, 1);
     auto* buttons = new QHBoxLayout;
     AlarmLabel = new QLabel(QStringLiteral("התרעה!"), AlertsPage);
@@ -174,6 +175,7 @@ void TMaofSys::FillAlertsGrid() {
     }
     for (int c = 0; c < 7; ++c) AlertsGrid->SetCells(c, AlertCount + 1, "");
     AlertsGrid->EndUpdate();
+    AlertsGrid->WidenColumnsToTexts(12);
 }
 
 void TMaofSys::CheckAlerts() {
@@ -189,6 +191,7 @@ void TMaofSys::CheckAlerts() {
         if (AlertRaised(alert.CurrentValue, alert.ImpliedVolatility, limits)) AlarmLabel->show();
     }
     AlertsGrid->EndUpdate();
+    AlertsGrid->WidenColumnsToTexts(12);
 }
 
 void TMaofSys::AlertsGridGetCellColor(int col, int row, CellColors& colors) const {

@@ -170,6 +170,8 @@ void TMaofSys::SetGridHeaders() {
         StrGridS->SetCells(c, 0, c == 7 || c == 8 ? "" : kChainTitles[static_cast<std::size_t>(c)]);
     StrGridS->SetColWidths(7, 0);
     StrGridS->SetColWidths(8, 0);
+    // No title is cut.
+    for (StringGrid* grid : {StrGrid, StrGridM, StrGridS}) grid->WidenColumnsToTexts(12);
 }
 
 std::vector<std::string> TMaofSys::ChainCells(int index) const {
@@ -243,11 +245,7 @@ void TMaofSys::WidenChainColumns() {
     // Texts that arrive with the prices (the synthetic columns are empty before the
     // first prices) widen their columns; a width the user set stays unless a text
     // no longer fits it.
-    std::vector<int> former(static_cast<std::size_t>(StrGrid->ColCount()));
-    for (int c = 0; c < StrGrid->ColCount(); ++c) former[static_cast<std::size_t>(c)] = StrGrid->ColWidths(c);
-    StrGrid->AutoSizeColumns(12);
-    for (int c = 0; c < StrGrid->ColCount(); ++c)
-        StrGrid->SetColWidths(c, std::max(former[static_cast<std::size_t>(c)], StrGrid->ColWidths(c)));
+    StrGrid->WidenColumnsToTexts(12);
 }
 
 std::string TMaofSys::ExplainColumn(const std::string& title) {

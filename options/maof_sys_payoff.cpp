@@ -148,7 +148,8 @@ void TMaofSys::BuildLowerPanel() {
     controls->addStretch(1);
     auto* controlBox = new QWidget(LowerPanel);
     controlBox->setLayout(controls);
-    controlBox->setFixedWidth(200);
+    // At least as wide as its captions need.
+    controlBox->setFixedWidth(std::max(200, controlBox->sizeHint().width()));
     panel->addWidget(controlBox);
     // Without a position the controls stay at the panel's start.
     panel->addStretch(0);

@@ -263,6 +263,7 @@ void TMaofSys::FillPersonalGrid(bool all) {
         quantities += q;
     }
     StrGridM->EndUpdate();
+    StrGridM->WidenColumnsToTexts(12);
 
     MTotalBuyLabel->setText(Q(SignedAmount(cost)));
     MTotalCurrentLabel->setText(Q(SignedAmount(current)));
@@ -357,7 +358,7 @@ void TMaofSys::Portfolio_Clear_BtnClick() {
     ShowPayoff(true);
     PortfolioListStale = 1;
     if (PageControl->currentWidget() == PersonalPage) PersonalPageShow();
-    ShowMessage("WList\\Backup התיק נמחק, עותק שלו נשמר במחיצה");
+    ShowMessage("Wlist/Backup התיק נמחק, עותק שלו נשמר במחיצה");
 }
 
 // ---- Duplicating ----

@@ -379,6 +379,7 @@ void TMaofSys::FillStrategyGrid() {
         WriteStrategyRow(r, StrategyList[static_cast<std::size_t>(r)], false);
     }
     StrGridS->EndUpdate();
+    StrGridS->WidenColumnsToTexts(12);
 }
 
 void TMaofSys::RefreshStrategyGridRows() {
@@ -389,6 +390,7 @@ void TMaofSys::RefreshStrategyGridRows() {
         WriteStrategyRow(i, s, true);
     }
     StrGridS->EndUpdate();
+    StrGridS->WidenColumnsToTexts(12);
     ForceReprice = 0;
 }
 

@@ -87,7 +87,7 @@ void ComputeStrategyTotals(OptionStrategy& s) {
     if (count == 0) return;
     double base = 0, current = 0, high = 0, low = 0, delta = 0, leverage = 0, gamma = 0, theta = 0, vega = 0,
            rho = 0, model = 0, iv = 0, iu = 0, quantities = 0;
-    std::int64_t turnover = 0, openPositions = 0;
+    std::int64_t turnover = 0;
     for (int i = 0; i < count; ++i) {
         const StrategyLeg& leg = s.Legs[i];
         const OptionEntry* e = EntryOf(leg);
@@ -105,9 +105,9 @@ void ComputeStrategyTotals(OptionStrategy& s) {
         vega += signedQ * e->Vega;
         rho += signedQ * e->Rho;
         model += signedQ * e->ModelValue;
+        // Both integer sums, turnover and the open-positions column, add quantity x
+        // turnover, whatever the leg's side.
         turnover += static_cast<std::int64_t>(leg.Quantity) * e->Turnover;
-        // The open-positions column sums the legs' open positions.
-        openPositions += static_cast<std::int64_t>(leg.Quantity) * e->OpenPositions;
         iv += q * e->ImpliedVol;
         iu += q * e->ImpliedUnder;
         quantities += q;
@@ -124,7 +124,7 @@ void ComputeStrategyTotals(OptionStrategy& s) {
     s.Rho = rho;
     s.ModelValue = model;
     s.Turnover = ClampToInt32(turnover);
-    s.OpenPositions = ClampToInt32(openPositions);
+    s.OpenPositions = s.Turnover;
     if (base != 0) {
         const double change = std::fabs(current - base) / std::fabs(base) * 100.0;
         s.ChangePercent = current < base ? -change : change;

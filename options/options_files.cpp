@@ -80,7 +80,7 @@ Status DeletePortfolioFile(const std::string& name) {
     MakeFolders(OptionsBackupFolder());
     const Status copied = CopyBinaryFile(source, backup);
     if (!copied || FileSize(backup) != FileSize(source))
-        return Error{"לא ניתן לשמור עותק של התיק במחיצה WList\\Backup, התיק לא נמחק"};
+        return Error{"לא ניתן לשמור עותק של התיק במחיצה Wlist/Backup, התיק לא נמחק"};
     if (!RemoveFile(source)) return Error{"לא ניתן למחוק את התיק"};
     return {};
 }

@@ -62,7 +62,6 @@ int FieldNumber(const QLineEdit* edit) {
 }  // namespace
 
 void TPortfolioForm::BuildCsvImportControls() {
-    auto* files = qobject_cast<QGridLayout*>(TabSheet4->layout());
     auto* group = new QGroupBox(QString::fromUtf8("ייבוא תיק אישי מקובץ אקסל CSV"), TabSheet4);
     group->setObjectName("Import_Csv_Group");
     auto* grid = new QGridLayout(group);
@@ -77,9 +76,11 @@ void TPortfolioForm::BuildCsvImportControls() {
     grid->addWidget(Import_Csv_Edit, row, 0, 1, 2);
     grid->addWidget(TextButton(group, "Import_Csv_But", "בחר קובץ", [this] { Import_Csv_ButClick(); }), row++, 2);
     Import_Csv_Title_Edit = edit("Import_Csv_Title_Edit", "6");
-    grid->addWidget(Label(group, "Import_Csv_Title_Label",
-                          QString::fromUtf8("מספר שורות כותרת בקובץ. כלומר באיזו שורה מסתיימת הכותרת ולאחריה מתחילים נתוני הניירות.")),
-                    row, 0);
+    // The long explanation wraps rather than widen the group.
+    QLabel* titleRows = Label(group, "Import_Csv_Title_Label",
+                              QString::fromUtf8("מספר שורות כותרת בקובץ. כלומר באיזו שורה מסתיימת הכותרת ולאחריה מתחילים נתוני הניירות."));
+    titleRows->setWordWrap(true);
+    grid->addWidget(titleRows, row, 0);
     grid->addWidget(Import_Csv_Title_Edit, row++, 1);
     Seperator_Combo = new QComboBox(group);
     Seperator_Combo->setObjectName("Seperator_Combo");
@@ -87,12 +88,25 @@ void TPortfolioForm::BuildCsvImportControls() {
     Seperator_Combo->setCurrentIndex(0);
     grid->addWidget(Label(group, "Seperator_Label", QString::fromUtf8("תו מפריד בין שדות - חובה")), row, 0);
     grid->addWidget(Seperator_Combo, row++, 1);
+    // The notes of the group: how the fields are counted above the field numbers,
+    // the number and symbol rule under their two rows, the thousands commas at the
+    // group's foot.
+    const auto note = [group](const char* name, const char* text) {
+        QLabel* l = Label(group, name, QString::fromUtf8(text));
+        l->setWordWrap(true);
+        return l;
+    };
+    grid->addWidget(note("Import_Csv_Columns_Label", "מספרי הטורים - מימין לשמאל בקובץ"), row++, 0, 1, 3);
     for (int f = 0; f < kCsvFieldCount; ++f) {
         QLineEdit* e = edit(kFieldEdits[f].Name, kFieldEdits[f].Initial);
         e->setFixedWidth(50);
         Import_Csv_Field_Edits[static_cast<std::size_t>(f)] = e;
         grid->addWidget(Label(group, "", QString::fromUtf8(kFieldEdits[f].Caption)), row, 0);
         grid->addWidget(e, row++, 1);
+        if (f == kCsvSymbol)
+            grid->addWidget(note("Import_Csv_Key_Label",
+                                 "מספר נייר/סימבול - חובה לפחות אחד מהם, אפשרי ששניהם יופיעו באותו הטור"),
+                            row++, 0, 1, 3);
     }
     Import_Csv_PortfolioName_Edit = edit("Import_Csv_PortfolioName_Edit", "תיק חדש");
     grid->addWidget(Label(group, "", QString::fromUtf8("שם התיק שיווצר")), row, 0);
@@ -105,7 +119,13 @@ void TPortfolioForm::BuildCsvImportControls() {
     grid->addWidget(kvt, row, 1);
     grid->addWidget(TextButton(group, "Button1", "איפוס", [this] { Button1Click(); }, 70), row++, 2);
     grid->addWidget(TextButton(group, "Import_Csv_DoItBut", "טען קובץ", [this] { Import_Csv_DoItButClick(); }, 120), row++, 0);
-    if (files != nullptr) files->addWidget(group, 0, 5, 3, 1);
+    grid->addWidget(note("Import_Csv_Comma_Label",
+                         "שימו לב! אתרים רבים מייצאים קבצים בהם מופיע התו פסיק כחלק מהמספר כמפריד אלפים. במקרים כאלו "
+                         "רצוי לייצא הקובץ בפורמט TAB DELIMATED אשר מבצע הפרדה בין השדות באמצעות TAB ולא פסיק."),
+                    row++, 0, 1, 3);
+    // The rows stand together at the top; the room left stays below them.
+    grid->setRowStretch(row, 1);
+    if (QLayout* page = TabSheet4->layout()) page->addWidget(group);
 }
 
 void TPortfolioForm::Import_Csv_ButClick() {

@@ -1,5 +1,7 @@
 #include "portfolio/fund_holdings.h"
 
+#include <algorithm>
+
 #include "database/day_quotes.h"
 #include "database/globals.h"
 #include "database/platform_ini.h"
@@ -59,8 +61,13 @@ std::string FundHoldingsFile(std::int32_t number) { return DataFolder + "Databas
 FundHoldings ReadFundHoldings(const std::vector<std::string>& lines, const std::string& typedText,
                               const std::function<MarketQuote(const SecurityRecord&)>& quote) {
     FundHoldings h;
+    const auto namesTheFund = [&typedText](const std::string& line) { return ExtractField(line, U'|', 1) == typedText; };
+    if (std::count_if(lines.begin(), lines.end(), namesTheFund) > static_cast<std::ptrdiff_t>(kFundHoldingsLimit)) {
+        h.Refused = true;
+        return h;
+    }
     for (const std::string& line : lines) {
-        if (ExtractField(line, U'|', 1) != typedText) continue;
+        if (!namesTheFund(line)) continue;
         h.FundName = ExtractField(line, U'|', 2);
         const std::string date = ExtractField(line, U'|', 8);
         h.ReportDate = date.substr(0, date.find(' '));

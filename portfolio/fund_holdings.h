@@ -41,7 +41,12 @@ std::string FundHoldingsUrl(std::int32_t number, std::uint8_t group, const std::
 // DataFolder + "Database/Funds/<number>.qop".
 std::string FundHoldingsFile(std::int32_t number);
 
+// The holdings one file may give at most (an index of a whole market has fewer);
+// a file naming more is refused whole.
+inline constexpr std::size_t kFundHoldingsLimit = 20000;
+
 struct FundHoldings {
+    bool Refused = false;  // more than kFundHoldingsLimit lines name the fund: nothing was read
     std::vector<std::array<std::string, 9>> Rows;  // market-row cells + the weight
     double Total = 0;      // sum of the weights of the rows shown
     double Weighted = 0;   // sum of weight x change
@@ -51,7 +56,8 @@ struct FundHoldings {
 
 // The holdings of the file's lines whose field 1 equals typedText: each holding
 // found by its number (field 4) or else its symbol (field 7 without blanks), priced
-// through quote; holdings the master table does not know are left out.
+// through quote; holdings the master table does not know are left out. More than
+// kFundHoldingsLimit such lines: Refused, and no line is looked up.
 FundHoldings ReadFundHoldings(const std::vector<std::string>& lines, const std::string& typedText,
                               const std::function<MarketQuote(const SecurityRecord&)>& quote);
 

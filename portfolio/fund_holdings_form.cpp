@@ -7,10 +7,12 @@
 #include <QVBoxLayout>
 
 #include "database/globals.h"
+#include "database/logs.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/fund_holdings.h"
@@ -24,7 +26,8 @@ namespace kvt {
 
 void TPortfolioForm::BuildFundControls() {
     auto* page = qobject_cast<QVBoxLayout*>(TabSheet3->layout());
-    auto* bar = new QHBoxLayout;
+    // On more lines in a narrow window.
+    auto* bar = new FlowLayout;
     bar->addWidget(Label(TabSheet3, "FundComp_Label", QString::fromUtf8("הצגת הרכב קרן נאמנות לפי קוד")));
     FundComp_Edit = new QLineEdit(TabSheet3);
     FundComp_Edit->setObjectName("FundComp_Edit");
@@ -41,7 +44,6 @@ void TPortfolioForm::BuildFundControls() {
     FundDailyChg = Label(TabSheet3, "FundDailyChg");
     FundDailyChg->setToolTip(QString::fromUtf8("השינוי היומי המשוערך בקרן בהתאם למצב כל נכס ולאחוז האחזקות של הקרן בו"));
     for (QLabel* l : {FundComp_Name, FundLastUpdate, FundTotalPerc, FundDailyChg}) bar->addWidget(l);
-    bar->addStretch(1);
     if (page != nullptr) page->insertLayout(0, bar);
 }
 
@@ -87,6 +89,12 @@ void TPortfolioForm::FundHoldingsDone(const PortfolioJob& job) {
     const std::string count = IntToStr(static_cast<std::int64_t>(h.Rows.size()));
     NumOfPapers_Label->setText(QString::fromStdString("[" + count + "]"));
     MsgLabel->setText(QString::fromStdString(count + " :מספר ניירות"));
+    if (h.Refused) {
+        WriteUpdateLog("Fund holdings: the file names more than " + std::to_string(kFundHoldingsLimit) +
+                       " holdings; refused, nothing shown");
+        return ShowMessage("קובץ הרכב הקרן חורג מהמגבלה של " + IntToStr(static_cast<std::int64_t>(kFundHoldingsLimit)) +
+                           " אחזקות, ולא הוצג ממנו דבר");
+    }
     // 10.
     if (h.Rows.empty()) return ShowMessage("לא קיימים נתוני הרכב קרנות לנייר זה");
     // 11.

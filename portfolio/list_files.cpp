@@ -30,8 +30,13 @@ PortfolioRecord ConvertLegacyRecord(const LegacyPortfolioRecord& old) {
     r.Top_Limit = old.Top_Limit;
     r.Bot_Limit = old.Bot_Limit;
     // The old files kept Tel Aviv shares, bonds and funds in shekels.
+    // The fields are packed (not aligned for a double): each is copied, never
+    // reached through a pointer.
     if (old.TheMainSug == 2 || old.TheMainSug == 5 || old.TheMainSug == 6) {
-        for (double* price : {&r.Enter_Price, &r.Exit_Price, &r.Top_Limit, &r.Bot_Limit}) *price *= 100;
+        r.Enter_Price = old.Enter_Price * 100;
+        r.Exit_Price = old.Exit_Price * 100;
+        r.Top_Limit = old.Top_Limit * 100;
+        r.Bot_Limit = old.Bot_Limit * 100;
     }
     return r;
 }

@@ -3,7 +3,9 @@
 // server into "Database/DataNews/<number or symbol>.kvt" (one "|"-separated line an
 // item: 1 code, 2 date, 5 headline, 6 URL), and today's market news of
 // "Database/Days/news_daily.kvt" (packed 294-byte records that the data update
-// brings down). Headlines and company names are plain text wherever they show.
+// brings down). A headline may carry simple inline markup, which the news grid
+// draws (bold, italic, line breaks, entities) and shows otherwise as written;
+// company names are plain text.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include "platform/sys/number_format.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/other_lists.h"
@@ -50,7 +51,7 @@ std::optional<double> RecentClose(std::int32_t number, std::uint8_t group, std::
     const TDateTime now = CurrentDateTime.load();
     for (int i = 0; i <= 5; ++i) {
         const DayQuoteBar bar = GetDayQuote(number, group, 0, mode, now - i, false);
-        if (bar.Date != 0) return bar.Close;
+        if (bar.Date != 0) return +bar.Close;  // a copy: the record is packed
     }
     return std::nullopt;
 }
@@ -59,7 +60,8 @@ std::optional<double> RecentClose(std::int32_t number, std::uint8_t group, std::
 
 void TPortfolioForm::BuildOtherListsControls() {
     auto* page = qobject_cast<QVBoxLayout*>(TabSheet3->layout());
-    auto* bar = new QHBoxLayout;
+    // On more lines in a narrow window.
+    auto* bar = new FlowLayout;
     const char* names[] = {"ModeGeneralBut", "ModeStocksBut", "ModeBondsBut", "ModeFundsBut", "ModeHulBut"};
     const char* captions[] = {"הכל", "מניות", "אג\"ח", "קרנות", "חו\"ל"};
     void (TPortfolioForm::*modes[])() = {&TPortfolioForm::ModeGeneralButClick, &TPortfolioForm::ModeStocksButClick,
@@ -76,7 +78,6 @@ void TPortfolioForm::BuildOtherListsControls() {
     OthersListsComboBox->setPlaceholderText(QString::fromUtf8("בחר/י קבוצת ניירות להצגה"));
     connect(OthersListsComboBox, &QComboBox::activated, this, [this](int) { RunHandler([this] { OthersListsComboBoxChange(); }); });
     bar->addWidget(OthersListsComboBox);
-    bar->addSpacing(12);
     const char* optionNames[] = {"OptionsListsCombo1", "OptionsListsCombo2", "OptionsListsCombo3", "OptionsListsCombo4"};
     const char* optionCaptions[] = {"מעוף", "דולר", "אירו", "מניות"};
     void (TPortfolioForm::*options[])() = {&TPortfolioForm::OptionsListsCombo1Click, &TPortfolioForm::OptionsListsCombo2Click,
@@ -89,7 +90,6 @@ void TPortfolioForm::BuildOtherListsControls() {
     }
     ArbiListsBut = TextButton(TabSheet3, "ArbiListsBut", "ארביטראז", [this] { ArbiListsButClick(); }, 80);
     bar->addWidget(ArbiListsBut);
-    bar->addStretch(1);
     if (page != nullptr) page->insertLayout(0, bar);
 
     OList->OnGetAlignment = [this](int c, int r, Qt::Alignment& a) { OListGetAlignment(c, r, a); };

@@ -35,7 +35,9 @@ TPortfolioForm::TPortfolioForm(QWidget* parent) : QWidget(parent) {
     BuildCommandControls();
 }
 
-TPortfolioForm::~TPortfolioForm() = default;
+// Hidden while still whole: a grid hidden by the base destructor would lay out its
+// titles and ask this form, already gone, for their fonts.
+TPortfolioForm::~TPortfolioForm() { hide(); }
 
 void TPortfolioForm::FormCreate() {
     // 1. Folder errors (the folder exists) are ignored.
@@ -181,12 +183,33 @@ PortfolioRecord TPortfolioForm::FindListRecord(std::int32_t id) const {
     return PortfolioRecord{};
 }
 
-void TPortfolioForm::StoreListRecord(const PortfolioRecord& record) {
+void TPortfolioForm::StoreListRecord(const PortfolioRecord& record, std::optional<std::size_t> position) {
+    if (position && *position < ListRecords.size() && ListRecords[*position].IdCode == record.IdCode) {
+        ListRecords[*position] = record;
+        return;
+    }
     for (PortfolioRecord& r : ListRecords)
         if (r.IdCode == record.IdCode && r.TheNrNum == record.TheNrNum) {
             r = record;
             return;
         }
+}
+
+std::optional<std::size_t> TPortfolioForm::RowRecordPosition(int row) const {
+    const std::int32_t id = KeyId(PList->Cells(kPcKey, row));
+    if (id == 0) return std::nullopt;
+    const std::int64_t tag = PList->RowTag(row);
+    if (tag >= 0 && static_cast<std::uint64_t>(tag) < ListRecords.size() &&
+        ListRecords[static_cast<std::size_t>(tag)].IdCode == id)
+        return static_cast<std::size_t>(tag);
+    for (std::size_t i = 0; i < ListRecords.size(); ++i)
+        if (ListRecords[i].IdCode == id) return i;
+    return std::nullopt;
+}
+
+PortfolioRecord TPortfolioForm::RowStoredRecord(int row) const {
+    const std::optional<std::size_t> at = RowRecordPosition(row);
+    return at ? ListRecords[*at] : PortfolioRecord{};
 }
 
 void TPortfolioForm::RefreshPrices(std::uint8_t showTime) {
@@ -202,9 +225,7 @@ void TPortfolioForm::RefreshPrices(std::uint8_t showTime) {
     if (OtherListsShown) ShowOtherList();
     // 3. to 5.
     for (int row = 1; row < PList->RowCount(); ++row) {
-        const std::int32_t id = KeyId(PList->Cells(kPcKey, row));
-        if (id == 0) continue;
-        const PortfolioRecord rec = FindListRecord(id);
+        const PortfolioRecord rec = RowStoredRecord(row);
         if (rec.IdCode == 0) continue;
         const auto group = static_cast<std::uint8_t>(rec.TheMainSug);
         const auto subtype = static_cast<std::uint8_t>(rec.TheSubSug);
@@ -239,14 +260,15 @@ void TPortfolioForm::RefreshPrices(std::uint8_t showTime) {
 
 // ---- Worker hand-offs ----
 
-void TPortfolioForm::FillRows(std::uint64_t job, std::vector<PortfolioRow> rows) {
+void TPortfolioForm::FillRows(std::uint64_t job, std::vector<PortfolioRow> rows, std::vector<std::size_t> positions) {
     if (job != currentJob_) return;
     PList->BeginUpdate();
-    for (PortfolioRow& cells : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         const int row = ++rowsFilled_;
         if (row >= PList->RowCount()) PList->SetRowCount(row + 1);
-        SetRowCells(row, cells);
+        SetRowCells(row, rows[i]);
         PList->SetCellCheck(kPcNumber, row, false);
+        PList->SetRowTag(row, i < positions.size() ? static_cast<std::int64_t>(positions[i]) : -1);
     }
     PList->EndUpdate();
 }

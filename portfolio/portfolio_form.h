@@ -65,8 +65,15 @@ public:
     void RefreshPrices(std::uint8_t showTime);
     // The list's records by id; a record with IdCode 0 when none has it.
     PortfolioRecord FindListRecord(std::int32_t id) const;
-    // Overwrites the record with the same id and number; nothing when none matches.
-    void StoreListRecord(const PortfolioRecord& record);
+    // Overwrites the record at position when it has the record's id, else the record
+    // with the same id and number; nothing when none matches.
+    void StoreListRecord(const PortfolioRecord& record, std::optional<std::size_t> position = std::nullopt);
+    // The position in ListRecords (and the list file) of a row's own record: the one
+    // the load gave the row while it still holds the row's id (a list may hold an
+    // id twice), else the first with the row's id; nullopt when none has it.
+    std::optional<std::size_t> RowRecordPosition(int row) const;
+    // The row's own record; a record with IdCode 0 when there is none.
+    PortfolioRecord RowStoredRecord(int row) const;
 
     // ---- Rows and figures ----
     void RecalcRow(int row);
@@ -80,7 +87,7 @@ public:
     void DrawPieSlice(double start, double end, int label, const std::string& name);
 
     // ---- Worker hand-offs (GUI thread; a job that is not the window's latest is dropped) ----
-    void FillRows(std::uint64_t job, std::vector<PortfolioRow> rows);
+    void FillRows(std::uint64_t job, std::vector<PortfolioRow> rows, std::vector<std::size_t> positions);
     void ShowRows(std::uint64_t job, std::vector<PortfolioRecord> records);
     void PortfolioThreadDone(const PortfolioJob& job);
     void SendToSiteDone(const PortfolioJob& job);
@@ -433,9 +440,14 @@ private:
     std::optional<std::string> ShownLayoutFile() const;
     // The list commands' helpers (portfolio_form_commands*.cpp).
     void BuildCommandControls();
-    // The record a row is written back as; nullopt when the row has nothing to write
-    // (no id or number, or equal to its stored record). Its level cells may be rewritten.
-    std::optional<PortfolioRecord> RowRecordToSave(int row);
+    // The record a row is written back as, with its position (nullopt when the list
+    // holds no record of the row's id); nullopt when the row has nothing to write (no
+    // id or number, or equal to its stored record). Its level cells may be rewritten.
+    struct RowToSave {
+        PortfolioRecord Record{};
+        std::optional<std::size_t> Position;
+    };
+    std::optional<RowToSave> RowRecordToSave(int row);
     // Writes the rows back in one rewrite of the list file.
     void SaveRows(const std::vector<int>& rows);
     // The data rows whose tick box is set, and every data row with an id.

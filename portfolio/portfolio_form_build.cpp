@@ -19,6 +19,7 @@
 
 #include "database/settings_record.h"
 #include "platform/sys/tcolor.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/qt_color.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
@@ -157,8 +158,8 @@ void TPortfolioForm::BuildControls() {
     root->setContentsMargins(2, 2, 2, 2);
     root->setSpacing(2);
 
-    // ---- Top: list box, toolbar, texts ----
-    auto* top = new QHBoxLayout;
+    // ---- Top: list box, toolbar, texts (on more lines in a narrow window) ----
+    auto* top = new FlowLayout;
     ListComboCaption = Label(this, "ListComboCaption", Q(":בחר תיק לצפייה   "));
     auto* lists = new DropDownCombo(this);
     lists->setObjectName("ListComboBox");
@@ -196,10 +197,8 @@ void TPortfolioForm::BuildControls() {
     UpdateTimeLabel = Label(this, "UpdateTimeLabel");
     top->addWidget(ListComboCaption);
     top->addWidget(ListComboBox);
-    top->addSpacing(8);
     top->addWidget(ToolBar1);
-    top->addSpacing(8);
-    top->addWidget(MsgLabel, 1);
+    top->addWidget(MsgLabel);
     top->addWidget(UpdateTimeLabel);
     root->addLayout(top);
 
@@ -228,16 +227,22 @@ void TPortfolioForm::BuildControls() {
     OList->SetFixedRows(1);
     others->addWidget(OList);
 
-    // The import and export page: every list with a tick.
-    auto* files = new QGridLayout(TabSheet4);
+    // The import and export page: every list with a tick; the maintenance, site and
+    // file import groups beside it, or under it in a narrow window.
+    auto* filesPage = new FlowLayout(TabSheet4, 8, 8);
+    filesPage->setContentsMargins(4, 4, 4, 4);
+    auto* listsBox = new QWidget(TabSheet4);
+    auto* files = new QGridLayout(listsBox);
+    files->setContentsMargins(0, 0, 0, 0);
+    filesPage->addWidget(listsBox);
     PortfoliosComboBox = new QListWidget(TabSheet4);
     PortfoliosComboBox->setObjectName("PortfoliosComboBox");
+    PortfoliosComboBox->setMinimumWidth(160);
     SelectAllBut = TextButton(TabSheet4, "SelectAllBut", "בחר הכל", [this] { SelectAllButClick(); }, 90);
     CancelAllBut = TextButton(TabSheet4, "CancelAllBut", "בטל הכל", [this] { CancelAllButClick(); }, 90);
     files->addWidget(PortfoliosComboBox, 0, 0, 3, 1);
     files->addWidget(SelectAllBut, 0, 1);
     files->addWidget(CancelAllBut, 1, 1);
-    files->setColumnStretch(2, 1);
     files->setRowStretch(2, 1);
     BuildTransferControls();
 
@@ -276,8 +281,8 @@ void TPortfolioForm::BuildListPage() {
     page->setContentsMargins(2, 2, 2, 2);
     page->setSpacing(2);
 
-    // Search and filter; adding a security.
-    auto* bar = new QHBoxLayout;
+    // Search and filter; adding a security (on two lines in a narrow window).
+    auto* bar = new FlowLayout;
     SearchPanel = new QWidget(TabSheet1);
     auto* search = new QHBoxLayout(SearchPanel);
     search->setContentsMargins(0, 0, 0, 0);
@@ -299,8 +304,7 @@ void TPortfolioForm::BuildListPage() {
         search->addWidget(w);
 
     AddNrPanel = new QWidget(TabSheet1);
-    auto* add = new QHBoxLayout(AddNrPanel);
-    add->setContentsMargins(0, 0, 0, 0);
+    auto* add = new FlowLayout(AddNrPanel);
     AddNrBut = TextButton(AddNrPanel, "AddNrBut", "הוסף", [this] { AddNrButClick(); });
     auto* names = new AddCombo(AddNrPanel);
     names->setObjectName("HebNameCombo");
@@ -321,7 +325,6 @@ void TPortfolioForm::BuildListPage() {
     for (QWidget* w : std::initializer_list<QWidget*>{HebNameCombo, SymbolCombo, AddNrBut, SizePlusBut, SizeMinusBut})
         add->addWidget(w);
     bar->addWidget(SearchPanel);
-    bar->addStretch(1);
     bar->addWidget(AddNrPanel);
     page->addLayout(bar);
 
@@ -344,10 +347,22 @@ void TPortfolioForm::BuildListPage() {
     QPalette palette = PList->palette();
     palette.setColor(QPalette::Text, ToQColor(TableTextColor));
     PList->setPalette(palette);
+    // In a low window the grid gives up its height first (it scrolls its rows); the
+    // rows of controls around it keep theirs.
+    QSizePolicy low = PList->sizePolicy();
+    low.setVerticalPolicy(QSizePolicy::Ignored);
+    PList->setSizePolicy(low);
+    PList->setMinimumHeight(80);
     page->addWidget(PList, 1);
 
-    // Legend and figures under the grid.
-    auto* foot = new QHBoxLayout;
+    // Legend and figures under the grid, each figure with its caption; they go on
+    // further lines rather than be cut.
+    auto* foot = new FlowLayout;
+    auto* legendRow = new QWidget(TabSheet1);
+    auto* legendLayout = new QHBoxLayout(legendRow);
+    legendLayout->setContentsMargins(0, 0, 0, 0);
+    legendLayout->setSpacing(2);
+    foot->addWidget(legendRow);
     const std::array<std::pair<const char*, TColor>, 5> legend = {{
         {"< -1%", clRed}, {"> -1%", 0xDEE6FE}, {"0", clWhite}, {"< +1%", 0xD9FFD9}, {" > +1% ", clLime}}};
     for (std::size_t i = 0; i < legend.size(); ++i) {
@@ -359,13 +374,17 @@ void TPortfolioForm::BuildListPage() {
         p.setColor(QPalette::WindowText, legend[i].second == clRed ? Qt::white : Qt::black);
         l->setPalette(p);
         LegendLabels[i] = l;
-        foot->addWidget(l);
+        legendLayout->addWidget(l);
     }
-    foot->addSpacing(12);
     const auto figure = [&](const char* caption, const char* name) {
-        foot->addWidget(Label(TabSheet1, "", Q(caption)));
-        QLabel* l = Figure(TabSheet1, name);
-        foot->addWidget(l);
+        auto* pair = new QWidget(TabSheet1);
+        auto* both = new QHBoxLayout(pair);
+        both->setContentsMargins(0, 0, 0, 0);
+        both->setSpacing(2);
+        both->addWidget(Label(pair, "", Q(caption)));
+        QLabel* l = Figure(pair, name);
+        both->addWidget(l);
+        foot->addWidget(pair);
         return l;
     };
     P_totalCost_Label = figure("עלות:", "P_totalCost_Label");
@@ -375,7 +394,6 @@ void TPortfolioForm::BuildListPage() {
     P_PLDaily_Label = figure("ר/ה יומי:", "P_PLDaily_Label");
     P_totalRisk_Label = figure("סיכון:", "P_totalRisk_Label");
     P_totalRisk_Label->setMinimumWidth(120);
-    foot->addStretch(1);
     NumOfPapers_Label = Label(TabSheet1, "NumOfPapers_Label");
     foot->addWidget(NumOfPapers_Label);
     BwBut = TextButton(TabSheet1, "BwBut", "אונליין", [this] { BwButClick(); });
@@ -384,9 +402,13 @@ void TPortfolioForm::BuildListPage() {
 }
 
 void TPortfolioForm::BuildSummaryPage() {
-    auto* page = new QHBoxLayout(TabSheet2);
-    // The figures.
-    auto* sums = new QGridLayout;
+    // The figures, the settings and the pie side by side, or under each other in a
+    // narrow window.
+    auto* page = new FlowLayout(TabSheet2, 20, 8);
+    page->setContentsMargins(4, 4, 4, 4);
+    auto* sumsBox = new QWidget(TabSheet2);
+    auto* sums = new QGridLayout(sumsBox);
+    sums->setContentsMargins(0, 0, 0, 0);
     int line = 0;
     for (std::size_t i = 0; i < kSumLabels.size(); ++i) {
         QLabel* l = Figure(TabSheet2, kSumLabels[i].first);
@@ -401,12 +423,12 @@ void TPortfolioForm::BuildSummaryPage() {
         sums->addWidget(l, line, 1);
         ++line;
     }
-    sums->setRowStretch(line, 1);
-    page->addLayout(sums);
-    page->addSpacing(20);
+    page->addWidget(sumsBox);
 
     // The settings.
-    auto* taxes = new QGridLayout;
+    auto* taxesBox = new QWidget(TabSheet2);
+    auto* taxes = new QGridLayout(taxesBox);
+    taxes->setContentsMargins(0, 0, 0, 0);
     static constexpr const char* kEditNames[kTaxSettingCount] = {"Com1Edit", "Com2Edit", "Com3Edit", "Com4Edit",
                                                                   "Com5Edit", "Com6Edit", "Tax1Edit", "Tax2Edit",
                                                                   "Tax3Edit", "Tax4Edit", "Tax5Edit", "Tax6Edit"};
@@ -422,12 +444,12 @@ void TPortfolioForm::BuildSummaryPage() {
     TaxComBut = TextButton(TabSheet2, "TaxComBut", "חישוב עמלות ומיסים", [this] { TaxComButClick(); });
     taxes->addWidget(SaveDefsBut, kTaxSettingCount, 0);
     taxes->addWidget(TaxComBut, kTaxSettingCount + 1, 0, 1, 2);
-    taxes->setRowStretch(kTaxSettingCount + 2, 1);
-    page->addLayout(taxes);
-    page->addSpacing(20);
+    page->addWidget(taxesBox);
 
     // The holdings pie and its legend.
-    auto* pie = new QGridLayout;
+    auto* pieBox = new QWidget(TabSheet2);
+    auto* pie = new QGridLayout(pieBox);
+    pie->setContentsMargins(0, 0, 0, 0);
     PImage = QImage(141, 115, QImage::Format_RGB32);
     PImage.fill(Qt::white);
     PImageLabel = Label(TabSheet2, "PImage");
@@ -449,9 +471,7 @@ void TPortfolioForm::BuildSummaryPage() {
     }
     PieCalcBut = TextButton(TabSheet2, "PieCalcBut", "הצג חישוב", [this] { PieCalcButClick(); }, 90);
     pie->addWidget(PieCalcBut, 10, 0);
-    pie->setRowStretch(11, 1);
-    page->addLayout(pie);
-    page->addStretch(1);
+    page->addWidget(pieBox);
 }
 
 }  // namespace kvt

@@ -70,15 +70,18 @@ int TPortfolioForm::SelectedGridRow() const {
 }
 
 void TPortfolioForm::SaveRows(const std::vector<int>& rows) {
-    std::vector<PortfolioRecord> records;
+    // Each row rewrites its own record (found by position: a list may hold an id
+    // twice); a row whose id the list no longer holds writes nothing.
+    std::vector<ListRecordAt> records;
     for (const int row : rows)
-        if (std::optional<PortfolioRecord> record = RowRecordToSave(row)) records.push_back(*record);
+        if (std::optional<RowToSave> save = RowRecordToSave(row); save && save->Position)
+            records.push_back({*save->Position, save->Record});
     if (records.empty()) return;
     if (Status s = UpdateWatchListRecords(ListName, records); !s) {
         ShowMessage(s.error());
         return;
     }
-    for (const PortfolioRecord& r : records) StoreListRecord(r);
+    for (const ListRecordAt& r : records) StoreListRecord(r.Record, r.Position);
 }
 
 bool TPortfolioForm::BackupShownList() {
@@ -128,7 +131,7 @@ void TPortfolioForm::Del_TBClick() {
     ShowTotals(false);
     FillListCombos();
     ListComboBox->setCurrentIndex(-1);
-    ShowMessage("WList\\Backup התיק נמחק, עותק שלו נשמר במחיצה");
+    ShowMessage("Wlist/Backup התיק נמחק, עותק שלו נשמר במחיצה");
 }
 
 void TPortfolioForm::Excel_TBClick() {

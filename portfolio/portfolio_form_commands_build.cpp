@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/portfolio_form.h"
@@ -143,8 +144,8 @@ void TPortfolioForm::BuildCommandControls() {
     AddMoneyBut = CommandButton(AddNrPanel, "AddMoneyBut", "מזומן", "הוספת שדה מזומן, את המחיר יש לעדכן בטור כמות",
                                 [this] { AddMoneyButClick(); });
     SmsBut = CommandButton(AddNrPanel, "SmsBut", "ריכוז התראות", "ריכוז התראות", [this] { SmsButClick(); });
-    if (auto* box = qobject_cast<QBoxLayout*>(AddNrPanel->layout()))
-        for (QWidget* w : std::initializer_list<QWidget*>{SmsBut, AddMoneyBut, PSelectAllBut}) box->insertWidget(0, w);
+    if (auto* row = dynamic_cast<FlowLayout*>(AddNrPanel->layout()))
+        for (QWidget* w : std::initializer_list<QWidget*>{SmsBut, AddMoneyBut, PSelectAllBut}) row->InsertWidget(0, w);
 
     // ---- Import and export page: maintenance ----
     auto* panel = new QWidget(TabSheet4);
@@ -167,7 +168,7 @@ void TPortfolioForm::BuildCommandControls() {
                                                       caption, CreatePortfolioNameEdit, CreatePortfolioBut})
         column->addWidget(w);
     column->addStretch(1);
-    if (auto* grid = qobject_cast<QGridLayout*>(TabSheet4->layout())) grid->addWidget(panel, 0, 3, 3, 1);
+    if (QLayout* page = TabSheet4->layout()) page->addWidget(panel);
 
     // ---- The message line converts the old lists ----
     MsgLabel->installEventFilter(new LabelClick(MsgLabel, [this] { MsgLabelClick(); }));

@@ -163,7 +163,7 @@ std::int32_t TPortfolioForm::CopyRowToList(int row, const std::string& list) {
     if (id == 0 || StrToIntDef(cells[kPcNumber], 0) == 0) return 0;
     // The row as it is saved, over its stored record (alert status and reserved
     // field kept); the target gives it a new id.
-    const std::optional<PortfolioRecord> record = RowToRecord(cells, FindListRecord(id), RowSecurity(row));
+    const std::optional<PortfolioRecord> record = RowToRecord(cells, RowStoredRecord(row), RowSecurity(row));
     if (!record) return 0;
     return AddToWatchList(list, WatchListAddMode::Append, *record, 0, true);
 }

@@ -45,13 +45,14 @@ void TPortfolioForm::RecalcRow(int row) {
     SetRowCells(row, cells);
 }
 
-std::optional<PortfolioRecord> TPortfolioForm::RowRecordToSave(int row) {
+std::optional<TPortfolioForm::RowToSave> TPortfolioForm::RowRecordToSave(int row) {
     // The grid's own writes during a load are not written back.
     if (RowsLoading || row < 1 || row >= PList->RowCount()) return std::nullopt;
     const std::string& key = PList->Cells(kPcKey, row);
     if (key.empty() || key == "|" || PList->Cells(kPcNumber, row).empty()) return std::nullopt;
     PortfolioRow cells = RowCells(row);
-    const PortfolioRecord stored = FindListRecord(KeyId(key));
+    const std::optional<std::size_t> position = RowRecordPosition(row);
+    const PortfolioRecord stored = position ? ListRecords[*position] : PortfolioRecord{};
     const std::optional<PortfolioRecord> record = RowToRecord(cells, stored, RowSecurity(row));
     if (!record) return std::nullopt;
     PList->SetCells(kPcUpperLevel, row, cells[kPcUpperLevel]);
@@ -59,14 +60,15 @@ std::optional<PortfolioRecord> TPortfolioForm::RowRecordToSave(int row) {
     // A row that reads back as its stored record has nothing to write (the refresh
     // button saves every row).
     if (stored.IdCode != 0 && std::memcmp(&stored, &*record, sizeof(PortfolioRecord)) == 0) return std::nullopt;
-    return record;
+    return RowToSave{*record, position};
 }
 
 void TPortfolioForm::SaveRow(int row) {
-    const std::optional<PortfolioRecord> record = RowRecordToSave(row);
-    if (!record) return;
-    AddToWatchList(ListName, WatchListAddMode::ReplaceById, *record, 0, false);
-    StoreListRecord(*record);
+    const std::optional<RowToSave> save = RowRecordToSave(row);
+    if (!save) return;
+    // The row's own record: a list that holds its id twice keeps the other one.
+    AddToWatchList(ListName, WatchListAddMode::ReplaceById, save->Record, 0, false, save->Position);
+    StoreListRecord(save->Record, save->Position);
 }
 
 namespace {

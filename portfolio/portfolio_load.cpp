@@ -102,7 +102,7 @@ RowQuote QuoteForRow(const SecurityRecord& security) {
 }
 
 PortfolioLoad LoadPortfolioList(const PortfolioLoadRequest& request,
-                                const std::function<void(PortfolioRow&&)>& onRow) {
+                                const std::function<void(PortfolioRow&&, std::size_t)>& onRow) {
     PortfolioLoad load;
     const Result<std::string> path = ListFilePath(request.ListName);
     if (!path || !FileExists(*path)) return load;
@@ -110,7 +110,8 @@ PortfolioLoad LoadPortfolioList(const PortfolioLoadRequest& request,
     WriteUpdateLog("Load Portfolio: " + *path);
     // The whole list is read under its mutex, so a writer never shows half a change.
     load.Records = ReadWatchList(request.ListName);
-    for (const PortfolioRecord& record : load.Records) {
+    for (std::size_t position = 0; position < load.Records.size(); ++position) {
+        const PortfolioRecord& record = load.Records[position];
         RowSource source;
         source.Record = record;
         source.Security = FindSecurity({}, 0, record.TheNrNum, {}, 0);
@@ -122,10 +123,12 @@ PortfolioLoad LoadPortfolioList(const PortfolioLoadRequest& request,
         source.EventText = GetSecurityEventText(source.Security.Number);
         WriteUpdateLog("Print item: " + IntToStr(record.TheNrNum));
         PortfolioRow row = FillRowCells(source, request.DollarRate);
-        if (onRow)
-            onRow(std::move(row));
-        else
+        if (onRow) {
+            onRow(std::move(row), position);
+        } else {
             load.Rows.push_back(std::move(row));
+            load.RowPositions.push_back(position);
+        }
     }
     WriteUpdateLog("Finish Portfolio: " + *path);
     return load;

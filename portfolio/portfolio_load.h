@@ -50,15 +50,19 @@ struct RowQuote {
 RowQuote QuoteForRow(const SecurityRecord& security);
 
 // A whole load: every record of the list (in file order) and the rows of those
-// that pass the filters and whose security is in the master table.
+// that pass the filters and whose security is in the master table, each with its
+// record's position in Records (a list may hold an id twice: the position, not the
+// id, names the row's own record).
 struct PortfolioLoad {
     bool FileFound = false;
     std::vector<PortfolioRecord> Records;
     std::vector<PortfolioRow> Rows;
+    std::vector<std::size_t> RowPositions;  // one per row of Rows
 };
-// onRow, when set, takes each row as it is made (the worker hands them over in
-// batches) and the result keeps none; else the result keeps them.
+// onRow, when set, takes each row and its record's position as it is made (the
+// worker hands them over in batches) and the result keeps none; else the result
+// keeps them.
 PortfolioLoad LoadPortfolioList(const PortfolioLoadRequest& request,
-                                const std::function<void(PortfolioRow&&)>& onRow = nullptr);
+                                const std::function<void(PortfolioRow&&, std::size_t)>& onRow = nullptr);
 
 }  // namespace kvt

@@ -93,25 +93,29 @@ void PortfolioTr::Execute() {
     });
 }
 
-void PortfolioTr::HandRows(std::vector<PortfolioRow>& rows) {
+void PortfolioTr::HandRows(std::vector<PortfolioRow>& rows, std::vector<std::size_t>& positions) {
     if (rows.empty()) return;
-    Synchronize([this, &rows] {
-        if (form_) form_->FillRows(job_.Id, std::move(rows));
+    Synchronize([this, &rows, &positions] {
+        if (form_) form_->FillRows(job_.Id, std::move(rows), std::move(positions));
     });
     rows.clear();
+    positions.clear();
 }
 
 void PortfolioTr::LoadRows() {
     LoadInProgress.Set(job_.Id);
     std::vector<PortfolioRow> batch;
+    std::vector<std::size_t> positions;
     batch.reserve(kRowsPerHandOff);
-    PortfolioLoad load = LoadPortfolioList(job_.Load, [&](PortfolioRow&& row) {
+    positions.reserve(kRowsPerHandOff);
+    PortfolioLoad load = LoadPortfolioList(job_.Load, [&](PortfolioRow&& row, std::size_t position) {
         batch.push_back(std::move(row));
-        if (batch.size() >= kRowsPerHandOff) HandRows(batch);
+        positions.push_back(position);
+        if (batch.size() >= kRowsPerHandOff) HandRows(batch, positions);
     });
     // A list file that vanished since the count gives no rows and no hand-off.
     if (!load.FileFound) return;
-    HandRows(batch);
+    HandRows(batch, positions);
     Synchronize([this, &load] {
         if (form_) form_->ShowRows(job_.Id, std::move(load.Records));
     });
@@ -131,6 +135,7 @@ void PortfolioTr::SendPortfolios() {
 void PortfolioTr::LoadPortfoliosFromSite() {
     const SiteLoadResult result = kvt::LoadPortfoliosFromSite(job_.SendTarget);
     job_.Outcome->Downloaded = result.Downloaded;
+    job_.Outcome->Refused = result.Refused;
     job_.Outcome->FailedRequests = result.Downloaded ? result.ListsFailed : 1;
 }
 

@@ -51,6 +51,7 @@ struct SiteJobOutcome {
     std::atomic<int> FailedRequests{0};
     std::atomic<int> ListsSent{0};
     std::atomic<bool> Downloaded{false};
+    std::atomic<bool> Refused{false};  // a site reply beyond its bounds
 };
 
 struct PortfolioJob {
@@ -99,7 +100,8 @@ public:
     void DownloadFundHoldings();
 
 private:
-    void HandRows(std::vector<PortfolioRow>& rows);
+    // Hands a batch of rows, with their records' positions, to the window.
+    void HandRows(std::vector<PortfolioRow>& rows, std::vector<std::size_t>& positions);
 
     QPointer<TPortfolioForm> form_;  // read on the GUI thread only
     const PortfolioJob job_;

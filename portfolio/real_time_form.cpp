@@ -41,6 +41,9 @@ TRealTimeForm::TRealTimeForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
 }
 
 TRealTimeForm::~TRealTimeForm() {
+    // Hidden while still whole: hiding moves the focus out of the name combos, whose
+    // handlers must not reach a window the base destructor has half taken apart.
+    hide();
     WatchDogTimer.stop();
     if (RealTimeForm == this) RealTimeForm = nullptr;
 }
@@ -96,6 +99,7 @@ void TRealTimeForm::OpenInMode(std::uint8_t mode) {
     if (isVisible()) {
         FormShow();
     } else {
+        if (RealTimeHooks.PlaceWindow) RealTimeHooks.PlaceWindow();
         show();
     }
     raise();

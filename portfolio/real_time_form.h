@@ -54,6 +54,8 @@ struct RealTimeFormHooks {
     std::function<void(const std::string&)> OpenInBrowser;
     // The window was closed: the main window releases its three real-time buttons.
     std::function<void()> FormClosed;
+    // The window is about to show after it was hidden: the main window places it.
+    std::function<void()> PlaceWindow;
 };
 inline RealTimeFormHooks RealTimeHooks;
 

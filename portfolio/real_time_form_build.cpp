@@ -204,6 +204,8 @@ QWidget* TRealTimeForm::BuildNewsPage() {
     NewsStringGrid->SetFixedCols(0);
     NewsStringGrid->setAlternatingRowColors(true);
     NewsStringGrid->OnGetAlignment = [](int, int, Qt::Alignment& a) { a = Qt::AlignRight | Qt::AlignVCenter; };
+    // Headlines come with simple inline markup; the other columns are plain text.
+    NewsStringGrid->OnCellMarkup = [](int c, int r) { return c == 0 && r > 0; };
     NewsStringGrid->OnClickCell = [this](int c, int r) { RunHandler([=, this] { NewsStringGridClickCell(c, r); }); };
     NewsStringGrid->OnDblClickCell = [this](int c, int r) {
         RunHandler([=, this] { NewsStringGridDblClickCell(c, r); });

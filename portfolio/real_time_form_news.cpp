@@ -3,11 +3,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "database/dates.h"
 #include "database/globals.h"
 #include "database/real_time_quote.h"
+#include "platform/sys/markup_text.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/transparent_button.h"
 #include "database/platform_ini.h"
@@ -28,6 +30,12 @@ void FillNewsGrid(StringGrid* grid, const std::vector<NewsRow>& rows) {
     grid->SetRowCount(static_cast<int>(rows.size()) + 1);
     grid->SetBodyRows(std::move(body));
     grid->EndUpdate();
+    // A headline with line breaks gets a row a line high for each of its lines.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string headline = MarkupPlainText(ParseInlineMarkup(rows[i][0]));
+        const int lines = 1 + static_cast<int>(std::count(headline.begin(), headline.end(), '\n'));
+        if (lines > 1) grid->setRowHeight(static_cast<int>(i), lines * grid->DefaultRowHeight());
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "portfolio/site_sync.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "database/dates.h"
 #include "database/globals.h"
 #include "database/logs.h"
@@ -49,6 +52,14 @@ std::string SiteDateToText(const std::string& field) {
     if (field.empty()) return {};
     const TDateTime value = DashedYmdToDate(field);
     return value == 0 ? std::string() : FormatDateTime(kShortDateFormat, value);
+}
+
+// The bound a reply read so far passes, as the log names it; nullopt within both.
+std::optional<std::string> PassedBound(const SitePortfolioStore& store) {
+    if (store.Order.size() > kSiteReplyListLimit) return "more than " + std::to_string(kSiteReplyListLimit) + " lists";
+    if (store.LongestList > kSiteListRecordLimit)
+        return "more than " + std::to_string(kSiteListRecordLimit) + " records in one list";
+    return std::nullopt;
 }
 
 Status Fetch(const std::string& url, const std::string& target) {
@@ -161,6 +172,7 @@ void StoreSitePortfolioLine(std::string_view line, const std::string& sendTarget
         store.NameOfPath[*path] = name;
     }
     it->second.push_back(r);
+    store.LongestList = std::max(store.LongestList, it->second.size());
 }
 
 Status DownloadSitePortfolios() {
@@ -178,8 +190,15 @@ SiteLoadResult LoadPortfoliosFromSite(const std::string& sendTarget) {
     if (!lines) return result;
     result.Downloaded = true;
     SitePortfolioStore store;
-    for (const std::string& line : *lines)
-        if (!line.empty()) StoreSitePortfolioLine(line, sendTarget, store);
+    for (const std::string& line : *lines) {
+        if (line.empty()) continue;
+        StoreSitePortfolioLine(line, sendTarget, store);
+        if (const auto bound = PassedBound(store)) {
+            WriteUpdateLog("Site load: the reply holds " + *bound + "; refused, no list written");
+            result.Refused = true;
+            return result;
+        }
+    }
     result.LinesSkipped = store.Skipped;
     // Each list is replaced once, whole, after the reply is read through.
     for (const std::string& path : store.Order) {

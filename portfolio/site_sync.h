@@ -35,6 +35,11 @@ Status SendSitePortfolioRecord(const PortfolioRecord& record, const std::string&
 // whole under its mutex first. The number of requests that failed.
 int SendPortfolioRecordsToSite(const std::string& listName);
 
+// What one reply may write at most: a list of every security of the market, and
+// far more lists than anyone keeps. A reply beyond either is refused whole.
+inline constexpr std::size_t kSiteListRecordLimit = 20000;
+inline constexpr std::size_t kSiteReplyListLimit = 1000;
+
 // What a load from the site gathers before anything is written: the records of
 // each list (by its file, so "a.b" and "a_b" are one list), in reply order.
 struct SitePortfolioStore {
@@ -42,6 +47,7 @@ struct SitePortfolioStore {
     std::map<std::string, std::vector<PortfolioRecord>> Records;  // by file path
     std::map<std::string, std::string> NameOfPath;         // the first name of each file
     int Skipped = 0;                                       // lines dropped
+    std::size_t LongestList = 0;                           // records of the longest list
 };
 
 // Reads one reply line into the store: field 2 the list name (a name longer than 25
@@ -56,6 +62,7 @@ Status DownloadSitePortfolios();
 
 struct SiteLoadResult {
     bool Downloaded = false;  // the reply arrived and looked like one
+    bool Refused = false;     // it passed a bound: no list was written (and a log line says which)
     int ListsWritten = 0;
     int ListsFailed = 0;
     int LinesSkipped = 0;
@@ -63,7 +70,9 @@ struct SiteLoadResult {
 
 // The whole load: the list request, then every list the reply names (or only
 // sendTarget) replaced once, whole, with the reply's records (new ids 1, 2, 3 ...).
-// A failed or refused reply changes no list.
+// A failed or refused reply changes no list; so does one that would write more
+// than kSiteReplyListLimit lists or more than kSiteListRecordLimit records in one,
+// which is read no further.
 SiteLoadResult LoadPortfoliosFromSite(const std::string& sendTarget);
 
 }  // namespace kvt

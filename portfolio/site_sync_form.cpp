@@ -26,6 +26,7 @@
 #include "portfolio/portfolio_form_controls.h"
 #include "portfolio/portfolio_hooks.h"
 #include "portfolio/portfolio_tr.h"
+#include "portfolio/site_sync.h"
 
 namespace kvt {
 namespace {
@@ -54,8 +55,9 @@ std::string HomeFolder() {
 }  // namespace
 
 void TPortfolioForm::BuildTransferControls() {
-    auto* files = qobject_cast<QGridLayout*>(TabSheet4->layout());
-    auto* site = new QVBoxLayout;
+    auto* siteBox = new QWidget(TabSheet4);
+    auto* site = new QVBoxLayout(siteBox);
+    site->setContentsMargins(0, 0, 0, 0);
     BackupSiteBut = TextButton(TabSheet4, "BackupSiteBut", "שליחת התיקים המסומנים לאתר Velcarta",
                                [this] { BackupSiteButClick(); }, 260);
     TransparentButton4 = TextButton(TabSheet4, "TransparentButton4", "טעינת התיקים מאתר Velcarta",
@@ -70,7 +72,7 @@ void TPortfolioForm::BuildTransferControls() {
                        static_cast<QWidget*>(RestoreLocalBut)})
         site->addWidget(w);
     site->addStretch(1);
-    if (files != nullptr) files->addLayout(site, 0, 4, 3, 1);
+    if (QLayout* page = TabSheet4->layout()) page->addWidget(siteBox);
 
     BuildOtherListsControls();
     BuildFundControls();
@@ -142,8 +144,13 @@ void TPortfolioForm::SendToSiteDone(const PortfolioJob& job) {
 }
 
 void TPortfolioForm::LoadFromSiteDone(const PortfolioJob& job) {
-    SetMsg(MsgLabel, job.Outcome->Downloaded ? "הסתיימה הורדת הנתונים מהאתר" : "טעינת התיקים מהאתר נכשלה", clBtnFace,
-           clBlack);
+    const bool refused = job.Outcome->Refused.load();
+    SetMsg(MsgLabel, job.Outcome->Downloaded && !refused ? "הסתיימה הורדת הנתונים מהאתר" : "טעינת התיקים מהאתר נכשלה",
+           clBtnFace, clBlack);
+    if (refused)
+        ShowMessage("התשובה מהאתר חורגת מהמגבלה (עד " + IntToStr(static_cast<std::int64_t>(kSiteReplyListLimit)) +
+                    " תיקים ועד " + IntToStr(static_cast<std::int64_t>(kSiteListRecordLimit)) +
+                    " ניירות בתיק), ולא נטען ממנה דבר");
     FillListCombos();
     LoadList();
 }

@@ -6,6 +6,7 @@
 
 #include "database/text_utils.h"
 #include "platform/sys/number_format.h"
+#include "scanner/scanner_controls.h"
 
 namespace kvt {
 namespace {
@@ -136,20 +137,6 @@ constexpr BreakoutCriterion kBreakouts[] = {
 };
 // clang-format on
 
-// The items of "Jcs_PatternCombo": three digits of pattern code, a comma, the name.
-constexpr const char* kPatternItems[] = {
-    "001,Hammer", "002,Engulfing", "003,Harami", "004,Inverted Hammer", "005,Piercing Line", "006,Tri Star",
-    "007,Meeting Lines", "008,Breakaway", "009,Kicking", "010,Morning Star", "011,Abandoned Baby",
-    "012,Three White-Soldiers", "013,Three Inside-Up", "014,Three Outside-Up", "015,Concealing Baby-Swallow",
-    "016,Rising 3-Methods", "017,Rising 4-Methods", "018,Mat Hold", "021,Hammer (Co-Confirm)",
-    "022,Engulfing (Co-Confirm)", "023,Harami (Co-Confirm)", "024,Inverted Hammer (Co-Confirm)",
-    "025,Piercing Line (Co-Confirm)", "101,Hanging Man", "102,Engulfing", "103,Bear Harami", "104,Shooting Star",
-    "105,Dark Cloud-Cover", "106,Bear Tri Star", "107,Bear Meeting Lines", "108,Three Black-Crows", "109,Breakaway",
-    "110,Kicking", "111,Evening Star", "112,Abandoned Baby", "113,Identical Three Crows", "114,Three Inside-Down",
-    "115,Three Outside-Down", "116,Falling 3-Methods", "117,Falling 4-Methods", "121,Hanging Man (Co-Confirm)",
-    "122,Engulfing (Co-Confirm)", "123,Harami (Co-Confirm)", "124,Shooting Star (Co-Confirm)",
-};
-
 constexpr const char* kUsStems[kUsFundamentalBoxes] = {
     "market_cap_High", "market_cap_Low", "dividend_ratio", "current_ratio",   "eps",
     "dividend_per_share", "price_sales", "price_earnings", "gross_margin",    "operation_margin",
@@ -177,12 +164,17 @@ RangeBox ReadRange(const PanelReader& panel, const std::string& box) {
 }
 
 // The number before the first "," of the pattern combo's text; 0 when that is no
-// number (its opening text "הצג הכל" among them): no pattern is chosen.
+// number (its opening text "הצג הכל" among them): no pattern is chosen. The window
+// hands the combo's text; a panel without it (a saved scan, a scan without the
+// window) names the item, whose text is the combo's item at that position.
 std::int32_t PatternCodeOf(const PanelReader& panel) {
-    const int item = panel.item("Jcs_PatternCombo", -1);
-    const std::string text = item >= 0 && item < static_cast<int>(std::size(kPatternItems))
-                                 ? std::string(kPatternItems[item])
-                                 : panel.text("Jcs_PatternCombo.Text", "הצג הכל");
+    std::string text;
+    if (const std::string* shown = panel.find("Jcs_PatternCombo.Text")) {
+        text = *shown;
+    } else if (const ScannerControl* combo = FindScannerControl("Jcs_PatternCombo")) {
+        const int item = panel.item("Jcs_PatternCombo", -1);
+        if (item >= 0 && item < static_cast<int>(combo->Items.size())) text = combo->Items[static_cast<std::size_t>(item)];
+    }
     std::int32_t code = 0;
     return TryStrToInt(text.substr(0, text.find(',')), code) ? code : 0;
 }

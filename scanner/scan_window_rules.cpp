@@ -225,11 +225,11 @@ bool ResultsCellLeftAligned(int col, int row) { return col == 9 && row > 0; }
 
 // ---- Buy/sell areas ----
 
-std::string AreaPriceText(double price) {
-    if (price >= 1000) return FormatFixed(price, 0);
-    if (price >= 10) return FormatFixed(price, 2);
-    return FormatFixed(price, 4);
+std::string AreaPriceText(double value, double price) {
+    return FormatFixed(value, price >= 1000 ? 0 : price >= 10 ? 2 : 4);
 }
+
+std::string AreaPriceText(double price) { return AreaPriceText(price, price); }
 
 int AreaZoneState(std::uint8_t trend, double price, double low, double high) {
     const bool inside = low <= price && price <= high;
@@ -276,10 +276,10 @@ std::array<std::string, kAreaColumns> AreaRowTexts(const BuySellAreaRecord& reco
         cells[kTrendCol[t]] = kTrend[term.Trend <= 2 ? term.Trend : 0];
         const bool inside = term.Low <= price && price <= term.High;
         if (term.Trend == 1) {
-            cells[kZoneCol[t]] = AreaPriceText(term.Low) + " - " + AreaPriceText(term.High) + " :קנייה";
+            cells[kZoneCol[t]] = AreaPriceText(term.Low, price) + " - " + AreaPriceText(term.High, price) + " :קנייה";
             if (inside) cells[kMarkCol[t]] = "+";
         } else if (term.Trend == 2) {
-            cells[kZoneCol[t]] = AreaPriceText(term.High) + " - " + AreaPriceText(term.Low) + " :מכירה";
+            cells[kZoneCol[t]] = AreaPriceText(term.High, price) + " - " + AreaPriceText(term.Low, price) + " :מכירה";
             if (inside) cells[kMarkCol[t]] = "-";
         }
     }

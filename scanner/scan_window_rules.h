@@ -89,6 +89,8 @@ bool ResultsCellLeftAligned(int col, int row);
 inline constexpr int kAreaColumns = 13;
 // "%.0f" from 1000, "%.2f" from 10, "%.4f" below.
 std::string AreaPriceText(double price);
+// value in the format that price chose (the zone bounds take the current price's).
+std::string AreaPriceText(double value, double price);
 // 0 outside the zone, 1 in the buy zone of an up trend, 2 in the sell zone of a down trend.
 int AreaZoneState(std::uint8_t trend, double price, double low, double high);
 struct AreaFilter {

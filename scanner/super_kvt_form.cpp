@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <utility>
 
 #include "database/dates.h"
 #include "platform/sys/folder_lists.h"
@@ -29,6 +31,7 @@
 #include "platform/ui/qt_color.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
+#include "platform/ui/window_place.h"
 #include "scanner/criteria_links.h"
 #include "scanner/scan_window_rules.h"
 #include "scanner/scanner_controls.h"
@@ -89,6 +92,19 @@ std::string LineStem(const std::string& name) {
     std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::tolower(c); });
     stem.erase(std::remove(stem.begin(), stem.end(), '_'), stem.end());
     return stem;
+}
+
+// The buy/sell areas page stands its boxes under their terms: a column per term
+// (long, medium, short), its column box on top and its two filter boxes below.
+// Other pages flow their lines into columns of a dozen.
+std::pair<int, int> LinePlace(ScannerPage page, const std::string& name, int line, int linesPerColumn) {
+    constexpr std::string_view kAreas = "Areas_Trend";
+    if (page != ScannerPage::Areas || name.size() <= kAreas.size() || name.compare(0, kAreas.size(), kAreas) != 0)
+        return {line % linesPerColumn, line / linesPerColumn};
+    const std::string_view terms = "MWD";
+    const std::size_t column = terms.find(name[kAreas.size()]);
+    const int row = name.find("Buy") != std::string::npos ? 1 : name.find("Sell") != std::string::npos ? 2 : 0;
+    return {row, column == std::string_view::npos ? 0 : static_cast<int>(column)};
 }
 
 }  // namespace
@@ -293,6 +309,7 @@ QWidget* TSuperKvtForm::BuildCriteriaPage(int pageIndex) {
     std::vector<std::string> order;
     std::map<std::string, QHBoxLayout*> lines;
     constexpr int kLinesPerColumn = 12;
+    int columns = 0;
     for (const ScannerControl& c : ScannerControls()) {
         if (c.Page != page) continue;
         const std::string stem = LineStem(c.Name);
@@ -300,9 +317,10 @@ QWidget* TSuperKvtForm::BuildCriteriaPage(int pageIndex) {
         if (!line) {
             line = new QHBoxLayout;
             line->setSpacing(4);
-            const int n = static_cast<int>(order.size());
+            const auto [row, column] = LinePlace(page, c.Name, static_cast<int>(order.size()), kLinesPerColumn);
             order.push_back(stem);
-            grid->addLayout(line, n % kLinesPerColumn, n / kLinesPerColumn);
+            grid->addLayout(line, row, column);
+            columns = std::max(columns, column + 1);
         }
         switch (c.Kind) {
             case ControlKind::Check: {
@@ -324,6 +342,8 @@ QWidget* TSuperKvtForm::BuildCriteriaPage(int pageIndex) {
                 auto* edit = new QLineEdit(Q(c.Default), body);
                 edit->setObjectName(c.Name);
                 edit->setMaximumWidth(70);
+                // A crowded line never squeezes the edit below its first value.
+                edit->setMinimumWidth(std::min(70, edit->fontMetrics().horizontalAdvance(edit->text()) + 12));
                 edits_[c.Name] = edit;
                 line->addWidget(edit);
                 break;
@@ -332,7 +352,7 @@ QWidget* TSuperKvtForm::BuildCriteriaPage(int pageIndex) {
     }
     for (auto& [stem, line] : lines) line->addStretch(1);
     grid->setRowStretch(kLinesPerColumn, 1);
-    grid->setColumnStretch(static_cast<int>((order.size() + kLinesPerColumn - 1) / kLinesPerColumn), 1);
+    grid->setColumnStretch(columns, 1);
 
     // The page's scan button.
     const auto button = [&](QPushButton*& b, const char* name, const char* caption, void (TSuperKvtForm::*fn)()) {
@@ -629,17 +649,22 @@ void TSuperKvtForm::FormCreate() {
     Check_DB_Exists(0);
     // 14. Today's events file missing: fetch the set of the scan date.
     if (!FileExists(ResolvePath(EventFileName(CurrentDateTime.load(), "t1")))) DownloadButClick();
-    // 15. At the top left, below the main window's left panel when it shows; never
-    // below the window's smallest height.
+    // At the top left, beside the main window's left panel when it shows; never
+    // below the window's smallest height. Inside the main window the frame stays
+    // within the work area, and what it cannot show scrolls inside it.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         int width = area.width() - 50;
         if (ScannerHooks.PassingPanelVisible && ScannerHooks.PassingPanelVisible() && ScannerHooks.PassingPanelWidth)
             width -= ScannerHooks.PassingPanelWidth();
-        const int height = std::max(area.height() - 240, minimumSizeHint().height());
-        QWidget* frame = parentWidget() && qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-        frame->move(1, 1);
-        frame->resize(std::max(width, minimumSizeHint().width()), height);
+        const QRect wanted(1, 1, std::max(width, minimumSizeHint().width()),
+                           std::max(area.height() - 240, minimumSizeHint().height()));
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            PlaceMdiChild(frame, wanted);
+        } else {
+            move(wanted.topLeft());
+            resize(wanted.size());
+        }
     }
     // 17-18.
     FillBondAndFundRanges();

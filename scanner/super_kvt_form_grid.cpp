@@ -255,6 +255,8 @@ void TSuperKvtForm::SizePlusButClick() {
     ResultsList->setFont(font);
     ResultsList->horizontalHeader()->setFont(font);
     ResultsList->SetDefaultRowHeight(ResultsList->DefaultRowHeight() + 2);
+    // The columns follow the new size of their texts: no figure is cut.
+    ResultsList->AutoSizeColumns(10);
 }
 
 void TSuperKvtForm::SizeMinusButClick() {
@@ -265,6 +267,7 @@ void TSuperKvtForm::SizeMinusButClick() {
     ResultsList->setFont(font);
     ResultsList->horizontalHeader()->setFont(font);
     ResultsList->SetDefaultRowHeight(std::max(10, ResultsList->DefaultRowHeight() - 2));
+    ResultsList->AutoSizeColumns(10);
 }
 
 }  // namespace kvt

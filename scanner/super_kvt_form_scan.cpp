@@ -151,10 +151,14 @@ void TSuperKvtForm::FillResultsGrid() {
 
 void TSuperKvtForm::ApplyColumnWidths(const std::array<int, kScanColumns>& widths) {
     // The code column's tick box is measured with its text.
-    ResultsList->AutoSizeColumns(15, StringGrid::HiddenColumns::Show);
-    for (int c = 0; c < kScanColumns; ++c)
-        if (widths[static_cast<std::size_t>(c)] != kAutoColumnWidth)
-            ResultsList->SetColWidths(c, widths[static_cast<std::size_t>(c)]);
+    constexpr int kMargin = 15;
+    ResultsList->AutoSizeColumns(kMargin, StringGrid::HiddenColumns::Show);
+    for (int c = 0; c < kScanColumns; ++c) {
+        const int width = widths[static_cast<std::size_t>(c)];
+        if (width == kAutoColumnWidth) continue;
+        // A width the scan sets never cuts the column's title or figures; 0 hides it.
+        ResultsList->SetColWidths(c, width == 0 ? 0 : std::max(width, ResultsList->ColWidths(c) - kMargin));
+    }
 }
 
 void TSuperKvtForm::ScanButton(QPushButton* button) {

@@ -37,7 +37,12 @@ std::optional<TDateTime> AcceptServerTime(std::string_view line, TDateTime clock
 }
 
 bool ReadServerDate(const UpdateFetch& fetch) {
-    if (fetch) fetch("", "pas.qop", false, kDateFile, "");
+    // A failed transfer leaves an earlier log-on's file in place: its time is not
+    // this log-on's.
+    if (!fetch || !fetch("", "pas.qop", false, kDateFile, "")) {
+        WriteUpdateLog("Server date file not fetched; the computer's clock stays");
+        return false;
+    }
     // The name as the check expects it: a date file is tested like any data file.
     if (!IsValidDownload(DataFolder + "Database/Days/Tempdate.Qop")) return false;
     const auto lines = ReadTextLines(DataFolder + kDateFile);

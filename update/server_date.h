@@ -22,10 +22,12 @@ inline constexpr double kServerTimeTolerance = 2.0;
 // reason in why: empty, not a number, or more than two days from clock.
 std::optional<TDateTime> AcceptServerTime(std::string_view line, TDateTime clock, std::string* why = nullptr);
 
-// Fetches the server date file through fetch. When it arrived and IsValidDownload
-// accepts it: CurrentDateTime takes the server's time when AcceptServerTime does
-// (else the clock stays and a log line says why), and FieldCode takes the
-// thirteenth line. True when the server's time was taken.
+// Fetches the server date file through fetch. When this fetch brought it and
+// IsValidDownload accepts it: CurrentDateTime takes the server's time when
+// AcceptServerTime does (else the clock stays and a log line says why), and
+// FieldCode takes the thirteenth line. A failed fetch uses nothing of the file an
+// earlier log-on left: the clock and FieldCode stay, and a log line says so. True
+// when the server's time was taken.
 bool ReadServerDate(const UpdateFetch& fetch);
 
 }  // namespace kvt

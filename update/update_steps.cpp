@@ -8,6 +8,7 @@
 #include "database/globals.h"
 #include "database/logs.h"
 #include "database/open_charts.h"
+#include "database/platform_ini.h"
 #include "database/quote_caches.h"
 #include "database/text_utils.h"
 #include "platform/sys/number_format.h"
@@ -65,7 +66,8 @@ std::string Lower(std::string s) {
 }
 
 // The first line of a server list names the address of every later request: only an
-// http or https address is taken, and an https address is never given up for http.
+// address the server-address check takes, with a host, and an https address is never
+// given up for http.
 bool AcceptServerAddress(const std::string& line, const std::string& currentBase, std::string& why) {
     std::string address = line;
     while (!address.empty() && (address.back() == ' ' || address.back() == '\t')) address.pop_back();
@@ -73,7 +75,7 @@ bool AcceptServerAddress(const std::string& line, const std::string& currentBase
     const std::string lower = Lower(address);
     const bool https = lower.rfind("https://", 0) == 0;
     const bool http = lower.rfind("http://", 0) == 0;
-    if ((!http && !https) || address.size() <= (https ? 8u : 7u)) {
+    if (!IsServerAddress(address) || address.size() <= (https ? 8u : 7u)) {
         why = "not an http or https address: " + address;
         return false;
     }

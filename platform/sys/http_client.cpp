@@ -1,8 +1,6 @@
 #include "platform/sys/http_client.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -12,10 +10,9 @@
 #include <cstring>
 #include <string_view>
 #include <memory>
-#include <vector>
 
 #include "platform/sys/paths.h"
-#include "platform/sys/save_file.h"
+#include "platform/sys/temp_files.h"
 
 namespace kvt {
 namespace {
@@ -103,18 +100,6 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
 
 int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->cancelled() ? 1 : 0;
-}
-
-int CreateTempFile(const std::string& folder, std::string& path) {
-    std::string pattern = JoinPath(ResolvePath(folder), std::string("Kvt.XXXXXX") + kTempSuffix);
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    const int fd = ::mkstemps(buf.data(), static_cast<int>(std::strlen(kTempSuffix)));
-    if (fd >= 0) {
-        ::fchmod(fd, 0644);
-        path = buf.data();
-    }
-    return fd;
 }
 
 HttpFailure Classify(CURLcode code, bool cancelled, bool wasConnected, bool writeFailed, bool tooLarge) {
@@ -241,7 +226,7 @@ HttpResult HttpClient::Download(const HttpRequest& request, const std::string& t
     }
 
     std::string tempPath;
-    t.fd = CreateTempFile(tempFolder, tempPath);
+    t.fd = CreateTempFile(JoinPath(ResolvePath(tempFolder), "Kvt"), tempPath);
     if (t.fd < 0) {
         result.failure = HttpFailure::WriteFailed;
         result.error = std::strerror(errno);

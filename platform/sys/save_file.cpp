@@ -10,19 +10,12 @@
 #include <vector>
 
 #include "platform/sys/paths.h"
+#include "platform/sys/temp_files.h"
 
 namespace kvt {
 
 SaveFile::SaveFile(const std::string& target) : target_(ResolvePath(target)) {
-    std::string pattern = target_ + ".XXXXXX" + kTempSuffix;
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    fd_ = ::mkstemps(buf.data(), static_cast<int>(std::strlen(kTempSuffix)));
-    if (fd_ >= 0) {
-        temp_ = buf.data();
-        // mkstemp creates 0600; data files are ordinary user files.
-        ::fchmod(fd_, 0644);
-    }
+    fd_ = CreateTempFile(target_, temp_);
 }
 
 SaveFile::~SaveFile() {

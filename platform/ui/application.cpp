@@ -3,11 +3,16 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <vector>
+#include <QTranslator>
+#include <memory>
+
+#include "platform/ui/display_text.h"
 
 namespace kvt {
 
@@ -50,6 +55,7 @@ void ConfigureApplication(const char* title) {
     QFont font("Liberation Sans", 9);
     QApplication::setFont(font);
     QApplication::setWindowIcon(ProgramIcon());
+    InstallDisplayStyle();
 }
 
 void QuitWithMainWindow(QWidget* mainWindow) {
@@ -70,6 +76,19 @@ QIcon ProgramIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64}) icon.addPixmap(IconPixmap(size));
     return icon;
+}
+
+bool LoadQtTranslations(bool hebrew) {
+    // The translator leaves the application's list when it is destroyed.
+    static std::unique_ptr<QTranslator> installed;
+    installed.reset();
+    if (!hebrew) return true;
+    auto translator = std::make_unique<QTranslator>();
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_he"), folder)) return false;
+    QCoreApplication::installTranslator(translator.get());
+    installed = std::move(translator);
+    return true;
 }
 
 }  // namespace kvt

@@ -9,7 +9,8 @@ namespace kvt {
 std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv, const char* title);
 
 // The product's name, the "Arial" of the original (Liberation Sans: the same
-// metrics, and Hebrew) and the program's icon on every window. No display name
+// metrics, and Hebrew), the program's icon on every window and the style that
+// shows every text through DisplayText (display_text.h). No display name
 // is set: the platform would append it to every window caption, and the
 // captions are the windows' own texts.
 void ConfigureApplication(const char* title);
@@ -24,5 +25,10 @@ void QuitWithMainWindow(QWidget* mainWindow);
 // The program's own icon: a chart line over bars, drawn here so that no picture
 // file is needed.
 QIcon ProgramIcon();
+
+// Qt's own texts (the buttons of message boxes, the file dialogs) in Hebrew while
+// the program runs in Hebrew, in English otherwise. False when Hebrew was asked
+// for and Qt's Hebrew translations are not installed.
+bool LoadQtTranslations(bool hebrew);
 
 }  // namespace kvt

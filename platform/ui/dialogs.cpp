@@ -1,15 +1,20 @@
 #include "platform/ui/dialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
 
 #include <mutex>
+
+#include "platform/ui/display_text.h"
 
 namespace kvt {
 namespace {
@@ -22,7 +27,21 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 QWidget* Parent() { return QApplication::activeWindow(); }
 
 // The text as the dialog shows it.
-QString Shown(const std::string& text) { return Q(DialogDisplayText(text)); }
+QString Shown(const std::string& text) { return DisplayText(Q(text)); }
+
+// A dialog that asks in Hebrew reads right to left in either language of the program.
+void FollowTextDirection(QWidget& dialog, const std::string& text) {
+    if (HasHebrew(Q(text))) dialog.setLayoutDirection(Qt::RightToLeft);
+}
+
+// Qt's own file dialog (its texts in the program's language), with the fields that
+// show paths, names, dates and sizes read left to right in either direction.
+void ShowPathsLeftToRight(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) edit->setLayoutDirection(Qt::LeftToRight);
+    for (QComboBox* combo : dialog.findChildren<QComboBox*>()) combo->setLayoutDirection(Qt::LeftToRight);
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) view->setLayoutDirection(Qt::LeftToRight);
+}
 
 QMessageBox::StandardButton ToQt(MsgButton b) {
     switch (b) {
@@ -74,15 +93,6 @@ std::vector<std::string> DialogScript::messages() const {
     return out;
 }
 
-std::string DialogDisplayText(const std::string& text) {
-    if (text.empty() || text.front() != '?') return text;
-    const std::size_t rest = text.find_first_not_of(' ', 1);
-    // Only a text read right to left (its first letter Hebrew) moves its mark.
-    if (rest == std::string::npos || !Q(text.substr(rest)).isRightToLeft()) return text;
-    // "? question" reads "question ?": the blanks stay between the two.
-    return text.substr(rest) + text.substr(1, rest - 1) + "?";
-}
-
 void ShowMessage(const std::string& text) {
     if (auto* s = DialogScript::active()) {
         s->calls.push_back({"ShowMessage", "", text});
@@ -90,6 +100,7 @@ void ShowMessage(const std::string& text) {
     }
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), Shown(text), QMessageBox::Ok,
                     Parent());
+    FollowTextDirection(box, text);
     box.exec();
 }
 
@@ -115,6 +126,7 @@ MsgButton MessageDlg(const std::string& text, MsgDlgType type, std::initializer_
     QMessageBox::StandardButtons qtButtons;
     for (const MsgButton b : buttons) qtButtons |= ToQt(b);
     QMessageBox box(icon, QApplication::applicationDisplayName(), Shown(text), qtButtons, Parent());
+    FollowTextDirection(box, text);
     return FromQt(box.exec());
 }
 
@@ -130,10 +142,14 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
         value = *t;
         return true;
     }
-    bool ok = false;
-    const QString text = QInputDialog::getText(Parent(), Q(caption), Shown(prompt), QLineEdit::Normal, Q(value), &ok);
-    if (ok) value = text.toStdString();
-    return ok;
+    QInputDialog dialog(Parent());
+    dialog.setWindowTitle(Q(caption));
+    dialog.setLabelText(Shown(prompt));
+    dialog.setTextValue(Q(value));
+    FollowTextDirection(dialog, prompt);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    value = dialog.textValue().toStdString();
+    return true;
 }
 
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultText) {
@@ -177,6 +193,7 @@ namespace {
 void PrepareFileDialog(QFileDialog& dialog, const std::string& filter, bool save, const std::string& defaultExt,
                        bool confirmOverwrite) {
     dialog.setNameFilter(Q(FileDialogFilter(filter)));
+    ShowPathsLeftToRight(dialog);
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         if (!defaultExt.empty()) dialog.setDefaultSuffix(Q(defaultExt));

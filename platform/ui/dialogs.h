@@ -1,6 +1,8 @@
 #pragma once
 // Every modal interaction goes through here. In tests a scripted responder answers
-// in place of the user and records what was asked, so that no test blocks.
+// in place of the user and records what was asked, so that no test blocks. A
+// message or prompt is shown through DisplayText (display_text.h), right to left
+// when it is Hebrew; the file dialogs show paths left to right.
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -44,12 +46,6 @@ std::string FileDialogFilter(const std::string& filter);
 // answer: nullopt cancels, "" accepts the printer as it is, another text sends the
 // pages into that PDF file.
 bool PrintDialog(QPrinter& printer);
-
-// The text a dialog shows for a stored text. The program's Hebrew questions keep
-// their "?" first, as written for a left-to-right reading where that mark ends
-// the sentence; a dialog reads a Hebrew text right to left, so the mark is shown
-// at the sentence's end instead. Other texts are shown as stored.
-std::string DialogDisplayText(const std::string& text);
 
 // What a dialog asked, as a test reads it back.
 struct DialogCall {

@@ -8,17 +8,23 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <set>
 
+#include "platform/sys/markup_text.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/sort_keys.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/qt_color.h"
 
 namespace kvt {
@@ -72,6 +78,97 @@ protected:
         option->direction = Qt::LeftToRight;
     }
 
+public:
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int col = index.column() + grid_->FixedCols(), row = index.row() + grid_->FixedRows();
+        if (!grid_->OnCellMarkup || !grid_->OnCellMarkup(col, row)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        PaintMarkup(painter, option, index, ParseInlineMarkup(grid_->Cells(col, row)));
+    }
+
+private:
+    // The cell as the style draws it without its text, then the runs in their faces,
+    // a line each, in the cell's colour and alignment.
+    void PaintMarkup(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                     const std::vector<MarkupRun>& runs) const {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        cell.text.clear();
+        const QWidget* widget = cell.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(2, 0, -2, 0);
+
+        QString text;
+        QList<QTextLayout::FormatRange> faces;
+        for (const MarkupRun& run : runs) {
+            const QString piece = Q(run.Text).replace(u'\n', QChar::LineSeparator);
+            if (run.Bold || run.Italic) {
+                QTextCharFormat face;
+                if (run.Bold) face.setFontWeight(QFont::Bold);
+                face.setFontItalic(run.Italic);
+                faces.append({static_cast<int>(text.size()), static_cast<int>(piece.size()), face});
+            }
+            text += piece;
+        }
+        QTextOption layoutOption(QStyle::visualAlignment(cell.direction, cell.displayAlignment) & Qt::AlignHorizontal_Mask);
+        layoutOption.setTextDirection(HasHebrew(text) ? Qt::RightToLeft : cell.direction);
+        layoutOption.setWrapMode(QTextOption::NoWrap);
+        QTextLayout layout(text, cell.font);
+        layout.setTextOption(layoutOption);
+        layout.setFormats(faces);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(area.width());
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+
+        const QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        const QPalette::ColorRole role = cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+        painter->save();
+        painter->setClipRect(area);
+        painter->setPen(cell.palette.color(group, role));
+        layout.draw(painter, QPointF(area.left(), area.top() + (area.height() - height) / 2));
+        painter->restore();
+    }
+
+    StringGrid* grid_;
+};
+
+// The corner where the column titles and the row titles meet, painted as a title
+// with the text of the fixed cells there.
+class CornerTitle : public QLabel {
+public:
+    explicit CornerTitle(StringGrid* grid) : QLabel(grid), grid_(grid) {
+        setObjectName("CornerTitle");
+        setAlignment(Qt::AlignCenter);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStyleOptionHeader option;
+        option.initFrom(this);
+        option.rect = rect();
+        option.text = text();
+        option.textAlignment = Qt::AlignCenter;
+        option.position = QStyleOptionHeader::OnlyOneSection;
+        option.state |= QStyle::State_Raised;
+        if (grid_->OnGetCellColor) {
+            CellColors colors;
+            grid_->OnGetCellColor(0, 0, colors);
+            if (colors.Background) option.palette.setColor(QPalette::Button, ToQColor(*colors.Background));
+            if (colors.Text) option.palette.setColor(QPalette::ButtonText, ToQColor(*colors.Text));
+        }
+        QPainter painter(this);
+        style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+    }
+
 private:
     StringGrid* grid_;
 };
@@ -114,6 +211,7 @@ void StringTableModel::SetRowCount(int n) {
         cells_.resize(static_cast<std::size_t>(n), std::vector<std::string>(static_cast<std::size_t>(cols_)));
         pictures_.resize(static_cast<std::size_t>(n));
         checks_.resize(static_cast<std::size_t>(n));
+        tags_.resize(static_cast<std::size_t>(n), -1);
         fixedRows_ = std::min(fixedRows_, n);
     };
     // Rows added or removed below the fixed rows are told as such, so the view keeps
@@ -162,7 +260,10 @@ void StringTableModel::SetCell(int col, int row, std::string text) {
     cell = std::move(text);
     if (updateDepth_ > 0) return;
     if (row < fixedRows_) {
-        if (col >= fixedCols_) emit headerDataChanged(Qt::Horizontal, col - fixedCols_, col - fixedCols_);
+        if (col >= fixedCols_)
+            emit headerDataChanged(Qt::Horizontal, col - fixedCols_, col - fixedCols_);
+        else
+            grid_->RefreshCorner();
     } else if (col < fixedCols_) {
         emit headerDataChanged(Qt::Vertical, row - fixedRows_, row - fixedRows_);
     } else {
@@ -183,6 +284,8 @@ void StringTableModel::SetBodyRows(std::vector<std::vector<std::string>> rows) {
         pictures_.resize(cells_.size());
         checks_.resize(static_cast<std::size_t>(fixedRows_));
         checks_.resize(cells_.size());
+        tags_.resize(static_cast<std::size_t>(fixedRows_));
+        tags_.resize(cells_.size(), -1);
     });
 }
 
@@ -192,7 +295,18 @@ void StringTableModel::ClearCells() {
             for (auto& cell : row) cell.clear();
         for (auto& row : pictures_) row.clear();
         for (auto& row : checks_) row.clear();
+        std::fill(tags_.begin(), tags_.end(), -1);
     });
+}
+
+std::int64_t StringTableModel::RowTag(int row) const {
+    if (row < 0 || row >= RowCount()) return -1;
+    return tags_[static_cast<std::size_t>(row)];
+}
+
+void StringTableModel::SetRowTag(int row, std::int64_t tag) {
+    if (row < 0 || row >= RowCount()) return;
+    tags_[static_cast<std::size_t>(row)] = tag;
 }
 
 const QImage& StringTableModel::CellPicture(int col, int row) const {
@@ -271,17 +385,21 @@ void StringTableModel::SortBody(int col, SortDirection direction) {
     std::vector<std::vector<std::string>> sorted;
     std::vector<std::vector<QImage>> sortedPictures;
     std::vector<std::vector<std::int8_t>> sortedChecks;
+    std::vector<std::int64_t> sortedTags;
     sorted.reserve(order.size());
     sortedPictures.reserve(order.size());
     sortedChecks.reserve(order.size());
+    sortedTags.reserve(order.size());
     for (std::size_t i : order) {
         sorted.push_back(std::move(cells_[static_cast<std::size_t>(fixedRows_) + i]));
         sortedPictures.push_back(std::move(pictures_[static_cast<std::size_t>(fixedRows_) + i]));
         sortedChecks.push_back(std::move(checks_[static_cast<std::size_t>(fixedRows_) + i]));
+        sortedTags.push_back(tags_[static_cast<std::size_t>(fixedRows_) + i]);
     }
     std::move(sorted.begin(), sorted.end(), first);
     std::move(sortedPictures.begin(), sortedPictures.end(), pictures_.begin() + fixedRows_);
     std::move(sortedChecks.begin(), sortedChecks.end(), checks_.begin() + fixedRows_);
+    std::copy(sortedTags.begin(), sortedTags.end(), tags_.begin() + fixedRows_);
     emit layoutChanged();
 }
 
@@ -385,7 +503,8 @@ bool StringTableModel::setData(const QModelIndex& index, const QVariant& value, 
 
 // ---- StringGrid ----
 
-StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new StringTableModel(this)) {
+StringGrid::StringGrid(QWidget* parent)
+    : QTableView(parent), model_(new StringTableModel(this)), corner_(new CornerTitle(this)) {
     setModel(model_);
     setItemDelegate(new GridDelegate(this));
     setWordWrap(false);
@@ -475,6 +594,37 @@ void StringGrid::ApplyFixedLayout() {
         setColumnHidden(section, w == 0);
         if (w > 0) horizontalHeader()->resizeSection(section, w);
     }
+    RefreshCorner();
+}
+
+void StringGrid::RefreshCorner() {
+    // Several fixed rows (columns) show as the lines (words) of one title, as in the
+    // titles beside it.
+    QString title;
+    for (int row = 0; row < FixedRows(); ++row) {
+        QString line;
+        for (int col = 0; col < FixedCols(); ++col) {
+            const QString cell = Q(Cells(col, row));
+            if (cell.isEmpty()) continue;
+            if (!line.isEmpty()) line += QStringLiteral(" ");
+            line += cell;
+        }
+        if (row > 0) title += QStringLiteral("\n");
+        title += line;
+    }
+    corner_->setText(title.trimmed());
+    corner_->setFont(horizontalHeader()->font());
+    updateGeometries();
+}
+
+void StringGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    const bool shown = !horizontalHeader()->isHidden() && !verticalHeader()->isHidden();
+    corner_->setVisible(shown);
+    if (!shown) return;
+    const QRect side = verticalHeader()->geometry(), top = horizontalHeader()->geometry();
+    corner_->setGeometry(side.left(), top.top(), side.width(), top.height());
+    corner_->raise();
 }
 
 int StringGrid::ColWidths(int col) const {
@@ -548,37 +698,49 @@ std::size_t LetterCount(const std::string& text) {
 
 }  // namespace
 
+int StringGrid::WidestText(int c) const {
+    // Only the longer body texts of a column (within a quarter of its longest), its
+    // titles and cells with a picture or a tick box can be its widest, so thousands
+    // of rows cost little.
+    std::size_t longest = 0;
+    for (int r = FixedRows(); r < RowCount(); ++r) longest = std::max(longest, LetterCount(Cells(c, r)));
+    int widest = 0;
+    // A text repeated down the column (kinds, periods, event names) in the same font
+    // is measured once; so is a figure of the same shape, since the fonts give every
+    // digit one width.
+    std::vector<QFont> fonts;
+    std::set<std::pair<std::size_t, std::string>> measured;
+    std::string shape;
+    for (int r = 0; r < RowCount(); ++r) {
+        const std::string& text = Cells(c, r);
+        const bool decorated = CellCheck(c, r) || !CellPicture(c, r).isNull();
+        if (!decorated && r >= FixedRows() && LetterCount(text) * 4 < longest * 3) continue;
+        if (!decorated) {
+            QFont font = r < FixedRows() ? horizontalHeader()->font() : this->font();
+            if (OnGetCellFont) OnGetCellFont(c, r, font);
+            auto f = static_cast<std::size_t>(std::find(fonts.begin(), fonts.end(), font) - fonts.begin());
+            if (f == fonts.size()) fonts.push_back(std::move(font));
+            shape = text;
+            std::replace_if(shape.begin(), shape.end(), [](char ch) { return ch >= '1' && ch <= '9'; }, '0');
+            if (!measured.emplace(f, shape).second) continue;
+        }
+        widest = std::max(widest, CellContentWidth(c, r));
+    }
+    return widest;
+}
+
 void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
     for (int c = 0; c < ColCount(); ++c) {
         if (hidden == HiddenColumns::Keep && widths_[static_cast<std::size_t>(c)] == 0) continue;
-        // Only the longer body texts of a column (within a quarter of its longest),
-        // its titles and cells with a picture or a tick box can be its widest, so
-        // thousands of rows cost little.
-        std::size_t longest = 0;
-        for (int r = FixedRows(); r < RowCount(); ++r) longest = std::max(longest, LetterCount(Cells(c, r)));
-        int widest = 0;
-        // A text repeated down the column (kinds, periods, event names) in the same
-        // font is measured once; so is a figure of the same shape, since the fonts
-        // give every digit one width.
-        std::vector<QFont> fonts;
-        std::set<std::pair<std::size_t, std::string>> measured;
-        std::string shape;
-        for (int r = 0; r < RowCount(); ++r) {
-            const std::string& text = Cells(c, r);
-            const bool decorated = CellCheck(c, r) || !CellPicture(c, r).isNull();
-            if (!decorated && r >= FixedRows() && LetterCount(text) * 4 < longest * 3) continue;
-            if (!decorated) {
-                QFont font = r < FixedRows() ? horizontalHeader()->font() : this->font();
-                if (OnGetCellFont) OnGetCellFont(c, r, font);
-                auto f = static_cast<std::size_t>(std::find(fonts.begin(), fonts.end(), font) - fonts.begin());
-                if (f == fonts.size()) fonts.push_back(std::move(font));
-                shape = text;
-                std::replace_if(shape.begin(), shape.end(), [](char ch) { return ch >= '1' && ch <= '9'; }, '0');
-                if (!measured.emplace(f, shape).second) continue;
-            }
-            widest = std::max(widest, CellContentWidth(c, r));
-        }
-        widths_[static_cast<std::size_t>(c)] = std::max(0, widest + margin);
+        widths_[static_cast<std::size_t>(c)] = std::max(0, WidestText(c) + margin);
+    }
+    ApplyFixedLayout();
+}
+
+void StringGrid::WidenColumnsToTexts(int margin) {
+    for (int c = 0; c < ColCount(); ++c) {
+        int& width = widths_[static_cast<std::size_t>(c)];
+        if (width > 0) width = std::max(ColWidths(c), WidestText(c) + margin);
     }
     ApplyFixedLayout();
 }

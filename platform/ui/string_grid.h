@@ -29,6 +29,7 @@
 #include "platform/sys/tcolor.h"
 
 class QKeyEvent;
+class QLabel;
 
 namespace kvt {
 
@@ -77,6 +78,12 @@ public:
     // nullopt removes the cell's box; a write outside the grid is ignored.
     void SetCellCheck(int col, int row, std::optional<bool> checked);
 
+    // A number a window keeps with a row (the record it shows, say); it moves with
+    // the row when the grid sorts. -1 until set, for new rows and after ClearCells
+    // or SetBodyRows.
+    std::int64_t RowTag(int row) const;
+    void SetRowTag(int row, std::int64_t tag);
+
     // While an update is open, writes tell the view nothing; the close tells it once.
     void BeginUpdate();
     void EndUpdate();
@@ -104,6 +111,7 @@ private:
     // [row][col] beside cells_: -1 no box, 0 unticked, 1 ticked; a row without
     // boxes holds an empty vector.
     std::vector<std::vector<std::int8_t>> checks_;
+    std::vector<std::int64_t> tags_;  // [row] beside cells_
     int cols_ = 0;
     int fixedRows_ = 0;
     int fixedCols_ = 0;
@@ -140,6 +148,9 @@ public:
     // A tick box in a cell (nullopt: none); ticked or not.
     std::optional<bool> CellCheck(int col, int row) const { return model_->CellCheck(col, row); }
     void SetCellCheck(int col, int row, std::optional<bool> checked) { model_->SetCellCheck(col, row, checked); }
+    // The row's tag (StringTableModel::RowTag).
+    std::int64_t RowTag(int row) const { return model_->RowTag(row); }
+    void SetRowTag(int row, std::int64_t tag) { model_->SetRowTag(row, tag); }
 
     // ---- Columns and rows ----
     // Pixels; 0 hides the column.
@@ -153,6 +164,9 @@ public:
     // column stays hidden, or with HiddenColumns::Show shows again when it has texts.
     enum class HiddenColumns { Keep, Show };
     void AutoSizeColumns(int margin, HiddenColumns hidden = HiddenColumns::Keep);
+    // Every shown column at least as wide as AutoSizeColumns would make it; a wider
+    // column keeps its width, a hidden one stays hidden.
+    void WidenColumnsToTexts(int margin);
 
     // ---- Sorting ----
     // Orders the body rows by a column: by value when every non-empty text of the
@@ -227,11 +241,20 @@ public:
     // A key pressed in the grid, with the current cell known through Row()/Col();
     // true when the window handled it (the grid then does nothing with it).
     std::function<bool(QKeyEvent* event)> OnKeyDown;
+    // True for a body cell whose text carries simple inline markup (news headlines):
+    // it is drawn with its bold, italic, line breaks and entities
+    // (ParseInlineMarkup); any other markup shows as written.
+    std::function<bool(int col, int row)> OnCellMarkup;
 
     StringTableModel* Model() const { return model_; }
 
+    // The corner where the titles meet shows the fixed cells there (the title of the
+    // title column); the model calls this when one of those cells changes.
+    void RefreshCorner();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
     // A grid that opens its own pop-up on a right-click keeps the context-menu
     // event from the windows around it.
@@ -244,8 +267,11 @@ private:
     // The font a cell is drawn in (OnGetCellFont's say over the grid's or title's).
     QFont CellFont(int col, int row) const;
     int CellContentWidth(int col, int row) const;
+    // The width the widest text of a column needs (AutoSizeColumns without margin).
+    int WidestText(int col) const;
 
     StringTableModel* model_;
+    QLabel* corner_;  // named "CornerTitle"
     std::vector<int> widths_;  // per grid column; fixed columns share the row-title width
     int defaultWidth_ = 64;
     int sortColumn_ = -1;

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/sys/tcolor.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/qt_color.h"
 
 namespace kvt {
@@ -396,11 +397,12 @@ void TTransparentButton::paintEvent(QPaintEvent*) {
     }
 
     if (caption_.isEmpty()) return;
+    const QString shown = PaintedText(caption_);
     p.setFont(font());
     const QFontMetrics fm(font());
     int flags = Qt::TextShowMnemonic | Qt::AlignHCenter | Qt::AlignVCenter;
-    QRect measured = wordWrap_ ? fm.boundingRect(QRect(0, 0, W, 10000), flags | Qt::TextWordWrap, caption_)
-                               : fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::TextShowMnemonic, caption_);
+    QRect measured = wordWrap_ ? fm.boundingRect(QRect(0, 0, W, 10000), flags | Qt::TextWordWrap, shown)
+                               : fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::TextShowMnemonic, shown);
     const int tw = measured.width(), th = measured.height();
     const int glyphBottom = glyphTop + gh;
     int dx = 0, dy = 0;
@@ -421,12 +423,12 @@ void TTransparentButton::paintEvent(QPaintEvent*) {
     flags |= Qt::TextDontClip;
     if (isEnabled()) {
         p.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
-        p.drawText(textRect, flags, caption_);
+        p.drawText(textRect, flags, shown);
     } else {
         p.setPen(Highlight());
-        p.drawText(textRect.translated(1, 1), flags, caption_);
+        p.drawText(textRect.translated(1, 1), flags, shown);
         p.setPen(Shadow());
-        p.drawText(textRect, flags, caption_);
+        p.drawText(textRect, flags, shown);
     }
 }
 

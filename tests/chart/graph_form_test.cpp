@@ -479,12 +479,12 @@ TEST_F(GraphForm, WatchListEntryOfTheChart) {
     Open(share);
     const PortfolioRecord e = WatchListEntry;
     EXPECT_EQ(std::int32_t{e.TheNrNum}, std::int32_t{share.Number});
-    EXPECT_EQ(e.TheMainSug, 2);
-    EXPECT_EQ(e.TheSubSug, share.Subtype);
-    EXPECT_EQ(e.TheStatus, 0);
+    EXPECT_EQ(+e.TheMainSug, 2);
+    EXPECT_EQ(+e.TheSubSug, +share.Subtype);
+    EXPECT_EQ(+e.TheStatus, 0);
     EXPECT_EQ(e.Enter_Date.str(), FormatDateTime("dd/MM/yyyy", CurrentDateTime.load()));
     EXPECT_EQ(e.Remark.str(), "");
-    EXPECT_EQ(e.Top_Limit, 0);
+    EXPECT_EQ(+e.Top_Limit, 0);
 }
 
 TEST_F(GraphForm, ActiveChartPushesItsIndicators) {
@@ -621,7 +621,7 @@ TEST_F(GraphForm, SequencesBoxesLevelsAndSignalsOnADemoChart) {
 TEST_F(GraphForm, TheArmsBandOfTheIndexChart) {
     WriteDefs({"SHOW VOLUMES=1", "ARMS DAYS=10"});
     const SecurityRecord index = FindSecurity("", 0, 1334, "", 1);
-    ASSERT_EQ(index.Number, 1334);
+    ASSERT_EQ(+index.Number, 1334);
     TGraphForm* form = Open(index, 1200, 760);
     ASSERT_TRUE(form->Graph);
     // The general settings open every chart without it; the menu item switches it on.

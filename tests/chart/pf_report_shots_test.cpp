@@ -44,7 +44,7 @@ protected:
         const auto tables = MasterTablesSnapshot();
         for (std::int32_t i = 1; i <= tables->SecurityCount && share_.Number == 0; ++i)
             if (tables->security(i).Group == 2) share_ = tables->security(i);
-        ASSERT_NE(share_.Number, 0);
+        ASSERT_NE(+share_.Number, 0);
     }
     void TearDown() override {
         DataFolder = savedFolder_;

@@ -343,6 +343,16 @@ TEST_F(ComperatorFormTest, MissingFundFileLeavesAnEmptyGrid) {
     EXPECT_EQ(form->FundsList->RowCount(), 2);
 }
 
+TEST_F(ComperatorFormTest, APickerShowsNoEntryBeforeOneIsChosen) {
+    // Created, and after each group button: the combo names no entry while the
+    // list below it is empty.
+    EXPECT_EQ(form->GroupSelectCombo->currentText().toStdString(), "");
+    EXPECT_EQ(form->CheckListBox1->count(), 0);
+    form->PickGroup(2, kPickShares);
+    EXPECT_EQ(form->ListSelectCombo->currentText().toStdString(), "");
+    EXPECT_EQ(form->CheckListBox2->count(), 0);
+}
+
 TEST_F(ComperatorFormTest, PickersFillSlotsAndRows) {
     form->PickGroup(1, kPickShares);
     ASSERT_EQ(form->GroupSelectCombo->count(), 1);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "database/globals.h"
+#include "database/logs.h"
 #include "database/price_codec.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/paths.h"
@@ -139,6 +140,33 @@ TEST_F(CsvImportFileTest, RecordLimits) {
     EXPECT_EQ(ImportLfCsvPriceFile(folder.file("long.csv"), UserChartFileName(), 1, false).records, kCsvLfRecordLimit);
 }
 
+TEST_F(CsvImportFileTest, DatesBefore1900OrAfterTodayAreBadLines) {
+    SetClock([] { return EncodeDate(2024, 6, 30) + EncodeTime(10, 0, 0); });
+    const struct {
+        const char* line;
+        bool record;
+    } cases[] = {
+        {"1899-12-31,1,1,1,1,0", false}, {"31-Dec-1899,1,1,1,1,0", false}, {"1900-01-01,1,1,1,1,0", true},
+        {"2024-06-30,1,1,1,1,0", true},  {"2024-07-01,1,1,1,1,0", false},  {"9999-12-31,1,1,1,1,0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ParseCsvPriceLine(c.line, true).has_value(), c.record);
+    }
+    folder.write("far.csv",
+                 "Date,Open,High,Low,Close,Volume\n"
+                 "1899-12-31,1,1,1,1,1000\n"
+                 "2024-01-24,2,2,2,2,2000\n"
+                 "9999-12-31,3,3,3,3,3000\n");
+    const CsvImportResult r = ImportCsvPriceFile(folder.file("far.csv"), UserChartFileName(), 1, false);
+    SetClock({});
+    EXPECT_EQ(r.records, 1);
+    EXPECT_EQ(r.skippedLines, 2);
+    EXPECT_EQ(r.firstSkippedLine, 2);
+    ASSERT_EQ(Imported().size(), 1u);
+    EXPECT_EQ(+Imported()[0].Date, Day(2024, 1, 24));
+}
+
 class GapFillTest : public testing::Test {
 protected:
     // Writes bars on the given days (closes 1, 2, ...), fills, and returns the dates.
@@ -187,6 +215,46 @@ TEST_F(GapFillTest, TradingDaysBetweenRecordsAndUpToToday) {
     EXPECT_EQ(+bars[3].Volume, 1);
     EXPECT_EQ(folder.read("Database/Group1/00000042.kvt.1"), folder.read("Database/Group1/00000042.kvt"));
     EXPECT_FALSE(FillTradingDayGaps(folder.file("Database/Group1/00000099.kvt"), wed));
+}
+
+TEST_F(GapFillTest, NoGapOfMoreThanTenYearsAndNoDayFilledTwice) {
+    test::DataFolderScope scope(folder.path());
+    LoggingOn = 1;
+    CreateLogFiles();
+    // Sunday to Thursday from .. until, both included.
+    const auto tradingDays = [](std::int32_t from, std::int32_t until) {
+        std::size_t n = 0;
+        for (std::int32_t day = from; day <= until; ++day) n += DayOfWeek(day) <= 5 ? 1 : 0;
+        return n;
+    };
+    const std::int32_t start = Day(2014, 1, 5);  // a Sunday
+    const std::int32_t later = start + 3000;
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> days;
+        std::int32_t today;
+        std::size_t records;
+        const char* logged;  // nullptr: no log line
+    } cases[] = {
+        {"bars at the ends of the calendar", {Day(1899, 12, 31), Day(9999, 12, 31)}, Day(2024, 1, 7), 2,
+         "is longer than ten years; not filled"},
+        {"ten years to the day after the last bar", {start}, Day(2024, 1, 5), 1 + tradingDays(start + 1, Day(2024, 1, 5)),
+         nullptr},
+        {"a day more than ten years", {start}, Day(2024, 1, 6), 1, "is longer than ten years; not filled"},
+        {"records out of order fill no day twice", {start, later, start + 1, later + 1}, later + 1,
+         4 + tradingDays(start + 1, later - 1), "records out of order"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("Update.log", "");
+        EXPECT_EQ(Fill(c.days, c.today).size(), c.records);
+        const std::string log = folder.read("Update.log");
+        if (c.logged)
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        else
+            EXPECT_EQ(log, "");
+    }
+    LoggingOn = 0;
 }
 
 }  // namespace

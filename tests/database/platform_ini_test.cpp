@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "database/globals.h"
+#include "database/initialize.h"
 #include "database/logs.h"
 #include "platform/sys/text_file.h"
 #include "tests/support/temp_folder.h"
@@ -91,6 +92,47 @@ TEST(PlatformIni, LinesThatSayNothingUsableKeepTheDefaults) {
     // Keys in any letter case, blanks around key and value, the value to the line's end.
     const PlatformSettings s = ParsePlatformIni({"  sitestamptext =  www.a=b.test  "});
     EXPECT_EQ(s.SiteStampText, "www.a=b.test");
+}
+
+// Every file that names a server takes one check, with one log line: a host of
+// "Platform.ini" and the first line of "Server.ini", "Server2020.ini" and
+// "Server104.ini" alike refuse another scheme and control characters.
+TEST(ServerAddress, EveryFileThatNamesAServerTakesTheSameCheck) {
+    test::TempFolder folder;
+    test::DataFolderScope scope(folder.path());
+    const std::uint8_t logging = LoggingOn;
+    LoggingOn = 1;
+    const struct {
+        std::string address;
+        bool taken;
+    } cases[] = {
+        {"http://data.example/", true},
+        {"HTTPS://data.example/", true},
+        {"ftp://data.example/", false},
+        {"data.example/", false},
+        {std::string("http://data.example/\x01x"), false},
+        {"http://data\texample/", false},
+        {"http://data.example/\x7f", false},
+        {"http://data.example/\x1b[0m", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        std::vector<std::string> notes;
+        const PlatformSettings s = ParsePlatformIni({"NewsUrl=" + c.address}, &notes);
+        EXPECT_EQ(s.NewsUrl == DefaultPlatformSettings().NewsUrl, !c.taken);
+        EXPECT_EQ(notes, c.taken ? std::vector<std::string>{}
+                                 : std::vector<std::string>{RefusedAddressNote("Platform.ini line 1: NewsUrl")});
+        for (const std::string file : {"Server.ini", "Server2020.ini", "Server104.ini"}) {
+            SCOPED_TRACE(file);
+            folder.write("Update.log", "");
+            folder.write(file, c.address + "\r\n");
+            const std::optional<std::string> address = ReadServerAddressFile(file);
+            EXPECT_EQ(address.has_value(), c.taken);
+            const std::string line = file + " line 1: the server address is not an http(s) address, the default stays";
+            EXPECT_EQ(folder.read("Update.log").find(line) != std::string::npos, !c.taken);
+        }
+    }
+    LoggingOn = logging;
 }
 
 TEST(PlatformIni, LoadedAtStartUpFromTheDataFolder) {

@@ -382,6 +382,35 @@ TEST_F(WatchListTest, RewritersChangeEveryMatchingRecord) {
     EXPECT_EQ(ListFolder(data + "Wlist"), std::vector<std::string>{"Portfolio2010"});
 }
 
+// A list may hold an id twice: a record is rewritten at its own position, and a
+// position that no longer holds the record's id (the list changed since it was
+// read) or lies beyond the list is left out. ReplaceById takes the position too.
+TEST_F(WatchListTest, RecordsAreRewrittenAtTheirOwnPosition) {
+    writeList("L", {{7, 1001}, {7, 1002}, {8, 1003}});
+    const auto numbers = [this] {
+        std::vector<std::int32_t> out;
+        for (const PortfolioRecord& r : ReadWatchList("L")) out.push_back(+r.TheNrNum);
+        return out;
+    };
+    PortfolioRecord second = Entry(2002);
+    second.IdCode = 7;
+    PortfolioRecord moved = Entry(3003);
+    moved.IdCode = 7;  // position 2 holds id 8
+    PortfolioRecord beyond = Entry(4004);
+    beyond.IdCode = 7;
+    ASSERT_TRUE(UpdateWatchListRecords("L", {{1, second}, {2, moved}, {9, beyond}}).ok());
+    EXPECT_EQ(numbers(), (std::vector<std::int32_t>{1001, 2002, 1003}));
+    EXPECT_EQ(ids("L"), (std::vector<std::int32_t>{7, 7, 8}));
+
+    PortfolioRecord first = Entry(5005);
+    first.IdCode = 7;
+    EXPECT_EQ(AddToWatchList("L", WatchListAddMode::ReplaceById, first, 1, false, 1), 7);
+    EXPECT_EQ(numbers(), (std::vector<std::int32_t>{1001, 5005, 1003}));
+    // A position that holds another id: the first record with the id, as without one.
+    EXPECT_EQ(AddToWatchList("L", WatchListAddMode::ReplaceById, first, 1, false, 2), 7);
+    EXPECT_EQ(numbers(), (std::vector<std::int32_t>{5005, 5005, 1003}));
+}
+
 TEST_F(WatchListTest, ListsInACaseVariantFolderAreUsedInPlace) {
     std::string rec(402, '\0');
     Put<std::int32_t>(rec, 0, 4);

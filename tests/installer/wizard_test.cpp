@@ -13,6 +13,7 @@
 #include "installer/setup_files.h"
 #include "platform/ui/dialogs.h"
 #include "tests/installer/setup_env.h"
+#include "tests/support/window_shot.h"
 
 namespace kvt {
 namespace {
@@ -128,6 +129,9 @@ TEST(Wizard, LeavingTheShortcutsPageWritesTheSummary) {
     EXPECT_EQ(got, SummaryLines(true, false, "\u2066" + env.home + "/Velcarta\u2069", true, true));
     EXPECT_EQ(got.size(), 9u);
     EXPECT_EQ(got[4], std::string(76, '-'));
+    // The wizard speaks Hebrew only: one picture of its summary.
+    form.show();
+    test::SaveWindowShot(form, "installer-summary-hebrew.png");
 }
 
 }  // namespace

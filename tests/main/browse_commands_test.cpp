@@ -38,7 +38,7 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::vector<std::int32_t> out;
         for (QMdiSubWindow* child : form->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-            if (auto* chart = dynamic_cast<TGraphForm*>(child->widget())) out.push_back(chart->Security.Number);
+            if (auto* chart = dynamic_cast<TGraphForm*>(child->widget())) out.push_back(+chart->Security.Number);
         return out;
     }
     // A child window without an identifier, as the portfolio window is.
@@ -106,8 +106,8 @@ TEST_F(BrowseCommandsTest, MwdAsksForThreeChartsWithTheirTemplates) {
                                                "סידור הגרפים באופן אופקי על המסך"}));
     EXPECT_EQ(Charts(), (std::vector<std::int32_t>{kLeumi, kLeumi}));  // the earlier chart closed
     EXPECT_EQ(ChartTemplateName, "ניתוח טווח ארוך");
-    EXPECT_EQ(Settings.OpenChartMode, 2);
-    EXPECT_EQ(Settings.ChartSizePreset, 4);
+    EXPECT_EQ(+Settings.OpenChartMode, 2);
+    EXPECT_EQ(+Settings.ChartSizePreset, 4);
     // A number the table lacks: the questions, and nothing opens.
     script.calls.clear();
     form->OOList->SetCells(kBrowseNumber, RowOf(kPoalim), "99999");

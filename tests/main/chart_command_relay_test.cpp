@@ -154,7 +154,7 @@ TEST_F(ChartCommandRelayTest, ConfigurationSelectorChoosesTheOpenMode) {
         deliveries.clear();
         box->setCurrentIndex(c.index);
         form->GraphConfComboBoxClick();
-        EXPECT_EQ(Settings.OpenChartMode, c.mode);
+        EXPECT_EQ(+Settings.OpenChartMode, c.mode);
         EXPECT_EQ(ChartTemplateName, c.templateName);
         EXPECT_EQ(SkipTemplateOnce, 0);
         EXPECT_EQ(box->currentIndex(), c.shownIndex);
@@ -169,7 +169,7 @@ TEST_F(ChartCommandRelayTest, LockTwiceReleasesTheTemplate) {
     const std::string lockFile = ChartTemplateFileName("TMP1234");
     form->GraphConfComboBox->setCurrentIndex(0);
     form->GraphLockButClick();
-    EXPECT_EQ(Settings.OpenChartMode, 2);
+    EXPECT_EQ(+Settings.OpenChartMode, 2);
     EXPECT_EQ(ChartTemplateName, "TMP1234");
     EXPECT_TRUE(form->GraphLockBut->Down());
     EXPECT_FALSE(form->GraphConfComboBox->isEnabled());
@@ -179,7 +179,7 @@ TEST_F(ChartCommandRelayTest, LockTwiceReleasesTheTemplate) {
     ASSERT_TRUE(WriteTextLines(lockFile, {"TIME KIND=DAYS"}));
 
     form->GraphLockButClick();
-    EXPECT_EQ(Settings.OpenChartMode, 1);
+    EXPECT_EQ(+Settings.OpenChartMode, 1);
     EXPECT_EQ(ChartTemplateName, "");
     EXPECT_FALSE(form->GraphLockBut->Down());
     EXPECT_TRUE(form->GraphConfComboBox->isEnabled());

@@ -140,7 +140,7 @@ TEST_F(ChartWindowWiring, TemplateWithBadMinutesOpensADailyChart) {
     form->OpenChart(kTevaNumber, 0, 0);
     const auto charts = Charts();
     ASSERT_EQ(charts.size(), 1u);
-    EXPECT_EQ(charts[0]->Security.Number, kTevaNumber);
+    EXPECT_EQ(+charts[0]->Security.Number, kTevaNumber);
     // A template name with a path is refused by the selector, with a message.
     ChartTemplateName.clear();
     form->GraphConfComboBox->addItem("../../etc");

@@ -35,8 +35,8 @@ protected:
         ChartHubTest::SetUp();
         teva = FindSecurity("", 0, kTevaNumber, "", 0);
         apple = FindSecurity("", 0, kAppleNumber, "", 0);
-        ASSERT_EQ(teva.Number, kTevaNumber);
-        ASSERT_EQ(apple.Number, kAppleNumber);
+        ASSERT_EQ(+teva.Number, kTevaNumber);
+        ASSERT_EQ(+apple.Number, kAppleNumber);
         // Each chart reads its own settings: two RSI periods tell them apart.
         ASSERT_TRUE(WriteTextLines(ChartSettingsFileName(teva, 0), {"RSI=1", "RSI DAYS=33"}));
         ASSERT_TRUE(WriteTextLines(ChartSettingsFileName(apple, 0), {"RSI=1", "RSI DAYS=44"}));
@@ -77,7 +77,7 @@ TEST_F(ChartWindowsTest, ActivatedChartTakesEveryRelayedCommand) {
     TechToolsParams = TechToolsBlock{};
     form->mdiArea()->setActiveSubWindow(older);
     EXPECT_EQ(ActiveChartId, teva.Name.str());
-    EXPECT_EQ(WatchListEntry.TheNrNum, kTevaNumber);
+    EXPECT_EQ(+WatchListEntry.TheNrNum, kTevaNumber);
     EXPECT_EQ(TechToolsParams.RsiDays, 33);
     EXPECT_EQ(form->OpenGraphsComboBox->currentText().toStdString(), teva.Name.str());
 

@@ -24,6 +24,9 @@ using ComparisonLinkTest = ChartHubTest;
 
 TEST_F(ComparisonLinkTest, OneWindowWhosePageFollowsTheCommand) {
     ComparisonWindowOpen = 0;
+    // A screen whose work area holds the window's own size (a smaller one caps it).
+    form->LayoutForScreenSize(1600, 1000);
+    QApplication::processEvents();
     struct Step {
         void (TControlForm::*command)();
         int page;

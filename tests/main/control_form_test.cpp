@@ -31,6 +31,7 @@
 #include "platform/sys/record_file.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_hint.h"
 #include "tests/support/temp_folder.h"
@@ -172,7 +173,7 @@ TEST_F(ControlFormTest, ThemeSetsTheColoursAndFramesItsSwatch) {
     }
     // A swatch chooses its theme.
     form.BackGround_YellowClick();
-    EXPECT_EQ(Settings.ColorTheme, 2);
+    EXPECT_EQ(+Settings.ColorTheme, 2);
     EXPECT_EQ(ChartColors[1], 0xCEFDFA);
     EXPECT_TRUE(framed(form.BackGround_Yellow));
     EXPECT_FALSE(framed(form.BackGround_Black));
@@ -265,10 +266,18 @@ TEST_F(ControlFormTest, MenusAndDialogsReadInTheLanguagesDirection) {
         EXPECT_EQ(QGuiApplication::layoutDirection(), c.direction);
         const QList<QMenu*> menus = form.findChildren<QMenu*>();
         EXPECT_GT(menus.size(), 10);
+        int hebrewOnly = 0;
         for (const QMenu* menu : menus) {
             SCOPED_TRACE(menu->objectName().toStdString());
-            EXPECT_EQ(menu->layoutDirection(), c.direction);
+            // A menu the English texts leave wholly Hebrew reads right to left.
+            bool hebrew = false, other = false;
+            for (const QAction* a : menu->actions())
+                if (!a->isSeparator()) (HasHebrew(a->text()) ? hebrew : other) = true;
+            const bool keepsHebrew = c.language == 'E' && hebrew && !other;
+            hebrewOnly += keepsHebrew;
+            EXPECT_EQ(menu->layoutDirection(), keepsHebrew ? Qt::RightToLeft : c.direction);
         }
+        if (c.language == 'E') EXPECT_GT(hebrewOnly, 0);
     }
 }
 

@@ -131,9 +131,9 @@ TEST_F(DefsFormTest, SaveWritesTheRecordAndTheFiles) {
     EXPECT_EQ(FileSize(folder.file("Defs2010.Dat")), 168);
     SettingsRecord onDisk{};
     ASSERT_TRUE(ReadSettingsFile(folder.file("Defs2010.Dat"), onDisk));
-    EXPECT_EQ(onDisk.ColorTheme, 3);
-    EXPECT_EQ(onDisk.XMargin, 40);
-    EXPECT_EQ(onDisk.AutoUpdateGroups12, 1);
+    EXPECT_EQ(+onDisk.ColorTheme, 3);
+    EXPECT_EQ(+onDisk.XMargin, 40);
+    EXPECT_EQ(+onDisk.AutoUpdateGroups12, 1);
     const auto lines = ReadTextLines(folder.file("DefsGraph.Dat"));
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->size(), static_cast<std::size_t>(kDefsGraphLineCount));
@@ -155,15 +155,15 @@ TEST_F(DefsFormTest, EdgeCasesOfTheSave) {
          }},
         {"Log does not", [](TDefsForm& f) { f.TheProxyServer->setText("Log"); }, [] { EXPECT_EQ(LoggingOn, 0); }},
         {"no data-server box stores 2", [](TDefsForm& f) { f.CheckBoxDB0->setChecked(false); },
-         [] { EXPECT_EQ(Settings.UpdateServerMode, 2); }},
+         [] { EXPECT_EQ(+Settings.UpdateServerMode, 2); }},
         {"the last ticked box wins", [](TDefsForm& f) { f.CheckBoxDB1->setChecked(true); },
-         [] { EXPECT_EQ(Settings.UpdateServerMode, 1); }},
+         [] { EXPECT_EQ(+Settings.UpdateServerMode, 1); }},
         {"HttpComponent 0 shows and stores the second box",
          [](TDefsForm& f) {
              EXPECT_TRUE(f.Server1CB->isChecked());
              EXPECT_FALSE(f.Server2CB->isChecked());
          },
-         [] { EXPECT_EQ(Settings.HttpComponent, 1); }},
+         [] { EXPECT_EQ(+Settings.HttpComponent, 1); }},
         {"export folders",
          [](TDefsForm& f) {
              f.DefsExportDir_Edit[0]->clear();
@@ -179,8 +179,8 @@ TEST_F(DefsFormTest, EdgeCasesOfTheSave) {
          }},
         {"a square chart", [](TDefsForm& f) { f.Defs_GraphSize_Combo->setCurrentIndex(7); },
          [] {
-             EXPECT_EQ(Settings.ChartSizePreset, 7);
-             EXPECT_EQ(Settings.ChartHeight, Settings.ChartWidth);
+             EXPECT_EQ(+Settings.ChartSizePreset, 7);
+             EXPECT_EQ(+Settings.ChartHeight, +Settings.ChartWidth);
          }},
         {"empty margins take their widths",
          [](TDefsForm& f) {
@@ -188,8 +188,8 @@ TEST_F(DefsFormTest, EdgeCasesOfTheSave) {
              f.Defs_Ymargin_Edit->clear();
          },
          [] {
-             EXPECT_EQ(Settings.XMargin, 35);
-             EXPECT_EQ(Settings.YMargin, 15);
+             EXPECT_EQ(+Settings.XMargin, 35);
+             EXPECT_EQ(+Settings.YMargin, 15);
          }},
         {"inverted boxes",
          [](TDefsForm& f) {
@@ -199,10 +199,10 @@ TEST_F(DefsFormTest, EdgeCasesOfTheSave) {
              f.Defs_TextSize_Combo->setCurrentIndex(3);
          },
          [] {
-             EXPECT_EQ(Settings.NoAutoWidth, 1);
-             EXPECT_EQ(Settings.NoFixedTimeRanges, 0);
-             EXPECT_EQ(Settings.MainConfIntraday, 10.0);
-             EXPECT_EQ(Settings.FontSize, 14);
+             EXPECT_EQ(+Settings.NoAutoWidth, 1);
+             EXPECT_EQ(+Settings.NoFixedTimeRanges, 0);
+             EXPECT_EQ(+Settings.MainConfIntraday, 10.0);
+             EXPECT_EQ(+Settings.FontSize, 14);
          }},
     };
     for (const auto& c : cases) {
@@ -220,7 +220,7 @@ TEST_F(DefsFormTest, EdgeCasesOfTheSave) {
         c.check();
         SettingsRecord onDisk{};
         ASSERT_TRUE(ReadSettingsFile(folder.file("Defs2010.Dat"), onDisk));
-        EXPECT_EQ(onDisk.UpdateServerMode, Settings.UpdateServerMode);
+        EXPECT_EQ(+onDisk.UpdateServerMode, +Settings.UpdateServerMode);
     }
 }
 

@@ -128,19 +128,19 @@ TEST_F(ExpFormTest, TreeNodeFillsASortedListInItsDirection) {
     f.FillChooserList("S&P 500");
     EXPECT_EQ(f.ListItems(), std::vector<std::string>{"Apple"});
     EXPECT_FALSE(f.ListRightToLeft());
-    EXPECT_EQ(ChooserSecurity.Number, 0);
+    EXPECT_EQ(+ChooserSecurity.Number, 0);
 }
 
 TEST_F(ExpFormTest, IsraelisAbroadShowTheShareAbroad) {
     TExpForm& f = Make();
     Choose("ישראליות", "טבע");
-    EXPECT_EQ(ChooserSecurity.Number, kTevaAbroad);
+    EXPECT_EQ(+ChooserSecurity.Number, kTevaAbroad);
     EXPECT_EQ(f.InfoPanel->title().toStdString(), "מניות ארה\"ב");
     EXPECT_EQ(f.Stock_Code_Label->text().toStdString(), "TEVA.US");
     EXPECT_TRUE(f.ListPopupEnabled());
     // Any other node looks the name up in every group again.
     Choose("מניות-ישראל", "טבע");
-    EXPECT_EQ(ChooserSecurity.Number, kTeva);
+    EXPECT_EQ(+ChooserSecurity.Number, kTeva);
 }
 
 TEST_F(ExpFormTest, LatinKeyInARightToLeftListSelectsTheHebrewLetter) {
@@ -149,7 +149,7 @@ TEST_F(ExpFormTest, LatinKeyInARightToLeftListSelectsTheHebrewLetter) {
     EXPECT_FALSE(f.ListPopupEnabled());
     f.ListBoxKeyPress("t");  // the key of "א" on the Israeli keyboard
     EXPECT_EQ(f.SelectedItem(), "אורמת");
-    EXPECT_EQ(ChooserSecurity.Number, kShortHistory);
+    EXPECT_EQ(+ChooserSecurity.Number, kShortHistory);
     f.ListBoxKeyPress("ט");
     EXPECT_EQ(f.SelectedItem(), "טבע");
     // Enter opens the selection.
@@ -202,13 +202,13 @@ TEST_F(ExpFormTest, CodeSearchByNumberAndLowerCaseSymbol) {
     script.answerText("10 02");  // blanks are removed
     script.answerButton(MsgButton::No);
     f.SearchCodeClick();
-    EXPECT_EQ(ChooserSecurity.Number, 1002);
+    EXPECT_EQ(+ChooserSecurity.Number, 1002);
     EXPECT_EQ(f.Stock_Name_Label->text().toStdString(), "אלביט");
     EXPECT_TRUE(hub.empty());
     script.answerText("chkp");
     script.answerButton(MsgButton::Yes);
     f.SearchCodeClick();
-    EXPECT_EQ(ChooserSecurity.Number, kCheckPoint);
+    EXPECT_EQ(+ChooserSecurity.Number, kCheckPoint);
     EXPECT_EQ(hub, (std::vector<HubCall>{{kCheckPoint, 0, 0}}));
     script.answerText("nothing");
     f.SearchCodeClick();
@@ -291,7 +291,7 @@ TEST_F(ExpFormTest, IntradayItemsOpenThroughTheMapInBothInterfaces) {
         const std::string ta35 = english ? "Tel Aviv 35" : "ת\"א 35";
         f.SelectItem(static_cast<int>(std::find(items.begin(), items.end(), ta35) - items.begin()));
         f.ListBoxClick();
-        EXPECT_EQ(ChooserSecurity.Number, 0);  // an intraday click leaves the chosen security
+        EXPECT_EQ(+ChooserSecurity.Number, 0);  // an intraday click leaves the chosen security
         f.SelectMinutesItem(8);                // "שעתיים"
         f.OpenGraphButClick();
         f.PandFGraphButClick();  // no Point & Figure in intraday mode
@@ -305,7 +305,7 @@ TEST_F(ExpFormTest, IntradayItemsOpenThroughTheMapInBothInterfaces) {
         // The other length is typed; no whole number gives 5 minutes.
         f.SelectMinutesItem(kOtherMinutesItem);
         f.IndayMinEdit->setText("x");
-        EXPECT_EQ(f.GetIntradayIndexNumber(ta35).Minutes, 5);
+        EXPECT_EQ(+f.GetIntradayIndexNumber(ta35).Minutes, 5);
         // The notes explain the synthetic items.
         const std::string synthetic = english ? "Tel Aviv 35 Syn" : "ת\"א 35 סינטטי";
         f.SelectItem(static_cast<int>(std::find(items.begin(), items.end(), synthetic) - items.begin()));
@@ -381,14 +381,14 @@ TEST_F(ExpFormTest, AddToListTakesNewAndWholeListsOnly) {
     ASSERT_EQ(CountWatchListRecords("New"), 1);
     PortfolioRecord r{};
     ASSERT_TRUE(ReadWatchListRecord("New", 1, r));
-    EXPECT_EQ(r.TheNrNum, kTeva);
-    EXPECT_EQ(r.TheStatus, 0);
-    EXPECT_EQ(r.TheMainSug, 2);
+    EXPECT_EQ(+r.TheNrNum, kTeva);
+    EXPECT_EQ(+r.TheStatus, 0);
+    EXPECT_EQ(+r.TheMainSug, 2);
     EXPECT_EQ(r.Enter_Date.str(), "29/02/2024");
     EXPECT_EQ(r.Remark.str(), "");
     ASSERT_EQ(CountWatchListRecords("Full"), 2);
     ASSERT_TRUE(ReadWatchListRecord("Full", 2, r));
-    EXPECT_EQ(r.TheStatus, 1);
+    EXPECT_EQ(+r.TheStatus, 1);
     // The dialog starts in the lists folder.
     EXPECT_EQ(script.calls.front().kind, "SaveFile");
     EXPECT_EQ(script.calls.front().text, lists);

@@ -262,8 +262,8 @@ TEST_F(OpenChartHubTest, DailyRequestOpensTheTemplatesIntradayChart) {
     form->OpenChart(kTevaNumber, 0, 0);
     const auto charts = OpenedCharts(*form);
     ASSERT_EQ(charts.size(), 1u);
-    EXPECT_EQ(charts[0].Group, 7);
-    EXPECT_EQ(charts[0].Subtype, 100);
+    EXPECT_EQ(+charts[0].Group, 7);
+    EXPECT_EQ(+charts[0].Subtype, 100);
     EXPECT_EQ(std::int32_t(charts[0].IndexCode), 15);
     EXPECT_EQ(charts[0].Name.str(), "Inday 15m | טבע");
     // The ticker's request to keep its bar length is used up by one request.

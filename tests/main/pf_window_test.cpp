@@ -2,6 +2,7 @@
 // open-chart hub's window with a security, and a window's own download.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <memory>
@@ -30,6 +31,11 @@ std::vector<TPFForm*> PFWindows(TControlForm& form) {
 using PFWindowTest = ChartHubTest;
 
 TEST_F(PFWindowTest, ToolbarOpensAnEmptyWindowBelowTheCascadeSlot) {
+    // A screen whose work area holds the window's own size (a smaller one caps it).
+    form->LayoutForScreenSize(1600, 1000);
+    Settings.ChartWidth = 700;
+    Settings.ChartHeight = 450;
+    QApplication::processEvents();
     const int before = static_cast<int>(form->mdiArea()->subWindowList().size());
     form->PF_GraphClick();
     const auto windows = PFWindows(*form);
@@ -37,7 +43,7 @@ TEST_F(PFWindowTest, ToolbarOpensAnEmptyWindowBelowTheCascadeSlot) {
     const QMdiSubWindow* child = form->mdiArea()->subWindowList().back();
     const int slot = (before + 1) % 9 == 0 ? 10 : (before + 1) % 9;
     EXPECT_EQ(child->geometry(), QRect(0, 20 * slot, 700, 428));  // 450 x 0.95 = 427.5, half to even
-    EXPECT_EQ(windows[0]->Security().Number, 0);
+    EXPECT_EQ(+windows[0]->Security().Number, 0);
 }
 
 TEST_F(PFWindowTest, HubWithThePointAndFigureFlagShowsTheSecurity) {
@@ -85,7 +91,7 @@ TEST_F(OnlinePFWindowTest, RunDrawGraphLoadsThroughTheDownloadThread) {
     const SecurityRecord teva = FindSecurity("", 0, kTevaNumber, "", 0);
     pf->RunDrawGraph(teva);
     // Nothing is shown before the download ends.
-    EXPECT_EQ(pf->Security().Number, 0);
+    EXPECT_EQ(+pf->Security().Number, 0);
     ASSERT_TRUE(DownThrd::WaitIdle(30000));
     EXPECT_GE(server.requests(), 1);
     EXPECT_EQ(static_cast<std::int32_t>(pf->Security().Number), kTevaNumber);

@@ -340,13 +340,13 @@ TEST_F(AlertSoundTest, TickingTheBoxesRewritesOnlyTheirBytes) {
         else
             EXPECT_EQ((*after)[i], (*before)[i]) << i;
     }
-    EXPECT_EQ(Settings.AlertBeep, form->Defs_AlertsSound_Cb->isChecked() ? 1 : 0);
+    EXPECT_EQ(+Settings.AlertBeep, form->Defs_AlertsSound_Cb->isChecked() ? 1 : 0);
 }
 
 TEST_F(AlertSoundTest, MenuItemSwitchesTheSoundInMemory) {
     Settings.AlertBeep = 0;
     form->AlertsWithSoundCBClick();
-    EXPECT_EQ(Settings.AlertBeep, 1);
+    EXPECT_EQ(+Settings.AlertBeep, 1);
     EXPECT_TRUE(form->AlertsWithSoundCB->isChecked());
     EXPECT_EQ(form->AlertsWithSoundCB->text().toStdString(), "התראה קולית מופעלת - לחץ/י להשתקה");
     form->AlertsWithSoundCBClick();

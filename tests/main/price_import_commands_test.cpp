@@ -31,7 +31,7 @@ TEST_F(PriceImportTest, FileCommandImportsAndOpensTheChart) {
     EXPECT_EQ(ReadHistoryFile(UserChartFileName(), 1).size(), 3u);
     const auto charts = OpenedCharts(*form);
     ASSERT_EQ(charts.size(), 1u);
-    EXPECT_EQ(charts[0].Number, kImportedChartNumber);
+    EXPECT_EQ(+charts[0].Number, kImportedChartNumber);
 }
 
 TEST_F(PriceImportTest, UnusableFileSaysSoAndKeepsTheChart) {

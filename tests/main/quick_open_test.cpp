@@ -120,7 +120,7 @@ TEST_F(QuickOpenTest, TickerMenuOpensTheLabelsSecurityIntraday) {
     item->trigger();
     const auto charts = OpenedCharts(*form);
     ASSERT_EQ(charts.size(), 1u);
-    EXPECT_EQ(charts[0].Group, 7);
+    EXPECT_EQ(+charts[0].Group, 7);
     const std::int32_t minutes = charts[0].IndexCode;
     EXPECT_EQ(minutes, 5);
     // The ticker's request held for that one chart only.

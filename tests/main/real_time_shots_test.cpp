@@ -86,7 +86,7 @@ TEST_F(RealTimeShots, QuoteNewsAndCalculatorOfADemoShare) {
     for (std::int32_t i = 1; i <= tables->SecurityCount && share.Number == 0; ++i)
         if (tables->security(i).Group == 2 && FileExists(GetHistoryFileName(tables->security(i))))
             share = tables->security(i);
-    ASSERT_NE(share.Number, 0);
+    ASSERT_NE(+share.Number, 0);
     realTime->Set_Nr(share.Name.str(), share.Symbol.str(), share.Group, share.Number, 0);
 
     form->RealTimePopUpClick();

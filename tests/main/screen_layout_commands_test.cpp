@@ -110,7 +110,7 @@ TEST_F(ScreenLayoutCommands, SavedLayoutReopensTwoDailyChartsAndAnIntradayChart)
     Settings.OpenChartMode = 2;
     AnswerYes(3);
     form->LoadScreenLayout(path);
-    EXPECT_EQ(Settings.OpenChartMode, 2);
+    EXPECT_EQ(+Settings.OpenChartMode, 2);
     EXPECT_EQ(ChartPlacementMode, 0);
 
     const std::string question = kLayoutChartQuestion;
@@ -227,7 +227,7 @@ TEST_F(ScreenLayoutCommands, DamagedRecordIsSkippedAndTheOpenChartModeComesBack)
     script.answerButton(MsgButton::Yes);
     form->LoadScreenLayout(Layout("damaged", {Record("12a4", 0, 0, 400, 300), Record("", 0, 0, 400, 300),
                                               Record("5555", 0, 0, 500, 320)}));
-    EXPECT_EQ(Settings.OpenChartMode, 2);
+    EXPECT_EQ(+Settings.OpenChartMode, 2);
     EXPECT_EQ(Questions(), std::vector<std::string>{std::string(kLayoutChartQuestion) + "Apple"});
     const auto charts = OpenedCharts(*form);
     ASSERT_EQ(charts.size(), 1u);

@@ -12,7 +12,9 @@
 #include "main/control_form.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/processes.h"
 #include "tests/support/temp_folder.h"
 
 namespace kvt {
@@ -59,6 +61,16 @@ TEST_F(StartupTest, CreationMakesTheMissingFoldersOfTheDataTree) {
     }
     EXPECT_TRUE(FileExists(folder.file("Update.log")));
     EXPECT_TRUE(FileExists(folder.file("Graph.log")));
+}
+
+TEST_F(StartupTest, CreationRemovesTheTempFilesOfEndedWrites) {
+    const std::string ended = "Wlist/Portfolio2010/A.p" + std::to_string(test::EndedProcessId()) + "-AAAAAA" + kTempSuffix;
+    const std::string own = "Wlist/Portfolio2010/A.p" + std::to_string(::getpid()) + "-BBBBBB" + kTempSuffix;
+    folder.write(ended, "partial");
+    folder.write(own, "partial");
+    TControlForm form;
+    EXPECT_FALSE(PathExists(folder.file(ended)));
+    EXPECT_TRUE(PathExists(folder.file(own)));
 }
 
 TEST_F(StartupTest, EnglishModeSwitchesTheMessagesAndTheCaption) {

@@ -47,7 +47,7 @@ TEST(TickerTexts, PricesChangesAndPremiums) {
         SCOPED_TRACE(c.text);
         const TickerLabelText t = TickerFText(c.value, c.percent);
         EXPECT_EQ(t.Text, c.text);
-        EXPECT_EQ(t.Color, c.color);
+        EXPECT_EQ(+t.Color, c.color);
     }
     const struct {
         double change;
@@ -57,7 +57,7 @@ TEST(TickerTexts, PricesChangesAndPremiums) {
     for (const auto& c : changes) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(TickerChangeText(c.change).Text, c.text);
-        EXPECT_EQ(TickerChangeText(c.change).Color, c.color);
+        EXPECT_EQ(+TickerChangeText(c.change).Color, c.color);
     }
 }
 
@@ -108,9 +108,9 @@ TEST_F(TickerBarTest, MainPageFromTheTickerFile) {
     ASSERT_TRUE(WriteTextLines(folder.file(kTickerVolumeFile), {"1234567"}).ok());
     form->Update_NewPas(1, 1);
     const TickerValueBlock values = TickerValues.get();
-    EXPECT_EQ(values[1].Value, 100.5);
+    EXPECT_EQ(+values[1].Value, 100.5);
     EXPECT_EQ(values[14].Change, 14.1);
-    EXPECT_EQ(values[12].Value, 0);  // lines 12 and 13 are not values
+    EXPECT_EQ(+values[12].Value, 0);  // lines 12 and 13 are not values
     EXPECT_EQ(TA35Value.load(), 100.5);
     EXPECT_EQ(DollarRate.load(), 700.5);
     // Panel 5: TA-35 with its implied index of line 14.
@@ -154,7 +154,7 @@ TEST_F(TickerBarTest, FirstValueZeroDeletesTheFileAndKeepsEveryValue) {
     const TickerValueBlock after = TickerValues.get();
     for (int n = 1; n <= kTickerLines; ++n) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(after[n].Value, before[n].Value);
+        EXPECT_EQ(+after[n].Value, +before[n].Value);
         EXPECT_EQ(after[n].Change, before[n].Change);
     }
     EXPECT_EQ(TA35Value.load(), 100.5);
@@ -162,15 +162,15 @@ TEST_F(TickerBarTest, FirstValueZeroDeletesTheFileAndKeepsEveryValue) {
     EXPECT_EQ(Text(form->IndexPriceLabel[5]), "100.50");
     // A missing file keeps them too.
     form->Update_NewPas(1, 1);
-    EXPECT_EQ(TickerValues.get()[1].Value, 100.5);
+    EXPECT_EQ(+TickerValues.get()[1].Value, 100.5);
 }
 
 TEST_F(TickerBarTest, MissingLinesGiveZeroAndABadTurnoverKeepsTheLabel) {
     WritePas({"1812.25|0.5", "1700|0.1"});
     ASSERT_TRUE(WriteTextLines(folder.file(kTickerVolumeFile), {"2481632000"}).ok());
     form->Update_NewPas(1, 1);
-    EXPECT_EQ(TickerValues.get()[1].Value, 1812.25);
-    EXPECT_EQ(TickerValues.get()[15].Value, 0);
+    EXPECT_EQ(+TickerValues.get()[1].Value, 1812.25);
+    EXPECT_EQ(+TickerValues.get()[15].Value, 0);
     EXPECT_EQ(Text(form->IndexPriceLabel[0]), "0.0000");
     EXPECT_EQ(Text(form->VolTaLabel), "2481632m");
     ASSERT_TRUE(WriteTextLines(folder.file(kTickerVolumeFile), {"12,5"}).ok());

@@ -85,7 +85,7 @@ TEST_P(WalkChartChooser, EveryCommandDoesItsWork) {
     const std::vector<WalkCommand> table = {
         // Found by its code; answered No, it is chosen but not opened.
         {"SearchCode", [this] { script.answerText("1334"); }, [this] {
-             EXPECT_EQ(ChooserSecurity.Number, 1334);
+             EXPECT_EQ(+ChooserSecurity.Number, 1334);
              EXPECT_EQ(script.calls.size(), 2u);
          }},
         Opens<TGraphForm>("OpenGraphBut"),

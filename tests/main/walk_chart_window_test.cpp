@@ -147,7 +147,7 @@ TEST_P(WalkChartWindow, EveryCommandOfADailyChart) {
         return [&, colour] {
             const auto tools = Tools(c);
             ASSERT_EQ(tools.size(), 1u);
-            EXPECT_EQ(tools[0].Color, colour);
+            EXPECT_EQ(+tools[0].Color, colour);
         };
     };
     // A page about the security: its address ends with the security's number or symbol.

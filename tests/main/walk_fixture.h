@@ -197,7 +197,7 @@ protected:
         ASSERT_TRUE(folder_);
         scope_ = std::make_unique<DataFolderScope>(folder_->path());
         SettingsRecord settings = DefaultSettings();
-        settings.Language = GetParam();
+        settings.Language = LanguageLetter();
         ASSERT_TRUE(WriteSettingsFile(folder_->file("Defs2010.Dat"), settings));
         formerNow_ = CurrentDateTime.load();
         form = std::make_unique<TControlForm>();
@@ -214,7 +214,9 @@ protected:
         scope_.reset();
     }
 
-    bool English() const { return GetParam() == 'E'; }
+    // The test's language, 'H' or 'E': its parameter.
+    virtual char LanguageLetter() const { return GetParam(); }
+    bool English() const { return LanguageLetter() == 'E'; }
     const char* Language() const { return English() ? "english" : "hebrew"; }
     std::string DataFile(const std::string& relative) const { return folder_->file(relative); }
     DemoServer& Server() { return *server_; }
@@ -273,6 +275,8 @@ protected:
         windows_.reset();
         WalkFixture::TearDown();
     }
+    // The long-lived windows (the main window is form).
+    StartupWindows& Startup() { return *windows_; }
 
 private:
     std::unique_ptr<StartupWindows> windows_;

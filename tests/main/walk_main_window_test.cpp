@@ -239,13 +239,13 @@ TEST_P(WalkMainWindow, EveryCommandDoesItsWork) {
     add({"GraphLockBut", [this] { delivered.clear(); }, [&f, this] {
              EXPECT_TRUE(f.GraphLockBut->Down());
              EXPECT_FALSE(f.GraphConfComboBox->isEnabled());
-             EXPECT_EQ(Settings.OpenChartMode, 2);
+             EXPECT_EQ(+Settings.OpenChartMode, 2);
              EXPECT_EQ(delivered, std::vector<std::uint8_t>{17});
          }});
     add({"GraphLockBut", [this] { delivered.clear(); }, [&f, this] {
              EXPECT_FALSE(f.GraphLockBut->Down());
              EXPECT_TRUE(f.GraphConfComboBox->isEnabled());
-             EXPECT_EQ(Settings.OpenChartMode, 1);
+             EXPECT_EQ(+Settings.OpenChartMode, 1);
              EXPECT_EQ(delivered, std::vector<std::uint8_t>{10});
          }});
     add({"TB_BuySelArrow", nullptr, [] { EXPECT_TRUE(ToolsForm->isVisible()); }});
@@ -260,7 +260,7 @@ TEST_P(WalkMainWindow, EveryCommandDoesItsWork) {
         {"BackGround_Gray", 1}, {"BackGround_Yellow", 2}, {"BackGround_Black", 3}, {"BackGround_White", 0}};
     for (const auto& [name, theme] : themes)
         add({name, [this] { delivered.clear(); }, [this, theme = theme] {
-                 EXPECT_EQ(Settings.ColorTheme, theme);
+                 EXPECT_EQ(+Settings.ColorTheme, theme);
                  EXPECT_EQ(delivered, std::vector<std::uint8_t>{16});
              }});
 
@@ -524,7 +524,7 @@ TEST_P(WalkMainWindow, EveryCommandDoesItsWork) {
     add({"TB_Lists", nullptr, [&f] { EXPECT_TRUE(f.OpeningPanel->isVisible()); }});
     add({"FastViewLabel", [&f] { f.OpeningPanel->hide(); }, [&f] { EXPECT_TRUE(f.OpeningPanel->isVisible()); }});
     add({"OpeningPanelCheckBox", nullptr,
-         [&f] { EXPECT_EQ(Settings.OpeningMessage, f.OpeningPanelCheckBox->isChecked() ? 1 : 0); }});
+         [&f] { EXPECT_EQ(+Settings.OpeningMessage, f.OpeningPanelCheckBox->isChecked() ? 1 : 0); }});
     add({"MsgLabelBut", [this] { opened.clear(); }, [this] { EXPECT_FALSE(opened.empty()); }});
     add({"MessageLabel", [this] { opened.clear(); }, [this] { EXPECT_FALSE(opened.empty()); }});
     add({"facebookBut", [this] { opened.clear(); }, [this] { EXPECT_FALSE(opened.empty()); }});
@@ -627,9 +627,9 @@ TEST_P(WalkMainWindow, EveryCommandDoesItsWork) {
     add({"AlertsImageOff", nullptr, nullptr});
     add({"AlertsImageOn", nullptr, nullptr});
     add({"Defs_AlertsOnOff_Cb", nullptr,
-         [&f] { EXPECT_EQ(Settings.AlertPopup, f.Defs_AlertsOnOff_Cb->isChecked() ? 1 : 0); }});
+         [&f] { EXPECT_EQ(+Settings.AlertPopup, f.Defs_AlertsOnOff_Cb->isChecked() ? 1 : 0); }});
     add({"Defs_AlertsSound_Cb", nullptr,
-         [&f] { EXPECT_EQ(Settings.AlertBeep, f.Defs_AlertsSound_Cb->isChecked() ? 1 : 0); }});
+         [&f] { EXPECT_EQ(+Settings.AlertBeep, f.Defs_AlertsSound_Cb->isChecked() ? 1 : 0); }});
     add({"AlertsWithSoundCB", nullptr, [&f] { EXPECT_EQ(f.AlertsWithSoundCB->isChecked(), Settings.AlertBeep != 0); }});
     add({"AlertsWithSoundCB", nullptr, [&f] { EXPECT_EQ(f.AlertsWithSoundCB->isChecked(), Settings.AlertBeep != 0); }});
     add({"PassingModeClose", [&f] { f.PassingModePanel->show(); },

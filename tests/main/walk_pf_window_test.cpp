@@ -45,10 +45,10 @@ TEST_P(WalkPFWindow, EveryCommandDoesItsWork) {
     TPFForm* pf = OpenPFWindow();
     ASSERT_TRUE(pf);
     const SecurityRecord index = FindSecurity("", 0, 1334, "", 0);
-    ASSERT_EQ(index.Number, 1334);
+    ASSERT_EQ(+index.Number, 1334);
     pf->LoadSecurity(index);
     QApplication::processEvents();
-    ASSERT_EQ(pf->Security().Number, 1334);
+    ASSERT_EQ(+pf->Security().Number, 1334);
     const int columns = pf->AdvStringGrid1->ColCount();
     EXPECT_GT(columns, 1) << "the chart is drawn";
 
@@ -87,7 +87,7 @@ TEST_P(WalkPFWindow, EveryCommandDoesItsWork) {
         {"AutoDrawLinesBut", nullptr, [pf] { EXPECT_EQ(pf->AutoLinesOn, 1); }},
         {"AutoDrawLinesBut", nullptr, [pf] { EXPECT_EQ(pf->AutoLinesOn, 0); }},
         {"DrawGraphBut", nullptr, [pf, drawn] {
-             EXPECT_EQ(pf->Security().Number, 1334);
+             EXPECT_EQ(+pf->Security().Number, 1334);
              drawn();
          }},
         {"PrintBut", [this] { opened.clear(); }, [this] {

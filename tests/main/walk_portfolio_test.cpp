@@ -214,7 +214,7 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
             EXPECT_NE(w.NumOfPapers_Label->text().toStdString(), "[0]");
         },
         [this, &w, listFolder, summary] {
-            EXPECT_EQ(LastMessage(), "WList\\Backup התיק נמחק, עותק שלו נשמר במחיצה");
+            EXPECT_EQ(LastMessage(), "Wlist/Backup התיק נמחק, עותק שלו נשמר במחיצה");
             EXPECT_FALSE(FileExists(listFolder + "walk renamed"));
             EXPECT_TRUE(FileExists(WlistFolder + "Backup/walk renamed"));
             EXPECT_EQ(w.ListComboBox->findText("walk renamed"), -1);
@@ -246,7 +246,7 @@ TEST_P(WalkPortfolio, EveryCommandDoesItsWork) {
     add("AddMoneyBut", countRows, [&w, rows, demo] {
         const bool cash = FindSecurity({}, 0, 19990001, {}, 0).Number != 0;
         EXPECT_EQ(static_cast<int>(w.ListRecords.size()), *rows + (cash ? 1 : 0));
-        if (cash) EXPECT_EQ(Records(demo).back().TheNrNum, 19990001);
+        if (cash) EXPECT_EQ(+Records(demo).back().TheNrNum, 19990001);
     });
     add("PSelectAllBut", nullptr, [&w] {
         for (int row = 1; row < w.PList->RowCount(); ++row)

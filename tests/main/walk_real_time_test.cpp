@@ -66,7 +66,7 @@ protected:
 
 TEST_P(WalkRealTime, EveryCommandOfTheRealTimeWindow) {
     const SecurityRecord share = FindSecurity("", 0, kShare, "", 0);
-    ASSERT_EQ(share.Number, kShare);
+    ASSERT_EQ(+share.Number, kShare);
     TRealTimeForm& w = *window;
     w.Set_Nr(share.Name.str(), share.Symbol.str(), share.Group, share.Number, 0);
     w.OpenInMode(kRealTimeQuoteMode);

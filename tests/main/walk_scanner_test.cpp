@@ -13,7 +13,9 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 
+#include "database/event_lookups.h"
 #include "database/watch_list.h"
 #include "main/waiting_form.h"
 #include "platform/sys/cp1255.h"
@@ -366,6 +368,45 @@ TEST_P(WalkScanner, EveryCommandDoesItsWork) {
         QApplication::sendEvent(edit, &press);
         EXPECT_TRUE(edit->text().isEmpty());
     }
+}
+
+// The candlestick-pattern criterion on the demo data: "103,Bear Harami" lists rows,
+// and every one of them is of that pattern.
+TEST_P(WalkScanner, APatternScanListsOnlyThatPattern) {
+    TSuperKvtForm& s = *scanner;
+    s.DatePicker->setDate(ToQDate(fixtures::DemoLastDay()));
+    s.DatePickerCloseUp();
+    EventsFileTime = CurrentDateTime.load();
+    TickAll("GroupsListBox");
+    QComboBox* combo = s.Combo("Jcs_PatternCombo");
+    ASSERT_TRUE(combo);
+    combo->setCurrentIndex(combo->findText("103,Bear Harami"));
+    ASSERT_EQ(combo->currentText().toStdString(), "103,Bear Harami");
+    s.CheckBox("Jcs_PatternCb")->setChecked(true);
+    // The days of the demo's event sets, newest first, until one holds the pattern.
+    for (std::int32_t day = fixtures::DemoLastDay(); Number(s.CounterLabel) == 0 && day > fixtures::DemoLastDay() - 8;
+         --day) {
+        s.DatePicker->setDate(ToQDate(day));
+        script.calls.clear();
+        s.SrikaBut1Click();
+    }
+    const StringGrid& g = *s.ResultsList;
+    ASSERT_GT(Number(s.CounterLabel), 0);
+    ASSERT_GT(g.RowCount(), 1);
+    for (int row = 1; row < g.RowCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(g.Cells(0, row), "103");
+        EXPECT_EQ(g.Cells(1, row), GetEventName(103));
+    }
+    // The signals page, scrolled to the chosen pattern, over the rows.
+    s.CriteriaPages->setCurrentIndex(1);
+    s.parentWidget()->resize(s.parentWidget()->width(), 760);
+    for (QWidget* w = combo; w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(combo);
+            break;
+        }
+    SaveWindowShot(*s.parentWidget(), English() ? "scanner-bear-harami-english.png" : "scanner-bear-harami-hebrew.png");
 }
 
 // The events download from a server that stalls: the window answers while the

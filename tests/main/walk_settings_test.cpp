@@ -99,7 +99,7 @@ TEST_P(WalkSettings, EveryCommandDoesItsWork) {
     Walk(*DefsForm, {{"CancelBut", nullptr, [opening] {
                           QApplication::processEvents();
                           EXPECT_FALSE(DefsForm);
-                          EXPECT_EQ(Settings.OpeningMessage, opening);
+                          EXPECT_EQ(+Settings.OpeningMessage, opening);
                       }}});
 }
 

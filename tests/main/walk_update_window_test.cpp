@@ -126,7 +126,7 @@ TEST_P(WalkUpdateWindow, EveryCommandDoesItsWork) {
         Ticks("UP_CheckBox"),
         Ticks("SaveUpCb"),
         {"UpdateIndayCB", nullptr,
-         [&update] { EXPECT_EQ(Settings.InitialIntradayUpdate, update.UpdateIndayCB->isChecked() ? 1 : 0); }},
+         [&update] { EXPECT_EQ(+Settings.InitialIntradayUpdate, update.UpdateIndayCB->isChecked() ? 1 : 0); }},
         {"EnterBut", nullptr, [] {
              EXPECT_TRUE(UpdateEnds());
              EXPECT_EQ(WorkOnline, 1);

@@ -394,7 +394,7 @@ TEST_F(MaofSysTest, PersonalPortfolioAddEditDuplicateAndDelete) {
     form->Portfolio_Clear_BtnClick();
     EXPECT_FALSE(FileExists(PortfolioFolder() + "שלי"));
     EXPECT_EQ(FileSize(OptionsBackupFolder() + "שלי"), 4658);
-    EXPECT_EQ(dialogs.messages().back(), "WList\\Backup התיק נמחק, עותק שלו נשמר במחיצה");
+    EXPECT_EQ(dialogs.messages().back(), "Wlist/Backup התיק נמחק, עותק שלו נשמר במחיצה");
     EXPECT_TRUE(PersonalPortfolioName.empty());
     EXPECT_EQ(form->PortfoliosList->count(), 1);
     // A name that is no file name is refused.

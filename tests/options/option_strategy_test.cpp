@@ -111,6 +111,23 @@ TEST_F(StrategyTest, RemovesTheFirstMatchingLeg) {
     EXPECT_EQ(+s.Legs[2].TableIndex, 3);
 }
 
+// Both integer sums add quantity x turnover over every leg, long or short; the
+// legs' open positions take no part.
+TEST_F(StrategyTest, OpenPositionsSumIsTheTurnoverSum) {
+    OptionTable[1].Turnover = 5;
+    OptionTable[3].Turnover = 3;
+    OptionStrategy s = EmptyStrategy();
+    AddStrategyLeg(s, 1, 2, kLongSide);   // 2 x turnover 5; open positions 100
+    AddStrategyLeg(s, 3, 1, kShortSide);  // 1 x turnover 3; open positions 300
+    ComputeStrategyTotals(s);
+    EXPECT_EQ(+s.Turnover, 13);
+    EXPECT_EQ(+s.OpenPositions, 13);
+    std::string bytes(sizeof s, '\0');
+    std::memcpy(bytes.data(), &s, sizeof s);
+    EXPECT_EQ(At<std::int32_t>(bytes, 490), 13);
+    EXPECT_EQ(At<std::int32_t>(bytes, 494), 13);
+}
+
 TEST_F(StrategyTest, TotalsSumTheLegsWithTheirSides) {
     OptionStrategy s = EmptyStrategy();
     AddStrategyLeg(s, 1, 2, kLongSide);   // last 1000, previous 900
@@ -124,7 +141,7 @@ TEST_F(StrategyTest, TotalsSumTheLegsWithTheirSides) {
     EXPECT_EQ(+s.Delta, 2 * 50 - 50);
     EXPECT_EQ(+s.ModelValue, 2 * 950 - 2850);
     EXPECT_EQ(+s.Turnover, 3 * 3);
-    EXPECT_EQ(+s.OpenPositions, 2 * 100 + 300);
+    EXPECT_EQ(+s.OpenPositions, 3 * 3);  // the same sum as the turnover
     // Current below base: a negative change.
     EXPECT_NEAR(+s.ChangePercent, -std::fabs(-1000.0 - -900.0) / 900.0 * 100, 1e-9);
     EXPECT_NEAR(+s.PercentFromModel, (-1000.0 - -950.0) / -950.0 * 100, 1e-9);

@@ -52,20 +52,20 @@ TEST_F(CsvImport, Lines) {
     };
     const auto records = ParseCsvPortfolio(lines, request);
     ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(records[0].TheNrNum, kTeva);
-    EXPECT_EQ(records[0].TheStatus, 1);
-    EXPECT_EQ(records[0].Amount, 1500);
+    EXPECT_EQ(+records[0].TheNrNum, kTeva);
+    EXPECT_EQ(+records[0].TheStatus, 1);
+    EXPECT_EQ(+records[0].Amount, 1500);
     EXPECT_DOUBLE_EQ(records[0].Enter_Price, 12.5);
     EXPECT_EQ(records[0].Remark.str(), "טבע ארוך");
-    EXPECT_EQ(records[0].TheMainSug, 2);
-    EXPECT_EQ(records[1].TheNrNum, kLeumi);
-    EXPECT_EQ(records[1].TheStatus, 0);
-    EXPECT_EQ(records[1].Amount, 0);
+    EXPECT_EQ(+records[0].TheMainSug, 2);
+    EXPECT_EQ(+records[1].TheNrNum, kLeumi);
+    EXPECT_EQ(+records[1].TheStatus, 0);
+    EXPECT_EQ(+records[1].Amount, 0);
     EXPECT_DOUBLE_EQ(records[1].Enter_Price, 0);
-    EXPECT_EQ(records[2].TheNrNum, kApple);
-    EXPECT_EQ(records[2].TheStatus, 3);
+    EXPECT_EQ(+records[2].TheNrNum, kApple);
+    EXPECT_EQ(+records[2].TheStatus, 3);
     EXPECT_DOUBLE_EQ(records[2].Exit_Price, 120);
-    EXPECT_EQ(records[3].TheStatus, 0);
+    EXPECT_EQ(+records[3].TheStatus, 0);
     EXPECT_EQ(records[3].Remark.str(), "");
 }
 
@@ -75,8 +75,8 @@ TEST_F(CsvImport, CommaSeparatedQuotedNumber) {
     request.Fields[kCsvBreakUp] = 7;
     const auto records = ParseCsvPortfolio({"\"629014\",3,\"1200\",,rem,05/03/2024,\"600\""}, request);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].TheNrNum, kTeva);
-    EXPECT_EQ(records[0].Amount, 3);
+    EXPECT_EQ(+records[0].TheNrNum, kTeva);
+    EXPECT_EQ(+records[0].Amount, 3);
     EXPECT_EQ(records[0].Enter_Date.str(), "05/03/2024");
     EXPECT_DOUBLE_EQ(records[0].Top_Limit, 600);
 }
@@ -93,8 +93,8 @@ TEST_F(CsvImport, ReplacesTheListOnlyWithRecords) {
     EXPECT_EQ(ok.Written, 2);
     const auto list = ReadWatchList("יבוא");
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].IdCode, 1);
-    EXPECT_EQ(list[1].IdCode, 2);
+    EXPECT_EQ(+list[0].IdCode, 1);
+    EXPECT_EQ(+list[1].IdCode, 2);
     EXPECT_EQ(FileSize(ListBackupFolder() + "יבוא"), 402);
 }
 

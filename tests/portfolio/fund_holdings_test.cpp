@@ -21,7 +21,7 @@ protected:
         return ReadFundHoldings(lines, "5000", [this](const SecurityRecord& s) {
             MarketQuote q;
             q.Last = 150;
-            q.ChangePercent = changes_[s.Number];
+            q.ChangePercent = changes_[+s.Number];
             return q;
         });
     }
@@ -61,6 +61,28 @@ TEST_F(FundHoldingsTest, CoveredShareAndDailyChange) {
         EXPECT_EQ(h.Rows.size(), c.rows);
         EXPECT_EQ(FundTotalText(h.Total), c.total);
         EXPECT_EQ(FundDailyChangeText(h.Weighted, h.Total), c.daily);
+    }
+}
+
+TEST_F(FundHoldingsTest, AFileNamingMoreThan20000HoldingsIsRefusedWhole) {
+    const std::string holding = "5000|קרן|0|629014|0|0.001|TEVA|d";
+    const struct {
+        const char* name;
+        std::size_t holdings;
+        std::size_t otherFund;  // lines of another fund beside them
+        bool refused;
+    } cases[] = {
+        {"at the bound", kFundHoldingsLimit, 0, false},
+        {"one more", kFundHoldingsLimit + 1, 0, true},
+        {"another fund's lines do not count", 1, kFundHoldingsLimit + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines(c.holdings, holding);
+        lines.insert(lines.end(), c.otherFund, "5001|קרן|0|629014|0|0.001|TEVA|d");
+        const FundHoldings h = ReadFundHoldings(lines, "5000", [](const SecurityRecord&) { return MarketQuote{}; });
+        EXPECT_EQ(h.Refused, c.refused);
+        EXPECT_EQ(h.Rows.size(), c.refused ? 0 : c.holdings);
     }
 }
 

@@ -27,10 +27,10 @@ TEST_F(ListFilesTest, RepeatedEntriesByNumberAndAmount) {
     EXPECT_EQ(done->Kept, 2);
     const std::vector<PortfolioRecord> kept = ReadWatchList("A_");
     ASSERT_EQ(kept.size(), 2u);
-    EXPECT_EQ(kept[0].IdCode, 1);
-    EXPECT_EQ(kept[0].Enter_Price, 500);
-    EXPECT_EQ(kept[1].IdCode, 3);
-    EXPECT_EQ(kept[1].Amount, 50);
+    EXPECT_EQ(+kept[0].IdCode, 1);
+    EXPECT_EQ(+kept[0].Enter_Price, 500);
+    EXPECT_EQ(+kept[1].IdCode, 3);
+    EXPECT_EQ(+kept[1].Amount, 50);
     EXPECT_EQ(folder_.read("Wlist/Portfolio2010/A"), before);
     // A missing list gives an empty copy and 0, 0.
     const Result<DuplicatesResult> none = RemoveDuplicateEntries("missing");
@@ -71,8 +71,8 @@ TEST_F(ListFilesTest, SplitByTheFirstLetterOfTheName) {
     for (int part = 1; part <= 3; ++part) {
         const std::vector<PortfolioRecord> records = ReadWatchList("S_" + std::to_string(part));
         ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].TheNrNum, 10 + part);
-        EXPECT_EQ(records[0].IdCode, part);
+        EXPECT_EQ(+records[0].TheNrNum, 10 + part);
+        EXPECT_EQ(+records[0].IdCode, part);
     }
 }
 
@@ -80,11 +80,11 @@ TEST_F(ListFilesTest, TypedNumbersAndSymbols) {
     EXPECT_EQ(AddTypedSecurities("T", {"SYMBOL", "או", std::to_string(test::kTeva), "AAPL", "", "nothing"}), 2);
     const std::vector<PortfolioRecord> records = ReadWatchList("T");
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].TheNrNum, test::kTeva);
-    EXPECT_EQ(records[0].TheStatus, 0);
+    EXPECT_EQ(+records[0].TheNrNum, test::kTeva);
+    EXPECT_EQ(+records[0].TheStatus, 0);
     EXPECT_TRUE(records[0].Enter_Date.empty());
-    EXPECT_EQ(records[1].TheNrNum, test::kApple);
-    EXPECT_EQ(records[1].TheMainSug, 3);
+    EXPECT_EQ(+records[1].TheNrNum, test::kApple);
+    EXPECT_EQ(+records[1].TheMainSug, 3);
     // An existing list keeps its records and gets the new ones after them.
     EXPECT_EQ(AddTypedSecurities("T", {"TEVA"}), 1);
     EXPECT_EQ(ReadWatchList("T").size(), 3u);
@@ -119,21 +119,21 @@ TEST_F(ListFilesTest, LegacyRecordsByGroup) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Group);
         const PortfolioRecord r = ConvertLegacyRecord(Legacy(4, c.Group, 12.5));
-        EXPECT_EQ(r.IdCode, 4);
-        EXPECT_EQ(r.TheNrNum, 1004);
-        EXPECT_EQ(r.QopSug, 7);
-        EXPECT_EQ(r.Reserved, 0);
-        EXPECT_EQ(r.AlertStatus, 0);
+        EXPECT_EQ(+r.IdCode, 4);
+        EXPECT_EQ(+r.TheNrNum, 1004);
+        EXPECT_EQ(+r.QopSug, 7);
+        EXPECT_EQ(+r.Reserved, 0);
+        EXPECT_EQ(+r.AlertStatus, 0);
         EXPECT_EQ(r.Enter_Date.str(), "05/01/2020");
         EXPECT_EQ(r.Exit_Date.str(), "06/01/2020");
         EXPECT_DOUBLE_EQ(r.Enter_Price, 12.5 * c.Factor);
         EXPECT_DOUBLE_EQ(r.Exit_Price, 25 * c.Factor);
         EXPECT_DOUBLE_EQ(r.Top_Limit, 37.5 * c.Factor);
         EXPECT_DOUBLE_EQ(r.Bot_Limit, 6.25 * c.Factor);
-        EXPECT_EQ(r.Amount, 10);
+        EXPECT_EQ(+r.Amount, 10);
         EXPECT_EQ(r.Remark.str(), "הערה");
         EXPECT_TRUE(r.Remark2.empty());
-        EXPECT_EQ(r.Enter_Co, 0);
+        EXPECT_EQ(+r.Enter_Co, 0);
     }
 }
 

@@ -94,7 +94,7 @@ TEST_F(PortfolioCommandsTest, DeletingAListKeepsABackupAndABlankRow) {
     EXPECT_EQ(form->PList->Cells(kPcName, 1), "");
     EXPECT_EQ(form->ListComboBox->count(), 1);
     EXPECT_EQ(form->ListComboBox->currentIndex(), -1);
-    EXPECT_EQ(Messages().back(), "WList\\Backup התיק נמחק, עותק שלו נשמר במחיצה");
+    EXPECT_EQ(Messages().back(), "Wlist/Backup התיק נמחק, עותק שלו נשמר במחיצה");
     RemoveFile(LayoutPath("A"));
     form->FormClose();
     EXPECT_FALSE(FileExists(LayoutPath("A")));
@@ -137,12 +137,12 @@ TEST_F(PortfolioCommandsTest, NewListEmptyOrCopied) {
     Finish(*form);
     const std::vector<PortfolioRecord> fresh = ReadWatchList("fresh");
     ASSERT_EQ(fresh.size(), 1u);
-    EXPECT_EQ(fresh[0].IdCode, 1);
-    EXPECT_EQ(fresh[0].TheNrNum, 1334);
-    EXPECT_EQ(fresh[0].TheMainSug, 1);
-    EXPECT_EQ(fresh[0].TheSubSug, 1);
-    EXPECT_EQ(fresh[0].QopSug, 109);
-    EXPECT_EQ(fresh[0].TheStatus, kStatusLong);
+    EXPECT_EQ(+fresh[0].IdCode, 1);
+    EXPECT_EQ(+fresh[0].TheNrNum, 1334);
+    EXPECT_EQ(+fresh[0].TheMainSug, 1);
+    EXPECT_EQ(+fresh[0].TheSubSug, 1);
+    EXPECT_EQ(+fresh[0].QopSug, 109);
+    EXPECT_EQ(+fresh[0].TheStatus, kStatusLong);
     EXPECT_EQ(fresh[0].Enter_Date.str(), Today());
     EXPECT_EQ(Messages().back(), "תיק חדש נוצר");
     EXPECT_EQ(form->ListComboBox->currentText().toStdString(), "fresh");
@@ -323,9 +323,9 @@ TEST_F(PortfolioCommandsTest, CopyAndMoveOneRow) {
     EXPECT_EQ(ListBytes("A"), a);
     std::vector<PortfolioRecord> inB = ReadWatchList("B");
     ASSERT_EQ(inB.size(), 2u);
-    EXPECT_EQ(inB[1].IdCode, 2);
-    EXPECT_EQ(inB[1].TheNrNum, test::kTeva);
-    EXPECT_EQ(inB[1].Amount, 100);
+    EXPECT_EQ(+inB[1].IdCode, 2);
+    EXPECT_EQ(+inB[1].TheNrNum, test::kTeva);
+    EXPECT_EQ(+inB[1].Amount, 100);
     // Answered Yes, the row leaves the shown list.
     script.answerText(folder_.file("Wlist/Portfolio2010/B"));
     script.answerButton(MsgButton::Yes);
@@ -334,13 +334,13 @@ TEST_F(PortfolioCommandsTest, CopyAndMoveOneRow) {
     EXPECT_EQ(ReadWatchList("B").size(), 3u);
     const std::vector<PortfolioRecord> inA = ReadWatchList("A");
     ASSERT_EQ(inA.size(), 1u);
-    EXPECT_EQ(inA[0].TheNrNum, test::kLeumi);
+    EXPECT_EQ(+inA[0].TheNrNum, test::kLeumi);
     // A copy to a new name makes that list.
     Click(*form, 2);
     script.answerText(folder_.file("Wlist/Portfolio2010/new"));
     form->popup_ToPortfolioClick();
     ASSERT_EQ(ReadWatchList("new").size(), 1u);
-    EXPECT_EQ(ReadWatchList("new")[0].TheNrNum, test::kLeumi);
+    EXPECT_EQ(+ReadWatchList("new")[0].TheNrNum, test::kLeumi);
     EXPECT_EQ(form->ListComboBox->count(), 3);  // A, B and new ("bad" is no list)
 }
 
@@ -363,8 +363,8 @@ TEST_F(PortfolioCommandsTest, TickedRowsDeletedCopiedAndMoved) {
     form->popup_CopyPapersClick();
     std::vector<PortfolioRecord> c = ReadWatchList("C");
     ASSERT_EQ(c.size(), 2u);
-    EXPECT_EQ(c[0].IdCode, 1);
-    EXPECT_EQ(c[1].IdCode, 2);
+    EXPECT_EQ(+c[0].IdCode, 1);
+    EXPECT_EQ(+c[1].IdCode, 2);
     EXPECT_EQ(ListBytes("A"), a);
     // Cancelled: nothing.
     form->popup_MovePapersClick();
@@ -409,8 +409,8 @@ TEST_F(PortfolioCommandsTest, ResetProfitAfterABackup) {
     } expected[] = {{1, 550}, {7, 2000}};
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(records[i].TheStatus, kStatusLong);
-        EXPECT_EQ(records[i].Amount, expected[i].Amount);
+        EXPECT_EQ(+records[i].TheStatus, kStatusLong);
+        EXPECT_EQ(+records[i].Amount, +expected[i].Amount);
         EXPECT_DOUBLE_EQ(records[i].Enter_Price, expected[i].Buy);
     }
 }
@@ -439,8 +439,8 @@ TEST_F(PortfolioCommandsTest, AlertLevelsIntoEveryListHoldingTheSecurity) {
     script.answerButton(MsgButton::Yes);
     form->popup_AllAlertsToPortfoliosClick();
     for (const PortfolioRecord& r : ReadWatchList("B")) {
-        EXPECT_EQ(r.Top_Limit, 0);
-        EXPECT_EQ(r.Bot_Limit, 0);
+        EXPECT_EQ(+r.Top_Limit, 0);
+        EXPECT_EQ(+r.Bot_Limit, 0);
     }
     EXPECT_EQ(WatchListsChanged, 0);
 }
@@ -455,10 +455,10 @@ TEST_F(PortfolioCommandsTest, CashRowAndProfitByCurrentPrice) {
     Finish(*form);
     const std::vector<PortfolioRecord> records = ReadWatchList("A");
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1].TheNrNum, 19990001);
-    EXPECT_EQ(records[1].TheStatus, kStatusLong);
+    EXPECT_EQ(+records[1].TheNrNum, 19990001);
+    EXPECT_EQ(+records[1].TheStatus, kStatusLong);
     EXPECT_EQ(records[1].Enter_Date.str(), Today());
-    EXPECT_EQ(records[1].TheSubSug, 30);
+    EXPECT_EQ(+records[1].TheSubSug, 30);
     EXPECT_FALSE(form->CalcPlByCurrent);
     form->calcPL_bycurrent_CBClick();
     EXPECT_TRUE(form->CalcPlByCurrent);

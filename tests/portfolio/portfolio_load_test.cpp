@@ -111,7 +111,8 @@ TEST_F(PortfolioLoadTest, LargeListLoadsWhole) {
     PortfolioLoadRequest request;
     request.ListName = "Big";
     int told = 0;
-    const PortfolioLoad load = LoadPortfolioList(request, [&](PortfolioRow&& row) {
+    const PortfolioLoad load = LoadPortfolioList(request, [&](PortfolioRow&& row, std::size_t position) {
+        EXPECT_EQ(position, static_cast<std::size_t>(told));
         ++told;
         EXPECT_EQ(KeyId(row[kPcKey]), told);
     });

@@ -203,10 +203,10 @@ TEST(PortfolioRows, SavedLevels) {
         ASSERT_TRUE(rec);
         EXPECT_DOUBLE_EQ(rec->Bot_Limit, c.Level);
         EXPECT_EQ(row[kPcLowerLevel], c.Shown);
-        EXPECT_EQ(rec->AlertStatus, 4);  // not shown in the grid: kept
-        EXPECT_EQ(rec->IdCode, 7);
-        EXPECT_EQ(rec->TheStatus, kStatusLong);
-        EXPECT_EQ(rec->Amount, 10);
+        EXPECT_EQ(+rec->AlertStatus, 4);  // not shown in the grid: kept
+        EXPECT_EQ(+rec->IdCode, 7);
+        EXPECT_EQ(+rec->TheStatus, kStatusLong);
+        EXPECT_EQ(+rec->Amount, 10);
     }
 }
 

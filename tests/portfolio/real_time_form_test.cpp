@@ -262,7 +262,7 @@ TEST_F(RealTimeFormTest, ShowsTheDemoServersQuoteWithFiveLevels) {
     const RealTimeQuoteRecord q = RealTimeQuote.get();
     EXPECT_EQ(q.Valid, 1);
     EXPECT_EQ(q.Last, 550);
-    EXPECT_EQ(q.Security.Number, test::kTeva);
+    EXPECT_EQ(+q.Security.Number, test::kTeva);
 }
 
 TEST_F(RealTimeFormTest, AsksNothingForIndicesAndUnknownNumbers) {
@@ -413,6 +413,22 @@ TEST_F(RealTimeFormTest, SecurityNews) {
     form_->ShowSecurityNews();
     EXPECT_EQ(form_->NewsStringGrid->RowCount(), 2);
     EXPECT_EQ(form_->NewsStringGrid->Cells(0, 1), "");
+}
+
+TEST_F(RealTimeFormTest, HeadlinesShowTheirMarkupOtherColumnsStayText) {
+    form_->RealTimeWindowMode = kRealTimeNewsMode;
+    folder_.write("Database/DataNews/629014.kvt",
+                  "1|01/12/2026|||<b>line</b><br>two|https://news.example/1\r\n2|02/12/2026|||one|https://e/2\r\n");
+    form_->NewsFileName = "629014.kvt";
+    form_->ShowSecurityNews();
+    StringGrid* g = form_->NewsStringGrid;
+    ASSERT_TRUE(g->OnCellMarkup);
+    EXPECT_TRUE(g->OnCellMarkup(0, 1));
+    for (int c = 1; c < 4; ++c) EXPECT_FALSE(g->OnCellMarkup(c, 1)) << c;
+    // The stored text stays as it came; a headline of two lines gets a row of two.
+    EXPECT_EQ(g->Cells(0, 1), "<b>line</b><br>two");
+    EXPECT_EQ(g->rowHeight(0), 2 * g->DefaultRowHeight());
+    EXPECT_EQ(g->rowHeight(1), g->DefaultRowHeight());
 }
 
 TEST_F(RealTimeFormTest, DailyNewsSkipsEmptyHeadlines) {

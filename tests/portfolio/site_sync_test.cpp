@@ -42,15 +42,15 @@ void ExpectSameRecords(const std::vector<PortfolioRecord>& got, const std::vecto
     ASSERT_EQ(got.size(), sent.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(got[i].IdCode, static_cast<std::int32_t>(i + 1));
-        EXPECT_EQ(got[i].TheNrNum, sent[i].TheNrNum);
-        EXPECT_EQ(got[i].TheMainSug, sent[i].TheMainSug);
-        EXPECT_EQ(got[i].TheStatus, sent[i].TheStatus);
-        EXPECT_EQ(got[i].AlertStatus, sent[i].AlertStatus);
+        EXPECT_EQ(+got[i].IdCode, static_cast<std::int32_t>(i + 1));
+        EXPECT_EQ(+got[i].TheNrNum, +sent[i].TheNrNum);
+        EXPECT_EQ(+got[i].TheMainSug, +sent[i].TheMainSug);
+        EXPECT_EQ(+got[i].TheStatus, +sent[i].TheStatus);
+        EXPECT_EQ(+got[i].AlertStatus, +sent[i].AlertStatus);
         EXPECT_EQ(got[i].Enter_Date.str(), sent[i].Enter_Date.str());
         EXPECT_EQ(got[i].Exit_Date.str(), sent[i].Exit_Date.str());
         EXPECT_DOUBLE_EQ(got[i].Enter_Price, sent[i].Enter_Price);
-        EXPECT_EQ(got[i].Amount, sent[i].Amount);
+        EXPECT_EQ(+got[i].Amount, +sent[i].Amount);
         EXPECT_EQ(got[i].Remark.str(), sent[i].Remark.str());
         EXPECT_EQ(got[i].Remark2.str(), sent[i].Remark2.str());
         EXPECT_DOUBLE_EQ(got[i].Top_Limit, sent[i].Top_Limit);
@@ -190,12 +190,12 @@ TEST_F(SiteSync, ReplyLines) {
     EXPECT_EQ(result.LinesSkipped, 4);
     const auto p1 = ReadWatchList("P1");
     ASSERT_EQ(p1.size(), 2u);  // both groups, the old record gone
-    EXPECT_EQ(p1[0].TheNrNum, kTeva);
+    EXPECT_EQ(+p1[0].TheNrNum, kTeva);
     EXPECT_EQ(p1[0].Enter_Date.str(), "05/03/2024");
-    EXPECT_EQ(p1[0].Amount, 100);
-    EXPECT_EQ(p1[1].TheNrNum, kLeumi);
+    EXPECT_EQ(+p1[0].Amount, 100);
+    EXPECT_EQ(+p1[1].TheNrNum, kLeumi);
     EXPECT_DOUBLE_EQ(p1[1].Enter_Price, 125);
-    EXPECT_EQ(p1[1].IdCode, 2);
+    EXPECT_EQ(+p1[1].IdCode, 2);
     EXPECT_EQ(ReadWatchList("P2").size(), 1u);
     EXPECT_EQ(ReadWatchList("a_b").size(), 2u);  // replaced once, both lines
     EXPECT_FALSE(FileExists(DataFolder + "Wlist/Defs2010.Dat"));
@@ -218,8 +218,19 @@ TEST_F(SiteSync, ARefusedReplyChangesNothing) {
         demo_.setOverride("user/portfolio.shtml", DemoOverride{200, body});
         EXPECT_FALSE(LoadPortfoliosFromSite("").Downloaded);
         ASSERT_EQ(ReadWatchList("P1").size(), 1u);
-        EXPECT_EQ(ReadWatchList("P1")[0].TheNrNum, kApple);
+        EXPECT_EQ(+ReadWatchList("P1")[0].TheNrNum, kApple);
     }
+}
+
+TEST_F(SiteSync, AListOf20000RecordsIsStillTaken) {
+    std::vector<std::string> reply;
+    for (std::size_t i = 1; i <= kSiteListRecordLimit; ++i)
+        reply.push_back("0|B|" + std::to_string(i) + "|629014|2|1|0|0|||0|0|5||0|0||0|0|0");
+    ServeReply(reply);
+    const SiteLoadResult result = LoadPortfoliosFromSite("");
+    EXPECT_FALSE(result.Refused);
+    EXPECT_EQ(result.ListsWritten, 1);
+    EXPECT_EQ(ReadWatchList("B").size(), kSiteListRecordLimit);
 }
 
 TEST_F(SiteSync, TheServerRefusesAWrongToken) {

@@ -4,12 +4,15 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 
 #include "database/globals.h"
 #include "database/list_backups.h"
+#include "database/logs.h"
 #include "database/settings_record.h"
 #include "platform/sys/cp1255.h"
 #include "platform/sys/paths.h"
@@ -166,6 +169,65 @@ TEST_F(TransferCommands, FundHoldings) {
     EXPECT_EQ(form.OtherListKind, 4);
 }
 
+TEST_F(TransferCommands, SiteRepliesBeyondTheirBoundsAreRefusedWhole) {
+    WriteList("A", {ListEntry(test::kApple, 0)});
+    TPortfolioForm& form = Open();
+    LogOn();
+    LoggingOn = 1;
+    CreateLogFiles();
+    const auto replyLine = [](const std::string& list, int id) {
+        return "0|" + list + "|" + std::to_string(id) + "|629014|2|1|0|0|||0|0|5||0|0||0|0|0\r\n";
+    };
+    std::string oneLongList, manyLists;
+    for (int i = 1; i <= 20001; ++i) oneLongList += replyLine("A", i);
+    for (int i = 1; i <= 1001; ++i) manyLists += replyLine("L" + std::to_string(i), 1);
+    const struct {
+        const char* name;
+        const std::string& reply;
+        const char* logged;
+    } cases[] = {
+        {"one list of 20,001 records", oneLongList, "Site load: the reply holds more than 20000 records in one list"},
+        {"1,001 lists", manyLists, "Site load: the reply holds more than 1000 lists"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder_.write("Update.log", "");
+        const std::vector<std::string> listsBefore = test::RawListing(WatchListFolder());
+        const std::string bytesBefore = folder_.read("Wlist/Portfolio2010/A");
+        demo_.setOverride("user/portfolio.shtml", DemoOverride{200, c.reply});
+        script_.answerButton(MsgButton::Yes);
+        form.Web_Opt3Click();  // every list of the site
+        Finish();
+        EXPECT_TRUE(Has(script_.messages(),
+                        "התשובה מהאתר חורגת מהמגבלה (עד 1000 תיקים ועד 20000 ניירות בתיק), ולא נטען ממנה דבר"));
+        EXPECT_EQ(test::RawListing(WatchListFolder()), listsBefore);
+        EXPECT_EQ(folder_.read("Wlist/Portfolio2010/A"), bytesBefore);
+        EXPECT_NE(folder_.read("Update.log").find(c.logged), std::string::npos);
+    }
+    LoggingOn = 0;
+}
+
+TEST_F(TransferCommands, FundHoldingsBeyondTheBoundAreRefusedWhole) {
+    TPortfolioForm& form = Open();
+    FieldCode.set("DEMO4821");
+    LoggingOn = 1;
+    CreateLogFiles();
+    std::string holdings;
+    for (int i = 0; i <= 20000; ++i) holdings += "629014|קרן|0|604611|0|0.001|LUMI|01/12/2026\r\n";
+    serverData_.write("DemoServer/Funds/629014.qop", Utf8ToCp1255(holdings));
+    form.FundComp_Edit->setText("629014");
+    form.FundComp_ButClick();
+    ASSERT_TRUE(PortfolioTr::WaitIdle(10000));  // the download runs on the worker
+    EXPECT_EQ(script_.messages(),
+              std::vector<std::string>{"קובץ הרכב הקרן חורג מהמגבלה של 20000 אחזקות, ולא הוצג ממנו דבר"});
+    EXPECT_TRUE(form.OList->isHidden());
+    EXPECT_EQ(form.OList->RowCount(), 2);
+    EXPECT_EQ(form.FundComp_Name->text().toStdString(), "");
+    EXPECT_NE(folder_.read("Update.log").find("Fund holdings: the file names more than 20000 holdings"),
+              std::string::npos);
+    LoggingOn = 0;
+}
+
 TEST_F(TransferCommands, CsvImportCommand) {
     WriteList("תיק חדש", {ListEntry(test::kApple, 0)});
     TPortfolioForm& form = Open();
@@ -188,6 +250,39 @@ TEST_F(TransferCommands, CsvImportCommand) {
     form.MAGNAButClick();
     EXPECT_EQ(form.Import_Csv_Field_Edits[kCsvNrNum]->text(), "5");
     EXPECT_EQ(form.Import_Csv_Field_Edits[kCsvBreakUp]->text(), "14");  // unchanged
+}
+
+TEST_F(TransferCommands, CsvImportGroupCarriesItsNotes) {
+    TPortfolioForm& form = Open();
+    auto* group = form.findChild<QGroupBox*>("Import_Csv_Group");
+    ASSERT_NE(group, nullptr);
+    auto* grid = qobject_cast<QGridLayout*>(group->layout());
+    ASSERT_NE(grid, nullptr);
+    // The grid row of a widget of the group.
+    const auto rowOf = [&](QWidget* w) {
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(w), &row, &column, &rows, &columns);
+        return row;
+    };
+    const auto note = [&](const char* name, const char* text) -> QLabel* {
+        auto* label = group->findChild<QLabel*>(name);
+        if (!label) return nullptr;
+        EXPECT_EQ(label->text().toStdString(), text);
+        EXPECT_TRUE(label->wordWrap());
+        return label;
+    };
+    QLabel* columns = note("Import_Csv_Columns_Label", "מספרי הטורים - מימין לשמאל בקובץ");
+    QLabel* key = note("Import_Csv_Key_Label", "מספר נייר/סימבול - חובה לפחות אחד מהם, אפשרי ששניהם יופיעו באותו הטור");
+    QLabel* comma = note("Import_Csv_Comma_Label",
+                         "שימו לב! אתרים רבים מייצאים קבצים בהם מופיע התו פסיק כחלק מהמספר כמפריד אלפים. במקרים כאלו רצוי "
+                         "לייצא הקובץ בפורמט TAB DELIMATED אשר מבצע הפרדה בין השדות באמצעות TAB ולא פסיק.");
+    ASSERT_TRUE(columns && key && comma);
+    // How the fields count, above the first field number; the number-or-symbol rule
+    // under the symbol's row; the commas at the group's foot.
+    EXPECT_EQ(rowOf(columns) + 1, rowOf(form.Import_Csv_Field_Edits[kCsvNrNum]));
+    EXPECT_EQ(rowOf(key), rowOf(form.Import_Csv_Field_Edits[kCsvSymbol]) + 1);
+    EXPECT_EQ(rowOf(comma), rowOf(group->findChild<QWidget*>("Import_Csv_DoItBut")) + 1);
+    for (QWidget* w : group->findChildren<QWidget*>()) EXPECT_LE(rowOf(w), rowOf(comma)) << w->objectName().toStdString();
 }
 
 TEST_F(TransferCommands, OtherLists) {
@@ -225,7 +320,7 @@ TEST_F(TransferCommands, OtherLists) {
     for (int row = 1; row < rows; ++row) {
         const PortfolioRecord& r = added[static_cast<std::size_t>(row - 1)];
         EXPECT_EQ(FindSecurity("", 0, r.TheNrNum, "", 0).Symbol.str(), form.OList->Cells(7, row));
-        EXPECT_EQ(r.TheStatus, 0);
+        EXPECT_EQ(+r.TheStatus, 0);
     }
     EXPECT_TRUE(script_.messages().empty());
     // A cancelled dialog adds nothing.

@@ -134,9 +134,9 @@ TEST_F(TransferShots, AListSentAndLoadedBackIsUnchanged) {
     ASSERT_EQ(loaded.size(), sent.size());
     for (std::size_t i = 0; i < sent.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(loaded[i].TheNrNum, sent[i].TheNrNum);
-        EXPECT_EQ(loaded[i].TheStatus, sent[i].TheStatus);
-        EXPECT_EQ(loaded[i].Amount, sent[i].Amount);
+        EXPECT_EQ(+loaded[i].TheNrNum, +sent[i].TheNrNum);
+        EXPECT_EQ(+loaded[i].TheStatus, +sent[i].TheStatus);
+        EXPECT_EQ(+loaded[i].Amount, +sent[i].Amount);
         EXPECT_EQ(loaded[i].Enter_Date.str(), sent[i].Enter_Date.str());
         EXPECT_EQ(loaded[i].Exit_Date.str(), sent[i].Exit_Date.str());
         // A list file keeps no "%" in its remarks (the demo list was written raw).

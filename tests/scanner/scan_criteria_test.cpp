@@ -199,9 +199,13 @@ TEST_F(CriteriaTest, SignalsPage) {
         {{.Slots = {{'B', 'D', 55}, {'B', 'W', 55}}}, {{"BuySignal_CB", "1"}}, {"55", "55"}},
         {{.Slots = {{'B', 'D', 22}}}, {{"JcsBuy_CB", "1"}}, {}},
         {{.Slots = {{'B', 'D', 22}}}, {{"JcsBuy_CB", "1"}, {"Jcs_NoConfCB", "1"}}, {"22"}},
-        {{.Slots = {{'S', 'D', 103}, {'S', 'M', 103}}}, {{"Jcs_PatternCb", "1"}, {"Jcs_PatternCombo", "25"}},
+        {{.Slots = {{'S', 'D', 103}, {'S', 'M', 103}}}, {{"Jcs_PatternCb", "1"}, {"Jcs_PatternCombo", "26"}},
          {"103", "103"}},  // "103,Bear Harami": letter S on the three charts
-        {{.Slots = {{'S', 'D', 103}}}, {{"Jcs_PatternCb", "1"}, {"Jcs_PatternCombo", "-1"}}, {}},  // "הצג הכל"
+        {{.Slots = {{'S', 'D', 103}}}, {{"Jcs_PatternCb", "1"}, {"Jcs_PatternCombo", "-1"}}, {}},
+        {{.Slots = {{'S', 'D', 103}}}, {{"Jcs_PatternCb", "1"}, {"Jcs_PatternCombo", "0"}}, {}},  // "הצג הכל"
+        {{.Slots = {{'S', 'D', 103}, {'S', 'D', 104}}},
+         {{"Jcs_PatternCb", "1"}, {"Jcs_PatternCombo", "26"}, {"Jcs_PatternCombo.Text", "103,Bear Harami"}},
+         {"103"}},
         {{.Slots = {{'N', 'M', 203}}}, {{"GatheringBol_CB", "1"}}, {}},  // daily and weekly only
         {{.Slots = {{'B', 'W', 1303}}}, {{"FourSignalsBuy_CB", "1"}}, {"1303"}},
     };
@@ -212,6 +216,23 @@ TEST_F(CriteriaTest, SignalsPage) {
         e.Number = 1001;
         e.LastPrice = 5;
         EXPECT_EQ(Codes(e, c.panel), c.codes);
+    }
+}
+
+// Without the window a panel names the pattern combo's item: each item scans for
+// the number before the comma of its text, the opening "הצג הכל" for none.
+TEST(PatternCombo, EveryItemGivesTheCodeOfItsText) {
+    const auto code = [](const std::string& item) {
+        const Result<ScanCriteria> c = ReadScanCriteria({{"Jcs_PatternCb", "1"}, {"Jcs_PatternCombo", item}});
+        EXPECT_TRUE(c.ok());
+        return c.ok() ? c.value().PatternCode : -1;
+    };
+    EXPECT_EQ(code("0"), 0);
+    EXPECT_EQ(code("-1"), 0);
+    EXPECT_EQ(code("45"), 0);
+    for (std::size_t i = 0; i < std::size(test::kPatternComboItems); ++i) {
+        SCOPED_TRACE(test::kPatternComboItems[i].Text);
+        EXPECT_EQ(code(std::to_string(i + 1)), test::kPatternComboItems[i].Code);
     }
 }
 

@@ -40,6 +40,29 @@ inline std::pair<std::string, std::string> Group(const char* name) {
     return {"GroupsListBox," + std::to_string(GroupIndex(name)), "1"};
 }
 
+// The 44 items of the candlestick-pattern combo after its opening "הצג הכל", in
+// their order, with the pattern code each scans for.
+struct PatternComboItem {
+    const char* Text;
+    std::int32_t Code;
+};
+inline constexpr PatternComboItem kPatternComboItems[] = {
+    {"001,Hammer", 1}, {"002,Engulfing", 2}, {"003,Harami", 3}, {"004,Inverted Hammer", 4},
+    {"005,Piercing Line", 5}, {"006,Tri Star", 6}, {"007,Meeting Lines", 7}, {"008,Breakaway", 8},
+    {"009,Kicking", 9}, {"010,Morning Star", 10}, {"011,Abandoned Baby", 11}, {"012,Three White-Soldiers", 12},
+    {"013,Three Inside-Up", 13}, {"014,Three Outside-Up", 14}, {"015,Concealing Baby-Swallow", 15},
+    {"016,Rising 3-Methods", 16}, {"017,Rising 4-Methods", 17}, {"018,Mat Hold", 18},
+    {"021,Hammer (Co-Confirm)", 21}, {"022,Engulfing (Co-Confirm)", 22}, {"023,Harami (Co-Confirm)", 23},
+    {"024,Inverted Hammer (Co-Confirm)", 24}, {"025,Piercing Line (Co-Confirm)", 25}, {"101,Hanging Man", 101},
+    {"102,Engulfing", 102}, {"103,Bear Harami", 103}, {"104,Shooting Star", 104}, {"105,Dark Cloud-Cover", 105},
+    {"106,Bear Tri Star", 106}, {"107,Bear Meeting Lines", 107}, {"108,Three Black-Crows", 108},
+    {"109,Breakaway", 109}, {"110,Kicking", 110}, {"111,Evening Star", 111}, {"112,Abandoned Baby", 112},
+    {"113,Identical Three Crows", 113}, {"114,Three Inside-Down", 114}, {"115,Three Outside-Down", 115},
+    {"116,Falling 3-Methods", 116}, {"117,Falling 4-Methods", 117}, {"121,Hanging Man (Co-Confirm)", 121},
+    {"122,Engulfing (Co-Confirm)", 122}, {"123,Harami (Co-Confirm)", 123}, {"124,Shooting Star (Co-Confirm)", 124},
+};
+static_assert(std::size(kPatternComboItems) == 44);
+
 class ScanFolderTest : public testing::Test {
 protected:
     void TearDown() override { InstallMasterTables(nullptr); }

@@ -212,6 +212,38 @@ TEST(ScanWindowRules, AreaRowShowsTheHighFirstInADownTrend) {
     EXPECT_FALSE(AreaRecordPasses(r, both));  // both boxes of one term: nothing passes
 }
 
+// The zone bounds take the format the current price chose, not one of their own.
+TEST(ScanWindowRules, ZoneBoundsInThePricesFormat) {
+    struct Case {
+        double price;
+        std::uint8_t trend;
+        double low, high;
+        const char* zone;
+        const char* mark;
+    } cases[] = {
+        {9.5, 2, 9, 10, "10.0000 - 9.0000 :מכירה", "-"},
+        {9.5, 1, 9, 10, "9.0000 - 10.0000 :קנייה", "+"},
+        {12, 1, 9.5, 1200, "9.50 - 1200.00 :קנייה", "+"},
+        {1500, 2, 1400.5, 1600.25, "1600 - 1401 :מכירה", "-"},
+        {999.99, 2, 1000, 1100, "1100.00 - 1000.00 :מכירה", ""},
+    };
+    SecurityRecord s{};
+    s.Group = 2;
+    s.Number = 1234;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        BuySellAreaRecord r{};
+        r.Number = 1234;
+        r.Price = c.price;
+        r.AreaTrendDaily = c.trend;
+        r.AreaLowDaily = c.low;
+        r.AreaHighDaily = c.high;
+        const auto cells = AreaRowTexts(r, s);
+        EXPECT_EQ(cells[1], c.zone);
+        EXPECT_EQ(cells[12], c.mark);
+    }
+}
+
 TEST(ScanWindowRules, EventRowPresets) {
     struct Case {
         const char* name;

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QTabWidget>
 #include <set>
 
 #include "database/dates.h"
@@ -186,6 +189,38 @@ TEST_F(SuperKvtFormTest, ScanFillsTheGridWithPicturesAndTickBoxes) {
     EXPECT_EQ(form->HelpLabel->text().toStdString().rfind("אזהרה:", 0), 0u);
 }
 
+// Each of the 44 patterns of the combo, chosen in the window, finds the rows of the
+// code before the comma of its text, and only those.
+TEST_F(SuperKvtFormTest, PatternComboScansForTheCodeOfItsText) {
+    for (const test::PatternComboItem& p : test::kPatternComboItems) {
+        const std::int32_t number = 5000 + p.Code;
+        AddSecurity({.Number = number, .Name = "תבנית " + std::to_string(p.Code), .Group = 2, .Subtype = 1,
+                     .Symbol = "P", .SectorCode = "1"});
+        AddEvent(2, {.Number = number, .LastPrice = 12, .Slots = {{p.Code < 100 ? 'B' : 'S', 'D', p.Code}}});
+    }
+    Open();
+    EventsFileTime = now;
+    Tick("כל מניות ת\"א");
+    form->CheckBox("Jcs_PatternCb")->setChecked(true);
+    QComboBox* combo = form->Combo("Jcs_PatternCombo");
+    ASSERT_EQ(combo->count(), 45);
+    EXPECT_EQ(combo->itemText(0).toStdString(), "הצג הכל");
+    for (std::size_t i = 0; i < std::size(test::kPatternComboItems); ++i) {
+        const test::PatternComboItem& p = test::kPatternComboItems[i];
+        SCOPED_TRACE(p.Text);
+        combo->setCurrentIndex(static_cast<int>(i) + 1);
+        ASSERT_EQ(combo->currentText().toStdString(), p.Text);
+        form->CheckBox("Jcs_PatternCb")->setChecked(true);
+        form->SrikaBut1Click();
+        StringGrid* g = form->ResultsList;
+        ASSERT_EQ(g->RowCount(), 2);
+        EXPECT_EQ(g->Cells(0, 1), std::to_string(p.Code));
+        EXPECT_EQ(g->Cells(8, 1), "תבנית " + std::to_string(p.Code));
+        EXPECT_EQ(form->CounterLabel->text().toStdString(), "1");
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
 TEST_F(SuperKvtFormTest, StaleDataOffer) {
     TwoShares();
     Open();
@@ -311,6 +346,42 @@ TEST_F(SuperKvtFormTest, AreasScanTwoGroupsTwoRows) {
     EXPECT_EQ(ScannerChartPresets.EventCode, 99);
     EXPECT_EQ(ScannerChartPresets.Period, "DAYS");
     EXPECT_EQ(ChartFromScanner, 1);
+}
+
+TEST_F(SuperKvtFormTest, AreaFiltersStandUnderTheirTerms) {
+    Open();
+    form->resize(1200, 800);
+    form->show();
+    QTabWidget* pages = form->CriteriaPages;
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i).toStdString() == "אזורי קנייה ומכירה") pages->setCurrentIndex(i);
+    QApplication::processEvents();
+    // A box's place in the page.
+    const auto at = [&](const char* name) {
+        QCheckBox* box = form->CheckBox(name);
+        return QRect(box->mapTo(form.get(), QPoint(0, 0)), box->size());
+    };
+    std::vector<QRect> terms;
+    for (const char* term : {"M", "W", "D"}) {
+        SCOPED_TRACE(term);
+        const std::string stem = std::string("Areas_Trend") + term;
+        const QRect column = at((stem + "_CB").c_str());
+        const QRect buy = at((stem + "Buy_CB").c_str());
+        const QRect sell = at((stem + "Sell_CB").c_str());
+        // Buy under the term, sell under buy, the three in the term's column.
+        EXPECT_GE(buy.top(), column.bottom());
+        EXPECT_GE(sell.top(), buy.bottom());
+        for (const QRect& filter : {buy, sell}) {
+            EXPECT_LT(filter.left(), column.right());
+            EXPECT_GT(filter.right(), column.left());
+        }
+        terms.push_back(column);
+    }
+    // Three terms side by side on one line, the long term first (right to left).
+    EXPECT_EQ(terms[0].top(), terms[1].top());
+    EXPECT_EQ(terms[1].top(), terms[2].top());
+    EXPECT_GT(terms[0].left(), terms[1].right());
+    EXPECT_GT(terms[1].left(), terms[2].right());
 }
 
 TEST_F(SuperKvtFormTest, AddEveryRowRefusesAbove150Rows) {

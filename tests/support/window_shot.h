@@ -8,11 +8,13 @@
 
 namespace kvt::test {
 
-inline void SaveWindowShot(QWidget& window, const char* name) {
+// part: the rectangle of the window to save; the whole window when empty.
+inline void SaveWindowShot(QWidget& window, const char* name, const QRect& part = QRect()) {
     const QByteArray folder = qgetenv("KVT_SHOT_DIR");
     if (folder.isEmpty()) return;
     QApplication::processEvents();
-    EXPECT_TRUE(window.grab().save(QString::fromLocal8Bit(folder) + "/" + name));
+    EXPECT_TRUE(window.grab(part.isEmpty() ? QRect(QPoint(0, 0), QSize(-1, -1)) : part)
+                    .save(QString::fromLocal8Bit(folder) + "/" + name));
 }
 
 }  // namespace kvt::test

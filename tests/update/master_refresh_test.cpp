@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "database/globals.h"
+#include "platform/sys/date_time.h"
+#include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "tests/support/temp_folder.h"
 #include "update/portfolio_backup.h"
 #include "update/server_date.h"
+#include "update/update_state.h"
 
 namespace kvt {
 namespace {
@@ -90,6 +93,58 @@ TEST(ServerDate, OnlyANumberNearTheClockIsTaken) {
         std::string why;
         EXPECT_EQ(AcceptServerTime(c.line, clock, &why).has_value(), c.taken) << c.line << " " << why;
     }
+}
+
+// The server date file of a log-on counts only when this log-on's transfer brought
+// it: the one an earlier log-on left holds an old time and field code.
+TEST(ServerDate, OnlyTheFileThisLogOnFetchedIsRead) {
+    TempFolder temp;
+    test::DataFolderScope scope{temp.path()};
+    const TDateTime clock = 45355 + 10.0 / 24;       // 10:00 on the computer
+    const TDateTime server = 45355 + 10.5 / 24;      // 10:30 on the server
+    const TDateTime yesterdays = 45355 + 13.2 / 24;  // 13:12: the file a failed fetch left
+    const auto dateFile = [](TDateTime time, const std::string& fieldCode) {
+        std::string text;
+        for (int i = 1; i <= 11; ++i) text += "100|1\r\n";
+        return text + FloatToStr(time) + "\r\n" + fieldCode + "\r\n";
+    };
+    SetClock([clock] { return clock; });
+    const std::uint8_t logging = LoggingOn;
+    LoggingOn = 1;
+    struct Case {
+        const char* name;
+        bool arrives;
+        bool taken;
+        TDateTime time;
+        const char* fieldCode;
+        bool logged;
+    } cases[] = {
+        {"fetched", true, true, server, "FC-NEW", false},
+        {"fetch failed, yesterday's file in place", false, false, clock, "FC-OLD", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp.write("Database/Days/Tempdate.qop", dateFile(yesterdays, "FC-YESTERDAY"));
+        temp.write("Update.log", "");
+        CurrentDateTime = clock;
+        FieldCode.set("FC-OLD");
+        const bool taken = ReadServerDate([&](const std::string&, const std::string& name, bool zipped,
+                                              const std::string& target, const std::string&) {
+            EXPECT_EQ(name, "pas.qop");
+            EXPECT_FALSE(zipped);
+            if (c.arrives) temp.write(target, dateFile(server, "FC-NEW"));
+            return c.arrives;
+        });
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_DOUBLE_EQ(CurrentDateTime.load(), c.time);
+        EXPECT_EQ(FieldCode.get(), c.fieldCode);
+        EXPECT_EQ(temp.read("Update.log").find("Server date file not fetched; the computer's clock stays") !=
+                      std::string::npos,
+                  c.logged);
+    }
+    SetClock({});
+    LoggingOn = logging;
+    FieldCode.set("");
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // The application's configuration: no display name behind every caption, the
-// program's own icon on its windows, and dates with the day first.
+// program's own icon on its windows, Qt's own texts in the program's language, and
+// dates with the day first.
 #include "platform/ui/application.h"
 #include "platform/ui/date_edit.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace kvt {
@@ -45,6 +50,42 @@ TEST(DateEdit, ShowsTheDayFirstInBothDirections) {
         EXPECT_EQ(edit.text(), "31/01/2020");
     }
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST(DateEdit, ShowsTheDayFirstInAHebrewWindowOfAnEnglishProgram) {
+    // The program runs in English; the scanner, the portfolio and the other Hebrew
+    // windows stay right to left, and so do their date edits.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    QWidget hebrew;
+    hebrew.setLayoutDirection(Qt::RightToLeft);
+    auto* edit = new QDateEdit(QDate(2026, 12, 10));
+    ShowDayMonthYear(edit);
+    EXPECT_EQ(edit->text(), "10/12/2026");
+    // Placed in the window, the edit turns right to left and keeps the day first.
+    auto* column = new QVBoxLayout(&hebrew);
+    column->addWidget(edit);
+    ASSERT_TRUE(edit->isRightToLeft());
+    EXPECT_EQ(edit->text(), "10/12/2026");
+    // Moved to a left-to-right window, the same.
+    QWidget english;
+    edit->setParent(&english);
+    ASSERT_FALSE(edit->isRightToLeft());
+    EXPECT_EQ(edit->text(), "10/12/2026");
+    // However narrow its place, the whole date shows.
+    EXPECT_GE(edit->minimumWidth(), edit->fontMetrics().horizontalAdvance(QStringLiteral("28/12/2026")) + 10);
+    EXPECT_GE(edit->minimumWidth(), edit->sizeHint().width());
+}
+
+TEST(Application, QtsOwnTextsFollowTheProgramsLanguage) {
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    ASSERT_TRUE(LoadQtTranslations(true));
+    EXPECT_NE(cancel(), "Cancel");
+    EXPECT_NE(lookIn(), "Look in:");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\p{Hebrew}")).match(cancel()).hasMatch());
+    ASSERT_TRUE(LoadQtTranslations(false));
+    EXPECT_EQ(cancel(), "Cancel");
+    EXPECT_EQ(lookIn(), "Look in:");
 }
 
 }  // namespace

@@ -5,17 +5,23 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/ui/string_grid.h"
+#include "tests/support/temp_folder.h"
 
 namespace kvt {
 namespace {
@@ -371,6 +377,28 @@ TEST(StringGrid, TickBoxesBelongToTheirRowAndTellTheWindow) {
     EXPECT_EQ(g.CellCheck(1, 2), std::nullopt);
 }
 
+TEST(StringGrid, RowTagsBelongToTheirRow) {
+    StringGrid g;
+    Fill(g, {{"c"}, {"a"}, {"b"}});
+    EXPECT_EQ(g.RowTag(1), -1);
+    for (int row = 1; row <= 3; ++row) g.SetRowTag(row, row * 10);
+    g.SetRowTag(9, 90);  // outside the grid: ignored
+    EXPECT_EQ(g.RowTag(9), -1);
+    g.SortByColumn(0);
+    EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(g.RowTag(1), 20);
+    EXPECT_EQ(g.RowTag(2), 30);
+    EXPECT_EQ(g.RowTag(3), 10);
+    g.SetRowCount(5);
+    EXPECT_EQ(g.RowTag(3), 10);
+    EXPECT_EQ(g.RowTag(4), -1);
+    g.ClearCells();
+    EXPECT_EQ(g.RowTag(1), -1);
+    g.SetRowTag(2, 7);
+    g.SetBodyRows({{"x"}, {"y"}});
+    EXPECT_EQ(g.RowTag(2), -1);
+}
+
 TEST(StringGrid, TitleClickSortsOnlyWhenTheWindowAgrees) {
     StringGrid g;
     Fill(g, {{"b"}, {"a"}});
@@ -411,6 +439,47 @@ TEST(StringGrid, ColumnsFitTheirTextsPlusAMargin) {
     EXPECT_LT(g.ColWidths(1), g.ColWidths(0));
 }
 
+TEST(StringGrid, WideningKeepsWiderAndHiddenColumns) {
+    StringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(2);
+    g.SetFixedRows(1);
+    g.SetCells(0, 1, "1,308,949.50");
+    g.SetCells(1, 1, "7");
+    g.SetCells(2, 1, "hidden text");
+    g.SetColWidths(0, 20);   // too narrow for its figure
+    g.SetColWidths(1, 300);  // wider than its text needs
+    g.SetColWidths(2, 0);
+    g.WidenColumnsToTexts(4);
+    EXPECT_GT(g.ColWidths(0), g.fontMetrics().horizontalAdvance(QStringLiteral("1,308,949.50")) + 4);
+    EXPECT_EQ(g.ColWidths(1), 300);
+    EXPECT_EQ(g.ColWidths(2), 0);
+}
+
+TEST(StringGrid, TheCornerShowsTheTitleOfTheTitleColumn) {
+    StringGrid g;
+    g.resize(300, 200);
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    g.SetCells(0, 0, "ממוצע");
+    g.SetCells(0, 1, "5");
+    g.show();
+    QApplication::processEvents();
+    const auto* corner = g.findChild<QLabel*>("CornerTitle");
+    ASSERT_NE(corner, nullptr);
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_EQ(corner->text().toStdString(), "ממוצע");
+    EXPECT_EQ(corner->geometry(), QRect(g.verticalHeader()->x(), g.horizontalHeader()->y(),
+                                        g.verticalHeader()->width(), g.horizontalHeader()->height()));
+    g.SetCells(0, 0, "שם");
+    EXPECT_EQ(corner->text().toStdString(), "שם");
+    // Without a title column there is no corner.
+    g.SetFixedCols(0);
+    EXPECT_TRUE(corner->isHidden());
+}
+
 TEST(StringGrid, SelectionAsText) {
     StringGrid g;
     Fill(g, {{"a", "b", "c"}, {"d", "e", "f"}});
@@ -444,6 +513,73 @@ TEST(StringGrid, EndOfAColumnDragIsTold) {
     QApplication::sendEvent(titles, &release);
     EXPECT_EQ(ended, std::vector<int>{1});
     EXPECT_EQ(g.ColWidths(1), 120);
+}
+
+// The ink of a grid's picture inside one rectangle: dark pixels, their leftmost
+// and rightmost columns, their topmost and bottommost rows.
+struct Ink {
+    int pixels = 0;
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    int width() const { return right < left ? 0 : right - left + 1; }
+};
+Ink InkIn(const QImage& image, const QRect& rect) {
+    Ink ink;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (QColor(image.pixel(x, y)).lightness() >= 128) continue;
+            ++ink.pixels;
+            ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+}
+
+TEST(StringGrid, MarkupCellsShowTheirFacesAndEverythingElseAsText) {
+    test::TempFolder folder;
+    QImage red(24, 24, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const std::string picture = folder.file("red.png");
+    ASSERT_TRUE(red.save(QString::fromStdString(picture)));
+    const std::string image = "<img src=\"" + picture + "\">";
+    const std::string link = "<a href=\"file://" + picture + "\">אבגד</a>";
+    StringGrid g;
+    g.SetColCount(1);
+    g.SetRowCount(1);
+    g.SetFixedRows(1);
+    // Rows 1-5 are drawn with their markup, row 6 as plain text.
+    g.SetBodyRows({{"<b>אבגד</b>"}, {"אבגד"}, {image}, {link}, {"א<br>ב"}, {"<b>אבגד</b>"}});
+    g.OnCellMarkup = [](int, int r) { return r >= 1 && r <= 5; };
+    g.SetColWidths(0, 400);
+    g.setRowHeight(4, 2 * g.DefaultRowHeight());
+    g.resize(460, 300);
+    g.show();
+    g.clearSelection();
+    g.setCurrentIndex(QModelIndex());
+    QApplication::processEvents();
+    const QImage shown = g.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto row = [&](int r) { return InkIn(shown, g.visualRect(g.model()->index(r - 1, 0))); };
+    const QFontMetrics metrics(g.font());
+
+    // Bold in bold: heavier than the same word plain, and the tags do not show.
+    const Ink bold = row(1), plain = row(2), raw = row(6);
+    EXPECT_GT(bold.pixels, plain.pixels);
+    EXPECT_LT(bold.width(), plain.width() * 3 / 2);
+    EXPECT_GT(raw.width(), bold.width() + metrics.horizontalAdvance("<b></b>") / 2);
+    // A picture tag is text: its words show, and no picture.
+    EXPECT_GT(row(3).width(), metrics.horizontalAdvance(QString::fromStdString(image)) * 3 / 4);
+    // A link is text: its tags show, in the text's colour.
+    EXPECT_GT(row(4).width(), metrics.horizontalAdvance(QString::fromStdString(link)) * 3 / 4);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c(shown.pixel(x, y));
+            ASSERT_LT(std::abs(c.red() - c.blue()) + std::abs(c.red() - c.green()), 60) << x << "," << y;
+        }
+    // A line break: two lines, one above the other.
+    const QRect twoLines = g.visualRect(g.model()->index(4, 0));
+    const QRect upper(twoLines.left(), twoLines.top(), twoLines.width(), twoLines.height() / 2);
+    const QRect lower(twoLines.left(), twoLines.top() + twoLines.height() / 2, twoLines.width(), twoLines.height() / 2);
+    EXPECT_GT(InkIn(shown, upper).pixels, 0);
+    EXPECT_GT(InkIn(shown, lower).pixels, 0);
 }
 
 }  // namespace

@@ -2,17 +2,25 @@
 // handler wrapper.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "platform/sys/number_format.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/synchronize.h"
 #include "tests/support/file_dialog_view.h"
@@ -99,8 +107,70 @@ TEST(DialogText, HebrewQuestionsEndWithTheirMark) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        EXPECT_EQ(DialogDisplayText(c.stored), c.shown);
+        EXPECT_EQ(DisplayText(std::string(c.stored)), c.shown);
     }
+}
+
+// Runs look on the dialog that the next modal call opens, then closes it.
+void WhenADialogOpens(std::function<void(QDialog&)> look) {
+    QTimer::singleShot(0, [look = std::move(look)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        look(*dialog);
+        dialog->reject();
+    });
+}
+
+TEST(DialogText, AHebrewQuestionReadsRightToLeftInAnEnglishProgram) {
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    bool looked = false;
+    WhenADialogOpens([&](QDialog& dialog) {
+        looked = true;
+        EXPECT_EQ(dialog.layoutDirection(), Qt::RightToLeft);
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), "לאן ברצונך להעתיק ?");
+    });
+    MessageDlg("? לאן ברצונך להעתיק", MsgDlgType::Confirmation, {MsgButton::Yes, MsgButton::No});
+    EXPECT_TRUE(looked);
+    // An English message stays left to right.
+    looked = false;
+    WhenADialogOpens([&](QDialog& dialog) {
+        looked = true;
+        EXPECT_EQ(dialog.layoutDirection(), Qt::LeftToRight);
+    });
+    ShowMessage("Data not available for selected chart");
+    EXPECT_TRUE(looked);
+}
+
+TEST(FileDialogs, PathsReadLeftToRightInAHebrewProgram) {
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        bool looked = false;
+        WhenADialogOpens([&](QDialog& dialog) {
+            looked = true;
+            ASSERT_NE(qobject_cast<QFileDialog*>(&dialog), nullptr);
+            // The dialog itself reads right to left; its path, name and list fields
+            // left to right.
+            EXPECT_EQ(dialog.layoutDirection(), Qt::RightToLeft);
+            int fields = 0;
+            for (QWidget* w : dialog.findChildren<QWidget*>()) {
+                const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                                   qobject_cast<QAbstractItemView*>(w);
+                if (!field) continue;
+                ++fields;
+                EXPECT_EQ(w->layoutDirection(), Qt::LeftToRight) << w->objectName().toStdString();
+            }
+            EXPECT_GE(fields, 4);  // the folder, the file name, the file kind, the list
+        });
+        if (save)
+            SaveFileDialog("", "/tmp", "*.csv", "csv");
+        else
+            OpenFileDialog("", "/tmp", "*.*");
+        EXPECT_TRUE(looked);
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST(Synchronize, RunsOnTheGuiThreadAndWaits) {

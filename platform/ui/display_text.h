@@ -1,0 +1,49 @@
+#pragma once
+// How a stored text is shown on screen. The program's Hebrew texts are kept, logged
+// and sent exactly as written; many were written for a left-to-right display, with
+// the punctuation that ends the sentence put first (":בחר תיק לצפייה",
+// "? לאן ברצונך להעתיק", " !!לאחר ..."). Shown right to left, such a mark would
+// stand at the sentence's start, so the shown text carries it at its end, in the
+// order a right-to-left reader meets it. Paths and other left-to-right runs inside
+// a Hebrew text are shown as isolated left-to-right runs, so that a path keeps its
+// leading "/" in front.
+//
+// Every text the program's widgets paint passes through here: labels, captions,
+// buttons, check boxes, group, tab and grid titles and the cells of grids and
+// lists through the application's style (InstallDisplayStyle), the program's flat
+// buttons through their painter, message boxes through the dialogs service. A
+// Hebrew text is painted right to left in either language of the program.
+#include <QString>
+#include <string>
+
+class QStyle;
+
+namespace kvt {
+
+// True when the text holds a Hebrew letter.
+bool HasHebrew(const QString& text);
+
+// The text as it is shown. Texts without a Hebrew letter come back unchanged, and
+// so do texts already written for a right-to-left display; applying it twice
+// gives what applying it once gave.
+QString DisplayText(const QString& text);
+std::string DisplayText(const std::string& text);
+
+// The text wrapped as one isolated left-to-right run (a path or a name inside a
+// Hebrew line), or as one isolated right-to-left run.
+QString IsolateLeftToRight(const QString& text);
+std::string IsolateLeftToRight(const std::string& text);
+QString IsolateRightToLeft(const QString& text);
+
+// What a widget paints for a stored text: a Hebrew text as DisplayText gives it,
+// isolated right to left so that it reads right to left in a line of either
+// direction; any other text as it is.
+QString PaintedText(const QString& text);
+
+// The application's style with every painted item text shown through DisplayText,
+// Hebrew texts right to left: the platform's style, or base when given.
+QStyle* MakeDisplayStyle(QStyle* base = nullptr);
+// Makes it the application's style.
+void InstallDisplayStyle();
+
+}  // namespace kvt

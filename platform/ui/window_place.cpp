@@ -1,0 +1,130 @@
+#include "platform/ui/window_place.h"
+
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+
+namespace kvt {
+namespace {
+
+constexpr const char* kScrollerName = "ContentsScroller";
+constexpr const char* kPageName = "ContentsPage";
+
+QScrollArea* Scroller(QWidget* window) {
+    return window->findChild<QScrollArea*>(kScrollerName, Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+QRect FitInside(const QRect& wanted, const QRect& room, Fitting fitting) {
+    if (fitting == Fitting::KeepCorner) {
+        const int left = std::clamp(wanted.left(), room.left(), room.left() + room.width() - 1);
+        const int top = std::clamp(wanted.top(), room.top(), room.top() + room.height() - 1);
+        return QRect(left, top, std::max(0, std::min(wanted.width(), room.left() + room.width() - left)),
+                     std::max(0, std::min(wanted.height(), room.top() + room.height() - top)));
+    }
+    const int width = std::max(0, std::min(wanted.width(), room.width()));
+    const int height = std::max(0, std::min(wanted.height(), room.height()));
+    const int left = std::clamp(wanted.left(), room.left(), room.left() + room.width() - width);
+    const int top = std::clamp(wanted.top(), room.top(), room.top() + room.height() - height);
+    return QRect(left, top, width, height);
+}
+
+namespace {
+
+// Moves a widget's layout and controls onto a page inside a scroll area that fills
+// the widget.
+void WrapInScroller(QWidget* window) {
+    auto* page = new QWidget;
+    page->setObjectName(kPageName);
+    // The controls in their stacking order (the list of children keeps it).
+    QList<QWidget*> controls;
+    for (QObject* o : window->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) controls.push_back(w);
+    QLayout* layout = window->layout();
+    // The layout takes the controls it holds along to the page.
+    if (layout) page->setLayout(layout);
+    QRect used;
+    for (QWidget* w : controls) {
+        if (w->parentWidget() != window) continue;
+        const QRect place = w->geometry();
+        const bool hidden = w->isHidden();
+        w->setParent(page);
+        w->setGeometry(place);
+        w->setVisible(!hidden);
+        used |= place;
+    }
+    if (!layout) page->setMinimumSize(used.right() + 1, used.bottom() + 1);
+    auto* scroller = new QScrollArea(window);
+    scroller->setObjectName(kScrollerName);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(page);
+    auto* fill = new QVBoxLayout(window);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->setSpacing(0);
+    fill->addWidget(scroller);
+    scroller->show();
+}
+
+}  // namespace
+
+void ScrollContents(QWidget* window) {
+    if (!window || Scroller(window)) return;
+    // Each page of a tab widget scrolls on its own, so that the tallest page does not
+    // make every page of the window scroll.
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (QWidget* page = tabs->widget(i); page->layout() && !qobject_cast<QAbstractScrollArea*>(page))
+                WrapInScroller(page);
+    // A widget whose layout wraps its rows tells so by its size policy: a stack of
+    // pages asks the policy before it gives a page the height its rows need.
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->layout() && w->layout()->hasHeightForWidth() && !w->sizePolicy().hasHeightForWidth()) {
+            QSizePolicy policy = w->sizePolicy();
+            policy.setHeightForWidth(true);
+            w->setSizePolicy(policy);
+        }
+    WrapInScroller(window);
+}
+
+void PlaceMdiChild(QMdiSubWindow* child, const QRect& wanted, Fitting fitting) {
+    if (!child) return;
+    if (QWidget* form = child->widget()) ScrollContents(form);
+    // The work area as it is now: a panel shown or hidden just before has its place.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect room = child->mdiArea() ? child->mdiArea()->viewport()->rect() : QRect();
+    child->setGeometry(room.isEmpty() ? wanted : FitInside(wanted, room, fitting));
+}
+
+void PlaceOnScreen(QWidget* window, const QRect& wanted) {
+    if (!window) return;
+    ScrollContents(window);
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        window->move(wanted.topLeft());
+        window->resize(wanted.size());
+        return;
+    }
+    // The frame around the window's own area, as far as it is known yet (the window
+    // system may add its frame only when the window shows).
+    window->winId();
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    const QRect fitted = FitInside(QRect(wanted.topLeft(), wanted.size().grownBy(margins)), screen->availableGeometry());
+    window->resize(fitted.size().shrunkBy(margins));
+    window->move(fitted.topLeft());
+}
+
+}  // namespace kvt

@@ -1,0 +1,39 @@
+#pragma once
+// Where a window goes and how it holds more than its frame shows. Every window the
+// program places lies inside the room it lives in: a child of the main window
+// inside the visible part of the MDI area, a window of its own inside the screen's
+// free area. It takes the place and size it asks for when they fit; otherwise it
+// is moved back inside and, where it is still larger, cut to the room. What the
+// window holds then scrolls inside the window, never the room around it.
+#include <QRect>
+
+class QMdiSubWindow;
+class QWidget;
+
+namespace kvt {
+
+// How a window that does not fit is brought inside: moved back inside and cut to
+// the room where it is still larger (MoveInside), or, as a cascaded chart window,
+// kept at its top left (brought inside when it lies outside) and cut to the rest of
+// the room from there (KeepCorner).
+enum class Fitting { MoveInside, KeepCorner };
+
+// wanted, brought inside room.
+QRect FitInside(const QRect& wanted, const QRect& room, Fitting fitting = Fitting::MoveInside);
+
+// Lets a window's contents scroll inside it: its layout and its controls move onto
+// a page inside a scroll area that fills the window, so that a frame smaller than
+// they need cuts nothing and squeezes nothing. Controls placed by hand keep their
+// places on the page. Does nothing the second time.
+void ScrollContents(QWidget* window);
+
+// Places an MDI child at wanted (a frame in the coordinates of the area's visible
+// part), fitted inside that part; its contents scroll within it.
+void PlaceMdiChild(QMdiSubWindow* child, const QRect& wanted, Fitting fitting = Fitting::MoveInside);
+
+// Places a window of its own with its frame's top left at wanted's top left and
+// wanted's size inside the frame, fitted inside the free area of its screen; its
+// contents scroll within it.
+void PlaceOnScreen(QWidget* window, const QRect& wanted);
+
+}  // namespace kvt

@@ -1,0 +1,395 @@
+// Every window of the program on the demo data, on the smallest and the largest
+// screen the program is made for, in Hebrew and in English: each frame lies inside
+// the main window's MDI area (a window of its own: inside the screen), nothing lies
+// under the drawing toolbar on the right, and no label, button, check box, combo
+// box, edit field or grid title shows its text cut, nor a grid a figure cut. The
+// windows are opened as the user opens them, each page of a window is looked at,
+// and with KVT_SHOT_DIR set the windows' pictures are saved there.
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+
+#include "chart/graph_form.h"
+#include "chart/pf_form.h"
+#include "chart/stk_report_form.h"
+#include "chart/technical_tools_form.h"
+#include "chart/tools_form.h"
+#include "comparison/comperator_form.h"
+#include "database/master_table.h"
+#include "database/watch_list.h"
+#include "main/about_box.h"
+#include "main/defs_form.h"
+#include "main/exp_form.h"
+#include "main/waiting_form.h"
+#include "options/maof_sys.h"
+#include "platform/ui/date_edit.h"
+#include "portfolio/down_thrd.h"
+#include "portfolio/portfolio_form.h"
+#include "portfolio/portfolio_tr.h"
+#include "portfolio/real_time_form.h"
+#include "scanner/super_kvt_form.h"
+#include "tests/main/fixed_screen.h"
+#include "tests/main/walk_fixture.h"
+#include "tests/main/window_fit.h"
+#include "tools/fixtures/demo_folder.h"
+#include "update/update_form.h"
+#include "workspace/main_window_state.h"
+
+namespace kvt::test {
+namespace {
+
+constexpr std::int32_t kShare = 1334;
+
+struct ScreenCase {
+    int width;
+    int height;
+    char language;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height << " " << (c.language == 'E' ? "English" : "Hebrew");
+}
+
+std::string CaseName(const testing::TestParamInfo<ScreenCase>& info) {
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+           (info.param.language == 'E' ? "English" : "Hebrew");
+}
+
+// The walk's main window over the demo folder with the start-up windows, in the
+// case's language; the test drives it by hand (its own parameter is the case).
+class StartupOnScreen : public WalkStartupFixture {
+public:
+    explicit StartupOnScreen(char language) : language_(language) {}
+    void Start() { SetUp(); }
+    void Stop() { TearDown(); }
+    void TestBody() override {}
+    TControlForm& Main() { return *form; }
+
+protected:
+    char LanguageLetter() const override { return language_; }
+
+private:
+    char language_;
+};
+
+// The frame of a window: inside the MDI area's viewport and clear of the drawing
+// toolbar for a child of the main window, inside the screen's free area for a
+// window of its own.
+Findings FrameFindings(QWidget& form, const std::string& name, TControlForm& main) {
+    Findings out;
+    auto text = [](const QRect& r) {
+        return "(" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+               std::to_string(r.height()) + ")";
+    };
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form.parentWidget())) {
+        const QWidget* viewport = main.mdiArea()->viewport();
+        if (!viewport->rect().contains(sub->geometry()))
+            out.push_back(name + ": frame " + text(sub->geometry()) + " outside the MDI area " + text(viewport->rect()));
+        const QRect frame(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+        const QRect bar(main.ToolBar4->mapToGlobal(QPoint(0, 0)), main.ToolBar4->size());
+        if (main.ToolBar4->isVisible() && frame.intersects(bar))
+            out.push_back(name + ": frame " + text(frame) + " under the drawing toolbar " + text(bar));
+        return out;
+    }
+    const QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen->availableGeometry();
+    // The main window stands at the screen's top left with its inside (the window
+    // system lays its frame around it); every other window with its frame.
+    const QRect frame = &form == &main ? form.geometry() : form.frameGeometry();
+    if (!free.contains(frame)) out.push_back(name + ": frame " + text(frame) + " outside the screen " + text(free));
+    // A window of its own opened beside the main window leaves its menus and
+    // toolbars free.
+    if (&form != &main && dynamic_cast<TRealTimeForm*>(&form)) {
+        const QPoint top = main.menuBar()->mapToGlobal(QPoint(0, 0));
+        const QPoint bottom = main.TopPanel->mapToGlobal(QPoint(main.TopPanel->width(), main.TopPanel->height()));
+        const QRect bars(top, bottom - QPoint(1, 1));
+        if (frame.intersects(bars)) out.push_back(name + ": frame " + text(frame) + " over the menus and toolbars " + text(bars));
+    }
+    return out;
+}
+
+// Makes a page of a tab widget current, and the pages that hold that tab widget.
+void ShowTabPage(QTabWidget* tabs, int index) {
+    std::vector<std::pair<QTabWidget*, QWidget*>> chain;
+    for (QWidget* w = tabs; w; w = w->parentWidget())
+        if (auto* outer = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+            outer && outer->indexOf(w) >= 0)
+            chain.emplace_back(outer, w);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->first->setCurrentWidget(it->second);
+    tabs->setCurrentIndex(index);
+    QApplication::processEvents();
+}
+
+class EveryWindow : public testing::TestWithParam<ScreenCase> {
+public:
+    static void SetUpTestSuite() { WalkFixture::SetUpTestSuite(); }
+    static void TearDownTestSuite() { WalkFixture::TearDownTestSuite(); }
+
+protected:
+    bool Small() const { return GetParam().width <= 1024; }
+    bool English() const { return GetParam().language == 'E'; }
+
+    // Looks at a window on each page of each of its tab widgets; saves the pictures
+    // of the windows named for it.
+    void Look(QWidget& form, const std::string& name, const char* shot = nullptr) {
+        QApplication::processEvents();
+        EXPECT_TRUE(form.isVisible()) << name << " is not shown";
+        QWidget& frame = qobject_cast<QMdiSubWindow*>(form.parentWidget()) ? *form.parentWidget() : form;
+        for (const std::string& f : FrameFindings(form, name, *main)) findings.push_back(f);
+        auto look = [&](const std::string& page) {
+            Settle();
+            const std::string where = page.empty() ? name : name + " [" + page + "]";
+            for (const std::string& f : TextFindings(form, where, {main->Qv_ChatPanel})) findings.push_back(f);
+            // On the large screen every window has room for its contents' width: none
+            // hides a part of its controls behind a sideways scroll.
+            if (!Small())
+                for (QScrollArea* area : form.findChildren<QScrollArea*>())
+                    if (area->objectName() == "ContentsScroller" && area->isVisible() &&
+                        area->horizontalScrollBar()->isVisible())
+                        findings.push_back(where + " / " + ControlName(area->parentWidget()) + ": scrolls sideways");
+        };
+        look("");
+        if (shot) SaveShot(frame, shot, "");
+        for (QTabWidget* tabs : form.findChildren<QTabWidget*>()) {
+            if (tabs->window() != form.window()) continue;
+            const int current = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == current || !tabs->isTabEnabled(i)) continue;
+                ShowTabPage(tabs, i);
+                if (!tabs->isVisible()) continue;
+                look(Text(tabs->tabText(i)));
+                if (shot) SaveShot(frame, shot, "-" + std::to_string(i));
+            }
+            ShowTabPage(tabs, current);
+        }
+    }
+    // Lets every layout follow the texts and pages just changed (a layout that grows
+    // asks the one around it to grow in turn).
+    static void Settle() {
+        for (int pass = 0; pass < 4; ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QApplication::processEvents();
+        }
+    }
+    // Controls that must show whole: not hidden, not left out of their bar.
+    void ExpectShownWhole(QWidget& form, const std::string& name, std::initializer_list<QWidget*> controls) {
+        for (QWidget* w : controls) {
+            const QRect whole(w->mapTo(&form, QPoint(0, 0)), w->size());
+            if (!w->isVisible() || ShownRect(w, &form) != whole)
+                findings.push_back(name + " / " + ControlName(w) + ": not shown whole");
+        }
+    }
+    void SaveShot(QWidget& frame, const char* shot, const std::string& page) {
+        const std::string stem = std::to_string(GetParam().width) + "-" + shot + page + (English() ? "-english" : "-hebrew");
+        const std::string file = stem + ".png";
+        // A child of the main window is seen in the main window; a window of its own
+        // also on the whole screen, where it stands beside the main window.
+        QWidget& whole = qobject_cast<QMdiSubWindow*>(&frame) ? static_cast<QWidget&>(*main) : frame;
+        SaveWindowShot(whole, file.c_str());
+        if (&whole == &frame && &frame != main && !qgetenv("KVT_SHOT_DIR").isEmpty()) {
+            const std::string screenFile = stem + "-screen.png";
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QString::fromLocal8Bit(qgetenv("KVT_SHOT_DIR")) + "/" + QString::fromStdString(screenFile)));
+        }
+    }
+    template <class W>
+    W* Child() const {
+        for (QMdiSubWindow* child : main->mdiArea()->subWindowList())
+            if (auto* w = dynamic_cast<W*>(child->widget())) return w;
+        return nullptr;
+    }
+    template <class W>
+    void LookAtChild(const std::string& name, const char* shot) {
+        if (auto* w = Child<W>())
+            Look(*w, name, shot);
+        else
+            ADD_FAILURE() << "no " << name;
+    }
+    void CloseChildren() {
+        main->mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
+    }
+
+    TControlForm* main = nullptr;
+    Findings findings;
+};
+
+TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
+    if (!OnScreenOfSize(GetParam().width, GetParam().height)) return;
+    StartupOnScreen program(GetParam().language);
+    program.Start();
+    ASSERT_FALSE(HasFatalFailure());
+    main = &program.Main();
+    main->LayoutForScreen();
+    QApplication::processEvents();
+
+    Look(*main, "main window", "main");
+    ExpectShownWhole(*main, "main window", {main->FastViewLabel, main->ChatBut});
+
+    // Portfolio window, on the demo portfolio.
+    main->M_More_WlistClick();
+    if (auto* w = Child<TPortfolioForm>()) {
+        EXPECT_TRUE(PortfolioTr::WaitIdle(30000));
+        QApplication::processEvents();
+        if (w->FinishTimer.isActive()) w->FinishTimerTimer();
+        Look(*w, "portfolio window", "portfolio");
+        // The window's hint on the main window's message line.
+        Look(*main, "main window with the portfolio's hint");
+    } else {
+        ADD_FAILURE() << "no portfolio window";
+    }
+    CloseChildren();
+
+    // Scanner, with the rows of a scan over the Tel Aviv shares, and again after its
+    // font was made larger.
+    main->M_More_SuperKvtClick();
+    if (auto* w = Child<TSuperKvtForm>()) {
+        w->DatePicker->setDate(ToQDate(fixtures::DemoLastDay()));
+        w->DatePickerCloseUp();
+        // The day's events are fresh: no offer to download them.
+        EventsFileTime = CurrentDateTime.load();
+        w->PortfolioListBoxClick();
+        QListWidget* groups = w->CheckList("GroupsListBox");
+        for (int i = 0; i < groups->count(); ++i)
+            if (groups->item(i)->text() == QString::fromStdString("כל מניות ת\"א")) TSuperKvtForm::SetItemTicked(groups, i, true);
+        EXPECT_TRUE(FireCommand(*w, "SrikaBut2"));
+        QApplication::processEvents();
+        EXPECT_GT(w->ResultsList->RowCount(), 2) << "the scan found no rows";
+        Look(*w, "scanner", "scanner");
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(FireCommand(*w, "SizePlusBut"));
+        Look(*w, "scanner with a larger font");
+    } else {
+        ADD_FAILURE() << "no scanner";
+    }
+    CloseChildren();
+
+    // Comparison window and options window.
+    main->M_More_RelativeClick();
+    LookAtChild<TComperatorForm>("comparison window", "comparison");
+    CloseChildren();
+    main->M_More_MaofClick();
+    LookAtChild<TMaofSys>("options window", "options");
+    CloseChildren();
+
+    // Point & Figure window with a share.
+    main->PF_GraphClick();
+    if (auto* w = Child<TPFForm>()) {
+        w->LoadSecurity(FindSecurity("", 0, kShare, "", 0));
+        EXPECT_GT(w->AdvStringGrid1->ColCount(), 1) << "the chart is not drawn";
+        Look(*w, "Point & Figure window", "pf");
+    } else {
+        ADD_FAILURE() << "no Point & Figure window";
+    }
+    CloseChildren();
+
+    // Chart window of a share, its bottom strip filled as the mouse fills it, with
+    // the Fibonacci panel, and the stock report it opens.
+    const auto before = main->mdiArea()->subWindowList().size();
+    main->OpenChart(kShare, 0, 0);
+    for (int i = 0; i < 100 && main->mdiArea()->subWindowList().size() == before; ++i) {
+        EXPECT_TRUE(DownThrd::WaitIdle(30000));
+        QApplication::processEvents();
+    }
+    if (auto* c = Child<TGraphForm>()) {
+        c->Update_StatusBar(0, 0, 0, c->EndDate);
+        Look(*c, "chart window", "chart");
+        ExpectShownWhole(*c, "chart window", {c->TheDateLabel, c->OpenLabel, c->HighLabel, c->LowLabel, c->ClosingLabel});
+        if (FireCommand(*c, "PU_FibPanel")) {
+            Look(*c, "chart window with the Fibonacci panel", "chart-fibonacci");
+            // The panel floats over the chart, not over the read-outs below it.
+            EXPECT_FALSE(c->FibonacciPanel->geometry().intersects(c->BottomStrip->geometry()))
+                << "the Fibonacci panel covers the bottom strip";
+        }
+        if (FireCommand(*c, "Pu_Report")) {
+            QApplication::processEvents();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* r = dynamic_cast<TStkReportForm*>(w); r && r->isVisible()) {
+                    Look(*r, "stock report", "stock-report");
+                    r->close();
+                }
+        } else {
+            ADD_FAILURE() << "no stock report command";
+        }
+    } else {
+        ADD_FAILURE() << "no chart window";
+    }
+    CloseChildren();
+
+    // Real-time window on each of its pages.
+    main->RealTimePopUpClick();
+    Look(*RealTimeForm, "real-time window", "realtime");
+    main->CalcPopUpClick();
+    Look(*RealTimeForm, "real-time window (calculator)");
+    main->NewsPopupClick();
+    Look(*RealTimeForm, "real-time window (news)");
+    RealTimeForm->hide();
+
+    // Windows of their own: the update window, the palettes, the chart chooser, the
+    // settings window, the about box and the waiting box.
+    main->M_File_UpdateClick();
+    Look(*UpdateForm, "update window", "update");
+    UpdateForm->hide();
+    main->M_Tools_Draw_TextBoxClick();
+    Look(*ToolsForm, "annotation palette");
+    ToolsForm->hide();
+    if (!TechnicalToolsForm->isVisible()) main->TB_TechnicalToolsClick();
+    Look(*TechnicalToolsForm, "technical-tools palette", "technical-tools");
+    main->M_OpenGraphClick();
+    Look(*ExpForm, "chart chooser", "chooser");
+    ExpForm->hide();
+    main->M_Defs_GraphClick();
+    if (DefsForm) {
+        Look(*DefsForm, "settings window", "settings");
+        DefsForm->close();
+        QApplication::processEvents();
+    }
+    main->Help_About_ItemClick();
+    Look(*AboutBox, "about box");
+    AboutBox->hide();
+    WaitingForm->ShowMsg(English() ? "Downloading" : "מבצע עדכון אירועים");
+    Look(*WaitingForm, "waiting box");
+    WaitingForm->hide();
+
+    // The browse panel's alerts view, with its high, low and level columns, and the
+    // chat panel, in the main window (the opening panel closed, as the user closes
+    // it). A watch list holds levels of the share, so that the view has figures.
+    main->OpeningPanel->hide();
+    PortfolioRecord alert{};
+    alert.TheNrNum = kShare;
+    alert.Bot_Limit = 1500.125;
+    alert.Top_Limit = 2500.375;
+    EXPECT_EQ(AddToWatchList("WindowFitAlerts", WatchListAddMode::Append, alert, 0, false), 1);
+    if (!main->PassingModeBut->Down()) main->PassingModeButClick();
+    if (!main->PassingHLOBut->Down()) main->PassingHLOButClick();
+    if (!main->PassingAlertsBut->Down()) main->PassingAlertsButClick();
+    main->SetBrowseCategory("ALERTS");
+    main->PassingComboBox->hidePopup();
+    main->PassingComboBox->setCurrentIndex(1);  // every record with a level
+    main->PassingComboBoxClick();
+    EXPECT_TRUE(main->AlertsList->isVisible()) << "no alerts to show";
+    Look(*main, "main window, alerts view", "main-alerts");
+    main->ChatButClick();
+    Look(*main, "main window, chat", "main-chat");
+    main->ChatButClick();
+
+    EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << testing::PrintToString(findings);
+    for (const std::string& f : findings) std::printf("%s\n", f.c_str());
+    CloseChildren();
+    program.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EveryWindow,
+                         testing::Values(ScreenCase{1024, 768, 'H'}, ScreenCase{1024, 768, 'E'},
+                                         ScreenCase{1920, 1080, 'H'}, ScreenCase{1920, 1080, 'E'}),
+                         CaseName);
+
+}  // namespace
+}  // namespace kvt::test

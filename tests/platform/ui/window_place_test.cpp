@@ -1,0 +1,60 @@
+// Where a window goes: inside the room it lives in, at the place and size it asks
+// for when they fit, else brought inside (moved, or kept at its corner) and cut.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "platform/ui/window_place.h"
+
+namespace kvt {
+namespace {
+
+TEST(WindowPlace, FitInsideTheRoom) {
+    const QRect room(0, 0, 657, 550);
+    const struct {
+        QRect wanted;
+        Fitting fitting;
+        QRect placed;
+    } cases[] = {
+        {QRect(10, 5, 530, 500), Fitting::MoveInside, QRect(10, 5, 530, 500)},     // fits: as asked
+        {QRect(-454, 5, 850, 690), Fitting::MoveInside, QRect(0, 0, 657, 550)},    // larger: cut, at the corner
+        {QRect(300, 100, 500, 400), Fitting::MoveInside, QRect(157, 100, 500, 400)},  // moved back inside
+        {QRect(0, 60, 973, 547), Fitting::KeepCorner, QRect(0, 60, 657, 490)},     // a cascaded chart: top kept
+        {QRect(-5, 700, 100, 100), Fitting::KeepCorner, QRect(0, 549, 100, 1)},    // corner brought inside
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wanted.x());
+        EXPECT_EQ(FitInside(c.wanted, room, c.fitting), c.placed);
+    }
+}
+
+TEST(WindowPlace, AnMdiChildStaysInTheAreaAndItsContentsScroll) {
+    QMdiArea area;
+    area.resize(400, 300);
+    area.show();
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    auto* wide = new QLabel(QStringLiteral("a caption that needs its whole width"), form);
+    wide->setMinimumSize(700, 500);
+    column->addWidget(wide);
+    QMdiSubWindow* child = area.addSubWindow(form);
+    PlaceMdiChild(child, QRect(50, 20, 850, 690));
+    QApplication::processEvents();
+    EXPECT_TRUE(area.viewport()->rect().contains(child->geometry()));
+    // The label keeps its size on a page that scrolls inside the window.
+    EXPECT_GE(wide->width(), 700);
+    auto* scroller = form->findChild<QScrollArea*>("ContentsScroller", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_TRUE(scroller->widget()->isAncestorOf(wide));
+    // Placed again, the window is not wrapped a second time.
+    PlaceMdiChild(child, QRect(0, 0, 100, 100));
+    EXPECT_EQ(form->findChildren<QScrollArea*>("ContentsScroller").size(), 1);
+}
+
+}  // namespace
+}  // namespace kvt
