@@ -29,6 +29,18 @@ IndicatorParameter P(const char* name, const char* key, std::int32_t S::*field, 
 IndicatorParameter P(const char* name, const char* key, double S::*field, double value) {
     return {name, key, field, value};
 }
+// A parameter, or an option, that the general defaults file sets (DefaultsFileSets).
+IndicatorParameter PF(const char* name, const char* key, std::int32_t S::*field, double value) {
+    IndicatorParameter p = P(name, key, field, value);
+    p.FromDefaultsFile = true;
+    return p;
+}
+IndicatorParameter PF(const char* name, const char* key, double S::*field, double value) {
+    IndicatorParameter p = P(name, key, field, value);
+    p.FromDefaultsFile = true;
+    return p;
+}
+IndicatorSwitch OptionF(const char* key, std::uint8_t S::*field) { return {key, field, false, true}; }
 
 // A simple or exponential average of the close in line colour `color`.
 void Average(ChartPass& p, const char* label, std::int32_t days, std::size_t color, bool ema) {
@@ -42,17 +54,17 @@ void Average(ChartPass& p, const char* label, std::int32_t days, std::size_t col
 std::vector<ChartIndicator> MakeTable() {
     return {
         // ---- price lines drawn before the panes are laid out ----
-        {"MA1", {On("MA1", &S::Ma1)}, {P("days", "MA1 DAYS", &S::Ma1Days, 5)}, Pane::Price, Stage::BeforePaneLayout,
+        {"MA1", {On("MA1", &S::Ma1)}, {PF("days", "MA1 DAYS", &S::Ma1Days, 5)}, Pane::Price, Stage::BeforePaneLayout,
          "SMA", [](ChartPass& p, S& ci) { Average(p, "MA ", ci.Ma1Days, 1, false); }},
-        {"MA2", {On("MA2", &S::Ma2)}, {P("days", "MA2 DAYS", &S::Ma2Days, 13)}, Pane::Price, Stage::BeforePaneLayout,
+        {"MA2", {On("MA2", &S::Ma2)}, {PF("days", "MA2 DAYS", &S::Ma2Days, 13)}, Pane::Price, Stage::BeforePaneLayout,
          "SMA", [](ChartPass& p, S& ci) { Average(p, "MA ", ci.Ma2Days, 2, false); }},
-        {"MA3", {On("MA3", &S::Ma3)}, {P("days", "MA3 DAYS", &S::Ma3Days, 26)}, Pane::Price, Stage::BeforePaneLayout,
+        {"MA3", {On("MA3", &S::Ma3)}, {PF("days", "MA3 DAYS", &S::Ma3Days, 26)}, Pane::Price, Stage::BeforePaneLayout,
          "SMA", [](ChartPass& p, S& ci) { Average(p, "MA ", ci.Ma3Days, 3, false); }},
-        {"EMA1", {On("EMA1", &S::Ema1)}, {P("days", "EMA1 DAYS", &S::Ema1Days, 5)}, Pane::Price,
+        {"EMA1", {On("EMA1", &S::Ema1)}, {PF("days", "EMA1 DAYS", &S::Ema1Days, 5)}, Pane::Price,
          Stage::BeforePaneLayout, "EMA", [](ChartPass& p, S& ci) { Average(p, "EMA1 ", ci.Ema1Days, 4, true); }},
-        {"EMA2", {On("EMA2", &S::Ema2)}, {P("days", "EMA2 DAYS", &S::Ema2Days, 13)}, Pane::Price,
+        {"EMA2", {On("EMA2", &S::Ema2)}, {PF("days", "EMA2 DAYS", &S::Ema2Days, 13)}, Pane::Price,
          Stage::BeforePaneLayout, "EMA", [](ChartPass& p, S& ci) { Average(p, "EMA2 ", ci.Ema2Days, 5, true); }},
-        {"EMA3", {On("EMA3", &S::Ema3)}, {P("days", "EMA3 DAYS", &S::Ema3Days, 50)}, Pane::Price,
+        {"EMA3", {On("EMA3", &S::Ema3)}, {PF("days", "EMA3 DAYS", &S::Ema3Days, 50)}, Pane::Price,
          Stage::BeforePaneLayout, "EMA", [](ChartPass& p, S& ci) { Average(p, "EMA3 ", ci.Ema3Days, 6, true); }},
         {"MAONMA",
          {On("MAONMA", &S::MaOnMa)},
@@ -98,7 +110,7 @@ std::vector<ChartIndicator> MakeTable() {
 
         // ---- price bands, channels and stops ----
         {"ICHIMOKU",
-         {On("ICHIMOKU", &S::Ichimoku), Option("ICHIMOKUNARROW", &S::IchimokuNarrow)},
+         {On("ICHIMOKU", &S::Ichimoku), OptionF("ICHIMOKUNARROW", &S::IchimokuNarrow)},
          {P("p1", "ICHIMOKU P1", &S::IchimokuP1, 9), P("p2", "ICHIMOKU P2", &S::IchimokuP2, 26),
           P("p3", "ICHIMOKU P3", &S::IchimokuP3, 52)},
          Pane::Price, Stage::AfterPaneLayout, "Ichimoku",
@@ -182,7 +194,7 @@ std::vector<ChartIndicator> MakeTable() {
          }},
         {"PSAR",
          {On("PSAR", &S::Psar)},
-         {P("step", "PSAR INC", &S::PsarInc, 0.02), P("maximum", "PSAR MAX", &S::PsarMax, 0.2)},
+         {PF("step", "PSAR INC", &S::PsarInc, 0.02), PF("maximum", "PSAR MAX", &S::PsarMax, 0.2)},
          Pane::Price, Stage::AfterPaneLayout, "PSAR",
          [](ChartPass& p, S& ci) {
              const double v =
@@ -192,7 +204,7 @@ std::vector<ChartIndicator> MakeTable() {
          }},
         {"VSTOP",
          {On("VSTOP", &S::Vstop)},
-         {P("period", "VSTOP PERIOD", &S::VstopPeriod, 20), P("multiple", "VSTOP MFACTOR", &S::VstopMFactor, 2)},
+         {PF("period", "VSTOP PERIOD", &S::VstopPeriod, 20), PF("multiple", "VSTOP MFACTOR", &S::VstopMFactor, 2)},
          Pane::Price, Stage::AfterPaneLayout, "VSTOP",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawVstop", [&] {
@@ -250,7 +262,7 @@ std::vector<ChartIndicator> MakeTable() {
         // ---- oscillator panes ----
         {"RSI",
          {On("RSI", &S::Rsi)},
-         {P("days", "RSI DAYS", &S::RsiDays, 13), P("average days", "RSI MAPARAM", &S::RsiMaParam, 5)},
+         {PF("days", "RSI DAYS", &S::RsiDays, 13), PF("average days", "RSI MAPARAM", &S::RsiMaParam, 5)},
          Pane::Band, Stage::AfterPaneLayout, "RSI",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawRsi", [&] {
@@ -278,9 +290,9 @@ std::vector<ChartIndicator> MakeTable() {
          }},
         {"MACD",
          {On("MACD", &S::Macd), On("MACD HIS", &S::MacdHis)},
-         {P("short days", "MACD SHORT DAYS", &S::MacdShortDays, 8),
-          P("long days", "MACD LONG DAYS", &S::MacdLongDays, 17),
-          P("signal days", "MACD MA DAYS", &S::MacdMaDays, 9)},
+         {PF("short days", "MACD SHORT DAYS", &S::MacdShortDays, 8),
+          PF("long days", "MACD LONG DAYS", &S::MacdLongDays, 17),
+          PF("signal days", "MACD MA DAYS", &S::MacdMaDays, 9)},
          Pane::Band, Stage::AfterPaneLayout, "MACD",
          [](ChartPass& p, S& ci) {
              p.Run("DrawMacd", [&] {
@@ -290,7 +302,7 @@ std::vector<ChartIndicator> MakeTable() {
              p.OscLegend("MACD " + I(ci.MacdShortDays) + "/" + I(ci.MacdLongDays), p.First());
              p.NextPane();
          }},
-        {"ROC", {On("ROC", &S::Roc)}, {P("days", "ROC DAYS", &S::RocDays, 13)}, Pane::Band, Stage::AfterPaneLayout,
+        {"ROC", {On("ROC", &S::Roc)}, {PF("days", "ROC DAYS", &S::RocDays, 13)}, Pane::Band, Stage::AfterPaneLayout,
          "ROC",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawRoc", [&] { return DrawRoc(p.Graph, p.Target(), ci.RocDays, p.Scale()); });
@@ -299,7 +311,7 @@ std::vector<ChartIndicator> MakeTable() {
          }},
         {"STOC",
          {On("STOC", &S::Stoc)},
-         {P("days", "STOC DAYS", &S::StocDays, 13), P("d days", "STOC D DAYS", &S::StocDDays, 3)},
+         {PF("days", "STOC DAYS", &S::StocDays, 13), PF("d days", "STOC D DAYS", &S::StocDDays, 3)},
          Pane::Band, Stage::AfterPaneLayout, "Stochastic",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawStochastic", [&] {
@@ -310,7 +322,7 @@ std::vector<ChartIndicator> MakeTable() {
          }},
         {"STOC S",
          {On("STOC S", &S::StocS)},
-         {P("days", "STOC DAYS", &S::StocDays, 13), P("d days", "STOC D DAYS", &S::StocDDays, 3)},
+         {PF("days", "STOC DAYS", &S::StocDays, 13), PF("d days", "STOC D DAYS", &S::StocDDays, 3)},
          Pane::Band, Stage::AfterPaneLayout, "Stochastic",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawStochastic slow", [&] {
@@ -321,7 +333,7 @@ std::vector<ChartIndicator> MakeTable() {
          }},
         {"FORCE",
          {On("FORCE", &S::Force)},
-         {P("days", "FORCE DAYS", &S::ForceDays, 5), P("type", "FORCE TYPE", &S::ForceType, 0)},
+         {PF("days", "FORCE DAYS", &S::ForceDays, 5), PF("type", "FORCE TYPE", &S::ForceType, 0)},
          Pane::Band, Stage::AfterPaneLayout, "ForceIndex",
          [](ChartPass& p, S& ci) {
              p.Run("DrawForceIndex",
@@ -388,7 +400,7 @@ std::vector<ChartIndicator> MakeTable() {
              p.OscLegend("OBOS " + I(ci.ObosDays) + " = " + F("%.2f", v), p.First());
              p.NextPane();
          }},
-        {"DMI", {On("DMI", &S::Dmi)}, {P("days", "DMI DAYS", &S::DmiDays, 14)}, Pane::Band, Stage::AfterPaneLayout,
+        {"DMI", {On("DMI", &S::Dmi)}, {PF("days", "DMI DAYS", &S::DmiDays, 14)}, Pane::Band, Stage::AfterPaneLayout,
          "DMI",
          [](ChartPass& p, S& ci) {
              RaisePeriod(ci.DmiDays, kDmiPeriodFloor);
@@ -399,7 +411,7 @@ std::vector<ChartIndicator> MakeTable() {
                          p.First());
              p.NextPane();
          }},
-        {"CCI", {On("CCI", &S::Cci)}, {P("days", "CCI DAYS", &S::CciDays, 20)}, Pane::Band, Stage::AfterPaneLayout,
+        {"CCI", {On("CCI", &S::Cci)}, {PF("days", "CCI DAYS", &S::CciDays, 20)}, Pane::Band, Stage::AfterPaneLayout,
          "CCI",
          [](ChartPass& p, S& ci) {
              RaisePeriod(ci.CciDays, kCciPeriodFloor);
@@ -459,8 +471,8 @@ std::vector<ChartIndicator> MakeTable() {
          }},
         {"BOL",
          {On("BOL", &S::Bol), Option("BOL_O", &S::BolO)},
-         {P("days", "BOLINGER DAYS", &S::BolDays, 20), P("deviations", "BOLINGER DEVI", &S::BolDevi, 2)},
-         Pane::PriceAndBand, Stage::AfterPaneLayout, "Bollinger",
+         {PF("days", "BOLINGER DAYS", &S::BolDays, 20), PF("deviations", "BOLINGER DEVI", &S::BolDevi, 2)},
+         Pane::PriceAndOptionalBand, Stage::AfterPaneLayout, "Bollinger",
          [](ChartPass& p, S& ci) {
              SetPenStyle(p.Price, 2);
              p.Run("DrawMovingAverage", [&] { return DrawMovingAverage(p.Graph, p.Target(), ci.BolDays, clGray); });
@@ -481,7 +493,7 @@ std::vector<ChartIndicator> MakeTable() {
                  p.NextPane();
              }
          }},
-        {"ELDER", {On("ELDER", &S::Elder)}, {P("days", "ELDER DAYS", &S::ElderDays, 13)}, Pane::Band,
+        {"ELDER", {On("ELDER", &S::Elder)}, {PF("days", "ELDER DAYS", &S::ElderDays, 13)}, Pane::Band,
          Stage::AfterPaneLayout, "ElderRay",
          [](ChartPass& p, S& ci) {
              const int paneHeight = p.Request.PaneHeight;
@@ -510,6 +522,14 @@ const IndicatorParameter* ChartIndicator::Param(std::string_view name) const {
     return nullptr;
 }
 
+bool ChartIndicator::TakesPane(const ChartIndicatorSet& set) const {
+    if (Pane == IndicatorPane::Price || !Drawn(set)) return false;
+    if (Pane != IndicatorPane::PriceAndOptionalBand) return true;
+    for (const IndicatorSwitch& s : Switches)
+        if (!s.Draws && set.*(s.Field) == 0) return false;
+    return true;
+}
+
 std::span<const ChartIndicator> ChartIndicatorTable() {
     static const std::vector<ChartIndicator> table = MakeTable();
     return table;
@@ -526,6 +546,28 @@ double DefaultOf(const ParameterField& field) {
         for (const IndicatorParameter& p : row.Params)
             if (p.Field == field) return p.Default;
     return 0;
+}
+
+IndicatorField FieldOfKey(std::string_view key) {
+    for (const ChartIndicator& row : ChartIndicatorTable()) {
+        for (const IndicatorSwitch& s : row.Switches)
+            if (key == s.Key) return s.Field;
+        for (const IndicatorParameter& p : row.Params)
+            if (p.Key && key == p.Key) return std::visit([](auto field) { return IndicatorField(field); }, p.Field);
+    }
+    return {};
+}
+
+bool DefaultsFileSets(std::string_view key, const ChartIndicatorSet& set) {
+    for (const ChartIndicator& row : ChartIndicatorTable()) {
+        for (const IndicatorSwitch& s : row.Switches)
+            if (s.FromDefaultsFile && key == s.Key) return true;
+        for (const IndicatorParameter& p : row.Params) {
+            if (!p.FromDefaultsFile || !p.Key || key != p.Key) continue;
+            if (!row.Drawn(set)) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace kvt
