@@ -18,7 +18,8 @@ int OscillatorPaneHeight(int windowHeight, int oscillatorSize);
 // window height x 0.25 (size 1), x 0.4 (2) or x 0.5 (3), rounded.
 int OscillatorAxisBottom(int count, int windowHeight, int oscillatorSize);
 
-// The oscillator panes the switches take: one for each enabled oscillator, one for
+// The oscillator panes the switches take, one for each chart indicator row that
+// takes one (ChartIndicator::TakesPane): one for each enabled oscillator, one for
 // MACD line or histogram, one for Bollinger bands only with their oscillator part.
 int CountOscillatorPanes(const ChartIndicatorSet& indicators);
 
