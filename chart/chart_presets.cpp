@@ -1,6 +1,9 @@
 #include "chart/chart_presets.h"
 
 #include <limits>
+#include <variant>
+
+#include "engine/chart_indicators.h"
 
 namespace kvt {
 namespace {
@@ -308,33 +311,37 @@ void ApplyScannerPresets(const ScannerChartPresetsRecord& scan, bool intradayCha
 
 const std::vector<ParameterDefault>& ParameterDefaultTable() {
     using I = ChartIndicatorSet;
+    // The value is the default of the chart indicator row that holds the field.
+    const auto Default = [](const char* name, std::int32_t I::*field, std::int32_t below) {
+        return ParameterDefault{name, field, static_cast<std::int32_t>(DefaultOf(field)), below};
+    };
     static const std::vector<ParameterDefault> table = {
-        {"DmiDays", &I::DmiDays, 14, 3},
-        {"ForceDays", &I::ForceDays, 5, 1},
-        {"VaDays", &I::VaDays, 13, 1},
-        {"MfiDays", &I::MfiDays, 14, 1},
-        {"CmfDays", &I::CmfDays, 20, 1},
-        {"WrDays", &I::WrDays, 14, 1},
-        {"AtrDays", &I::AtrDays, 20, 1},
-        {"ObosDays", &I::ObosDays, 14, 1},
-        {"AcdsDays", &I::AcdsDays, 5, 1},
-        {"VolMaDays", &I::VolMaDays, 13, 1},
-        {"UltimateT1", &I::UltimateT1, 7, 1},
-        {"UltimateT2", &I::UltimateT2, 14, 1},
-        {"UltimateT3", &I::UltimateT3, 28, 1},
-        {"DetrendedMa", &I::DetrendedMa, 14, 1},
-        {"AcP1", &I::AcP1, 5, 1},
-        {"AcP2", &I::AcP2, 34, 1},
-        {"AoP1", &I::AoP1, 5, 1},
-        {"AoP2", &I::AoP2, 34, 1},
-        {"SafeZoneDays", &I::SafeZoneDays, 10, 1},
-        {"SafeZoneNumOfDnPn", &I::SafeZoneNumOfDnPn, 2, 1},
-        {"ChandelierDays", &I::ChandelierDays, 10, 1},
-        {"ChandelierNumOfAtr", &I::ChandelierNumOfAtr, 3, 1},
-        {"MaAutoBandsEma", &I::MaAutoBandsEma, 13, 1},
-        {"MaAutoBandsSpare", &I::MaAutoBandsSpare, 50, 1},
-        {"MaAutoBandsPerc", &I::MaAutoBandsPerc, 90, 1},
-        {"ArmsDays", &I::ArmsDays, 4, 1},
+        Default("DmiDays", &I::DmiDays, 3),
+        Default("ForceDays", &I::ForceDays, 1),
+        Default("VaDays", &I::VaDays, 1),
+        Default("MfiDays", &I::MfiDays, 1),
+        Default("CmfDays", &I::CmfDays, 1),
+        Default("WrDays", &I::WrDays, 1),
+        Default("AtrDays", &I::AtrDays, 1),
+        Default("ObosDays", &I::ObosDays, 1),
+        Default("AcdsDays", &I::AcdsDays, 1),
+        Default("VolMaDays", &I::VolMaDays, 1),
+        Default("UltimateT1", &I::UltimateT1, 1),
+        Default("UltimateT2", &I::UltimateT2, 1),
+        Default("UltimateT3", &I::UltimateT3, 1),
+        Default("DetrendedMa", &I::DetrendedMa, 1),
+        Default("AcP1", &I::AcP1, 1),
+        Default("AcP2", &I::AcP2, 1),
+        Default("AoP1", &I::AoP1, 1),
+        Default("AoP2", &I::AoP2, 1),
+        Default("SafeZoneDays", &I::SafeZoneDays, 1),
+        Default("SafeZoneNumOfDnPn", &I::SafeZoneNumOfDnPn, 1),
+        Default("ChandelierDays", &I::ChandelierDays, 1),
+        Default("ChandelierNumOfAtr", &I::ChandelierNumOfAtr, 1),
+        Default("MaAutoBandsEma", &I::MaAutoBandsEma, 1),
+        Default("MaAutoBandsSpare", &I::MaAutoBandsSpare, 1),
+        Default("MaAutoBandsPerc", &I::MaAutoBandsPerc, 1),
+        Default("ArmsDays", &I::ArmsDays, 1),
     };
     return table;
 }
@@ -349,18 +356,13 @@ void ApplyParameterDefaults(ChartIndicatorSet& indicators) {
 }
 
 void ApplyPushDefaults(TechToolsBlock& block) {
-    auto fill = [](std::int32_t& field, std::int32_t value) {
-        if (field == 0) field = value;
-    };
-    fill(block.IchimokuP1, 9);
-    fill(block.IchimokuP2, 26);
-    fill(block.IchimokuP3, 52);
-    fill(block.AlligatorP1A, 13);
-    fill(block.AlligatorP1B, 8);
-    fill(block.AlligatorP2A, 8);
-    fill(block.AlligatorP2B, 5);
-    fill(block.AlligatorP3A, 5);
-    fill(block.AlligatorP3B, 3);
+    // The periods of these rows are fields of the shared block itself.
+    for (const char* name : {"ICHIMOKU", "ALLIGATOR"})
+        for (const IndicatorParameter& p : FindChartIndicator(name)->Params) {
+            const auto own = static_cast<std::int32_t TechToolsBlock::*>(
+                std::get<std::int32_t ChartIndicatorSet::*>(p.Field));
+            if (block.*own == 0) block.*own = static_cast<std::int32_t>(p.Default);
+        }
 }
 
 }  // namespace kvt

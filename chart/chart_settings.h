@@ -10,36 +10,12 @@
 #include <vector>
 
 #include "chart/tech_tools_params.h"
+#include "engine/indicator_settings.h"
 #include "platform/sys/tcolor.h"
 
 namespace kvt {
 
 inline constexpr TColor kIchimokuYellow = MakeTColor(255, 255, 0);
-
-// The window's own copy of every field of the parameter block, plus the values only
-// the chart window has. Copying the TechToolsBlock part to and from TechToolsParams
-// is how the window pushes and pulls the palette's values.
-struct ChartIndicatorSet : TechToolsBlock {
-    std::uint8_t Arms = 0;            // Arms index pane (breadth indices, daily charts)
-    std::int32_t ArmsDays = 0;        // its moving-average period
-    std::int32_t StocDDays = 0;       // stochastic %D period
-    std::uint8_t IchimokuNarrow = 0;  // Ichimoku drawn with thin lines
-    TColor IchimokuColor = clGray;    // colour of the Ichimoku lagging span
-    std::int32_t DarvasPercentage = 0;
-    std::int32_t DarvasCandles = 0;
-    // Overlay switches.
-    std::uint8_t JCS = 0;          // candlestick patterns
-    std::uint8_t REZEF = 0;        // sequences
-    std::uint8_t TREND = 0;        // extreme points
-    std::uint8_t BUYSIGNALS = 0;
-    std::uint8_t SELLSIGNALS = 0;
-    std::uint8_t BUYSIGNALSCLOSE = 0;
-    std::uint8_t SELLSIGNALSCLOSE = 0;
-    std::uint8_t DARVAS = 0;
-    std::uint8_t MINMAXAREAS = 0;  // support and resistance areas
-
-    bool operator==(const ChartIndicatorSet&) const = default;
-};
 
 // The in-chart alert definition. Levels are 0 when not set; directions and condition
 // codes are kept as read (the alerts box gives their meanings).

@@ -1,13 +1,16 @@
 #include "chart/chart_settings_file.h"
 
 #include <array>
+#include <cstdlib>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 
 #include "database/globals.h"
 #include "database/settings_record.h"
 #include "database/text_utils.h"
+#include "engine/chart_indicators.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
@@ -21,149 +24,151 @@ using FieldRef = std::variant<std::uint8_t*, std::int32_t*, double*, std::string
 
 struct KeyDef {
     const char* key;
-    FieldRef (*field)(ChartSettings&);
+    FieldRef (*field)(ChartSettings&);  // null for a key of the chart indicator table
 };
 
 #define KVT_KEY(text, member) \
     KeyDef { text, [](ChartSettings& s) -> FieldRef { return &s.member; } }
 #define KVT_IND(text, member) KVT_KEY(text, ChartIndicators.member)
 #define KVT_ALERT(text, member) KVT_KEY(text, Alerts.member)
+#define KVT_ROW(text) \
+    KeyDef { text, nullptr }
 
 // Every key of a per-chart file in write order: the first 163 also make a template,
 // the last 32 are the alert keys.
 const std::array<KeyDef, kChartSettingsKeyCount> kKeys{{
-    KVT_IND("RSI DAYS", RsiDays),
-    KVT_IND("RSI MAPARAM", RsiMaParam),
-    KVT_IND("MACD SHORT DAYS", MacdShortDays),
-    KVT_IND("MACD LONG DAYS", MacdLongDays),
-    KVT_IND("MACD MA DAYS", MacdMaDays),
-    KVT_IND("BOLINGER DAYS", BolDays),
-    KVT_IND("BOLINGER DEVI", BolDevi),
-    KVT_IND("ACCELERATION P1", AccelDays),
-    KVT_IND("ACCELERATION FACTOR", AccelFactor),
-    KVT_IND("ICHIMOKU P1", IchimokuP1),
-    KVT_IND("ICHIMOKU P2", IchimokuP2),
-    KVT_IND("ICHIMOKU P3", IchimokuP3),
-    KVT_IND("ALLIGATOR P1A", AlligatorP1A),
-    KVT_IND("ALLIGATOR P1B", AlligatorP1B),
-    KVT_IND("ALLIGATOR P2A", AlligatorP2A),
-    KVT_IND("ALLIGATOR P2B", AlligatorP2B),
-    KVT_IND("ALLIGATOR P3A", AlligatorP3A),
-    KVT_IND("ALLIGATOR P3B", AlligatorP3B),
-    KVT_IND("ELDER DAYS", ElderDays),
-    KVT_IND("ROC DAYS", RocDays),
-    KVT_IND("ARMS DAYS", ArmsDays),
-    KVT_IND("STOC DAYS", StocDays),
-    KVT_IND("STOC D DAYS", StocDDays),
-    KVT_IND("MA1 DAYS", Ma1Days),
-    KVT_IND("MA2 DAYS", Ma2Days),
-    KVT_IND("MA3 DAYS", Ma3Days),
-    KVT_IND("MA LEAD DAYS", LeadMaDays),
-    KVT_IND("MA LEAD DAYS To LEAD", LeadMaLead),
-    KVT_IND("EMA1 DAYS", Ema1Days),
-    KVT_IND("EMA2 DAYS", Ema2Days),
-    KVT_IND("EMA3 DAYS", Ema3Days),
-    KVT_IND("MA MAONMA 1ST DAYS", MaOnMaFirstDays),
-    KVT_IND("MA MAONMA 2ND DAYS", MaOnMaSecondDays),
-    KVT_IND("KELTNER MA DAYS", KeltnerMaDays),
-    KVT_IND("KELTNER ATR DAYS", KeltnerAtrDays),
-    KVT_IND("KELTNER ATR", KeltnerAtr),
-    KVT_IND("JBB MA DAYS", JbbMaDays),
-    KVT_IND("PRICECHANNEL DAYS1", PriceChannelDays1),
-    KVT_IND("PRICECHANNEL DAYS2", PriceChannelDays2),
-    KVT_IND("FORCE DAYS", ForceDays),
-    KVT_IND("FORCE TYPE", ForceType),
-    KVT_IND("VA DAYS", VaDays),
-    KVT_IND("MFI DAYS", MfiDays),
-    KVT_IND("ACDS DAYS", AcdsDays),
-    KVT_IND("CMF DAYS", CmfDays),
-    KVT_IND("WR DAYS", WrDays),
-    KVT_IND("ATR DAYS", AtrDays),
-    KVT_IND("OBOS DAYS", ObosDays),
-    KVT_IND("DMI DAYS", DmiDays),
-    KVT_IND("CCI DAYS", CciDays),
-    KVT_IND("PSAR INC", PsarInc),
-    KVT_IND("PSAR MAX", PsarMax),
-    KVT_IND("VSTOP PERIOD", VstopPeriod),
-    KVT_IND("VSTOP MFACTOR", VstopMFactor),
-    KVT_IND("MA BANDS DAYS", MaBandsDays),
-    KVT_IND("MA AUTO BANDS EMA", MaAutoBandsEma),
-    KVT_IND("MA AUTO BANDS PERC", MaAutoBandsPerc),
-    KVT_IND("MA ENV DAYS", MaEnvDays),
-    KVT_IND("MA ENV STIYA", MaEnvStiya),
-    KVT_IND("MA STD DAYS", MaStdDays),
-    KVT_IND("HIGH LOW MA DAYS", HighLowMaDays),
+    KVT_ROW("RSI DAYS"),
+    KVT_ROW("RSI MAPARAM"),
+    KVT_ROW("MACD SHORT DAYS"),
+    KVT_ROW("MACD LONG DAYS"),
+    KVT_ROW("MACD MA DAYS"),
+    KVT_ROW("BOLINGER DAYS"),
+    KVT_ROW("BOLINGER DEVI"),
+    KVT_ROW("ACCELERATION P1"),
+    KVT_ROW("ACCELERATION FACTOR"),
+    KVT_ROW("ICHIMOKU P1"),
+    KVT_ROW("ICHIMOKU P2"),
+    KVT_ROW("ICHIMOKU P3"),
+    KVT_ROW("ALLIGATOR P1A"),
+    KVT_ROW("ALLIGATOR P1B"),
+    KVT_ROW("ALLIGATOR P2A"),
+    KVT_ROW("ALLIGATOR P2B"),
+    KVT_ROW("ALLIGATOR P3A"),
+    KVT_ROW("ALLIGATOR P3B"),
+    KVT_ROW("ELDER DAYS"),
+    KVT_ROW("ROC DAYS"),
+    KVT_ROW("ARMS DAYS"),
+    KVT_ROW("STOC DAYS"),
+    KVT_ROW("STOC D DAYS"),
+    KVT_ROW("MA1 DAYS"),
+    KVT_ROW("MA2 DAYS"),
+    KVT_ROW("MA3 DAYS"),
+    KVT_ROW("MA LEAD DAYS"),
+    KVT_ROW("MA LEAD DAYS To LEAD"),
+    KVT_ROW("EMA1 DAYS"),
+    KVT_ROW("EMA2 DAYS"),
+    KVT_ROW("EMA3 DAYS"),
+    KVT_ROW("MA MAONMA 1ST DAYS"),
+    KVT_ROW("MA MAONMA 2ND DAYS"),
+    KVT_ROW("KELTNER MA DAYS"),
+    KVT_ROW("KELTNER ATR DAYS"),
+    KVT_ROW("KELTNER ATR"),
+    KVT_ROW("JBB MA DAYS"),
+    KVT_ROW("PRICECHANNEL DAYS1"),
+    KVT_ROW("PRICECHANNEL DAYS2"),
+    KVT_ROW("FORCE DAYS"),
+    KVT_ROW("FORCE TYPE"),
+    KVT_ROW("VA DAYS"),
+    KVT_ROW("MFI DAYS"),
+    KVT_ROW("ACDS DAYS"),
+    KVT_ROW("CMF DAYS"),
+    KVT_ROW("WR DAYS"),
+    KVT_ROW("ATR DAYS"),
+    KVT_ROW("OBOS DAYS"),
+    KVT_ROW("DMI DAYS"),
+    KVT_ROW("CCI DAYS"),
+    KVT_ROW("PSAR INC"),
+    KVT_ROW("PSAR MAX"),
+    KVT_ROW("VSTOP PERIOD"),
+    KVT_ROW("VSTOP MFACTOR"),
+    KVT_ROW("MA BANDS DAYS"),
+    KVT_ROW("MA AUTO BANDS EMA"),
+    KVT_ROW("MA AUTO BANDS PERC"),
+    KVT_ROW("MA ENV DAYS"),
+    KVT_ROW("MA ENV STIYA"),
+    KVT_ROW("MA STD DAYS"),
+    KVT_ROW("HIGH LOW MA DAYS"),
     KVT_KEY("OSCI MIN", OsciMin),
     KVT_KEY("OSCI MAX", OsciMax),
-    KVT_IND("VOLMA MA DAYS", VolMaDays),
-    KVT_IND("ULTIMATE T1", UltimateT1),
-    KVT_IND("ULTIMATE T2", UltimateT2),
-    KVT_IND("ULTIMATE T3", UltimateT3),
-    KVT_IND("DETRENDED MA", DetrendedMa),
-    KVT_IND("AO P1", AoP1),
-    KVT_IND("AC P1", AcP1),
-    KVT_IND("AO P2", AoP2),
-    KVT_IND("AC P2", AcP2),
-    KVT_IND("SAFEZONE DAYS", SafeZoneDays),
-    KVT_IND("SAFEZONE NUMOFDNPN", SafeZoneNumOfDnPn),
-    KVT_IND("CHANDELIER DAYS", ChandelierDays),
-    KVT_IND("CHANDELIER NUMOFATR", ChandelierNumOfAtr),
+    KVT_ROW("VOLMA MA DAYS"),
+    KVT_ROW("ULTIMATE T1"),
+    KVT_ROW("ULTIMATE T2"),
+    KVT_ROW("ULTIMATE T3"),
+    KVT_ROW("DETRENDED MA"),
+    KVT_ROW("AO P1"),
+    KVT_ROW("AC P1"),
+    KVT_ROW("AO P2"),
+    KVT_ROW("AC P2"),
+    KVT_ROW("SAFEZONE DAYS"),
+    KVT_ROW("SAFEZONE NUMOFDNPN"),
+    KVT_ROW("CHANDELIER DAYS"),
+    KVT_ROW("CHANDELIER NUMOFATR"),
     KVT_IND("DARVAS PERCENTAGE", DarvasPercentage),
     KVT_IND("DARVAS CANDLES", DarvasCandles),
-    KVT_IND("RSI", Rsi),
-    KVT_IND("RSI S", RsiS),
-    KVT_IND("MACD", Macd),
-    KVT_IND("MACD HIS", MacdHis),
-    KVT_IND("MA1", Ma1),
-    KVT_IND("MA2", Ma2),
-    KVT_IND("MA3", Ma3),
-    KVT_IND("BOL", Bol),
-    KVT_IND("BOL_O", BolO),
-    KVT_IND("ACCEL", Accel),
-    KVT_IND("ELDER", Elder),
-    KVT_IND("OBV", Obv),
-    KVT_IND("ROC", Roc),
-    KVT_IND("STOC", Stoc),
-    KVT_IND("STOC S", StocS),
-    KVT_IND("FORCE", Force),
-    KVT_IND("VA", Va),
-    KVT_IND("ACDS", Acds),
-    KVT_IND("MFI", Mfi),
-    KVT_IND("CMF", Cmf),
-    KVT_IND("WR", Wr),
-    KVT_IND("ATR", Atr),
-    KVT_IND("OBOS", Obos),
-    KVT_IND("ATRIP", AtrIp),
-    KVT_IND("ATRPERC", AtrPerc),
-    KVT_IND("DMI", Dmi),
-    KVT_IND("CCI", Cci),
-    KVT_IND("PSAR", Psar),
-    KVT_IND("VSTOP", Vstop),
-    KVT_IND("ARMS", Arms),
-    KVT_IND("MAONMA", MaOnMa),
-    KVT_IND("KELTNER", Keltner),
-    KVT_IND("JBB", Jbb),
-    KVT_IND("PRICECHANNEL", PriceChannel),
-    KVT_IND("EMA1", Ema1),
-    KVT_IND("EMA2", Ema2),
-    KVT_IND("EMA3", Ema3),
-    KVT_IND("LEAD MA", LeadMa),
-    KVT_IND("MA STD", MaStd),
-    KVT_IND("HIGH LOW MA", HighLowMa),
-    KVT_IND("MA BANDS", MaBands),
-    KVT_IND("MA AUTO BANDS", MaAutoBands),
-    KVT_IND("MA ENV", MaEnv),
-    KVT_IND("VOL MA", VolMa),
-    KVT_IND("ULTIMATE", Ultimate),
-    KVT_IND("DETRENDED", Detrended),
-    KVT_IND("AO", Ao),
-    KVT_IND("AC", Ac),
-    KVT_IND("SAFEZONE", SafeZone),
-    KVT_IND("CHANDELIER", Chandelier),
-    KVT_IND("ICHIMOKU", Ichimoku),
-    KVT_IND("ICHIMOKUNARROW", IchimokuNarrow),
-    KVT_IND("ALLIGATOR", Alligator),
-    KVT_IND("VWAP", Vwap),
+    KVT_ROW("RSI"),
+    KVT_ROW("RSI S"),
+    KVT_ROW("MACD"),
+    KVT_ROW("MACD HIS"),
+    KVT_ROW("MA1"),
+    KVT_ROW("MA2"),
+    KVT_ROW("MA3"),
+    KVT_ROW("BOL"),
+    KVT_ROW("BOL_O"),
+    KVT_ROW("ACCEL"),
+    KVT_ROW("ELDER"),
+    KVT_ROW("OBV"),
+    KVT_ROW("ROC"),
+    KVT_ROW("STOC"),
+    KVT_ROW("STOC S"),
+    KVT_ROW("FORCE"),
+    KVT_ROW("VA"),
+    KVT_ROW("ACDS"),
+    KVT_ROW("MFI"),
+    KVT_ROW("CMF"),
+    KVT_ROW("WR"),
+    KVT_ROW("ATR"),
+    KVT_ROW("OBOS"),
+    KVT_ROW("ATRIP"),
+    KVT_ROW("ATRPERC"),
+    KVT_ROW("DMI"),
+    KVT_ROW("CCI"),
+    KVT_ROW("PSAR"),
+    KVT_ROW("VSTOP"),
+    KVT_ROW("ARMS"),
+    KVT_ROW("MAONMA"),
+    KVT_ROW("KELTNER"),
+    KVT_ROW("JBB"),
+    KVT_ROW("PRICECHANNEL"),
+    KVT_ROW("EMA1"),
+    KVT_ROW("EMA2"),
+    KVT_ROW("EMA3"),
+    KVT_ROW("LEAD MA"),
+    KVT_ROW("MA STD"),
+    KVT_ROW("HIGH LOW MA"),
+    KVT_ROW("MA BANDS"),
+    KVT_ROW("MA AUTO BANDS"),
+    KVT_ROW("MA ENV"),
+    KVT_ROW("VOL MA"),
+    KVT_ROW("ULTIMATE"),
+    KVT_ROW("DETRENDED"),
+    KVT_ROW("AO"),
+    KVT_ROW("AC"),
+    KVT_ROW("SAFEZONE"),
+    KVT_ROW("CHANDELIER"),
+    KVT_ROW("ICHIMOKU"),
+    KVT_ROW("ICHIMOKUNARROW"),
+    KVT_ROW("ALLIGATOR"),
+    KVT_ROW("VWAP"),
     KVT_KEY("TIME KIND", PeriodName),
     KVT_KEY("GRAPH KIND", GraphKind),
     KVT_KEY("GRID LINES", GridLines),
@@ -230,6 +235,7 @@ const std::array<KeyDef, kChartSettingsKeyCount> kKeys{{
     KVT_ALERT("Alerts Memo", Memo),
 }};
 
+#undef KVT_ROW
 #undef KVT_ALERT
 #undef KVT_IND
 #undef KVT_KEY
@@ -250,6 +256,40 @@ const std::unordered_map<std::string_view, int>& KeyIndex() {
         return m;
     }();
     return index;
+}
+
+// The fields of the keys that the chart indicator table holds, by key index.
+const std::array<IndicatorField, kChartSettingsKeyCount>& RowFields() {
+    static const std::array<IndicatorField, kChartSettingsKeyCount> fields = [] {
+        std::array<IndicatorField, kChartSettingsKeyCount> f{};
+        for (std::size_t i = 0; i < kKeys.size(); ++i)
+            if (!kKeys[i].field) f[i] = FieldOfKey(kKeys[i].key);
+        return f;
+    }();
+    return fields;
+}
+
+// The field of the chart that the key at `index` stores.
+FieldRef FieldAt(int index, ChartSettings& chart) {
+    if (kKeys[index].field) return kKeys[index].field(chart);
+    ChartIndicatorSet& set = chart.ChartIndicators;
+    return std::visit(
+        [&set](auto field) -> FieldRef {
+            // A key of the table that no row names: this list and the table
+            // disagree, and every writer of a settings file stops here at once.
+            if constexpr (std::is_same_v<decltype(field), std::monostate>)
+                std::abort();
+            else
+                return &(set.*field);
+        },
+        RowFields()[index]);
+}
+
+// A stop parameter left at 0 takes its row's default: a chart must never draw a
+// stop that does not move.
+template <class T, class Owner>
+void MendZero(ChartIndicatorSet& ci, T Owner::*field) {
+    if (ci.*field == 0) ci.*field = static_cast<T>(DefaultOf(static_cast<T ChartIndicatorSet::*>(field)));
 }
 
 bool IsAlertKey(int index) { return index >= kChartTemplateKeyCount; }
@@ -366,12 +406,11 @@ void ReadSettingsLines(ChartSettings& chart, const std::vector<std::string>& lin
             if (kv.key == "TIME FRAME")
                 chart.TimeFrameLabel = LeftCharacters(kv.value, 2);
             else
-                ApplyValue(kKeys[key].field(chart), kv.value);
+                ApplyValue(FieldAt(key, chart), kv.value);
         },
         [&] {
-            // A chart must never draw a parabolic SAR that does not move.
-            if (ci.PsarInc == 0) ci.PsarInc = 0.02;
-            if (ci.PsarMax == 0) ci.PsarMax = 0.2;
+            MendZero(ci, &ChartIndicatorSet::PsarInc);
+            MendZero(ci, &ChartIndicatorSet::PsarMax);
         });
 }
 
@@ -385,30 +424,6 @@ bool TimeFrameDays(const std::string& code, int& days) {
     if (it == table.end()) return false;
     days = it->second;
     return true;
-}
-
-// Whether the defaults pass may set this key's period: only while the chart does
-// not show the indicator it belongs to.
-bool DefaultApplies(std::string_view key, const ChartIndicatorSet& ci) {
-    if (key == "MA1 DAYS") return !ci.Ma1;
-    if (key == "MA2 DAYS") return !ci.Ma2;
-    if (key == "MA3 DAYS") return !ci.Ma3;
-    if (key == "EMA1 DAYS") return !ci.Ema1;
-    if (key == "EMA2 DAYS") return !ci.Ema2;
-    if (key == "EMA3 DAYS") return !ci.Ema3;
-    if (key == "BOLINGER DAYS" || key == "BOLINGER DEVI") return !ci.Bol;
-    if (key == "PSAR INC" || key == "PSAR MAX") return !ci.Psar;
-    if (key == "VSTOP PERIOD" || key == "VSTOP MFACTOR") return !ci.Vstop;
-    if (key == "RSI DAYS" || key == "RSI MAPARAM") return !ci.Rsi;
-    if (key == "ROC DAYS") return !ci.Roc;
-    if (key == "STOC DAYS" || key == "STOC D DAYS") return !(ci.Stoc && ci.StocS);
-    if (key == "MACD SHORT DAYS" || key == "MACD LONG DAYS" || key == "MACD MA DAYS")
-        return !ci.Macd && !ci.MacdHis;
-    if (key == "ELDER DAYS") return !ci.Elder;
-    if (key == "DMI DAYS") return !ci.Dmi;
-    if (key == "CCI DAYS") return !ci.Cci;
-    if (key == "FORCE DAYS" || key == "FORCE TYPE") return !ci.Force;
-    return key == "ICHIMOKUNARROW";
 }
 
 Status WriteSettingsFile(const std::string& fileName, const std::vector<std::string>& lines) {
@@ -452,7 +467,7 @@ std::vector<std::string> ChartSettingsLines(const ChartSettings& chart, bool for
         if (forTemplate && intraday && std::string_view(def.key) == kTimeKindKey)
             value = "INDAY|" + IntToStr(intradayMinutes);
         else
-            value = FormatValue(def.field(copy));
+            value = FormatValue(FieldAt(i, copy));
         lines.push_back(std::string(def.key) + "=" + value);
     }
     return lines;
@@ -477,7 +492,7 @@ Status Save_PersonalGraph(ChartSettings& chart, const SecurityRecord& security, 
         const auto& index = KeyIndex();
         std::vector<std::string> levelLines;
         for (const char* key : kAlertLevelKeys)
-            levelLines.push_back(std::string(key) + "=" + FormatValue(kKeys[index.at(key)].field(copy)));
+            levelLines.push_back(std::string(key) + "=" + FormatValue(FieldAt(index.at(key), copy)));
         Status levels = WriteSettingsFile(AlertLevelFileName(security.Number), levelLines);
         if (levels) chart.AlertLevelsChanged = 0;
         if (status && !levels) status = levels;
@@ -529,13 +544,13 @@ bool Load_Default_Defs(ChartSettings& chart, const std::string& fileName) {
     WalkSettingsLines(
         chart, lines,
         [&](int key, const KeyValue& kv) {
-            if (DefaultApplies(kv.key, ci)) ApplyValue(kKeys[key].field(chart), kv.value);
+            if (DefaultsFileSets(kv.key, ci)) ApplyValue(FieldAt(key, chart), kv.value);
         },
         [&] {
-            if (ci.PsarInc == 0) ci.PsarInc = 0.02;
-            if (ci.PsarMax == 0) ci.PsarMax = 0.2;
-            if (ci.VstopPeriod == 0) ci.VstopPeriod = 20;
-            if (ci.VstopMFactor == 0) ci.VstopMFactor = 2.0;
+            MendZero(ci, &ChartIndicatorSet::PsarInc);
+            MendZero(ci, &ChartIndicatorSet::PsarMax);
+            MendZero(ci, &ChartIndicatorSet::VstopPeriod);
+            MendZero(ci, &ChartIndicatorSet::VstopMFactor);
         });
     return true;
 }

@@ -30,6 +30,7 @@
 #include "chart/quiet_failures.h"
 #include "database/master_table.h"
 #include "database/strategy_chart.h"
+#include "engine/chart_legends.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/tcolor.h"
 #include "platform/ui/background_task.h"
@@ -60,13 +61,6 @@ struct StoredToolsRequest;
 class TTransparentButton;
 
 // One legend the last drawing pass wrote.
-struct ChartLegend {
-    int X = 0;
-    int Y = 0;
-    std::string Text;
-    bool OnOscillator = false;  // on the oscillator image, else the price image
-};
-
 class TGraphForm : public QWidget, public ChartSettings, public MouseToolFields {
 public:
     explicit TGraphForm(QWidget* parent = nullptr);
@@ -1000,8 +994,6 @@ private:
     void DeleteSettingsAfterFailure();
     // Moves both scroll bars to the positions of the current range (guarded).
     void PositionScrollBars();
-    // Writes a legend and records it in LastLegends.
-    void WriteLegend(Canvas& canvas, int x, int y, TColor color, const std::string& text, bool oscillator, int size);
 
     // The price image's hint, shown only near the scale.
     QString priceImageHint_;

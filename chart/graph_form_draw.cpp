@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "chart/chart_image_view.h"
 #include "chart/chart_presets.h"
@@ -27,6 +28,7 @@
 #include "workspace/main_window_state.h"
 #include "database/settings_record.h"
 #include "engine/canvas_primitives.h"
+#include "engine/chart_drawing.h"
 #include "engine/chart_flags.h"
 #include "engine/indicator_painters.h"
 #include "engine/overlay_painters.h"
@@ -41,358 +43,44 @@ namespace {
 
 constexpr const char* kLegendFont = "Arial";
 
-std::string I(std::int64_t value) { return IntToStr(value); }
 std::string F(const char* spec, double value) { return FormatNumber(spec, value); }
 
 QDate ToQDate(TDateTime date) { return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(date))); }
 
 }  // namespace
 
-void TGraphForm::WriteLegend(Canvas& canvas, int x, int y, TColor color, const std::string& text, bool oscillator,
-                             int size) {
-    canvas.Brush.SetStyle(BrushStyle::Clear);
-    DrawTextAt(canvas, x, y, size, color, text, kLegendFont);
-    LastLegends.push_back({x, y, text, oscillator});
-}
-
 // ---- the drawing pass ----
 
 void TGraphForm::DrawTechToolsAndGraph() {
     if (!Graph) return;
     TStockGraph& g = *Graph;
-    ChartIndicatorSet& ci = ChartIndicators;
-    LastLegends.clear();
-    const double lastClose = g.LastClose();
-    const auto num = [lastClose](double value) { return FormatLegendValue(value, lastClose); };
+    const ChartIndicatorSet& ci = ChartIndicators;
+    const auto num = [lastClose = g.LastClose()](double value) { return FormatLegendValue(value, lastClose); };
     const int fontSize = LegendFontSize(Settings.FontSize);
-    const TColor first = LineColors[1];
-    PriceLegendRow row(g.PlotLeft, Settings.FontSize);
-    const int d = row.D();
-    int paneTop = 0;
-    BandScale oscScale{OsciMin, OsciMax};
 
     Canvas price(PriceImage());
-    const auto legend = [&](const std::string& text, TColor color, int step) {
-        WriteLegend(price, row.X(), row.Y(), color, text, false, fontSize);
-        row.Advance(step);
+    if (GannNetPending) Failures.Run("DrawGanNet", [&] { DrawGanNet(GannNetPoint.x, GannNetPoint.y, &price); });
+
+    std::optional<Canvas> osc;
+    ChartDrawingRequest request;
+    request.LayOutPanes = [&]() -> Canvas& {
+        const std::uint8_t count = Init_CB_Tools();
+        Prepare_Oscilator_Form(count);
+        return osc.emplace(OscillatorImage());
     };
-
-    {
-        // Oscillator image of the previous pass: the price overlays do not draw on it.
-        Canvas unused(OscillatorImage());
-        const PainterTarget target{price, unused, 0, 0, CsvExport};
-
-        if (GannNetPending) Failures.Run("DrawGanNet", [&] { DrawGanNet(GannNetPoint.x, GannNetPoint.y, &price); });
-
-        // The three moving averages and the three EMAs, each in its own line colour.
-        const struct {
-            std::uint8_t on;
-            const char* label;
-            std::int32_t days;
-            std::size_t color;
-            bool ema;
-        } averages[] = {{ci.Ma1, "MA ", ci.Ma1Days, 1, false},    {ci.Ma2, "MA ", ci.Ma2Days, 2, false},
-                        {ci.Ma3, "MA ", ci.Ma3Days, 3, false},    {ci.Ema1, "EMA1 ", ci.Ema1Days, 4, true},
-                        {ci.Ema2, "EMA2 ", ci.Ema2Days, 5, true}, {ci.Ema3, "EMA3 ", ci.Ema3Days, 6, true}};
-        for (const auto& a : averages) {
-            if (!a.on) continue;
-            const TColor color = LineColors[a.color];
-            const double value = Failures.Run("DrawEma", [&] {
-                return a.ema ? DrawEma(g, target, a.days, color) : DrawMovingAverage(g, target, a.days, color);
-            });
-            legend(a.label + I(a.days) + " : " + num(value), color, a.ema ? d + 20 : d);
-        }
-        if (ci.MaOnMa) {
-            Failures.Run("DrawMaOnMa", [&] { DrawMaOnMa(g, target, ci.MaOnMaFirstDays, ci.MaOnMaSecondDays); });
-            legend("MA " + I(ci.MaOnMaFirstDays), clGreen, 45);
-            legend("MA on MA " + I(ci.MaOnMaSecondDays), clRed, 70);
-        }
-        if (ci.LeadMa) {
-            Failures.Run("DrawLeadMa", [&] { DrawLeadMa(g, target, ci.LeadMaDays, ci.LeadMaLead); });
-            legend("L.MA " + I(ci.LeadMaLead) + "/" + I(ci.LeadMaDays), first, static_cast<int>(SafeRound(d / 2.0)));
-        }
-        if (ci.HighLowMa) Failures.Run("DrawHighLowMa", [&] { DrawHighLowMa(g, target, ci.HighLowMaDays); });
-        if (ci.MaBands) Failures.Run("DrawMaBands", [&] { DrawMaBands(g, target, ci.MaBandsDays); });
-        if (ci.MaEnv) {
-            Failures.Run("DrawMaEnvelope", [&] { DrawMaEnvelope(g, target, ci.MaEnvDays, ci.MaEnvStiya); });
-            legend("EMA Bands " + I(ci.MaEnvDays) + " / " + I(SafeRound(ci.MaEnvStiya)) + "%", LineColors[4], d + 20);
-        }
-        if (ci.Vwap)
-            legend("VWAP  : " + num(Failures.Run("DrawVwap", [&] { return DrawVwap(g, target, ChartColors[6]); })),
-                   ChartColors[9], d + 20);
-    }
-
-    // ---- pane layout ----
-    const std::uint8_t count = Init_CB_Tools();
-    Prepare_Oscilator_Form(count);
-    paneTop = 0;
-
-    Canvas osc(OscillatorImage());
-    const auto target = [&]() { return PainterTarget{price, osc, paneTop, PaneHeight - 5, CsvExport}; };
-    const auto oscLegend = [&](const std::string& text, TColor color) {
-        WriteLegend(osc, g.PlotLeft + 3, paneTop, color, text, true, fontSize);
-    };
-    // The next pane starts below two gray separator lines.
-    const auto nextPane = [&] {
-        paneTop += PaneHeight + 1;
-        const int w = OscillatorImage().width();
-        DrawLine(osc, 0, paneTop - 1, w, paneTop - 1, clGray);
-        DrawLine(osc, 0, paneTop - 2, w, paneTop - 2, clGray);
-    };
-
-    // ---- overlays drawn after the layout ----
-    if (ci.Ichimoku) {
-        const IchimokuValues v = Failures.Run("DrawIchimoku", [&] {
-            return DrawIchimoku(g, target(), ci.IchimokuP1, ci.IchimokuP2, ci.IchimokuP3, ci.IchimokuColor,
-                                ci.IchimokuNarrow);
-        });
-        const int x = row.X(), y = row.Y(), size = Settings.FontSize - 5;
-        WriteLegend(price, x, y, first, "ICHIMOKU: L.SpanA(" + num(v.SpanA) + ") " + "L.SpanB(" + num(v.SpanB) + ") ",
-                    false, size);
-        WriteLegend(price, x, y + 15, first, "Conversion(" + num(v.Conversion) + ") " + "Base(" + num(v.Base) + ") ",
-                    false, size);
-        row.Advance(5 * d);
-    }
-    if (ci.Alligator) {
-        Failures.Run("DrawAlligator", [&] {
-            DrawAlligator(g, target(), 1, 1, ci.AlligatorP1A, ci.AlligatorP1B, ci.AlligatorP2A, ci.AlligatorP2B,
-                          ci.AlligatorP3A, ci.AlligatorP3B);
-        });
-        WriteLegend(osc, g.PlotLeft + 3, paneTop + 1, first,
-                    "GATOR (" + I(ci.AlligatorP1A) + "," + I(ci.AlligatorP1B) + ")(" + I(ci.AlligatorP2A) + "," +
-                        I(ci.AlligatorP2B) + ")(" + I(ci.AlligatorP3A) + "," + I(ci.AlligatorP3B) + ")",
-                    true, fontSize);
-        row.Advance(2 * d);
-        nextPane();
-    }
-    if (ci.Accel) {
-        const BandPair v = Failures.Run(
-            "DrawAccelerationBands", [&] { return DrawAccelerationBands(g, target(), ci.AccelDays, ci.AccelFactor); });
-        WriteLegend(price, row.X(), 1, first, "Accel. U-D: " + num(v.Upper) + " - " + F("%f", v.Lower), false,
-                    fontSize);
-        row.Advance(2 * d);
-    }
-    if (ci.Keltner) {
-        const BandPair v = Failures.Run("DrawKeltnerChannels", [&] {
-            return DrawKeltnerChannels(g, target(), ci.KeltnerMaDays, ci.KeltnerAtrDays, ci.KeltnerAtr);
-        });
-        legend("Keltner Channels " + I(ci.KeltnerMaDays) + "\\" + FloatToStr(ci.KeltnerAtr) + "\\" +
-                   I(ci.KeltnerAtrDays) + ": " + F("%f", v.Upper) + " - " + F("%f", v.Lower),
-               Settings.ColorTheme == 3 ? clGray : clBlue, 3 * d);
-    }
-    if (ci.Jbb) {
-        const auto v = Failures.Run("DrawJbb", [&] { return DrawJbb(g, target(), ci.JbbMaDays); });
-        legend("JBB: " + I(ci.JbbMaDays) + ": " + F("%f", v[0]) + "-" + F("%f", v[1]) + "-" + F("%f", v[2]) + "-" +
-                   F("%f", v[3]),
-               clGreen, 3 * d);
-    }
-    if (ci.PriceChannel) {
-        const BandPair v = Failures.Run("DrawPriceChannel", [&] {
-            return DrawPriceChannel(g, target(), ci.PriceChannelDays1, ci.PriceChannelDays2);
-        });
-        legend("P.Chan " + I(ci.PriceChannelDays1) + "/" + I(ci.PriceChannelDays2) + " U-D: " + F("%f", v.Upper) +
-                   " - " + F("%f", v.Lower),
-               first, 3 * d);
-    }
-    if (ci.Psar) {
-        const double v = Failures.Run("DrawPsar", [&] { return DrawPsar(g, target(), clRed, ci.PsarInc, ci.PsarMax); });
-        legend("PSAR " + FloatToStr(ci.PsarInc) + "/" + FloatToStr(ci.PsarMax) + ":" + F("%f", v), clRed, d + 50);
-    }
-    if (ci.Vstop) {
-        const double v =
-            Failures.Run("DrawVstop", [&] { return DrawVstop(g, target(), ci.VstopPeriod, clRed, ci.VstopMFactor); });
-        legend("VSTOP " + I(ci.VstopPeriod) + "/" + FloatToStr(ci.VstopMFactor) + " : " + F("%f", v), first, d);
-    }
-    if (ci.VolMa) {
-        const double v = Failures.Run("DrawVolumeMovingAverage",
-                                      [&] { return DrawVolumeMovingAverage(g, target(), ci.VolMaDays, DrawingColor); });
-        WriteLegend(price, g.PlotLeft + 3, static_cast<int>(SafeRound(0.8 * PriceImage().height())), DrawingColor,
-                    "Vol Ma. " + I(ci.VolMaDays) + " : " + F("%f", v), false, fontSize);
-    }
-    if (ci.SafeZone) {
-        Failures.Run("DrawSafeZoneStop", [&] { DrawSafeZoneStop(g, target(), ci.SafeZoneDays, ci.SafeZoneNumOfDnPn); });
-        legend("SafeZone Stop " + I(ci.SafeZoneDays), DrawingColor, d);
-    }
-    if (ci.Chandelier) {
-        const std::string v = Failures.Run("DrawChandelierStop", [&] {
-            return DrawChandelierStop(g, target(), ci.ChandelierDays, ci.ChandelierNumOfAtr);
-        });
-        legend("Chandelier Stop " + I(ci.ChandelierDays) + "," + I(ci.ChandelierNumOfAtr) + "=" + v, DrawingColor, d);
-    }
-    if (ci.MaAutoBands) {
-        const double w = Failures.Run(
-            "DrawAutoEmaBands", [&] { return DrawAutoEmaBands(g, target(), ci.MaAutoBandsEma, ci.MaAutoBandsPerc); });
-        legend("Auto.EMA Bands " + I(ci.MaAutoBandsEma) + "/" + I(ci.MaAutoBandsPerc) + "%" + " -> " +
-                   F("%f", w * 100) + "%",
-               LineColors[4], d + 20);
-    }
-
-    // ---- oscillator panes ----
-    if (ci.Rsi) {
-        const double v =
-            Failures.Run("DrawRsi", [&] { return DrawRsi(g, target(), ci.RsiDays, ci.RsiMaParam, 1, oscScale); });
-        oscLegend("RSI " + I(ci.RsiDays) + "/" + I(ci.RsiMaParam) + " = " + F("%.1f", v), first);
-        nextPane();
-    }
-    if (ci.RsiS) {
-        const double v = Failures.Run(
-            "DrawSmoothedRsi", [&] { return DrawSmoothedRsi(g, target(), ci.RsiDays, ci.RsiMaParam, 1, oscScale); });
-        oscLegend("Sm.RSI " + I(ci.RsiDays) + "/" + I(ci.RsiMaParam) + " = " + F("%.1f", v), first);
-        nextPane();
-    }
-    if (ci.Obv) {
-        Failures.Run("DrawObv", [&] { DrawObv(g, target()); });
-        oscLegend("OBV", ChartColors[9]);
-        nextPane();
-    }
-    if (ci.Macd || ci.MacdHis) {
-        Failures.Run("DrawMacd", [&] {
-            return DrawMacd(g, target(), ci.MacdShortDays, ci.MacdLongDays, ci.MacdMaDays, ci.Macd, ci.MacdHis, 1);
-        });
-        oscLegend("MACD " + I(ci.MacdShortDays) + "/" + I(ci.MacdLongDays), first);
-        nextPane();
-    }
-    if (ci.Roc) {
-        const double v = Failures.Run("DrawRoc", [&] { return DrawRoc(g, target(), ci.RocDays, oscScale); });
-        oscLegend("ROC " + I(ci.RocDays) + " = " + F("%.1f", v), first);
-        nextPane();
-    }
-    if (ci.Stoc) {
-        const double v = Failures.Run(
-            "DrawStochastic", [&] { return DrawStochastic(g, target(), ci.StocDays, ci.StocDDays, 0, oscScale); });
-        oscLegend("Stoc. " + I(ci.StocDays) + "/" + I(ci.StocDDays) + " = " + F("%.1f", v), first);
-        nextPane();
-    }
-    if (ci.StocS) {
-        const double v = Failures.Run(
-            "DrawStochastic slow", [&] { return DrawStochastic(g, target(), ci.StocDays, ci.StocDDays, 1, oscScale); });
-        oscLegend("Slow Stoc. " + I(ci.StocDays) + "/" + I(ci.StocDDays) + " = " + F("%.1f", v), first);
-        nextPane();
-    }
-    if (ci.Force) {
-        Failures.Run("DrawForceIndex",
-                     [&] { return DrawForceIndex(g, target(), ci.ForceDays, ci.ForceType == 2 ? 1 : 0); });
-        oscLegend("Force " + I(ci.ForceDays), first);
-        nextPane();
-    }
-    if (ci.Va) {
-        Failures.Run("DrawVolumeAccumulation", [&] { DrawVolumeAccumulation(g, target(), ci.VaDays); });
-        oscLegend("V.A. " + I(ci.VaDays), first);
-        nextPane();
-    }
-    if (ci.Acds) {
-        const double v = Failures.Run("DrawAccumulationDistribution",
-                                      [&] { return DrawAccumulationDistribution(g, target(), ci.AcdsDays); });
-        oscLegend("Accumulation Distribution (" + I(ci.AcdsDays) + ")= " + F("%.2f", v), first);
-        nextPane();
-    }
-    if (ci.Mfi) {
-        const double v = Failures.Run("DrawMfi", [&] { return DrawMfi(g, target(), ci.MfiDays); });
-        oscLegend("MFI " + I(ci.MfiDays) + " = " + F("%.1f", v), first);
-        nextPane();
-    }
-    if (ci.Cmf) {
-        const double v = Failures.Run("DrawCmf", [&] { return DrawCmf(g, target(), ci.CmfDays); });
-        oscLegend("CMF " + I(ci.CmfDays) + " = " + F("%.3f", v), first);
-        nextPane();
-    }
-    if (ci.Wr) {
-        const double v = Failures.Run("DrawWilliamsR", [&] { return DrawWilliamsR(g, target(), ci.WrDays); });
-        oscLegend("W%R " + I(ci.WrDays) + " = " + F("%.1f", v), first);
-        nextPane();
-    }
-    if (ci.Atr) {
-        RaisePeriod(ci.AtrDays, kAtrPeriodFloor);
-        const AtrValues v =
-            Failures.Run("DrawAtr", [&] { return DrawAtr(g, target(), ci.AtrDays, ci.AtrIp, ci.AtrPerc); });
-        oscLegend(
-            ci.AtrPerc
-                ? "ATRP " + I(ci.AtrDays) + " = " + F("%.2f", v.Value) + "% / (Atr=" + F("%.2f", v.TrueRange) + ")"
-                : "ATR " + I(ci.AtrDays) + " = " + F("%.2f", v.Value) + "% / (Tr=" + F("%.2f", v.TrueRange) + ")",
-            first);
-        nextPane();
-    }
-    if (ci.Obos) {
-        RaisePeriod(ci.ObosDays, kObosPeriodFloor);
-        const double v = Failures.Run("DrawObos", [&] { return DrawObos(g, target(), ci.ObosDays); });
-        oscLegend("OBOS " + I(ci.ObosDays) + " = " + F("%.2f", v), first);
-        nextPane();
-    }
-    if (ci.Dmi) {
-        RaisePeriod(ci.DmiDays, kDmiPeriodFloor);
-        const DmiValues v = Failures.Run("DrawDmi", [&] { return DrawDmi(g, target(), ci.DmiDays, oscScale); });
-        oscLegend("Dmi " + I(ci.DmiDays) + "; ADX = " + F("%.1f", v.Adx) + "; +Di = " + F("%.1f", v.PlusDi) +
-                      "; -Di = " + F("%.1f", v.MinusDi),
-                  first);
-        nextPane();
-    }
-    if (ci.Cci) {
-        RaisePeriod(ci.CciDays, kCciPeriodFloor);
-        const double v = Failures.Run("DrawCci", [&] { return DrawCci(g, target(), ci.CciDays); });
-        oscLegend("CCI " + I(ci.CciDays) + " = " + F("%.1f", v), first);
-        nextPane();
-    }
-    if (ci.MaStd) {
-        Failures.Run("DrawMaStdDev", [&] { return DrawMaStdDev(g, target(), ci.MaStdDays, oscScale); });
-        nextPane();
-    }
-    if (ci.Ultimate) {
-        Failures.Run("DrawUltimateOscillator",
-                     [&] { return DrawUltimateOscillator(g, target(), ci.UltimateT1, ci.UltimateT2, ci.UltimateT3); });
-        oscLegend("Ultimate " + I(ci.UltimateT1) + "\\" + I(ci.UltimateT2) + "\\" + I(ci.UltimateT3), first);
-        nextPane();
-    }
-    if (ci.Detrended) {
-        const int v = Failures.Run("DrawDetrended", [&] { return DrawDetrended(g, target(), ci.DetrendedMa); });
-        oscLegend("Detrended " + I(ci.DetrendedMa) + " = " + I(v), first);
-        nextPane();
-    }
-    if (ci.Ao) {
-        Failures.Run("DrawAoAc AO", [&] { DrawAoAc(g, target(), ci.AoP1, ci.AoP2, 'O'); });
-        oscLegend("(AO) " + I(ci.AoP1) + "," + I(ci.AoP2), first);
-        nextPane();
-    }
-    if (ci.Ac) {
-        Failures.Run("DrawAoAc AC", [&] { DrawAoAc(g, target(), ci.AcP1, ci.AcP2, 'C'); });
-        oscLegend("(AC) " + I(ci.AcP1) + "," + I(ci.AcP2), first);
-        nextPane();
-    }
-    if (ci.Arms) {
-        const std::int32_t series = ArmsBreadthSeries(Security.Number);
-        const double v =
-            series == 0 ? 0 : Failures.Run("DrawArms", [&] { return DrawArms(g, target(), ci.ArmsDays, series); });
-        oscLegend("Arms MA " + I(ci.ArmsDays) + " = " + F("%.1f", v), first);
-        nextPane();
-    }
-    if (ci.Bol) {
-        SetPenStyle(price, 2);
-        Failures.Run("DrawMovingAverage", [&] { return DrawMovingAverage(g, target(), ci.BolDays, clGray); });
-        SetPenStyle(price, 0);
-        BollingerValues v = Failures.Run(
-            "DrawBollingerBands", [&] { return DrawBollingerBands(g, target(), ci.BolDays, ci.BolDevi, ci.BolO); });
-        if (Settings.DoubleBollinger)
-            Failures.Run("DrawBollingerBands",
-                         [&] { return DrawBollingerBands(g, target(), ci.BolDays, ci.BolDevi * 1.5, ci.BolO); });
-        legend("Bol U-M-D: " + num(v.Upper) + " - " + num(v.Middle) + " - " + num(v.Lower), first, 0);
-        if (ci.BolO) {
-            oscLegend("%B = " + F("%.2f", v.PercentB), first);
-            WriteLegend(osc, g.PlotLeft + 3, paneTop + PaneHeight / 2, first, "BW = " + F("%.2f", v.Width), true,
-                        fontSize);
-            nextPane();
-        }
-    }
-    if (ci.Elder) {
-        const int half = PaneHeight / 2 - 2;
-        Failures.Run("DrawElderRay", [&] {
-            DrawElderRay(g, PainterTarget{price, osc, paneTop, half, CsvExport}, ci.ElderDays, 1);
-        });
-        Failures.Run("DrawElderRay", [&] {
-            DrawElderRay(g, PainterTarget{price, osc, paneTop + PaneHeight / 2, half, CsvExport}, ci.ElderDays, 2);
-        });
-        nextPane();
-    }
-    OsciMin = oscScale.Low;
-    OsciMax = oscScale.High;
+    request.PaneHeight = PaneHeight;
+    request.FontSize = Settings.FontSize;
+    request.ColorTheme = Settings.ColorTheme;
+    request.DoubleBollinger = Settings.DoubleBollinger != 0;
+    request.ArmsSeries = ChartIndicators.Arms ? ArmsBreadthSeries(Security.Number) : 0;
+    request.Scale = BandScale{OsciMin, OsciMax};
+    request.CsvExport = CsvExport != 0;
+    ChartDrawingResult drawn = DrawChartIndicators(g, price, ChartIndicators, request);
+    LastLegends = std::move(drawn.Legends);
+    for (const DrawingFailure& failure : drawn.Failures) Failures.Note(failure.Source, failure.What);
+    for (const IndicatorCsvValues& values : drawn.Csv) WriteIndicatorCsv(g, values);
+    OsciMin = drawn.Scale.Low;
+    OsciMax = drawn.Scale.High;
 
     // ---- patterns, sequences, boxes and signals ----
     DrawChartOverlays(price, true);
@@ -412,7 +100,7 @@ void TGraphForm::DrawTechToolsAndGraph() {
     // ---- stored drawing tools ----
     FibGridPrices = {};
     const StoredToolsRequest tools = MakeStoredToolsRequest();
-    FibGridPrices = Failures.Run("DrawStoredTools", [&] { return DrawStoredTools(g, price, osc, tools); });
+    FibGridPrices = Failures.Run("DrawStoredTools", [&] { return DrawStoredTools(g, price, *osc, tools); });
 
     if (NewsShown) Failures.Run("DataNews_Show", [&] { DataNews_Show(); });
     // The cursor's mark is drawn after the clean copy is taken, so that moving the

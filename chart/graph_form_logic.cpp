@@ -10,18 +10,6 @@
 
 namespace kvt {
 
-// ---- legends ----
-
-std::string LegendNumberFormat(double lastClose) {
-    if (std::fabs(lastClose) < 10) return "%.4f";
-    if (lastClose > 10000) return "%.0f";
-    return "%f";
-}
-
-std::string FormatLegendValue(double value, double lastClose) {
-    return FormatNumber(LegendNumberFormat(lastClose), value);
-}
-
 // ---- caption ----
 
 std::string PeriodWord(const std::string& periodName, bool english) {

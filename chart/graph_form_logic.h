@@ -8,15 +8,10 @@
 #include <string>
 
 #include "database/master_table.h"
+#include "engine/chart_legends.h"
 #include "platform/sys/date_time.h"
 
 namespace kvt {
-
-// ---- legends ----
-// "%f" (two decimals); "%.4f" when the absolute last close is below 10; "%.0f"
-// when it is above 10000.
-std::string LegendNumberFormat(double lastClose);
-std::string FormatLegendValue(double value, double lastClose);
 
 // ---- caption ----
 struct CaptionParts {

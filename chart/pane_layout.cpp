@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/chart_indicators.h"
 #include "platform/sys/number_format.h"
 
 namespace kvt {
@@ -23,13 +24,8 @@ int OscillatorAxisBottom(int count, int windowHeight, int oscillatorSize) {
 }
 
 int CountOscillatorPanes(const ChartIndicatorSet& c) {
-    const std::uint8_t switches[] = {c.Stoc, c.StocS, c.Rsi,      c.Obv,       c.Roc,  c.Force, c.Va,   c.Acds,
-                                     c.Mfi,  c.Cmf,   c.Wr,       c.Atr,       c.Obos, c.Dmi,   c.Cci,  c.Elder,
-                                     c.RsiS, c.MaStd, c.Ultimate, c.Detrended, c.Ao,   c.Ac,    c.Arms, c.Alligator};
     int count = 0;
-    for (std::uint8_t on : switches) count += on != 0 ? 1 : 0;
-    if (c.Macd != 0 || c.MacdHis != 0) ++count;
-    if (c.Bol != 0 && c.BolO != 0) ++count;
+    for (const ChartIndicator& row : ChartIndicatorTable()) count += row.TakesPane(c) ? 1 : 0;
     return count;
 }
 
@@ -57,18 +53,5 @@ int PriceImageHeight(int clientHeight, int oscillatorAreaHeight, bool bottomStri
     if (!bottomStripShown) height += 38;
     return std::max(1, height);
 }
-
-PriceLegendRow::PriceLegendRow(int plotLeft, int fontSize)
-    : plotLeft_(plotLeft), top_(Top(fontSize)), step_(Step(fontSize)) {}
-
-int PriceLegendRow::Step(int fontSize) {
-    if (fontSize <= 8) return 90;
-    if (fontSize <= 12) return 110;
-    return 130;
-}
-
-int PriceLegendRow::Top(int fontSize) { return fontSize > 8 ? 9 : 2; }
-
-int LegendFontSize(int fontSize) { return fontSize - 1; }
 
 }  // namespace kvt

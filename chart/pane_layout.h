@@ -2,10 +2,11 @@
 // The geometry of a chart window that needs no widget: the height of one
 // oscillator pane, how many panes the enabled oscillators take, the window and
 // oscillator-panel heights that follow from that count, the price image's height
-// in its client area, and where the legends of the drawing pass stand.
+// in its client area.
 #include <cstdint>
 
 #include "chart/chart_settings.h"
+#include "engine/chart_legends.h"
 
 namespace kvt {
 
@@ -17,7 +18,8 @@ int OscillatorPaneHeight(int windowHeight, int oscillatorSize);
 // window height x 0.25 (size 1), x 0.4 (2) or x 0.5 (3), rounded.
 int OscillatorAxisBottom(int count, int windowHeight, int oscillatorSize);
 
-// The oscillator panes the switches take: one for each enabled oscillator, one for
+// The oscillator panes the switches take, one for each chart indicator row that
+// takes one (ChartIndicator::TakesPane): one for each enabled oscillator, one for
 // MACD line or histogram, one for Bollinger bands only with their oscillator part.
 int CountOscillatorPanes(const ChartIndicatorSet& indicators);
 
@@ -38,28 +40,5 @@ PaneLayout LayOutPanes(int count, int paneHeight, int baseHeight, int panelHeigh
 // strip and the frame) and less the oscillator area when it is visible; 38 more
 // when the bottom strip is hidden; at least 1.
 int PriceImageHeight(int clientHeight, int oscillatorAreaHeight, bool bottomStripShown);
-
-// The legend row of the price pane: the legends stand at y 2 (9 for fonts above 8
-// points), from x = plot left + 3, each one step further right.
-class PriceLegendRow {
-public:
-    PriceLegendRow(int plotLeft, int fontSize);
-    // The default step d: 90 up to 8 points, 110 up to 12, 130 above.
-    static int Step(int fontSize);
-    static int Top(int fontSize);
-    int X() const { return plotLeft_ + offset_ + 3; }
-    int Y() const { return top_; }
-    int D() const { return step_; }
-    void Advance(int pixels) { offset_ += pixels; }
-
-private:
-    int plotLeft_;
-    int top_;
-    int step_;
-    int offset_ = 0;
-};
-
-// The legend font: one point below the settings' font size.
-int LegendFontSize(int fontSize);
 
 }  // namespace kvt

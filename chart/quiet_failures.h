@@ -5,10 +5,12 @@
 // which the same pass or tick starts again; the window goes on instead. Each source
 // is written once per window, so that a painter that fails on every pass or a
 // timer that fails every second does not fill the log.
-#include <exception>
 #include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
+
+#include "platform/sys/run_noting.h"
 
 namespace kvt {
 
@@ -18,15 +20,7 @@ public:
     // value-initialised result.
     template <class Fn>
     auto Run(const char* source, Fn&& fn) -> std::invoke_result_t<Fn> {
-        using R = std::invoke_result_t<Fn>;
-        try {
-            return fn();
-        } catch (const std::exception& e) {
-            Note(source, e.what());
-        } catch (...) {
-            Note(source, "unknown error");
-        }
-        if constexpr (!std::is_void_v<R>) return R{};
+        return RunNoting(std::forward<Fn>(fn), [&](const char* what) { Note(source, what); });
     }
 
     // Writes "<source> failed: <what>" to "Graph.log" the first time the source fails.

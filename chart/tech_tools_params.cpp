@@ -170,10 +170,4 @@ bool Init_Params(const TechToolsBlock& source, TechToolsPaletteView& view,
     return true;
 }
 
-bool RaisePeriod(std::int32_t& period, PeriodFloor floor) {
-    if (period >= floor.below) return false;
-    period = floor.raisedTo;
-    return true;
-}
-
 }  // namespace kvt

@@ -162,17 +162,17 @@ std::string IndicatorCsvPath(std::string_view securityName, std::string_view suf
     return IsInsideFolder(folder, path) ? path : std::string();
 }
 
-bool WriteIndicatorCsv(const TStockGraph& g, const VisibleBars& visible, std::string_view suffix, int period,
-                       std::string_view header, int from, int to, const std::vector<std::vector<double>>& columns) {
-    const std::string path = IndicatorCsvPath(g.Security.Name.str(), suffix, period);
+bool WriteIndicatorCsv(const TStockGraph& g, const IndicatorCsvValues& values) {
+    const std::string path = IndicatorCsvPath(g.Security.Name.str(), values.Suffix, values.Period);
     if (path.empty()) return false;
-    std::vector<std::string> lines{std::string(header)};
-    for (int p = std::max(from, 1); p <= std::min(to, visible.Count); ++p) {
+    const VisibleBars& visible = values.Visible;
+    std::vector<std::string> lines{values.Header};
+    for (int p = std::max(values.From, 1); p <= std::min(values.To, visible.Count); ++p) {
         const auto b = static_cast<std::size_t>(visible.Bar(p));
         std::string line = FormatDateTime("dd/MM/yyyy", g.Dates[b]) + "," + FormatDateTime("hh:mm:ss", g.Dates[b]);
         for (const double price : {g.Open[b], g.High[b], g.Low[b], g.Close[b]}) line += "," + FloatToStr(price);
         line += "," + IntToStr(g.Volume[b]);
-        for (const std::vector<double>& column : columns) {
+        for (const std::vector<double>& column : values.Columns) {
             const auto k = static_cast<std::size_t>(p);
             line += "," + FloatToStr(k < column.size() ? column[k] : 0.0);
         }

@@ -174,11 +174,21 @@ void DrawOscillatorLevels(Canvas& canvas, const TStockGraph& graph, const BandMa
 // name) + suffix + period + ".csv" under the data folder's "Csv" folder; "" when
 // that folder does not exist.
 std::string IndicatorCsvPath(std::string_view securityName, std::string_view suffix, int period);
-// Writes the header and one line per visible position from..to: date, time,
-// open, high, low, close, volume and columns[k][p] for each column (indexed by
-// visible position). Nothing is written, and nothing reported, when the folder
-// is missing or the file cannot be written.
-bool WriteIndicatorCsv(const TStockGraph& graph, const VisibleBars& visible, std::string_view suffix, int period,
-                       std::string_view header, int from, int to, const std::vector<std::vector<double>>& columns);
+// The values of one painter that a value export writes: the header and one line
+// per visible position From..To: date, time, open, high, low, close, volume and
+// Columns[k][p] for each column (indexed by visible position). The file is
+// IndicatorCsvPath(name, Suffix, Period).
+struct IndicatorCsvValues {
+    std::string Suffix;
+    int Period = 0;
+    std::string Header;
+    VisibleBars Visible;
+    int From = 0;
+    int To = 0;
+    std::vector<std::vector<double>> Columns;
+};
+// Writes one export. Nothing is written, and nothing reported, when the folder is
+// missing or the file cannot be written.
+bool WriteIndicatorCsv(const TStockGraph& graph, const IndicatorCsvValues& values);
 
 }  // namespace kvt

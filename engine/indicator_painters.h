@@ -7,7 +7,7 @@
 // return into its legends.
 //
 // Every routine takes the series and a PainterTarget: the two canvases, the band
-// of the oscillator image it may draw in and the value-export flag. Price-pane
+// of the oscillator image it may draw in and where the values of an export go. Price-pane
 // routines draw on Price only; band routines draw in Oscillator between PaneTop
 // and PaneTop + PaneHeight; a few draw on both. The values come from the pure
 // math of indicator_math.h; a routine only places and draws them, and puts back
@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/sys/tcolor.h"
 
@@ -24,13 +25,16 @@ namespace kvt {
 
 class Canvas;
 class TStockGraph;
+struct IndicatorCsvValues;
 
 struct PainterTarget {
     Canvas& Price;
     Canvas& Oscillator;
     int PaneTop = 0;             // top y of the band in the oscillator image
     int PaneHeight = 0;          // the band's height less the 5-pixel gap
-    std::uint8_t CsvExport = 0;  // also write the values to "Csv/<name><suffix><period>.csv"
+    // When set, the values a value export writes are added here (indicator_frame.h);
+    // the caller writes them.
+    std::vector<IndicatorCsvValues>* Csv = nullptr;
 };
 
 // The running scale of a band routine that reports it (the window keeps it as its

@@ -30,9 +30,9 @@ double DrawMovingAverage(TStockGraph& g, const PainterTarget& t, int days, TColo
     Trace line(t.Price, color);
     for (int p = 1; p <= v.Count; ++p)
         if (v.Bar(p) >= days) line.To(PositionX(g, p), PriceY(g, average[At(v.Bar(p))]));
-    if (t.CsvExport)
-        WriteIndicatorCsv(g, v, "_Ma", days, "Date,Time,Open,High,Low,Close,Volume,Ma", 1, v.Count,
-                          {ByPosition(v, average, FirstPositionOfBar(v, days))});
+    if (t.Csv)
+        t.Csv->push_back({"_Ma", days, "Date,Time,Open,High,Low,Close,Volume,Ma", v, 1, v.Count,
+                          {ByPosition(v, average, FirstPositionOfBar(v, days))}});
     return v.Last >= days ? average[At(v.Last)] : 0;
 }
 
@@ -45,9 +45,9 @@ double DrawEma(TStockGraph& g, const PainterTarget& t, int days, TColor color) {
     ind::Ema(bars.Close, days, ema);
     Trace line(t.Price, color);
     for (int p = 2; p <= v.Count; ++p) line.To(PositionX(g, p), PriceY(g, ema[At(v.Bar(p))]));
-    if (t.CsvExport)
-        WriteIndicatorCsv(g, v, "_Ema", days, "Date,Time,Open,High,Low,Close,Volume,Ema", 1, v.Count,
-                          {ByPosition(v, ema)});
+    if (t.Csv)
+        t.Csv->push_back({"_Ema", days, "Date,Time,Open,High,Low,Close,Volume,Ema", v, 1, v.Count,
+                          {ByPosition(v, ema)}});
     return ema[At(v.Last)];
 }
 

@@ -80,7 +80,7 @@ double DrawRsiBand(TStockGraph& g, const PainterTarget& t, int days, int maDays,
         for (int p = lineFrom; p <= v.Count; ++p)
             line.To(PositionX(g, p), map.Y(rsi[static_cast<std::size_t>(p)]), !form.Smoothed || v.Bar(p) > days + 1);
     }
-    if (t.CsvExport) WriteIndicatorCsv(g, v, form.Suffix, days, form.Header, lineFrom, v.Count, {rsi, average});
+    if (t.Csv) t.Csv->push_back({form.Suffix, days, form.Header, v, lineFrom, v.Count, {rsi, average}});
     return rsi[static_cast<std::size_t>(v.Count)];
 }
 
@@ -170,9 +170,9 @@ int DrawMacd(TStockGraph& g, const PainterTarget& t, int shortDays, int longDays
         Trace line(osc, clGreen);
         for (int p = 2; p <= v.Count; ++p) line.To(PositionX(g, p), map.TruncY(at(signal, p)), p > 2);
     }
-    if (t.CsvExport)
-        WriteIndicatorCsv(g, v, "_MACD", shortDays, "Date,Time,Open,High,Low,Close,Volume,Macd,Sl", 2, v.Count,
-                          {ByPosition(v, macd), ByPosition(v, signal)});
+    if (t.Csv)
+        t.Csv->push_back({"_MACD", shortDays, "Date,Time,Open,High,Low,Close,Volume,Macd,Sl", v, 2, v.Count,
+                          {ByPosition(v, macd), ByPosition(v, signal)}});
     return result;
 }
 

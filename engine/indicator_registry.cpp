@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/chart_indicators.h"
+
 namespace kvt::indicators {
 
 namespace {
@@ -25,25 +27,34 @@ void AverageFrom(Values values, std::size_t start, int n, std::size_t from, Outp
     for (std::size_t j = from; j < average.size(); ++j) out[start + j] = average[j];
 }
 
+// The parameters of the chart indicator that computes with a row: their names and
+// defaults.
+std::vector<Parameter> Chart(std::string_view name) {
+    std::vector<Parameter> params;
+    if (const ChartIndicator* row = FindChartIndicator(name))
+        for (const IndicatorParameter& p : row->Params) params.push_back({p.Name, p.Default});
+    return params;
+}
+
 std::vector<Indicator> MakeTable() {
     const auto none = [](Parameters) { return 0; };
     return {
         // ---- moving averages ----
-        {"SMA", kCloseIn, Windows::OverBars, {{"days", 20}}, {"Average"},
+        {"SMA", kCloseIn, Windows::OverBars, Chart("MA1"), {"Average"},
          [](Parameters p) { return Positive(I(p, 0) - 1); },
          [](const Bars& in, Parameters p, Outs o) { Sma(in.Close, I(p, 0), o[0]); }},
-        {"EMA", kCloseIn, Windows::OverBars, {{"days", 20}}, {"Average"}, none,
+        {"EMA", kCloseIn, Windows::OverBars, Chart("EMA1"), {"Average"}, none,
          [](const Bars& in, Parameters p, Outs o) { Ema(in.Close, I(p, 0), o[0]); }},
-        {"VolumeSMA", kVolumeIn, Windows::OverBars, {{"days", 14}}, {"Average"},
+        {"VolumeSMA", kVolumeIn, Windows::OverBars, Chart("VOL MA"), {"Average"},
          [](Parameters p) { return Positive(I(p, 0) - 1); },
          [](const Bars& in, Parameters p, Outs o) { VolumeSma(in.Volume, I(p, 0), o[0]); }},
-        {"HighLowMA", kCloseIn | kHighLowIn, Windows::OverBars, {{"days", 13}}, {"Average"},
+        {"HighLowMA", kCloseIn | kHighLowIn, Windows::OverBars, Chart("HIGH LOW MA"), {"Average"},
          [](Parameters p) { return Positive(I(p, 0) - 1); },
          [](const Bars& in, Parameters p, Outs o) { TypicalPriceSma(in, I(p, 0), o[0]); }},
-        {"MaOnMa", kCloseIn, Windows::OverVisiblePositions, {{"first days", 13}, {"second days", 5}},
+        {"MaOnMa", kCloseIn, Windows::OverVisiblePositions, Chart("MAONMA"),
          {"Second", "First"}, [](Parameters p) { return Positive(std::max(I(p, 0), I(p, 1)) - 1); },
          [](const Bars& in, Parameters p, Outs o) { MaOnMa(in.Close, I(p, 0), I(p, 1), o[1], o[0]); }},
-        {"LeadMA", kCloseIn, Windows::OverVisiblePositions, {{"days", 13}, {"lead", 13}}, {"Lead"},
+        {"LeadMA", kCloseIn, Windows::OverVisiblePositions, Chart("LEAD MA"), {"Lead"},
          [](Parameters p) { return Positive(I(p, 0) + I(p, 1)); },
          [](const Bars& in, Parameters p, Outs o) { LeadMa(in.Close, I(p, 0), I(p, 1), o[0]); }},
         {"VWAP", kCloseIn | kHighLowIn | kVolumeIn | kDatesIn, Windows::OverBars, {{"intraday", 0}},
@@ -51,10 +62,10 @@ std::vector<Indicator> MakeTable() {
          [](const Bars& in, Parameters p, Outs o) { Vwap(in, I(p, 0) != 0, o[0], o[1]); }},
 
         // ---- bands and channels ----
-        {"MaBands", kHighLowIn, Windows::OverVisiblePositions, {{"days", 13}}, {"Upper", "Lower"},
+        {"MaBands", kHighLowIn, Windows::OverVisiblePositions, Chart("MA BANDS"), {"Upper", "Lower"},
          [](Parameters p) { return Positive(I(p, 0) - 1); },
          [](const Bars& in, Parameters p, Outs o) { MaBands(in.High, in.Low, I(p, 0), o[0], o[1]); }},
-        {"MaEnvelope", kCloseIn, Windows::OverBars, {{"days", 13}, {"percent", 5}}, {"Middle", "Upper", "Lower"},
+        {"MaEnvelope", kCloseIn, Windows::OverBars, Chart("MA ENV"), {"Middle", "Upper", "Lower"},
          [](Parameters p) { return Positive(I(p, 0) - 1); },
          [](const Bars& in, Parameters p, Outs o) { MaEnvelope(in.Close, I(p, 0), p[1], o[0], o[1], o[2]); }},
         {"AutoEmaBands", kCloseIn | kHighLowIn, Windows::OverBars, {{"ema days", 20}, {"percent", 90}},
@@ -70,29 +81,28 @@ std::vector<Indicator> MakeTable() {
                  o[2][i] = o[0][i] * (1 - w);
              }
          }},
-        {"Bollinger", kCloseIn, Windows::OverVisiblePositions, {{"days", 20}, {"deviations", 2}},
+        {"Bollinger", kCloseIn, Windows::OverVisiblePositions, Chart("BOL"),
          {"Middle", "Upper", "Lower", "PercentB", "Width"}, [](Parameters p) { return Positive(I(p, 0) - 1); },
          [](const Bars& in, Parameters p, Outs o) { Bollinger(in.Close, I(p, 0), p[1], o[0], o[1], o[2], o[3], o[4]); }},
-        {"AccelerationBands", kHighLowIn, Windows::OverVisiblePositions, {{"days", 20}, {"factor", 0.001}},
+        {"AccelerationBands", kHighLowIn, Windows::OverVisiblePositions, Chart("ACCEL"),
          {"Upper", "Lower"}, [](Parameters p) { return Positive(I(p, 0) - 1); },
          [](const Bars& in, Parameters p, Outs o) { AccelerationBands(in.High, in.Low, I(p, 0), p[1], o[0], o[1]); }},
-        {"Keltner", kCloseIn | kHighLowIn, Windows::OverVisiblePositions,
-         {{"average days", 20}, {"range days", 10}, {"multiple", 1.5}}, {"Centre", "Upper", "Lower"}, none,
+        {"Keltner", kCloseIn | kHighLowIn, Windows::OverVisiblePositions, Chart("KELTNER"), {"Centre", "Upper", "Lower"}, none,
          [](const Bars& in, Parameters p, Outs o) {
              Keltner(in, std::nullopt, I(p, 0), I(p, 1), p[2], o[0], o[1], o[2]);
          }},
-        {"JBB", kCloseIn | kHighLowIn, Windows::OverVisiblePositions, {{"days", 13}},
+        {"JBB", kCloseIn | kHighLowIn, Windows::OverVisiblePositions, Chart("JBB"),
          {"Middle", "Upper2", "Lower2", "Upper4", "Lower4"}, [](Parameters p) { return Positive(I(p, 0)); },
          [](const Bars& in, Parameters p, Outs o) { Jbb(in, std::nullopt, I(p, 0), o[0], o[1], o[2], o[3], o[4]); }},
-        {"PriceChannel", kHighLowIn, Windows::OverVisiblePositions, {{"upper days", 20}, {"lower days", 20}},
+        {"PriceChannel", kHighLowIn, Windows::OverVisiblePositions, Chart("PRICECHANNEL"),
          {"Upper", "Lower"}, [](Parameters p) { return Positive(std::max(I(p, 0), I(p, 1))); },
          [](const Bars& in, Parameters p, Outs o) { PriceChannel(in.High, in.Low, I(p, 0), I(p, 1), o[0], o[1]); }},
-        {"MaStdDev", kCloseIn, Windows::OverVisiblePositions, {{"days", 13}}, {"Deviation", "Mean"},
+        {"MaStdDev", kCloseIn, Windows::OverVisiblePositions, Chart("MA STD"), {"Deviation", "Mean"},
          [](Parameters p) { return Positive(I(p, 0) - 1); },
          [](const Bars& in, Parameters p, Outs o) { StdDev(in.Close, I(p, 0), o[1], o[0]); }},
 
         // ---- RSI and MACD ----
-        {"RSI", kCloseIn, Windows::OverBars, {{"days", 13}, {"average days", 5}}, {"Rsi", "Average"},
+        {"RSI", kCloseIn, Windows::OverBars, Chart("RSI"), {"Rsi", "Average"},
          [](Parameters p) { return Positive(I(p, 0) - 1); },
          [](const Bars& in, Parameters p, Outs o) {
              // From bar 1 the line starts at bar N and its average M bars later.
@@ -101,14 +111,14 @@ std::vector<Indicator> MakeTable() {
              AverageFrom(o[0], static_cast<std::size_t>(Positive(n - 1)), m, static_cast<std::size_t>(Positive(m)),
                          o[1]);
          }},
-        {"SmoothedRSI", kCloseIn, Windows::OverBars, {{"days", 13}, {"average days", 5}}, {"Rsi", "Average"},
+        {"SmoothedRSI", kCloseIn, Windows::OverBars, Chart("RSI S"), {"Rsi", "Average"},
          [](Parameters p) { return Positive(I(p, 0) - 1); },
          [](const Bars& in, Parameters p, Outs o) {
              const int m = I(p, 1);
              SmoothedRsi(in.Close, I(p, 0), o[0]);
              AverageFrom(o[0], 0, m, static_cast<std::size_t>(Positive(m + 1)), o[1]);
          }},
-        {"MACD", kCloseIn, Windows::OverBars, {{"short days", 8}, {"long days", 17}, {"signal days", 9}},
+        {"MACD", kCloseIn, Windows::OverBars, Chart("MACD"),
          {"Macd", "Signal", "Histogram"}, [](Parameters) { return 1; },
          [](const Bars& in, Parameters p, Outs o) {
              const double seed = in.size() > 0 ? in.Close[0] : 0;
@@ -116,7 +126,7 @@ std::vector<Indicator> MakeTable() {
          }},
 
         // ---- range and momentum ----
-        {"Stochastic", kCloseIn | kHighLowIn, Windows::OverBars, {{"days", 13}, {"d days", 3}},
+        {"Stochastic", kCloseIn | kHighLowIn, Windows::OverBars, Chart("STOC"),
          {"SlowD", "K", "SlowK", "FastD"}, [](Parameters p) { return Positive(I(p, 0) + 2 * I(p, 1)); },
          [](const Bars& in, Parameters p, Outs o) {
              const int n = I(p, 0);
@@ -128,27 +138,27 @@ std::vector<Indicator> MakeTable() {
              StochasticLines(o[1].subspan(start), I(p, 1), o[2].subspan(start, rest), o[3].subspan(start, rest),
                              o[0].subspan(start, rest));
          }},
-        {"WilliamsR", kCloseIn | kHighLowIn, Windows::OverBars, {{"days", 14}}, {"R"},
+        {"WilliamsR", kCloseIn | kHighLowIn, Windows::OverBars, Chart("WR"), {"R"},
          [](Parameters p) { return Positive(I(p, 0) - 1); },
          [](const Bars& in, Parameters p, Outs o) { WilliamsR(in, I(p, 0), o[0]); }},
-        {"OBOS", kCloseIn | kHighLowIn, Windows::OverBars, {{"days", 14}}, {"Obos"},
+        {"OBOS", kCloseIn | kHighLowIn, Windows::OverBars, Chart("OBOS"), {"Obos"},
          [](Parameters p) { return Positive(I(p, 0) - 1); },
          [](const Bars& in, Parameters p, Outs o) { StochasticK(in, I(p, 0), o[0]); }},
-        {"CCI", kCloseIn | kHighLowIn, Windows::OverVisiblePositions, {{"days", 20}}, {"Cci"},
+        {"CCI", kCloseIn | kHighLowIn, Windows::OverVisiblePositions, Chart("CCI"), {"Cci"},
          [](Parameters p) { return Positive(I(p, 0) - 1); },
          [](const Bars& in, Parameters p, Outs o) { Cci(in, I(p, 0), o[0]); }},
-        {"ROC", kCloseIn, Windows::OverVisiblePositions, {{"days", 13}}, {"Average", "Roc"},
+        {"ROC", kCloseIn, Windows::OverVisiblePositions, Chart("ROC"), {"Average", "Roc"},
          [](Parameters p) { return Positive(2 * I(p, 0) - 1); },
          [](const Bars& in, Parameters p, Outs o) { Roc(in.Close, I(p, 0), o[1], o[0]); }},
-        {"Ultimate", kCloseIn | kHighLowIn, Windows::OverBars, {{"t1", 7}, {"t2", 14}, {"t3", 28}}, {"Ultimate"},
+        {"Ultimate", kCloseIn | kHighLowIn, Windows::OverBars, Chart("ULTIMATE"), {"Ultimate"},
          [](Parameters p) { return Positive(std::max({I(p, 0), I(p, 1), I(p, 2)})); },
          [](const Bars& in, Parameters p, Outs o) { Ultimate(in, I(p, 0), I(p, 1), I(p, 2), o[0]); }},
-        {"Detrended", kCloseIn, Windows::OverVisiblePositions, {{"days", 14}}, {"Dpo"},
+        {"Detrended", kCloseIn, Windows::OverVisiblePositions, Chart("DETRENDED"), {"Dpo"},
          [](Parameters p) { return I(p, 0) < 1 ? 0 : I(p, 0) + DetrendedShift(I(p, 0)); },
          [](const Bars& in, Parameters p, Outs o) { Detrended(in.Close, I(p, 0), o[0]); }},
 
         // ---- trend and volatility ----
-        {"DMI", kCloseIn | kHighLowIn, Windows::OverBars, {{"days", 14}}, {"Adx", "PlusDi", "MinusDi"},
+        {"DMI", kCloseIn | kHighLowIn, Windows::OverBars, Chart("DMI"), {"Adx", "PlusDi", "MinusDi"},
          [](Parameters p) { return Positive(I(p, 0)); },
          [](const Bars& in, Parameters p, Outs o) {
              const int n = I(p, 0);
@@ -159,7 +169,7 @@ std::vector<Indicator> MakeTable() {
          [](const Bars& in, Parameters p, Outs o) {
              Atr(in, I(p, 0), I(p, 1) != 0, I(p, 2) != 0, o[0], o[1], o[2]);
          }},
-        {"ElderRay", kCloseIn | kHighLowIn, Windows::OverBars, {{"days", 13}}, {"Bull", "Bear"}, none,
+        {"ElderRay", kCloseIn | kHighLowIn, Windows::OverBars, Chart("ELDER"), {"Bull", "Bear"}, none,
          [](const Bars& in, Parameters p, Outs o) { ElderRay(in, I(p, 0), o[0], o[1]); }},
         {"ForceIndex", kCloseIn | kVolumeIn, Windows::OverBars, {{"days", 14}}, {"Force"}, none,
          [](const Bars& in, Parameters p, Outs o) { ForceIndex(in, I(p, 0), o[0]); }},
@@ -167,13 +177,13 @@ std::vector<Indicator> MakeTable() {
         // ---- volume ----
         {"OBV", kCloseIn | kVolumeIn, Windows::OverVisiblePositions, {}, {"Obv"}, [](Parameters) { return 1; },
          [](const Bars& in, Parameters, Outs o) { Obv(in, o[0]); }},
-        {"VolumeAccumulation", kCloseIn | kHighLowIn | kVolumeIn, Windows::OverVisiblePositions, {{"days", 14}},
+        {"VolumeAccumulation", kCloseIn | kHighLowIn | kVolumeIn, Windows::OverVisiblePositions, Chart("VA"),
          {"Va"}, [](Parameters p) { return Positive(I(p, 0) - 1); },
          [](const Bars& in, Parameters p, Outs o) { VolumeAccumulation(in, I(p, 0), o[0]); }},
-        {"CMF", kCloseIn | kHighLowIn | kVolumeIn, Windows::OverVisiblePositions, {{"days", 20}}, {"Cmf"},
+        {"CMF", kCloseIn | kHighLowIn | kVolumeIn, Windows::OverVisiblePositions, Chart("CMF"), {"Cmf"},
          [](Parameters p) { return Positive(I(p, 0)); },
          [](const Bars& in, Parameters p, Outs o) { Cmf(in, I(p, 0), o[0]); }},
-        {"MFI", kCloseIn | kHighLowIn | kVolumeIn, Windows::OverVisiblePositions, {{"days", 14}},
+        {"MFI", kCloseIn | kHighLowIn | kVolumeIn, Windows::OverVisiblePositions, Chart("MFI"),
          {"Average", "Mfi"}, [](Parameters p) { return I(p, 0) < 1 ? 0 : 3 * I(p, 0) - 1; },
          [](const Bars& in, Parameters p, Outs o) {
              // From bar 1 the money flow starts at position N.
@@ -185,7 +195,7 @@ std::vector<Indicator> MakeTable() {
              const std::size_t rest = in.size() - start;
              Mfi(in.subspan(start, rest), n, o[1].subspan(start, rest), o[0].subspan(start, rest));
          }},
-        {"AccumulationDistribution", kCloseIn | kHighLowIn | kVolumeIn, Windows::OverBars, {{"days", 5}},
+        {"AccumulationDistribution", kCloseIn | kHighLowIn | kVolumeIn, Windows::OverBars, Chart("ACDS"),
          {"Average", "Ad", "Colour"}, [](Parameters p) { return Positive(I(p, 0)); },
          [](const Bars& in, Parameters p, Outs o) {
              const int n = I(p, 0);
@@ -195,20 +205,20 @@ std::vector<Indicator> MakeTable() {
          }},
 
         // ---- trailing stops ----
-        {"PSAR", kCloseIn | kHighLowIn, Windows::OverBars, {{"step", 0.02}, {"maximum", 0.2}}, {"Sar", "Long"},
+        {"PSAR", kCloseIn | kHighLowIn, Windows::OverBars, Chart("PSAR"), {"Sar", "Long"},
          none, [](const Bars& in, Parameters p, Outs o) { Psar(in, p[0], p[1], o[0], o[1]); }},
-        {"VSTOP", kCloseIn | kHighLowIn, Windows::OverBars, {{"period", 20}, {"multiple", 2}}, {"Stop", "Long"},
+        {"VSTOP", kCloseIn | kHighLowIn, Windows::OverBars, Chart("VSTOP"), {"Stop", "Long"},
          [](Parameters) { return 1; },
          [](const Bars& in, Parameters p, Outs o) { Vstop(in, I(p, 0), p[1], o[0], o[1]); }},
-        {"SafeZone", kHighLowIn, Windows::OverBars, {{"days", 20}, {"coefficient", 2}}, {"Short", "Long"},
+        {"SafeZone", kHighLowIn, Windows::OverBars, Chart("SAFEZONE"), {"Short", "Long"},
          [](Parameters) { return 3; },
          [](const Bars& in, Parameters p, Outs o) { SafeZone(in, I(p, 0), I(p, 1), o[0], o[1]); }},
-        {"Chandelier", kCloseIn | kHighLowIn, Windows::OverBars, {{"days", 20}, {"atrs", 3}},
+        {"Chandelier", kCloseIn | kHighLowIn, Windows::OverBars, Chart("CHANDELIER"),
          {"Stop", "Long", "Short", "Direction"}, [](Parameters) { return 1; },
          [](const Bars& in, Parameters p, Outs o) { Chandelier(in, I(p, 0), I(p, 1), o[0], o[1], o[2], o[3]); }},
 
         // ---- Ichimoku, Alligator, AO/AC ----
-        {"Ichimoku", kHighLowIn, Windows::OverBars, {{"p1", 9}, {"p2", 26}, {"p3", 52}},
+        {"Ichimoku", kHighLowIn, Windows::OverBars, Chart("ICHIMOKU"),
          {"SpanA", "SpanB", "Base", "Conversion"}, none,
          [](const Bars& in, Parameters p, Outs o) { Ichimoku(in, I(p, 0), I(p, 1), I(p, 2), o[3], o[2], o[1], o[0]); }},
         {"Alligator", kCloseIn | kHighLowIn, Windows::OverBars,
@@ -220,9 +230,7 @@ std::vector<Indicator> MakeTable() {
              SmoothedMedian(in, I(p, 2), o[2]);
              Fractals(in.High, in.Low, o[3], o[4]);
          }},
-        {"Gator", kCloseIn | kHighLowIn, Windows::OverBars,
-         {{"jaw days", 13}, {"jaw shift", 8}, {"teeth days", 8}, {"teeth shift", 5}, {"lips days", 5},
-          {"lips shift", 3}},
+        {"Gator", kCloseIn | kHighLowIn, Windows::OverBars, Chart("ALLIGATOR"),
          {"Upper", "Lower"},
          [](Parameters p) {
              return Positive(std::max({I(p, 0) + I(p, 1), I(p, 2) + I(p, 3), I(p, 4) + I(p, 5)}) - 1);
@@ -234,7 +242,7 @@ std::vector<Indicator> MakeTable() {
              SmoothedMedian(in, I(p, 4), lips);
              Gator(jaw, teeth, lips, I(p, 1), I(p, 3), I(p, 5), o[0], o[1]);
          }},
-        {"AoAc", kHighLowIn, Windows::OverVisiblePositions, {{"p1", 5}, {"p2", 34}}, {"Ao", "Ac"},
+        {"AoAc", kHighLowIn, Windows::OverVisiblePositions, Chart("AO"), {"Ao", "Ac"},
          [](Parameters p) { return Positive(I(p, 0) - 1); },
          [](const Bars& in, Parameters p, Outs o) { AoAc(in, I(p, 0), I(p, 1), o[0], o[1]); }},
     };

@@ -1,8 +1,10 @@
 #pragma once
 // The table of the chart's indicators: one row per indicator with its name, the
 // bar arrays it reads, its parameters with their chart defaults, its outputs, its
-// lookback and the function that computes it over a run of bars. Tests and
-// benchmarks walk the table; the painters call the same math directly.
+// lookback and the function that computes it over a run of bars. Where a chart
+// indicator computes with a row (chart_indicators.h), the row's parameter names
+// and defaults are that chart indicator's. Tests and benchmarks walk the table;
+// the painters call the same math directly.
 //
 // A row computes as the chart does when the view starts at bar 1, so that visible
 // positions and bars coincide; Windows says which of the two the chart's windows

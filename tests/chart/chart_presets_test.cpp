@@ -339,6 +339,32 @@ TEST(ChartPresets, ParameterDefaults) {
     EXPECT_EQ(rsi.RsiMaParam, 5);
 }
 
+TEST(ChartPresets, ParameterDefaultValues) {
+    struct Case {
+        const char* name;
+        std::int32_t value, below;
+    };
+    const Case cases[] = {
+        {"DmiDays", 14, 3},        {"ForceDays", 5, 1},          {"VaDays", 13, 1},
+        {"MfiDays", 14, 1},        {"CmfDays", 20, 1},           {"WrDays", 14, 1},
+        {"AtrDays", 20, 1},        {"ObosDays", 14, 1},          {"AcdsDays", 5, 1},
+        {"VolMaDays", 13, 1},      {"UltimateT1", 7, 1},         {"UltimateT2", 14, 1},
+        {"UltimateT3", 28, 1},     {"DetrendedMa", 14, 1},       {"AcP1", 5, 1},
+        {"AcP2", 34, 1},           {"AoP1", 5, 1},               {"AoP2", 34, 1},
+        {"SafeZoneDays", 10, 1},   {"SafeZoneNumOfDnPn", 2, 1},  {"ChandelierDays", 10, 1},
+        {"ChandelierNumOfAtr", 3, 1}, {"MaAutoBandsEma", 13, 1}, {"MaAutoBandsSpare", 50, 1},
+        {"MaAutoBandsPerc", 90, 1}, {"ArmsDays", 4, 1},
+    };
+    const auto& table = ParameterDefaultTable();
+    ASSERT_EQ(table.size(), std::size(cases));
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_STREQ(table[i].name, cases[i].name);
+        EXPECT_EQ(table[i].value, cases[i].value);
+        EXPECT_EQ(table[i].below, cases[i].below);
+    }
+}
+
 TEST(ChartPresets, PushDefaultsFillOnlyZeroPeriods) {
     TechToolsBlock block;
     block.AlligatorP2A = 11;

@@ -526,6 +526,52 @@ TEST_F(ChartSettingsFileTest, TheDefaultsPassSetsOnlyPeriodsOfHiddenIndicators) 
     }
 }
 
+TEST_F(ChartSettingsFileTest, TheDefaultsPassSetsExactlyTheseKeys) {
+    const std::set<std::string> periods{
+        "MA1 DAYS",      "MA2 DAYS",       "MA3 DAYS",       "EMA1 DAYS",     "EMA2 DAYS",     "EMA3 DAYS",
+        "BOLINGER DAYS", "BOLINGER DEVI",  "PSAR INC",       "PSAR MAX",      "VSTOP PERIOD",  "VSTOP MFACTOR",
+        "RSI DAYS",      "RSI MAPARAM",    "ROC DAYS",       "STOC DAYS",     "STOC D DAYS",   "MACD SHORT DAYS",
+        "MACD LONG DAYS", "MACD MA DAYS",  "ELDER DAYS",     "DMI DAYS",      "CCI DAYS",      "FORCE DAYS",
+        "FORCE TYPE",    "ICHIMOKUNARROW"};
+    struct Case {
+        const char* name;
+        std::function<void(ChartIndicatorSet&)> show;
+        std::set<std::string> expected;
+    };
+    std::set<std::string> smoothedAndOneStochastic = periods;
+    smoothedAndOneStochastic.erase("CCI DAYS");
+    const Case cases[] = {
+        {"nothing shown", [](ChartIndicatorSet&) {}, periods},
+        {"every indicator shown",
+         [](ChartIndicatorSet& c) {
+             c.Ma1 = c.Ma2 = c.Ma3 = c.Ema1 = c.Ema2 = c.Ema3 = c.Bol = c.Psar = c.Vstop = c.Rsi = c.RsiS = 1;
+             c.Roc = c.Stoc = c.StocS = c.Macd = c.MacdHis = c.Elder = c.Dmi = c.Cci = c.Force = c.Ichimoku = 1;
+         },
+         {"ICHIMOKUNARROW"}},
+        // The RSI periods follow the plain RSI only; the stochastic keeps its periods
+        // only while both its lines are shown.
+        {"smoothed RSI and one stochastic line", [](ChartIndicatorSet& c) { c.RsiS = c.Stoc = c.Cci = 1; },
+         smoothedAndOneStochastic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        for (const std::string& line : ChartSettingsLines(ChartSettings{}, false, false, 0))
+            text += line.substr(0, line.find('=')) + "=1\r\n";
+        folder.write("DefsGraph.Dat", text);
+        ChartSettings chart;
+        SetParamsToDefault(chart.ChartIndicators);
+        c.show(chart.ChartIndicators);
+        const auto before = ChartSettingsLines(chart, false, false, 0);
+        ASSERT_TRUE(Load_Default_Defs(chart, folder.file("DefsGraph.Dat")));
+        const auto after = ChartSettingsLines(chart, false, false, 0);
+        std::set<std::string> changed;
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (before[i] != after[i]) changed.insert(before[i].substr(0, before[i].find('=')));
+        EXPECT_EQ(changed, c.expected);
+    }
+}
+
 TEST_F(ChartSettingsFileTest, TheDefaultsPassIgnoresSwitchesAndMendsZeroStops) {
     folder.write("DefsGraph.Dat",
                  "RSI=1\r\nMFI DAYS=30\r\nICHIMOKUNARROW=1\r\nVSTOP PERIOD=0\r\nPSAR INC=0\r\n"

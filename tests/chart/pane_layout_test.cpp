@@ -60,6 +60,34 @@ TEST(PaneLayout, PaneCountTakesMacdAndBollingerOnce) {
     EXPECT_EQ(CountOscillatorPanes(c), 6);
 }
 
+TEST(PaneLayout, EachSwitchAloneTakesItsPanes) {
+    using S = ChartIndicatorSet;
+    struct Case {
+        std::uint8_t S::*on;
+        int panes;
+    };
+    const Case cases[] = {
+        {&S::Ma1, 0},    {&S::Ma2, 0},       {&S::Ma3, 0},      {&S::Ema1, 0},        {&S::Ema2, 0},
+        {&S::Ema3, 0},   {&S::Vwap, 0},      {&S::Rsi, 1},      {&S::RsiS, 1},        {&S::Roc, 1},
+        {&S::Obv, 1},    {&S::Stoc, 1},      {&S::StocS, 1},    {&S::Dmi, 1},         {&S::Elder, 1},
+        {&S::Acds, 1},   {&S::Macd, 1},      {&S::MacdHis, 1},  {&S::Bol, 0},         {&S::BolO, 0},
+        {&S::Ichimoku, 0}, {&S::Accel, 0},   {&S::Alligator, 1}, {&S::MaOnMa, 0},     {&S::LeadMa, 0},
+        {&S::MaStd, 1},  {&S::HighLowMa, 0}, {&S::MaBands, 0},  {&S::MaEnv, 0},       {&S::Keltner, 0},
+        {&S::PriceChannel, 0}, {&S::Force, 1}, {&S::Va, 1},     {&S::Mfi, 1},         {&S::Cmf, 1},
+        {&S::Wr, 1},     {&S::Atr, 1},       {&S::AtrIp, 0},    {&S::AtrPerc, 0},     {&S::Obos, 1},
+        {&S::Cci, 1},    {&S::Psar, 0},      {&S::Vstop, 0},    {&S::VolMa, 0},       {&S::Ultimate, 1},
+        {&S::Detrended, 1}, {&S::SafeZone, 0}, {&S::Chandelier, 0}, {&S::MaAutoBands, 0}, {&S::Ao, 1},
+        {&S::Ac, 1},     {&S::Jbb, 0},       {&S::Arms, 1},     {&S::IchimokuNarrow, 0},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(index++);
+        ChartIndicatorSet set;
+        set.*(c.on) = 1;
+        EXPECT_EQ(CountOscillatorPanes(set), c.panes);
+    }
+}
+
 TEST(PaneLayout, LegendRowByFontSize) {
     struct Case {
         int fontSize, step, top;

@@ -67,8 +67,13 @@ protected:
         price_.fill(Qt::white);
         oscillator_.fill(Qt::white);
     }
+    // With csv set the painters hand their export values to csv_; WriteCsv writes them.
     PainterTarget Target(int top = 100, int height = 150, std::uint8_t csv = 0) {
-        return PainterTarget{priceCanvas_, oscillatorCanvas_, top, height, csv};
+        return PainterTarget{priceCanvas_, oscillatorCanvas_, top, height, csv ? &csv_ : nullptr};
+    }
+    void WriteCsv() {
+        for (const IndicatorCsvValues& values : csv_) WriteIndicatorCsv(*graph_, values);
+        csv_.clear();
     }
 
     test::EngineStateScope state_;
@@ -77,6 +82,7 @@ protected:
     QImage oscillator_{900, 500, QImage::Format_RGB32};
     Canvas priceCanvas_{price_};
     Canvas oscillatorCanvas_{oscillator_};
+    std::vector<IndicatorCsvValues> csv_;
 };
 
 using Painter = std::function<void(TStockGraph&, const PainterTarget&, int)>;
@@ -516,6 +522,7 @@ TEST_F(IndicatorCsv, RsiExportFromItsFirstValue) {
     graph_->Security.Name.set("A\"B|C");
     BandScale scale;
     const double last = DrawRsi(*graph_, Target(100, 150, 1), 14, 5, 1, scale);
+    WriteCsv();
     const std::string bytes = folder_.read("Csv/A-B_C_Rsi14.csv");
     const std::vector<std::string> lines = test::CrLfLines(bytes);
     ASSERT_EQ(lines.size(), 1u + (60 - 14 + 1));
@@ -538,10 +545,12 @@ TEST_F(IndicatorCsv, RsiExportFromItsFirstValue) {
 TEST_F(IndicatorCsv, ExportWritesNothingWithoutTheFolderOrAFlatScale) {
     Use(test::DemoBars(60), 1);
     DrawMovingAverage(*graph_, Target(0, 0, 1), 10, clRed);
+    WriteCsv();
     EXPECT_FALSE(FolderExists(folder_.file("Csv"))) << "the folder is not created";
     MakeFolders(folder_.file("Csv"));
     graph_->PriceMax = graph_->PriceMin;
     DrawMovingAverage(*graph_, Target(0, 0, 1), 10, clRed);
+    WriteCsv();
     EXPECT_TRUE(ListFolder(folder_.file("Csv")).empty());
     graph_->ComputeScaleRange(1, 0, 0);
     DrawMovingAverage(*graph_, Target(0, 0, 1), 10, clRed);
@@ -549,6 +558,7 @@ TEST_F(IndicatorCsv, ExportWritesNothingWithoutTheFolderOrAFlatScale) {
     BandScale scale;
     DrawSmoothedRsi(*graph_, Target(0, 100, 1), 14, 5, 1, scale);
     DrawMacd(*graph_, Target(0, 100, 1), 12, 26, 9, 1, 1, 1);
+    WriteCsv();
     const std::vector<std::string> files = ListFolder(folder_.file("Csv"));
     EXPECT_EQ(files, (std::vector<std::string>{"Demo share_Ema10.csv", "Demo share_Ma10.csv",
                                                "Demo share_MACD12.csv", "Demo share_SRsi14.csv"}));
