@@ -135,7 +135,9 @@ TEST_F(ChartDrawing, RowsNameTheirSwitchesAndComputingRows) {
         EXPECT_FALSE(row.Switches.empty());
         EXPECT_TRUE(row.Switches.front().Draws);
         EXPECT_NE(row.Draw, nullptr);
-        if (*row.Math) EXPECT_NE(indicators::FindIndicator(row.Math), nullptr);
+        if (*row.Math) {
+            EXPECT_NE(indicators::FindIndicator(row.Math), nullptr);
+        }
     }
 }
 
