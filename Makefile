@@ -34,15 +34,20 @@ bench: build
 # Every test program that reads outside files (the file readers, the series, the engine,
 # the scanner, the options window, the lists, the charts, the main window and the
 # installer) again under AddressSanitizer and UBSan, in a build folder of their own
-# (CI runs it too).
-SANITIZE_TESTS := platform_tests database_tests engine_tests tools_tests update_tests options_tests scanner_tests comparison_tests portfolio_tests chart_tests installer_tests main_tests
+# (CI runs it too). The programs run side by side, each in one process. The walks
+# through every window in both languages, the screenshot tests and the end-to-end
+# demo runs read nothing the other tests do not; under the sanitizers they would take
+# most of the time, so they run in the plain build only.
+SANITIZE_TESTS := main_tests chart_tests portfolio_tests scanner_tests update_tests options_tests comparison_tests engine_tests installer_tests database_tests platform_tests tools_tests
+SANITIZE_SKIP  := Languages/Walk*:Languages/HebrewLabels.*:*/EveryWindow.*:*Shots*:DemoFeatures.*:UpdateEndToEnd.*
 sanitize: deps
 	cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVT_SANITIZE=ON
 	cmake --build $(BUILD_DIR)-asan -j $(JOBS) --target $(SANITIZE_TESTS)
-	@set -e; cd $(BUILD_DIR)-asan/tests; for t in $(SANITIZE_TESTS); do \
-	  echo "== $$t (address, undefined)"; \
-	  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ./$$t --gtest_brief=1; \
-	done
+	@cd $(BUILD_DIR)-asan/tests && printf '%s\n' $(SANITIZE_TESTS) | \
+	  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  xargs -P $(JOBS) -I{} sh -c './{} --gtest_brief=1 --gtest_filter=-$(SANITIZE_SKIP) > {}.log 2>&1 \
+	    && echo "== {} (address, undefined): passed" \
+	    || { echo "== {} (address, undefined): FAILED"; cat {}.log; exit 1; }'
 
 clean:
 	rm -rf $(BUILD_DIR) $(BUILD_DIR)-asan
