@@ -1,15 +1,33 @@
+# A clean build compiles the sources of each library and test program in batches (a
+# unity build): the files of one folder share the heavy Qt, GoogleTest and standard
+# headers, so they are parsed once per batch instead of once per file. A file listed
+# under SEPARATE keeps its own translation unit, because its file-local names would
+# clash with another file's in one batch.
+option(KVT_UNITY_BUILD "Compile the sources of each target in batches" ON)
+function(kvt_batch_sources name)
+  if(KVT_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    foreach(file ${ARGN})
+      set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${file} TARGET_DIRECTORY ${name}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
+endfunction()
+
 # One static library per subsystem folder; sources are listed by the folder.
 function(kvt_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SEPARATE" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  kvt_batch_sources(${name} ${ARG_SEPARATE})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
 # One GoogleTest executable per subsystem folder, run through CTest offscreen.
 function(kvt_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;SEPARATE" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  kvt_batch_sources(${name} ${ARG_SEPARATE})
   if(ARG_QT)
     # Tests that create widgets need a QApplication before the first test runs, with
     # the program's style.
