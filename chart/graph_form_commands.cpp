@@ -17,7 +17,7 @@
 #include "chart/graph_form_hooks.h"
 #include "chart/local_configurations.h"
 #include "chart/tech_tools_params.h"
-#include "chart/tech_tools_pull.h"
+#include "engine/chart_indicators.h"
 #include "database/globals.h"
 #include "database/logs.h"
 #include "workspace/main_window_state.h"

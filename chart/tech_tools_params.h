@@ -32,12 +32,13 @@ inline std::uint8_t PaletteReady = 0;
 // then leave the block alone.
 inline std::uint8_t PaletteSyncing = 0;
 
-// Every switch off except Acds, AtrIp and AtrPerc; every period and double that has
-// a default set to it. CciDays, WrDays, AtrDays, ObosDays, ForceType and the three
-// automatic-envelope fields keep their values. Touches no control, notifies no chart.
+// Every switch off except Acds and the options the indicator rows keep (the ATR
+// options); every parameter set to its row's reset value, but those the rows keep
+// (CciDays, WrDays, AtrDays, ObosDays, ForceType, the automatic envelope's).
+// Touches no control, notifies no chart.
 void SetParamsToDefault(TechToolsBlock& block);
 
-// Every switch off except AtrIp and AtrPerc; periods and doubles unchanged.
+// Every switch off except the options the rows keep; parameters unchanged.
 // Touches no control, notifies no chart (the caller does that).
 void Init_Cbs(TechToolsBlock& block);
 

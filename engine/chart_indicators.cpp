@@ -1,6 +1,8 @@
 #include "engine/chart_indicators.h"
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "database/color_themes.h"
 #include "engine/canvas_primitives.h"
@@ -41,6 +43,30 @@ IndicatorParameter PF(const char* name, const char* key, double S::*field, doubl
     return p;
 }
 IndicatorSwitch OptionF(const char* key, std::uint8_t S::*field) { return {key, field, false, true}; }
+IndicatorSwitch KeptOption(const char* key, std::uint8_t S::*field) {
+    IndicatorSwitch s = Option(key, field);
+    s.KeptByPaletteReset = true;
+    return s;
+}
+
+// Marks for how the palette treats a parameter (PaletteTake, PaletteReset).
+IndicatorParameter TakenAlways(IndicatorParameter p) {
+    p.Take = PaletteTake::Always;
+    return p;
+}
+IndicatorParameter TakenWhileOnOrSwitched(IndicatorParameter p) {
+    p.Take = PaletteTake::WhileOnOrSwitched;
+    return p;
+}
+IndicatorParameter ResetTo(double value, IndicatorParameter p) {
+    p.Reset = PaletteReset::ToValue;
+    p.ResetValue = value;
+    return p;
+}
+IndicatorParameter KeptOnReset(IndicatorParameter p) {
+    p.Reset = PaletteReset::Kept;
+    return p;
+}
 
 // A simple or exponential average of the close in line colour `color`.
 void Average(ChartPass& p, const char* label, std::int32_t days, std::size_t color, bool ema) {
@@ -95,7 +121,8 @@ std::vector<ChartIndicator> MakeTable() {
          [](ChartPass& p, S& ci) { p.Run("DrawMaBands", [&] { DrawMaBands(p.Graph, p.Target(), ci.MaBandsDays); }); }},
         {"MA ENV",
          {On("MA ENV", &S::MaEnv)},
-         {P("days", "MA ENV DAYS", &S::MaEnvDays, 13), P("percent", "MA ENV STIYA", &S::MaEnvStiya, 5)},
+         {TakenWhileOnOrSwitched(P("days", "MA ENV DAYS", &S::MaEnvDays, 13)),
+          TakenWhileOnOrSwitched(P("percent", "MA ENV STIYA", &S::MaEnvStiya, 5))},
          Pane::Price, Stage::BeforePaneLayout, "MaEnvelope",
          [](ChartPass& p, S& ci) {
              p.Run("DrawMaEnvelope", [&] { DrawMaEnvelope(p.Graph, p.Target(), ci.MaEnvDays, ci.MaEnvStiya); });
@@ -194,7 +221,7 @@ std::vector<ChartIndicator> MakeTable() {
          }},
         {"PSAR",
          {On("PSAR", &S::Psar)},
-         {PF("step", "PSAR INC", &S::PsarInc, 0.02), PF("maximum", "PSAR MAX", &S::PsarMax, 0.2)},
+         {TakenAlways(PF("step", "PSAR INC", &S::PsarInc, 0.02)), TakenAlways(PF("maximum", "PSAR MAX", &S::PsarMax, 0.2))},
          Pane::Price, Stage::AfterPaneLayout, "PSAR",
          [](ChartPass& p, S& ci) {
              const double v =
@@ -204,7 +231,8 @@ std::vector<ChartIndicator> MakeTable() {
          }},
         {"VSTOP",
          {On("VSTOP", &S::Vstop)},
-         {PF("period", "VSTOP PERIOD", &S::VstopPeriod, 20), PF("multiple", "VSTOP MFACTOR", &S::VstopMFactor, 2)},
+         {TakenAlways(PF("period", "VSTOP PERIOD", &S::VstopPeriod, 20)),
+          TakenAlways(PF("multiple", "VSTOP MFACTOR", &S::VstopMFactor, 2))},
          Pane::Price, Stage::AfterPaneLayout, "VSTOP",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawVstop", [&] {
@@ -213,7 +241,7 @@ std::vector<ChartIndicator> MakeTable() {
              p.Legend("VSTOP " + I(ci.VstopPeriod) + "/" + FloatToStr(ci.VstopMFactor) + " : " + F("%f", v),
                       p.First(), p.D());
          }},
-        {"VOL MA", {On("VOL MA", &S::VolMa)}, {P("days", "VOLMA MA DAYS", &S::VolMaDays, 13)}, Pane::Price,
+        {"VOL MA", {On("VOL MA", &S::VolMa)}, {TakenAlways(ResetTo(14, P("days", "VOLMA MA DAYS", &S::VolMaDays, 13)))}, Pane::Price,
          Stage::AfterPaneLayout, "VolumeSMA",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawVolumeMovingAverage", [&] {
@@ -224,8 +252,8 @@ std::vector<ChartIndicator> MakeTable() {
          }},
         {"SAFEZONE",
          {On("SAFEZONE", &S::SafeZone)},
-         {P("days", "SAFEZONE DAYS", &S::SafeZoneDays, 10),
-          P("coefficient", "SAFEZONE NUMOFDNPN", &S::SafeZoneNumOfDnPn, 2)},
+         {TakenAlways(ResetTo(20, P("days", "SAFEZONE DAYS", &S::SafeZoneDays, 10))),
+          TakenAlways(P("coefficient", "SAFEZONE NUMOFDNPN", &S::SafeZoneNumOfDnPn, 2))},
          Pane::Price, Stage::AfterPaneLayout, "SafeZone",
          [](ChartPass& p, S& ci) {
              p.Run("DrawSafeZoneStop",
@@ -234,8 +262,8 @@ std::vector<ChartIndicator> MakeTable() {
          }},
         {"CHANDELIER",
          {On("CHANDELIER", &S::Chandelier)},
-         {P("days", "CHANDELIER DAYS", &S::ChandelierDays, 10),
-          P("atrs", "CHANDELIER NUMOFATR", &S::ChandelierNumOfAtr, 3)},
+         {TakenAlways(ResetTo(20, P("days", "CHANDELIER DAYS", &S::ChandelierDays, 10))),
+          TakenAlways(P("atrs", "CHANDELIER NUMOFATR", &S::ChandelierNumOfAtr, 3))},
          Pane::Price, Stage::AfterPaneLayout, "Chandelier",
          [](ChartPass& p, S& ci) {
              const std::string v = p.Run("DrawChandelierStop", [&] {
@@ -246,9 +274,9 @@ std::vector<ChartIndicator> MakeTable() {
          }},
         {"MA AUTO BANDS",
          {On("MA AUTO BANDS", &S::MaAutoBands)},
-         {P("ema days", "MA AUTO BANDS EMA", &S::MaAutoBandsEma, 13),
-          P("spare", nullptr, &S::MaAutoBandsSpare, 50),
-          P("percent", "MA AUTO BANDS PERC", &S::MaAutoBandsPerc, 90)},
+         {TakenWhileOnOrSwitched(KeptOnReset(P("ema days", "MA AUTO BANDS EMA", &S::MaAutoBandsEma, 13))),
+          TakenWhileOnOrSwitched(KeptOnReset(P("spare", nullptr, &S::MaAutoBandsSpare, 50))),
+          TakenWhileOnOrSwitched(KeptOnReset(P("percent", "MA AUTO BANDS PERC", &S::MaAutoBandsPerc, 90)))},
          Pane::Price, Stage::AfterPaneLayout, "AutoEmaBands",
          [](ChartPass& p, S& ci) {
              const double w = p.Run("DrawAutoEmaBands", [&] {
@@ -333,7 +361,7 @@ std::vector<ChartIndicator> MakeTable() {
          }},
         {"FORCE",
          {On("FORCE", &S::Force)},
-         {PF("days", "FORCE DAYS", &S::ForceDays, 5), PF("type", "FORCE TYPE", &S::ForceType, 0)},
+         {ResetTo(14, PF("days", "FORCE DAYS", &S::ForceDays, 5)), KeptOnReset(PF("type", "FORCE TYPE", &S::ForceType, 0))},
          Pane::Band, Stage::AfterPaneLayout, "ForceIndex",
          [](ChartPass& p, S& ci) {
              p.Run("DrawForceIndex",
@@ -341,7 +369,7 @@ std::vector<ChartIndicator> MakeTable() {
              p.OscLegend("Force " + I(ci.ForceDays), p.First());
              p.NextPane();
          }},
-        {"VA", {On("VA", &S::Va)}, {P("days", "VA DAYS", &S::VaDays, 13)}, Pane::Band, Stage::AfterPaneLayout,
+        {"VA", {On("VA", &S::Va)}, {ResetTo(14, P("days", "VA DAYS", &S::VaDays, 13))}, Pane::Band, Stage::AfterPaneLayout,
          "VolumeAccumulation",
          [](ChartPass& p, S& ci) {
              p.Run("DrawVolumeAccumulation", [&] { DrawVolumeAccumulation(p.Graph, p.Target(), ci.VaDays); });
@@ -370,7 +398,7 @@ std::vector<ChartIndicator> MakeTable() {
              p.OscLegend("CMF " + I(ci.CmfDays) + " = " + F("%.3f", v), p.First());
              p.NextPane();
          }},
-        {"WR", {On("WR", &S::Wr)}, {P("days", "WR DAYS", &S::WrDays, 14)}, Pane::Band, Stage::AfterPaneLayout,
+        {"WR", {On("WR", &S::Wr)}, {KeptOnReset(P("days", "WR DAYS", &S::WrDays, 14))}, Pane::Band, Stage::AfterPaneLayout,
          "WilliamsR",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawWilliamsR", [&] { return DrawWilliamsR(p.Graph, p.Target(), ci.WrDays); });
@@ -378,8 +406,8 @@ std::vector<ChartIndicator> MakeTable() {
              p.NextPane();
          }},
         {"ATR",
-         {On("ATR", &S::Atr), Option("ATRIP", &S::AtrIp), Option("ATRPERC", &S::AtrPerc)},
-         {P("days", "ATR DAYS", &S::AtrDays, 20)},
+         {On("ATR", &S::Atr), KeptOption("ATRIP", &S::AtrIp), KeptOption("ATRPERC", &S::AtrPerc)},
+         {KeptOnReset(P("days", "ATR DAYS", &S::AtrDays, 20))},
          Pane::Band, Stage::AfterPaneLayout, "ATR",
          [](ChartPass& p, S& ci) {
              RaisePeriod(ci.AtrDays, kAtrPeriodFloor);
@@ -392,7 +420,7 @@ std::vector<ChartIndicator> MakeTable() {
                          p.First());
              p.NextPane();
          }},
-        {"OBOS", {On("OBOS", &S::Obos)}, {P("days", "OBOS DAYS", &S::ObosDays, 14)}, Pane::Band,
+        {"OBOS", {On("OBOS", &S::Obos)}, {KeptOnReset(P("days", "OBOS DAYS", &S::ObosDays, 14))}, Pane::Band,
          Stage::AfterPaneLayout, "OBOS",
          [](ChartPass& p, S& ci) {
              RaisePeriod(ci.ObosDays, kObosPeriodFloor);
@@ -411,7 +439,7 @@ std::vector<ChartIndicator> MakeTable() {
                          p.First());
              p.NextPane();
          }},
-        {"CCI", {On("CCI", &S::Cci)}, {PF("days", "CCI DAYS", &S::CciDays, 20)}, Pane::Band, Stage::AfterPaneLayout,
+        {"CCI", {On("CCI", &S::Cci)}, {KeptOnReset(PF("days", "CCI DAYS", &S::CciDays, 20))}, Pane::Band, Stage::AfterPaneLayout,
          "CCI",
          [](ChartPass& p, S& ci) {
              RaisePeriod(ci.CciDays, kCciPeriodFloor);
@@ -427,8 +455,8 @@ std::vector<ChartIndicator> MakeTable() {
          }},
         {"ULTIMATE",
          {On("ULTIMATE", &S::Ultimate)},
-         {P("t1", "ULTIMATE T1", &S::UltimateT1, 7), P("t2", "ULTIMATE T2", &S::UltimateT2, 14),
-          P("t3", "ULTIMATE T3", &S::UltimateT3, 28)},
+         {TakenAlways(P("t1", "ULTIMATE T1", &S::UltimateT1, 7)), TakenAlways(P("t2", "ULTIMATE T2", &S::UltimateT2, 14)),
+          TakenAlways(P("t3", "ULTIMATE T3", &S::UltimateT3, 28))},
          Pane::Band, Stage::AfterPaneLayout, "Ultimate",
          [](ChartPass& p, S& ci) {
              p.Run("DrawUltimateOscillator", [&] {
@@ -438,21 +466,21 @@ std::vector<ChartIndicator> MakeTable() {
                          p.First());
              p.NextPane();
          }},
-        {"DETRENDED", {On("DETRENDED", &S::Detrended)}, {P("days", "DETRENDED MA", &S::DetrendedMa, 14)}, Pane::Band,
+        {"DETRENDED", {On("DETRENDED", &S::Detrended)}, {TakenAlways(P("days", "DETRENDED MA", &S::DetrendedMa, 14))}, Pane::Band,
          Stage::AfterPaneLayout, "Detrended",
          [](ChartPass& p, S& ci) {
              const int v = p.Run("DrawDetrended", [&] { return DrawDetrended(p.Graph, p.Target(), ci.DetrendedMa); });
              p.OscLegend("Detrended " + I(ci.DetrendedMa) + " = " + I(v), p.First());
              p.NextPane();
          }},
-        {"AO", {On("AO", &S::Ao)}, {P("p1", "AO P1", &S::AoP1, 5), P("p2", "AO P2", &S::AoP2, 34)}, Pane::Band,
+        {"AO", {On("AO", &S::Ao)}, {TakenAlways(P("p1", "AO P1", &S::AoP1, 5)), TakenAlways(P("p2", "AO P2", &S::AoP2, 34))}, Pane::Band,
          Stage::AfterPaneLayout, "AoAc",
          [](ChartPass& p, S& ci) {
              p.Run("DrawAoAc AO", [&] { DrawAoAc(p.Graph, p.Target(), ci.AoP1, ci.AoP2, 'O'); });
              p.OscLegend("(AO) " + I(ci.AoP1) + "," + I(ci.AoP2), p.First());
              p.NextPane();
          }},
-        {"AC", {On("AC", &S::Ac)}, {P("p1", "AC P1", &S::AcP1, 5), P("p2", "AC P2", &S::AcP2, 34)}, Pane::Band,
+        {"AC", {On("AC", &S::Ac)}, {TakenAlways(P("p1", "AC P1", &S::AcP1, 5)), TakenAlways(P("p2", "AC P2", &S::AcP2, 34))}, Pane::Band,
          Stage::AfterPaneLayout, "AoAc",
          [](ChartPass& p, S& ci) {
              p.Run("DrawAoAc AC", [&] { DrawAoAc(p.Graph, p.Target(), ci.AcP1, ci.AcP2, 'C'); });
@@ -568,6 +596,70 @@ bool DefaultsFileSets(std::string_view key, const ChartIndicatorSet& set) {
         }
     }
     return false;
+}
+
+namespace {
+
+// The palette's field for a field of the indicator set; null for the fields only a
+// chart window has.
+template <class T>
+T TechToolsBlock::*PaletteField(T ChartIndicatorSet::*field) {
+    static const ChartIndicatorSet probe{};
+    const auto base = reinterpret_cast<std::uintptr_t>(static_cast<const TechToolsBlock*>(&probe));
+    const auto at = reinterpret_cast<std::uintptr_t>(&(probe.*field));
+    if (at < base || at >= base + sizeof(TechToolsBlock)) return nullptr;
+    return static_cast<T TechToolsBlock::*>(field);
+}
+
+// Copies one field when it differs; true when it did.
+template <class T>
+bool TakeField(const TechToolsBlock& from, TechToolsBlock& to, T TechToolsBlock::*field) {
+    if (!field || to.*field == from.*field) return false;
+    to.*field = from.*field;
+    return true;
+}
+
+}  // namespace
+
+bool PullTechToolsParams(const TechToolsBlock& palette, TechToolsBlock& window) {
+    bool changed = false;
+    for (const ChartIndicator& row : ChartIndicatorTable()) {
+        // Whether the palette shows the row, and whether it turns it on or off,
+        // before its switches are taken.
+        bool on = false, switched = false;
+        for (const IndicatorSwitch& s : row.Switches) {
+            const auto field = PaletteField(s.Field);
+            if (!s.Draws || !field) continue;
+            on = on || palette.*field != 0;
+            switched = switched || palette.*field != window.*field;
+        }
+        for (const IndicatorSwitch& s : row.Switches) changed |= TakeField(palette, window, PaletteField(s.Field));
+        for (const IndicatorParameter& p : row.Params) {
+            const bool take = on || p.Take == PaletteTake::Always || (p.Take == PaletteTake::WhileOnOrSwitched && switched);
+            if (take) changed |= std::visit([&](auto f) { return TakeField(palette, window, PaletteField(f)); }, p.Field);
+        }
+    }
+    return changed;
+}
+
+void TurnPaletteSwitchesOff(TechToolsBlock& block) {
+    for (const ChartIndicator& row : ChartIndicatorTable())
+        for (const IndicatorSwitch& s : row.Switches)
+            if (const auto field = PaletteField(s.Field); field && !s.KeptByPaletteReset) block.*field = 0;
+}
+
+void ResetPaletteParameters(TechToolsBlock& block) {
+    for (const ChartIndicator& row : ChartIndicatorTable())
+        for (const IndicatorParameter& p : row.Params) {
+            if (p.Reset == PaletteReset::Kept) continue;
+            const double value = p.Reset == PaletteReset::ToValue ? p.ResetValue : p.Default;
+            std::visit(
+                [&](auto f) {
+                    using T = std::remove_reference_t<decltype(block.*PaletteField(f))>;
+                    if (const auto field = PaletteField(f)) block.*field = static_cast<T>(value);
+                },
+                p.Field);
+        }
 }
 
 }  // namespace kvt

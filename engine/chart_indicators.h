@@ -31,7 +31,21 @@ struct IndicatorSwitch {
     bool Draws;  // the row draws when this switch is on; else an option of how it draws
     // The general defaults file sets this option whatever the chart shows.
     bool FromDefaultsFile = false;
+    // The palette's reset leaves this option as it is (it says how the row draws
+    // once turned on again); every other switch it turns off.
+    bool KeptByPaletteReset = false;
 };
+
+// When the chart window takes a parameter over from the palette's values
+// (PullTechToolsParams). The row's switches are always taken.
+enum class PaletteTake : std::uint8_t {
+    WhileOn,            // while a switch of the row that draws is on in the palette
+    Always,             // whatever the switches
+    WhileOnOrSwitched,  // while on, and when the palette turns the row on or off
+};
+
+// What the palette's reset to defaults does to a parameter.
+enum class PaletteReset : std::uint8_t { ToDefault, ToValue, Kept };
 
 using ParameterField = std::variant<std::int32_t ChartIndicatorSet::*, double ChartIndicatorSet::*>;
 
@@ -43,6 +57,9 @@ struct IndicatorParameter {
     // The general defaults file sets this parameter, unless every row that marks it
     // so is drawn.
     bool FromDefaultsFile = false;
+    PaletteTake Take = PaletteTake::WhileOn;
+    PaletteReset Reset = PaletteReset::ToDefault;
+    double ResetValue = 0;  // with PaletteReset::ToValue
 };
 
 struct ChartIndicator {
@@ -80,5 +97,18 @@ IndicatorField FieldOfKey(std::string_view key);
 // with these switches: an option so marked always; a parameter so marked unless
 // every row that marks it is drawn; anything else never.
 bool DefaultsFileSets(std::string_view key, const ChartIndicatorSet& set);
+
+// The palette holds the TechToolsBlock part of a chart's indicator set; these walk
+// the rows over the fields it has.
+//
+// Copies into window every field of the palette's values that the rows take over
+// (PaletteTake) and that differs; true when anything was copied, so the chart must
+// be drawn again. A period of an indicator that is off stays out of the chart until
+// the indicator is switched on.
+bool PullTechToolsParams(const TechToolsBlock& palette, TechToolsBlock& window);
+// Turns off every switch of the rows but the options the palette's reset keeps.
+void TurnPaletteSwitchesOff(TechToolsBlock& block);
+// Sets every parameter the palette's reset sets (PaletteReset).
+void ResetPaletteParameters(TechToolsBlock& block);
 
 }  // namespace kvt

@@ -17,7 +17,7 @@
 #include "chart/graph_form.h"
 #include "chart/local_configurations.h"
 #include "chart/tech_tools_params.h"
-#include "chart/tech_tools_pull.h"
+#include "engine/chart_indicators.h"
 #include "database/color_themes.h"
 #include "database/globals.h"
 #include "workspace/main_window_state.h"
