@@ -262,6 +262,9 @@ protected:
         form.reset();
         windows_ = std::make_unique<StartupWindows>(CreateStartupWindows());
         form.reset(windows_->control.release());
+        // The new main window set the clock to the machine's; the walk's clock stands
+        // on the demo's last day, whatever day the tests run.
+        CurrentDateTime = fixtures::DemoLastDay() + 0.6;
         form->resize(1600, 1000);
         form->show();
         form->OpeningPanel->hide();
