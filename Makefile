@@ -4,8 +4,12 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 DEMO_DIR   := $(BUILD_DIR)/demo-data
 DEMO_SERVER_DIR := $(BUILD_DIR)/demo-server
-# WERROR=ON makes every compiler warning an error (CI sets it; .ci/run).
+# WERROR=ON makes every compiler warning an error; LINE_TABLES=ON keeps only line
+# tables as debug information (smaller, faster builds whose backtraces still name
+# files and lines). CI sets both (.ci/run).
 WERROR     ?= OFF
+LINE_TABLES ?= OFF
+CONFIG_FLAGS = -DKVT_WERROR:BOOL=$(WERROR) -DKVT_LINE_TABLES:BOOL=$(LINE_TABLES)
 
 .PHONY: all deps configure build run test bench sanitize clean
 
@@ -15,12 +19,13 @@ deps:
 	@scripts/install-deps
 
 $(BUILD_DIR)/build.ninja:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKVT_WERROR:BOOL=$(WERROR)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CONFIG_FLAGS)
 
-# A build folder configured with the other WERROR value is configured again.
+# A build folder configured with other WERROR or LINE_TABLES values is configured again.
 configure: deps $(BUILD_DIR)/build.ninja
-	@grep -qx "KVT_WERROR:BOOL=$(WERROR)" $(BUILD_DIR)/CMakeCache.txt || \
-	  cmake -S . -B $(BUILD_DIR) -DKVT_WERROR:BOOL=$(WERROR)
+	@grep -qx "KVT_WERROR:BOOL=$(WERROR)" $(BUILD_DIR)/CMakeCache.txt && \
+	  grep -qx "KVT_LINE_TABLES:BOOL=$(LINE_TABLES)" $(BUILD_DIR)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD_DIR) $(CONFIG_FLAGS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -39,20 +44,19 @@ bench: build
 # Every test program that reads outside files (the file readers, the series, the engine,
 # the scanner, the options window, the lists, the charts, the main window and the
 # installer) again under AddressSanitizer and UBSan, in a build folder of their own
-# (CI runs it too). The programs run side by side, each in one process. The walks
+# (CI runs it too). Each program runs its tests in one process, side by side; the tests that take a process of their own (the walks
 # through every window in both languages, the screenshot tests and the end-to-end
-# demo runs read nothing the other tests do not; under the sanitizers they would take
-# most of the time, so they run in the plain build only.
+# demo runs; KVT_OWN_PROCESS_TESTS in cmake/kvt.cmake) read nothing the others do
+# not, and under the sanitizers they would take most of the time, so they run in the
+# plain build only.
 SANITIZE_TESTS := main_tests chart_tests portfolio_tests scanner_tests update_tests options_tests comparison_tests engine_tests installer_tests database_tests platform_tests tools_tests
-SANITIZE_SKIP  := Languages/Walk*:Languages/HebrewLabels.*:*/EveryWindow.*:*Shots*:DemoFeatures.*:UpdateEndToEnd.*
+empty :=
+space := $(empty) $(empty)
 sanitize: deps
 	cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVT_SANITIZE=ON -DKVT_WERROR:BOOL=$(WERROR)
 	cmake --build $(BUILD_DIR)-asan -j $(JOBS) --target $(SANITIZE_TESTS)
-	@cd $(BUILD_DIR)-asan/tests && printf '%s\n' $(SANITIZE_TESTS) | \
-	  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  xargs -P $(JOBS) -I{} sh -c './{} --gtest_brief=1 --gtest_filter=-$(SANITIZE_SKIP) > {}.log 2>&1 \
-	    && echo "== {} (address, undefined): passed" \
-	    || { echo "== {} (address, undefined): FAILED"; cat {}.log; exit 1; }'
+	cd $(BUILD_DIR)-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) -R '^($(subst $(space),|,$(SANITIZE_TESTS)))$$'
 
 clean:
 	rm -rf $(BUILD_DIR) $(BUILD_DIR)-asan

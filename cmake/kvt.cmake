@@ -23,7 +23,17 @@ function(kvt_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# One GoogleTest executable per subsystem folder, run through CTest offscreen.
+# The tests that run in a process of their own: the walks through every window, the
+# screenshot tests and the end-to-end demo runs, which open many windows, start
+# servers and programs, and take most of a program's time. Every other test of a
+# program runs in one process with the rest: a test program's start (a
+# QApplication and its fixtures, for most) costs more than most of its tests.
+set(KVT_OWN_PROCESS_TESTS
+    "Languages/Walk*:Languages/HebrewLabels.*:*/EveryWindow.*:*Shots*:DemoFeatures.*:UpdateEndToEnd.*")
+
+# One GoogleTest executable per subsystem folder, run through CTest offscreen: one
+# CTest test named after the program for the tests that share its process, and one
+# for each test of KVT_OWN_PROCESS_TESTS.
 function(kvt_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;SEPARATE" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -37,8 +47,11 @@ function(kvt_test name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_filter=-${KVT_OWN_PROCESS_TESTS})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1500)
   include(GoogleTest)
   gtest_discover_tests(${name}
+    TEST_FILTER ${KVT_OWN_PROCESS_TESTS}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()
