@@ -34,6 +34,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/run_handler.h"
 #include "workspace/main_window_state.h"
 
@@ -104,8 +105,7 @@ TMaofSys::~TMaofSys() {
 }
 
 void TMaofSys::BuildTopBar() {
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(4);
+    auto* bar = new FlowLayout(nullptr, 14, 2);
     Ta25But = Button(this, "Ta25But", QStringLiteral("TA"), QStringLiteral("אופציות על מדד תל אביב 25"));
     Button1 = Button(this, "Button1", QStringLiteral("$"), QStringLiteral("אופציות על שקל-דולר"));
     for (QPushButton* b : {Ta25But, Button1}) b->setFixedWidth(34);
@@ -132,29 +132,22 @@ void TMaofSys::BuildTopBar() {
     LastUpdateLabel->setMinimumWidth(60);
     auto* note = new QLabel(QStringLiteral("הנתונים מוצגים בעיכוב למעט בגרף תוך יומי"), this);
 
-    bar->addWidget(Ta25But);
-    bar->addWidget(Button1);
-    bar->addSpacing(10);
-    bar->addWidget(new QLabel(QStringLiteral("סטיית תקן:"), this));
-    bar->addWidget(StiyaMinusBut);
-    bar->addWidget(StiyaEdit);
-    bar->addWidget(StiyaPlusBut);
-    bar->addSpacing(10);
-    bar->addWidget(new QLabel(QStringLiteral("ריבית:"), this));
-    bar->addWidget(RateMinusBut);
-    bar->addWidget(RateEdit);
-    bar->addWidget(RatePlusBut);
-    bar->addSpacing(10);
-    bar->addWidget(Days250CB);
-    bar->addWidget(GalumCB);
-    bar->addSpacing(10);
-    bar->addWidget(PrintBut);
-    bar->addWidget(ExportBut);
-    bar->addWidget(SizeMinusBut);
-    bar->addWidget(SizePlusBut);
-    bar->addSpacing(10);
+    // The row wraps on a narrow window: each control keeps its whole caption. A
+    // field stays with its caption and its buttons.
+    const auto group = [this](std::initializer_list<QWidget*> controls) {
+        auto* holder = new QWidget(this);
+        auto* row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        for (QWidget* w : controls) row->addWidget(w);
+        return holder;
+    };
+    bar->addWidget(group({Ta25But, Button1}));
+    bar->addWidget(group({new QLabel(QStringLiteral("סטיית תקן:"), this), StiyaMinusBut, StiyaEdit, StiyaPlusBut}));
+    bar->addWidget(group({new QLabel(QStringLiteral("ריבית:"), this), RateMinusBut, RateEdit, RatePlusBut}));
+    bar->addWidget(group({Days250CB, GalumCB}));
+    bar->addWidget(group({PrintBut, ExportBut, SizeMinusBut, SizePlusBut}));
     bar->addWidget(LastUpdateLabel);
-    bar->addStretch(1);
     bar->addWidget(note);
     static_cast<QVBoxLayout*>(layout())->addLayout(bar);
 

@@ -41,6 +41,10 @@ struct OptionEntry;
 class TMaofSys : public QWidget {
 public:
     explicit TMaofSys(QWidget* parent = nullptr);
+
+    // The chain's first columns, which say which option a row is (code, kind, month,
+    // strike): the rows' titles, which never scroll out of view.
+    static constexpr int kChainIdentityColumns = 4;
     ~TMaofSys() override;
 
     // ---- Life ----

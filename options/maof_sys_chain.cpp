@@ -2,6 +2,7 @@
 // explanations, the chain's commands and the implied-expectations panel.
 #include <QCursor>
 #include <QFont>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -99,9 +100,25 @@ void TMaofSys::BuildOptionsPage() {
     StrGrid->SetColCount(kChainColumns);
     StrGrid->SetRowCount(2);
     StrGrid->SetFixedRows(1);
+    // The columns that say which option a row is (code, kind, month, strike) are the
+    // rows' titles: they stay in view however far the figures scroll sideways.
+    StrGrid->SetFixedCols(kChainIdentityColumns);
     for (int c = 0; c < kChainColumns; ++c) StrGrid->SetColWidths(c, c <= 3 ? 48 : 62);
     StrGrid->SetColWidths(0, 72);
     layout->addWidget(StrGrid);
+    // A click on a row's title is a click on the row's code.
+    QHeaderView* titles = StrGrid->verticalHeader();
+    titles->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(titles, &QHeaderView::sectionClicked, this, [this](int section) {
+        RunHandler([=, this] { StrGridClickCell(0, section + StrGrid->FixedRows()); });
+    });
+    connect(titles, &QHeaderView::sectionDoubleClicked, this, [this](int section) {
+        RunHandler([=, this] { StrGridDblClickCell(0, section + StrGrid->FixedRows()); });
+    });
+    connect(titles, &QHeaderView::customContextMenuRequested, this, [this, titles](const QPoint& at) {
+        const int section = titles->logicalIndexAt(at);
+        if (section >= 0) RunHandler([=, this] { StrGridRightClickCell(0, section + StrGrid->FixedRows()); });
+    });
     PageControl->addTab(OptionsPage, QStringLiteral("אופציות"));
 
     StrGrid->OnGetCellColor = [this](int col, int row, CellColors& colors) {

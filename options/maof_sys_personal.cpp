@@ -20,6 +20,7 @@
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/run_handler.h"
 
 namespace kvt {
@@ -103,11 +104,16 @@ void TMaofSys::BuildPersonalPage() {
     StrGridM->SetEditing(true);
     right->addWidget(StrGridM, 1);
 
-    auto* totals = new QGridLayout;
-    const auto add = [&](int row, int col, const char* caption, QLabel*& label, const char* name) {
-        totals->addWidget(new QLabel(QString::fromUtf8(caption), PersonalPage), row, col * 2);
-        label = Figure(PersonalPage, name);
-        totals->addWidget(label, row, col * 2 + 1);
+    // The totals wrap on a narrow window, each figure beside its caption.
+    auto* totals = new FlowLayout(nullptr, 12, 2);
+    const auto add = [&](int, int, const char* caption, QLabel*& label, const char* name) {
+        auto* pair = new QWidget(PersonalPage);
+        auto* row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(new QLabel(QString::fromUtf8(caption), pair));
+        label = Figure(pair, name);
+        row->addWidget(label);
+        totals->addWidget(pair);
     };
     add(0, 0, "עלות:", MTotalBuyLabel, "MTotalBuyLabel");
     add(0, 1, "שווי נוכחי:", MTotalCurrentLabel, "MTotalCurrentLabel");

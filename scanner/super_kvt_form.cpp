@@ -28,6 +28,7 @@
 #include "platform/ui/click_label.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/qt_color.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
@@ -153,6 +154,16 @@ QListWidget* TSuperKvtForm::AddCheckList(const std::string& name, QWidget* paren
     return list;
 }
 
+void TSuperKvtForm::FitListToItems(QListWidget* list) {
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    const int widest = list->count() > 0 ? list->sizeHintForColumn(0) : 0;
+    const int bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(std::max(80, widest + 2 * list->frameWidth() + bar + 4));
+    const int rowHeight = list->count() > 0 ? std::max(list->sizeHintForRow(0), 12) : 18;
+    list->setMaximumHeight(std::min(kListRows, std::max(4, list->count())) * rowHeight + 2 * list->frameWidth());
+}
+
 void TSuperKvtForm::SetItemTicked(QListWidget* list, int index, bool ticked) {
     if (!list || index < 0 || index >= list->count()) return;
     list->item(index)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
@@ -238,8 +249,8 @@ void TSuperKvtForm::BuildWindow() {
     resultsLayout->addWidget(ResultsList, 1);
     split->addWidget(CriteriaPages);
     split->addWidget(resultsPane);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
 
     NiyarPopUp = new QMenu(this);
     NiyarPopUp->setLayoutDirection(Qt::RightToLeft);
@@ -271,8 +282,9 @@ void TSuperKvtForm::BuildWindow() {
 }
 
 QWidget* TSuperKvtForm::BuildQuickFilterBar() {
+    // The filters wrap to a second line on a narrow window.
     auto* bar = new QWidget;
-    auto* row = new QHBoxLayout(bar);
+    auto* row = new FlowLayout(bar);
     row->setContentsMargins(2, 0, 2, 0);
     for (const ScannerControl& c : ScannerControls()) {
         if (c.Page != ScannerPage::QuickFilters) continue;
@@ -291,23 +303,32 @@ QWidget* TSuperKvtForm::BuildQuickFilterBar() {
         // A user's change scans again; a change made by code does not.
         QObject::connect(combo, &QComboBox::activated, this, [this](int) { RunHandler([&] { SrikaBut2Click(); }); });
     }
-    row->addStretch(1);
     return bar;
 }
 
-QWidget* TSuperKvtForm::BuildCriteriaPage(int pageIndex) {
+QWidget* TSuperKvtForm::BuildCriteriaBody(int pageIndex) {
     const auto page = static_cast<ScannerPage>(pageIndex);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
+    constexpr int kColumnWidth = 190, kColumnSpacing = 16;
     auto* body = new QWidget;
-    auto* grid = new QGridLayout(body);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(2);
-    // One line per criterion, lines in the order their first control comes; the
-    // lines flow into columns of a dozen.
+    // The buy/sell areas page stands its boxes under their terms in a grid; the other
+    // pages flow their lines, each as wide as the page's widest, into as many
+    // columns as the page's width holds.
+    const bool areas = page == ScannerPage::Areas;
+    QGridLayout* grid = nullptr;
+    FlowLayout* flow = nullptr;
+    if (areas) {
+        grid = new QGridLayout(body);
+        grid->setContentsMargins(4, 4, 4, 4);
+        grid->setHorizontalSpacing(16);
+        grid->setVerticalSpacing(2);
+    } else {
+        flow = new FlowLayout(body, kColumnSpacing, 2);
+        flow->setContentsMargins(4, 4, 4, 4);
+    }
+    // One line per criterion, lines in the order their first control comes.
     std::vector<std::string> order;
     std::map<std::string, QHBoxLayout*> lines;
+    std::vector<QWidget*> lineWidgets;
     constexpr int kLinesPerColumn = 12;
     int columns = 0;
     for (const ScannerControl& c : ScannerControls()) {
@@ -317,10 +338,18 @@ QWidget* TSuperKvtForm::BuildCriteriaPage(int pageIndex) {
         if (!line) {
             line = new QHBoxLayout;
             line->setSpacing(4);
-            const auto [row, column] = LinePlace(page, c.Name, static_cast<int>(order.size()), kLinesPerColumn);
+            line->setContentsMargins(0, 0, 0, 0);
+            if (areas) {
+                const auto [row, column] = LinePlace(page, c.Name, static_cast<int>(order.size()), kLinesPerColumn);
+                grid->addLayout(line, row, column);
+                columns = std::max(columns, column + 1);
+            } else {
+                auto* lineWidget = new QWidget(body);
+                lineWidget->setLayout(line);
+                flow->addWidget(lineWidget);
+                lineWidgets.push_back(lineWidget);
+            }
             order.push_back(stem);
-            grid->addLayout(line, row, column);
-            columns = std::max(columns, column + 1);
         }
         switch (c.Kind) {
             case ControlKind::Check: {
@@ -351,15 +380,49 @@ QWidget* TSuperKvtForm::BuildCriteriaPage(int pageIndex) {
         }
     }
     for (auto& [stem, line] : lines) line->addStretch(1);
-    grid->setRowStretch(kLinesPerColumn, 1);
-    grid->setColumnStretch(columns, 1);
+    // The lines stand in columns of a common width; a longer line takes two or more
+    // of them.
+    for (QWidget* w : lineWidgets) {
+        const int spans = std::max(1, (w->sizeHint().width() + kColumnSpacing + kColumnWidth - 1) / (kColumnWidth + kColumnSpacing));
+        w->setMinimumWidth(spans * kColumnWidth + (spans - 1) * kColumnSpacing);
+    }
+    if (areas) {
+        // The explanations wrap to the page's width.
+        for (const char* text : {"אזור הקנייה במגמת עלייה הינו הטווח שבין הממוצע הרגיל (אמצעי) לממוצע התחתון שהינו "
+                                 "ממוצע השערים הנמוכים.",
+                                 "אזור המכירה במגמת ירידה הינו הטווח שבין הממוצע הרגיל (אמצעי) לממוצע העליון שהינו "
+                                 "ממוצע השערים הגבוהים."}) {
+            auto* label = new QLabel(Q(text), body);
+            label->setWordWrap(true);
+            grid->addWidget(label, grid->rowCount(), 0, 1, std::max(1, columns));
+        }
+        grid->setRowStretch(grid->rowCount(), 1);
+        grid->setColumnStretch(columns, 1);
+    }
+    return body;
+}
 
-    // The page's scan button.
+QWidget* TSuperKvtForm::BuildCriteriaPage(int pageIndex) {
+    const auto page = static_cast<ScannerPage>(pageIndex);
+    // The criteria scroll up and down inside the page; the page's scan button stands
+    // under them, in view however many lines the page holds.
+    auto* holder = new QWidget;
+    auto* holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    holderLayout->setSpacing(2);
+    auto* scroll = new QScrollArea(holder);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(BuildCriteriaBody(pageIndex));
+    holderLayout->addWidget(scroll, 1);
     const auto button = [&](QPushButton*& b, const char* name, const char* caption, void (TSuperKvtForm::*fn)()) {
-        b = new QPushButton(Q(caption), body);
+        b = new QPushButton(Q(caption), holder);
         b->setObjectName(name);
         QObject::connect(b, &QPushButton::clicked, this, [this, fn] { RunHandler([&] { (this->*fn)(); }); });
-        grid->addWidget(b, kLinesPerColumn + 1, 0, Qt::AlignRight);
+        auto* strip = new QHBoxLayout;
+        strip->setContentsMargins(4, 0, 4, 2);
+        strip->addWidget(b);
+        strip->addStretch(1);
+        holderLayout->addLayout(strip);
     };
     switch (page) {
         case ScannerPage::Signals: button(SrikaBut2, "SrikaBut2", "סריקה", &TSuperKvtForm::SrikaBut2Click); break;
@@ -370,52 +433,49 @@ QWidget* TSuperKvtForm::BuildCriteriaPage(int pageIndex) {
         case ScannerPage::Bonds: button(BondsBut, "BondsBut", "סריקה", &TSuperKvtForm::BondsButClick); break;
         case ScannerPage::Funds: button(FundsBut, "FundsBut", "סריקה", &TSuperKvtForm::FundsButClick); break;
         case ScannerPage::CandlesBollinger: button(JcsBut, "JcsBut", "סריקה", &TSuperKvtForm::JcsButClick); break;
-        case ScannerPage::Areas: {
-            button(AreasBut, "AreasBut", "הצג", &TSuperKvtForm::AreasButClick);
-            auto* a = new QLabel(Q("אזור הקנייה במגמת עלייה הינו הטווח שבין הממוצע הרגיל (אמצעי) לממוצע התחתון שהינו "
-                                   "ממוצע השערים הנמוכים."),
-                                 body);
-            auto* b = new QLabel(Q("אזור המכירה במגמת ירידה הינו הטווח שבין הממוצע הרגיל (אמצעי) לממוצע העליון שהינו "
-                                   "ממוצע השערים הגבוהים."),
-                                 body);
-            grid->addWidget(a, kLinesPerColumn + 2, 0, 1, 3);
-            grid->addWidget(b, kLinesPerColumn + 3, 0, 1, 3);
-            break;
-        }
+        case ScannerPage::Areas: button(AreasBut, "AreasBut", "הצג", &TSuperKvtForm::AreasButClick); break;
         default: break;
     }
-    scroll->setWidget(body);
-    return scroll;
+    return holder;
 }
 
 QWidget* TSuperKvtForm::BuildSelectionPage() {
+    // The lists, the sector choice and the general filters flow into as many rows as
+    // the page's width needs and scroll up and down; the scan button stays under them.
     auto* page = new QWidget;
-    auto* row = new QHBoxLayout(page);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(2);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget;
+    auto* row = new FlowLayout(body, 6, 4);
     row->setContentsMargins(4, 4, 4, 4);
 
-    auto* groupsBox = new QGroupBox(Q("קבוצות ניירות"), page);
+    auto* groupsBox = new QGroupBox(Q("קבוצות ניירות"), body);
     auto* gl = new QVBoxLayout(groupsBox);
     gl->addWidget(AddCheckList("GroupsListBox", groupsBox));
-    row->addWidget(groupsBox, 2);
+    row->addWidget(groupsBox);
 
-    auto* listsBox = new QGroupBox(Q("רשימות מעקב"), page);
+    auto* listsBox = new QGroupBox(Q("רשימות מעקב"), body);
     auto* ll = new QVBoxLayout(listsBox);
     QListWidget* portfolios = AddCheckList("PortfolioListBox", listsBox);
     QObject::connect(portfolios, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem*) { RunHandler([&] { PortfolioListBoxClick(); }); });
     ll->addWidget(portfolios);
-    row->addWidget(listsBox, 1);
+    row->addWidget(listsBox);
 
-    auto* sectorsBox = new QGroupBox(Q("סקטורים"), page);
-    auto* sl = new QVBoxLayout(sectorsBox);
-    auto* buttons = new QGridLayout;
+    // The sector buttons with their scan button beside the sector list: the box is
+    // no taller than a short page shows.
+    auto* sectorsBox = new QGroupBox(Q("סקטורים"), body);
+    auto* buttons = new QGridLayout(sectorsBox);
     const auto sectorButton = [&](TTransparentButton*& b, const char* name, const char* caption, int r, int c,
                                   void (TSuperKvtForm::*fn)()) {
         b = new TTransparentButton(sectorsBox);
         b->setObjectName(name);
         b->SetCaption(Q(caption));
         b->SetFrameStyle(TFrameStyle::fsRegular);
-        b->setMinimumSize(110, 24);
+        b->setMinimumSize(std::max(90, b->fontMetrics().horizontalAdvance(Q(caption)) + 16), 24);
         b->OnClick = [this, fn] { RunHandler([&] { (this->*fn)(); }); };
         buttons->addWidget(b, r, c);
     };
@@ -423,22 +483,29 @@ QWidget* TSuperKvtForm::BuildSelectionPage() {
     sectorButton(SectorsBonds, "SectorsBonds", "אג\"ח ישראל", 0, 1, &TSuperKvtForm::SectorsBondsClick);
     sectorButton(SectorsUs, "SectorsUs", "מניות ארה\"ב", 1, 0, &TSuperKvtForm::SectorsUsClick);
     sectorButton(SectorsFunds, "SectorsFunds", "קרנות נאמנות", 1, 1, &TSuperKvtForm::SectorsFundsClick);
-    sl->addLayout(buttons);
-    QListWidget* sectors = AddCheckList("SectorsListBox", sectorsBox);
-    sl->addWidget(sectors);
     SrikaBut8 = new QPushButton(Q("סריקה"), sectorsBox);
     SrikaBut8->setObjectName("SrikaBut8");
     QObject::connect(SrikaBut8, &QPushButton::clicked, this, [this] { RunHandler([&] { SrikaBut8Click(); }); });
-    sl->addWidget(SrikaBut8);
-    row->addWidget(sectorsBox, 1);
+    buttons->addWidget(SrikaBut8, 2, 0, 1, 2, Qt::AlignTop);
+    QListWidget* sectors = AddCheckList("SectorsListBox", sectorsBox);
+    FitListToItems(sectors);
+    buttons->addWidget(sectors, 0, 2, 4, 1);
+    buttons->setRowStretch(3, 1);
+    row->addWidget(sectorsBox);
 
-    // The general filters of the page, then its scan button.
-    auto* filters = BuildCriteriaPage(static_cast<int>(ScannerPage::Selection));
-    row->addWidget(filters, 3);
+    // The general filters of the page.
+    row->addWidget(BuildCriteriaBody(static_cast<int>(ScannerPage::Selection)));
+    scroll->setWidget(body);
+    pageLayout->addWidget(scroll, 1);
+
     SrikaBut1 = new QPushButton(Q("סריקה"), page);
     SrikaBut1->setObjectName("SrikaBut1");
     QObject::connect(SrikaBut1, &QPushButton::clicked, this, [this] { RunHandler([&] { SrikaBut1Click(); }); });
-    row->addWidget(SrikaBut1, 0, Qt::AlignBottom);
+    auto* strip = new QHBoxLayout;
+    strip->setContentsMargins(4, 0, 4, 2);
+    strip->addWidget(SrikaBut1);
+    strip->addStretch(1);
+    pageLayout->addLayout(strip);
     return page;
 }
 
@@ -446,14 +513,20 @@ QWidget* TSuperKvtForm::BuildIntradayPage() {
     auto* page = new QWidget;
     page->setObjectName("TabSheetIndayScanner");
     auto* root = new QVBoxLayout(page);
-    auto* top = new QHBoxLayout;
-    root->addLayout(top, 2);
+    // The lists and the filters flow into as many rows as the page's width needs and
+    // scroll up and down; the scan button and the results stay under them.
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    auto* topBody = new QWidget;
+    auto* top = new FlowLayout(topBody, 6, 4);
+    root->addWidget(scroll, 1);
     const auto listBox = [&](const char* name, const char* caption, std::span<const char* const> items,
                              void (TSuperKvtForm::*all)()) {
-        auto* box = new QGroupBox(Q(caption), page);
+        auto* box = new QGroupBox(Q(caption), topBody);
         auto* l = new QVBoxLayout(box);
         QListWidget* list = AddCheckList(name, box);
         for (const char* it : items) AddCheckItem(list, Q(it));
+        FitListToItems(list);
         l->addWidget(list);
         if (all) {
             auto* b = new QPushButton(Q("בחר הכל"), box);
@@ -461,25 +534,27 @@ QWidget* TSuperKvtForm::BuildIntradayPage() {
             QObject::connect(b, &QPushButton::clicked, this, [this, all] { RunHandler([&] { (this->*all)(); }); });
             l->addWidget(b);
         }
-        top->addWidget(box, 1);
+        top->addWidget(box);
     };
     listBox("Scn_Group1", "בחירת ניירות", IntradayGroupItems(), &TSuperKvtForm::Scn_Group1AllClick);
     listBox("Scn_Group2", "סוג הגרף", IntradayBarLengthItems(), &TSuperKvtForm::Scn_Group2AllClick);
     listBox("SignalsList", "איתותים טכניים לאיתור (אחד או יותר)", IntradaySignalItems(), nullptr);
-    auto* events = new QTabWidget(page);
+    auto* events = new QTabWidget(topBody);
     const auto eventList = [&](const char* name, const char* caption, std::span<const char* const> items) {
         QListWidget* list = AddCheckList(name, events);
         for (const char* it : items) AddCheckItem(list, Q(it));
+        FitListToItems(list);
         events->addTab(list, Q(caption));
     };
     eventList("BuyEventsList", "פריצות מעלה", IntradayBuyEventItems());
     eventList("SellEventsList", "שבירות מטה", IntradaySellEventItems());
-    top->addWidget(events, 2);
+    top->addWidget(events);
 
-    auto* filters = new QGroupBox(Q("סינון ע\"פ כלים טכניים (כל התנאים ביחד)"), page);
+    auto* filters = new QGroupBox(Q("סינון ע\"פ כלים טכניים (כל התנאים ביחד)"), topBody);
     auto* fl = new QVBoxLayout(filters);
-    fl->addWidget(BuildCriteriaPage(static_cast<int>(ScannerPage::Intraday)));
-    top->addWidget(filters, 2);
+    fl->addWidget(BuildCriteriaBody(static_cast<int>(ScannerPage::Intraday)));
+    top->addWidget(filters);
+    scroll->setWidget(topBody);
 
     auto* bar = new QHBoxLayout;
     Scn_But = new QPushButton(Q("סריקה"), page);
@@ -503,14 +578,15 @@ QWidget* TSuperKvtForm::BuildIntradayPage() {
     Scn_Results->SetColWidths(0, 0);
     Scn_Results->SetColWidths(7, 0);
     Scn_Results->setAlternatingRowColors(true);
-    root->addWidget(Scn_Results, 3);
+    root->addWidget(Scn_Results, 1);
     WireIntradayPage();
     return page;
 }
 
 QWidget* TSuperKvtForm::BuildBottomBar() {
+    // The bar wraps to a second line on a narrow window.
     auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
+    auto* row = new FlowLayout(bar);
     row->setContentsMargins(2, 0, 2, 0);
     DatePicker = new QDateEdit(bar);
     DatePicker->setObjectName("DatePicker");
@@ -553,7 +629,6 @@ QWidget* TSuperKvtForm::BuildBottomBar() {
                                                       SizePlusBut, SizeMinusBut, TzuraSaveBut, TzuraLoadBut, ClearAllBut,
                                                       TzuraLabel})
         row->addWidget(w);
-    row->addStretch(1);
     return bar;
 }
 
@@ -598,6 +673,7 @@ void TSuperKvtForm::FillPortfolioList() {
     list->clear();
     // Sorted by name, letter case aside, as every folder listing of the program.
     for (const std::string& name : ListRecordFiles(WatchListFolder(), sizeof(PortfolioRecord))) AddCheckItem(list, Q(name));
+    FitListToItems(list);
 }
 
 void TSuperKvtForm::FillBondAndFundRanges() {
@@ -626,6 +702,7 @@ void TSuperKvtForm::FormCreate() {
     QListWidget* groups = CheckList("GroupsListBox");
     groups->clear();
     for (const char* name : ScanGroupNames()) AddCheckItem(groups, Q(name));
+    FitListToItems(groups);
     FillPortfolioList();
     results_.Reset();
     ResultsList->AutoSizeColumns(10, StringGrid::HiddenColumns::Show);

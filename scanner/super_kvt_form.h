@@ -187,13 +187,21 @@ protected:
 
 private:
     void BuildWindow();
+    // A page of criteria: its lines (BuildCriteriaBody), which scroll, over its scan
+    // button, which does not.
     QWidget* BuildCriteriaPage(int page);
+    QWidget* BuildCriteriaBody(int page);
     QWidget* BuildSelectionPage();
     QWidget* BuildIntradayPage();
     void WireIntradayPage();
     QWidget* BuildBottomBar();
     QWidget* BuildQuickFilterBar();
     QListWidget* AddCheckList(const std::string& name, QWidget* parent);
+    // A check list as wide as its widest item with room for its scroll bar: no item
+    // is cut and the list never scrolls sideways; as tall as its items, up to
+    // kListRows of them (it scrolls up and down beyond).
+    static void FitListToItems(QListWidget* list);
+    static constexpr int kListRows = 6;
     void LoadTrendPictures();
     void ApplyDefaults();
     void FillBondAndFundRanges();

@@ -217,6 +217,7 @@ void TSuperKvtForm::SectorButtonClick(TTransparentButton* button, std::uint8_t m
             const std::int32_t code = s.SectorCode;
             if (code != 0) add(s.Name.str());
         }
+        FitListToItems(list);
         return;
     }
     for (std::int32_t n = 1;; ++n) {
@@ -226,6 +227,7 @@ void TSuperKvtForm::SectorButtonClick(TTransparentButton* button, std::uint8_t m
         if (mode == 6 && !list->findItems(Q(name), Qt::MatchExactly).isEmpty()) continue;
         add(name);
     }
+    FitListToItems(list);
 }
 
 void TSuperKvtForm::SectorsIsrClick() { SectorButtonClick(SectorsIsr, 2); }

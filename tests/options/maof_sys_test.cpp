@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QScrollBar>
 #include <memory>
 
 #include "database/open_charts.h"
@@ -586,6 +588,49 @@ TEST_F(MaofSysTest, ClosingReleasesTheIntradaySeries) {
     EXPECT_EQ(OptionsWindowOpen, 0);
     EXPECT_TRUE(OpenChartsCopy().empty());
     EXPECT_EQ(MaofSys, nullptr);
+}
+
+// On the work area of the smallest screen the window is no wider than the area, its
+// tool row shows every control, and the chain opens at its first figures with the
+// option's code and strike on each row's title, which stays in view when the
+// figures scroll sideways; a click on a row's title selects the row's option.
+TEST_F(MaofSysTest, ChainKeepsItsOptionsInViewOnASmallWorkArea) {
+    EXPECT_LE(form->minimumSizeHint().width(), 650);
+    form->resize(650, 700);
+    for (int pass = 0; pass < 4; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(form->width(), 650);
+    const QRect inside = form->rect();
+    for (QWidget* w : std::initializer_list<QWidget*>{form->Ta25But, form->PrintBut, form->SizeMinusBut, form->SizePlusBut,
+                                                      form->LastUpdateLabel})
+        EXPECT_TRUE(w->isVisible() && inside.contains(QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size())))
+            << w->objectName().toStdString();
+    bool noteShown = false;
+    for (QLabel* l : form->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("הנתונים מוצגים בעיכוב למעט בגרף תוך יומי"))
+            noteShown = l->isVisible() && inside.contains(QRect(l->mapTo(form.get(), QPoint(0, 0)), l->size()));
+    EXPECT_TRUE(noteShown);
+
+    StringGrid* grid = form->StrGrid;
+    EXPECT_EQ(grid->FixedCols(), TMaofSys::kChainIdentityColumns);
+    EXPECT_EQ(grid->LeftCol(), TMaofSys::kChainIdentityColumns);
+    EXPECT_EQ(grid->Cells(0, 0), "Code");
+    EXPECT_EQ(grid->Cells(3, 0), "Strike");
+    const auto titleShowsTheOption = [&](int row) {
+        const QString title = grid->model()->headerData(row - 1, Qt::Vertical, Qt::DisplayRole).toString();
+        return grid->verticalHeader()->isVisible() && grid->verticalHeader()->width() > 0 &&
+               title.contains(QString::fromStdString(grid->Cells(0, row))) &&
+               title.contains(QString::fromStdString(grid->Cells(3, row)));
+    };
+    EXPECT_TRUE(titleShowsTheOption(1));
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_GT(grid->LeftCol(), TMaofSys::kChainIdentityColumns);
+    EXPECT_TRUE(titleShowsTheOption(3));
+    emit grid->verticalHeader()->sectionClicked(2);
+    EXPECT_EQ(SelectedOptionCode, grid->Cells(0, 3));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <set>
 
@@ -575,6 +578,72 @@ TEST_F(SuperKvtFormTest, UpdateHookReachesTheOpenWindows) {
     EXPECT_NE(form->LastUpdateLabel->text().toStdString(), "לא מעודכן");
     form.reset();
     EXPECT_FALSE(UpdateHooks.CheckScannerDatabase);
+}
+
+// The part of w that shows inside top: w's rectangle cut by every widget around it,
+// the viewports of the areas that scroll included.
+QRect VisiblePart(const QWidget* w, const QWidget* top) {
+    QRect r = w->rect();
+    for (const QWidget* at = w; at != top && at->parentWidget(); at = at->parentWidget()) {
+        r.translate(at->pos());
+        r &= at->parentWidget()->rect();
+    }
+    return r;
+}
+
+bool InViewWhole(const QWidget* w, const QWidget* top) {
+    return w->isVisible() && VisiblePart(w, top) == QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+}
+
+void Settle() {
+    for (int pass = 0; pass < 4; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+    }
+}
+
+// On the work area of the smallest screen (the main window's area beside its left
+// panel), the window is no wider than the area; each page's scan button shows
+// without scrolling, and the intraday lists show every item whole.
+TEST_F(SuperKvtFormTest, ScanButtonsAndWholeListItemsOnASmallWorkArea) {
+    Open();
+    const QSize area(650, 494);
+    EXPECT_LE(form->minimumSizeHint().width(), area.width());
+    form->resize(area);
+    form->show();
+    Settle();
+    ASSERT_EQ(form->size(), area);
+    const std::vector<QPushButton*> scanButtons = {form->SrikaBut1, form->SrikaBut2, form->SrikaBut3, form->SrikaBut4,
+                                                   form->SrikaBut6, form->SrikaBut7, form->BondsBut,  form->FundsBut,
+                                                   form->JcsBut,    form->AreasBut};
+    int seen = 0;
+    for (int i = 0; i < form->CriteriaPages->count(); ++i) {
+        form->CriteriaPages->setCurrentIndex(i);
+        Settle();
+        for (QPushButton* b : scanButtons)
+            if (form->CriteriaPages->currentWidget()->isAncestorOf(b)) {
+                ++seen;
+                EXPECT_TRUE(InViewWhole(b, form.get())) << b->objectName().toStdString() << " on page " << i;
+            }
+    }
+    EXPECT_EQ(seen, static_cast<int>(scanButtons.size()));
+
+    form->PageControl->setCurrentWidget(form->TabSheetIndayScanner);
+    Settle();
+    EXPECT_TRUE(InViewWhole(form->Scn_But, form.get()));
+    EXPECT_TRUE(InViewWhole(form->Scn_Results, form.get()));
+    for (const char* name : {"Scn_Group1", "Scn_Group2", "SignalsList", "BuyEventsList", "SellEventsList"}) {
+        SCOPED_TRACE(name);
+        QListWidget* list = form->CheckList(name);
+        if (auto* tabs = qobject_cast<QTabWidget*>(list->parentWidget()->parentWidget())) tabs->setCurrentWidget(list);
+        Settle();
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+        for (int i = 0; i < list->count(); ++i) {
+            const QModelIndex index = list->model()->index(i, 0);
+            EXPECT_LE(list->sizeHintForIndex(index).width(), list->viewport()->width())
+                << list->item(i)->text().toStdString();
+        }
+    }
 }
 
 }  // namespace
