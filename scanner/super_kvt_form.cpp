@@ -519,7 +519,7 @@ QWidget* TSuperKvtForm::BuildIntradayPage() {
     scroll->setWidgetResizable(true);
     auto* topBody = new QWidget;
     auto* top = new FlowLayout(topBody, 6, 4);
-    root->addWidget(scroll, 1);
+    root->addWidget(scroll, 3);
     const auto listBox = [&](const char* name, const char* caption, std::span<const char* const> items,
                              void (TSuperKvtForm::*all)()) {
         auto* box = new QGroupBox(Q(caption), topBody);
@@ -578,7 +578,7 @@ QWidget* TSuperKvtForm::BuildIntradayPage() {
     Scn_Results->SetColWidths(0, 0);
     Scn_Results->SetColWidths(7, 0);
     Scn_Results->setAlternatingRowColors(true);
-    root->addWidget(Scn_Results, 1);
+    root->addWidget(Scn_Results, 2);
     WireIntradayPage();
     return page;
 }

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -114,6 +115,17 @@ Findings FrameFindings(QWidget& form, const std::string& name, TControlForm& mai
         if (frame.intersects(bars)) out.push_back(name + ": frame " + text(frame) + " over the menus and toolbars " + text(bars));
     }
     return out;
+}
+
+// Whether w shows whole inside top without scrolling: its rectangle is not cut by any
+// widget around it, the viewports of the areas that scroll included.
+bool InViewWhole(const QWidget* w, const QWidget* top) {
+    QRect r = w->rect();
+    for (const QWidget* at = w; at != top && at->parentWidget(); at = at->parentWidget()) {
+        r.translate(at->pos());
+        r &= at->parentWidget()->rect();
+    }
+    return w->isVisible() && r == QRect(w->mapTo(top, QPoint(0, 0)), w->size());
 }
 
 // Makes a page of a tab widget current, and the pages that hold that tab widget.
@@ -264,6 +276,36 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
         QApplication::processEvents();
         EXPECT_GT(w->ResultsList->RowCount(), 2) << "the scan found no rows";
         Look(*w, "scanner", "scanner");
+        // Each page's scan button in view without scrolling, and on the intraday page
+        // its scan button and every item of its lists whole.
+        const std::vector<QPushButton*> scanButtons = {w->SrikaBut1, w->SrikaBut2, w->SrikaBut3, w->SrikaBut4,
+                                                       w->SrikaBut6, w->SrikaBut7, w->BondsBut,  w->FundsBut,
+                                                       w->JcsBut,    w->AreasBut};
+        for (int i = 0; i < w->CriteriaPages->count(); ++i) {
+            ShowTabPage(w->CriteriaPages, i);
+            Settle();
+            for (QPushButton* b : scanButtons)
+                if (w->CriteriaPages->currentWidget()->isAncestorOf(b) && !InViewWhole(b, w))
+                    findings.push_back("scanner [" + Text(w->CriteriaPages->tabText(i)) + "] / " + ControlName(b) +
+                                       ": not in view");
+        }
+        ShowTabPage(w->CriteriaPages, 0);
+        ShowTabPage(w->PageControl, w->PageControl->indexOf(w->TabSheetIndayScanner));
+        Settle();
+        if (!InViewWhole(w->Scn_But, w)) findings.push_back("scanner [intraday] / Scn_But: not in view");
+        SaveShot(*w->parentWidget(), "scanner-intraday", "");
+        for (const char* name : {"Scn_Group1", "Scn_Group2", "SignalsList", "BuyEventsList", "SellEventsList"}) {
+            QListWidget* list = w->CheckList(name);
+            if (auto* tabs = qobject_cast<QTabWidget*>(list->parentWidget()->parentWidget())) tabs->setCurrentWidget(list);
+            Settle();
+            if (list->horizontalScrollBar()->isVisible())
+                findings.push_back(std::string("scanner [intraday] / ") + name + ": scrolls sideways");
+            for (int i = 0; i < list->count(); ++i)
+                if (list->sizeHintForIndex(list->model()->index(i, 0)).width() > list->viewport()->width())
+                    findings.push_back(std::string("scanner [intraday] / ") + name + ": item \"" +
+                                       Text(list->item(i)->text()) + "\" cut");
+        }
+        ShowTabPage(w->PageControl, 0);
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(FireCommand(*w, "SizePlusBut"));
         Look(*w, "scanner with a larger font");
     } else {
@@ -276,7 +318,29 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     LookAtChild<TComperatorForm>("comparison window", "comparison");
     CloseChildren();
     main->M_More_MaofClick();
-    LookAtChild<TMaofSys>("options window", "options");
+    if (auto* w = Child<TMaofSys>()) {
+        Look(*w, "options window", "options");
+        // The chain opens at its first figures, with each option's code and strike on
+        // its row's title in view, and keeps them in view scrolled sideways.
+        StringGrid* chain = w->StrGrid;
+        ShowTabPage(w->PageControl, w->PageControl->indexOf(w->OptionsPage));
+        if (chain->LeftCol() != chain->FixedCols())
+            findings.push_back("options window / StrGrid: opens at column " + std::to_string(chain->LeftCol()));
+        const auto identityInView = [&](const std::string& when) {
+            const QString title = chain->model()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString();
+            if (chain->FixedCols() < 4 || !InViewWhole(chain->verticalHeader(), w) ||
+                !title.contains(QString::fromStdString(chain->Cells(0, 1))) ||
+                !title.contains(QString::fromStdString(chain->Cells(3, 1))))
+                findings.push_back("options window / StrGrid: code and strike not in view " + when);
+        };
+        identityInView("when it opens");
+        chain->horizontalScrollBar()->setValue(chain->horizontalScrollBar()->maximum());
+        Settle();
+        identityInView("scrolled sideways");
+        chain->horizontalScrollBar()->setValue(0);
+    } else {
+        ADD_FAILURE() << "no options window";
+    }
     CloseChildren();
 
     // Point & Figure window with a share.
