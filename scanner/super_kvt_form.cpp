@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -548,6 +549,9 @@ QWidget* TSuperKvtForm::BuildIntradayPage() {
     };
     eventList("BuyEventsList", "פריצות מעלה", IntradayBuyEventItems());
     eventList("SellEventsList", "שבירות מטה", IntradaySellEventItems());
+    // The pages measure their lists whole; the pages show them as tall as a list
+    // box shows its items.
+    events->setMaximumHeight(events->tabBar()->sizeHint().height() + CheckList("BuyEventsList")->maximumHeight() + 8);
     top->addWidget(events);
 
     auto* filters = new QGroupBox(Q("סינון ע\"פ כלים טכניים (כל התנאים ביחד)"), topBody);
