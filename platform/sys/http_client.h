@@ -40,12 +40,16 @@ struct HttpSettings {
 inline constexpr std::int64_t kMaxPlainBodyBytes = std::int64_t{64} << 20;
 inline constexpr std::int64_t kMaxArchiveBodyBytes = std::int64_t{256} << 20;
 
-// Hard limits of one transfer: a body over the cap, or one that arrives slower
-// than lowSpeedBytesPerSec for lowSpeedSeconds on end, fails the transfer.
+// Hard limits of one transfer: a body over the cap, one that arrives slower than
+// lowSpeedBytesPerSec for lowSpeedSeconds on end, or one still running at its
+// deadline fails the transfer. The deadline counts from the start of the request
+// over every redirect: a server that keeps a trickle just above the low speed
+// still ends (as TimedOut).
 struct TransferLimits {
     std::int64_t maxBytes = kMaxPlainBodyBytes;  // 0: no cap
     long lowSpeedBytesPerSec = 100;
     long lowSpeedSeconds = 30;                   // 0: no low-speed abort
+    std::int64_t deadlineMs = 0;                 // 0: no deadline
 };
 
 // A flag that asks a transfer to end: a bool, a byte flag (the waiting box's), or
