@@ -184,9 +184,12 @@ Status DownloadSitePortfolios(const DownloadGuards& guards) {
 }
 
 SiteLoadResult LoadPortfoliosFromSite(const std::string& sendTarget, const DownloadGuards& guards) {
-    SiteLoadResult result;
-    const std::string reply = DataFolder + kSitePortfoliosFile;
     if (const Status s = DownloadSitePortfolios(guards); !s) WriteUpdateLog("Site load: " + s.error());
+    return ApplySitePortfoliosReply(DataFolder + kSitePortfoliosFile, sendTarget, guards.cancel);
+}
+
+SiteLoadResult ApplySitePortfoliosReply(const std::string& reply, const std::string& sendTarget, CancelToken cancel) {
+    SiteLoadResult result;
     if (!FileExists(reply) || !IsValidDownload(reply)) return result;
     // Line by line, each bound checked as the line is stored: the reply is never
     // held as a vector of its lines.
@@ -203,7 +206,7 @@ SiteLoadResult LoadPortfoliosFromSite(const std::string& sendTarget, const Downl
     result.Downloaded = true;
     if (result.Refused) return result;
     result.LinesSkipped = store.Skipped;
-    if (guards.cancel.requested()) {
+    if (cancel.requested()) {
         WriteUpdateLog("Site load: cancelled, no list written");
         return result;
     }

@@ -78,4 +78,8 @@ struct SiteLoadResult {
 // cancelled before its lists are written writes none.
 SiteLoadResult LoadPortfoliosFromSite(const std::string& sendTarget, const DownloadGuards& guards = {});
 
+// The load's second half: the reply file read line by line and, within the bounds
+// and unless cancelled, its lists written.
+SiteLoadResult ApplySitePortfoliosReply(const std::string& reply, const std::string& sendTarget, CancelToken cancel = {});
+
 }  // namespace kvt
