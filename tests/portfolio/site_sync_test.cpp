@@ -315,6 +315,26 @@ TEST_F(SiteSync, ACancelEndsTheLoad) {
     ASSERT_EQ(ReadWatchList("P1").size(), 1u);
 }
 
+// The window's closing cancels its running load from the site: the run ends soon,
+// the busy flag is cleared and no list changes.
+TEST_F(SiteSync, ClosingTheWindowCancelsItsRunningLoad) {
+    WriteList("P1", {ListEntry(kApple, 0)});
+    demo_.setOverride("user/portfolio.shtml", DemoOverride{200, "0|P1|1|629014|2|1|0|0|||0|0|5||0|0||0|0|0\r\n", true});
+    PortfolioJob job;
+    job.Kind = PortfolioJobKind::LoadFromSite;
+    const std::shared_ptr<SiteJobOutcome> outcome = job.Outcome;
+    PortfolioTr::Start(nullptr, std::move(job));
+    EXPECT_TRUE(PortfolioBusy.IsSet());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PortfolioTr::CancelSiteLoads();
+    // Far below the list reply's own deadline.
+    ASSERT_TRUE(PortfolioTr::WaitIdle(10000));
+    EXPECT_FALSE(PortfolioBusy.IsSet());
+    EXPECT_FALSE(outcome->Downloaded.load());
+    ASSERT_EQ(ReadWatchList("P1").size(), 1u);
+    EXPECT_EQ(+ReadWatchList("P1")[0].TheNrNum, kApple);
+}
+
 TEST_F(SiteSync, TheServerRefusesAWrongToken) {
     const std::string good = PlatformIni.SiteToken;
     PlatformIni.SiteToken = "zz999999";
