@@ -103,8 +103,28 @@ private:
             parsed.text = text;
             parsed.runs = ParseInlineMarkup(text);
             parsed.read = true;
+            KeepPaintedPart(parsed.runs);
         }
         return parsed.runs;
+    }
+
+    // The cell shows the start of its text only (no wrap, clipped): the runs are cut
+    // after kMaxPaintedBytes (on a character's boundary), so that a headline of a
+    // megabyte is not laid out whole at every paint.
+    static void KeepPaintedPart(std::vector<MarkupRun>& runs) {
+        std::size_t left = kMaxPaintedBytes;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            std::string& text = runs[i].Text;
+            if (text.size() <= left) {
+                left -= text.size();
+                continue;
+            }
+            std::size_t cut = left;
+            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+            text.resize(cut);
+            runs.resize(text.empty() ? i : i + 1);
+            return;
+        }
     }
 
     // A figure that the edge of the view cuts would read as another number ("957.43"
@@ -209,6 +229,7 @@ private:
     }
 
     static constexpr std::size_t kMarkupCellsKept = 1024;
+    static constexpr std::size_t kMaxPaintedBytes = 4096;
     struct ParsedMarkup {
         bool read = false;
         std::string text;
