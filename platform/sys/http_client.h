@@ -8,7 +8,7 @@
 // Rules kept for every request: TLS verification always on, only http and https,
 // redirects followed only to the same origin (or from http to https on the same
 // host), a body no larger than the request's cap, a transfer that crawls below the
-// request's low speed ended, a proxy only when the settings name one (never taken
+// request's low speed or outlasts its deadline ended, a proxy only when the settings name one (never taken
 // from the environment), and no signals (safe on worker threads).
 #include <atomic>
 #include <cstddef>
