@@ -4,6 +4,8 @@
 // server on loopback and loaded back.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "database/settings_record.h"
 #include "database/watch_list.h"
 #include "platform/sys/paths.h"
+#include "portfolio/fund_holdings.h"
 #include "portfolio/other_lists.h"
 #include "portfolio/site_sync.h"
 #include "tools/demo_server/demo_server.h"
@@ -106,6 +109,47 @@ void BM_SendAndLoad150(benchmark::State& state) {
     server.Stop();
 }
 BENCHMARK(BM_SendAndLoad150)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A 60 MiB reply of bare line ends (range 0) or of 2-byte lines (range 1), read by
+// the site load (range 1: 0) or the fund-holdings reader (1): read a line at a time,
+// neither keeps more than the file's bytes, and no list is written. Run one alone
+// under /usr/bin/time -v for the peak memory; "maxrss_mb" is the process's peak so far.
+void BM_HostileReply60MiB(benchmark::State& state) {
+    constexpr std::size_t kBytes = std::size_t{60} << 20;
+    kvt::bench::BenchFolder folder{"kvt-reply-bench"};
+    const std::string file = folder.path() + "reply.kvt";
+    {
+        std::string body;
+        body.reserve(kBytes);
+        const std::string piece = state.range(0) == 0 ? "\n" : "x\n";
+        while (body.size() < kBytes) body += piece;
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        if (!out || std::fwrite(body.data(), 1, body.size(), out) != body.size()) state.SkipWithError("cannot write");
+        if (out) std::fclose(out);
+    }
+    state.SetLabel(std::string(state.range(0) == 0 ? "line ends" : "2-byte lines") +
+                   (state.range(1) == 0 ? ", site load" : ", fund holdings"));
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        if (state.range(1) == 0) {
+            const kvt::SiteLoadResult r = kvt::ApplySitePortfoliosReply(file, "");
+            kept = static_cast<std::size_t>(r.ListsWritten);
+        } else {
+            const kvt::FundHoldings h =
+                kvt::ReadFundHoldingsFile(file, "5000", [](const kvt::SecurityRecord&) { return kvt::MarketQuote{}; });
+            kept = h.Rows.size();
+        }
+        benchmark::DoNotOptimize(kept);
+    }
+    state.counters["kept"] = static_cast<double>(kept);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["maxrss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_HostileReply60MiB)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "database/master_table.h"
 #include "database/platform_ini.h"
 #include "database/settings_record.h"
+#include "platform/sys/markup_text.h"
 #include "portfolio/down_thrd.h"
 #include "portfolio/news.h"
 #include "portfolio/real_time_form.h"
@@ -94,6 +95,23 @@ void BM_AllNews2000(benchmark::State& state) {
     state.counters["rows"] = form.NewsStringGrid->RowCount() - 1;
 }
 BENCHMARK(BM_AllNews2000)->Unit(benchmark::kMillisecond);
+
+// One headline of 1 MiB read for its markup: plain text, then the hostile forms (a
+// "<" or "&" that never ends a tag or entity, and many "<" closed by one ">" at the
+// end), each to stay within a small factor of the plain text.
+void BM_HeadlineMarkup1MiB(benchmark::State& state) {
+    constexpr std::size_t kSize = std::size_t{1} << 20;
+    std::string headline;
+    switch (state.range(0)) {
+        case 0: state.SetLabel("plain"); headline.assign(kSize, 'a'); break;
+        case 1: state.SetLabel("<"); headline.assign(kSize, '<'); break;
+        case 2: state.SetLabel("&"); headline.assign(kSize, '&'); break;
+        default: state.SetLabel("< then >"); headline.assign(kSize - 1, '<'); headline += '>'; break;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(kvt::ParseInlineMarkup(headline));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_HeadlineMarkup1MiB)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -66,9 +66,63 @@ bool IsSiteToken(const std::string& value) {
 }  // namespace
 
 bool IsServerAddress(std::string_view value) {
+    if (value.size() > kMaxServerAddressLength) return false;
     const std::string lower = Lower(std::string(value.substr(0, 8)));
-    if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) return false;
-    return std::none_of(value.begin(), value.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+    std::size_t at = 0;
+    if (lower.rfind("http://", 0) == 0)
+        at = 7;
+    else if (lower.rfind("https://", 0) == 0)
+        at = 8;
+    else
+        return false;
+    const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    // No control character, blank or backslash anywhere (each would break the request
+    // or a browser's argument, or be read as another address); no query or fragment,
+    // which would send every file request to one page; a "%" only as an escape, and
+    // never of a control character.
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c <= 0x20 || c == 0x7F || c == '\\' || c == '?' || c == '#') return false;
+        if (c != '%') continue;
+        if (i + 2 >= value.size() || !hex(value[i + 1]) || !hex(value[i + 2])) return false;
+        const int code = std::stoi(std::string(value.substr(i + 1, 2)), nullptr, 16);
+        if (code < 0x20 || code == 0x7F) return false;
+    }
+    // The host: a name or an IPv4 address of letters, digits, "-", "." and "_", or an
+    // IPv6 address in brackets, with an optional port of 1-65535; no user name.
+    const std::size_t slash = value.find('/', at);
+    std::string_view authority = value.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
+    std::string_view port;
+    if (!authority.empty() && authority.front() == '[') {
+        const std::size_t close = authority.find(']');
+        if (close == std::string_view::npos || close < 3) return false;
+        const std::string_view inside = authority.substr(1, close - 1);
+        if (!std::all_of(inside.begin(), inside.end(), [&hex](char c) { return hex(c) || c == ':' || c == '.'; }))
+            return false;
+        const std::string_view rest = authority.substr(close + 1);
+        if (!rest.empty() && rest.front() != ':') return false;
+        if (!rest.empty()) port = rest.substr(1);
+        if (rest == ":") return false;
+    } else {
+        const std::size_t colon = authority.find(':');
+        if (colon != std::string_view::npos) {
+            port = authority.substr(colon + 1);
+            if (port.empty()) return false;
+            authority = authority.substr(0, colon);
+        }
+        if (authority.empty() || authority.front() == '.' || authority.front() == '-') return false;
+        if (!std::all_of(authority.begin(), authority.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '.' || c == '_';
+            }))
+            return false;
+    }
+    if (!port.empty()) {
+        if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        const int number = std::stoi(std::string(port));
+        if (number < 1 || number > 65535) return false;
+    }
+    return true;
 }
 
 std::string RefusedAddressNote(const std::string& where) {

@@ -38,10 +38,17 @@ struct PlatformSettings {
     std::string SiteStampText;
 };
 
+// The longest server address a file may name.
+inline constexpr std::size_t kMaxServerAddressLength = 1024;
+
 // The one check of a server address that a file names (the hosts and pages of
 // "Platform.ini", "Server.ini", "Server2020.ini", "Server104.ini", the server's
-// lists): it starts with "http://" or "https://" in any letter case and holds no
-// control character (which would break the request or a browser's argument).
+// lists): "http://" or "https://" in any letter case, then a host (a name, an IPv4
+// address or an IPv6 one in brackets) with an optional port and no user name, then
+// an optional path; no control character, blank, backslash, query ("?") or fragment
+// ("#") anywhere, a "%" only as an escape of a printable byte, and at most
+// kMaxServerAddressLength bytes. Request paths are appended to these addresses: a
+// query or fragment would send every request to one page.
 bool IsServerAddress(std::string_view value);
 // The log line of an address the check refused: where (the file, its line and
 // what the line names) + " is not an http(s) address, the default stays".

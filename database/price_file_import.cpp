@@ -236,6 +236,17 @@ Status FillTradingDayGaps(const std::string& historyFile, std::int32_t today) {
     std::optional<PriceBar> previous;
     // Sunday to Thursday.
     const auto tradingDay = [](std::int32_t day) { return DayOfWeek(day) <= 5; };
+    const auto tradingDays = [&tradingDay](std::int64_t from, std::int64_t until) {
+        std::int64_t count = 0;
+        for (std::int64_t day = from; day <= until; ++day)
+            if (tradingDay(static_cast<std::int32_t>(day))) ++count;
+        return count;
+    };
+    // All the gaps together fill no more records than the trading days from the
+    // first bar to today: bars spread over centuries, each gap within the ten-year
+    // rule, would otherwise fill millions.
+    std::int64_t recordsLeft = firstDay < today ? tradingDays(firstDay + 1, today) : 0;
+    bool overBudgetLogged = false;
     // Copies of the previous bar on the trading days from .. until (both included).
     const auto fill = [&](std::int32_t from, std::int32_t until) {
         if (until > TenYearsAfter(previous->Date)) {
@@ -243,6 +254,15 @@ Status FillTradingDayGaps(const std::string& historyFile, std::int32_t today) {
                            " is longer than ten years; not filled");
             return;
         }
+        const std::int64_t needed = tradingDays(from, until);
+        if (needed > recordsLeft) {
+            if (!overBudgetLogged)
+                WriteUpdateLog("Gap fill: the gaps from " + FormatDateTime(kShortDateFormat, previous->Date) +
+                               " on would fill more days than the trading days to today; not filled");
+            overBudgetLogged = true;
+            return;
+        }
+        recordsLeft -= needed;
         for (std::int32_t day = from; day <= until; ++day) {
             if (!tradingDay(day)) continue;
             PriceBar bar = *previous;

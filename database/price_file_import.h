@@ -80,7 +80,9 @@ CsvImportResult ImportLfCsvPriceFile(const std::string& source, const std::strin
 // with that date. A gap longer than ten years is not filled (a log line says so),
 // and the gaps between records fill together no more days than the calendar holds
 // between the first and the last bar (records out of order would fill the same
-// days again; the gap that passes that is left, with a log line). The filled
+// days again; the gap that passes that is left, with a log line), nor more records
+// than the trading days from the first bar to today (a gap that would pass that is
+// left, and the first such gap is logged). The filled
 // records go to the file's name + ".1", which is then
 // copied over the history file (temp file + rename) and stays on disk. Records are
 // decoded and encoded with the group-1 scale; records kept are copied unchanged.

@@ -76,9 +76,11 @@ std::int32_t NextId(const std::vector<PortfolioRecord>& records) {
 
 // Reads the list under its mutex, lets change() keep (true) or drop (false) and
 // edit each record (given also its position in the file, when it takes one), and
-// replaces the file when anything changed.
-template <class Change>
-Status RewriteList(const std::string& listName, const char* what, Change change) {
+// replaces the file when anything changed. prepare() sees the records as read
+// first.
+template <class Change, class Prepare = void (*)(const std::vector<PortfolioRecord>&)>
+Status RewriteList(const std::string& listName, const char* what, Change change,
+                   Prepare prepare = [](const std::vector<PortfolioRecord>&) {}) {
     if (listName.empty()) return {};
     const auto path = ListFilePath(listName);
     if (!path) return Error{path.error()};
@@ -87,6 +89,7 @@ Status RewriteList(const std::string& listName, const char* what, Change change)
         std::lock_guard lock(ListMutex(*path));
         const auto records = ReadRecords<PortfolioRecord>(*path);
         if (records.empty()) return {};
+        prepare(records);
         std::vector<PortfolioRecord> kept;
         kept.reserve(records.size());
         bool changed = false;
@@ -265,6 +268,30 @@ bool FindWatchListRecord(const std::string& listName, std::int32_t id, Portfolio
     return true;
 }
 
+std::optional<std::size_t> FindListRecordKey(const std::vector<PortfolioRecord>& records, const ListRecordKey& key) {
+    if (key.Id == 0) return std::nullopt;
+    if (key.Position && *key.Position < records.size() && records[*key.Position].IdCode == key.Id) return key.Position;
+    std::optional<std::size_t> only;
+    for (std::size_t at = 0; at < records.size(); ++at) {
+        if (records[at].IdCode != key.Id) continue;
+        if (only) return std::nullopt;
+        only = at;
+    }
+    return only;
+}
+
+bool ReadWatchListRecordAt(const std::string& listName, const ListRecordKey& key, PortfolioRecord& record) {
+    if (listName.empty()) return false;
+    const auto path = ListFilePath(listName);
+    if (!path) return false;
+    std::lock_guard lock(ListMutex(*path));
+    const auto records = ReadRecords<PortfolioRecord>(*path);
+    const std::optional<std::size_t> at = FindListRecordKey(records, key);
+    if (!at) return false;
+    record = records[*at];
+    return true;
+}
+
 int CountWatchListRecords(const std::string& listName) {
     if (listName.empty()) return 0;
     const auto path = ListFilePath(listName);
@@ -293,6 +320,20 @@ Status DeleteWatchListRecords(const std::string& listName, const std::vector<std
     return RewriteList(listName, "DeleteWatchListRecords", [&sorted](PortfolioRecord& r) {
         return !std::binary_search(sorted.begin(), sorted.end(), +r.IdCode);
     });
+}
+
+Status DeleteWatchListRecordsAt(const std::string& listName, const std::vector<ListRecordKey>& keys) {
+    if (keys.empty()) return {};
+    // The keys are resolved against the file as the rewrite reads it.
+    std::vector<bool> doomed;
+    return RewriteList(
+        listName, "DeleteWatchListRecordsAt",
+        [&doomed](PortfolioRecord&, std::size_t at) { return !doomed[at]; },
+        [&doomed, &keys](const std::vector<PortfolioRecord>& records) {
+            doomed.assign(records.size(), false);
+            for (const ListRecordKey& key : keys)
+                if (const auto at = FindListRecordKey(records, key)) doomed[*at] = true;
+        });
 }
 
 Status UpdateWatchListRecords(const std::string& listName, const std::vector<ListRecordAt>& records) {

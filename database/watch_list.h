@@ -121,6 +121,23 @@ bool ReadWatchListRecord(const std::string& listName, int n, PortfolioRecord& re
 // unchanged. True when a record matched.
 bool FindWatchListRecord(const std::string& listName, std::int32_t id, PortfolioRecord& record);
 
+// One record of a list as a row names it: its position (0-based) in the list file
+// and its IdCode. A list may hold an id twice (old converted lists, damaged ones),
+// so a command on a row acts on that row's record, never on every record of its id.
+struct ListRecordKey {
+    std::optional<std::size_t> Position;  // nullopt: not known
+    std::int32_t Id = 0;
+};
+
+// The position in records of the record a key names: its own position while that
+// record still has the key's IdCode; else (position unknown, or the list changed
+// since it was read) the record with that IdCode when the list holds it once;
+// nullopt otherwise (no such record, or which of two is meant cannot be told).
+std::optional<std::size_t> FindListRecordKey(const std::vector<PortfolioRecord>& records, const ListRecordKey& key);
+
+// The record a key names (FindListRecordKey); false, record unchanged, when none.
+bool ReadWatchListRecordAt(const std::string& listName, const ListRecordKey& key, PortfolioRecord& record);
+
 // Whole records in the list; 0 for an empty or refused name or a missing file.
 int CountWatchListRecords(const std::string& listName);
 
@@ -136,6 +153,9 @@ std::vector<PortfolioRecord> ReadWatchList(const std::string& listName);
 Status DeleteWatchListRecord(const std::string& listName, std::int32_t id);
 // Removes every record whose IdCode is one of ids, in one rewrite.
 Status DeleteWatchListRecords(const std::string& listName, const std::vector<std::int32_t>& ids);
+// Removes the records the keys name (FindListRecordKey), in one rewrite; a key that
+// names none removes nothing.
+Status DeleteWatchListRecordsAt(const std::string& listName, const std::vector<ListRecordKey>& keys);
 // Sets Top_Limit and Bot_Limit of every record to 0.
 Status ClearWatchListAlerts(const std::string& listName);
 // Sets Top_Limit and Bot_Limit of every record of that security.

@@ -68,10 +68,13 @@ std::int32_t TControlForm::CheckPortfolioAlerts(std::uint8_t startSound) {
     const int topRow = AlertsList->TopRow();
     const int leftCol = AlertsList->LeftCol();
     std::vector<std::vector<std::string>> rows;
+    // Each row's record position in its list, kept as the row's tag.
+    std::vector<std::int64_t> positions;
     const AlertScanOptions options = CurrentAlertScanOptions();
     for (const std::string& list : AlertListNames()) {
         try {
-            ScanPortfolioAlerts(ReadWatchList(list), list, options, rows);
+            ScanPortfolioAlerts(ReadWatchList(list), list, options, rows, &positions);
+            positions.resize(rows.size(), -1);
         } catch (const std::exception& e) {
             WriteUpdateLog("Alerts of " + list + ": " + e.what());
         }
@@ -91,7 +94,10 @@ std::int32_t TControlForm::CheckPortfolioAlerts(std::uint8_t startSound) {
         return 0;
     }
     AlertsList->SetBodyRows(std::move(rows));
-    for (int r = 1; r < AlertsList->RowCount(); ++r) AlertsList->SetCellPicture(kAlertReset, r, IconX);
+    for (int r = 1; r < AlertsList->RowCount(); ++r) {
+        AlertsList->SetCellPicture(kAlertReset, r, IconX);
+        if (static_cast<std::size_t>(r - 1) < positions.size()) AlertsList->SetRowTag(r, positions[r - 1]);
+    }
     if (sortColumn >= 0) AlertsList->SortByColumn(sortColumn, sortDirection);
     const auto widths = AlertColumnWidths(AlertsList->width(), PassingHLOBut->Down(), PassingAlertsBut->Down());
     for (int c = 0; c < kAlertColumns; ++c) AlertsList->SetColWidths(c, widths[static_cast<std::size_t>(c)]);
@@ -132,12 +138,14 @@ void TControlForm::AlertsListCellsChanged(int, int ARow) {
 void TControlForm::SaveAlertRow(int row) {
     if (row < 1) return;
     const std::string list = AlertsList->Cells(kAlertList, row);
+    // The row's own record: the list may hold its id twice.
+    const ListRecordKey key = GridRowRecordKey(AlertsList->RowTag(row), AlertsList->Cells(kAlertId, row));
     PortfolioRecord record{};
-    if (!FindWatchListRecord(list, StrToIntDef(AlertsList->Cells(kAlertId, row), 0), record)) return;
+    if (!ReadWatchListRecordAt(list, key, record)) return;
     record.Top_Limit = ParseNumber(AlertsList->Cells(kAlertUp, row));
     record.Bot_Limit = ParseNumber(AlertsList->Cells(kAlertDown, row));
     record.AlertStatus = AlertStatusOfText(AlertsList->Cells(kAlertStatusCol, row));
-    AddToWatchList(list, WatchListAddMode::ReplaceById, record, 1, true);
+    AddToWatchList(list, WatchListAddMode::ReplaceById, record, 1, true, key.Position);
 }
 
 bool TControlForm::AlertsListGetAlignmentRight(int ARow, int ACol) {
@@ -166,7 +174,8 @@ void TControlForm::AlertsListClickCell(int ACol, int ARow) {
     // The reset picture.
     if (AskYesNo("? פעולה זו תאפס את ההתראה, האם גם למחוק את הנייר מהתיק")) {
         const std::string list = AlertsList->Cells(kAlertList, ARow);
-        if (const Status s = DeleteWatchListRecord(list, StrToIntDef(AlertsList->Cells(kAlertId, ARow), 0)); !s)
+        const ListRecordKey key = GridRowRecordKey(AlertsList->RowTag(ARow), AlertsList->Cells(kAlertId, ARow));
+        if (const Status s = DeleteWatchListRecordsAt(list, {key}); !s)
             WriteUpdateLog("Watch-list record not deleted: " + s.error());
     } else {
         AlertsList->SetCells(kAlertDown, ARow, "");

@@ -59,7 +59,8 @@ void TControlForm::LeftPopUp_Menu3Click() {
 void TControlForm::LeftPopUp_Menu4Click() {
     if (BrowseCategory != "ALERTS" && BrowseCategory != "PORTFOLIOS") return;
     if (PopUpListName.empty() || !AskYesNo(" האם למחוק את הנייר מהתיק " + PopUpListName)) return;
-    if (const Status s = DeleteWatchListRecord(PopUpListName, PopUpRecordId); !s)
+    // The row's own record: the list may hold its id twice.
+    if (const Status s = DeleteWatchListRecordsAt(PopUpListName, {{PopUpRecordPosition, PopUpRecordId}}); !s)
         WriteUpdateLog("Watch-list record not deleted: " + s.error());
     Load_Left_Grid();
 }

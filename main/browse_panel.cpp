@@ -297,28 +297,36 @@ void TControlForm::Load_Left_Grid() {
     const bool showLevels = PassingAlertsBut->Down();
     const auto tables = MasterTablesSnapshot();
     std::vector<std::vector<std::string>> rows;
-    const auto addRow = [&](const SecurityRecord& s, std::int32_t recordId, double up, double down, bool forex) {
+    // A watch list's rows keep their record's position in the list as their tag.
+    std::vector<std::int64_t> positions;
+    const auto addRow = [&](const SecurityRecord& s, std::int32_t recordId, double up, double down, bool forex,
+                            std::int64_t position) {
         const LastQuote quote =
             GetLastQuote(s.Number, s.Group, s.Subtype, static_cast<std::uint8_t>(s.IndexCode), s.Class, false, false);
-        if (auto row = BrowseRowCells(s, BrowseRowName(s, forex), quote, recordId, up, down, showLevels))
+        if (auto row = BrowseRowCells(s, BrowseRowName(s, forex), quote, recordId, up, down, showLevels)) {
             rows.push_back(std::move(*row));
+            positions.push_back(position);
+        }
     };
     if (BrowseCategory == "PORTFOLIOS" || (BrowseCategory.empty() && IsWatchListFile(BrowseListName))) {
-        for (const PortfolioRecord& r : ReadWatchList(BrowseListName)) {
+        const std::vector<PortfolioRecord> records = ReadWatchList(BrowseListName);
+        for (std::size_t at = 0; at < records.size(); ++at) {
+            const PortfolioRecord& r = records[at];
             const SecurityRecord& s = tables->security(tables->findIndex("", 0, r.TheNrNum, "", 0));
-            if (s.Number != 0) addRow(s, r.IdCode, r.Top_Limit, r.Bot_Limit, false);
+            if (s.Number != 0) addRow(s, r.IdCode, r.Top_Limit, r.Bot_Limit, false, static_cast<std::int64_t>(at));
         }
     } else {
         const bool forex = BrowseCategory == "FOREX";
         for (const SecurityRecord& s : BrowseGroupMembers(*tables, BrowseCategory, chosen)) {
             double up = 0, down = 0;
             ReadChartAlertLevels(s.Number, up, down);
-            addRow(s, 0, up, down, forex);
+            addRow(s, 0, up, down, forex, -1);
         }
     }
     // At least one data row, empty when the group has none.
     if (rows.empty()) rows.emplace_back(kBrowseColumns);
     OOList->SetBodyRows(std::move(rows));
+    for (std::size_t i = 0; i < positions.size(); ++i) OOList->SetRowTag(static_cast<int>(i) + 1, positions[i]);
     if (sortColumn >= 0) OOList->SortByColumn(sortColumn, sortDirection);
     const auto widths = BrowseColumnWidths(OOList->width(), PassingHLOBut->Down(), showLevels);
     for (int c = 0; c < kBrowseColumns; ++c) OOList->SetColWidths(c, widths[static_cast<std::size_t>(c)]);
@@ -349,11 +357,13 @@ void TControlForm::OOListCellsChanged(int, int ARow) {
         if (const Status s = AppendChartAlertLevels(number, down, up); !s) WriteUpdateLog("Alert levels: " + s.error());
         return;
     }
+    // The row's own record: the list may hold its id twice.
+    const ListRecordKey key = GridRowRecordKey(OOList->RowTag(ARow), OOList->Cells(kBrowseRecordId, ARow));
     PortfolioRecord record{};
-    if (!FindWatchListRecord(BrowseListName, StrToIntDef(OOList->Cells(kBrowseRecordId, ARow), 0), record)) return;
+    if (!ReadWatchListRecordAt(BrowseListName, key, record)) return;
     record.Bot_Limit = ParseNumber(down);
     record.Top_Limit = ParseNumber(up);
-    AddToWatchList(BrowseListName, WatchListAddMode::ReplaceById, record, 1, false);
+    AddToWatchList(BrowseListName, WatchListAddMode::ReplaceById, record, 1, false, key.Position);
 }
 
 void TControlForm::OOListClickCell(int ACol, int ARow) {
@@ -378,6 +388,7 @@ void TControlForm::OOListRightClickCell(int ACol, int ARow) {
     (void)ACol;
     SelectedSecurity = StrToIntDef(OOList->Cells(kBrowseNumber, ARow), 0);
     PopUpRecordId = BrowseCategory == "PORTFOLIOS" ? StrToIntDef(OOList->Cells(kBrowseRecordId, ARow), 0) : 0;
+    PopUpRecordPosition = GridRowRecordKey(OOList->RowTag(ARow), "").Position;
     PopUpListName = BrowseCategory == "PORTFOLIOS" ? BrowseListName : std::string();
     const std::string name = OOList->Cells(kBrowseName, ARow);
     OpenLeftPopUp(*this, name);
@@ -388,6 +399,7 @@ void TControlForm::AlertsListRightClickCell(int ACol, int ARow) {
     (void)ACol;
     SelectedSecurity = StrToIntDef(AlertsList->Cells(kAlertNumber, ARow), 0);
     PopUpRecordId = StrToIntDef(AlertsList->Cells(kAlertId, ARow), 0);
+    PopUpRecordPosition = GridRowRecordKey(AlertsList->RowTag(ARow), "").Position;
     PopUpListName = AlertsList->Cells(kAlertList, ARow);
     const std::string name = AlertsList->Cells(kAlertName, ARow);
     OpenLeftPopUp(*this, name);

@@ -662,9 +662,11 @@ public:
     // The next row the auto-advance opens in each grid.
     int BrowseCursor = 1;
     int AlertsCursor = 1;
-    // The row the pop-up menu was opened on: its record id and watch list (0 and ""
-    // outside watch lists).
+    // The row the pop-up menu was opened on: its record id, the record's position in
+    // its list file (nullopt when not known) and watch list (0 and "" outside watch
+    // lists).
     std::int32_t PopUpRecordId = 0;
+    std::optional<std::size_t> PopUpRecordPosition;
     std::string PopUpListName;
 
 protected:

@@ -95,9 +95,11 @@ bool PassesAlertView(std::uint8_t view, double last, double high, double low, do
 }
 
 void ScanPortfolioAlerts(const std::vector<PortfolioRecord>& records, const std::string& ListName,
-                         const AlertScanOptions& options, std::vector<std::vector<std::string>>& rows) {
+                         const AlertScanOptions& options, std::vector<std::vector<std::string>>& rows,
+                         std::vector<std::int64_t>* positions) {
     const auto tables = MasterTablesSnapshot();
-    for (const PortfolioRecord& r : records) {
+    for (std::size_t at = 0; at < records.size(); ++at) {
+        const PortfolioRecord& r = records[at];
         if (r.TheNrNum == 0) continue;
         if (r.Top_Limit == 0 && r.Bot_Limit == 0 && options.ShowAll != 1) continue;
         const SecurityRecord& s = tables->security(tables->findIndex("", 0, r.TheNrNum, "", 0));
@@ -112,7 +114,15 @@ void ScanPortfolioAlerts(const std::vector<PortfolioRecord>& records, const std:
         if ((foreign && options.Foreign == 0) || (israeli && options.Israeli == 0)) continue;
         rows.push_back(AlertRowCells(ListName, r.IdCode, r.AlertStatus, s, q.ChangePercent, q.Open, q.Low, q.High,
                                      q.Last, r.Bot_Limit, r.Top_Limit));
+        if (positions) positions->push_back(static_cast<std::int64_t>(at));
     }
+}
+
+ListRecordKey GridRowRecordKey(std::int64_t tag, const std::string& idText) {
+    ListRecordKey key;
+    if (tag >= 0) key.Position = static_cast<std::size_t>(tag);
+    key.Id = StrToIntDef(idText, 0);
+    return key;
 }
 
 std::vector<std::string> AlertRowCells(const std::string& ListName, std::int32_t RecordId,

@@ -150,7 +150,9 @@ void DownThrd::Execute() {
                 if (!IsPlainFileName(job_.newsFileName)) return;
                 result_.succeeded = MainDownloadServerFile(job_.newsRequestUrl, "",
                                                            folder + "Database/DataNews/" + job_.newsFileName, false,
-                                                           false, {.cancel = &cancel_})
+                                                           false,
+                                                           {.cancel = &cancel_,
+                                                            .limits = SizedTransferLimits(TransferKind::NewsReply)})
                                         .ok();
             });
             break;

@@ -9,6 +9,7 @@
 #include "database/quote_id.h"
 #include "database/text_utils.h"
 #include "platform/sys/number_format.h"
+#include "platform/sys/text_file.h"
 
 namespace kvt {
 
@@ -58,10 +59,28 @@ std::string FundHoldingsUrl(std::int32_t number, std::uint8_t group, const std::
 
 std::string FundHoldingsFile(std::int32_t number) { return DataFolder + "Database/Funds/" + IntToStr(number) + ".qop"; }
 
+namespace {
+
+bool NamesTheFund(const std::string& line, const std::string& typedText) {
+    return ExtractField(line, U'|', 1) == typedText;
+}
+
+}  // namespace
+
+FundHoldings ReadFundHoldingsFile(const std::string& path, const std::string& typedText,
+                                  const std::function<MarketQuote(const SecurityRecord&)>& quote) {
+    std::vector<std::string> named;
+    ForEachTextLine(path, [&](const std::string& line) {
+        if (NamesTheFund(line, typedText)) named.push_back(line);
+        return named.size() <= kFundHoldingsLimit;
+    });
+    return ReadFundHoldings(named, typedText, quote);
+}
+
 FundHoldings ReadFundHoldings(const std::vector<std::string>& lines, const std::string& typedText,
                               const std::function<MarketQuote(const SecurityRecord&)>& quote) {
     FundHoldings h;
-    const auto namesTheFund = [&typedText](const std::string& line) { return ExtractField(line, U'|', 1) == typedText; };
+    const auto namesTheFund = [&typedText](const std::string& line) { return NamesTheFund(line, typedText); };
     if (std::count_if(lines.begin(), lines.end(), namesTheFund) > static_cast<std::ptrdiff_t>(kFundHoldingsLimit)) {
         h.Refused = true;
         return h;

@@ -61,6 +61,12 @@ struct FundHoldings {
 FundHoldings ReadFundHoldings(const std::vector<std::string>& lines, const std::string& typedText,
                               const std::function<MarketQuote(const SecurityRecord&)>& quote);
 
+// The same from the holdings file, read line by line: only the lines that name the
+// fund are kept, and the read stops at the first past kFundHoldingsLimit (Refused).
+// A file that cannot be read gives no rows.
+FundHoldings ReadFundHoldingsFile(const std::string& path, const std::string& typedText,
+                                  const std::function<MarketQuote(const SecurityRecord&)>& quote);
+
 // The covered share: the total to the nearest whole number (halves to even) + "%".
 std::string FundTotalText(double total);
 // The estimated daily change: weighted / total in "%f" + "%"; "" when total <= 0.

@@ -10,7 +10,6 @@
 #include "database/logs.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
-#include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/run_handler.h"
@@ -79,9 +78,7 @@ void TPortfolioForm::FundComp_ButClick() {
 }
 
 void TPortfolioForm::FundHoldingsDone(const PortfolioJob& job) {
-    const FundHoldings h =
-        ReadFundHoldings(ReadTextLines(job.FundFile).value_or(std::vector<std::string>{}), job.FundTyped,
-                         [](const SecurityRecord& s) { return MarketRowQuote(s, false); });
+    const FundHoldings& h = *job.Fund;
     const std::string count = IntToStr(static_cast<std::int64_t>(h.Rows.size()));
     NumOfPapers_Label->setText(QString::fromStdString("[" + count + "]"));
     MsgLabel->setText(QString::fromStdString(count + " :מספר ניירות"));

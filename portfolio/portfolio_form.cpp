@@ -89,6 +89,8 @@ void TPortfolioForm::FormActivate() {
 }
 
 void TPortfolioForm::FormClose() {
+    // A load from the site that still runs ends with the window; no list changes.
+    PortfolioTr::CancelSiteLoads();
     SaveGridLayout();
     PortfolioWindowOpen = 0;
 }

@@ -29,9 +29,10 @@ constexpr std::int32_t kCashNumber = 19990001;
 
 void TPortfolioForm::popup_DelPapersClick() {
     if (!AskYesNo("? האם הנך בטוח שברצונך למחוק מהתיק את הניירות המסומנים")) return;
-    std::vector<std::int32_t> ids;
-    for (const int row : TickedRows()) ids.push_back(KeyId(PList->Cells(kPcKey, row)));
-    if (Status s = DeleteWatchListRecords(ListName, ids); !s) ShowMessage(s.error());
+    // Each row's own record: the list may hold an id twice.
+    std::vector<ListRecordKey> keys;
+    for (const int row : TickedRows()) keys.push_back({RowRecordPosition(row), KeyId(PList->Cells(kPcKey, row))});
+    if (Status s = DeleteWatchListRecordsAt(ListName, keys); !s) ShowMessage(s.error());
     LoadList();
     if (SelectedRow.Row > 1 && SelectedRow.Row - 1 < PList->RowCount()) PList->SetRow(SelectedRow.Row - 1);
 }
@@ -46,16 +47,17 @@ void TPortfolioForm::CopyTickedRows(bool move) {
             ShowMessage(name.error());
     }
     if (list) {
-        std::vector<std::int32_t> moved;
+        std::vector<ListRecordKey> moved;
         for (const int row : TickedRows()) {
-            const std::int32_t id = KeyId(PList->Cells(kPcKey, row));
+            // Each row's own record: the list may hold an id twice.
+            const ListRecordKey key{RowRecordPosition(row), KeyId(PList->Cells(kPcKey, row))};
             PortfolioRecord record{};
-            if (!FindWatchListRecord(ListName, id, record) || record.IdCode != id) continue;
+            if (!ReadWatchListRecordAt(ListName, key, record) || record.IdCode != key.Id) continue;
             // A record leaves this list only when the other one took it.
-            if (AddToWatchList(*list, WatchListAddMode::Append, record, 0, false) != 0 && move) moved.push_back(id);
+            if (AddToWatchList(*list, WatchListAddMode::Append, record, 0, false) != 0 && move) moved.push_back(key);
         }
         if (move && !moved.empty()) {
-            if (Status s = DeleteWatchListRecords(ListName, moved); !s) ShowMessage(s.error());
+            if (Status s = DeleteWatchListRecordsAt(ListName, moved); !s) ShowMessage(s.error());
             // The moved rows are gone from the file: the grid shows the list as it now is.
             LoadList();
         }

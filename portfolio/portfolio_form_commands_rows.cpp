@@ -136,7 +136,10 @@ void TPortfolioForm::popup_DeleteClick() {
     if (!AskYesNo(" האם למחוק מן התיק את הנייר " + SelectedRow.Name)) return;
     if (PList->SortColumn() >= 0) SortColumn = PList->SortColumn();
     SortOrder = 21;
-    if (Status s = DeleteWatchListRecord(ListName, SelectedRow.Id); !s) {
+    // That row's record only: the list may hold its id twice.
+    const int row = SelectedGridRow();
+    const ListRecordKey key{row > 0 ? RowRecordPosition(row) : std::nullopt, SelectedRow.Id};
+    if (Status s = DeleteWatchListRecordsAt(ListName, {key}); !s) {
         ShowMessage(s.error());
         return;
     }

@@ -1,5 +1,6 @@
 #include "portfolio/portfolio_tr.h"
 
+#include <mutex>
 
 #include "database/logs.h"
 #include "platform/sys/worker_threads.h"
@@ -15,6 +16,10 @@ namespace {
 struct Runs {
     WorkerThreads threads{WakeWaiters};
     std::atomic<std::uint64_t> nextId{0};
+    // The outcomes of the loads from the site started so far (a finished load's
+    // entry is dropped at the next start).
+    std::mutex siteLoadsMutex;
+    std::vector<std::weak_ptr<SiteJobOutcome>> siteLoads;
 
     static Runs& get() {
         static Runs runs;
@@ -51,6 +56,11 @@ std::uint64_t PortfolioTr::Start(TPortfolioForm* form, PortfolioJob job) {
     job.Id = ++runs.nextId;
     const std::uint64_t id = job.Id;
     if (job.Kind != PortfolioJobKind::FundHoldings) PortfolioBusy.Set(id);
+    if (job.Kind == PortfolioJobKind::LoadFromSite) {
+        std::lock_guard lock(runs.siteLoadsMutex);
+        std::erase_if(runs.siteLoads, [](const std::weak_ptr<SiteJobOutcome>& w) { return w.expired(); });
+        runs.siteLoads.push_back(job.Outcome);
+    }
     auto worker = std::make_shared<PortfolioTr>(form, std::move(job));
     runs.threads.Start([worker] { worker->Execute(); });
     return id;
@@ -61,6 +71,13 @@ bool PortfolioTr::WaitIdle(int timeoutMs) {
     if (!WaitUntil([&runs] { return runs.threads.Idle(); }, timeoutMs)) return false;
     runs.threads.Reap();
     return true;
+}
+
+void PortfolioTr::CancelSiteLoads() {
+    Runs& runs = Runs::get();
+    std::lock_guard lock(runs.siteLoadsMutex);
+    for (const auto& load : runs.siteLoads)
+        if (const auto outcome = load.lock()) outcome->Cancel = true;
 }
 
 PortfolioTr::PortfolioTr(TPortfolioForm* form, PortfolioJob job) : form_(form), job_(std::move(job)) {}
@@ -124,14 +141,18 @@ void PortfolioTr::SendPortfolios() {
 // Loads the user's lists from the site (all, or the one SendTarget names); the
 // finishing routine reloads the shown list.
 void PortfolioTr::LoadPortfoliosFromSite() {
-    const SiteLoadResult result = kvt::LoadPortfoliosFromSite(job_.SendTarget);
+    const SiteLoadResult result = kvt::LoadPortfoliosFromSite(job_.SendTarget, {.cancel = &job_.Outcome->Cancel});
     job_.Outcome->Downloaded = result.Downloaded;
     job_.Outcome->Refused = result.Refused;
     job_.Outcome->FailedRequests = result.Downloaded ? result.ListsFailed : 1;
 }
 
 void PortfolioTr::DownloadFundHoldings() {
-    MainDownloadServerFile(job_.FundUrl, "", job_.FundFile, false, false);
+    MainDownloadServerFile(job_.FundUrl, "", job_.FundFile, false, false,
+                           {.limits = SizedTransferLimits(TransferKind::ListReply)});
+    // Read here, not on the GUI thread: the file is outside input of any length.
+    *job_.Fund = ReadFundHoldingsFile(job_.FundFile, job_.FundTyped,
+                                      [](const SecurityRecord& s) { return MarketRowQuote(s, false); });
 }
 
 std::vector<std::string> SiteSendNames(const PortfolioJob& job) {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "portfolio/fund_holdings.h"
 #include "portfolio/portfolio_load.h"
 
 namespace kvt {
@@ -52,6 +53,8 @@ struct SiteJobOutcome {
     std::atomic<int> ListsSent{0};
     std::atomic<bool> Downloaded{false};
     std::atomic<bool> Refused{false};  // a site reply beyond its bounds
+    // Set by PortfolioTr::CancelSiteLoads: the load's request ends and no list is written.
+    std::atomic<bool> Cancel{false};
 };
 
 struct PortfolioJob {
@@ -62,10 +65,12 @@ struct PortfolioJob {
     // names and ticks of the window's check list.
     std::string SendTarget;
     std::vector<std::pair<std::string, bool>> Portfolios;
-    // The fund-holdings job: the request, the file it writes and the text typed.
+    // The fund-holdings job: the request, the file it writes and the text typed;
+    // the holdings read from the file on the worker, for the finishing routine.
     std::string FundUrl;
     std::string FundFile;
     std::string FundTyped;
+    std::shared_ptr<FundHoldings> Fund = std::make_shared<FundHoldings>();
     std::shared_ptr<SiteJobOutcome> Outcome = std::make_shared<SiteJobOutcome>();
 };
 
@@ -87,6 +92,9 @@ public:
     // GUI thread (tests, exit): runs the hand-offs while waiting until no run is
     // left; false when runs remain after timeoutMs.
     static bool WaitIdle(int timeoutMs);
+    // Any thread: asks every load from the site that is running now to end (the
+    // window that started it is closing); its lists stay as they are.
+    static void CancelSiteLoads();
 
     PortfolioTr(TPortfolioForm* form, PortfolioJob job);
 

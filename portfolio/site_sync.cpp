@@ -62,8 +62,8 @@ std::optional<std::string> PassedBound(const SitePortfolioStore& store) {
     return std::nullopt;
 }
 
-Status Fetch(const std::string& url, const std::string& target) {
-    const DownloadResult result = MainDownloadServerFile(url, "", target, false, false);
+Status Fetch(const std::string& url, const std::string& target, const DownloadGuards& guards = {}) {
+    const DownloadResult result = MainDownloadServerFile(url, "", target, false, false, guards);
     if (result.ok()) return {};
     return Error{DescribeDownload(result)};
 }
@@ -175,31 +175,41 @@ void StoreSitePortfolioLine(std::string_view line, const std::string& sendTarget
     store.LongestList = std::max(store.LongestList, it->second.size());
 }
 
-Status DownloadSitePortfolios() {
+Status DownloadSitePortfolios(const DownloadGuards& guards) {
     const std::string reply = DataFolder + kSitePortfoliosFile;
     RemoveFile(reply);
-    return Fetch(SitePortfolioRequest('S'), reply);
+    DownloadGuards sized = guards;
+    if (!sized.limits) sized.limits = SizedTransferLimits(TransferKind::ListReply);
+    return Fetch(SitePortfolioRequest('S'), reply, sized);
 }
 
-SiteLoadResult LoadPortfoliosFromSite(const std::string& sendTarget) {
+SiteLoadResult LoadPortfoliosFromSite(const std::string& sendTarget, const DownloadGuards& guards) {
+    if (const Status s = DownloadSitePortfolios(guards); !s) WriteUpdateLog("Site load: " + s.error());
+    return ApplySitePortfoliosReply(DataFolder + kSitePortfoliosFile, sendTarget, guards.cancel);
+}
+
+SiteLoadResult ApplySitePortfoliosReply(const std::string& reply, const std::string& sendTarget, CancelToken cancel) {
     SiteLoadResult result;
-    const std::string reply = DataFolder + kSitePortfoliosFile;
-    if (const Status s = DownloadSitePortfolios(); !s) WriteUpdateLog("Site load: " + s.error());
     if (!FileExists(reply) || !IsValidDownload(reply)) return result;
-    const auto lines = ReadTextLines(reply);
-    if (!lines) return result;
-    result.Downloaded = true;
+    // Line by line, each bound checked as the line is stored: the reply is never
+    // held as a vector of its lines.
     SitePortfolioStore store;
-    for (const std::string& line : *lines) {
-        if (line.empty()) continue;
+    const bool read = ForEachTextLine(reply, [&](const std::string& line) {
         StoreSitePortfolioLine(line, sendTarget, store);
-        if (const auto bound = PassedBound(store)) {
-            WriteUpdateLog("Site load: the reply holds " + *bound + "; refused, no list written");
-            result.Refused = true;
-            return result;
-        }
-    }
+        const auto bound = PassedBound(store);
+        if (!bound) return true;
+        WriteUpdateLog("Site load: the reply holds " + *bound + "; refused, no list written");
+        result.Refused = true;
+        return false;
+    });
+    if (!read) return result;
+    result.Downloaded = true;
+    if (result.Refused) return result;
     result.LinesSkipped = store.Skipped;
+    if (cancel.requested()) {
+        WriteUpdateLog("Site load: cancelled, no list written");
+        return result;
+    }
     // Each list is replaced once, whole, after the reply is read through.
     for (const std::string& path : store.Order) {
         const auto written = ReplaceWatchList(store.NameOfPath[path], std::move(store.Records[path]), 1);

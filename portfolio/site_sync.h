@@ -10,6 +10,7 @@
 
 #include "database/watch_list.h"
 #include "platform/sys/result.h"
+#include "update/server_download.h"
 
 namespace kvt {
 
@@ -57,8 +58,9 @@ struct SitePortfolioStore {
 // counted; an unsafe name is logged).
 void StoreSitePortfolioLine(std::string_view line, const std::string& sendTarget, SitePortfolioStore& store);
 
-// The list request into kSitePortfoliosFile (the old reply deleted first).
-Status DownloadSitePortfolios();
+// The list request into kSitePortfoliosFile (the old reply deleted first). Unless
+// the guards set other limits, those of a list reply (its deadline included).
+Status DownloadSitePortfolios(const DownloadGuards& guards = {});
 
 struct SiteLoadResult {
     bool Downloaded = false;  // the reply arrived and looked like one
@@ -72,7 +74,12 @@ struct SiteLoadResult {
 // sendTarget) replaced once, whole, with the reply's records (new ids 1, 2, 3 ...).
 // A failed or refused reply changes no list; so does one that would write more
 // than kSiteReplyListLimit lists or more than kSiteListRecordLimit records in one,
-// which is read no further.
-SiteLoadResult LoadPortfoliosFromSite(const std::string& sendTarget);
+// which is read no further. The guards' cancel ends the request, and a load
+// cancelled before its lists are written writes none.
+SiteLoadResult LoadPortfoliosFromSite(const std::string& sendTarget, const DownloadGuards& guards = {});
+
+// The load's second half: the reply file read line by line and, within the bounds
+// and unless cancelled, its lists written.
+SiteLoadResult ApplySitePortfoliosReply(const std::string& reply, const std::string& sendTarget, CancelToken cancel = {});
 
 }  // namespace kvt

@@ -150,10 +150,23 @@ Status InstallPlainFile(const std::string& temp, const std::string& target) {
 
 }  // namespace
 
-TransferLimits DefaultTransferLimits(bool zipped) {
+TransferLimits SizedTransferLimits(TransferKind kind) {
+    constexpr std::int64_t kMinute = 60 * 1000;
     TransferLimits limits;
-    limits.maxBytes = zipped ? kMaxArchiveBodyBytes : kMaxPlainBodyBytes;
+    const bool archive = kind == TransferKind::HistoryFile || kind == TransferKind::DayArchive;
+    limits.maxBytes = archive ? kMaxArchiveBodyBytes : kMaxPlainBodyBytes;
+    switch (kind) {
+        case TransferKind::PlainFile: limits.deadlineMs = 10 * kMinute; break;
+        case TransferKind::ListReply: limits.deadlineMs = 5 * kMinute; break;
+        case TransferKind::NewsReply: limits.deadlineMs = 2 * kMinute; break;
+        case TransferKind::HistoryFile: limits.deadlineMs = 15 * kMinute; break;
+        case TransferKind::DayArchive: limits.deadlineMs = 30 * kMinute; break;
+    }
     return limits;
+}
+
+TransferLimits DefaultTransferLimits(bool zipped) {
+    return SizedTransferLimits(zipped ? TransferKind::DayArchive : TransferKind::PlainFile);
 }
 
 DownloadResult FetchServerFile(HttpClient& client, std::uint8_t component, const ServerFileRequest& request) {
@@ -453,6 +466,7 @@ DownloadResult MainDownloadServerFile(const std::string& name, const std::string
     request.target = targetFile;
     request.unzipFolder = unzipFolder;
     request.guards = guards;
+    if (!request.guards.limits && zipped) request.guards.limits = SizedTransferLimits(TransferKind::HistoryFile);
     const DownloadResult result = FetchServerFile(http.client(), component, request);
     // The body's own file, as the request-complete line names it.
     MainDownloadTarget.set(result.tempFile);

@@ -137,8 +137,23 @@ struct DownloadResult {
     bool ok() const { return outcome == DownloadOutcome::Ok; }
 };
 
-// The limits of a transfer unless its caller sets others: the size cap of an
-// archive or of a plain file, and the low-speed abort.
+// What a transfer fetches, for the time it may take at most: a slow line brings the
+// largest such file well within it, and a server that trickles just above the
+// low speed is still cut off.
+enum class TransferKind {
+    PlainFile,    // any other plain file (a quote reply, a ticker file): 10 minutes
+    ListReply,    // the site's reply of the user's lists, a fund's holdings: 5 minutes
+    NewsReply,    // a security's news items: 2 minutes
+    HistoryFile,  // a security's zipped history, a window's server table: 15 minutes
+    DayArchive,   // the update's archives of a trading day: 30 minutes
+};
+
+// The limits of a transfer of that kind: the size cap of an archive or of a plain
+// file, the low-speed abort and the deadline.
+TransferLimits SizedTransferLimits(TransferKind kind);
+
+// The limits of a transfer unless its caller sets others: those of a day archive or
+// of a plain file. The main window's archives are taken as history files.
 TransferLimits DefaultTransferLimits(bool zipped);
 
 // What a caller may add to one transfer.

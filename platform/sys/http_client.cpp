@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -297,6 +298,13 @@ HttpResult HttpClient::Download(const HttpRequest& request, const std::string& t
     }
     if (headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
 
+    // The whole request's deadline, redirects included.
+    const auto started = std::chrono::steady_clock::now();
+    const auto pastDeadline = [&request, started] {
+        return request.limits.deadlineMs > 0 &&
+               std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(request.limits.deadlineMs);
+    };
+    bool deadlinePassed = false;
     bool wasConnected = false;
     bool countedConnected = false;
     CURLcode code = CURLE_OK;
@@ -333,6 +341,13 @@ HttpResult HttpClient::Download(const HttpRequest& request, const std::string& t
                 code = CURLE_ABORTED_BY_CALLBACK;
                 break;
             }
+            if (pastDeadline()) {
+                code = CURLE_OPERATION_TIMEDOUT;
+                deadlinePassed = true;
+                std::snprintf(errorText, sizeof errorText, "the transfer took longer than %g s",
+                              static_cast<double>(request.limits.deadlineMs) / 1000.0);
+                break;
+            }
             curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr);
         }
         status = 0;
@@ -364,6 +379,7 @@ HttpResult HttpClient::Download(const HttpRequest& request, const std::string& t
     const bool cancelled = t.cancelled();
     const bool closed = ::close(t.fd) == 0;
     result.failure = refused ? *refused : Classify(code, cancelled, wasConnected, t.writeFailed, t.tooLarge);
+    if (deadlinePassed && !cancelled) result.failure = HttpFailure::TimedOut;
     if (result.failure == HttpFailure::None && !closed) result.failure = HttpFailure::WriteFailed;
     result.status = status;
     result.bytes = t.bytes;

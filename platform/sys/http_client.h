@@ -8,7 +8,7 @@
 // Rules kept for every request: TLS verification always on, only http and https,
 // redirects followed only to the same origin (or from http to https on the same
 // host), a body no larger than the request's cap, a transfer that crawls below the
-// request's low speed ended, a proxy only when the settings name one (never taken
+// request's low speed or outlasts its deadline ended, a proxy only when the settings name one (never taken
 // from the environment), and no signals (safe on worker threads).
 #include <atomic>
 #include <cstddef>
@@ -40,12 +40,16 @@ struct HttpSettings {
 inline constexpr std::int64_t kMaxPlainBodyBytes = std::int64_t{64} << 20;
 inline constexpr std::int64_t kMaxArchiveBodyBytes = std::int64_t{256} << 20;
 
-// Hard limits of one transfer: a body over the cap, or one that arrives slower
-// than lowSpeedBytesPerSec for lowSpeedSeconds on end, fails the transfer.
+// Hard limits of one transfer: a body over the cap, one that arrives slower than
+// lowSpeedBytesPerSec for lowSpeedSeconds on end, or one still running at its
+// deadline fails the transfer. The deadline counts from the start of the request
+// over every redirect: a server that keeps a trickle just above the low speed
+// still ends (as TimedOut).
 struct TransferLimits {
     std::int64_t maxBytes = kMaxPlainBodyBytes;  // 0: no cap
     long lowSpeedBytesPerSec = 100;
     long lowSpeedSeconds = 30;                   // 0: no low-speed abort
+    std::int64_t deadlineMs = 0;                 // 0: no deadline
 };
 
 // A flag that asks a transfer to end: a bool, a byte flag (the waiting box's), or

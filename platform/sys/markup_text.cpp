@@ -18,8 +18,11 @@ std::string Lower(std::string_view text) {
 // The tag at text[at] ("<" ... ">") when it is one the headlines may use: its
 // length, and what it does; 0 when it is none of them.
 enum class Tag { BoldOn, BoldOff, ItalicOn, ItalicOff, Break };
+// The longest of those tags, "<br />": a "<" not closed within it starts no tag, so
+// a headline of many "<" is still read in one pass.
+constexpr std::size_t kLongestTag = 6;
 std::size_t ReadTag(std::string_view text, std::size_t at, Tag& tag) {
-    const std::size_t close = text.find('>', at);
+    const std::size_t close = text.substr(0, at + kLongestTag).find('>', at);
     if (close == std::string_view::npos) return 0;
     const std::string name = Lower(text.substr(at + 1, close - at - 1));
     if (name == "b") tag = Tag::BoldOn;
@@ -32,10 +35,12 @@ std::size_t ReadTag(std::string_view text, std::size_t at, Tag& tag) {
 }
 
 // The character entity at text[at] ("&" ... ";"): its length and its text; 0 when
-// it is not one.
+// it is not one. None is longer than kLongestEntity ("&#x10FFFF;" is), so the ";" is
+// looked for within that length only.
+constexpr std::size_t kLongestEntity = 11;
 std::size_t ReadEntity(std::string_view text, std::size_t at, std::string& shown) {
-    const std::size_t end = text.find(';', at);
-    if (end == std::string_view::npos || end - at > 10) return 0;
+    const std::size_t end = text.substr(0, at + kLongestEntity).find(';', at);
+    if (end == std::string_view::npos) return 0;
     const std::string_view name = text.substr(at + 1, end - at - 1);
     static constexpr struct {
         std::string_view name;

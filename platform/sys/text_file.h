@@ -1,6 +1,7 @@
 #pragma once
 // The system's text files (.ini, key=value, logs, CSV) are Windows-1255 with CR LF
 // line ends when written; readers accept LF and CR LF and hand out UTF-8.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,16 @@ namespace kvt {
 // Splits bytes into lines at LF, dropping one CR before each LF; a last line without
 // an end counts, an empty tail after the last LF does not.
 std::vector<std::string> SplitLines(std::string_view bytes);
+
+// Calls visit with each line of bytes, cut as SplitLines cuts them, as a view into
+// bytes (no copy); stops early when visit returns false.
+void ForEachLine(std::string_view bytes, const std::function<bool(std::string_view line)>& visit);
+
+// Calls visit with each non-empty line of a file as UTF-8, one at a time, so that a
+// reader can bound what it keeps as it goes: a file of millions of empty or tiny
+// lines never becomes as many strings. Stops early when visit returns false. False
+// when the file cannot be read.
+bool ForEachTextLine(const std::string& path, const std::function<bool(const std::string& line)>& visit);
 
 // The lines of a file as UTF-8; nullopt when the file cannot be read.
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);

@@ -18,6 +18,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <set>
 
@@ -82,7 +83,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const int col = index.column() + grid_->FixedCols(), row = index.row() + grid_->FixedRows();
         if (grid_->OnCellMarkup && grid_->OnCellMarkup(col, row)) {
-            PaintMarkup(painter, option, index, ParseInlineMarkup(grid_->Cells(col, row)));
+            PaintMarkup(painter, option, index, MarkupOf(col, row));
             return;
         }
         QStyleOptionViewItem cell = option;
@@ -91,6 +92,41 @@ public:
     }
 
 private:
+    // A cell's runs, read once while its text stays the same: a cell is painted at
+    // every scroll and hover, and a long headline should not be read each time.
+    const std::vector<MarkupRun>& MarkupOf(int col, int row) const {
+        const std::string& text = grid_->Cells(col, row);
+        // Cells of rows long gone are forgotten now and then.
+        if (markup_.size() > kMarkupCellsKept && markup_.find({col, row}) == markup_.end()) markup_.clear();
+        ParsedMarkup& parsed = markup_[{col, row}];
+        if (!parsed.read || parsed.text != text) {
+            parsed.text = text;
+            parsed.runs = ParseInlineMarkup(text);
+            parsed.read = true;
+            KeepPaintedPart(parsed.runs);
+        }
+        return parsed.runs;
+    }
+
+    // The cell shows the start of its text only (no wrap, clipped): the runs are cut
+    // after kMaxPaintedBytes (on a character's boundary), so that a headline of a
+    // megabyte is not laid out whole at every paint.
+    static void KeepPaintedPart(std::vector<MarkupRun>& runs) {
+        std::size_t left = kMaxPaintedBytes;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            std::string& text = runs[i].Text;
+            if (text.size() <= left) {
+                left -= text.size();
+                continue;
+            }
+            std::size_t cut = left;
+            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+            text.resize(cut);
+            runs.resize(text.empty() ? i : i + 1);
+            return;
+        }
+    }
+
     // A figure that the edge of the view cuts would read as another number ("957.43"
     // for 1957.43): the cell shows '#' marks instead, as a spreadsheet shows a
     // number that has no room; it shows whole once scrolled in.
@@ -192,7 +228,17 @@ private:
         painter->restore();
     }
 
+    static constexpr std::size_t kMarkupCellsKept = 1024;
+    static constexpr std::size_t kMaxPaintedBytes = 4096;
+    struct ParsedMarkup {
+        bool read = false;
+        std::string text;
+        std::vector<MarkupRun> runs;
+    };
+
     StringGrid* grid_;
+    // By (col, row); only the cells OnCellMarkup names (the news grid's headlines).
+    mutable std::map<std::pair<int, int>, ParsedMarkup> markup_;
 };
 
 // The corner where the column titles and the row titles meet, painted as a title

@@ -255,6 +255,19 @@ TEST_F(GapFillTest, NoGapOfMoreThanTenYearsAndNoDayFilledTwice) {
             EXPECT_EQ(log, "");
         }
     }
+    // A staircase: a bar every 3,650 days from 1900 to 9999. Each gap passes the
+    // ten-year rule, but all of them together fill no more records than the trading
+    // days from the first bar to today.
+    std::vector<std::int32_t> stairs;
+    for (std::int32_t day = Day(1900, 1, 1); day <= Day(9999, 12, 31); day += 3650) stairs.push_back(day);
+    ASSERT_EQ(stairs.size(), 811u);
+    const std::int32_t today = Day(2024, 1, 7);
+    folder.write("Update.log", "");
+    const std::vector<std::int32_t> filled = Fill(stairs, today);
+    EXPECT_GT(filled.size(), stairs.size());
+    EXPECT_LE(filled.size(), stairs.size() + tradingDays(stairs.front() + 1, today));
+    EXPECT_NE(folder.read("Update.log").find("would fill more days than the trading days to today; not filled"),
+              std::string::npos);
     LoggingOn = 0;
 }
 

@@ -411,6 +411,44 @@ TEST_F(WatchListTest, RecordsAreRewrittenAtTheirOwnPosition) {
     EXPECT_EQ(numbers(), (std::vector<std::int32_t>{5005, 5005, 1003}));
 }
 
+// A row names its record by position and id: a delete or read of a list holding
+// an id twice acts on that record only. A position that no longer holds the id
+// (the list changed since it was read) falls back to the id only while the list
+// holds it once.
+TEST_F(WatchListTest, RecordsAreDeletedAndReadAtTheirOwnPosition) {
+    const auto numbers = [this] {
+        std::vector<std::int32_t> out;
+        for (const PortfolioRecord& r : ReadWatchList("L")) out.push_back(+r.TheNrNum);
+        return out;
+    };
+    const std::optional<std::size_t> unknown;
+    const struct {
+        const char* what;
+        std::vector<ListRecordKey> keys;
+        std::vector<std::int32_t> left;
+        std::int32_t read;  // the number ReadWatchListRecordAt gives for the first key, 0: none
+    } cases[] = {
+        {"the first of an id twice", {{0, 5}}, {691212, 1003}, 604611},
+        {"the second of an id twice", {{1, 5}}, {604611, 1003}, 691212},
+        {"both, by their positions", {{1, 5}, {0, 5}}, {1003}, 691212},
+        {"a stale position of a repeated id", {{2, 5}}, {604611, 691212, 1003}, 0},
+        {"no position, a repeated id", {{unknown, 5}}, {604611, 691212, 1003}, 0},
+        {"a stale position of a single id", {{0, 8}}, {604611, 691212}, 1003},
+        {"no position, a single id", {{unknown, 8}}, {604611, 691212}, 1003},
+        {"a position beyond the list", {{9, 5}}, {604611, 691212, 1003}, 0},
+        {"an id the list lacks", {{0, 6}}, {604611, 691212, 1003}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeList("L", {{5, 604611}, {5, 691212}, {8, 1003}});
+        PortfolioRecord read{};
+        EXPECT_EQ(ReadWatchListRecordAt("L", c.keys.front(), read), c.read != 0);
+        EXPECT_EQ(+read.TheNrNum, c.read);
+        ASSERT_TRUE(DeleteWatchListRecordsAt("L", c.keys).ok());
+        EXPECT_EQ(numbers(), c.left);
+    }
+}
+
 TEST_F(WatchListTest, ListsInACaseVariantFolderAreUsedInPlace) {
     std::string rec(402, '\0');
     Put<std::int32_t>(rec, 0, 4);

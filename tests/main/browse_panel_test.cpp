@@ -360,6 +360,36 @@ TEST_F(BrowseMenuTest, AddAndDeleteInAWatchList) {
     EXPECT_EQ(script.calls.back().text, " האם למחוק את הנייר מהתיק שלי");
 }
 
+// A list holding an id twice: a row's level edit and its delete act on that row's
+// own record; the other record with the id stays as it was.
+TEST_F(BrowseMenuTest, ARowOfARepeatedIdActsOnItsOwnRecord) {
+    PortfolioRecord leumi = Record(kLeumi, 2600, 2400);
+    PortfolioRecord poalim = Record(kPoalim, 0, 2900);
+    leumi.IdCode = poalim.IdCode = 5;
+    MakeFolders(WatchListFolder());
+    ASSERT_TRUE(WriteWatchList("תיק", {leumi, poalim}));
+    LevelsShown(true);
+    Show("PORTFOLIOS", "תיק");
+    const int row = RowWith(*form->OOList, kBrowseNumber, "662577");
+    ASSERT_GT(row, 0);
+    auto* model = form->OOList->model();
+    ASSERT_TRUE(model->setData(model->index(row - 1, kBrowseUp), "3100", Qt::EditRole));
+    auto records = ReadWatchList("תיק");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(+records[0].TheNrNum, kLeumi);
+    EXPECT_EQ(+records[0].Top_Limit, 2600);
+    EXPECT_EQ(+records[1].TheNrNum, kPoalim);
+    EXPECT_EQ(+records[1].Top_Limit, 3100);
+    Show("PORTFOLIOS", "תיק");
+    RightClick(kPoalim);
+    script.answerButton(MsgButton::Yes);
+    form->LeftPopUp_Menu4Click();
+    records = ReadWatchList("תיק");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(+records[0].TheNrNum, kLeumi);
+    EXPECT_EQ(+records[0].Top_Limit, 2600);
+}
+
 TEST_F(BrowseMenuTest, ChartsAndRealTime) {
     Show("GENERAL", "מניות ת\"א 35");
     RightClick(kLeumi);

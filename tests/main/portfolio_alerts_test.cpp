@@ -149,6 +149,25 @@ TEST_F(AlertsTest, ResetPictureClearsOrDeletes) {
     EXPECT_EQ(RowWith(AlertsList(), kAlertNumber, "1200002"), -1);
 }
 
+// A list holding an id twice: the reset picture's delete takes that row's own
+// record, and the other record with the id stays.
+TEST_F(AlertsTest, TheResetDeleteOfARepeatedIdKeepsTheOtherRecord) {
+    for (const std::int32_t gone : {kRising, kFalling}) {
+        SCOPED_TRACE(gone);
+        PortfolioRecord rising = Record(kRising, 100, 0);
+        PortfolioRecord falling = Record(kFalling, 0, 50);
+        rising.IdCode = falling.IdCode = 5;
+        MakeFolders(WatchListFolder());
+        ASSERT_TRUE(WriteWatchList("התראות", {rising, falling}));
+        ShowView("ריכוז כל הניירות מכל התיקים");
+        script.answerButton(MsgButton::Yes);
+        form->AlertsListClickCell(kAlertReset, RowWith(AlertsList(), kAlertNumber, std::to_string(gone)));
+        const auto records = ReadWatchList("התראות");
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(+records[0].TheNrNum, gone == kRising ? kFalling : kRising);
+    }
+}
+
 TEST_F(AlertsTest, EditedLevelsAndStatusGoToTheRecord) {
     WriteEdgeCases();
     ShowView("ריכוז כל ההתראות מהתיקים");

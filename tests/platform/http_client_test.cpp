@@ -271,6 +271,22 @@ TEST(HttpClient, HostileAnswersEndTheTransfer) {
     EXPECT_TRUE(test::RawListing(temp.path()).empty());
 }
 
+// A trickle the low-speed rule lets through still ends at the request's deadline,
+// as a timed-out transfer that says so.
+TEST(HttpClient, ATrickleEndsAtTheDeadline) {
+    TestHttpServer server;
+    TempFolder temp;
+    HttpClient client;
+    HttpRequest request{server.url("slow")};
+    request.limits.lowSpeedSeconds = 0;
+    request.limits.deadlineMs = 1200;
+    const HttpResult r = client.Download(request, temp.path());
+    EXPECT_EQ(r.failure, HttpFailure::TimedOut);
+    EXPECT_EQ(DescribeHttpResult(r), "timed out: the transfer took longer than 1.2 s");
+    EXPECT_EQ(r.file, "");
+    EXPECT_TRUE(test::RawListing(temp.path()).empty());
+}
+
 TEST(HttpClient, TheStatusLineOfTheAnswerIsKept) {
     TestHttpServer server;
     TempFolder temp;

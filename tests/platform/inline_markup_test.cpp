@@ -42,6 +42,13 @@ TEST(InlineMarkup, ReadsTheHeadlinesSimpleMarkupAndLeavesEverythingElseText) {
         {"<b onclick=\"x()\">x</b>", {Plain("<b onclick=\"x()\">x")}},
         {"<style>b{}</style><iframe src=x>", {Plain("<style>b{}</style><iframe src=x>")}},
         {"a < b > c <", {Plain("a < b > c <")}},
+        // A "<" or "&" that has not ended within the longest tag or entity is text,
+        // whatever closes later; the markup after it still counts.
+        {"<<<<b>x</b>", {Plain("<<<"), Bold("x")}},
+        {"&&&&amp;;", {Plain("&&&&;")}},
+        {"&#x00000005D0;&#x10FFFF;", {Plain("&#x00000005D0;\U0010FFFF")}},
+        {"<br      >" + std::string(100, '<') + ">", {Plain("<br      >" + std::string(100, '<') + ">")}},
+        {std::string(100, '&') + "amp;", {Plain(std::string(99, '&') + "&")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);

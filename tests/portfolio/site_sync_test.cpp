@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <iterator>
 
 #include "database/globals.h"
@@ -14,6 +17,7 @@
 #include "platform/sys/url_encode.h"
 #include "portfolio/site_send.h"
 #include "tests/portfolio/portfolio_test_env.h"
+#include "tests/support/temp_folder.h"
 #include "tools/demo_server/demo_server.h"
 #include "update/server_download.h"
 
@@ -231,6 +235,104 @@ TEST_F(SiteSync, AListOf20000RecordsIsStillTaken) {
     EXPECT_FALSE(result.Refused);
     EXPECT_EQ(result.ListsWritten, 1);
     EXPECT_EQ(ReadWatchList("B").size(), kSiteListRecordLimit);
+}
+
+// A reply of nothing but line ends, or of millions of tiny lines, is read a line at
+// a time: no list is written and every tiny line is counted as skipped. (The peak
+// memory of such a 60 MiB reply is a benchmark figure; a smaller one here.)
+TEST_F(SiteSync, AReplyOfEmptyOrTinyLinesWritesNothing) {
+    constexpr std::size_t kBytes = std::size_t{1} << 20;
+    WriteList("P1", {ListEntry(kApple, 0)});
+    const std::vector<std::string> before = RawListing(WatchListFolder());
+    const auto repeat = [](const std::string& piece, std::size_t times) {
+        std::string body;
+        body.reserve(piece.size() * times);
+        for (std::size_t i = 0; i < times; ++i) body += piece;
+        return body;
+    };
+    const struct {
+        const char* what;
+        std::string body;
+        int skipped;
+    } cases[] = {
+        {"bare line ends", repeat("\n", kBytes), 0},
+        {"CR LF only", repeat("\r\n", kBytes / 2), 0},
+        {"2-byte lines", repeat("x\n", kBytes / 2), static_cast<int>(kBytes / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        demo_.setOverride("user/portfolio.shtml", DemoOverride{200, c.body});
+        const SiteLoadResult result = LoadPortfoliosFromSite("");
+        EXPECT_TRUE(result.Downloaded);
+        EXPECT_FALSE(result.Refused);
+        EXPECT_EQ(result.ListsWritten, 0);
+        EXPECT_EQ(result.LinesSkipped, c.skipped);
+        EXPECT_EQ(RawListing(WatchListFolder()), before);
+        ASSERT_EQ(ReadWatchList("P1").size(), 1u);
+    }
+}
+
+// A server that keeps a trickle of valid lines going is cut off at the list
+// reply's deadline (short here), as a failed load whose log line says why; no list
+// changes.
+TEST_F(SiteSync, ATricklingReplyEndsAtItsDeadline) {
+    WriteList("P1", {ListEntry(kApple, 0)});
+    std::string body;
+    for (int i = 0; i < 100; ++i) body += "0|P1|1|629014|2|1|0|0|||0|0|5||0|0||0|0|0\r\n";
+    demo_.setOverride("user/portfolio.shtml", DemoOverride{200, body, true});
+    folder_.write("Update.log", "");
+    TransferLimits limits = SizedTransferLimits(TransferKind::ListReply);
+    limits.deadlineMs = 1500;
+    const SiteLoadResult result = LoadPortfoliosFromSite("", {.limits = limits});
+    EXPECT_FALSE(result.Downloaded);
+    EXPECT_EQ(result.ListsWritten, 0);
+    EXPECT_NE(folder_.read("Update.log").find("Site load: timed out: the transfer took longer than 1.5 s"),
+              std::string::npos);
+    ASSERT_EQ(ReadWatchList("P1").size(), 1u);
+    EXPECT_EQ(+ReadWatchList("P1")[0].TheNrNum, kApple);
+    // Every kind of transfer has a deadline of its own.
+    for (const TransferKind kind : {TransferKind::PlainFile, TransferKind::ListReply, TransferKind::NewsReply,
+                                    TransferKind::HistoryFile, TransferKind::DayArchive})
+        EXPECT_GT(SizedTransferLimits(kind).deadlineMs, 0);
+    EXPECT_GT(DefaultTransferLimits(false).deadlineMs, 0);
+    EXPECT_GT(DefaultTransferLimits(true).deadlineMs, 0);
+}
+
+// The window's cancel ends a load whose reply trickles, and no list changes.
+TEST_F(SiteSync, ACancelEndsTheLoad) {
+    WriteList("P1", {ListEntry(kApple, 0)});
+    demo_.setOverride("user/portfolio.shtml",
+                      DemoOverride{200, std::string(2000, 'x') + "\r\n", true});
+    std::atomic<bool> cancel{false};
+    std::thread canceller([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancel = true;
+    });
+    const SiteLoadResult result = LoadPortfoliosFromSite("", {.cancel = &cancel});
+    canceller.join();
+    EXPECT_FALSE(result.Downloaded);
+    EXPECT_EQ(result.ListsWritten, 0);
+    ASSERT_EQ(ReadWatchList("P1").size(), 1u);
+}
+
+// The window's closing cancels its running load from the site: the run ends soon,
+// the busy flag is cleared and no list changes.
+TEST_F(SiteSync, ClosingTheWindowCancelsItsRunningLoad) {
+    WriteList("P1", {ListEntry(kApple, 0)});
+    demo_.setOverride("user/portfolio.shtml", DemoOverride{200, "0|P1|1|629014|2|1|0|0|||0|0|5||0|0||0|0|0\r\n", true});
+    PortfolioJob job;
+    job.Kind = PortfolioJobKind::LoadFromSite;
+    const std::shared_ptr<SiteJobOutcome> outcome = job.Outcome;
+    PortfolioTr::Start(nullptr, std::move(job));
+    EXPECT_TRUE(PortfolioBusy.IsSet());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PortfolioTr::CancelSiteLoads();
+    // Far below the list reply's own deadline.
+    ASSERT_TRUE(PortfolioTr::WaitIdle(10000));
+    EXPECT_FALSE(PortfolioBusy.IsSet());
+    EXPECT_FALSE(outcome->Downloaded.load());
+    ASSERT_EQ(ReadWatchList("P1").size(), 1u);
+    EXPECT_EQ(+ReadWatchList("P1")[0].TheNrNum, kApple);
 }
 
 TEST_F(SiteSync, TheServerRefusesAWrongToken) {

@@ -656,3 +656,33 @@ TEST(StringGrid, AFigureCutByTheEdgeOfTheViewShowsNoOtherNumber) {
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// A headline of a megabyte shows as its start does: the cell is clipped, and only
+// its start is laid out at each paint.
+TEST(StringGridMarkup, AHugeHeadlineShowsAsItsStart) {
+    const std::string start = "<b>כותרת</b> ";
+    const std::string huge = start + std::string(std::size_t{1} << 20, '<');
+    const auto shown = [](const std::string& text) {
+        StringGrid g;
+        g.SetColCount(1);
+        g.SetRowCount(2);
+        g.SetFixedRows(1);
+        g.SetBodyRows({{text}});
+        g.OnCellMarkup = [](int, int r) { return r == 1; };
+        g.SetColWidths(0, 355);
+        g.resize(400, 120);
+        g.show();
+        g.clearSelection();
+        g.setCurrentIndex(QModelIndex());
+        QApplication::processEvents();
+        return g.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_EQ(shown(huge), shown(huge.substr(0, 4096)));
+    EXPECT_NE(shown(huge), shown(start));
+}
+
+}  // namespace
+}  // namespace kvt
