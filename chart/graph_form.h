@@ -450,6 +450,9 @@ public:
     // Flag 1-4 of the retracement's tag.
     void PUL_FibClick(int Flag);
     void PUL_FibDataClick();
+    // The data panel over the given retracement: the selected one from the menu, the
+    // one just drawn at the ruler's last click.
+    void ShowFibData(const ChartToolRecord& r);
     void PUL_ParalelClick();
     void PUL_EditTextClick();
     void PUL_EnterLevelClick();

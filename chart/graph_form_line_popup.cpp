@@ -432,7 +432,9 @@ void TGraphForm::PUL_ParalelClick() {
     GraphImage->update();
 }
 
-void TGraphForm::PUL_FibDataClick() {
+void TGraphForm::PUL_FibDataClick() { ShowFibData(SelectedTool); }
+
+void TGraphForm::ShowFibData(const ChartToolRecord& r) {
     if (PUL_FibData->isChecked()) {
         FibPanelMode = 'F';
         LeftTopPanel_Init();
@@ -440,7 +442,6 @@ void TGraphForm::PUL_FibDataClick() {
         PU_FibPanel->setChecked(false);
         FibonacciPanel->show();
         FibonacciPanel->raise();
-        const ChartToolRecord& r = SelectedTool;
         const auto cell = [this](int row, double value) {
             QTableWidgetItem* item = FiboGrid->item(row, 0);
             if (!item) FiboGrid->setItem(row, 0, item = new QTableWidgetItem);

@@ -526,14 +526,15 @@ void TGraphForm::StoreRetracement(int X, int Y) {
     SetCell(FiboGrid, 0, FormatNumber(FibNumberFormat, FibGridPrices[0]));
     SetCell(FiboGrid, 1, FormatNumber(FibNumberFormat, FibGridPrices[1]));
     SetCell(FiboGrid, 10, FormatNumber(FibNumberFormat, FibGridPrices[2]));
+    r.Tag.set(FibToolTag);
     FibPanelTool = r;
-    FibPanelTool.Tag.set(FibToolTag);
     FibCalcButClick();
     if (!PUL_FibData->isChecked()) {
         // The menu ticks its item before the handler runs, and the handler reads the
-        // tick: this call does the same.
+        // tick: this call does the same. The panel shows the retracement just drawn,
+        // not whichever tool was selected before.
         PUL_FibData->setChecked(true);
-        PUL_FibDataClick();
+        ShowFibData(r);
     }
 
     // An extension group without its third point gets one half the span after point 2.

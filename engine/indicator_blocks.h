@@ -130,8 +130,12 @@ inline double CciAt(Values high, Values low, Values close, std::size_t last, int
 // from a base value, their way: every n windows (from the first one) the window is
 // summed whole with its own first value as the base, giving exactly their values;
 // in between the sums follow the values that enter and leave, so their rounding
-// builds up over fewer than n steps. A window of n equal finite values gives that
-// value and a deviation of 0 exactly, as the whole-window functions do.
+// builds up over fewer than n steps. The variance taken that way, mean square less
+// squared mean about the base, cancels when the window lies far from its base
+// compared with its spread (after a jump): whenever it falls below a thousandth of
+// the mean square, the window is summed whole at once. A window of n equal finite
+// values gives that value and a deviation of 0 exactly, as the whole-window
+// functions do.
 template <class Value, bool Deviations = false>
 class RunningMean {
 public:
@@ -150,21 +154,7 @@ private:
         double mean;
         if (--untilWhole_ == 0) {
             untilWhole_ = width_;
-            base_ = value_(start);
-            sum_ = 0;
-            for (std::size_t k = start + 1; k <= last; ++k) sum_ += value_(k) - base_;
-            const double shifted = sum_ / n_;
-            mean = base_ + shifted;
-            if constexpr (Deviations) {
-                double around = 0;
-                squares_ = 0;
-                for (std::size_t k = start; k <= last; ++k) {
-                    const double raw = value_(k) - base_, d = raw - shifted;
-                    around += d * d;
-                    squares_ += raw * raw;
-                }
-                deviation = std::sqrt(around / n_);
-            }
+            mean = Whole(start, last, deviation);
         } else {
             const double out = value_(start - 1);
             sum_ += current - out;
@@ -173,7 +163,13 @@ private:
             if constexpr (Deviations) {
                 const double in = current - base_, gone = out - base_;
                 squares_ += in * in - gone * gone;
-                deviation = std::sqrt(std::max(squares_ / n_ - shifted * shifted, 0.0));
+                const double meanSquare = squares_ / n_, variance = meanSquare - shifted * shifted;
+                // Each digit the subtraction cancels is one the variance lacks. The
+                // whole sums every n windows keep their places.
+                if (variance < kMostCancelled * meanSquare)
+                    mean = Whole(start, last, deviation);
+                else
+                    deviation = std::sqrt(variance);
             }
         }
         // Only a value equal to the one before can end a window of equal values.
@@ -183,6 +179,29 @@ private:
         }
         return mean;
     }
+
+    // The window summed whole about its first value.
+    double Whole(std::size_t start, std::size_t last, [[maybe_unused]] double& deviation) {
+        base_ = value_(start);
+        sum_ = 0;
+        for (std::size_t k = start + 1; k <= last; ++k) sum_ += value_(k) - base_;
+        const double shifted = sum_ / n_;
+        if constexpr (Deviations) {
+            double around = 0;
+            squares_ = 0;
+            for (std::size_t k = start; k <= last; ++k) {
+                const double raw = value_(k) - base_, d = raw - shifted;
+                around += d * d;
+                squares_ += raw * raw;
+            }
+            deviation = std::sqrt(around / n_);
+        }
+        return base_ + shifted;
+    }
+
+    // The share of the mean square below which the sliding variance has lost more
+    // digits (three) than a deviation compared with exact values can spare.
+    static constexpr double kMostCancelled = 1e-3;
 
     bool Equal(std::size_t start, double current) const {
         for (std::size_t k = start; k + 1 < start + width_; ++k)

@@ -39,7 +39,9 @@ double DrawMovingAverage(TStockGraph& g, const PainterTarget& t, int days, TColo
 double DrawEma(TStockGraph& g, const PainterTarget& t, int days, TColor color) {
     PainterScope scope(t);
     const VisibleBars v = VisibleRangeOf(g);
-    if (days <= 0 || g.Count < 2 || v.Empty() || PriceScaleFlat(g)) return 0;
+    // A flat scale (a constant price) still has its average: the constant, drawn
+    // where the closes are and exported.
+    if (days <= 0 || g.Count < 2 || v.Empty()) return 0;
     const ind::Bars bars = SeriesBars(g, 1, v.Last);
     std::vector<double> ema(bars.size());
     ind::Ema(bars.Close, days, ema);

@@ -50,7 +50,7 @@ std::string AppendProductFolder(const std::string& text) {
 TDirForm::TDirForm(QLabel* installPathLbl, QWidget* parent, const std::string& home)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), installPathLbl_(installPathLbl) {
     setObjectName("DirForm");
-    setWindowTitle(Q("קבע נתיב להתקנת מערכת Dorvanit"));
+    setWindowTitle(Q("קבע נתיב להתקנת מערכת Velcarta"));
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(396, 279);
     setAutoFillBackground(true);
@@ -81,7 +81,7 @@ TDirForm::TDirForm(QLabel* installPathLbl, QWidget* parent, const std::string& h
     CirclePanel1->SetGradient(gradient);
     CirclePanel1->SetBorderColors(clBtnHighlight, clBtnShadow);
 
-    const char* updateHint = "קבע כנתיב לעדכון מערכת Dorvanit";
+    const char* updateHint = "קבע כנתיב לעדכון מערכת Velcarta";
     SpeedButton3 = FlatButton(CirclePanel1, "SpeedButton3", "צור מחיצה", updateHint, GlyphKind::MakeFolder,
                               QRect(285, 3, 97, 21));
     SpeedButton1 = FlatButton(CirclePanel1, "SpeedButton1", "אישור", updateHint, GlyphKind::Ok, QRect(127, 3, 97, 21));

@@ -275,7 +275,7 @@ void TMainForm::NextBtnClick() {
     switch (CurrentPage()) {
         case 1: {
             for (const char* program : {"Kvt4", "Kvt5"}) {
-                if (IsProgramRunning(program)) {
+                if (IsProgramRunning(program, InstallPath())) {
                     MessageDlg(kProgramRunning, MsgDlgType::Error, {MsgButton::Ok});
                     return;
                 }

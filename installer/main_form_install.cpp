@@ -11,6 +11,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/zip_extract.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/display_text.h"
 
 namespace kvt {
 namespace {
@@ -82,7 +83,9 @@ InstallOutcome TMainForm::DoInstalation() {
     const bool update = UpdateCB->isChecked();
     const std::string zipName = update ? "update.zip" : "install.zip";
     if (folder.empty() || folder.front() != '/' || !MakeFolders(folder)) {
-        outcome.failure = "לא ניתן ליצור את מחיצת ההתקנה " + folder;
+        // Paths and file names read left to right inside the Hebrew lines, the
+        // message's and the final page's alike.
+        outcome.failure = "לא ניתן ליצור את מחיצת ההתקנה " + IsolateLeftToRight(folder);
     } else {
         InstallLBL->setText(Q(update ? "מעדכן את תוכנת Velcarta" : "מתקין את תוכנת Velcarta"));
         const std::string zipFile = JoinPath(SetupFolder, zipName);
@@ -90,9 +93,9 @@ InstallOutcome TMainForm::DoInstalation() {
         options.keepFolders = true;
         options.onEntry = [this](const std::string& name) { ZipMaster1Progress(name); };
         if (!FileExists(zipFile)) {
-            outcome.failure = "קובץ ההתקנה " + zipFile + " לא נמצא";
+            outcome.failure = "קובץ ההתקנה " + IsolateLeftToRight(zipFile) + " לא נמצא";
         } else if (const auto unpacked = ExtractZip(zipFile, folder, options); !unpacked) {
-            outcome.failure = "פריסת קובץ ההתקנה " + zipName + " נכשלה: " + unpacked.error();
+            outcome.failure = "פריסת קובץ ההתקנה " + IsolateLeftToRight(zipName) + " נכשלה: " + unpacked.error();
         } else {
             outcome.extracted = true;
         }
@@ -125,7 +128,7 @@ InstallOutcome TMainForm::DoInstalation() {
             ShowError("לא ניתן לכתוב את רישום ההתקנה: תיקיית ההגדרות אינה ידועה");
             outcome.problems.emplace_back("רישום ההתקנה");
         } else if (const Status s = WriteInstallRecord(record, values); !s) {
-            ShowError("לא ניתן לכתוב את רישום ההתקנה " + record + ": " + s.error());
+            ShowError("לא ניתן לכתוב את רישום ההתקנה " + IsolateLeftToRight(record) + ": " + s.error());
             outcome.problems.emplace_back("רישום ההתקנה");
         }
     }

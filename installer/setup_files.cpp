@@ -45,7 +45,8 @@ std::string UninstallEntryFile(const std::string& configFolder) {
 Status WriteUninstallEntry(const std::string& configFolder, const std::string& installFolder) {
     TIniFile ini(UninstallEntryFile(configFolder));
     ini.WriteString("Uninstall", "DisplayName", kProductName);
-    ini.WriteString("Uninstall", "UninstallString", JoinPath(installFolder, "Uninstall"));
+    const std::string uninstaller = JoinPath(installFolder, "Uninstall");
+    if (FileExists(uninstaller)) ini.WriteString("Uninstall", "UninstallString", uninstaller);
     return ini.UpdateFile();
 }
 

@@ -38,7 +38,10 @@ struct InstallRecord {
 Status WriteInstallRecord(const std::string& recordFile, const InstallRecord& record);
 
 // The uninstall entry beside the record: Uninstall-Velcarta.ini, section
-// [Uninstall], DisplayName and UninstallString (the folder + "/Uninstall").
+// [Uninstall], DisplayName and, only when the folder holds an uninstaller (the
+// archive may bring one; the installer makes none), UninstallString naming it
+// (the folder + "/Uninstall"). A key that pointed at no file would leave a
+// remover nothing to run.
 std::string UninstallEntryFile(const std::string& configFolder);
 Status WriteUninstallEntry(const std::string& configFolder, const std::string& installFolder);
 

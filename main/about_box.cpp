@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -115,5 +116,13 @@ void TAboutBox::Label4Click() { Open(MakerHomePage()); }
 void TAboutBox::Image2Click() { Open(MakerHomePage()); }
 void TAboutBox::Label6DblClick() { Open(MakerContactPage()); }
 void TAboutBox::Label5DblClick() { Open(MakerContactPage()); }
+
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 }  // namespace kvt

@@ -2,6 +2,7 @@
 // The about box: the product's name and version, and links to the maker's site.
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
 
 namespace kvt {
@@ -32,6 +33,10 @@ public:
     ClickLabel* Label6 = nullptr;
     ClickLabel* Image2 = nullptr;
     QLabel* Image3 = nullptr;
+
+protected:
+    // Escape closes the box, as it closes any dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 inline TAboutBox* AboutBox = nullptr;

@@ -166,7 +166,17 @@ void TControlForm::SetUpBrowseGrids() {
 }
 
 void TControlForm::SetSplitterColor(TColor color) {
-    if (Splitter) Splitter->setStyleSheet("QSplitter::handle { background-color: " + ToQColor(color).name() + "; }");
+    if (!Splitter) return;
+    // The handles alone take the colour, through their palette: a style sheet on the
+    // splitter would cascade into every window of the work area and re-polish it,
+    // and the palette colours those windows paint with would be lost.
+    for (int i = 0; i < Splitter->count(); ++i) {
+        QSplitterHandle* handle = Splitter->handle(i);
+        QPalette palette = handle->palette();
+        palette.setColor(QPalette::Window, ToQColor(color));
+        handle->setPalette(palette);
+        handle->setAutoFillBackground(true);
+    }
 }
 
 // ---- Categories ----

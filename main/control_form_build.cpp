@@ -36,6 +36,7 @@ namespace {
 
 constexpr int kTopButtonSize = 36;   // the buttons of the upper toolbar (the forex button's width)
 constexpr int kDrawButtonSize = 30;  // the buttons of the drawing toolbar
+constexpr TColor kWorkAreaHandleColor = 0x6F522D;  // the splitter handle beside the work area
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -181,11 +182,11 @@ void TControlForm::BuildWindow() {
     Splitter = new QSplitter(Qt::Horizontal, body);
     Splitter->setObjectName("Splitter");
     Splitter->setHandleWidth(4);
-    Splitter->setStyleSheet("QSplitter::handle { background: #2D526F; }");
     BuildBrowsePanel();
     Splitter->addWidget(PassingModePanel);
     MdiArea = new QMdiArea(Splitter);
     MdiArea->setObjectName("MdiArea");
+    SetSplitterColor(kWorkAreaHandleColor);
     MdiArea->setBackground(QColor(171, 171, 171));
     // A chart taller or wider than the area (oscillator panes) stays reachable.
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

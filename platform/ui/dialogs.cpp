@@ -5,11 +5,15 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 #include <QWidget>
 
 #include <mutex>
@@ -34,13 +38,34 @@ void FollowTextDirection(QWidget& dialog, const std::string& text) {
     if (HasHebrew(Q(text))) dialog.setLayoutDirection(Qt::RightToLeft);
 }
 
+// The file list's dates in figures, as the program writes its own, instead of the
+// machine's locale (an English month in the Hebrew program).
+class FileDateDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (const auto* model = qobject_cast<const QFileSystemModel*>(index.model()))
+            option->text = model->lastModified(index).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    }
+};
+
+constexpr int kDateColumn = 3;  // name, size, kind, date: the file model's columns
+
 // Qt's own file dialog (its texts in the program's language), with the fields that
-// show paths, names, dates and sizes read left to right in either direction.
+// show paths, names, dates and sizes read left to right in either direction, and
+// the detail list's columns as wide as what they hold.
 void ShowPathsLeftToRight(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) edit->setLayoutDirection(Qt::LeftToRight);
     for (QComboBox* combo : dialog.findChildren<QComboBox*>()) combo->setLayoutDirection(Qt::LeftToRight);
     for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) view->setLayoutDirection(Qt::LeftToRight);
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        details->setItemDelegateForColumn(kDateColumn, new FileDateDelegate(details));
+        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
 }
 
 QMessageBox::StandardButton ToQt(MsgButton b) {

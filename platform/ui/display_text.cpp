@@ -104,8 +104,22 @@ QString MoveLeadingMarks(const QString& text) {
     return MoveBehindTheWords(text, marks, words);
 }
 
-bool StartsLeftToRightRun(QChar c) { return c.isLetterOrNumber() || c == u'/' || c == u'\\' || c == u'~'; }
+// A path starts with "/" or "~"; a backslash at a run's start separates it from the
+// words before ("שפת ממשק \ Language") and stays between them.
+bool StartsLeftToRightRun(QChar c) { return c.isLetterOrNumber() || c == u'/' || c == u'~'; }
 bool EndsLeftToRightRun(QChar c) { return c.isLetterOrNumber() || c == u'/' || c == u'\\'; }
+
+QChar ClosingBracketOf(QChar c) {
+    if (c == u'(') return u')';
+    if (c == u'[') return u']';
+    return {};
+}
+
+QChar OpeningBracketOf(QChar c) {
+    if (c == u')') return u'(';
+    if (c == u']') return u'[';
+    return {};
+}
 
 // Each stretch between Hebrew letters that holds a Latin letter and a character of
 // no direction of its own ("/home/user/Velcarta", "Black & Scholes", "MACD 8/17/9")
@@ -126,6 +140,12 @@ QString IsolateLeftToRightRuns(const QString& text) {
         while (first < end && !StartsLeftToRightRun(text[first])) ++first;
         qsizetype last = end;
         while (last > first && !EndsLeftToRightRun(text[last - 1])) --last;
+        // A bracket whose pair is inside the run ("[US Indices] 08/12/2026") is
+        // the run's own: left out, it would be mirrored apart from its pair.
+        const QStringView run = QStringView(text).mid(first, last - first);
+        if (first > i && !ClosingBracketOf(text[first - 1]).isNull() && run.contains(ClosingBracketOf(text[first - 1])))
+            --first;
+        if (last < end && !OpeningBracketOf(text[last]).isNull() && run.contains(OpeningBracketOf(text[last]))) ++last;
         bool latin = false, neutral = false;
         for (qsizetype k = first; k < last; ++k) {
             const QChar c = text[k];
@@ -197,7 +217,14 @@ QString IsolateRightToLeft(const QString& text) {
 }
 
 QString PaintedText(const QString& text) {
-    return HasHebrew(text) ? IsolateRightToLeft(DisplayText(text)) : text;
+    if (HasHebrew(text)) return IsolateRightToLeft(DisplayText(text));
+    // A left-to-right text that begins or ends with a mark of no direction
+    // ("Macd Histog.") would have that mark moved to its other end in a
+    // right-to-left box; isolated, it reads as written in a box of either direction.
+    if (!text.isEmpty() && !HasDirectionControls(text) && FirstStrongDirection(text) == Qt::LeftToRight &&
+        (text.front().direction() != QChar::DirL || text.back().direction() != QChar::DirL))
+        return IsolateLeftToRight(text);
+    return text;
 }
 
 QStyle* MakeDisplayStyle(QStyle* base) { return new DisplayStyle(base); }

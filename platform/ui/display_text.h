@@ -37,7 +37,9 @@ QString IsolateRightToLeft(const QString& text);
 
 // What a widget paints for a stored text: a Hebrew text as DisplayText gives it,
 // isolated right to left so that it reads right to left in a line of either
-// direction; any other text as it is.
+// direction; a left-to-right text with a mark of no direction at either end
+// ("Macd Histog.") isolated left to right, so that it reads as written in a line
+// of either direction; any other text as it is.
 QString PaintedText(const QString& text);
 
 // The application's style with every painted item text shown through DisplayText,

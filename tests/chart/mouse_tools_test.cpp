@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QImage>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <cmath>
 #include <cstdlib>
@@ -246,6 +247,40 @@ TEST_F(MouseTools, RetracementTakesItsTagAndDefaultThirdPoint) {
         if (c.full == 0) test::SaveWindowShot(*f, "fibonacci-retracement-panel.png");
         f->close();
     }
+}
+
+// A tool selected before the ruler was armed (its prices far from the new one's)
+// does not lend its points to the data panel of the retracement just drawn.
+TEST_F(MouseTools, RetracementPanelShowsTheNewToolsPrices) {
+    TGraphForm* f = OpenShare();
+    RemoveFile(ToolFile(f));
+    f->PUL_FibData->setChecked(false);
+    ChartToolRecord earlier{};
+    earlier.Kind = kToolFibRetracement;
+    earlier.Price1 = 1;
+    earlier.Price2 = 2;
+    earlier.Extra2 = 3;
+    f->SelectedTool = earlier;
+    FibRulerOrigin = 1;
+    ArmAnalysis(2, 1);
+    const std::int32_t b1 = Back(f, 120), b2 = Back(f, 40);
+    const double p1 = MidPrice(f) - 2 * PriceStep(f), p2 = MidPrice(f) + 2 * PriceStep(f);
+    Click(f, X(f, b1), Y(f, p1));
+    MoveTo(f, X(f, b2), Y(f, p2));
+    Click(f, X(f, b2), Y(f, p2));
+    const std::vector<ChartToolRecord> tools = Tools(f);
+    ASSERT_EQ(tools.size(), 1u);
+    const ChartToolRecord& r = tools[0];
+    ASSERT_TRUE(f->FibonacciPanel->isVisible());
+    const auto cell = [f](int row) { return f->FiboGrid->item(row, 0)->text().toStdString(); };
+    EXPECT_EQ(cell(0), FormatNumber("%f", r.Price1));
+    EXPECT_EQ(cell(1), FormatNumber("%f", r.Price2));
+    EXPECT_NE(cell(0), FormatNumber("%f", 0.0));
+    EXPECT_EQ(f->FibPanelTool.Price1, r.Price1);
+    EXPECT_EQ(f->FibPanelTool.Price2, r.Price2);
+    EXPECT_EQ(f->FibPanelTool.Date1, r.Date1);
+    EXPECT_EQ(f->FibPanelTool.Tag.str(), r.Tag.str());
+    f->close();
 }
 
 TEST_F(MouseTools, PercentScaleRefusesLines) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,55 @@ TEST(IndicatorMath, WindowsMovedAlongASeriesAgreeWithWholeWindows) {
                     ASSERT_EQ(moved, 0) << last;
                 else
                     ASSERT_NEAR(moved, plain, 1e-12 * plain * n) << last;
+            }
+        }
+    }
+}
+
+// Series that jump by 10^5 and more of their later spread and then move by a tick
+// at most, the jump between two whole sums: once it has left the window, sliding
+// sums about a base from before it would cancel nearly every digit of the
+// variance. The moving deviation, the standard deviation and the Bollinger bands
+// equal the two-pass window to 1e-12 of the deviation itself (the bands and means
+// also to the rounding of the mean's own size).
+TEST(IndicatorMath, MovingDeviationAfterALargeJumpEqualsTwoPasses) {
+    const struct {
+        const char* name;
+        double before, after, noise;
+    } jumps[] = {{"fall", 1e5, 5, 1}, {"rise", 100, 10000, 0.01}};
+    for (const auto& jump : jumps) {
+        Line v;
+        std::uint32_t seed = 12345;
+        const auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<int>(seed >> 8);
+        };
+        for (int i = 0; i < 37; ++i) v.push_back(jump.before + (next() % 201 - 100) / 100.0 * jump.noise);
+        double level = jump.after;
+        for (int i = 0; i < 300; ++i) {
+            level += (next() % 3 - 1) * 0.01;
+            v.push_back(level);
+        }
+        const ind::Values values = v;
+        for (const int n : {2, 5, 7, 20, 40}) {
+            SCOPED_TRACE(std::string(jump.name) + ", n " + std::to_string(n));
+            ind::RunningDeviation deviation(ind::ValueOf(values), n);
+            Line mean(v.size()), sd(v.size()), middle(v.size()), upper(v.size()), lower(v.size()), pb(v.size()),
+                width(v.size());
+            ind::StdDev(values, n, mean, sd);
+            ind::Bollinger(values, n, 2, middle, upper, lower, pb, width);
+            for (std::size_t last = static_cast<std::size_t>(n) - 1; last < v.size(); ++last) {
+                double wholeMean = 0;
+                const double sigma = ind::WindowDeviation(values, last, n, wholeMean);
+                const double bound = 1e-12 * sigma;
+                const double rounding = 4 * std::numeric_limits<double>::epsilon() * (std::fabs(wholeMean) + 2 * sigma);
+                double moved = 0;
+                const double movedMean = deviation(last, moved);
+                ASSERT_NEAR(moved, sigma, bound) << last;
+                ASSERT_NEAR(sd[last], sigma, bound) << last;
+                ASSERT_NEAR(movedMean, wholeMean, bound + rounding) << last;
+                ASSERT_NEAR(upper[last], wholeMean + 2 * sigma, 2 * bound + rounding) << last;
+                ASSERT_NEAR(lower[last], wholeMean - 2 * sigma, 2 * bound + rounding) << last;
             }
         }
     }

@@ -393,7 +393,6 @@ TEST_F(IndicatorPainters, FlatScaleDrawsNothing) {
     graph_->PriceMax = graph_->PriceMin;
     const QImage before = price_.copy();
     EXPECT_EQ(DrawMovingAverage(*graph_, Target(), 10, clRed), 0);
-    DrawEma(*graph_, Target(), 10, clRed);
     DrawMaBands(*graph_, Target(), 10);
     DrawBollingerBands(*graph_, Target(), 10, 2, 0);
     DrawIchimoku(*graph_, Target(), 9, 26, 52, clGray, 0);
@@ -430,6 +429,21 @@ TEST_F(IndicatorPainters, MovingAverageLine) {
     // Periods longer than the history before a bar: nothing there, 0 when never.
     Use(test::DemoBars(30), 1);
     EXPECT_EQ(DrawMovingAverage(*graph_, Target(), 31, colour), 0);
+}
+
+// A constant price (a cash entry) has a flat scale; its EMA is the constant, drawn
+// where the closes are.
+TEST_F(IndicatorPainters, EmaOnAConstantPriceIsTheConstant) {
+    Use(test::ConstantBars(100, 50), 1);
+    graph_->ComputeScaleRange(1, 0, 0);
+    ASSERT_TRUE(PriceScaleFlat(*graph_));
+    Settings.LineWidth = 1;
+    const TColor colour = 0x224466;
+    EXPECT_EQ(DrawEma(*graph_, Target(), 10, colour), 50);
+    const std::vector<int> columns = ColumnsWith(price_, colour);
+    ASSERT_FALSE(columns.empty());
+    const int x = columns.back();
+    EXPECT_EQ(PixelAt(price_, x, PriceY(*graph_, 50)), colour);
 }
 
 TEST_F(IndicatorPainters, EmaOnOneBarReturnsZero) {
@@ -552,6 +566,10 @@ TEST_F(IndicatorCsv, ExportWritesNothingWithoutTheFolderOrAFlatScale) {
     DrawMovingAverage(*graph_, Target(0, 0, 1), 10, clRed);
     WriteCsv();
     EXPECT_TRUE(ListFolder(folder_.file("Csv")).empty());
+    // The EMA keeps its value on a flat scale, and exports it.
+    DrawEma(*graph_, Target(0, 0, 1), 10, clRed);
+    WriteCsv();
+    EXPECT_EQ(ListFolder(folder_.file("Csv")), std::vector<std::string>{"Demo share_Ema10.csv"});
     graph_->ComputeScaleRange(1, 0, 0);
     DrawMovingAverage(*graph_, Target(0, 0, 1), 10, clRed);
     DrawEma(*graph_, Target(0, 0, 1), 10, clRed);

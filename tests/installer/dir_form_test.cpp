@@ -13,6 +13,7 @@
 #include "installer/folder_tree.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/transparent_button.h"
 #include "tests/installer/setup_env.h"
 
 namespace kvt {
@@ -22,6 +23,17 @@ std::vector<std::string> ChildTexts(const QTreeWidgetItem* item) {
     std::vector<std::string> out;
     for (int i = 0; i < item->childCount(); ++i) out.push_back(item->child(i)->text(0).toStdString());
     return out;
+}
+
+// The dialog names the system it installs, in its caption and its buttons' hints.
+TEST(DirForm, NamesVelcarta) {
+    QLabel label;
+    TDirForm form(&label);
+    EXPECT_EQ(form.windowTitle().toStdString(), "קבע נתיב להתקנת מערכת Velcarta");
+    for (const QWidget* button : {static_cast<QWidget*>(form.SpeedButton1), static_cast<QWidget*>(form.SpeedButton3)})
+        EXPECT_EQ(button->toolTip().toStdString(), "קבע כנתיב לעדכון מערכת Velcarta");
+    for (const QWidget* w : form.findChildren<QWidget*>())
+        EXPECT_FALSE(w->toolTip().contains("Dorvanit")) << w->objectName().toStdString();
 }
 
 TEST(DirForm, MakeFolderAppendsTheProductName) {

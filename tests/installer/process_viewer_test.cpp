@@ -15,8 +15,9 @@ namespace kvt {
 namespace {
 
 TEST(ProcessViewer, NamesMatchByFilePartWithoutRegardToCase) {
-    ProcessListOverride = [] {
-        return std::vector<TProcessInfo>{{"BASH", 10}, {"KVT5", 11}, {"", 12}};
+    const long self = static_cast<long>(getuid());
+    ProcessListOverride = [self] {
+        return std::vector<TProcessInfo>{{"BASH", 10, self, ""}, {"KVT5", 11, self, ""}, {"", 12, self, ""}};
     };
     const struct {
         const char* name;
@@ -36,8 +37,36 @@ TEST(ProcessViewer, NamesMatchByFilePartWithoutRegardToCase) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsProgramRunning(c.name), c.running);
     }
-    ProcessListOverride = [] { return std::vector<TProcessInfo>{{"MYKVT5", 1}}; };
+    ProcessListOverride = [self] { return std::vector<TProcessInfo>{{"MYKVT5", 1, self, ""}}; };
     EXPECT_TRUE(IsProgramRunning("kvt5"));
+    ProcessListOverride = nullptr;
+}
+
+// Only a process that can hold the files the install replaces blocks it: the
+// installing user's own, or one running from the target folder.
+TEST(ProcessViewer, AnotherUsersCopyElsewhereDoesNotCount) {
+    const long self = static_cast<long>(getuid()), other = self + 1;
+    const struct {
+        long uid;
+        const char* path;
+        const char* target;
+        bool running;
+    } cases[] = {
+        {self, "/home/me/Velcarta/Kvt5", "/home/me/Velcarta", true},
+        {self, "/opt/elsewhere/Kvt5", "/home/me/Velcarta", true},    // the user's own, anywhere
+        {other, "", "/home/me/Velcarta", false},                     // path unreadable: another user's
+        {other, "/home/other/Velcarta/Kvt5", "/home/me/Velcarta", false},
+        {other, "/home/me/Velcarta/Kvt5", "/home/me/Velcarta", true},  // inside the target folder
+        {other, "/home/me/Velcarta/bin/Kvt5", "/home/me/Velcarta/", true},
+        {other, "/home/me/Velcarta2/Kvt5", "/home/me/Velcarta", false},  // a sibling folder
+        {other, "/home/me/Velcarta/Kvt5", "", false},                    // no target given
+        {-1, "", "/home/me/Velcarta", false},                            // ended meanwhile
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " in " + c.target + " uid " + std::to_string(c.uid));
+        ProcessListOverride = [&c] { return std::vector<TProcessInfo>{{"KVT5", 42, c.uid, c.path}}; };
+        EXPECT_EQ(IsProgramRunning("Kvt5", c.target), c.running);
+    }
     ProcessListOverride = nullptr;
 }
 
@@ -60,7 +89,9 @@ TEST(ProcessViewer, FindsARealProcessByItsExecutable) {
     }
     EXPECT_TRUE(found);
     bool listed = false;
-    for (const auto& p : RefreshProcessList()) listed |= p.ProcessId == pid && p.ExeName == "KVTPROBE38";
+    for (const auto& p : RefreshProcessList())
+        listed |= p.ProcessId == pid && p.ExeName == "KVTPROBE38" && p.Uid == static_cast<long>(getuid()) &&
+                  p.ExePath.ends_with("/KvtProbe38");
     EXPECT_TRUE(listed);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);

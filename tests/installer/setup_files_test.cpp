@@ -65,11 +65,17 @@ TEST(SetupFiles, ARecordWithoutShortcutsWritesPathAndVersionAndKeepsOlderKeys) {
     EXPECT_EQ(temp.read("fresh/KVTSetup.ini"), "[SETUP]\r\npath=/opt/v\r\nversion=לא ידוע\r\n");
 }
 
-TEST(SetupFiles, UninstallEntry) {
+TEST(SetupFiles, UninstallEntryNamesOnlyWhatExists) {
     test::TempFolder temp;
+    // A folder without an uninstaller: the entry names none.
     ASSERT_TRUE(WriteUninstallEntry(temp.path() + "config", "/opt/My Velcarta"));
-    EXPECT_EQ(temp.read("config/Uninstall-Velcarta.ini"),
-              "[Uninstall]\r\nDisplayName=Velcarta\r\nUninstallString=/opt/My Velcarta/Uninstall\r\n");
+    EXPECT_EQ(temp.read("config/Uninstall-Velcarta.ini"), "[Uninstall]\r\nDisplayName=Velcarta\r\n");
+    // One that the archive brought is named.
+    const std::string folder = temp.path() + "My Velcarta";
+    temp.write("My Velcarta/Uninstall", "#!/bin/sh\n");
+    ASSERT_TRUE(WriteUninstallEntry(temp.path() + "config2", folder));
+    EXPECT_EQ(temp.read("config2/Uninstall-Velcarta.ini"),
+              "[Uninstall]\r\nDisplayName=Velcarta\r\nUninstallString=" + folder + "/Uninstall\r\n");
 }
 
 TEST(SetupFiles, SummaryLines) {

@@ -33,6 +33,7 @@
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_write.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/installer/setup_env.h"
 
@@ -218,6 +219,10 @@ TEST(SetupProgram, InstallsTheWorkstationThroughTheWizardAndAnUpdateFindsIt) {
         EXPECT_EQ(EntryValue(entry, "Path"), folder);
         EXPECT_EQ(EntryValue(entry, "Icon"), folder + "/velcarta5.png");
         EXPECT_EQ(EntryValue(entry, "Name"), "Velcarta");
+        // Desktop entries are read line by line: the last line ends too.
+        const auto text = ReadWholeFile(entry);
+        ASSERT_TRUE(text && !text->empty());
+        EXPECT_EQ(text->back(), '\n');
     }
     EXPECT_EQ(EntryValue(messagesEntry, "Type"), "Link");
     EXPECT_EQ(EntryValue(messagesEntry, "URL"), ReadMessagesUrl(SETUP_FOLDER));
@@ -231,7 +236,9 @@ TEST(SetupProgram, InstallsTheWorkstationThroughTheWizardAndAnUpdateFindsIt) {
     EXPECT_EQ(record.ReadString("SETUP", "ShortcutLinkDesktop", ""), desktopEntry);
     const TIniFile uninstall(env.config() + "/Uninstall-Velcarta.ini");
     EXPECT_EQ(uninstall.ReadString("Uninstall", "DisplayName", ""), "Velcarta");
-    EXPECT_EQ(uninstall.ReadString("Uninstall", "UninstallString", ""), folder + "/Uninstall");
+    // The archive brings no uninstaller: the entry names none.
+    ASSERT_FALSE(FileExists(folder + "/Uninstall"));
+    EXPECT_EQ(uninstall.ReadString("Uninstall", "UninstallString", "none"), "none");
 
     // The workstation starts in its folder from the desktop shortcut.
     EXPECT_TRUE(StartsFromItsShortcut(desktopEntry));
@@ -292,6 +299,10 @@ TEST(SetupProgram, MissingCutShortOrHostileArchivesEndOnTheFailureText) {
         ASSERT_EQ(script.messages().size(), 1u);
         EXPECT_EQ(form.FinishedLbl->text().toStdString(), "ההתקנה לא הושלמה.");
         EXPECT_NE(form.ClosingLbl->text().toStdString().find(script.messages()[0]), std::string::npos);
+        if (std::string(c.name) == "missing") {
+            EXPECT_EQ(script.messages()[0],
+                      "קובץ ההתקנה " + IsolateLeftToRight(env.folder.path() + "setup/install.zip") + " לא נמצא");
+        }
         EXPECT_FALSE(form.CancelBtn->isHidden());
         EXPECT_FALSE(form.DistractBar->Animated());
         // Nothing outside the install folder: no record, no shortcut, no member.
@@ -319,7 +330,9 @@ TEST(SetupProgram, AFolderThatCannotBeMadeStopsWithAMessage) {
         DialogScript script;
         RunToTheEnd(form, folder);
         ASSERT_EQ(form.CurrentPage(), 6);
-        EXPECT_EQ(script.messages(), std::vector<std::string>{"לא ניתן ליצור את מחיצת ההתקנה " + folder});
+        // The path is one left-to-right run inside the Hebrew line.
+        EXPECT_EQ(script.messages(),
+                  std::vector<std::string>{"לא ניתן ליצור את מחיצת ההתקנה " + IsolateLeftToRight(folder)});
         EXPECT_EQ(form.FinishedLbl->text().toStdString(), "ההתקנה לא הושלמה.");
         EXPECT_FALSE(PathExists(env.config() + "/KVTSetup.ini"));
     }

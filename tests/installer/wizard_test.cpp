@@ -3,6 +3,7 @@
 #include "installer/main_form.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -76,7 +77,7 @@ TEST(Wizard, ARunningWorkstationBlocksPageOne) {
     for (const char* running : {"KVT4", "KVT5", "MYKVT5"}) {
         SCOPED_TRACE(running);
         test::SetupEnv env;
-        env.running = {{running, 42}};
+        env.running = {{running, 42, static_cast<long>(getuid()), ""}};
         TMainForm form(env.folder.path());
         DialogScript script;
         form.NextBtnClick();
@@ -87,6 +88,16 @@ TEST(Wizard, ARunningWorkstationBlocksPageOne) {
         form.NextBtnClick();
         EXPECT_EQ(form.CurrentPage(), 2);
     }
+    // Another user's workstation, running from a folder of its own, holds none of
+    // the files this install replaces.
+    test::SetupEnv env;
+    env.running = {{"KVT5", 43, static_cast<long>(getuid()) + 1, "/home/someone/Velcarta/Kvt5"}};
+    TMainForm form(env.folder.path());
+    DialogScript script;
+    form.NextBtnClick();
+    form.NextBtnClick();
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_EQ(form.CurrentPage(), 2);
 }
 
 TEST(Wizard, PageOneOffersTheDefaultOrTheRecordedFolderEachTime) {

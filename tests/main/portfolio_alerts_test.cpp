@@ -200,7 +200,10 @@ TEST_F(AlertsTest, FiredAlertStartsTheSoundWithTheGridHidden) {
     EXPECT_EQ(form->CheckPortfolioAlerts(1), 3);
     EXPECT_EQ(DownloadMode.load(), 'S');
     EXPECT_EQ(ChartDownloadBusy.load(), 1);
-    EXPECT_TRUE(form->Splitter->styleSheet().contains("#ff0000"));
+    // The splitter's handles turn red (their palette: no style sheet cascades into the windows).
+    for (int i = 0; i < form->Splitter->count(); ++i)
+        EXPECT_EQ(form->Splitter->handle(i)->palette().color(QPalette::Window), QColor("#ff0000")) << i;
+    EXPECT_TRUE(form->Splitter->styleSheet().isEmpty());
     ASSERT_TRUE(DownThrd::WaitIdle(10000));
     EXPECT_EQ(ChartDownloadBusy.load(), 0);
     // Without the beep setting nothing starts.

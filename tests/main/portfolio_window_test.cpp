@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSplitter>
 #include <QTabWidget>
 
 #include "database/globals.h"
@@ -113,6 +114,36 @@ TEST_F(PortfolioWindowTest, OpensOnceBesideTheToolbarAndTheBrowsePanel) {
     ASSERT_EQ(Windows().size(), 1u);
     Settle(Windows()[0]);
     EXPECT_EQ(Windows()[0]->parentWidget()->width(), width - form->PassingModePanel->width());
+}
+
+// The alerts check recolours the splitter beside the work area; the colours the
+// portfolio's totals paint with stay as they are.
+TEST_F(PortfolioWindowTest, AlertsCheckLeavesTheTotalsColours) {
+    form->M_More_WlistClick();
+    ASSERT_EQ(Windows().size(), 1u);
+    TPortfolioForm* w = Windows()[0];
+    Settle(w);
+    QApplication::processEvents();
+    QLabel* const labels[] = {w->P_PLTotal_Label, w->P_Yield_Label, w->P_PLDaily_Label};
+    std::vector<QColor> before;
+    for (QLabel* l : labels) {
+        ASSERT_TRUE(l->isVisible());
+        const QColor painted = l->grab().toImage().pixelColor(2, 2);
+        // Painted in the look's own colour, lime or red.
+        EXPECT_TRUE(painted == QColor(Qt::green) || painted == QColor(Qt::red)) << painted.name().toStdString();
+        before.push_back(painted);
+    }
+    form->CheckPortfolioAlerts(0);
+    form->SetBrowseCategory("ALERTS");
+    QApplication::processEvents();
+    for (std::size_t i = 0; i < std::size(labels); ++i) {
+        EXPECT_EQ(labels[i]->grab().toImage().pixelColor(2, 2), before[i]) << labels[i]->objectName().toStdString();
+        EXPECT_EQ(labels[i]->palette().color(QPalette::Window), before[i]);
+    }
+    // The splitter's handle has its colour all the same.
+    QSplitterHandle* handle = form->Splitter->handle(1);
+    ASSERT_TRUE(handle && handle->isVisible());
+    EXPECT_EQ(handle->grab().toImage().pixelColor(0, 2), QColor("#2D526F"));
 }
 
 }  // namespace

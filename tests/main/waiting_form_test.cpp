@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "main/about_box.h"
@@ -79,6 +80,21 @@ TEST(AboutBox, ShowsNameVersionAndDate) {
     EXPECT_EQ(about.Version->text().toStdString(), "6.12");
     EXPECT_EQ(about.Label1->text().toStdString(), "Apr 2024");
     EXPECT_EQ(about.windowTitle().toStdString(), "About");
+}
+
+// Escape closes the box, as it closes every dialog; other keys leave it open.
+TEST(AboutBox, EscapeClosesIt) {
+    TAboutBox about;
+    about.show();
+    QApplication::processEvents();
+    const auto press = [&about](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&about, &event);
+    };
+    press(Qt::Key_A);
+    EXPECT_TRUE(about.isVisible());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(about.isVisible());
 }
 
 }  // namespace

@@ -65,6 +65,12 @@ TEST(DisplayText, MovesTheMarksOfLeftToRightHebrewTextsAndLeavesTheRest) {
         {"Wlist/Backup התיק נמחק, עותק שלו נשמר במחיצה",
          kLri + "Wlist/Backup" + kPdi + " התיק נמחק, עותק שלו נשמר במחיצה"},
         {"Black & Scholes שווי תיאורטי על פי מודל", kLri + "Black & Scholes" + kPdi + " שווי תיאורטי על פי מודל"},
+        // Brackets that pair inside the run belong to it.
+        {"[US Indices] 08/12/2026 -  מבצע הורדת נתונים לתאריך",
+         kLri + "[US Indices] 08/12/2026" + kPdi + " -  מבצע הורדת נתונים לתאריך"},
+        // A backslash between the words of two languages separates them.
+        {"שפת ממשק \\ Language", "שפת ממשק \\ Language"},
+        {"Macd Histog.", "Macd Histog."},
         // Texts that stay as they are: numbers, dates, Latin names, texts already
         // written for a right-to-left display, and texts that carry their own marks.
         {"-1.55", "-1.55"},
@@ -101,6 +107,50 @@ TEST(DisplayText, MovesTheMarksOfLeftToRightHebrewTextsAndLeavesTheRest) {
         EXPECT_EQ(DisplayText(c.stored), c.shown);
         // Shown twice, a text is shown as once.
         EXPECT_EQ(DisplayText(DisplayText(c.stored)), c.shown);
+    }
+}
+
+// Where each part of a painted text stands in a line of either direction: every
+// pair names two parts of the text, the first standing left of the second on the
+// screen. A part is measured at its middle character, inside its run: a bracket or
+// a slash is measured with the letter beside it, the two found side by side.
+TEST(DisplayText, MixedTextsStandInTheirOrderInLinesOfEitherDirection) {
+    const struct {
+        const char* stored;
+        std::vector<std::pair<const char*, const char*>> leftOf;
+    } cases[] = {
+        // The backslash between the Hebrew words and the English one.
+        {"שפת ממשק \\ Language", {{"ngu", "\\"}, {"\\", "משק"}}},
+        // The period after the abbreviation, in a right-to-left box too.
+        {"Macd Histog.", {{"Mac", "ist"}, {"ist", "."}}},
+        // The group's brackets around its name, the date after it, the Hebrew
+        // sentence on their left.
+        {"[US Indices] 08/12/2026 -  מבצע הורדת נתונים לתאריך",
+         {{"[US", "ndi"}, {"ndi", "s] "}, {"s] ", "2/2"}, {"תונ", "ndi"}}},
+        // A path keeps its leading "/" in front.
+        {"קובץ ההתקנה \u2066/tmp/setup/update.zip\u2069 לא נמצא", {{"/tm", "etu"}, {"etu", "zip"}, {"zip", "קוב"}}},
+    };
+    for (const auto& c : cases) {
+        const QString painted = PaintedText(QString::fromUtf8(c.stored));
+        for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+            SCOPED_TRACE(std::string(c.stored) + (direction == Qt::RightToLeft ? ", right to left" : ", left to right"));
+            QTextLayout layout(painted, QFont("Liberation Sans", 12));
+            QTextOption option;
+            option.setTextDirection(direction);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(800);
+            layout.endLayout();
+            // The x of a part: of its middle character, whose run is the part's own.
+            const auto x = [&](const char* part) {
+                const QString text = QString::fromUtf8(part);
+                const qsizetype at = painted.indexOf(text);
+                EXPECT_GE(at, 0) << part;
+                return line.cursorToX(static_cast<int>(at + text.size() / 2));
+            };
+            for (const auto& [left, right] : c.leftOf) EXPECT_LT(x(left), x(right)) << left << " | " << right;
+        }
     }
 }
 

@@ -5,14 +5,19 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QStyleFactory>
 #include <QTimer>
+#include <QTreeView>
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -24,6 +29,8 @@
 #include "platform/ui/run_handler.h"
 #include "platform/ui/synchronize.h"
 #include "tests/support/file_dialog_view.h"
+#include "tests/support/recording_style.h"
+#include "tests/support/window_shot.h"
 
 namespace kvt {
 namespace {
@@ -90,6 +97,54 @@ TEST(FileDialogs, AFolderOfNamesWithoutADotIsListed) {
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, (std::vector<std::string>{"notes.txt", "scan", "מגמה עולה"}));
     }
+}
+
+// The detail list of a Hebrew program's file dialog at 1024x768: the folder box
+// paints its path as one left-to-right run, no column cuts what it holds, and the
+// dates are written in figures, not with the machine's English month.
+TEST(FileDialogs, DetailsAreWholeAndPathsLeftToRight) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString names[] = {QString::fromUtf8("רשימת מעקב ארוכה במיוחד.txt"), "Super.dat", "notes.txt"};
+    for (const QString& name : names) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(12345, 'x'));
+    }
+    ASSERT_TRUE(QDir(folder.path()).mkdir("Wlist"));
+    std::vector<QString> painted;
+    QApplication::setStyle(MakeDisplayStyle(new test::RecordingStyle(&painted)));
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    DialogScript script;
+    script.fileDialogs = [&](QFileDialog& dialog) {
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.resize(dialog.sizeHint().boundedTo(QSize(1024, 768)));
+        ASSERT_EQ(test::ListedFileNames(dialog).size(), 4u);
+        auto* details = dialog.findChild<QTreeView*>("treeView");
+        ASSERT_NE(details, nullptr);
+        ASSERT_TRUE(details->isVisible());
+        QApplication::processEvents();
+        painted.clear();
+        (void)dialog.grab();
+        test::SaveWindowShot(dialog, "file-dialog-details.png");
+        // The folder's path, as the box paints it.
+        const QString path = QDir(folder.path()).canonicalPath();
+        EXPECT_NE(std::find(painted.begin(), painted.end(), IsolateLeftToRight(path)), painted.end())
+            << path.toStdString();
+        // Every column at least as wide as its widest cell.
+        const QAbstractItemView* view = details;  // the widest cell of a column, through the public call
+        for (int c = 0; c < details->model()->columnCount(details->rootIndex()); ++c)
+            EXPECT_GE(details->header()->sectionSize(c), view->sizeHintForColumn(c)) << c;
+        // The dates as the program writes them.
+        for (const QString& name : names) {
+            const QString date = QFileInfo(folder.filePath(name)).lastModified().toString("dd/MM/yyyy hh:mm");
+            EXPECT_NE(std::find(painted.begin(), painted.end(), date), painted.end()) << date.toStdString();
+        }
+        dialog.hide();
+    };
+    OpenFileDialog("", folder.path().toStdString(), "*.*");
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    QApplication::setStyle(MakeDisplayStyle(QStyleFactory::create("Fusion")));
 }
 
 TEST(DialogText, HebrewQuestionsEndWithTheirMark) {
