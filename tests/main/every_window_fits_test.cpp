@@ -1,5 +1,5 @@
-// Every window of the program on the demo data, on the smallest and the largest
-// screen the program is made for, in Hebrew and in English: each frame lies inside
+// Every window of the program on the demo data, on the screens the program is made
+// for (1024x768 to 1920x1080), in Hebrew and in English: each frame lies inside
 // the main window's MDI area (a window of its own: inside the screen), nothing lies
 // under the drawing toolbar on the right, and no label, button, check box, combo
 // box, edit field or grid title shows its text cut, nor a grid a figure cut. The
@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -187,6 +188,26 @@ protected:
                 findings.push_back(name + " / " + ControlName(w) + ": not shown whole");
         }
     }
+    // The controls a user needs first: in view when the window opens, without scrolling.
+    void ExpectFirstControls(QWidget& form, const std::string& name, std::vector<const QWidget*> controls) {
+        for (const std::string& f : FirstControlsFindings(form, name, controls)) findings.push_back(f);
+    }
+    // No item of the window's lists, trees and combo boxes cut.
+    void ExpectItemsWhole(QWidget& form, const std::string& name, Sideways sideways = Sideways::Cuts) {
+        for (const std::string& f : ItemFindings(form, name, sideways)) findings.push_back(f);
+    }
+    // A window of its own that lies over none of the given controls.
+    void ExpectClearOf(const QWidget& window, const std::string& name, std::initializer_list<const QWidget*> controls) {
+        const QRect frame = window.frameGeometry();
+        for (const QWidget* w : controls) {
+            if (!w || !w->isVisible()) continue;
+            const QRect place(w->mapToGlobal(QPoint(0, 0)), w->size());
+            if (frame.intersects(place))
+                findings.push_back(name + " lies over " + ControlName(w) + " (" + std::to_string(frame.x()) + "," +
+                                   std::to_string(frame.y()) + " " + std::to_string(frame.width()) + "x" +
+                                   std::to_string(frame.height()) + ")");
+        }
+    }
     void SaveShot(QWidget& frame, const char* shot, const std::string& page) {
         const std::string stem = std::to_string(GetParam().width) + "-" + shot + page + (English() ? "-english" : "-hebrew");
         const std::string file = stem + ".png";
@@ -231,8 +252,23 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     main->LayoutForScreen();
     QApplication::processEvents();
 
+    // The technical-tools palette, placed at start-up, leaves the log-on window's
+    // last rows and the opening panel's free.
+    main->OpeningPanel->show();
+    EXPECT_TRUE(UpdateForm->isVisible()) << "no log-on window at start-up";
+    EXPECT_TRUE(TechnicalToolsForm->isVisible()) << "no technical-tools palette at start-up";
+    ExpectClearOf(*TechnicalToolsForm, "technical-tools palette",
+                  {UpdateForm->OfflineBut, UpdateForm->ForgotPassBut, UpdateForm->UpdateIndayCB,
+                   main->OpeningPanelCheckBox});
+    main->OpeningPanel->hide();
+    if (UpdateForm->isVisible()) UpdateForm->hide();
+
+    // The opening message on the message line: one rule for every long message.
+    main->ShowOpeningMessage();
+    main->OpeningPanel->hide();
     Look(*main, "main window", "main");
     ExpectShownWhole(*main, "main window", {main->FastViewLabel, main->ChatBut});
+    ExpectFirstControls(*main, "main window", {main->FastViewLabel, main->ChatBut, main->MessageLabel});
 
     // Portfolio window, on the demo portfolio.
     main->M_More_WlistClick();
@@ -334,7 +370,12 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
 
     // Windows of their own: the update window, the palettes, the chart chooser, the
     // settings window, the about box and the waiting box.
+    // The update window grows from the log-on window where it stood.
+    UpdateForm->resize(615, 228);
+    UpdateForm->move(206, 310);
     main->M_File_UpdateClick();
+    QApplication::processEvents();
+    EXPECT_GE(UpdateForm->height(), 480) << "the update window did not grow";
     Look(*UpdateForm, "update window", "update");
     UpdateForm->hide();
     main->M_Tools_Draw_TextBoxClick();
@@ -343,7 +384,13 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     if (!TechnicalToolsForm->isVisible()) main->TB_TechnicalToolsClick();
     Look(*TechnicalToolsForm, "technical-tools palette", "technical-tools");
     main->M_OpenGraphClick();
+    // The chooser opens inside the work area, clear of the menu and the bars.
+    if (!main->WorkArea().contains(ExpForm->frameGeometry()))
+        findings.push_back("chart chooser: frame outside the work area");
     Look(*ExpForm, "chart chooser", "chooser");
+    // Every group name of the tree reads whole, scrolled to sideways where it is long.
+    ExpectItemsWhole(*ExpForm, "chart chooser", Sideways::Scrolls);
+    SaveShot(*ExpForm, "chooser-tree", "");
     ExpForm->hide();
     main->M_Defs_GraphClick();
     if (DefsForm) {
@@ -378,6 +425,10 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     Look(*main, "main window, alerts view", "main-alerts");
     main->ChatButClick();
     Look(*main, "main window, chat", "main-chat");
+    // The palette, shown, covers neither the alerts nor the chat's input and button.
+    if (!TechnicalToolsForm->isVisible()) main->TB_TechnicalToolsClick();
+    ExpectClearOf(*TechnicalToolsForm, "technical-tools palette",
+                  {main->AlertsList, main->Qvchat_Text_Memo, main->Qvchat_Send_But});
     main->ChatButClick();
 
     EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << testing::PrintToString(findings);
@@ -388,6 +439,8 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryWindow,
                          testing::Values(ScreenCase{1024, 768, 'H'}, ScreenCase{1024, 768, 'E'},
+                                         ScreenCase{1280, 1024, 'H'}, ScreenCase{1280, 1024, 'E'},
+                                         ScreenCase{1366, 768, 'H'}, ScreenCase{1366, 768, 'E'},
                                          ScreenCase{1920, 1080, 'H'}, ScreenCase{1920, 1080, 'E'}),
                          CaseName);
 
