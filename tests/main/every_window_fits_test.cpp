@@ -25,6 +25,7 @@
 #include "chart/tools_form.h"
 #include "comparison/comperator_form.h"
 #include "database/master_table.h"
+#include "database/screen_layout_file.h"
 #include "database/watch_list.h"
 #include "main/about_box.h"
 #include "main/defs_form.h"
@@ -73,6 +74,7 @@ public:
     void Stop() { TearDown(); }
     void TestBody() override {}
     TControlForm& Main() { return *form; }
+    DialogScript& Script() { return script; }
 
 protected:
     char LanguageLetter() const override { return language_; }
@@ -237,6 +239,71 @@ protected:
     void CloseChildren() {
         main->mdiArea()->closeAllSubWindows();
         QApplication::processEvents();
+    }
+
+    // Opens the chart of a security and waits for its window.
+    QMdiSubWindow* OpenChartWindow(std::int32_t number) {
+        const auto before = main->mdiArea()->subWindowList().size();
+        main->OpenChart(number, 0, 0);
+        for (int i = 0; i < 100 && main->mdiArea()->subWindowList().size() == before; ++i) {
+            EXPECT_TRUE(DownThrd::WaitIdle(30000));
+            QApplication::processEvents();
+        }
+        return main->mdiArea()->subWindowList().size() > before ? main->mdiArea()->activeSubWindow() : nullptr;
+    }
+
+    // A layout saved by the main window as laid out for 1920x1080 (charts of the six
+    // split, one taller than the area, one scrolled above its top) stores every place
+    // inside that work area, and, loaded on this screen, puts every chart inside this
+    // work area.
+    void LayoutFromTheLargeScreen(DialogScript& script) {
+        CloseChildren();
+        main->LayoutForScreenSize(1920, 1080);
+        QApplication::processEvents();
+        const std::int32_t shares[] = {kShare, 1333, 1337};
+        for (std::int32_t number : shares) OpenChartWindow(number);
+        main->PrisaClick();
+        const QList<QMdiSubWindow*> charts = main->mdiArea()->subWindowList();
+        ASSERT_EQ(charts.size(), 3) << "the charts did not open";
+        charts[0]->setGeometry(0, 0, 900, 1390);
+        charts[1]->move(charts[1]->x(), -67);
+        QApplication::processEvents();
+        const QSize large = main->mdiArea()->viewport()->size();
+        const std::string file = DataFolder + "WindowFitLayout.kvt";
+        main->SaveScreenLayout(file);
+        const std::vector<ScreenConfigRecord> saved = ReadScreenLayoutFile(file);
+        EXPECT_EQ(saved.size(), 3u);
+        for (const ScreenConfigRecord& r : saved) {
+            const QRect place(r.Left, r.Top, r.Width, r.Height);
+            if (!QRect(QPoint(0, 0), large).contains(place))
+                findings.push_back("layout saved on the large screen: a place outside its work area (" +
+                                   std::to_string(place.x()) + "," + std::to_string(place.y()) + " " +
+                                   std::to_string(place.width()) + "x" + std::to_string(place.height()) + ")");
+        }
+        CloseChildren();
+        main->LayoutForScreen();
+        QApplication::processEvents();
+        for (std::size_t i = 0; i < saved.size(); ++i) script.answerButton(MsgButton::Yes);
+        // The charts' data are at hand: offline, each opens at once, before the next
+        // question (a user waits for each download before answering).
+        const std::uint8_t online = WorkOnline.exchange(0);
+        main->LoadScreenLayout(file);
+        WorkOnline = online;
+        for (int i = 0; i < 100 && main->mdiArea()->subWindowList().size() < 3; ++i) {
+            EXPECT_TRUE(DownThrd::WaitIdle(30000));
+            QApplication::processEvents();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(main->mdiArea()->subWindowList().size(), 3) << "the layout did not open its charts";
+        const QRect area = main->mdiArea()->viewport()->rect();
+        for (QMdiSubWindow* chart : main->mdiArea()->subWindowList())
+            if (!area.contains(chart->geometry()))
+                findings.push_back("layout from the large screen: a chart outside the work area (" +
+                                   std::to_string(chart->x()) + "," + std::to_string(chart->y()) + " " +
+                                   std::to_string(chart->width()) + "x" + std::to_string(chart->height()) + ")");
+        if (!main->mdiArea()->subWindowList().isEmpty())
+            SaveShot(*main->mdiArea()->subWindowList().first(), "layout-from-1920", "");
+        CloseChildren();
     }
 
     TControlForm* main = nullptr;
@@ -430,6 +497,9 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     ExpectClearOf(*TechnicalToolsForm, "technical-tools palette",
                   {main->AlertsList, main->Qvchat_Text_Memo, main->Qvchat_Send_But});
     main->ChatButClick();
+
+    // On the small screen: a layout saved on the large one opens inside this one.
+    if (Small()) LayoutFromTheLargeScreen(program.Script());
 
     EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << testing::PrintToString(findings);
     for (const std::string& f : findings) std::printf("%s\n", f.c_str());
