@@ -333,6 +333,7 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     // The opening message on the message line: one rule for every long message.
     main->ShowOpeningMessage();
     main->OpeningPanel->hide();
+    EXPECT_EQ(main->MessageLabel->toolTip(), main->MessageLabel->text().trimmed()) << "the message line's tooltip";
     Look(*main, "main window", "main");
     ExpectShownWhole(*main, "main window", {main->FastViewLabel, main->ChatBut});
     ExpectFirstControls(*main, "main window", {main->FastViewLabel, main->ChatBut, main->MessageLabel});
