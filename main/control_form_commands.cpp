@@ -3,9 +3,9 @@
 // a file of its own, a comment here names the file.
 #include <QAction>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QMdiArea>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <optional>
 
@@ -20,6 +20,7 @@
 #include "database/settings_record.h"
 #include "database/text_utils.h"
 #include "main/control_form.h"
+#include "main/exp_form.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
@@ -28,7 +29,6 @@
 #include "portfolio/down_thrd.h"
 #include "portfolio/real_time_form.h"
 #include "update/server_download.h"
-#include "main/exp_form.h"
 #include "update/update_form.h"
 #include "update/update_state.h"
 
@@ -88,6 +88,7 @@ void TControlForm::PlaceRealTimeWindow() {
     const int frameWidth = RealTimeForm->frameGeometry().width();
     PlaceOnScreen(RealTimeForm, QRect(QPoint(topRight.x() - frameWidth, topRight.y()), RealTimeForm->size()));
 }
+
 namespace {
 
 // The frame a window of its own takes beyond its own area, as far as it is known.
