@@ -334,9 +334,10 @@ void TControlForm::PlaceHeaderControls(bool compact) {
         GraphLockBut->setGeometry(596, y, 30, h);
         HeaderPanel2->setFixedWidth(650);
     }
-    // The compact header goes on to a second line where the screen is too narrow for
-    // the quick-view link and the chat button after the boxes.
-    if (auto* row = dynamic_cast<ClipRow*>(HeaderPanel)) row->SetMaxLines(compact ? 2 : 1, kTopBarHeight);
+    // The header goes on to a second line wherever one line cannot hold the quick-view
+    // link and the chat button after the boxes (both header sizes: between the
+    // compact screens and the wide ones one line is too short for the wide boxes).
+    if (auto* row = dynamic_cast<ClipRow*>(HeaderPanel)) row->SetMaxLines(2, kTopBarHeight);
 }
 
 void TControlForm::LayoutForScreenSize(int w, int h) {
@@ -469,12 +470,18 @@ void TControlForm::UpdateWindowCaption() {
 
 void TControlForm::ShowStatusMessage(const std::string& text) {
     if (text.empty())
-        MessageLabel->setText(Q(" " + HostOf(SiteBaseUrl.get()) + " - בקרו באתר לאירועים, עדכונים וקורסים "));
+        SetMessageLine(" " + HostOf(SiteBaseUrl.get()) + " - בקרו באתר לאירועים, עדכונים וקורסים ");
     else
-        MessageLabel->setText(Q(text));
-    // A message longer than the line is drawn smaller and wrapped, never cut: on the
-    // small screen a long hint needs a size below the usual smallest.
+        SetMessageLine(text);
+}
+
+void TControlForm::SetMessageLine(const std::string& text) {
+    MessageLabel->setText(Q(text));
+    // Every message follows one rule: a message longer than the line is drawn smaller
+    // and wrapped, never cut (on the small screen a long hint needs a size below the
+    // usual smallest), and the whole text is the line's tooltip.
     FitTextInside(MessageLabel, 5);
+    MessageLabel->setToolTip(Q(text).trimmed());
 }
 
 // ---- Status.ini ----
@@ -548,7 +555,11 @@ void TControlForm::SaveScreenLayout(const std::string& fileName) {
         if (WindowHint(child).empty()) continue;
         const QString caption = child->widget() ? child->widget()->windowTitle() : child->windowTitle();
         const QRect g = child->geometry();
-        records.push_back(LayoutRecordFromCaption(caption.toStdString(), g.x(), g.y(), g.width(), g.height()));
+        // A window scrolled partly out of the work area is stored inside it.
+        const QSize area = MdiArea->viewport()->size();
+        records.push_back(FitLayoutRecord(
+            LayoutRecordFromCaption(caption.toStdString(), g.x(), g.y(), g.width(), g.height()), area.width(),
+            area.height()));
     }
     // Nothing is reported; a failed write leaves the former file whole.
     if (const Status s = WriteScreenLayoutFile(fileName, records); !s)

@@ -93,6 +93,8 @@ public:
     void M_Windows_CloseClick();
     // Puts a text on the message line (empty: the default line).
     void ShowStatusMessage(const std::string& text);
+    // Puts a text on the message line by its one rule for long texts.
+    void SetMessageLine(const std::string& text);
 
     // ---- View menu ----
     void M_View_MainToolBarClick();
@@ -300,6 +302,15 @@ public:
     // Puts the real-time window at the top right of the work area, clear of the
     // menus, the toolbars and the drawing toolbar.
     void PlaceRealTimeWindow();
+    // The main window's part between its bars (the browse panel and the MDI area), in
+    // screen coordinates: where the windows of their own that it opens go.
+    QRect WorkArea() const;
+    // The chart chooser the first time it shows: centred on the work area.
+    void PlaceChartChooser();
+    // The technical-tools palette: at the right edge of the MDI area, away from the
+    // browse panel and the chat panel at the left, at the bottom, or below the shown
+    // log-on window when it would meet it.
+    void PlaceTechnicalPalette();
     // Indicator, view and toolbar commands.
     void M_Tools_Ma1Click();
     void M_Tools_Ma2Click();

@@ -2,8 +2,10 @@
 // and the resets of their shared state at creation. Where a command's body lives in
 // a file of its own, a comment here names the file.
 #include <QAction>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <optional>
 
@@ -18,6 +20,7 @@
 #include "database/settings_record.h"
 #include "database/text_utils.h"
 #include "main/control_form.h"
+#include "main/exp_form.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
@@ -26,6 +29,7 @@
 #include "portfolio/down_thrd.h"
 #include "portfolio/real_time_form.h"
 #include "update/server_download.h"
+#include "update/update_form.h"
 #include "update/update_state.h"
 
 namespace kvt {
@@ -84,6 +88,66 @@ void TControlForm::PlaceRealTimeWindow() {
     const int frameWidth = RealTimeForm->frameGeometry().width();
     PlaceOnScreen(RealTimeForm, QRect(QPoint(topRight.x() - frameWidth, topRight.y()), RealTimeForm->size()));
 }
+
+namespace {
+
+// The frame a window of its own takes beyond its own area, as far as it is known.
+QMargins FrameMargins(QWidget* window) {
+    window->winId();
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+QRect ScreenRoom(const QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+}  // namespace
+
+QRect TControlForm::WorkArea() const {
+    const QWidget* body = Splitter ? static_cast<const QWidget*>(Splitter) : MdiArea->viewport();
+    return QRect(body->mapToGlobal(QPoint(0, 0)), body->size());
+}
+
+void TControlForm::PlaceChartChooser() {
+    if (!ExpForm) return;
+    const QMargins margins = FrameMargins(ExpForm);
+    QRect frame(QPoint(0, 0), ExpForm->size().grownBy(margins));
+    const QRect area = WorkArea();
+    frame.moveCenter(area.center());
+    // Inside the work area (clear of the menu and the bars) where it is large enough,
+    // in every case inside the screen.
+    frame = FitInside(frame, area);
+    if (const QRect screen = ScreenRoom(ExpForm); !screen.isEmpty()) frame = FitInside(frame, screen);
+    ExpForm->move(frame.topLeft());  // a window's position is its frame's
+}
+
+void TControlForm::PlaceTechnicalPalette() {
+    if (!TechnicalToolsForm) return;
+    QWidget* palette = TechnicalToolsForm;
+    const QMargins margins = FrameMargins(palette);
+    const QSize size = palette->size().grownBy(margins);
+    const QWidget* viewport = MdiArea->viewport();
+    const QRect area(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+    const int gap = 4;
+    // The right edge of the MDI area: the browse panel's alerts and the chat panel's
+    // input stand at the left.
+    const int left = area.left() + area.width() - size.width() - gap;
+    QRect frame(QPoint(left, area.top() + area.height() - size.height() - gap), size);
+    const QRect screen = ScreenRoom(palette);
+    // Where that meets the log-on window (a narrow screen), it goes to the screen's
+    // right edge below that window, over the ticker bar if need be: the log-on
+    // buttons and the opening panel's rows stay free.
+    if (UpdateForm && UpdateForm->isVisible() && frame.intersects(UpdateForm->frameGeometry())) {
+        frame.moveTop(UpdateForm->frameGeometry().bottom() + 1);
+        if (!screen.isEmpty()) frame.moveRight(screen.right());
+    }
+    if (!screen.isEmpty()) frame = FitInside(frame, screen);
+    palette->move(frame.topLeft());
+}
+
 void TControlForm::CalcPopUpClick() {
     CalcPopUp->SetDown(true);
     if (RealTimeForm) RealTimeForm->OpenInMode(kRealTimeCalculatorMode);

@@ -30,6 +30,12 @@ void ShowDefsForm(TControlForm* owner, TDefsForm::Page page) {
 void TControlForm::M_OpenGraphClick() {
     // Not while a chart's data is being fetched.
     if (MainDownloadBusy != 0 || !ExpForm) return;
+    // The first time it shows it goes inside the work area; later it stays where the
+    // user left it.
+    if (!ExpForm->property("Placed").toBool()) {
+        PlaceChartChooser();
+        ExpForm->setProperty("Placed", true);
+    }
     ExpForm->show();
     ExpForm->raise();
     ExpForm->activateWindow();

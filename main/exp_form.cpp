@@ -128,6 +128,8 @@ void AddTreeItems(QTreeWidgetItem* parent, QTreeWidget* tree, const std::vector<
         const std::string& caption = english && !node.English.empty() ? node.English : node.Hebrew;
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
         item->setText(0, Q(caption));
+        // A name longer than the tree is wide reads whole when the mouse rests on it.
+        item->setToolTip(0, Q(caption));
         item->setIcon(0, node.Children.empty() ? leaf : folder);
         AddTreeItems(item, tree, node.Children, english, folder, leaf);
     }
@@ -249,6 +251,11 @@ void TExpForm::BuildTree() {
     TreeView1->setObjectName("TreeView1");
     TreeView1->setHeaderHidden(true);
     TreeView1->setGeometry(2, kSearchHeight + 2, kTreeWidth - 6, kClientHeight - kSearchHeight - 4);
+    // The column is as wide as the longest name shown, never cut short with "...":
+    // the tree scrolls sideways to a name longer than it is wide.
+    TreeView1->header()->setStretchLastSection(false);
+    TreeView1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    TreeView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     AddTreeItems(nullptr, TreeView1, ChooserTree(), english_, style()->standardIcon(QStyle::SP_DirIcon),
                  style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, Guard([this] { TreeView1Change(); }));

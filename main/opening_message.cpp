@@ -69,7 +69,7 @@ void TControlForm::ShowOpeningMessage() {
         OpeningMessageUrl = m.url;
         SocialPageUrl = m.socialUrl;
         MsgLabel->setText(QString::fromStdString(m.text));
-        MessageLabel->setText(QString::fromStdString(m.text));
+        SetMessageLine(m.text);
         if (auto* facebook = OpeningPanel->findChild<QWidget*>("facebookBut"))
             facebook->setToolTip(QString::fromStdString(m.hint));
     }

@@ -1,7 +1,11 @@
 #include "main/screen_layouts.h"
 
+#include <QRect>
+#include <algorithm>
+
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
+#include "platform/ui/window_place.h"
 
 namespace kvt {
 
@@ -28,6 +32,20 @@ ScreenConfigRecord LayoutRecordFromCaption(const std::string& caption, int left,
     r.Width = width;
     r.Height = height;
     return r;
+}
+
+ScreenConfigRecord FitLayoutRecord(const ScreenConfigRecord& record, int width, int height) {
+    if (width <= 0 || height <= 0) return record;
+    // Packed record fields are read by value.
+    const QRect stored(record.Left, record.Top, std::max(0, static_cast<int>(record.Width)),
+                       std::max(0, static_cast<int>(record.Height)));
+    const QRect fitted = FitInside(stored, QRect(0, 0, width, height));
+    ScreenConfigRecord out = record;
+    out.Left = fitted.left();
+    out.Top = fitted.top();
+    out.Width = fitted.width();
+    out.Height = fitted.height();
+    return out;
 }
 
 LayoutNameChoice LayoutNameFromChosenPath(const std::string& chosenPath) {

@@ -32,6 +32,12 @@ inline constexpr const char* kLayoutDialogName = "NLINES/Screens/שם התבני
 // and its place and size.
 ScreenConfigRecord LayoutRecordFromCaption(const std::string& caption, int left, int top, int width, int height);
 
+// A record whose window lies inside a work area of width x height (the MDI area's
+// visible part): moved back inside and, where it is larger, cut to the area. A
+// layout neither stores a place outside the area nor restores one outside a
+// smaller screen's area. An empty area leaves the record as it is.
+ScreenConfigRecord FitLayoutRecord(const ScreenConfigRecord& record, int width, int height);
+
 // What the save dialog's path names: nothing (no "/Screens/" in it: nothing is
 // saved and nothing said), a refused name (error holds the message), or the name
 // of a layout in "NLINES/Screens/". The name is the text after the first

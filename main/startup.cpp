@@ -44,11 +44,14 @@ StartupWindows CreateStartupWindows() {
     WaitingForm = w.waiting.get();
     w.control->show();
 
-    if (Settings.UpdateServerMode != 0) w.update->show();
     w.technical = std::make_unique<TTechnicalToolsForm>(w.control.get());
     TechnicalToolsForm = w.technical.get();
-    w.technical->move(50, 400);
+    // The palette goes where it covers neither the main window's panels nor the
+    // log-on window, which stays in front of it where they meet.
+    if (Settings.UpdateServerMode != 0) w.update->show();
+    w.control->PlaceTechnicalPalette();
     w.technical->show();
+    if (Settings.UpdateServerMode != 0) w.update->raise();
     return w;
 }
 

@@ -56,6 +56,8 @@ void TControlForm::LoadScreenLayout(const std::string& fileName) {
     const std::vector<ScreenConfigRecord> records = ReadScreenLayoutFile(fileName);
     const OpenChartModeScope chartsTakeTheirOwnSettings;
     M_Windows_CloseClick();
+    // A layout saved on a larger screen is fitted into this one's work area.
+    const QSize area = MdiArea->viewport()->size();
     for (const ScreenConfigRecord& record : records) {
         const std::string text = record.NumberText.str();
         if (text.empty()) continue;
@@ -72,7 +74,7 @@ void TControlForm::LoadScreenLayout(const std::string& fileName) {
                 const SecurityRecord intraday = LayoutIntradayRecord(*number, minutes);
                 if (intraday.Number == 0) continue;
                 if (!AskForLayoutChart(intraday.Name.str())) continue;
-                CurrentScreenConfig = record;
+                CurrentScreenConfig = FitLayoutRecord(record, area.width(), area.height());
                 ChartPlacementMode = 2;
                 CreateChartWindow(intraday, 0);
             } else {
@@ -81,7 +83,7 @@ void TControlForm::LoadScreenLayout(const std::string& fileName) {
                 const SecurityRecord daily = FindSecurity("", 0, *number, "", 0);
                 if (!AskForLayoutChart(daily.Name.str())) continue;
                 if (daily.Number == 0) continue;
-                CurrentScreenConfig = record;
+                CurrentScreenConfig = FitLayoutRecord(record, area.width(), area.height());
                 ChartPlacementMode = 2;
                 OpenChart(*number, 0, 0);
             }

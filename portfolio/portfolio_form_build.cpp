@@ -27,6 +27,7 @@
 #include "portfolio/portfolio_form.h"
 #include "portfolio/portfolio_form_controls.h"
 #include "portfolio/portfolio_load.h"
+#include "portfolio/row_titles.h"
 
 namespace kvt {
 namespace {
@@ -336,6 +337,7 @@ void TPortfolioForm::BuildListPage() {
     PList->SetRowCount(2);
     PList->SetFixedRows(1);
     PList->SetFixedCols(1);
+    ElideRowTitlesAtEnd(PList);
     for (int col = 0; col < kPortfolioColumns; ++col) PList->SetCells(col, 0, PortfolioTitles()[static_cast<std::size_t>(col)]);
     PList->SetRowSelect(false);
     PList->SetMultiSelect(true);

@@ -160,6 +160,9 @@ void TPortfolioForm::BuildCommandControls() {
     CreatePortfolioRichEdit->setFixedSize(220, 160);
     auto* caption = new QLabel(Q("הוספת הניירות והסימבולים המופיעים כאן לתיק /רשימת מעקב חדשה בשם:"), panel);
     caption->setWordWrap(true);
+    // A wrapped right-to-left line is set off by the blank where it breaks: the
+    // label keeps that much room at its sides, so that no line loses its last letter.
+    caption->setMargin(caption->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     CreatePortfolioNameEdit = new QLineEdit(Q("תיק חדש"), panel);
     CreatePortfolioNameEdit->setObjectName("CreatePortfolioNameEdit");
     CreatePortfolioBut = CommandButton(panel, "CreatePortfolioBut", "הוספת הניירות הנ\"ל לתיק", "",

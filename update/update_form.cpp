@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "database/globals.h"
 #include "database/logs.h"
@@ -397,6 +398,24 @@ void TUpdateForm::FormResize() {
 void TUpdateForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     RunHandler([this] { FormResize(); });
+    if (isVisible()) KeepOnScreen();
+}
+
+void TUpdateForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    KeepOnScreen();
+}
+
+void TUpdateForm::KeepOnScreen() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (room.contains(frame)) return;
+    // The frame keeps its size; only a window larger than the screen starts at its top left.
+    const int left = std::max(room.left(), std::min(frame.left(), room.left() + room.width() - frame.width()));
+    const int top = std::max(room.top(), std::min(frame.top(), room.top() + room.height() - frame.height()));
+    move(left, top);
 }
 
 void TUpdateForm::ExitButClick() { close(); }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -198,9 +199,13 @@ TEST_F(StartupWindowsTest, TheUpdateWindowShowsWhenTheSettingsAskAndWindowsWitho
             EXPECT_TRUE(windows.control->isVisible());
             EXPECT_EQ(windows.update->isVisible(), mode != 0);
             EXPECT_EQ(UpdateForm, windows.update.get());
-            // The technical-tools palette shows from the start, beside the main window.
+            // The technical-tools palette shows from the start, on the screen, right of
+            // the browse panel with its alerts and of the chat panel.
             EXPECT_TRUE(windows.technical->isVisible());
-            EXPECT_EQ(windows.technical->pos(), QPoint(50, 400));
+            const QRect palette = windows.technical->frameGeometry();
+            EXPECT_TRUE(windows.technical->screen()->availableGeometry().contains(palette));
+            const QWidget* panel = windows.control->PassingModePanel;
+            EXPECT_GT(palette.left(), panel->mapToGlobal(QPoint(panel->width(), 0)).x());
             EXPECT_EQ(TechnicalToolsForm, windows.technical.get());
             // The annotation palette is created hidden; the buy/sell button shows it with
             // its buy/sell tool chosen.

@@ -1,5 +1,5 @@
-// Every window of the program on the demo data, on the smallest and the largest
-// screen the program is made for, in Hebrew and in English: each frame lies inside
+// Every window of the program on the demo data, on the screens the program is made
+// for (1024x768 to 1920x1080), in Hebrew and in English: each frame lies inside
 // the main window's MDI area (a window of its own: inside the screen), nothing lies
 // under the drawing toolbar on the right, and no label, button, check box, combo
 // box, edit field or grid title shows its text cut, nor a grid a figure cut. The
@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -25,6 +26,7 @@
 #include "chart/tools_form.h"
 #include "comparison/comperator_form.h"
 #include "database/master_table.h"
+#include "database/screen_layout_file.h"
 #include "database/watch_list.h"
 #include "main/about_box.h"
 #include "main/defs_form.h"
@@ -73,6 +75,7 @@ public:
     void Stop() { TearDown(); }
     void TestBody() override {}
     TControlForm& Main() { return *form; }
+    DialogScript& Script() { return script; }
 
 protected:
     char LanguageLetter() const override { return language_; }
@@ -199,6 +202,26 @@ protected:
                 findings.push_back(name + " / " + ControlName(w) + ": not shown whole");
         }
     }
+    // The controls a user needs first: in view when the window opens, without scrolling.
+    void ExpectFirstControls(QWidget& form, const std::string& name, std::vector<const QWidget*> controls) {
+        for (const std::string& f : FirstControlsFindings(form, name, controls)) findings.push_back(f);
+    }
+    // No item of the window's lists, trees and combo boxes cut.
+    void ExpectItemsWhole(QWidget& form, const std::string& name, Sideways sideways = Sideways::Cuts) {
+        for (const std::string& f : ItemFindings(form, name, sideways)) findings.push_back(f);
+    }
+    // A window of its own that lies over none of the given controls.
+    void ExpectClearOf(const QWidget& window, const std::string& name, std::initializer_list<const QWidget*> controls) {
+        const QRect frame = window.frameGeometry();
+        for (const QWidget* w : controls) {
+            if (!w || !w->isVisible()) continue;
+            const QRect place(w->mapToGlobal(QPoint(0, 0)), w->size());
+            if (frame.intersects(place))
+                findings.push_back(name + " lies over " + ControlName(w) + " (" + std::to_string(frame.x()) + "," +
+                                   std::to_string(frame.y()) + " " + std::to_string(frame.width()) + "x" +
+                                   std::to_string(frame.height()) + ")");
+        }
+    }
     void SaveShot(QWidget& frame, const char* shot, const std::string& page) {
         const std::string stem = std::to_string(GetParam().width) + "-" + shot + page + (English() ? "-english" : "-hebrew");
         const std::string file = stem + ".png";
@@ -230,6 +253,71 @@ protected:
         QApplication::processEvents();
     }
 
+    // Opens the chart of a security and waits for its window.
+    QMdiSubWindow* OpenChartWindow(std::int32_t number) {
+        const auto before = main->mdiArea()->subWindowList().size();
+        main->OpenChart(number, 0, 0);
+        for (int i = 0; i < 100 && main->mdiArea()->subWindowList().size() == before; ++i) {
+            EXPECT_TRUE(DownThrd::WaitIdle(30000));
+            QApplication::processEvents();
+        }
+        return main->mdiArea()->subWindowList().size() > before ? main->mdiArea()->activeSubWindow() : nullptr;
+    }
+
+    // A layout saved by the main window as laid out for 1920x1080 (charts of the six
+    // split, one taller than the area, one scrolled above its top) stores every place
+    // inside that work area, and, loaded on this screen, puts every chart inside this
+    // work area.
+    void LayoutFromTheLargeScreen(DialogScript& script) {
+        CloseChildren();
+        main->LayoutForScreenSize(1920, 1080);
+        QApplication::processEvents();
+        const std::int32_t shares[] = {kShare, 1333, 1337};
+        for (std::int32_t number : shares) OpenChartWindow(number);
+        main->PrisaClick();
+        const QList<QMdiSubWindow*> charts = main->mdiArea()->subWindowList();
+        ASSERT_EQ(charts.size(), 3) << "the charts did not open";
+        charts[0]->setGeometry(0, 0, 900, 1390);
+        charts[1]->move(charts[1]->x(), -67);
+        QApplication::processEvents();
+        const QSize large = main->mdiArea()->viewport()->size();
+        const std::string file = DataFolder + "WindowFitLayout.kvt";
+        main->SaveScreenLayout(file);
+        const std::vector<ScreenConfigRecord> saved = ReadScreenLayoutFile(file);
+        EXPECT_EQ(saved.size(), 3u);
+        for (const ScreenConfigRecord& r : saved) {
+            const QRect place(r.Left, r.Top, r.Width, r.Height);
+            if (!QRect(QPoint(0, 0), large).contains(place))
+                findings.push_back("layout saved on the large screen: a place outside its work area (" +
+                                   std::to_string(place.x()) + "," + std::to_string(place.y()) + " " +
+                                   std::to_string(place.width()) + "x" + std::to_string(place.height()) + ")");
+        }
+        CloseChildren();
+        main->LayoutForScreen();
+        QApplication::processEvents();
+        for (std::size_t i = 0; i < saved.size(); ++i) script.answerButton(MsgButton::Yes);
+        // The charts' data are at hand: offline, each opens at once, before the next
+        // question (a user waits for each download before answering).
+        const std::uint8_t online = WorkOnline.exchange(0);
+        main->LoadScreenLayout(file);
+        WorkOnline = online;
+        for (int i = 0; i < 100 && main->mdiArea()->subWindowList().size() < 3; ++i) {
+            EXPECT_TRUE(DownThrd::WaitIdle(30000));
+            QApplication::processEvents();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(main->mdiArea()->subWindowList().size(), 3) << "the layout did not open its charts";
+        const QRect area = main->mdiArea()->viewport()->rect();
+        for (QMdiSubWindow* chart : main->mdiArea()->subWindowList())
+            if (!area.contains(chart->geometry()))
+                findings.push_back("layout from the large screen: a chart outside the work area (" +
+                                   std::to_string(chart->x()) + "," + std::to_string(chart->y()) + " " +
+                                   std::to_string(chart->width()) + "x" + std::to_string(chart->height()) + ")");
+        if (!main->mdiArea()->subWindowList().isEmpty())
+            SaveShot(*main->mdiArea()->subWindowList().first(), "layout-from-1920", "");
+        CloseChildren();
+    }
+
     TControlForm* main = nullptr;
     Findings findings;
 };
@@ -243,8 +331,24 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     main->LayoutForScreen();
     QApplication::processEvents();
 
+    // The technical-tools palette, placed at start-up, leaves the log-on window's
+    // last rows and the opening panel's free.
+    main->OpeningPanel->show();
+    EXPECT_TRUE(UpdateForm->isVisible()) << "no log-on window at start-up";
+    EXPECT_TRUE(TechnicalToolsForm->isVisible()) << "no technical-tools palette at start-up";
+    ExpectClearOf(*TechnicalToolsForm, "technical-tools palette",
+                  {UpdateForm->OfflineBut, UpdateForm->ForgotPassBut, UpdateForm->UpdateIndayCB,
+                   main->OpeningPanelCheckBox});
+    main->OpeningPanel->hide();
+    if (UpdateForm->isVisible()) UpdateForm->hide();
+
+    // The opening message on the message line: one rule for every long message.
+    main->ShowOpeningMessage();
+    main->OpeningPanel->hide();
+    EXPECT_EQ(main->MessageLabel->toolTip(), main->MessageLabel->text().trimmed()) << "the message line's tooltip";
     Look(*main, "main window", "main");
     ExpectShownWhole(*main, "main window", {main->FastViewLabel, main->ChatBut});
+    ExpectFirstControls(*main, "main window", {main->FastViewLabel, main->ChatBut, main->MessageLabel});
 
     // Portfolio window, on the demo portfolio.
     main->M_More_WlistClick();
@@ -398,7 +502,12 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
 
     // Windows of their own: the update window, the palettes, the chart chooser, the
     // settings window, the about box and the waiting box.
+    // The update window grows from the log-on window where it stood.
+    UpdateForm->resize(615, 228);
+    UpdateForm->move(206, 310);
     main->M_File_UpdateClick();
+    QApplication::processEvents();
+    EXPECT_GE(UpdateForm->height(), 480) << "the update window did not grow";
     Look(*UpdateForm, "update window", "update");
     UpdateForm->hide();
     main->M_Tools_Draw_TextBoxClick();
@@ -407,7 +516,13 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     if (!TechnicalToolsForm->isVisible()) main->TB_TechnicalToolsClick();
     Look(*TechnicalToolsForm, "technical-tools palette", "technical-tools");
     main->M_OpenGraphClick();
+    // The chooser opens inside the work area, clear of the menu and the bars.
+    if (!main->WorkArea().contains(ExpForm->frameGeometry()))
+        findings.push_back("chart chooser: frame outside the work area");
     Look(*ExpForm, "chart chooser", "chooser");
+    // Every group name of the tree reads whole, scrolled to sideways where it is long.
+    ExpectItemsWhole(*ExpForm, "chart chooser", Sideways::Scrolls);
+    SaveShot(*ExpForm, "chooser-tree", "");
     ExpForm->hide();
     main->M_Defs_GraphClick();
     if (DefsForm) {
@@ -442,7 +557,14 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     Look(*main, "main window, alerts view", "main-alerts");
     main->ChatButClick();
     Look(*main, "main window, chat", "main-chat");
+    // The palette, shown, covers neither the alerts nor the chat's input and button.
+    if (!TechnicalToolsForm->isVisible()) main->TB_TechnicalToolsClick();
+    ExpectClearOf(*TechnicalToolsForm, "technical-tools palette",
+                  {main->AlertsList, main->Qvchat_Text_Memo, main->Qvchat_Send_But});
     main->ChatButClick();
+
+    // On the small screen: a layout saved on the large one opens inside this one.
+    if (Small()) LayoutFromTheLargeScreen(program.Script());
 
     EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << testing::PrintToString(findings);
     for (const std::string& f : findings) std::printf("%s\n", f.c_str());
@@ -452,6 +574,8 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryWindow,
                          testing::Values(ScreenCase{1024, 768, 'H'}, ScreenCase{1024, 768, 'E'},
+                                         ScreenCase{1280, 1024, 'H'}, ScreenCase{1280, 1024, 'E'},
+                                         ScreenCase{1366, 768, 'H'}, ScreenCase{1366, 768, 'E'},
                                          ScreenCase{1920, 1080, 'H'}, ScreenCase{1920, 1080, 'E'}),
                          CaseName);
 

@@ -49,7 +49,8 @@ protected:
         ChartHubTest::SetUp();
         teva = FindSecurity("", 0, kTevaNumber, "", 0);
         apple = FindSecurity("", 0, kAppleNumber, "", 0);
-        form->resize(1400, 900);
+        // A work area that holds every place of the layouts below.
+        form->resize(1400, 1000);
         // A morning of Teva's real-time minutes, for its intraday chart.
         formerNow = CurrentDateTime.load();
         const std::int32_t day = static_cast<std::int32_t>(EncodeDate(2024, 3, 12));

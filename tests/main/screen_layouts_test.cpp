@@ -30,5 +30,42 @@ TEST(ScreenLayouts, RecordFromCaption) {
     }
 }
 
+// A place inside the work area stays; one outside is moved back in, and one larger
+// than the area is cut to it.
+TEST(ScreenLayouts, RecordsFittedIntoTheWorkArea) {
+    const struct {
+        const char* what;
+        int left, top, width, height;
+        int wantLeft, wantTop, wantWidth, wantHeight;
+    } cases[] = {
+        {"inside", 10, 20, 300, 200, 10, 20, 300, 200},
+        {"above the top", 300, -67, 599, 409, 300, 0, 599, 409},
+        {"past the bottom right", 900, 500, 300, 300, 700, 356, 300, 300},
+        {"taller than the area", 0, 0, 900, 1390, 0, 0, 900, 656},
+        {"wider and lower", 200, 300, 1890, 400, 0, 256, 1000, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenConfigRecord r{};
+        r.NumberText.set("1334");
+        r.Left = c.left;
+        r.Top = c.top;
+        r.Width = c.width;
+        r.Height = c.height;
+        r.Minutes = 5;
+        const ScreenConfigRecord fitted = FitLayoutRecord(r, 1000, 656);
+        EXPECT_EQ(+fitted.Left, c.wantLeft);
+        EXPECT_EQ(+fitted.Top, c.wantTop);
+        EXPECT_EQ(+fitted.Width, c.wantWidth);
+        EXPECT_EQ(+fitted.Height, c.wantHeight);
+        EXPECT_EQ(fitted.NumberText.str(), "1334");
+        EXPECT_EQ(+fitted.Minutes, 5);
+    }
+    // No area known: the record as it is.
+    ScreenConfigRecord r{};
+    r.Top = -5;
+    EXPECT_EQ(+FitLayoutRecord(r, 0, 0).Top, -5);
+}
+
 }  // namespace
 }  // namespace kvt

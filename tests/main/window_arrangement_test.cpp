@@ -162,6 +162,24 @@ TEST_F(ArrangementCommands, SixSplitMovesTheChartsByTheirNumber) {
     EXPECT_EQ(children[4]->size(), QSize(475, 276));
 }
 
+// Maximised windows shown normal on the way do not end in front of the windows the
+// six split moves: no window it places is left under one it only sizes.
+TEST_F(ArrangementCommands, SixSplitLeavesNoPlacedWindowUnderAnother) {
+    children[0]->showMaximized();
+    QApplication::processEvents();
+    const QList<QMdiSubWindow*> order = ChildrenInOrder(form.mdiArea());
+    form.PrisaClick();
+    QApplication::processEvents();
+    const QList<QMdiSubWindow*> stack = form.mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    for (int i = 0; i < order.size(); ++i) {
+        if (i == 3 || i >= 6) continue;  // moved: slots 0-5 with an identifier
+        for (int j = 6; j < order.size(); ++j) {
+            if (!order[i]->geometry().intersects(order[j]->geometry())) continue;
+            EXPECT_LT(stack.indexOf(order[j]), stack.indexOf(order[i])) << "slot " << i << " under slot " << j;
+        }
+    }
+}
+
 // Both cascade commands keep every window's size, the windows a title bar apart
 // with the active one in front, and a layout saved afterwards records those sizes.
 TEST_F(ArrangementCommands, CascadeKeepsTheSizesALayoutSaves) {

@@ -5,6 +5,7 @@
 // within what the control shows of itself. Each check returns its findings as
 // lines that name the window and the control.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -20,10 +22,12 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTableView>
+#include <QTreeView>
 #include <QTextDocument>
 #include <algorithm>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -383,6 +387,124 @@ inline Findings TextFindings(QWidget& window, const std::string& windowName,
         }
     }
     CheckOverlaps(window, windowName, floating, out);
+    return out;
+}
+
+// ---- What the user needs first, and the items of lists, combo boxes and trees ----
+
+// The part of w that shows in window's coordinates without scrolling: w's rectangle
+// cut by every ancestor up to window, the viewports of pages that scroll included
+// (a control scrolled out of view is not in view).
+inline QRect RectInView(const QWidget* w, const QWidget* window) {
+    QRect r = w->rect();
+    for (const QWidget* at = w; at != window && at->parentWidget(); at = at->parentWidget()) {
+        r.translate(at->pos());
+        r &= at->parentWidget()->rect();
+    }
+    return r;
+}
+
+// Each of the named first controls shows whole in window as it opened: shown, and
+// not cut by the window's edge nor by a page that scrolls.
+inline Findings FirstControlsFindings(QWidget& window, const std::string& windowName,
+                                      const std::vector<const QWidget*>& controls) {
+    Findings out;
+    for (const QWidget* w : controls) {
+        if (!w) {
+            out.push_back(windowName + ": a first control does not exist");
+            continue;
+        }
+        const QRect whole(w->mapTo(&window, QPoint(0, 0)), w->size());
+        if (!w->isVisible())
+            out.push_back(windowName + " / " + ControlName(w) + ": not shown");
+        else if (RectInView(w, &window) != whole)
+            out.push_back(windowName + " / " + ControlName(w) + ": not in view without scrolling");
+    }
+    return out;
+}
+
+// The width an item of an item view needs for its text, its picture and its check
+// box, with the style's margins.
+inline int ItemWidth(const QAbstractItemView* view, const QModelIndex& index) {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QVariant fontData = index.data(Qt::FontRole);
+    const QFont font = fontData.isValid() ? fontData.value<QFont>() : view->font();
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    int needed = TextWidth(QFontMetrics(font), text, false) + 2 * margin;
+    if (const QVariant picture = index.data(Qt::DecorationRole); picture.isValid() && !picture.isNull())
+        needed += view->iconSize().isValid() ? view->iconSize().width() + 4
+                                              : view->style()->pixelMetric(QStyle::PM_SmallIconSize) + 4;
+    if (index.data(Qt::CheckStateRole).isValid())
+        needed += view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + 4;
+    return needed;
+}
+
+// Whether an item that is wider than what the view shows of it at once counts as
+// cut when the view scrolls sideways to it.
+enum class Sideways { Cuts, Scrolls };
+
+// Every item of a list or tree view whose text the view cuts or elides: wider than
+// its cell (a tree's column less the item's indentation), or, unless sideways
+// scrolling is allowed, wider than the view shows without scrolling sideways.
+// A tree's collapsed branches are looked at as the user opens them.
+inline void CheckItems(QAbstractItemView* view, const std::string& where, Sideways sideways, Findings& out) {
+    QAbstractItemModel* model = view->model();
+    if (!model) return;
+    auto* tree = qobject_cast<QTreeView*>(view);
+    const int shown = view->viewport()->width();
+    std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+        for (int r = 0; r < model->rowCount(parent); ++r) {
+            const QModelIndex at = model->index(r, 0, parent);
+            if (tree && tree->isRowHidden(r, parent)) continue;
+            if (!tree && qobject_cast<QListView*>(view) && static_cast<QListView*>(view)->isRowHidden(r)) continue;
+            const int needed = ItemWidth(view, at);
+            const int indent = tree ? tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0)) : 0;
+            const int cell = tree ? tree->columnWidth(0) - indent : std::max(shown, view->horizontalScrollBar()->maximum() + shown);
+            const int room = sideways == Sideways::Scrolls ? cell : std::min(cell, shown - indent);
+            if (needed > room)
+                out.push_back(where + ": item \"" + Text(at.data().toString()) + "\" needs " + std::to_string(needed) +
+                              " px, shows " + std::to_string(room));
+            if (tree && model->hasChildren(at)) walk(at, depth + 1);
+        }
+    };
+    if (tree) tree->expandAll();
+    QApplication::processEvents();
+    walk(view->rootIndex(), 0);
+}
+
+// Every item of a combo box whose text its opened list cuts.
+inline void CheckComboItems(QComboBox* box, const std::string& where, Findings& out) {
+    box->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* view = box->view();
+    const int room = view->viewport()->width();
+    for (int r = 0; r < box->count(); ++r) {
+        const int needed = ItemWidth(view, box->model()->index(r, box->modelColumn(), box->rootModelIndex()));
+        if (needed > room) {
+            out.push_back(where + ": item \"" + Text(box->itemText(r)) + "\" needs " + std::to_string(needed) +
+                          " px, its list shows " + std::to_string(room));
+        }
+    }
+    box->hidePopup();
+    QApplication::processEvents();
+}
+
+// Every item cut in the shown lists, trees and combo boxes of window (grids are
+// looked at by TextFindings).
+inline Findings ItemFindings(QWidget& window, const std::string& windowName, Sideways sideways = Sideways::Cuts) {
+    Findings out;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!Shown(w, &window) || w->window() != window.window()) continue;
+        const std::string where = windowName + " / " + ControlName(w);
+        if (auto* box = qobject_cast<QComboBox*>(w)) {
+            CheckComboItems(box, where, out);
+            continue;
+        }
+        auto* view = qobject_cast<QAbstractItemView*>(w);
+        if (!view || qobject_cast<QTableView*>(w) || qobject_cast<QComboBox*>(w->parentWidget())) continue;
+        if (qobject_cast<QHeaderView*>(w)) continue;
+        CheckItems(view, where, sideways, out);
+    }
     return out;
 }
 
