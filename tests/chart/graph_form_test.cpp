@@ -321,6 +321,8 @@ TEST_F(GraphForm, PanesStopAtTheWorkArea) {
     const int room = area.viewport()->height() - 60;
     auto open = [&](const std::vector<std::string>& defs) {
         WriteDefs(defs);
+        // A window shown takes the palette's switches: no earlier chart's.
+        TechToolsParams = TechToolsBlock{};
         auto* form = new TGraphForm;
         forms_.push_back(form);
         QMdiSubWindow* sub = area.addSubWindow(form);
