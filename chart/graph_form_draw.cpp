@@ -239,8 +239,7 @@ std::uint8_t TGraphForm::Init_CB_Tools() {
 
     // The window grows by a pane's height for each pane, but never past the work
     // area; in a relayout after a size change the panes keep to the size given.
-    int room = HeightRoom();
-    if (heightCap_ > 0) room = room > 0 ? std::min(room, heightCap_) : heightCap_;
+    const int room = heightCap_ > 0 ? heightCap_ : HeightRoom();
     const PaneLayout layout =
         LayOutPanes(count, PaneHeight, BaseHeight, OscPanelHeight, OscillatorScrolling == 1, room);
     oscAreaHeight_ = layout.ImageVisible ? layout.PanelHeight : 0;
