@@ -10,10 +10,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,6 +32,7 @@
 #include "database/settings_record.h"
 #include "engine/stock_graph.h"
 #include "platform/ui/date_edit.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_hint.h"
@@ -56,12 +60,20 @@ TTransparentButton* MakeButton(QWidget* parent, const char* name, const QString&
     return button;
 }
 
-QHBoxLayout* RowLayout(QWidget* panel) {
-    auto* layout = new QHBoxLayout(panel);
+// Pixels between two panels on one row of the strip.
+constexpr int kPanelGap = 4;
+
+// A panel's controls stand in a row that wraps into more rows of the strip when
+// the panel is wider than the window. Each line is a strip row high: controls
+// kRowHeight - 1 high and a pixel between the lines.
+FlowLayout* RowLayout(QWidget* panel) {
+    auto* layout = new FlowLayout(panel, 3, 1);
     layout->setContentsMargins(2, 0, 2, 0);
-    layout->setSpacing(3);
     return layout;
 }
+
+// The strip rows a panel's lines take.
+int StripRows(int height) { return std::max(1, (height + kRowHeight - 1) / kRowHeight); }
 
 }  // namespace
 
@@ -156,7 +168,7 @@ void TGraphForm::BuildControls() {
 
     Panel_StopDate = new QWidget(BottomStrip);
     Panel_StopDate->setObjectName("Panel_StopDate");
-    QHBoxLayout* dates = RowLayout(Panel_StopDate);
+    FlowLayout* dates = RowLayout(Panel_StopDate);
     FromDatePicker = new QDateEdit(Panel_StopDate);
     FromDatePicker->setObjectName("FromDatePicker");
     ShowDayMonthYear(FromDatePicker);
@@ -195,7 +207,7 @@ void TGraphForm::BuildControls() {
 
     Panel_Tools = new QWidget(BottomStrip);
     Panel_Tools->setObjectName("Panel_Tools");
-    QHBoxLayout* tools = RowLayout(Panel_Tools);
+    FlowLayout* tools = RowLayout(Panel_Tools);
     Ma1CB = new QCheckBox(QStringLiteral("ממוצע"), Panel_Tools);
     Ma1CB->setObjectName("Ma1CB");
     Ma1CB->setToolTip(QStringLiteral("ממוצע נע"));
@@ -221,10 +233,14 @@ void TGraphForm::BuildControls() {
     tools->addWidget(ToolsMinusBut);
     tools->addWidget(ToolsPlusBut);
     tools->addWidget(Conf12345Edit);
+    // The fields keep to a strip row's height.
+    for (QWidget* w : std::initializer_list<QWidget*>{FromDatePicker, UntilDatePicker, FromDateScrollBar,
+                                                      UntilDateScrollBar, Ma1CB, ToolsComboBox, Conf12345Edit})
+        w->setMaximumHeight(kRowHeight - 1);
 
     Panel_Buttons = new QWidget(BottomStrip);
     Panel_Buttons->setObjectName("Panel_Buttons");
-    QHBoxLayout* buttons = RowLayout(Panel_Buttons);
+    FlowLayout* buttons = RowLayout(Panel_Buttons);
     DWMBut = MakeButton(Panel_Buttons, "DWMBut", QStringLiteral("יומי"), 52);
     IndayBut = MakeButton(Panel_Buttons, "IndayBut", "T", 18);
     LBCBut = MakeButton(Panel_Buttons, "LBCBut", QStringLiteral("עמודות"), 52);
@@ -243,6 +259,7 @@ void TGraphForm::BuildControls() {
             layout->addWidget(b);
         }
     }
+    UpDown1->setFixedSize(28, kRowHeight - 1);
     UpDown1->setEnabled(false);
     ClearAllBut = MakeButton(Panel_Buttons, "ClearAllBut", QStringLiteral("נקה"), 34);
     KvtIndexBut = MakeButton(Panel_Buttons, "KvtIndexBut", QStringLiteral("עוצמה"), 40);
@@ -314,7 +331,7 @@ void TGraphForm::ArrangeControls() {
     const int h = height();
     const bool stripShown = PU_BotPas == nullptr || PU_BotPas->isChecked();
     int priceHeight = GraphImage->height();
-    if (imagesAttached_) priceHeight = PriceImageHeight(h, oscAreaHeight_, stripShown);
+    if (imagesAttached_) priceHeight = PriceHeightFor(w, h);
     GraphImage->setGeometry(0, 0, imagesAttached_ ? w : GraphImage->width(), priceHeight);
     OscilPanel->setGeometry(0, priceHeight, w, std::max(0, oscAreaHeight_));
     OscilPanel->setVisible(oscAreaHeight_ > 0);
@@ -322,27 +339,64 @@ void TGraphForm::ArrangeControls() {
     RezefGroupBox3->setGeometry(std::max(0, GraphImage->width() - 150), 20, 140, 44);
 
     BottomStrip->setVisible(stripShown);
-    BottomStrip->setGeometry(0, h - kStripHeight, w, kStripHeight);
+    stripHeight_ = ArrangeStripPanels(w, true);
+    BottomStrip->setGeometry(0, h - stripHeight_, w, stripHeight_);
     // The Fibonacci panel ends above the bottom strip: on a low window its grid
     // scrolls rather than cover the read-outs.
-    const int fibRoom = (stripShown ? h - kStripHeight : h) - FibonacciPanel->y();
+    const int fibRoom = (stripShown ? h - stripHeight_ : h) - FibonacciPanel->y();
     FibonacciPanel->resize(FibonacciPanel->width(),
                            std::max(FibonacciPanel->minimumSizeHint().height(), std::min(fibPanelHeight_, fibRoom)));
-    // The read-outs take the upper row and what the controls leave of the lower one.
-    InfoPanel->setGeometry(0, 0, w, kStripHeight);
+    // The read-outs take the upper row and what the controls leave of the last one.
+    InfoPanel->setGeometry(0, 0, w, stripHeight_);
     InfoPanel->lower();
-    // The three control panels appear by the window's width, the buttons first gone.
-    Panel_StopDate->setVisible(w >= 755);
-    Panel_Tools->setVisible(w >= 590);
-    Panel_Buttons->setVisible(w >= 880);
-    int x = 0;
+}
+
+int TGraphForm::PriceHeightFor(int width, int height) {
+    const bool stripShown = PU_BotPas == nullptr || PU_BotPas->isChecked();
+    return PriceImageHeight(height, oscAreaHeight_, stripShown, ArrangeStripPanels(width, false) - kStripHeight);
+}
+
+int TGraphForm::ArrangeStripPanels(int width, bool place) {
+    // The panels stand one after the other from the leading edge under the
+    // read-outs' row; a panel that does not fit after the one before starts a new
+    // row, and one wider than the strip wraps its own controls into more rows.
+    const Qt::LayoutDirection direction = BottomStrip->layoutDirection();
+    const QRect strip(0, 0, std::max(1, width), 1);
+    int top = kRowHeight;
+    int used = 0;          // pixels of the current row taken from the leading edge
+    int readoutStart = 0;  // where the read-outs go on in the last row
     for (QWidget* panel : {Panel_StopDate, Panel_Tools, Panel_Buttons}) {
-        if (!panel->isVisibleTo(BottomStrip)) continue;
-        const int pw = panel->sizeHint().width();
-        panel->setGeometry(x, kRowHeight, pw, kRowHeight);
-        x += pw + 4;
+        QLayout* flow = panel->layout();
+        const int whole = flow->sizeHint().width();
+        if (used > 0 && used + kPanelGap + whole > width) {
+            top += kRowHeight;
+            used = 0;
+        }
+        const int x = used > 0 ? used + kPanelGap : 0;
+        const int panelWidth = std::max(1, std::min(whole, width - x));
+        const bool wraps = panelWidth < whole;
+        const int rows = wraps ? StripRows(flow->heightForWidth(panelWidth)) : 1;
+        // A panel that wraps fills its rows: the next panel starts below it.
+        used = wraps ? width : x + panelWidth;
+        readoutStart = used + kPanelGap;
+        if (place) {
+            panel->setGeometry(QStyle::visualRect(direction, strip, QRect(x, top, panelWidth, rows * kRowHeight)));
+            if (wraps) {
+                // The controls of the panel's last line end where the read-outs go on.
+                flow->setGeometry(panel->rect());
+                int end = 0;
+                for (QWidget* c : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    if (c->isHidden() || c->geometry().top() < (rows - 1) * kRowHeight) continue;
+                    end = std::max(end, direction == Qt::RightToLeft ? panelWidth - c->geometry().left()
+                                                                     : c->geometry().right() + 1);
+                }
+                readoutStart = x + end + flow->contentsMargins().right() + kPanelGap;
+            }
+        }
+        top += (rows - 1) * kRowHeight;
     }
-    static_cast<ReadoutRow*>(InfoPanel)->SetLowerRowStart(x);
+    if (place) static_cast<ReadoutRow*>(InfoPanel)->SetLowerRow(top, readoutStart);
+    return top + kRowHeight;
 }
 
 void TGraphForm::resizeEvent(QResizeEvent* event) {
@@ -373,6 +427,22 @@ QWidget* TGraphForm::Frame() const {
 }
 
 int TGraphForm::WindowHeight() const { return Frame()->height(); }
+
+int TGraphForm::HeightRoom() const {
+    const QWidget* frame = Frame();
+    if (const auto* sub = qobject_cast<const QMdiSubWindow*>(frame)) {
+        const QMdiArea* area = sub->mdiArea();
+        if (!area) return 0;
+        const int room = area->viewport()->height() - sub->y();
+        return room > 0 ? room : 0;
+    }
+    // A window of its own: its height inside the frame the window system draws.
+    if (!frame->isWindow() || !frame->isVisible() || !frame->screen()) return 0;
+    const QRect free = frame->screen()->availableGeometry();
+    const int decoration = frame->frameGeometry().height() - frame->height();
+    const int room = free.bottom() + 1 - frame->frameGeometry().top() - decoration;
+    return room > 0 ? room : 0;
+}
 
 void TGraphForm::SetWindowHeight(int height) {
     QWidget* frame = Frame();

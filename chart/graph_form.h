@@ -987,6 +987,17 @@ private:
     // Places the pictures, panels and strips in the client area; with the images
     // attached the price image takes what the oscillator area leaves.
     void ArrangeControls();
+    // The bottom strip's control panels in rows under the read-outs' row, for a
+    // strip of width pixels; places them when place is set. Returns the strip's
+    // height.
+    int ArrangeStripPanels(int width, bool place);
+    // The price image's height in a client area of width x height, with the
+    // oscillator area and the bottom strip as they stand.
+    int PriceHeightFor(int width, int height);
+    // The most the window's frame may be tall where it stands: to the bottom of the
+    // main window's work area, or of the screen's free area for a window of its
+    // own; 0 when it stands nowhere yet.
+    int HeightRoom() const;
     // Reads the settings files by the open-chart mode (part of LoadGraph).
     void ReadChartSettings();
     // The end of LoadGraph: everything after a successful first build.
@@ -1003,6 +1014,12 @@ private:
     bool imagesAttached_ = true;  // the price image follows the client size
     bool closed_ = false;
     int oscAreaHeight_ = 0;  // the oscillator panel's height, 0 when hidden
+    // The panes' last layout stopped the window at the work area's edge.
+    bool panesCapped_ = false;
+    // Above 0 while a relayout builds the chart again: the window's height then.
+    int heightCap_ = 0;
+    // The bottom strip's height (two rows, more where its controls wrap).
+    int stripHeight_ = 38;
     int fibPanelHeight_ = 0;  // the Fibonacci panel's whole height
     int laidOutWidth_ = 0;
     int laidOutHeight_ = 0;

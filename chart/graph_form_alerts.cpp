@@ -209,13 +209,14 @@ void TGraphForm::BuildAlertsBox() {
     popUpAlerts->setFixedSize(18, 18);
     popUpAlerts->setToolTip(Q("חלונית ההתראות"));
     popUpAlerts->OnClick = [this] { RunHandler([this] { PU_AlertsBoxClick(); }); };
-    if (auto* row = qobject_cast<QHBoxLayout*>(Panel_Buttons->layout())) row->addWidget(popUpAlerts);
+    Panel_Buttons->layout()->addWidget(popUpAlerts);
 
     // The real-time quote's time.
     RtTimeLabel = new QLabel(Panel_Buttons);
     RtTimeLabel->setObjectName("RtTimeLabel");
     RtTimeLabel->setToolTip(Q("נתוני זמן אמת: שעת העדכון"));
-    if (auto* row = qobject_cast<QHBoxLayout*>(Panel_Buttons->layout())) row->addWidget(RtTimeLabel);
+    RtTimeLabel->setMaximumHeight(18);
+    Panel_Buttons->layout()->addWidget(RtTimeLabel);
     // The intraday extreme-volume filter's item toggles its own mark in the handler.
     QObject::connect(PU_Inday_CancelLastVolume, &QAction::triggered, this, [this] {
         PU_Inday_CancelLastVolume->setChecked(!PU_Inday_CancelLastVolume->isChecked());

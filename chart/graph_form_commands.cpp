@@ -85,7 +85,8 @@ void TGraphForm::ConnectCommandControls() {
     SaveTzuraBut->setFixedSize(18, 18);
     SaveTzuraBut->setToolTip(QString::fromUtf8(kSaveTemplateHint));
     SaveTzuraBut->OnClick = [this] { RunHandler([this] { Pu_MakeDefaultINIClick(); }); };
-    if (auto* row = qobject_cast<QHBoxLayout*>(Conf12345Edit->parentWidget()->layout())) {
+    ConfUpDown->setFixedSize(24, 18);
+    if (QLayout* row = Conf12345Edit->parentWidget()->layout()) {
         row->addWidget(ConfUpDown);
         row->addWidget(SaveTzuraBut);
     }

@@ -237,8 +237,13 @@ std::uint8_t TGraphForm::Init_CB_Tools() {
         ChartReMaximize = 0;
     }
 
-    const PaneLayout layout = LayOutPanes(count, PaneHeight, BaseHeight, OscPanelHeight, OscillatorScrolling == 1);
+    // The window grows by a pane's height for each pane, but never past the work
+    // area; in a relayout after a size change the panes keep to the size given.
+    const int room = heightCap_ > 0 ? heightCap_ : HeightRoom();
+    const PaneLayout layout =
+        LayOutPanes(count, PaneHeight, BaseHeight, OscPanelHeight, OscillatorScrolling == 1, room);
     oscAreaHeight_ = layout.ImageVisible ? layout.PanelHeight : 0;
+    panesCapped_ = layout.Capped;
     OscilPanel->setVerticalScrollBarPolicy(layout.Scrolling ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     const int imageHeight = layout.ImageVisible ? layout.ImageHeight : std::max(1, OscillatorImage().height());
     OsciImage->resize(PriceImage().width(), imageHeight);

@@ -72,24 +72,35 @@ void TGraphForm::Resizing_Graph() {
     // The two images take the client width; the price image the height the strip and
     // the oscillator area leave.
     const int width = std::max(1, this->width());
-    const bool stripShown = PU_BotPas->isChecked();
-    const int priceHeight = PriceImageHeight(height(), oscAreaHeight_, stripShown);
+    const int priceHeight = PriceHeightFor(width, height());
     GraphImage->setGeometry(0, 0, width, priceHeight);
     GraphImage->NewPicture(width, priceHeight);
     OsciImage->resize(width, OsciImage->height());
     OsciImage->NewPicture(width, OscillatorImage().height());
     Graph->SetImageWidth(width);
 
-    // The panes keep their height: the window's height with one pane.
+    // The panes keep their height: the window's height with one pane. (A window held
+    // at the work area's edge shows less of its panes than they take: the window
+    // with one pane is its height less the panel it shows, plus one pane.)
     const int panes = CountOscillatorPanes(ChartIndicators);
-    if (oscAreaHeight_ > 0)
+    if (oscAreaHeight_ > 0 && panesCapped_)
+        BaseHeight = WindowHeight() - oscAreaHeight_ + PaneHeight;
+    else if (oscAreaHeight_ > 0)
         BaseHeight = OscillatorScrolling == 1 && panes > 1 ? WindowHeight() - PaneHeight
                                                            : WindowHeight() - (panes - 1) * PaneHeight;
     else
         BaseHeight = WindowHeight() + PaneHeight;
 
     Graph->ReleaseDates();
-    CreateGraph(0);
+    // The size the user gave holds while the chart is built again.
+    {
+        struct CapScope {
+            int& cap;
+            ~CapScope() { cap = 0; }
+        } scope{heightCap_};
+        heightCap_ = WindowHeight();
+        CreateGraph(0);
+    }
 
     if (trendShown) TrendIndexPanel->show();
     ArrangeControls();

@@ -29,7 +29,8 @@ int CountOscillatorPanes(const ChartIndicatorSet& c) {
     return count;
 }
 
-PaneLayout LayOutPanes(int count, int paneHeight, int baseHeight, int panelHeight, bool scrolling) {
+PaneLayout LayOutPanes(int count, int paneHeight, int baseHeight, int panelHeight, bool scrolling,
+                       int maxWindowHeight) {
     PaneLayout layout;
     if (count <= 0) {
         layout.WindowHeight = baseHeight - paneHeight;
@@ -45,11 +46,21 @@ PaneLayout LayOutPanes(int count, int paneHeight, int baseHeight, int panelHeigh
         layout.WindowHeight = count * paneHeight + baseHeight - paneHeight;
         layout.PanelHeight = count * panelHeight;
     }
+    // Past the work area: the window stops at its edge and the panes scroll in what
+    // is left of it beside the price image.
+    if (maxWindowHeight > 0 && layout.WindowHeight > maxWindowHeight) {
+        const int excess = layout.WindowHeight - maxWindowHeight;
+        layout.Capped = true;
+        layout.WindowHeight = maxWindowHeight;
+        layout.PanelHeight = std::max(layout.PanelHeight - excess, std::min(layout.PanelHeight, panelHeight));
+        layout.Scrolling = layout.PanelHeight < layout.ImageHeight;
+    }
     return layout;
 }
 
-int PriceImageHeight(int clientHeight, int oscillatorAreaHeight, bool bottomStripShown) {
+int PriceImageHeight(int clientHeight, int oscillatorAreaHeight, bool bottomStripShown, int stripExtraHeight) {
     int height = clientHeight - 50 - std::max(0, oscillatorAreaHeight);
+    if (bottomStripShown) height -= std::max(0, stripExtraHeight);
     if (!bottomStripShown) height += 38;
     return std::max(1, height);
 }

@@ -29,16 +29,22 @@ struct PaneLayout {
     bool ImageVisible = false;  // the oscillator image
     int ImageHeight = 0;        // count x the pane height
     int PanelHeight = 0;        // the oscillator panel around the image
-    bool Scrolling = false;     // the panel scrolls (more than one pane, scrolling on)
+    bool Scrolling = false;     // the panel scrolls (more than one pane, scrolling on, or capped)
+    bool Capped = false;        // the window would have grown past maxWindowHeight
 };
 // count panes of paneHeight each; baseHeight is the window height with one pane;
 // panelHeight the oscillator panel's height for one pane; with scrolling on and
-// more than one pane the panel shows two panes and scrolls.
-PaneLayout LayOutPanes(int count, int paneHeight, int baseHeight, int panelHeight, bool scrolling);
+// more than one pane the panel shows two panes and scrolls. maxWindowHeight above
+// 0 is the most the window may take (the work area below its top): a window that
+// would grow past it takes that height, its oscillator panel what the price image
+// leaves of it (at least one pane's panel), and the panel scrolls over the panes.
+PaneLayout LayOutPanes(int count, int paneHeight, int baseHeight, int panelHeight, bool scrolling,
+                       int maxWindowHeight = 0);
 
 // The price image's height in a client area of clientHeight: less 50 (the bottom
-// strip and the frame) and less the oscillator area when it is visible; 38 more
-// when the bottom strip is hidden; at least 1.
-int PriceImageHeight(int clientHeight, int oscillatorAreaHeight, bool bottomStripShown);
+// strip of two rows and the frame) and less the oscillator area when it is visible;
+// less stripExtraHeight when the strip is shown (the rows its controls wrap into
+// beyond two); 38 more when the bottom strip is hidden; at least 1.
+int PriceImageHeight(int clientHeight, int oscillatorAreaHeight, bool bottomStripShown, int stripExtraHeight = 0);
 
 }  // namespace kvt

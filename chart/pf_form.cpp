@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -27,6 +28,7 @@
 #include "platform/sys/text_file.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/window_hint.h"
 #include "platform/ui/string_grid.h"
@@ -96,9 +98,27 @@ TPFForm::TPFForm(QWidget* parent)
 
 TPFForm::~TPFForm() = default;
 
+namespace {
+
+// A caption and its field (or a box and its edit) kept together on one line of a
+// row that wraps.
+QWidget* Together(std::initializer_list<QWidget*> controls) {
+    auto* pair = new QWidget;
+    auto* line = new QHBoxLayout(pair);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    for (QWidget* w : controls) line->addWidget(w);
+    return pair;
+}
+
+}  // namespace
+
 void TPFForm::BuildControls() {
-    auto* top = new QHBoxLayout;
-    auto* bottom = new QHBoxLayout;
+    // The rows above and below the grid wrap on a narrow window, so that the window
+    // never grows wider than its frame and the grid with its price column stays in
+    // view.
+    auto* top = new FlowLayout(nullptr, 6, 2);
+    auto* bottom = new FlowLayout(nullptr, 6, 2);
     const auto button = [this](QPushButton*& b, const char* text, const char* hint, auto handler) {
         b = new QPushButton(QString::fromUtf8(text), this);
         if (*hint) b->setToolTip(QString::fromUtf8(hint));
@@ -158,6 +178,14 @@ void TPFForm::BuildControls() {
     AdvStringGrid1->OnDblClickCell = [this](int col, int row) {
         RunHandler([&] { AdvStringGrid1DblClickCell(col, row); });
     };
+    // A new drawing shows where the chart ends until the user scrolls: the grid's
+    // size is final only once the window is laid out.
+    for (QScrollBar* bar : {AdvStringGrid1->horizontalScrollBar(), AdvStringGrid1->verticalScrollBar()}) {
+        connect(bar, &QScrollBar::rangeChanged, this, [this] {
+            if (followEnd_) ShowChartEnd();
+        });
+        connect(bar, &QScrollBar::actionTriggered, this, [this] { followEnd_ = false; });
+    }
 
     Label3 = new QLabel("תאריך פתיחה", this);
     Label4 = new QLabel("תאריך סיום", this);
@@ -213,21 +241,20 @@ void TPFForm::BuildControls() {
             [this](const QString& text) { RunHandler([&] { SymbolComboEnter(S(text)); }); });
     connect(IndayCombo, &QComboBox::activated, this, [this](int i) { RunHandler([&] { IndayComboChange(i); }); });
     connect(DatesComboBox, &QComboBox::activated, this, [this](int i) { RunHandler([&] { DatesComboBoxChange(i); }); });
-    // Two rows under the chart, so that no caption or date is cut on a narrow window:
-    // the dates and the line finder, then the scale and the buttons.
-    for (QWidget* w : std::initializer_list<QWidget*>{Label3, FromDatePicker, Label4, UntilDatePicker, Label5,
-                                                      DatesComboBox, AutoDrawLinesBut})
-        bottom->addWidget(w);
-    bottom->addStretch();
-    auto* scaleRow = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{Scale_Standard_CB, Scale_Percents_CB, PercentsScaleEdit,
-                                                      Scale_Fixed_CB, FixedScaleEdit, Label1, ReversalUnitsEdit,
-                                                      ChangeParamsBut, ZoomPlusBut, ZoomMinusBut, ClearBut})
-        scaleRow->addWidget(w);
-    scaleRow->addStretch();
     for (QWidget* w : std::initializer_list<QWidget*>{FromDatePicker, UntilDatePicker, Scale_Standard_CB,
                                                       Scale_Percents_CB, Scale_Fixed_CB})
         w->setMinimumWidth(w->sizeHint().width());
+    // Rows under the chart, so that no caption or date is cut on a narrow window:
+    // the dates and the line finder, then the scale and the buttons; each caption
+    // stays beside its field.
+    for (QWidget* w : {Together({Label3, FromDatePicker}), Together({Label4, UntilDatePicker}),
+                       Together({Label5, DatesComboBox}), static_cast<QWidget*>(AutoDrawLinesBut)})
+        bottom->addWidget(w);
+    auto* scaleRow = new FlowLayout(nullptr, 6, 2);
+    for (QWidget* w : {static_cast<QWidget*>(Scale_Standard_CB), Together({Scale_Percents_CB, PercentsScaleEdit}),
+                       Together({Scale_Fixed_CB, FixedScaleEdit}), Together({Label1, ReversalUnitsEdit}),
+                       Together({ChangeParamsBut, ZoomPlusBut, ZoomMinusBut, ClearBut})})
+        scaleRow->addWidget(w);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -329,11 +356,31 @@ void TPFForm::DrawTheGraph(TDateTime fromDate, TDateTime untilDate) {
     RateTimeLabel->setText(Q(drawn->Label));
     ShownRate = drawn->ShownRate;
     ShowCells();
+    endColumn_ = drawn->LastColumn;
+    priceRow_ = drawn->PriceRow;
+    followEnd_ = true;
+    ShowChartEnd();
+}
+
+void TPFForm::ShowChartEnd() {
+    const QAbstractItemModel* model = AdvStringGrid1->model();
+    const int rows = model->rowCount(), cols = model->columnCount();
+    if (endColumn_ < 1 || rows == 0 || cols == 0) return;
+    // The price column is the grid's row titles: it stays beside whatever shows.
+    const QModelIndex at = model->index(std::clamp(priceRow_ - AdvStringGrid1->FixedRows(), 0, rows - 1),
+                                        std::clamp(endColumn_ - AdvStringGrid1->FixedCols(), 0, cols - 1));
+    AdvStringGrid1->scrollTo(at, QAbstractItemView::PositionAtCenter);
+    // The last columns at the right edge, the two empty ones after them included.
+    QScrollBar* across = AdvStringGrid1->horizontalScrollBar();
+    across->setValue(across->maximum());
 }
 
 void TPFForm::ShowCells() {
     AdvStringGrid1->BeginUpdate();
     AdvStringGrid1->SetColCount(cells_.ColCount());
+    // The price column is the grid's fixed column: it stays in view when the grid
+    // scrolls sideways. (A grid without columns holds no fixed one.)
+    AdvStringGrid1->SetFixedCols(1);
     AdvStringGrid1->SetBodyRows(cells_.Rows());
     AdvStringGrid1->EndUpdate();
     ApplyGridSize();

@@ -67,6 +67,10 @@ public:
     const PriceSeries& Series() const { return *series_; }
     const PFColumnTable& Columns() const { return *columns_; }
     const PFCellTable& Cells() const { return cells_; }
+    // Where the last drawing ends: the grid column of its last chart column and the
+    // grid row of the box of the price shown (0 before a drawing).
+    int EndColumn() const { return endColumn_; }
+    int PriceRow() const { return priceRow_; }
     TDateTime FromDate() const { return fromDate_; }
     TDateTime UntilDate() const { return untilDate_; }
     void SetDates(TDateTime fromDate, TDateTime untilDate);
@@ -128,6 +132,8 @@ private:
     void ReloadMultiplied();
     void ShowChosen(const SecurityRecord& record);
     void SetPreset(int index);
+    // Scrolls the grid to the last columns and the box of the price shown.
+    void ShowChartEnd();
 
     SecurityRecord security_{};
     std::unique_ptr<PriceSeries> series_;
@@ -136,6 +142,11 @@ private:
     TDateTime fromDate_ = 0;
     TDateTime untilDate_ = 0;
     bool closed_ = false;
+    // The grid column of the last chart column and the grid row of the price shown.
+    int endColumn_ = 0;
+    int priceRow_ = 0;
+    // Set by a drawing, cleared when the user scrolls the grid.
+    bool followEnd_ = false;
 };
 
 }  // namespace kvt

@@ -153,6 +153,8 @@ Result<PFDrawResult> DrawPFGrid(const PriceSeries& series, const PFDrawRequest& 
     if (bar == count && request.Intraday) result.Label += " - " + FormatDateTime("hh:nn", date);
     result.Label += " - " + FormatFixed(close / divisor, 4);
     result.ShownRate = close;
+    result.LastColumn = n;
+    result.PriceRow = std::clamp(rowOf(close), 1, b + 1);
 
     AutoDrawLines(cells, request.AutoLines);
     table = std::move(cells);

@@ -79,6 +79,10 @@ struct PFDrawRequest {
 struct PFDrawResult {
     std::string Label;
     double ShownRate = 0;  // the undivided close of the label
+    // Where the chart ends: the grid column of the last Point & Figure column and
+    // the grid row of the box the close of the label falls in.
+    int LastColumn = 0;
+    int PriceRow = 0;
 };
 
 // Draws the series into the table. A series without bars, a box not above 0 or a

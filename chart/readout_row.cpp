@@ -11,11 +11,13 @@ constexpr int kGap = 3;
 
 }  // namespace
 
-ReadoutRow::ReadoutRow(QWidget* parent, int rowHeight) : QWidget(parent), rowHeight_(rowHeight) {}
+ReadoutRow::ReadoutRow(QWidget* parent, int rowHeight)
+    : QWidget(parent), rowHeight_(rowHeight), lowerRowTop_(rowHeight) {}
 
-void ReadoutRow::SetLowerRowStart(int pixels) {
-    if (pixels == lowerRowStart_) return;
-    lowerRowStart_ = pixels;
+void ReadoutRow::SetLowerRow(int top, int start) {
+    if (top == lowerRowTop_ && start == lowerRowStart_) return;
+    lowerRowTop_ = top;
+    lowerRowStart_ = start;
     Arrange();
 }
 
@@ -32,8 +34,9 @@ void ReadoutRow::Arrange() {
             row = 1;
             along = std::max(kMargin, lowerRowStart_);
         }
-        full = full || along + width > this->width() - kMargin || (row + 1) * rowHeight_ > height();
-        const QRect place(full ? this->width() + 1 : along, row * rowHeight_, width, rowHeight_);
+        const int top = row == 0 ? 0 : lowerRowTop_;
+        full = full || along + width > this->width() - kMargin || top + rowHeight_ > height();
+        const QRect place(full ? this->width() + 1 : along, top, width, rowHeight_);
         label->setGeometry(QStyle::visualRect(layoutDirection(), rect(), place));
         if (!full) along += width + kGap;
     }

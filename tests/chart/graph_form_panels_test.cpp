@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 
+#include "chart/chart_image_view.h"
 #include "chart/graph_form.h"
 #include "chart/chart_window_state.h"
 #include "chart/graph_form_hooks.h"
@@ -259,11 +260,14 @@ TEST_F(GraphFormPanels, ABurstOfResizesRelaysOnceAfterSixTicks) {
     EXPECT_EQ(form->PriceImage(), after);
 }
 
-TEST_F(GraphFormPanels, StripPanelsByWidth) {
+// Every control panel of the bottom strip shows at every width: on a narrow window
+// the panels stand in more rows (a panel wider than the window wraps its own
+// controls), the strip grows by those rows and the price image gives them up.
+TEST_F(GraphFormPanels, StripPanelsWrapByWidth) {
     const struct {
         int width;
-        bool tools, stopDate, buttons;
-    } cases[] = {{589, false, false, false}, {590, true, false, false}, {755, true, true, false}, {880, true, true, true}};
+        int stripRows;  // the read-outs' row included
+    } cases[] = {{1600, 2}, {900, 3}, {580, 5}, {420, 6}};
     TGraphForm* form = Open(kShare);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
@@ -271,10 +275,35 @@ TEST_F(GraphFormPanels, StripPanelsByWidth) {
         form->resize(c.width, 600);
         QResizeEvent event(form->size(), old);
         QApplication::sendEvent(form, &event);
-        EXPECT_EQ(form->Panel_Tools->isVisibleTo(form), c.tools);
-        EXPECT_EQ(form->Panel_StopDate->isVisibleTo(form), c.stopDate);
-        EXPECT_EQ(form->Panel_Buttons->isVisibleTo(form), c.buttons);
+        EXPECT_EQ(form->BottomStrip->height(), c.stripRows * 19);
+        EXPECT_EQ(form->BottomStrip->geometry().bottom(), form->height() - 1);
+        EXPECT_LE(form->GraphImage->geometry().bottom(), form->BottomStrip->y());
+        std::vector<QRect> places;
+        for (QWidget* panel : {form->Panel_StopDate, form->Panel_Tools, form->Panel_Buttons}) {
+            SCOPED_TRACE(panel->objectName().toStdString());
+            EXPECT_TRUE(panel->isVisibleTo(form));
+            EXPECT_TRUE(form->BottomStrip->rect().contains(panel->geometry()));
+            // Below the read-outs' row, clear of the other panels.
+            EXPECT_GE(panel->y(), 19);
+            for (const QRect& other : places) EXPECT_FALSE(other.intersects(panel->geometry()));
+            places.push_back(panel->geometry());
+            // Each control whole inside its panel.
+            for (QWidget* control : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!control->isHidden()) {
+                    EXPECT_TRUE(panel->rect().contains(control->geometry())) << control->objectName().toStdString();
+                }
+        }
+        // The read-outs' first row shows whole, clear of the controls.
+        for (QLabel* label : {form->TheDateLabel, form->OpenLabel, form->ClosingLabel}) {
+            const QRect place(label->mapTo(form->BottomStrip, QPoint(0, 0)), label->size());
+            EXPECT_TRUE(form->BottomStrip->rect().contains(place)) << label->objectName().toStdString();
+            for (const QRect& panel : places) EXPECT_FALSE(panel.intersects(place)) << label->objectName().toStdString();
+        }
     }
+    // The panels stand from the leading edge: the right in a Hebrew window.
+    form->resize(1600, 600);
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(form->Panel_StopDate->geometry().right(), form->BottomStrip->width() - 1);
 }
 
 TEST_F(GraphFormPanels, DetachAndAttach) {

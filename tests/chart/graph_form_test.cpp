@@ -19,9 +19,11 @@
 #include <set>
 #include <stdexcept>
 
+#include "chart/chart_image_view.h"
 #include "chart/chart_settings_file.h"
 #include "chart/chart_window_state.h"
 #include "chart/graph_form_logic.h"
+#include "chart/pane_layout.h"
 #include "chart/tech_tools_params.h"
 #include "database/color_themes.h"
 #include "database/dates.h"
@@ -305,6 +307,70 @@ TEST_F(GraphForm, WindowHeightForZeroAndTwoPanes) {
     EXPECT_EQ(two->OscillatorImage().height(), 180);
     // The price image keeps its size while the window grows.
     EXPECT_EQ(two->PriceImage().height(), none->PriceImage().height());
+}
+
+// Panes that would take the window past the work area: the window stops at the
+// area's edge, the price image keeps the height it has with one pane, and the
+// oscillator panel shows what is left and scrolls over the panes. A relayout after
+// the user's resize keeps the size given; the window maximised stays in the area.
+TEST_F(GraphForm, PanesStopAtTheWorkArea) {
+    const SecurityRecord share = FirstOfGroup(2);
+    QMdiArea area;
+    area.resize(900, 560);
+    area.show();
+    const int room = area.viewport()->height() - 60;
+    auto open = [&](const std::vector<std::string>& defs) {
+        WriteDefs(defs);
+        // A window shown takes the palette's switches: no earlier chart's.
+        TechToolsParams = TechToolsBlock{};
+        auto* form = new TGraphForm;
+        forms_.push_back(form);
+        QMdiSubWindow* sub = area.addSubWindow(form);
+        sub->setGeometry(0, 60, 700, 440);
+        sub->show();
+        form->LoadGraph(share, 1);
+        QApplication::processEvents();
+        return form;
+    };
+    TGraphForm* one = open({"RSI=1"});
+    ASSERT_TRUE(one->Graph);
+    EXPECT_EQ(one->Frame()->height(), 436);  // the window with one pane: 4 pixels less
+    const int priceHeight = one->PriceImage().height();
+
+    TGraphForm* five = open({"RSI=1", "MACD=1", "CCI=1", "ATR=1", "OBOS=1"});
+    ASSERT_TRUE(five->Graph);
+    QWidget* frame = five->Frame();
+    EXPECT_EQ(frame->y(), 60);
+    EXPECT_EQ(frame->height(), room);
+    EXPECT_EQ(five->OscillatorImage().height(), 5 * five->PaneHeight);
+    EXPECT_EQ(five->PriceImage().height(), priceHeight);
+    const int panel = five->OscilPanel->height();
+    EXPECT_LT(panel, 5 * five->PaneHeight);
+    EXPECT_GE(panel, five->PaneHeight);
+    EXPECT_EQ(five->OscilPanel->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_LE(five->OscilPanel->geometry().bottom() + 1, five->BottomStrip->y());
+
+    // The user makes the window 40 pixels lower: the price image gives them up.
+    frame->resize(frame->width(), room - 40);
+    QApplication::processEvents();
+    for (int tick = 0; tick < 6; ++tick) five->ResizingTimerTimer();
+    EXPECT_EQ(frame->height(), room - 40);
+    EXPECT_EQ(five->OscilPanel->height(), panel);
+    EXPECT_EQ(five->PriceImage().height(),
+              PriceImageHeight(five->height(), panel, true, five->BottomStrip->height() - 38));
+    EXPECT_LT(five->PriceImage().height(), priceHeight - 36);
+
+    // Maximised, then one pane more: inside the area all along.
+    frame->showMaximized();
+    QApplication::processEvents();
+    for (int tick = 0; tick < 6; ++tick) five->ResizingTimerTimer();
+    EXPECT_TRUE(area.viewport()->rect().contains(frame->geometry()));
+    five->ChartIndicators.Dmi = 1;
+    five->DrawTechToolsAndGraph();
+    QApplication::processEvents();
+    EXPECT_TRUE(area.viewport()->rect().contains(frame->geometry()));
+    EXPECT_EQ(five->OscillatorImage().height(), 6 * five->PaneHeight);
+    EXPECT_LE(five->OscilPanel->geometry().bottom() + 1, five->BottomStrip->y());
 }
 
 TEST_F(GraphForm, OscillatorLegendsStandAtThePaneTops) {

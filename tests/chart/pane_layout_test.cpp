@@ -46,6 +46,37 @@ TEST(PaneLayout, ScrollingShowsTwoPanesOfMany) {
     EXPECT_EQ(one.WindowHeight, 596);
 }
 
+// Past the work area the window stops at its edge: the oscillator panel keeps what
+// the price image leaves (never less than one pane's panel) and scrolls.
+TEST(PaneLayout, GrowthStopsAtTheWorkArea) {
+    const struct {
+        int count;
+        bool scrolling;
+        int maxHeight;
+        int windowHeight, panelHeight;
+        bool scrolls, capped;
+    } cases[] = {
+        {5, false, 0, 5 * 90 + 596 - 90, 450, false, false},    // no limit
+        {5, false, 2000, 5 * 90 + 596 - 90, 450, false, false}, // room enough
+        {5, false, 700, 700, 450 - 256, true, true},            // 956 wanted: 256 too many
+        {2, false, 600, 600, 180 - 86, true, true},             // 686 wanted
+        {5, true, 600, 600, 180 - 86, true, true},              // scrolling: two panes shown, 686 wanted
+        {5, false, 400, 400, 90, true, true},                   // one pane's panel at least
+        {1, false, 500, 500, 90, false, true},                  // one pane does not scroll
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count * 10000 + c.maxHeight);
+        const PaneLayout l = LayOutPanes(c.count, 90, 596, 90, c.scrolling, c.maxHeight);
+        EXPECT_EQ(l.WindowHeight, c.windowHeight);
+        EXPECT_EQ(l.PanelHeight, c.panelHeight);
+        EXPECT_EQ(l.ImageHeight, c.count * 90);
+        EXPECT_EQ(l.Scrolling, c.scrolls);
+        EXPECT_EQ(l.Capped, c.capped);
+    }
+    // No panes: the window only shrinks.
+    EXPECT_EQ(LayOutPanes(0, 90, 596, 90, false, 300).WindowHeight, 506);
+}
+
 TEST(PaneLayout, PaneCountTakesMacdAndBollingerOnce) {
     ChartIndicatorSet c;
     EXPECT_EQ(CountOscillatorPanes(c), 0);
@@ -109,6 +140,9 @@ TEST(PaneLayout, PriceImageHeightLeavesTheStripAndTheOscillators) {
     EXPECT_EQ(PriceImageHeight(600, 0, true), 550);
     EXPECT_EQ(PriceImageHeight(600, 0, false), 588);
     EXPECT_EQ(PriceImageHeight(40, 90, true), 1);
+    // Rows the strip's controls wrap into come off the price image, while it shows.
+    EXPECT_EQ(PriceImageHeight(600, 90, true, 57), 403);
+    EXPECT_EQ(PriceImageHeight(600, 0, false, 57), 588);
 }
 
 TEST(PaneLayout, AxisLineReachesByOscillatorSize) {

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <cmath>
 #include <memory>
 
 #include "chart/pf_form_logic.h"
@@ -14,6 +22,8 @@
 #include "platform/sys/save_file.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/string_grid.h"
+#include "platform/ui/window_place.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/history_files.h"
 
@@ -213,6 +223,68 @@ TEST_F(PFForm, PrintWritesEscapedTempPage) {
     ASSERT_TRUE(lines.has_value());
     const std::string title = R"(<p align="center"><font face="Arial">מניה &lt;&amp;&gt; בדיקה</p>)";
     EXPECT_NE(std::find(lines->begin(), lines->end(), title), lines->end());
+}
+
+// In a window narrower and lower than its chart, the grid opens on the last columns
+// and the box of the price shown, with the price column beside them; the rows of
+// controls wrap instead of making the window scroll sideways.
+TEST_F(PFForm, OpensOnTheLastColumnsThePriceAndItsScale) {
+    // A rising zigzag: many columns, many boxes.
+    std::vector<PriceBar> bars;
+    std::int32_t day = static_cast<std::int32_t>(EncodeDate(2023, 12, 20));
+    for (int i = 0; i < 120; ++i, ++day) {
+        while (DayOfWeek(day) > 5) ++day;
+        const double close = 100 + 10 * std::sin(i * 0.785) + 0.3 * i;
+        bars.push_back(PriceBar{day, close, close, close - 0.5, close + 0.5, 1000});
+    }
+    ASSERT_TRUE(fixtures::WriteHistory(folder_.path(), 2, 610, bars).ok());
+    for (const QSize size : {QSize(560, 420), QSize(900, 700)}) {
+        SCOPED_TRACE(size.width());
+        QMdiArea area;
+        area.resize(size.width() + 100, size.height() + 40);
+        area.show();
+        auto* form = new TPFForm;
+        QMdiSubWindow* sub = area.addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        PlaceMdiChild(sub, QRect(QPoint(0, 0), size), Fitting::KeepCorner);
+        sub->show();
+        form->BoxType = kPFBoxFixed;
+        form->FixedScaleEdit->setText("1");
+        form->Init_Scale_Status();
+        form->LoadSecurity(Share(610));
+        for (int i = 0; i < 4; ++i) QApplication::processEvents();
+
+        StringGrid* grid = form->AdvStringGrid1;
+        ASSERT_GT(form->EndColumn(), 20);
+        // Nothing of the window lies beyond its sides.
+        for (const QScrollArea* page : form->findChildren<QScrollArea*>("ContentsScroller"))
+            EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
+        const QRect gridPlace(grid->mapTo(sub, QPoint(0, 0)), grid->size());
+        EXPECT_TRUE(sub->rect().contains(gridPlace));
+        // The price column.
+        EXPECT_TRUE(grid->verticalHeader()->isVisible());
+        EXPECT_GE(grid->verticalHeader()->width(), 50);
+        // The last chart column and the price's box, whole in view.
+        const QModelIndex end = grid->model()->index(form->PriceRow() - grid->FixedRows(),
+                                                     form->EndColumn() - grid->FixedCols());
+        EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(end)));
+        // The price column names the box's price.
+        EXPECT_NE(grid->Cells(0, form->PriceRow()), "");
+        EXPECT_EQ(grid->horizontalScrollBar()->value(), grid->horizontalScrollBar()->maximum());
+        // The controls under the grid, whole in view.
+        for (QWidget* w : std::initializer_list<QWidget*>{form->ReversalUnitsEdit, form->ChangeParamsBut,
+                                                          form->ZoomPlusBut, form->ZoomMinusBut, form->ClearBut,
+                                                          form->AutoDrawLinesBut, form->IndayCombo}) {
+            const QRect place(w->mapTo(sub, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(sub->rect().contains(place)) << w->objectName().toStdString();
+        }
+        // Once the user scrolls, the grid stays where the user put it.
+        grid->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        form->ZoomPlusButClick();
+        QApplication::processEvents();
+        EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+    }
 }
 
 TEST_F(PFForm, ReversalMustBeAWholeNumberOfOneOrMore) {

@@ -100,6 +100,32 @@ TEST(PFGrid, MultiplierDividesPricesAndLabelButNotShownRate) {
     EXPECT_DOUBLE_EQ(drawn->ShownRate, 140000);
 }
 
+// The window opens its grid where the chart ends: the last column and the box of
+// the close shown, which may lie inside the column when the price has not turned.
+TEST(PFGrid, ResultNamesTheLastColumnAndThePriceRow) {
+    const struct {
+        std::initializer_list<Bar> bars;
+        int lastColumn, priceRow;
+    } cases[] = {
+        {kOneColumn, 1, 1},
+        {kThreeColumns, 3, 1},
+        // Down to 12.5 without a turn: the third column stays, the close is in box 13.
+        {{{10, 10, 10}, {13.5, 14, 14}, {10, 13, 10.5}, {12, 14, 13.5}, {12.2, 13, 12.5}}, 3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.priceRow * 10 + c.lastColumn);
+        const auto series = MakeSeries(c.bars);
+        PFColumnTable columns;
+        PFCellTable t;
+        const auto drawn = DrawPFGrid(*series, FixedBox(1), columns, t);
+        ASSERT_TRUE(drawn.ok()) << drawn.error();
+        EXPECT_EQ(drawn->LastColumn, columns.Count);
+        EXPECT_EQ(drawn->LastColumn, c.lastColumn);
+        EXPECT_EQ(drawn->PriceRow, c.priceRow);
+        EXPECT_EQ(t.At(0, drawn->PriceRow), c.priceRow == 1 ? "14" : "13");
+    }
+}
+
 TEST(PFGrid, DoubleClickDrawsAndErasesRisingLine) {
     const auto series = MakeSeries(kThreeColumns);
     PFColumnTable columns;

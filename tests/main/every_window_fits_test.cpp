@@ -7,6 +7,7 @@
 // and with KVT_SHOT_DIR set the windows' pictures are saved there.
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 
 #include "chart/graph_form.h"
+#include "chart/pane_layout.h"
 #include "chart/pf_form.h"
 #include "chart/stk_report_form.h"
 #include "chart/technical_tools_form.h"
@@ -143,6 +145,18 @@ void ShowTabPage(QTabWidget* tabs, int index) {
     QApplication::processEvents();
 }
 
+// Where part of a control (area, in its own coordinates) is out of view: the
+// first widget holding it, up to stop, whose rectangle does not hold it whole (a
+// page that scrolls: its viewport shows only part). Empty when in view.
+std::string OutOfView(const QWidget* w, QRect area, const QWidget* stop) {
+    if (!w->isVisible()) return "hidden";
+    for (const QWidget* at = w; at != stop && at->parentWidget(); at = at->parentWidget()) {
+        area.translate(at->pos());
+        if (!at->parentWidget()->rect().contains(area)) return "cut by " + ControlName(at->parentWidget());
+    }
+    return "";
+}
+
 class EveryWindow : public testing::TestWithParam<ScreenCase> {
 public:
     static void SetUpTestSuite() { WalkFixture::SetUpTestSuite(); }
@@ -193,6 +207,13 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QApplication::processEvents();
         }
+    }
+    // Controls a user needs first, in view when the window opens: whole inside the
+    // window and inside the main window's work area, without scrolling.
+    void ExpectInView(const std::string& name, std::initializer_list<QWidget*> controls) {
+        for (QWidget* w : controls)
+            if (const std::string out = OutOfView(w, w->rect(), main->mdiArea()->viewport()); !out.empty())
+                findings.push_back(name + " / " + ControlName(w) + ": not in view (" + out + ")");
     }
     // Controls that must show whole: not hidden, not left out of their bar.
     void ExpectShownWhole(QWidget& form, const std::string& name, std::initializer_list<QWidget*> controls) {
@@ -453,6 +474,24 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
         w->LoadSecurity(FindSecurity("", 0, kShare, "", 0));
         EXPECT_GT(w->AdvStringGrid1->ColCount(), 1) << "the chart is not drawn";
         Look(*w, "Point & Figure window", "pf");
+        // It opens on the chart's end: the last column and the box of the price shown,
+        // with the price column beside them; and its scale controls.
+        StringGrid* grid = w->AdvStringGrid1;
+        const QModelIndex end =
+            grid->model()->index(w->PriceRow() - grid->FixedRows(), w->EndColumn() - grid->FixedCols());
+        EXPECT_TRUE(end.isValid()) << "no price box";
+        const QRect box = grid->visualRect(end);
+        if (const std::string out = OutOfView(grid->viewport(), box, main->mdiArea()->viewport()); !out.empty() ||
+            !grid->viewport()->rect().contains(box))
+            findings.push_back("Point & Figure window: the last column's price box is not in view " + out);
+        if (const QScrollBar* across = grid->horizontalScrollBar(); across->value() != across->maximum())
+            findings.push_back("Point & Figure window: the grid does not show its last columns");
+        QHeaderView* scale = grid->verticalHeader();
+        const QRect scaleBox(0, scale->sectionViewportPosition(end.row()), scale->width(), scale->sectionSize(end.row()));
+        if (const std::string out = OutOfView(scale, scaleBox, main->mdiArea()->viewport()); !out.empty())
+            findings.push_back("Point & Figure window: the price scale is not in view (" + out + ")");
+        ExpectInView("Point & Figure window", {w->ReversalUnitsEdit, w->ChangeParamsBut, w->ZoomPlusBut, w->ZoomMinusBut,
+                                               w->ClearBut, w->FromDatePicker, w->UntilDatePicker, w->IndayCombo});
     } else {
         ADD_FAILURE() << "no Point & Figure window";
     }
@@ -470,6 +509,9 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
         c->Update_StatusBar(0, 0, 0, c->EndDate);
         Look(*c, "chart window", "chart");
         ExpectShownWhole(*c, "chart window", {c->TheDateLabel, c->OpenLabel, c->HighLabel, c->LowLabel, c->ClosingLabel});
+        // The tool row and the period buttons of a chart at its default size.
+        ExpectInView("chart window", {c->Panel_Tools, c->Ma1CB, c->ToolsComboBox, c->Conf12345Edit, c->DWMBut,
+                                      c->IndayBut, c->LBCBut});
         if (FireCommand(*c, "PU_FibPanel")) {
             Look(*c, "chart window with the Fibonacci panel", "chart-fibonacci");
             // The panel floats over the chart, not over the read-outs below it.
@@ -486,6 +528,32 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
         } else {
             ADD_FAILURE() << "no stock report command";
         }
+    } else {
+        ADD_FAILURE() << "no chart window";
+    }
+    CloseChildren();
+
+    // A chart with five oscillator panes, ticked in the technical-tools palette:
+    // the window stops at the work area's edge, its panes scroll, and its bottom
+    // strip stays in view. (Closing the last chart showed the opening panel over
+    // the work area: the user closes it.)
+    main->OpeningPanel->hide();
+    main->OpenChart(kShare, 0, 0);
+    for (int i = 0; i < 100 && main->mdiArea()->subWindowList().empty(); ++i) {
+        EXPECT_TRUE(DownThrd::WaitIdle(30000));
+        QApplication::processEvents();
+    }
+    if (auto* c = Child<TGraphForm>()) {
+        for (const char* box : {"RsiCB", "Macd_CB", "RocCB", "CCIcb", "DmiCB"})
+            EXPECT_TRUE(FireCommand(*TechnicalToolsForm, box)) << box;
+        QApplication::processEvents();
+        EXPECT_EQ(CountOscillatorPanes(c->ChartIndicators), 5);
+        Look(*c, "chart window with five oscillators", "chart-oscillators");
+        ExpectInView("chart window with five oscillators",
+                     {c->OscilPanel, c->TheDateLabel, c->ClosingLabel, c->FromDatePicker, c->UntilDatePicker,
+                      c->Panel_Tools, c->DWMBut, c->IndayBut});
+        EXPECT_FALSE(main->mdiArea()->verticalScrollBar()->isVisible()) << "the work area scrolls";
+        for (const char* box : {"RsiCB", "Macd_CB", "RocCB", "CCIcb", "DmiCB"}) FireCommand(*TechnicalToolsForm, box);
     } else {
         ADD_FAILURE() << "no chart window";
     }
