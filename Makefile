@@ -13,6 +13,11 @@ CONFIG_FLAGS = -DKVT_WERROR:BOOL=$(WERROR) -DKVT_LINE_TABLES:BOOL=$(LINE_TABLES)
 
 .PHONY: all deps configure build run test bench sanitize clean
 
+# What `make run` starts: the workstation, the demo data writer and the demo data
+# server. It builds only these; `make build`, `make test` and `make bench` build the
+# rest (the installer, the test and benchmark programs).
+RUN_TARGETS := Kvt5 kvt-demo-data kvt-demo-server
+
 all: build
 
 deps:
@@ -30,7 +35,8 @@ configure: deps $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGETS)
 	@scripts/run-workstation $(BUILD_DIR) $(DEMO_DIR) $(DEMO_SERVER_DIR)
 
 test: build

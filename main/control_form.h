@@ -142,7 +142,8 @@ public:
     void OpenPFWindow(const SecurityRecord& security, int slot);
     // The bar length of the active chart template, 0 when it carries none.
     std::int32_t ReadTemplateMinutes() const;
-    void OpenInBrowser(const std::string& url);
+    // True when a browser was started for the address.
+    bool OpenInBrowser(const std::string& url);
     void DefineProxy(const std::string& host, std::int32_t port);
     void AbortDownload();
     // Auto-update scheduler (main/auto_update.cpp).

@@ -160,15 +160,17 @@ void TControlForm::CreateChartWindow(const SecurityRecord& security, std::uint8_
 
 // OpenPFWindow: main/pf_window_wiring.cpp.
 
-void TControlForm::OpenInBrowser(const std::string& url) {
+bool TControlForm::OpenInBrowser(const std::string& url) {
     const std::vector<std::string> command =
         BrowserCommand(url, ReadBrowserProgram(), PlatformIni.RemoteSupportMarker, FindOnPath);
-    // Nothing is reported to the user when a page cannot be opened.
+    // The caller decides whether the user hears of a page that cannot be opened.
     if (command.empty()) {
         WriteUpdateLog("Address not opened: " + url);
-        return;
+        return false;
     }
-    if (!StartDetached(command)) WriteUpdateLog("Browser not started: " + command.front());
+    if (StartDetached(command)) return true;
+    WriteUpdateLog("Browser not started: " + command.front());
+    return false;
 }
 
 }  // namespace kvt

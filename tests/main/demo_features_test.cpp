@@ -1,9 +1,10 @@
 // The demo as `make run` makes it: kvt-demo-data writes the workstation's folder
-// five trading days behind the server's folder, the demo server serves the server's
-// folder from its path without the trailing "/" (as scripts/run-workstation gives
-// it), the user logs on and the automatic update runs once. Then every feature of
-// the table finds something on the demo data: the table names each feature with
-// what it must find. With KVT_SHOT_DIR set each feature's window is saved there.
+// lacking what the log-on update brings of the server's newest day, at a clock after
+// that day's markets have closed; the demo server serves the server's folder from its
+// path without the trailing "/" (as scripts/run-workstation gives it), the user logs
+// on and the automatic update runs once. Then every feature of the table finds
+// something on the demo data: the table names each feature with what it must find.
+// With KVT_SHOT_DIR set each feature's window is saved there.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +18,12 @@
 #include <QMdiSubWindow>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -26,8 +32,12 @@
 #include "chart/graph_form.h"
 #include "chart/pf_form.h"
 #include "database/dates.h"
+#include "database/day_quotes.h"
 #include "database/globals.h"
+#include "database/intraday_files.h"
 #include "database/master_table.h"
+#include "database/price_codec.h"
+#include "database/real_time_quote.h"
 #include "database/watch_list.h"
 #include "main/chart_request.h"
 #include "main/control_form.h"
@@ -35,7 +45,9 @@
 #include "platform/sys/date_time.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/record_file.h"
 #include "platform/sys/save_file.h"
+#include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
@@ -54,6 +66,7 @@
 #include "tools/demo_server/demo_server.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/demo_lists.h"
+#include "tools/fixtures/demo_names.h"
 #include "tools/fixtures/demo_server_files.h"
 #include "update/update_form.h"
 #include "update/update_state.h"
@@ -71,6 +84,29 @@ std::string GroupListSpelling(std::string name) {
 
 std::string Text(const QString& s) { return s.toStdString(); }
 
+// The clock of the demo run: the evening of the demo's last day, a Thursday, after its
+// last market has closed; the workstation's clock and the server's are one.
+TDateTime DemoClock() { return fixtures::DemoLastDay() + EncodeTime(23, 30, 0); }
+
+std::string ReadBytes(const std::string& path) {
+    const auto bytes = ReadWholeFile(path);
+    return bytes ? *bytes : std::string();
+}
+
+// Every "yyyy/mm/dd hh:mm" of a text, as a date and time.
+std::vector<TDateTime> StampsIn(const std::string& text) {
+    std::vector<TDateTime> stamps;
+    for (std::size_t at = 0; at + 16 <= text.size(); ++at) {
+        int y = 0, m = 0, d = 0, hh = 0, mm = 0, read = 0;
+        if (std::sscanf(text.c_str() + at, "%4d/%2d/%2d %2d:%2d%n", &y, &m, &d, &hh, &mm, &read) == 5 && read == 16 &&
+            IsValidDate(y, m, d)) {
+            stamps.push_back(EncodeDate(y, m, d) + EncodeTime(hh, mm, 0));
+            at += 15;
+        }
+    }
+    return stamps;
+}
+
 class DemoFeatures : public testing::Test {
 public:
     // kvt-demo-data as scripts/run-workstation runs it, with the demo's own last day
@@ -79,11 +115,12 @@ public:
         root_ = std::make_unique<TempFolder>();
         data_ = root_->file("demo-data");
         const std::string serverFolder = root_->file("demo-server");
-        const std::string until = FormatDateTime("yyyy-mm-dd", fixtures::DemoLastDay());
+        serverFolder_ = serverFolder + "/";
+        const std::string until = FormatDateTime("yyyy-mm-dd hh:nn", DemoClock());
         const pid_t pid = fork();
         if (pid == 0) {
             execl(KVT_DEMO_DATA_BINARY, "kvt-demo-data", data_.c_str(), "--server", serverFolder.c_str(), "--behind",
-                  "5", "--until", until.c_str(), static_cast<char*>(nullptr));
+                  "1", "--until", until.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = -1;
@@ -91,6 +128,7 @@ public:
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         ASSERT_FALSE(serverFolder.ends_with("/"));
         server_ = std::make_unique<DemoServer>(serverFolder);
+        server_->setClock(DemoClock);
         ASSERT_GT(server_->Start(0), 0);
         // The workstation's server lists lead to the server's free port.
         data_ += "/";
@@ -105,9 +143,7 @@ public:
 protected:
     void SetUp() override {
         ASSERT_TRUE(server_);
-        // The afternoon of the demo's last day, a Thursday: the server's clock and the
-        // workstation's are one.
-        SetClock([] { return fixtures::DemoLastDay() + EncodeTime(14, 0, 0); });
+        SetClock(DemoClock);
         formerNow_ = CurrentDateTime.load();
         scope_ = std::make_unique<DataFolderScope>(data_);
         windows_ = std::make_unique<StartupWindows>(CreateStartupWindows());
@@ -215,9 +251,20 @@ protected:
         form->OpeningPanel->hide();
     }
 
+    // The real-time quote of a share; the day's volume is one number in its history,
+    // its day quote and over the quote (turnover in thousands of shekels).
     void RealTimeQuote() {
         const SecurityRecord share = FindSecurity({}, 0, 604611, {}, 0);
         ASSERT_EQ(share.Group, 2);
+        const std::vector<PriceBar> history = ReadHistoryFile(DataFile(HistoryFileRelativePath(2, share.Number)), 2);
+        ASSERT_FALSE(history.empty());
+        ASSERT_EQ(history.back().Date, fixtures::DemoLastDay());
+        const std::int32_t volume = history.back().Volume;
+        EXPECT_GT(volume, 0);
+        const auto dayQuote = [&share](RealTimeUse use) {
+            return GetDayQuote(share.Number, share.Group, share.Subtype, share.Class, CurrentDateTime.load(), false, use);
+        };
+        EXPECT_EQ(dayQuote(RealTimeUse::Skip).Volume, volume) << "the day file";
         RealTimeForm->Set_Nr(share.Name.str(), share.Symbol.str(), share.Group, share.Number, 0);
         form->RealTimePopUpClick();
         Settle();
@@ -226,6 +273,12 @@ protected:
         EXPECT_EQ(RealTimeForm->BuyList->RowCount(), 6);
         EXPECT_FALSE(RealTimeForm->BuyList->Cells(0, 5).empty());
         EXPECT_EQ(script.messages(), std::vector<std::string>{});
+        const RealTimeQuoteRecord quote = kvt::RealTimeQuote.get();
+        EXPECT_EQ(quote.Security.Number, share.Number);
+        EXPECT_EQ(quote.Volume, volume) << "the quote";
+        const DayQuoteBar over = dayQuote(RealTimeUse::Apply);
+        EXPECT_NEAR(over.Close, quote.Last, 1e-9) << "the quote lies over the day";
+        EXPECT_EQ(over.Volume, volume) << "the day with the quote";
         SaveWindowShot(*RealTimeForm, "demo-quote.png");
     }
 
@@ -302,6 +355,20 @@ protected:
                 w.OthersListsComboBoxChange();
                 if (w.OList->RowCount() < 2 || w.OList->Cells(6, 1).empty())
                     empty.push_back(Text(w.OthersListsComboBox->itemText(i)));
+                // A sector list of the shares holds the sector's companies only.
+                if (m.mode != 'S') continue;
+                const std::string list = Text(w.OthersListsComboBox->itemText(i));
+                std::string sector;
+                for (const auto& type : fixtures::demo::TypeNames())
+                    if (type.Group == 2 && type.Name == list) {
+                        char code[16];
+                        std::snprintf(code, sizeof code, "%06d", static_cast<int>(type.TypeCode));
+                        sector = code;
+                    }
+                EXPECT_FALSE(sector.empty()) << list;
+                for (int r = 1; r < w.OList->RowCount(); ++r)
+                    EXPECT_TRUE(fixtures::demo::NameFitsSector(w.OList->Cells(6, r), sector))
+                        << list << ": " << w.OList->Cells(6, r);
             }
             EXPECT_EQ(empty, std::vector<std::string>{}) << "mode " << m.mode;
             const std::string shot = std::string("demo-market-list-") + m.mode + ".png";
@@ -467,12 +534,106 @@ protected:
         SaveWindowShot(*pf->parentWidget(), "demo-pf-groups.png");
     }
 
+
+    // After the log-on every history of the workstation ends where the server's does,
+    // on its last day: a sample of the securities of every group.
+    void HistoriesReachTheServer() {
+        const auto tables = MasterTablesSnapshot();
+        std::map<int, int> sampled, onLastDay;
+        for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
+            const SecurityRecord& s = tables->security(i);
+            if (sampled[s.Group] >= 8) continue;
+            const std::string relative = HistoryFileRelativePath(s.Group, s.Number);
+            if (relative.empty() || !FileExists(serverFolder_ + relative)) continue;
+            const auto served = ReadHistoryFile(serverFolder_ + relative, s.Group);
+            const auto held = ReadHistoryFile(DataFile(relative), s.Group);
+            if (served.empty()) continue;
+            ++sampled[s.Group];
+            ASSERT_FALSE(held.empty()) << relative;
+            EXPECT_EQ(held.back().Date, served.back().Date) << relative;
+            EXPECT_EQ(held.size(), served.size()) << relative;
+            onLastDay[s.Group] += held.back().Date == fixtures::DemoLastDay();
+        }
+        for (const int group : {1, 2, 3, 4, 5, 6, 9}) {
+            EXPECT_GT(sampled[group], 0) << "group " << group;
+            EXPECT_GT(onLastDay[group], 0) << "group " << group;
+        }
+    }
+
+    // No news item, chat line or intraday bar of the workstation's folder is dated
+    // after the clock.
+    void NothingAfterTheClock() {
+        const TDateTime clock = DemoClock();
+        const auto news = ReadRecords<NewsDailyRecord>(DataFile(kDailyNewsFile));
+        EXPECT_FALSE(news.empty());
+        for (const NewsDailyRecord& r : news) EXPECT_LE(r.Time, clock) << r.Headline.str();
+        int stamps = 0;
+        for (const char* file : {"Database/Days/Kvtnews.kvt", "Database/Days/qv_chat.qop"})
+            for (const TDateTime stamp : StampsIn(ReadBytes(DataFile(file)))) {
+                ++stamps;
+                EXPECT_LE(stamp, clock) << file << " " << FormatDateTime("yyyy-mm-dd hh:nn", stamp);
+            }
+        EXPECT_GT(stamps, 0);
+        // Tick files "<yyyymmdd>.<number>" and real-time files "<yyyymmdd>.<kind>".
+        int files = 0;
+        for (const char* folder : {"Database/IndayV/", "Database/RtV/"}) {
+            const bool ticks = std::string(folder) == "Database/IndayV/";
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(DataFile(folder), error)) {
+                const std::string name = entry.path().filename().string();
+                int y = 0, m = 0, d = 0;
+                if (name.size() < 9 || std::sscanf(name.c_str(), "%4d%2d%2d", &y, &m, &d) != 3 || !IsValidDate(y, m, d))
+                    continue;
+                const TDateTime day = EncodeDate(y, m, d);
+                const std::string bytes = ReadBytes(entry.path().string());
+                int latest = -1;
+                if (ticks) {
+                    for (std::size_t at = 0; at + sizeof(TickRecord) <= bytes.size(); at += sizeof(TickRecord)) {
+                        TickRecord r{};
+                        std::memcpy(&r, bytes.data() + at, sizeof r);
+                        if (r.Minute != kTickHeaderMinute) latest = std::max(latest, +r.Minute);
+                    }
+                } else {
+                    for (std::size_t at = 0; at + sizeof(RtRecord) <= bytes.size(); at += sizeof(RtRecord)) {
+                        RtRecord r{};
+                        std::memcpy(&r, bytes.data() + at, sizeof r);
+                        if (r.Minute != kRtBlockHeaderMinute) latest = std::max(latest, +r.Minute);
+                    }
+                }
+                if (latest < 0) continue;
+                ++files;
+                EXPECT_LE(day + latest / 1440.0, clock + 1e-6) << folder << name;
+            }
+        }
+        EXPECT_GT(files, 0);
+    }
+
+    // Each dual listing of "arbi.kvt" pairs a Tel Aviv share with the same company's
+    // listing in New York (one symbol).
+    void DualListings() {
+        const std::string text = ReadBytes(DataFile("arbi.kvt"));
+        int pairs = 0;
+        for (const std::string& line : SplitLines(text)) {
+            int local = 0, abroad = 0;
+            if (std::sscanf(line.c_str(), "%d,%d", &local, &abroad) != 2) continue;
+            ++pairs;
+            const SecurityRecord here = FindSecurity({}, 0, local, {}, 2);
+            const SecurityRecord there = FindSecurity({}, 0, abroad, {}, 9);
+            EXPECT_EQ(here.Group, 2) << line;
+            EXPECT_EQ(there.Group, 9) << line;
+            EXPECT_FALSE(here.Symbol.str().empty()) << line;
+            EXPECT_EQ(here.Symbol.str(), there.Symbol.str()) << here.Name.str() << " / " << there.Name.str();
+        }
+        EXPECT_GT(pairs, 0);
+    }
+
     DialogScript script;
     TControlForm* form = nullptr;
 
 private:
     static inline std::unique_ptr<TempFolder> root_;
     static inline std::string data_;
+    static inline std::string serverFolder_;
     static inline std::unique_ptr<DemoServer> server_;
     std::unique_ptr<DataFolderScope> scope_;
     std::unique_ptr<StartupWindows> windows_;
@@ -487,6 +648,9 @@ TEST_F(DemoFeatures, EveryFeatureFindsSomething) {
         const char* feature;
         std::function<void()> finds;
     } table[] = {
+        {"every history reaches the server's last day", [this] { HistoriesReachTheServer(); }},
+        {"nothing dated after the clock", [this] { NothingAfterTheClock(); }},
+        {"dual listings of one company", [this] { DualListings(); }},
         {"real-time quote of a share", [this] { RealTimeQuote(); }},
         {"sector column of the Israeli shares",
          [this] { SectorColumn("כל מניות ת\"א", 2, "demo-scan-shares.png"); }},

@@ -3,6 +3,7 @@
 
 #include "database/globals.h"
 #include "database/platform_ini.h"
+#include "database/settings_record.h"
 #include "main/control_form.h"
 #include "main/web_links.h"
 #include "platform/sys/launch.h"
@@ -79,6 +80,37 @@ TEST_F(HelpCommandsTest, HandlersOpenTheirPages) {
         EXPECT_EQ(opened, Command{c.url});
     }
     EXPECT_TRUE(script.calls.empty());
+}
+
+// A launcher that fails: the item tells the user so, with the page's address, in
+// the interface's language.
+TEST_F(HelpCommandsTest, ABrowserThatDoesNotStartIsReportedWithTheAddress) {
+    int tries = 0;
+    StartDetachedOverride = [&tries](const Command&, const std::string&) {
+        ++tries;
+        return false;
+    };
+    using F = TControlForm;
+    const struct {
+        void (F::*handler)();
+        char language;
+        std::string message;
+    } cases[] = {
+        {&F::Help_guideClick, 'H', "לא ניתן היה לפתוח דפדפן. כתובת העמוד:\nhttp://data.example.org/docs/Velcarta_Guide.pdf"},
+        {&F::Help_guideClick, 'E', "No browser could be started. The page's address:\nhttp://data.example.org/docs/Velcarta_Guide.pdf"},
+        {&F::Help_FaqClick, 'H', "לא ניתן היה לפתוח דפדפן. כתובת העמוד:\nhttps://site.example.org/software.shtml"},
+        {&F::N4Click, 'E', "No browser could be started. The page's address:\nhttps://site.example.org/Velcarta_Contact.shtml"},
+    };
+    const char language = Settings.Language;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        script.calls.clear();
+        Settings.Language = c.language;
+        (form.get()->*c.handler)();
+        EXPECT_EQ(script.messages(), std::vector<std::string>{c.message});
+    }
+    Settings.Language = language;
+    EXPECT_EQ(tries, 4);
 }
 
 TEST_F(HelpCommandsTest, PlatformIniMovesAHost) {

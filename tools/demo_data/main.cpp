@@ -4,9 +4,10 @@
 // security, the day, intraday, dividend and status files of the last trading days,
 // and the server's event files (Database/Blist/, FundsFull.kvt, TsoaTable2017.kvt)
 // of the last five. With --server it also writes the data server's folder SDIR (the same data
-// with every file an update fetches), and DIR then lacks the newest K trading days
-// (5 unless --behind says otherwise), so that an update has something to bring. The
-// same arguments always give the same files.
+// with every file an update fetches), and DIR then lacks what the log-on update brings
+// of the newest K trading days (5 unless --behind says otherwise): the day, intraday,
+// status and event files. Its histories reach the last day all the same, as the
+// log-on update adds no days to them. The same arguments always give the same files.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +30,11 @@ int Usage(const char* message) {
                  "  --securities N  entries of the master table, 1-20000 (default 2000)\n"
                  "  --years Y       years of daily history, 0-50; 0 writes the master files only (default 5)\n"
                  "  --seed S        seed of the random walk (default 1)\n"
-                 "  --until DATE    last trading day (default 2026-12-10)\n"
+                 "  --until DATE    last trading day (default 2026-12-10); \"DATE HH:MM\" is a clock: the data\n"
+                 "                  ends on the newest day whose markets have all closed by then\n"
                  "  --server SDIR   also write the data server's folder, which kvt-demo-server serves\n"
-                 "  --behind K      DIR lacks the newest K trading days, 0-100 (default 5 with --server, else 0)\n");
+                 "  --behind K      DIR lacks the day, intraday, status and event files of the newest K\n"
+                 "                  trading days (its histories are whole), 0-100 (default 5 with --server, else 0)\n");
     return 2;
 }
 
@@ -68,10 +71,16 @@ int main(int argc, char** argv) {
             options.Seed = static_cast<std::uint64_t>(n);
         } else if (arg == "--until") {
             const std::string text(value());
-            int y = 0, m = 0, d = 0;
-            if (std::sscanf(text.c_str(), "%d-%d-%d", &y, &m, &d) != 3 || !kvt::IsValidDate(y, m, d))
-                return Usage("--until takes a date as yyyy-mm-dd");
+            int y = 0, m = 0, d = 0, hh = 0, mm = 0;
+            char sep = 0, end = 0;
+            const int read = std::sscanf(text.c_str(), "%d-%d-%d%c%d:%d%c", &y, &m, &d, &sep, &hh, &mm, &end);
+            const bool withClock = read == 6 && (sep == ' ' || sep == 'T') && hh >= 0 && hh < 24 && mm >= 0 && mm < 60;
+            if ((read != 3 && !withClock) || !kvt::IsValidDate(y, m, d))
+                return Usage("--until takes a date as yyyy-mm-dd, or a clock as \"yyyy-mm-dd HH:MM\"");
             options.LastDay = static_cast<std::int32_t>(kvt::EncodeDate(y, m, d));
+            // At a clock the data ends on the newest day whose markets have all closed,
+            // so that nothing is dated after it.
+            if (withClock) options.LastDay = kvt::fixtures::DemoLastClosedDay(options.LastDay + (hh * 60 + mm) / 1440.0);
         } else if (arg == "--server") {
             serverFolder = std::string(value());
             if (serverFolder.empty()) return Usage("--server takes a folder");
@@ -95,6 +104,7 @@ int main(int argc, char** argv) {
     const auto build = [&](const std::string& where, int behindDays, int serverFor) -> bool {
         kvt::fixtures::DemoOptions o = options;
         o.Behind = behindDays;
+        o.WholeHistories = true;
         o.ServerFor = serverFor;
         const auto result = kvt::fixtures::BuildDemoFolder(where, o);
         if (!result) {

@@ -65,8 +65,23 @@ DemoReply DemoQuotePage(const std::string& root, const std::string& theId, const
     f[5] = Price(last);
     f[6] = Price(bar.High);
     f[7] = Price(bar.Low);
-    f[8] = IntToStr(bar.Volume);
-    f[9] = IntToStr(static_cast<std::int64_t>(std::llround(static_cast<double>(bar.Volume) * last)));
+    // The workstation takes a quote's volume from field 9 times 0.001 for groups 2, 4
+    // and 5 and as it stands for group 6 (turnover), from field 8 for the others, in
+    // the unit of the history: Tel Aviv histories hold the turnover in thousands of
+    // shekels at prices in agorot. So the day's volume is one number before and after
+    // a quote.
+    const double volume = bar.Volume;
+    double units = volume, turnover = volume * last;
+    if (group == 2 || group == 5) {
+        turnover = volume * 1000;
+        units = last > 0 ? turnover * 100 / last : 0;
+    } else if (group == 4) {
+        turnover = volume * 1000;
+    } else if (group == 6) {
+        turnover = volume;
+    }
+    f[8] = IntToStr(static_cast<std::int64_t>(std::llround(units)));
+    f[9] = IntToStr(static_cast<std::int64_t>(std::llround(turnover)));
     const int bidPrice[5] = {11, 12, 13, 29, 30}, bidQty[5] = {14, 15, 16, 33, 34};
     const int askPrice[5] = {17, 18, 19, 31, 32}, askQty[5] = {20, 21, 22, 35, 36};
     for (int i = 0; i < 5; ++i) {
