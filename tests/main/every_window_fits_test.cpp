@@ -122,17 +122,6 @@ Findings FrameFindings(QWidget& form, const std::string& name, TControlForm& mai
     return out;
 }
 
-// Whether w shows whole inside top without scrolling: its rectangle is not cut by any
-// widget around it, the viewports of the areas that scroll included.
-bool InViewWhole(const QWidget* w, const QWidget* top) {
-    QRect r = w->rect();
-    for (const QWidget* at = w; at != top && at->parentWidget(); at = at->parentWidget()) {
-        r.translate(at->pos());
-        r &= at->parentWidget()->rect();
-    }
-    return w->isVisible() && r == QRect(w->mapTo(top, QPoint(0, 0)), w->size());
-}
-
 // Makes a page of a tab widget current, and the pages that hold that tab widget.
 void ShowTabPage(QTabWidget* tabs, int index) {
     std::vector<std::pair<QTabWidget*, QWidget*>> chain;

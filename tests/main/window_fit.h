@@ -404,6 +404,11 @@ inline QRect RectInView(const QWidget* w, const QWidget* window) {
     return r;
 }
 
+// Whether w shows whole inside window without scrolling.
+inline bool InViewWhole(const QWidget* w, const QWidget* window) {
+    return w->isVisible() && RectInView(w, window) == QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
 // Each of the named first controls shows whole in window as it opened: shown, and
 // not cut by the window's edge nor by a page that scrolls.
 inline Findings FirstControlsFindings(QWidget& window, const std::string& windowName,
@@ -414,10 +419,9 @@ inline Findings FirstControlsFindings(QWidget& window, const std::string& window
             out.push_back(windowName + ": a first control does not exist");
             continue;
         }
-        const QRect whole(w->mapTo(&window, QPoint(0, 0)), w->size());
         if (!w->isVisible())
             out.push_back(windowName + " / " + ControlName(w) + ": not shown");
-        else if (RectInView(w, &window) != whole)
+        else if (!InViewWhole(w, &window))
             out.push_back(windowName + " / " + ControlName(w) + ": not in view without scrolling");
     }
     return out;
