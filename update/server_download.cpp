@@ -449,8 +449,9 @@ DownloadResult MainDownloadServerFile(const std::string& name, const std::string
     WindowHttp& http = MainWindowHttp();
     const std::uint8_t component = http.component();
     ServerFileRequest request;
-    request.url = MainFormUrl(guards.serverBase.empty() ? ServerBaseUrl() : guards.serverBase, name, zipped,
-                              fromDatabaseArea);
+    // A plain file's name is its whole address: the settings are not read for it.
+    const std::string base = !zipped ? std::string() : guards.serverBase.empty() ? ServerBaseUrl() : guards.serverBase;
+    request.url = MainFormUrl(base, name, zipped, fromDatabaseArea);
     request.zipped = zipped;
     request.target = targetFile;
     request.unzipFolder = unzipFolder;
