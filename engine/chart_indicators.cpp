@@ -126,12 +126,16 @@ std::vector<ChartIndicator> MakeTable() {
              p.Legend("L.MA " + I(ci.LeadMaLead) + "/" + I(ci.LeadMaDays), p.First(),
                       static_cast<int>(SafeRound(p.D() / 2.0)));
          }},
-        {"HIGH LOW MA", {OffInGeneralSettings(On("HIGH LOW MA", &S::HighLowMa))}, {P("days", "HIGH LOW MA DAYS", &S::HighLowMaDays, 13)},
+        {"HIGH LOW MA",
+         {OffInGeneralSettings(On("HIGH LOW MA", &S::HighLowMa))},
+         {P("days", "HIGH LOW MA DAYS", &S::HighLowMaDays, 13)},
          Pane::Price, Stage::BeforePaneLayout, "HighLowMA",
          [](ChartPass& p, S& ci) {
              p.Run("DrawHighLowMa", [&] { DrawHighLowMa(p.Graph, p.Target(), ci.HighLowMaDays); });
          }},
-        {"MA BANDS", {OffInGeneralSettings(On("MA BANDS", &S::MaBands))}, {P("days", "MA BANDS DAYS", &S::MaBandsDays, 13)}, Pane::Price,
+        {"MA BANDS",
+         {OffInGeneralSettings(On("MA BANDS", &S::MaBands))},
+         {P("days", "MA BANDS DAYS", &S::MaBandsDays, 13)}, Pane::Price,
          Stage::BeforePaneLayout, "MaBands",
          [](ChartPass& p, S& ci) { p.Run("DrawMaBands", [&] { DrawMaBands(p.Graph, p.Target(), ci.MaBandsDays); }); }},
         {"MA ENV",
@@ -152,7 +156,8 @@ std::vector<ChartIndicator> MakeTable() {
 
         // ---- price bands, channels and stops ----
         {"ICHIMOKU",
-         {OffInGeneralSettings(On("ICHIMOKU", &S::Ichimoku)), OffInGeneralSettings(OptionF("ICHIMOKUNARROW", &S::IchimokuNarrow))},
+         {OffInGeneralSettings(On("ICHIMOKU", &S::Ichimoku)),
+          OffInGeneralSettings(OptionF("ICHIMOKUNARROW", &S::IchimokuNarrow))},
          {P("p1", "ICHIMOKU P1", &S::IchimokuP1, 9), P("p2", "ICHIMOKU P2", &S::IchimokuP2, 26),
           P("p3", "ICHIMOKU P3", &S::IchimokuP3, 52)},
          Pane::Price, Stage::AfterPaneLayout, "Ichimoku",
@@ -256,7 +261,9 @@ std::vector<ChartIndicator> MakeTable() {
              p.Legend("VSTOP " + I(ci.VstopPeriod) + "/" + FloatToStr(ci.VstopMFactor) + " : " + F("%f", v),
                       p.First(), p.D());
          }},
-        {"VOL MA", {OffInGeneralSettings(On("VOL MA", &S::VolMa))}, {TakenAlways(ResetTo(14, P("days", "VOLMA MA DAYS", &S::VolMaDays, 13)))}, Pane::Price,
+        {"VOL MA",
+         {OffInGeneralSettings(On("VOL MA", &S::VolMa))},
+         {TakenAlways(ResetTo(14, P("days", "VOLMA MA DAYS", &S::VolMaDays, 13)))}, Pane::Price,
          Stage::AfterPaneLayout, "VolumeSMA",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawVolumeMovingAverage", [&] {
@@ -384,7 +391,9 @@ std::vector<ChartIndicator> MakeTable() {
              p.OscLegend("Force " + I(ci.ForceDays), p.First());
              p.NextPane();
          }},
-        {"VA", {OffInGeneralSettings(On("VA", &S::Va))}, {ResetTo(14, P("days", "VA DAYS", &S::VaDays, 13))}, Pane::Band, Stage::AfterPaneLayout,
+        {"VA",
+         {OffInGeneralSettings(On("VA", &S::Va))},
+         {ResetTo(14, P("days", "VA DAYS", &S::VaDays, 13))}, Pane::Band, Stage::AfterPaneLayout,
          "VolumeAccumulation",
          [](ChartPass& p, S& ci) {
              p.Run("DrawVolumeAccumulation", [&] { DrawVolumeAccumulation(p.Graph, p.Target(), ci.VaDays); });
@@ -399,21 +408,27 @@ std::vector<ChartIndicator> MakeTable() {
              p.OscLegend("Accumulation Distribution (" + I(ci.AcdsDays) + ")= " + F("%.2f", v), p.First());
              p.NextPane();
          }},
-        {"MFI", {OffInGeneralSettings(On("MFI", &S::Mfi))}, {P("days", "MFI DAYS", &S::MfiDays, 14)}, Pane::Band, Stage::AfterPaneLayout,
+        {"MFI",
+         {OffInGeneralSettings(On("MFI", &S::Mfi))},
+         {P("days", "MFI DAYS", &S::MfiDays, 14)}, Pane::Band, Stage::AfterPaneLayout,
          "MFI",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawMfi", [&] { return DrawMfi(p.Graph, p.Target(), ci.MfiDays); });
              p.OscLegend("MFI " + I(ci.MfiDays) + " = " + F("%.1f", v), p.First());
              p.NextPane();
          }},
-        {"CMF", {OffInGeneralSettings(On("CMF", &S::Cmf))}, {P("days", "CMF DAYS", &S::CmfDays, 20)}, Pane::Band, Stage::AfterPaneLayout,
+        {"CMF",
+         {OffInGeneralSettings(On("CMF", &S::Cmf))},
+         {P("days", "CMF DAYS", &S::CmfDays, 20)}, Pane::Band, Stage::AfterPaneLayout,
          "CMF",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawCmf", [&] { return DrawCmf(p.Graph, p.Target(), ci.CmfDays); });
              p.OscLegend("CMF " + I(ci.CmfDays) + " = " + F("%.3f", v), p.First());
              p.NextPane();
          }},
-        {"WR", {OffInGeneralSettings(On("WR", &S::Wr))}, {KeptOnReset(P("days", "WR DAYS", &S::WrDays, 14))}, Pane::Band, Stage::AfterPaneLayout,
+        {"WR",
+         {OffInGeneralSettings(On("WR", &S::Wr))},
+         {KeptOnReset(P("days", "WR DAYS", &S::WrDays, 14))}, Pane::Band, Stage::AfterPaneLayout,
          "WilliamsR",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawWilliamsR", [&] { return DrawWilliamsR(p.Graph, p.Target(), ci.WrDays); });
@@ -421,7 +436,8 @@ std::vector<ChartIndicator> MakeTable() {
              p.NextPane();
          }},
         {"ATR",
-         {OffInGeneralSettings(On("ATR", &S::Atr)), NeverSwitchedOff(KeptOption("ATRIP", &S::AtrIp)), NeverSwitchedOff(KeptOption("ATRPERC", &S::AtrPerc))},
+         {OffInGeneralSettings(On("ATR", &S::Atr)),
+          NeverSwitchedOff(KeptOption("ATRIP", &S::AtrIp)), NeverSwitchedOff(KeptOption("ATRPERC", &S::AtrPerc))},
          {KeptOnReset(P("days", "ATR DAYS", &S::AtrDays, 20))},
          Pane::Band, Stage::AfterPaneLayout, "ATR",
          [](ChartPass& p, S& ci) {
@@ -435,7 +451,9 @@ std::vector<ChartIndicator> MakeTable() {
                          p.First());
              p.NextPane();
          }},
-        {"OBOS", {OffInGeneralSettings(On("OBOS", &S::Obos))}, {KeptOnReset(P("days", "OBOS DAYS", &S::ObosDays, 14))}, Pane::Band,
+        {"OBOS",
+         {OffInGeneralSettings(On("OBOS", &S::Obos))},
+         {KeptOnReset(P("days", "OBOS DAYS", &S::ObosDays, 14))}, Pane::Band,
          Stage::AfterPaneLayout, "OBOS",
          [](ChartPass& p, S& ci) {
              RaisePeriod(ci.ObosDays, kObosPeriodFloor);
@@ -481,28 +499,36 @@ std::vector<ChartIndicator> MakeTable() {
                          p.First());
              p.NextPane();
          }},
-        {"DETRENDED", {OffInGeneralSettings(On("DETRENDED", &S::Detrended))}, {TakenAlways(P("days", "DETRENDED MA", &S::DetrendedMa, 14))}, Pane::Band,
+        {"DETRENDED",
+         {OffInGeneralSettings(On("DETRENDED", &S::Detrended))},
+         {TakenAlways(P("days", "DETRENDED MA", &S::DetrendedMa, 14))}, Pane::Band,
          Stage::AfterPaneLayout, "Detrended",
          [](ChartPass& p, S& ci) {
              const int v = p.Run("DrawDetrended", [&] { return DrawDetrended(p.Graph, p.Target(), ci.DetrendedMa); });
              p.OscLegend("Detrended " + I(ci.DetrendedMa) + " = " + I(v), p.First());
              p.NextPane();
          }},
-        {"AO", {OffInGeneralSettings(On("AO", &S::Ao))}, {TakenAlways(P("p1", "AO P1", &S::AoP1, 5)), TakenAlways(P("p2", "AO P2", &S::AoP2, 34))}, Pane::Band,
+        {"AO",
+         {OffInGeneralSettings(On("AO", &S::Ao))},
+         {TakenAlways(P("p1", "AO P1", &S::AoP1, 5)), TakenAlways(P("p2", "AO P2", &S::AoP2, 34))}, Pane::Band,
          Stage::AfterPaneLayout, "AoAc",
          [](ChartPass& p, S& ci) {
              p.Run("DrawAoAc AO", [&] { DrawAoAc(p.Graph, p.Target(), ci.AoP1, ci.AoP2, 'O'); });
              p.OscLegend("(AO) " + I(ci.AoP1) + "," + I(ci.AoP2), p.First());
              p.NextPane();
          }},
-        {"AC", {OffInGeneralSettings(On("AC", &S::Ac))}, {TakenAlways(P("p1", "AC P1", &S::AcP1, 5)), TakenAlways(P("p2", "AC P2", &S::AcP2, 34))}, Pane::Band,
+        {"AC",
+         {OffInGeneralSettings(On("AC", &S::Ac))},
+         {TakenAlways(P("p1", "AC P1", &S::AcP1, 5)), TakenAlways(P("p2", "AC P2", &S::AcP2, 34))}, Pane::Band,
          Stage::AfterPaneLayout, "AoAc",
          [](ChartPass& p, S& ci) {
              p.Run("DrawAoAc AC", [&] { DrawAoAc(p.Graph, p.Target(), ci.AcP1, ci.AcP2, 'C'); });
              p.OscLegend("(AC) " + I(ci.AcP1) + "," + I(ci.AcP2), p.First());
              p.NextPane();
          }},
-        {"ARMS", {KeptByToolsErasure(OffInGeneralSettings(On("ARMS", &S::Arms)))}, {P("days", "ARMS DAYS", &S::ArmsDays, 4)}, Pane::Band,
+        {"ARMS",
+         {KeptByToolsErasure(OffInGeneralSettings(On("ARMS", &S::Arms)))},
+         {P("days", "ARMS DAYS", &S::ArmsDays, 4)}, Pane::Band,
          Stage::AfterPaneLayout, "",
          [](ChartPass& p, S& ci) {
              const std::int32_t series = p.Request.ArmsSeries;

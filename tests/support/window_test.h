@@ -52,6 +52,11 @@ private:
 class WindowTest : public testing::Test {
 protected:
     void TearDown() override { windows_.CloseAll(); }
+    // Runs the queued events and the deletions of the windows closed meanwhile.
+    static void Flush() {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
 private:
     OpenedWindows windows_;
