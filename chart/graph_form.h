@@ -60,7 +60,6 @@ class TStockGraph;
 struct StoredToolsRequest;
 class TTransparentButton;
 
-// One legend the last drawing pass wrote.
 class TGraphForm : public QWidget, public ChartSettings, public MouseToolFields {
 public:
     explicit TGraphForm(QWidget* parent = nullptr);

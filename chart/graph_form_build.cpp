@@ -38,6 +38,7 @@
 #include "database/watch_list.h"
 #include "engine/canvas_primitives.h"
 #include "engine/chart_flags.h"
+#include "engine/chart_indicators.h"
 #include "engine/stock_graph.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
@@ -67,23 +68,6 @@ void Swallow(Fn&& fn) {
     } catch (...) {
         WriteGraphLog("Build step failed");
     }
-}
-
-// The indicators the general settings start without.
-void SwitchOffForGeneralSettings(ChartIndicatorSet& c) {
-    for (std::uint8_t* s : {&c.Jbb,         &c.PriceChannel, &c.Obv,
-                            &c.MaOnMa,      &c.Keltner,      &c.Va,
-                            &c.Mfi,         &c.Wr,           &c.Cmf,
-                            &c.Acds,        &c.Atr,          &c.HighLowMa,
-                            &c.MaBands,     &c.MaEnv,        &c.VolMa,
-                            &c.Ultimate,    &c.Detrended,    &c.Ac,
-                            &c.Ao,          &c.SafeZone,     &c.Chandelier,
-                            &c.MaAutoBands, &c.Bol,          &c.BolO,
-                            &c.Vwap,        &c.Ichimoku,     &c.IchimokuNarrow,
-                            &c.Alligator,   &c.Obos,         &c.Arms,
-                            &c.DARVAS,      &c.MINMAXAREAS})
-        *s = 0;
-    c.IchimokuColor = clGray;
 }
 
 QDate ToQDate(TDateTime date) { return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(date))); }
@@ -267,7 +251,8 @@ void TGraphForm::ReadChartSettings() {
 
     bool generalRead = false;
     if ((mode == 0 && ConfigLetter == 0) || (mode == 1 && !ownExists)) {
-        SwitchOffForGeneralSettings(ChartIndicators);
+        TurnSwitchesOff(ChartIndicators, kGeneralSettings);
+        ChartIndicators.IchimokuColor = clGray;
         Load_Defs_Graph(*this, defaults, false, number);
         generalRead = true;
     }

@@ -10,6 +10,7 @@
 #include "chart/graph_form.h"
 #include "chart/chart_commands.h"
 #include "engine/chart_flags.h"
+#include "engine/chart_indicators.h"
 #include "database/logs.h"
 #include "engine/tool_store.h"
 #include "platform/ui/dialogs.h"
@@ -19,38 +20,13 @@
 
 namespace kvt {
 
-namespace {
-
-// The indicators the technical-tools erasure switches off (the Arms index, the
-// automatic EMA bands and the pattern and signal overlays stay).
-void SwitchOffIndicatorSetA(ChartIndicatorSet& c) {
-    for (std::uint8_t* s :
-         {&c.Ma1,       &c.Ma2,       &c.Ma3,     &c.Ema1,      &c.Ema2,       &c.Ema3,     &c.MaOnMa,
-          &c.LeadMa,    &c.MaStd,     &c.Keltner, &c.Jbb,       &c.PriceChannel, &c.Bol,    &c.BolO,
-          &c.Rsi,       &c.RsiS,      &c.Macd,    &c.MacdHis,   &c.Roc,        &c.Stoc,     &c.StocS,
-          &c.Obv,       &c.Elder,     &c.Force,   &c.Va,        &c.Mfi,        &c.Cmf,      &c.Wr,
-          &c.Atr,       &c.Dmi,       &c.Cci,     &c.HighLowMa, &c.MaBands,    &c.MaEnv,    &c.Psar,
-          &c.Acds,      &c.Vstop,     &c.Accel,   &c.VolMa,     &c.Ultimate,   &c.Detrended, &c.SafeZone,
-          &c.Chandelier, &c.Ichimoku, &c.IchimokuNarrow, &c.Alligator, &c.Vwap, &c.Ac, &c.Ao, &c.Obos})
-        *s = 0;
-}
-
-// The rest of what the general erasure switches off.
-void SwitchOffOverlays(ChartIndicatorSet& c) {
-    for (std::uint8_t* s : {&c.Arms, &c.MaAutoBands, &c.DARVAS, &c.MINMAXAREAS, &c.JCS, &c.REZEF, &c.TREND,
-                            &c.BUYSIGNALS, &c.SELLSIGNALS, &c.BUYSIGNALSCLOSE, &c.SELLSIGNALSCLOSE})
-        *s = 0;
-}
-
-}  // namespace
-
 // ---- the items ----
 
 void TGraphForm::PU_DelToolsClick() {
     if (MessageDlg(English() ? "Do you want to delete technical tools ? " : "?האם למחוק את הכלים הטכניים",
                    MsgDlgType::Confirmation, {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
-    SwitchOffIndicatorSetA(ChartIndicators);
+    TurnSwitchesOff(ChartIndicators, kToolsErasure);
     PU_Beta->setChecked(false);
     Init_Current_Params();
     ReDrawGraph();
@@ -141,8 +117,7 @@ void TGraphForm::Pu_DelAllClick() {
                    MsgDlgType::Confirmation, {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
     // Every indicator and overlay off.
-    SwitchOffIndicatorSetA(ChartIndicators);
-    SwitchOffOverlays(ChartIndicators);
+    TurnSwitchesOff(ChartIndicators, kGeneralErasure);
     PU_Beta->setChecked(false);
     NewsShown = 0;
     ChartFromScanner = 0;

@@ -19,9 +19,13 @@ struct PFReportHooks {
     // while that window is open. False when nothing was started: the window loads
     // the security itself.
     std::function<bool(QWidget* pfWindow, const SecurityRecord& security)> DownloadIntoPFWindow;
-    // Fetches a zipped file of the server's database area and unpacks it into a
-    // folder. Runs on a worker thread; true on success.
-    std::function<bool(const std::string& name, const std::string& unzipFolder)> FetchServerFile;
+    // The server's address as the settings name it; read on the GUI thread when a
+    // fetch starts, since the settings window may change it while the fetch runs.
+    std::function<std::string()> ServerAddress;
+    // Fetches a zipped file of the server's database area at that address and
+    // unpacks it into a folder. Runs on a worker thread; true on success.
+    std::function<bool(const std::string& name, const std::string& unzipFolder, const std::string& serverAddress)>
+        FetchServerFile;
     std::function<void(const std::string& text)> ShowWaiting;
     std::function<void()> HideWaiting;
 };

@@ -266,8 +266,9 @@ void TStkReportForm::FormCreate() {
     const std::string folder = DataFolder + "Database/Blist";
     if (PFHooks.ShowWaiting) PFHooks.ShowWaiting("דו״ח מניה טכני");
     auto fetch = PFHooks.FetchServerFile;
+    const std::string address = PFHooks.ServerAddress ? PFHooks.ServerAddress() : std::string();
     fetch_.Start(
-        this, [fetch, name, folder](const std::atomic<bool>&) { (void)fetch(name, folder); },
+        this, [fetch, name, folder, address](const std::atomic<bool>&) { (void)fetch(name, folder, address); },
         [this] { RunHandler([this] { EventSetReady(); }); });
 }
 

@@ -49,6 +49,21 @@ IndicatorSwitch KeptOption(const char* key, std::uint8_t S::*field) {
     return s;
 }
 
+// Marks for the occasions that turn a switch off (SwitchOff) other than both
+// erasures.
+IndicatorSwitch OffInGeneralSettings(IndicatorSwitch s) {
+    s.SwitchedOffBy |= kGeneralSettings;
+    return s;
+}
+IndicatorSwitch KeptByToolsErasure(IndicatorSwitch s) {
+    s.SwitchedOffBy &= static_cast<std::uint8_t>(~kToolsErasure);
+    return s;
+}
+IndicatorSwitch NeverSwitchedOff(IndicatorSwitch s) {
+    s.SwitchedOffBy = 0;
+    return s;
+}
+
 // Marks for how the palette treats a parameter (PaletteTake, PaletteReset).
 IndicatorParameter TakenAlways(IndicatorParameter p) {
     p.Take = PaletteTake::Always;
@@ -93,7 +108,7 @@ std::vector<ChartIndicator> MakeTable() {
         {"EMA3", {On("EMA3", &S::Ema3)}, {PF("days", "EMA3 DAYS", &S::Ema3Days, 50)}, Pane::Price,
          Stage::BeforePaneLayout, "EMA", [](ChartPass& p, S& ci) { Average(p, "EMA3 ", ci.Ema3Days, 6, true); }},
         {"MAONMA",
-         {On("MAONMA", &S::MaOnMa)},
+         {OffInGeneralSettings(On("MAONMA", &S::MaOnMa))},
          {P("first days", "MA MAONMA 1ST DAYS", &S::MaOnMaFirstDays, 13),
           P("second days", "MA MAONMA 2ND DAYS", &S::MaOnMaSecondDays, 5)},
          Pane::Price, Stage::BeforePaneLayout, "MaOnMa",
@@ -111,16 +126,20 @@ std::vector<ChartIndicator> MakeTable() {
              p.Legend("L.MA " + I(ci.LeadMaLead) + "/" + I(ci.LeadMaDays), p.First(),
                       static_cast<int>(SafeRound(p.D() / 2.0)));
          }},
-        {"HIGH LOW MA", {On("HIGH LOW MA", &S::HighLowMa)}, {P("days", "HIGH LOW MA DAYS", &S::HighLowMaDays, 13)},
+        {"HIGH LOW MA",
+         {OffInGeneralSettings(On("HIGH LOW MA", &S::HighLowMa))},
+         {P("days", "HIGH LOW MA DAYS", &S::HighLowMaDays, 13)},
          Pane::Price, Stage::BeforePaneLayout, "HighLowMA",
          [](ChartPass& p, S& ci) {
              p.Run("DrawHighLowMa", [&] { DrawHighLowMa(p.Graph, p.Target(), ci.HighLowMaDays); });
          }},
-        {"MA BANDS", {On("MA BANDS", &S::MaBands)}, {P("days", "MA BANDS DAYS", &S::MaBandsDays, 13)}, Pane::Price,
+        {"MA BANDS",
+         {OffInGeneralSettings(On("MA BANDS", &S::MaBands))},
+         {P("days", "MA BANDS DAYS", &S::MaBandsDays, 13)}, Pane::Price,
          Stage::BeforePaneLayout, "MaBands",
          [](ChartPass& p, S& ci) { p.Run("DrawMaBands", [&] { DrawMaBands(p.Graph, p.Target(), ci.MaBandsDays); }); }},
         {"MA ENV",
-         {On("MA ENV", &S::MaEnv)},
+         {OffInGeneralSettings(On("MA ENV", &S::MaEnv))},
          {TakenWhileOnOrSwitched(P("days", "MA ENV DAYS", &S::MaEnvDays, 13)),
           TakenWhileOnOrSwitched(P("percent", "MA ENV STIYA", &S::MaEnvStiya, 5))},
          Pane::Price, Stage::BeforePaneLayout, "MaEnvelope",
@@ -129,7 +148,7 @@ std::vector<ChartIndicator> MakeTable() {
              p.Legend("EMA Bands " + I(ci.MaEnvDays) + " / " + I(SafeRound(ci.MaEnvStiya)) + "%", LineColors[4],
                       p.D() + 20);
          }},
-        {"VWAP", {On("VWAP", &S::Vwap)}, {}, Pane::Price, Stage::BeforePaneLayout, "VWAP",
+        {"VWAP", {OffInGeneralSettings(On("VWAP", &S::Vwap))}, {}, Pane::Price, Stage::BeforePaneLayout, "VWAP",
          [](ChartPass& p, S&) {
              p.Legend("VWAP  : " + p.Num(p.Run("DrawVwap", [&] { return DrawVwap(p.Graph, p.Target(), ChartColors[6]); })),
                       ChartColors[9], p.D() + 20);
@@ -137,7 +156,8 @@ std::vector<ChartIndicator> MakeTable() {
 
         // ---- price bands, channels and stops ----
         {"ICHIMOKU",
-         {On("ICHIMOKU", &S::Ichimoku), OptionF("ICHIMOKUNARROW", &S::IchimokuNarrow)},
+         {OffInGeneralSettings(On("ICHIMOKU", &S::Ichimoku)),
+          OffInGeneralSettings(OptionF("ICHIMOKUNARROW", &S::IchimokuNarrow))},
          {P("p1", "ICHIMOKU P1", &S::IchimokuP1, 9), P("p2", "ICHIMOKU P2", &S::IchimokuP2, 26),
           P("p3", "ICHIMOKU P3", &S::IchimokuP3, 52)},
          Pane::Price, Stage::AfterPaneLayout, "Ichimoku",
@@ -154,7 +174,7 @@ std::vector<ChartIndicator> MakeTable() {
              p.Row().Advance(5 * p.D());
          }},
         {"ALLIGATOR",
-         {On("ALLIGATOR", &S::Alligator)},
+         {OffInGeneralSettings(On("ALLIGATOR", &S::Alligator))},
          {P("jaw days", "ALLIGATOR P1A", &S::AlligatorP1A, 13), P("jaw shift", "ALLIGATOR P1B", &S::AlligatorP1B, 8),
           P("teeth days", "ALLIGATOR P2A", &S::AlligatorP2A, 8),
           P("teeth shift", "ALLIGATOR P2B", &S::AlligatorP2B, 5),
@@ -185,7 +205,7 @@ std::vector<ChartIndicator> MakeTable() {
              p.Row().Advance(2 * p.D());
          }},
         {"KELTNER",
-         {On("KELTNER", &S::Keltner)},
+         {OffInGeneralSettings(On("KELTNER", &S::Keltner))},
          {P("average days", "KELTNER MA DAYS", &S::KeltnerMaDays, 20),
           P("range days", "KELTNER ATR DAYS", &S::KeltnerAtrDays, 10),
           P("multiple", "KELTNER ATR", &S::KeltnerAtr, 1.5)},
@@ -198,7 +218,7 @@ std::vector<ChartIndicator> MakeTable() {
                           I(ci.KeltnerAtrDays) + ": " + F("%f", v.Upper) + " - " + F("%f", v.Lower),
                       p.Request.ColorTheme == 3 ? clGray : clBlue, 3 * p.D());
          }},
-        {"JBB", {On("JBB", &S::Jbb)}, {P("days", "JBB MA DAYS", &S::JbbMaDays, 13)}, Pane::Price,
+        {"JBB", {OffInGeneralSettings(On("JBB", &S::Jbb))}, {P("days", "JBB MA DAYS", &S::JbbMaDays, 13)}, Pane::Price,
          Stage::AfterPaneLayout, "JBB",
          [](ChartPass& p, S& ci) {
              const auto v = p.Run("DrawJbb", [&] { return DrawJbb(p.Graph, p.Target(), ci.JbbMaDays); });
@@ -207,7 +227,7 @@ std::vector<ChartIndicator> MakeTable() {
                       clGreen, 3 * p.D());
          }},
         {"PRICECHANNEL",
-         {On("PRICECHANNEL", &S::PriceChannel)},
+         {OffInGeneralSettings(On("PRICECHANNEL", &S::PriceChannel))},
          {P("upper days", "PRICECHANNEL DAYS1", &S::PriceChannelDays1, 20),
           P("lower days", "PRICECHANNEL DAYS2", &S::PriceChannelDays2, 20)},
          Pane::Price, Stage::AfterPaneLayout, "PriceChannel",
@@ -241,7 +261,9 @@ std::vector<ChartIndicator> MakeTable() {
              p.Legend("VSTOP " + I(ci.VstopPeriod) + "/" + FloatToStr(ci.VstopMFactor) + " : " + F("%f", v),
                       p.First(), p.D());
          }},
-        {"VOL MA", {On("VOL MA", &S::VolMa)}, {TakenAlways(ResetTo(14, P("days", "VOLMA MA DAYS", &S::VolMaDays, 13)))}, Pane::Price,
+        {"VOL MA",
+         {OffInGeneralSettings(On("VOL MA", &S::VolMa))},
+         {TakenAlways(ResetTo(14, P("days", "VOLMA MA DAYS", &S::VolMaDays, 13)))}, Pane::Price,
          Stage::AfterPaneLayout, "VolumeSMA",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawVolumeMovingAverage", [&] {
@@ -251,7 +273,7 @@ std::vector<ChartIndicator> MakeTable() {
                         DrawingColor, "Vol Ma. " + I(ci.VolMaDays) + " : " + F("%f", v), false, p.FontSize());
          }},
         {"SAFEZONE",
-         {On("SAFEZONE", &S::SafeZone)},
+         {OffInGeneralSettings(On("SAFEZONE", &S::SafeZone))},
          {TakenAlways(ResetTo(20, P("days", "SAFEZONE DAYS", &S::SafeZoneDays, 10))),
           TakenAlways(P("coefficient", "SAFEZONE NUMOFDNPN", &S::SafeZoneNumOfDnPn, 2))},
          Pane::Price, Stage::AfterPaneLayout, "SafeZone",
@@ -261,7 +283,7 @@ std::vector<ChartIndicator> MakeTable() {
              p.Legend("SafeZone Stop " + I(ci.SafeZoneDays), DrawingColor, p.D());
          }},
         {"CHANDELIER",
-         {On("CHANDELIER", &S::Chandelier)},
+         {OffInGeneralSettings(On("CHANDELIER", &S::Chandelier))},
          {TakenAlways(ResetTo(20, P("days", "CHANDELIER DAYS", &S::ChandelierDays, 10))),
           TakenAlways(P("atrs", "CHANDELIER NUMOFATR", &S::ChandelierNumOfAtr, 3))},
          Pane::Price, Stage::AfterPaneLayout, "Chandelier",
@@ -273,7 +295,7 @@ std::vector<ChartIndicator> MakeTable() {
                       DrawingColor, p.D());
          }},
         {"MA AUTO BANDS",
-         {On("MA AUTO BANDS", &S::MaAutoBands)},
+         {KeptByToolsErasure(OffInGeneralSettings(On("MA AUTO BANDS", &S::MaAutoBands)))},
          {TakenWhileOnOrSwitched(KeptOnReset(P("ema days", "MA AUTO BANDS EMA", &S::MaAutoBandsEma, 13))),
           TakenWhileOnOrSwitched(KeptOnReset(P("spare", nullptr, &S::MaAutoBandsSpare, 50))),
           TakenWhileOnOrSwitched(KeptOnReset(P("percent", "MA AUTO BANDS PERC", &S::MaAutoBandsPerc, 90)))},
@@ -310,7 +332,7 @@ std::vector<ChartIndicator> MakeTable() {
              p.OscLegend("Sm.RSI " + I(ci.RsiDays) + "/" + I(ci.RsiMaParam) + " = " + F("%.1f", v), p.First());
              p.NextPane();
          }},
-        {"OBV", {On("OBV", &S::Obv)}, {}, Pane::Band, Stage::AfterPaneLayout, "OBV",
+        {"OBV", {OffInGeneralSettings(On("OBV", &S::Obv))}, {}, Pane::Band, Stage::AfterPaneLayout, "OBV",
          [](ChartPass& p, S&) {
              p.Run("DrawObv", [&] { DrawObv(p.Graph, p.Target()); });
              p.OscLegend("OBV", ChartColors[9]);
@@ -369,14 +391,16 @@ std::vector<ChartIndicator> MakeTable() {
              p.OscLegend("Force " + I(ci.ForceDays), p.First());
              p.NextPane();
          }},
-        {"VA", {On("VA", &S::Va)}, {ResetTo(14, P("days", "VA DAYS", &S::VaDays, 13))}, Pane::Band, Stage::AfterPaneLayout,
+        {"VA",
+         {OffInGeneralSettings(On("VA", &S::Va))},
+         {ResetTo(14, P("days", "VA DAYS", &S::VaDays, 13))}, Pane::Band, Stage::AfterPaneLayout,
          "VolumeAccumulation",
          [](ChartPass& p, S& ci) {
              p.Run("DrawVolumeAccumulation", [&] { DrawVolumeAccumulation(p.Graph, p.Target(), ci.VaDays); });
              p.OscLegend("V.A. " + I(ci.VaDays), p.First());
              p.NextPane();
          }},
-        {"ACDS", {On("ACDS", &S::Acds)}, {P("days", "ACDS DAYS", &S::AcdsDays, 5)}, Pane::Band,
+        {"ACDS", {OffInGeneralSettings(On("ACDS", &S::Acds))}, {P("days", "ACDS DAYS", &S::AcdsDays, 5)}, Pane::Band,
          Stage::AfterPaneLayout, "AccumulationDistribution",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawAccumulationDistribution",
@@ -384,21 +408,27 @@ std::vector<ChartIndicator> MakeTable() {
              p.OscLegend("Accumulation Distribution (" + I(ci.AcdsDays) + ")= " + F("%.2f", v), p.First());
              p.NextPane();
          }},
-        {"MFI", {On("MFI", &S::Mfi)}, {P("days", "MFI DAYS", &S::MfiDays, 14)}, Pane::Band, Stage::AfterPaneLayout,
+        {"MFI",
+         {OffInGeneralSettings(On("MFI", &S::Mfi))},
+         {P("days", "MFI DAYS", &S::MfiDays, 14)}, Pane::Band, Stage::AfterPaneLayout,
          "MFI",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawMfi", [&] { return DrawMfi(p.Graph, p.Target(), ci.MfiDays); });
              p.OscLegend("MFI " + I(ci.MfiDays) + " = " + F("%.1f", v), p.First());
              p.NextPane();
          }},
-        {"CMF", {On("CMF", &S::Cmf)}, {P("days", "CMF DAYS", &S::CmfDays, 20)}, Pane::Band, Stage::AfterPaneLayout,
+        {"CMF",
+         {OffInGeneralSettings(On("CMF", &S::Cmf))},
+         {P("days", "CMF DAYS", &S::CmfDays, 20)}, Pane::Band, Stage::AfterPaneLayout,
          "CMF",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawCmf", [&] { return DrawCmf(p.Graph, p.Target(), ci.CmfDays); });
              p.OscLegend("CMF " + I(ci.CmfDays) + " = " + F("%.3f", v), p.First());
              p.NextPane();
          }},
-        {"WR", {On("WR", &S::Wr)}, {KeptOnReset(P("days", "WR DAYS", &S::WrDays, 14))}, Pane::Band, Stage::AfterPaneLayout,
+        {"WR",
+         {OffInGeneralSettings(On("WR", &S::Wr))},
+         {KeptOnReset(P("days", "WR DAYS", &S::WrDays, 14))}, Pane::Band, Stage::AfterPaneLayout,
          "WilliamsR",
          [](ChartPass& p, S& ci) {
              const double v = p.Run("DrawWilliamsR", [&] { return DrawWilliamsR(p.Graph, p.Target(), ci.WrDays); });
@@ -406,7 +436,8 @@ std::vector<ChartIndicator> MakeTable() {
              p.NextPane();
          }},
         {"ATR",
-         {On("ATR", &S::Atr), KeptOption("ATRIP", &S::AtrIp), KeptOption("ATRPERC", &S::AtrPerc)},
+         {OffInGeneralSettings(On("ATR", &S::Atr)),
+          NeverSwitchedOff(KeptOption("ATRIP", &S::AtrIp)), NeverSwitchedOff(KeptOption("ATRPERC", &S::AtrPerc))},
          {KeptOnReset(P("days", "ATR DAYS", &S::AtrDays, 20))},
          Pane::Band, Stage::AfterPaneLayout, "ATR",
          [](ChartPass& p, S& ci) {
@@ -420,7 +451,9 @@ std::vector<ChartIndicator> MakeTable() {
                          p.First());
              p.NextPane();
          }},
-        {"OBOS", {On("OBOS", &S::Obos)}, {KeptOnReset(P("days", "OBOS DAYS", &S::ObosDays, 14))}, Pane::Band,
+        {"OBOS",
+         {OffInGeneralSettings(On("OBOS", &S::Obos))},
+         {KeptOnReset(P("days", "OBOS DAYS", &S::ObosDays, 14))}, Pane::Band,
          Stage::AfterPaneLayout, "OBOS",
          [](ChartPass& p, S& ci) {
              RaisePeriod(ci.ObosDays, kObosPeriodFloor);
@@ -454,7 +487,7 @@ std::vector<ChartIndicator> MakeTable() {
              p.NextPane();
          }},
         {"ULTIMATE",
-         {On("ULTIMATE", &S::Ultimate)},
+         {OffInGeneralSettings(On("ULTIMATE", &S::Ultimate))},
          {TakenAlways(P("t1", "ULTIMATE T1", &S::UltimateT1, 7)), TakenAlways(P("t2", "ULTIMATE T2", &S::UltimateT2, 14)),
           TakenAlways(P("t3", "ULTIMATE T3", &S::UltimateT3, 28))},
          Pane::Band, Stage::AfterPaneLayout, "Ultimate",
@@ -466,28 +499,36 @@ std::vector<ChartIndicator> MakeTable() {
                          p.First());
              p.NextPane();
          }},
-        {"DETRENDED", {On("DETRENDED", &S::Detrended)}, {TakenAlways(P("days", "DETRENDED MA", &S::DetrendedMa, 14))}, Pane::Band,
+        {"DETRENDED",
+         {OffInGeneralSettings(On("DETRENDED", &S::Detrended))},
+         {TakenAlways(P("days", "DETRENDED MA", &S::DetrendedMa, 14))}, Pane::Band,
          Stage::AfterPaneLayout, "Detrended",
          [](ChartPass& p, S& ci) {
              const int v = p.Run("DrawDetrended", [&] { return DrawDetrended(p.Graph, p.Target(), ci.DetrendedMa); });
              p.OscLegend("Detrended " + I(ci.DetrendedMa) + " = " + I(v), p.First());
              p.NextPane();
          }},
-        {"AO", {On("AO", &S::Ao)}, {TakenAlways(P("p1", "AO P1", &S::AoP1, 5)), TakenAlways(P("p2", "AO P2", &S::AoP2, 34))}, Pane::Band,
+        {"AO",
+         {OffInGeneralSettings(On("AO", &S::Ao))},
+         {TakenAlways(P("p1", "AO P1", &S::AoP1, 5)), TakenAlways(P("p2", "AO P2", &S::AoP2, 34))}, Pane::Band,
          Stage::AfterPaneLayout, "AoAc",
          [](ChartPass& p, S& ci) {
              p.Run("DrawAoAc AO", [&] { DrawAoAc(p.Graph, p.Target(), ci.AoP1, ci.AoP2, 'O'); });
              p.OscLegend("(AO) " + I(ci.AoP1) + "," + I(ci.AoP2), p.First());
              p.NextPane();
          }},
-        {"AC", {On("AC", &S::Ac)}, {TakenAlways(P("p1", "AC P1", &S::AcP1, 5)), TakenAlways(P("p2", "AC P2", &S::AcP2, 34))}, Pane::Band,
+        {"AC",
+         {OffInGeneralSettings(On("AC", &S::Ac))},
+         {TakenAlways(P("p1", "AC P1", &S::AcP1, 5)), TakenAlways(P("p2", "AC P2", &S::AcP2, 34))}, Pane::Band,
          Stage::AfterPaneLayout, "AoAc",
          [](ChartPass& p, S& ci) {
              p.Run("DrawAoAc AC", [&] { DrawAoAc(p.Graph, p.Target(), ci.AcP1, ci.AcP2, 'C'); });
              p.OscLegend("(AC) " + I(ci.AcP1) + "," + I(ci.AcP2), p.First());
              p.NextPane();
          }},
-        {"ARMS", {On("ARMS", &S::Arms)}, {P("days", "ARMS DAYS", &S::ArmsDays, 4)}, Pane::Band,
+        {"ARMS",
+         {KeptByToolsErasure(OffInGeneralSettings(On("ARMS", &S::Arms)))},
+         {P("days", "ARMS DAYS", &S::ArmsDays, 4)}, Pane::Band,
          Stage::AfterPaneLayout, "",
          [](ChartPass& p, S& ci) {
              const std::int32_t series = p.Request.ArmsSeries;
@@ -498,7 +539,7 @@ std::vector<ChartIndicator> MakeTable() {
              p.NextPane();
          }},
         {"BOL",
-         {On("BOL", &S::Bol), Option("BOL_O", &S::BolO)},
+         {OffInGeneralSettings(On("BOL", &S::Bol)), OffInGeneralSettings(Option("BOL_O", &S::BolO))},
          {PF("days", "BOLINGER DAYS", &S::BolDays, 20), PF("deviations", "BOLINGER DEVI", &S::BolDevi, 2)},
          Pane::PriceAndOptionalBand, Stage::AfterPaneLayout, "Bollinger",
          [](ChartPass& p, S& ci) {
@@ -561,6 +602,32 @@ bool ChartIndicator::TakesPane(const ChartIndicatorSet& set) const {
 std::span<const ChartIndicator> ChartIndicatorTable() {
     static const std::vector<ChartIndicator> table = MakeTable();
     return table;
+}
+
+std::span<const IndicatorSwitch> ChartOverlaySwitches() {
+    // The overlays are no technical tools: the tools erasure leaves them.
+    const auto overlay = [](const char* key, std::uint8_t S::*field) { return KeptByToolsErasure(On(key, field)); };
+    static const std::vector<IndicatorSwitch> overlays = {
+        overlay("JCS", &S::JCS),
+        overlay("REZEF", &S::REZEF),
+        overlay("TREND", &S::TREND),
+        overlay("BUYSIGNALS", &S::BUYSIGNALS),
+        overlay("SELLSIGNALS", &S::SELLSIGNALS),
+        overlay("BUYSIGNALSCLOSE", &S::BUYSIGNALSCLOSE),
+        overlay("SELLSIGNALSCLOSE", &S::SELLSIGNALSCLOSE),
+        OffInGeneralSettings(overlay("DARVAS", &S::DARVAS)),
+        OffInGeneralSettings(overlay("MINMAXAREAS", &S::MINMAXAREAS)),
+    };
+    return overlays;
+}
+
+void TurnSwitchesOff(ChartIndicatorSet& set, SwitchOff occasion) {
+    const auto turnOff = [&](const IndicatorSwitch& s) {
+        if (s.SwitchedOffBy & occasion) set.*(s.Field) = 0;
+    };
+    for (const ChartIndicator& row : ChartIndicatorTable())
+        for (const IndicatorSwitch& s : row.Switches) turnOff(s);
+    for (const IndicatorSwitch& s : ChartOverlaySwitches()) turnOff(s);
 }
 
 const ChartIndicator* FindChartIndicator(std::string_view name) {

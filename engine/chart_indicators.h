@@ -25,6 +25,14 @@ enum class IndicatorPane : std::uint8_t { Price, Band, PriceAndBand, PriceAndOpt
 // The rows drawn before the oscillator panes are laid out, and the others.
 enum class DrawStage : std::uint8_t { BeforePaneLayout, AfterPaneLayout };
 
+// The occasions on which the chart window turns a switch off, as bits of
+// IndicatorSwitch::SwitchedOffBy.
+enum SwitchOff : std::uint8_t {
+    kToolsErasure = 1,    // the erasure of the technical tools
+    kGeneralErasure = 2,  // the erasure of lines and tools, which returns the plain view
+    kGeneralSettings = 4, // a chart opened on the general settings starts without it
+};
+
 struct IndicatorSwitch {
     const char* Key;  // settings-file key
     std::uint8_t ChartIndicatorSet::*Field;
@@ -34,6 +42,9 @@ struct IndicatorSwitch {
     // The palette's reset leaves this option as it is (it says how the row draws
     // once turned on again); every other switch it turns off.
     bool KeptByPaletteReset = false;
+    // Which SwitchOff occasions turn it off: both erasures unless the row says
+    // otherwise.
+    std::uint8_t SwitchedOffBy = kToolsErasure | kGeneralErasure;
 };
 
 // When the chart window takes a parameter over from the palette's values
@@ -81,6 +92,13 @@ struct ChartIndicator {
 };
 
 std::span<const ChartIndicator> ChartIndicatorTable();
+// The overlay switches of a chart window (candle patterns, sequences, extreme
+// points, signals, Darvas boxes, support and resistance areas): drawn by the chart
+// window itself, no row of the table, but switched off on the same occasions.
+std::span<const IndicatorSwitch> ChartOverlaySwitches();
+// Turns off every switch of the table's rows and of the overlays that the occasion
+// turns off (a SwitchOff bit).
+void TurnSwitchesOff(ChartIndicatorSet& set, SwitchOff occasion);
 // The row of that name, or null.
 const ChartIndicator* FindChartIndicator(std::string_view name);
 // The default of the parameter stored in that field (first row that has it); 0

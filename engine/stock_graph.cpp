@@ -58,6 +58,7 @@ std::unique_ptr<TStockGraph> TStockGraph::Create(const SecurityRecord& security,
         // chart of fewer than two bars.
         RunOrLog("LoadDaily", [&] { g.LoadDaily(); }, WriteGraphLog);
     }
+    g.RepairCandleOpens();
     return graph;
 }
 
@@ -72,6 +73,9 @@ void TStockGraph::SetDisplay(const GraphDisplay& display) {
     ElderBars = display.ElderBars;
     GridCount = display.GridCount;
     CancelExtremeVolumes = display.CancelExtremeVolumes;
+    // The chart window chooses the kind before every repaint; bars loaded or
+    // refreshed since are repaired here, before they are drawn.
+    RepairCandleOpens();
 }
 
 void TStockGraph::SetIntradayMinutes(std::int32_t minutes) {

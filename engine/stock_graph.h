@@ -263,8 +263,21 @@ public:
     // of the last visible bar. dateLabels 1 draws the period lines and date labels;
     // the margins are the changes bar's; withVolumes 0 keeps the volume scale the
     // window set with SetMaxVolume.
+    // Painting leaves the bars and the chosen kind as they were, so that painting
+    // twice draws the same picture as painting once.
     double Paint(Canvas& canvas, std::uint8_t dateLabels, double minMargin, double maxMargin,
                  std::uint8_t withVolumes);
+    // The kind Paint draws: GraphKind, "BARS" with Elder bars whatever the kind, and
+    // then a closing line in place of bars when most visible bars are flat (low,
+    // close and high equal).
+    std::string DrawnKind() const;
+    // In the candle kinds (without Elder bars), every bar from the second whose open
+    // is missing takes the previous close, and an open outside its bar's range is
+    // brought to the range's edge; the opens stay so for the painters, the cursor
+    // texts and the indicators. Runs where the series is built and where its kind
+    // is chosen (SetDisplay); on the prices kept aside while the percent form is
+    // shown.
+    void RepairCandleOpens();
     // The day-cursor mark at the cursor bar's close; date becomes that bar's date.
     // Nothing is drawn and date is left alone when the cursor bar is not visible.
     void DrawCursor(Canvas& canvas, TColor color, TDateTime& date);

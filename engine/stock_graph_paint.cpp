@@ -216,6 +216,36 @@ void TStockGraph::PreparePlot(Canvas& canvas) {
     DrawLine(canvas, PlotLeft, 1, PlotLeft, lastBottom, ChartColors[6]);
 }
 
+std::string TStockGraph::DrawnKind() const {
+    const std::string chosen = ElderBars == 1 ? "BARS" : GraphKind;
+    if (chosen != "BARS") return chosen;
+    const std::int32_t first = std::max(1, FirstVisibleBar);
+    const std::int32_t last = std::min({LastVisibleBar, Count, kMaxChartBars});
+    std::int32_t flat = 0;
+    for (std::int32_t i = first; i <= last; ++i) {
+        const std::size_t s = Slot(i);
+        if (Low[s] == Close[s] && Close[s] == High[s]) ++flat;
+    }
+    // A series of closes only is drawn as a line.
+    return MostlyFlat(flat, std::max(0, last - first + 1)) ? "CLOSING" : chosen;
+}
+
+void TStockGraph::RepairCandleOpens() {
+    if ((GraphKind != "CANDLES" && GraphKind != "CANDLES4") || ElderBars == 1) return;
+    const bool aside = PercentApplied == 1;
+    BarArray<double>& open = aside ? SavedOpen : Open;
+    const BarArray<double>& close = aside ? SavedClose : Close;
+    const BarArray<double>& low = aside ? SavedLow : Low;
+    const BarArray<double>& high = aside ? SavedHigh : High;
+    const std::int32_t last = std::min(Count, kMaxChartBars);
+    for (std::int32_t i = 1; i <= last; ++i) {
+        const std::size_t s = Slot(i);
+        if (i >= 2 && open[s] == 0) open[s] = close[Slot(i - 1)];
+        if (low[s] != 0 && open[s] < low[s]) open[s] = low[s];
+        if (high[s] != 0 && open[s] > high[s]) open[s] = high[s];
+    }
+}
+
 double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMargin, double maxMargin,
                           std::uint8_t withVolumes) {
     UseBackgroundBrush(canvas);
@@ -234,18 +264,9 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
     const std::uint8_t theme = Settings.ColorTheme;
 
     // ---- style choice ----
-    std::int32_t flat = 0;
-    for (std::int32_t i = first; i <= last; ++i) {
-        const std::size_t s = Slot(i);
-        if (Low[s] == Close[s] && Close[s] == High[s]) ++flat;
-    }
+    const std::string kind = DrawnKind();
     std::array<std::uint8_t, kBarSlots> impulse{};
-    if (ElderBars == 1) {
-        ComputeImpulseCodes(Close, std::min(Count, kMaxChartBars), FirstVisibleBar, impulse);
-        GraphKind = "BARS";
-    }
-    // A series of closes only is drawn as a line.
-    if (MostlyFlat(flat, visible) && GraphKind == "BARS") GraphKind = "CLOSING";
+    if (ElderBars == 1) ComputeImpulseCodes(Close, std::min(Count, kMaxChartBars), FirstVisibleBar, impulse);
 
     // ---- date label step ----
     int step = 1, countdown = 1, previousMonth = 0;
@@ -384,31 +405,26 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
             }
         }
 
-        if (GraphKind == "CLOSING" && boundsDiffer) {
+        if (kind == "CLOSING" && boundsDiffer) {
             if (k >= 2) {
                 LineWidthScope lineWidth(widths.ClosingLine);
                 DrawLine(canvas, previousX, previousY, x, y, ChartColors[2]);
             }
-        } else if (GraphKind == "BARS" && boundsDiffer) {
+        } else if (kind == "BARS" && boundsDiffer) {
             BarYs ys{y, y, y, y};
             if (placeable(High[s])) ys.High = PriceToY(High[s]);
             if (placeable(Low[s])) ys.Low = PriceToY(Low[s]);
             const bool openPresent = Open[s] != 0 && placeable(Open[s]);
             if (openPresent) ys.Open = PriceToY(Open[s]);
             DrawOhlcBar(canvas, *this, x, ys, openPresent, widths, yearMark, impulse[s]);
-        } else if ((GraphKind == "CANDLES" || GraphKind == "CANDLES4") && boundsDiffer) {
-            // Repairs kept in the bars: a missing open takes the previous close, an
-            // open outside the bar's range is brought to its edge.
-            if (k >= 2 && Open[s] == 0) Open[s] = Close[Slot(i - 1)];
-            if (Low[s] != 0 && Open[s] < Low[s]) Open[s] = Low[s];
-            if (High[s] != 0 && Open[s] > High[s]) Open[s] = High[s];
+        } else if ((kind == "CANDLES" || kind == "CANDLES4") && boundsDiffer) {
             BarYs ys{y, y, y, y};
             if (placeable(High[s])) ys.High = PriceToY(High[s]);
             if (placeable(Low[s])) ys.Low = PriceToY(Low[s]);
             if (placeable(Open[s])) ys.Open = PriceToY(Open[s]);
             const bool rising = Close[s] >= Open[s];
             TColor color;
-            if (GraphKind == "CANDLES") {
+            if (kind == "CANDLES") {
                 color = rising ? (theme == 3 ? kDarkGreen : theme == 4 ? kBrightGreen : kGreen) : kRed;
             } else {
                 color = Close[s] >= Close[Slot(i - 1)] ? (theme >= 3 ? kSilver : kBlack) : kRed;

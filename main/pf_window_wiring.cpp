@@ -63,8 +63,11 @@ void TControlForm::ConnectPFWindows() {
     };
     // A worker thread: the transfer has its own handle and result; the waiting
     // box's cancel ends it.
-    h.FetchServerFile = [](const std::string& name, const std::string& folder) {
-        return MainDownloadServerFile(name, folder, "", true, true, {.cancel = &WaitingBoxCancelled}).ok();
+    h.ServerAddress = [] { return ServerBaseUrl(); };
+    h.FetchServerFile = [](const std::string& name, const std::string& folder, const std::string& serverAddress) {
+        return MainDownloadServerFile(name, folder, "", true, true,
+                                      {.cancel = &WaitingBoxCancelled, .serverBase = serverAddress})
+            .ok();
     };
     h.ShowWaiting = ShowWaitingBox;
     h.HideWaiting = CloseWaitingBox;

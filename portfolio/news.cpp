@@ -11,7 +11,7 @@
 #include "platform/sys/record_file.h"
 #include "platform/sys/text_file.h"
 #include "platform/sys/url_encode.h"
-#include "portfolio/real_time_quote.h"
+#include "portfolio/quote_reply.h"
 
 namespace kvt {
 

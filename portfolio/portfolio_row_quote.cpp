@@ -12,7 +12,7 @@
 #include "portfolio/down_thrd.h"
 #include "portfolio/portfolio_form.h"
 #include "portfolio/real_time_form.h"
-#include "portfolio/real_time_quote.h"
+#include "portfolio/quote_reply.h"
 #include "update/update_state.h"
 
 namespace kvt {

@@ -18,7 +18,7 @@
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/down_thrd.h"
-#include "portfolio/real_time_quote.h"
+#include "portfolio/quote_reply.h"
 
 namespace kvt {
 

@@ -11,7 +11,7 @@
 // watchdog, colours), real_time_form_build.cpp (the controls), real_time_form_quote.cpp
 // (the quote request and display), real_time_form_news.cpp (news) and
 // trade_calculator.cpp (the calculator page). The plain computations are in
-// real_time_quote and news.
+// quote_reply and news.
 #include <QTimer>
 #include <QWidget>
 #include <array>

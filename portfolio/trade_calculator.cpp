@@ -17,7 +17,7 @@
 #include "platform/ui/qt_color.h"
 #include "platform/ui/run_handler.h"
 #include "portfolio/real_time_form.h"
-#include "portfolio/real_time_quote.h"
+#include "portfolio/quote_reply.h"
 
 namespace kvt {
 namespace {

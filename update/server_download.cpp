@@ -11,6 +11,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_extract.h"
+#include "update/update_state.h"
 
 namespace kvt {
 
@@ -268,7 +269,7 @@ std::string UpdateGroupTag(int kind) {
 }
 
 std::optional<std::string> UpdateConnectText(const UpdateTransferContext& c) {
-    if (c.kind == 100 || c.step != 101) return std::nullopt;
+    if (c.kind == 100 || c.step != kStepGroupDays) return std::nullopt;
     const std::string date = c.updateDay < 1 ? std::string() : FormatDateTime(kShortDateFormat, c.updateDay);
     if (c.combined) return UpdateGroupTag(c.kind) + date + " מבצע הורדת נתונים לתאריך";
     if (c.hebrew) return date + " מבצע הורדת נתונים לתאריך";
@@ -443,11 +444,11 @@ std::vector<std::string> MainHandlerLogLines(std::uint8_t component, const Downl
     return lines;
 }
 
-bool RegisterConnectionFailure(UpdateHandlerEffect& e) {
+bool RegisterConnectionFailure(UpdateHandlerEffect& e, bool commChecks) {
     const int failures = ConnectionFailures.fetch_add(1) + 1;
     if (failures != 3) return false;
     e.mainStatusLine = kCommErrorHe;
-    e.offerCommunicationCheck = Settings.CommChecks == 1;
+    e.offerCommunicationCheck = commChecks;
     return true;
 }
 
@@ -461,7 +462,9 @@ DownloadResult MainDownloadServerFile(const std::string& name, const std::string
     WindowHttp& http = MainWindowHttp();
     const std::uint8_t component = http.component();
     ServerFileRequest request;
-    request.url = MainFormUrl(ServerBaseUrl(), name, zipped, fromDatabaseArea);
+    // A plain file's name is its whole address: the settings are not read for it.
+    const std::string base = !zipped ? std::string() : guards.serverBase.empty() ? ServerBaseUrl() : guards.serverBase;
+    request.url = MainFormUrl(base, name, zipped, fromDatabaseArea);
     request.zipped = zipped;
     request.target = targetFile;
     request.unzipFolder = unzipFolder;
@@ -487,7 +490,7 @@ UpdateDownloadResult UpdateDownloadFile(const std::string& folder, const std::st
     WindowHttp& http = UpdateWindowHttp();
     const std::uint8_t component = http.component();
     ServerFileRequest request;
-    request.url = UpdateFormUrl(ServerBaseUrl(), folder, name, zipped);
+    request.url = UpdateFormUrl(guards.serverBase.empty() ? ServerBaseUrl() : guards.serverBase, folder, name, zipped);
     request.zipped = zipped;
     request.target = DataFolder + target;
     request.unzipFolder = DataFolder + unzipFolder;
@@ -498,7 +501,8 @@ UpdateDownloadResult UpdateDownloadFile(const std::string& folder, const std::st
     out.result = FetchServerFile(http.client(), component, request);
     out.effect = UpdateHandlerEffectFor(component, out.result, context);
     if (out.effect.resetConnectionFailures) ConnectionFailures = 0;
-    if (out.effect.connectionFailure) RegisterConnectionFailure(out.effect);
+    if (out.effect.connectionFailure)
+        RegisterConnectionFailure(out.effect, context.commChecks.value_or(Settings.CommChecks == 1));
     for (const auto& line : out.effect.log) WriteUpdateLog(line);
     out.ok = out.result.ok();
     DownloadSucceeded = out.ok ? 1 : 0;

@@ -46,7 +46,9 @@ inline constexpr const char* kEventServerFolder = "databasez/blist/";
 
 // SiteBaseUrl while the update-server byte is 0 or 1, DataServerBaseUrl while it is 2.
 std::string ServerBaseUrl(std::uint8_t updateServerMode);
-// The same for Settings.UpdateServerMode.
+// The same for Settings.UpdateServerMode: GUI thread only (the settings window
+// writes the setting); a worker's job takes it when it starts
+// (DownloadGuards::serverBase, UpdateRequest::ServerBase).
 std::string ServerBaseUrl();
 
 std::string PlainFileUrl(const std::string& base, const std::string& name);
@@ -165,6 +167,10 @@ struct DownloadGuards {
     // Which entries an archive may write (none of them: the download failed), and
     // the lock held while they land.
     UnzipOptions unzip;
+    // The server's address as the job took it on the GUI thread when it started
+    // (the settings window may change the setting while a worker runs); empty:
+    // ServerBaseUrl() now, for a transfer started on the GUI thread.
+    std::string serverBase;
 };
 
 struct ServerFileRequest {
@@ -200,6 +206,9 @@ struct UpdateTransferContext {
     bool fullUpdate = false;
     int step = 0;             // UpdateStep
     bool combined = false;    // a combined update: texts carry the group's tag
+    // The communication-check setting as the update took it when it started;
+    // nullopt: the setting now, for a transfer started on the GUI thread.
+    std::optional<bool> commChecks;
 };
 
 // The effect of one finished transfer on the update window, the running update
@@ -231,8 +240,9 @@ UpdateHandlerEffect UpdateHandlerEffectFor(std::uint8_t component, const Downloa
 std::vector<std::string> MainHandlerLogLines(std::uint8_t component, const DownloadResult& result);
 
 // Counts a failed connection; on the third in a row the effect carries the main
-// window's communication-error line. True on that third failure.
-bool RegisterConnectionFailure(UpdateHandlerEffect& effect);
+// window's communication-error line, and the offer of the communication check when
+// commChecks is on. True on that third failure.
+bool RegisterConnectionFailure(UpdateHandlerEffect& effect, bool commChecks);
 
 struct UpdateDownloadResult {
     bool ok = false;

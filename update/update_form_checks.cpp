@@ -118,7 +118,7 @@ void TUpdateForm::DownloadIndexButClick() {
     if (!AskYesNo(Text("? הורדת מבנה נתונים תגרום להוספת ניירות חדשים וביטול ניירות ישנים, האם הנך בטוח שברצונך להמשיך",
                        "Are you Sure ?")))
         return;
-    UpdateStep = 150;
+    UpdateStep = kStepGeneralFiles;
     StatusLabel->setText(Q(Text("מבצע הורדת מבנה נתונים", "Downloding new Index, please wait")));
     DownloadIndexBut->setEnabled(false);
     // The downloads and the file copies off the GUI thread; the tables in

@@ -113,7 +113,7 @@ void TUpdateForm::OnlineButClick() {
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
         if (shown) show();
     }
-    UpdateStep = 99;
+    UpdateStep = kStepLogOn;
     UpdateKind = kUpdateKindLogOn;
     MsgLabel->setText(Q(Text("מבצע עדכון ראשוני", "Running initial update")));
     PostUpdate(BuildRequest(kUpdateKindLogOn));

@@ -27,9 +27,6 @@ QString Q(const char* s) { return QString::fromUtf8(s); }
 
 std::int32_t PickerDay(const QDateEdit* picker) { return DatePart(FromQDate(picker->date())); }
 
-// "Rounded to a whole day": half to even, as the runtime rounds.
-std::int32_t RoundDay(TDateTime value) { return static_cast<std::int32_t>(SafeRound(value)); }
-
 constexpr const char* kWaitHebrew = "המתן לסיום העדכון הנוכחי";
 
 }  // namespace
@@ -94,7 +91,7 @@ void TUpdateForm::Init_For_Update() {
 
 void TUpdateForm::BeginUpdate() {
     UpdateRunning = 1;
-    UpdateStep = 99;
+    UpdateStep = kStepLogOn;
     // A start that follows an automatic update leaves the label as it is.
     if (UpdateKind != kUpdateKindAutomatic)
         StatusLabel->setText(Q(Text("מנסה להתחבר לאתר לביצוע עדכון", "Connecting web-site for updating...")));

@@ -25,13 +25,28 @@ public:
     int kind() const { return kind_; }
 
 private:
-    int Step99();
-    int Step100();
-    int Step101();
-    int Step102();
-    int Step140();
-    int Step150();
-    int Step170();
+    // The steps (UpdateStepNumber); each returns the next step's number, 0 to end.
+    //
+    // The log-on: the server date, the account's log-on kept.
+    int LogOn();
+    // The day a group's download starts from: its status date (a Saturday taken
+    // back to Friday).
+    int PrepareGroup();
+    // Every trading day of the group (or of each group of a combined update) up to
+    // today downloaded and merged; old files purged.
+    int DownloadGroupDays();
+    // The automatic update: today's day files every fifth time, the intraday
+    // files and snapshots of the open charts and the options window.
+    int AutomaticDownload();
+    // The ticker files, the messages and the events.
+    int DownloadTickersAndMessages();
+    // The general information: messages, the server lists, events, index lists
+    // and dividends.
+    int DownloadGeneralFiles();
+    // The log-on update's current day: today's data, the snapshots, the new index,
+    // the arbitrage list, the purges; with the intraday data at log-on, the intraday
+    // groups follow as one combined update.
+    int DownloadTodayAtLogOn();
 
     // The day loop of one group from UpdateDay up to today.
     void DayLoop();

@@ -11,6 +11,7 @@
 
 #include "platform/sys/date_time.h"
 #include "platform/sys/guarded.h"
+#include "platform/sys/number_format.h"
 
 namespace kvt {
 
@@ -22,7 +23,19 @@ inline constexpr int kUpdateKindAutomatic = 100;
 // What is being updated (the kind of the running request; a combined update shows
 // the group it is at). 0 before the first update.
 inline std::atomic<int> UpdateKind{0};
-// The step the worker is at: 99, 100, 101, 102, 140, 150, 170, 200; 0 when idle.
+// The steps of an update by the numbers UpdateStep and the update log show
+// (UpdateRun::Execute says their order).
+enum UpdateStepNumber : int {
+    kStepLogOn = 99,
+    kStepPrepareGroup = 100,
+    kStepGroupDays = 101,
+    kStepAutomatic = 102,
+    kStepTickersAndMessages = 140,
+    kStepGeneralFiles = 150,
+    kStepTodayAtLogOn = 170,
+    kStepDone = 200,
+};
+// The step the worker is at (UpdateStepNumber); 0 when idle.
 inline std::atomic<int> UpdateStep{0};
 // 1 while an update worker exists.
 inline std::atomic<std::uint8_t> UpdateWorkerActive{0};
@@ -55,6 +68,10 @@ inline std::int32_t GroupStatusDate(int kind) {
     if (kind < 0 || kind >= 17) return 0;
     return GroupStatusDates.with([kind](const StatusDateTable& t) { return t[static_cast<std::size_t>(kind)]; });
 }
+
+// A date and time rounded to a whole day number: half to even, as the runtime
+// rounds.
+inline std::int32_t RoundDay(TDateTime value) { return static_cast<std::int32_t>(SafeRound(value)); }
 
 inline void SetGroupStatusDate(int kind, std::int32_t day) {
     if (kind < 0 || kind >= 17) return;

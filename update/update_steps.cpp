@@ -45,9 +45,6 @@ constexpr std::int32_t kOptionsWithForeign = 41140;
 
 std::int32_t SaturdayToFriday(std::int32_t day) { return day != 0 && DayOfWeek(day) == 7 ? day - 1 : day; }
 
-// "Rounded to a whole day": half to even, as the runtime rounds.
-std::int32_t RoundDay(TDateTime value) { return static_cast<std::int32_t>(SafeRound(value)); }
-
 const char* IntradayCaption(int kind) {
     switch (kind) {
         case 10: return "הורדת נתונים תוך יומיים תל אביב";
@@ -100,24 +97,30 @@ UpdateEnd UpdateRun::Execute() {
     for (const auto& [kind, day] : request_.StatusDays)
         if (HasStatusDate(kind)) SetGroupStatusDate(kind, day);
 
-    int step = 99;
+    // The order of the steps, by the kind of update:
+    //   automatic: LogOn -> AutomaticDownload -> DownloadTickersAndMessages -> done
+    //   log-on:    LogOn -> DownloadTodayAtLogOn -> DownloadTickersAndMessages -> DownloadGeneralFiles -> done;
+    //              with the intraday data at log-on, DownloadTodayAtLogOn goes on to a combined
+    //              update of the intraday groups (PrepareGroup -> DownloadGroupDays -> ...)
+    //   a group:   LogOn -> PrepareGroup -> DownloadGroupDays -> DownloadTickersAndMessages
+    //              -> DownloadGeneralFiles -> done
+    int step = kStepLogOn;
     while (step != 0 && !Cancelled()) {
         step_ = step;
         UpdateStep = step;
         WriteUpdateLog("Update step " + std::to_string(step));
         switch (step) {
-            case 99: step = Step99(); break;
-            case 100: step = Step100(); break;
-            case 101: step = Step101(); break;
-            case 102: step = Step102(); break;
-            case 140: step = Step140(); break;
-            case 150: step = Step150(); break;
-            case 170: step = Step170(); break;
-            case 200: step = 0; break;
+            case kStepLogOn: step = LogOn(); break;
+            case kStepPrepareGroup: step = PrepareGroup(); break;
+            case kStepGroupDays: step = DownloadGroupDays(); break;
+            case kStepAutomatic: step = AutomaticDownload(); break;
+            case kStepTickersAndMessages: step = DownloadTickersAndMessages(); break;
+            case kStepGeneralFiles: step = DownloadGeneralFiles(); break;
+            case kStepTodayAtLogOn: step = DownloadTodayAtLogOn(); break;
             default: step = 0; break;
         }
     }
-    const bool completed = step_ == 200 && !Cancelled();
+    const bool completed = step_ == kStepDone && !Cancelled();
     UpdateStep = 0;
     if (completed) return UpdateEnd::Completed;
     return stopped_ ? UpdateEnd::Stopped : UpdateEnd::Cancelled;
@@ -125,7 +128,7 @@ UpdateEnd UpdateRun::Execute() {
 
 // ---- Steps ----
 
-int UpdateRun::Step99() {
+int UpdateRun::LogOn() {
     WriteUpdateLog("U0");
     CurrentDateTime = Now();
     DayDataChanged = 0;
@@ -136,19 +139,19 @@ int UpdateRun::Step99() {
     SitePassword.set(request_.Password);
     Pause(timing_.LogOnPauseMs);
     QuoteReady = 1;
-    if (kind_ == kUpdateKindAutomatic) return 102;
-    if (kind_ == kUpdateKindLogOn) return 170;
-    return 100;
+    if (kind_ == kUpdateKindAutomatic) return kStepAutomatic;
+    if (kind_ == kUpdateKindLogOn) return kStepTodayAtLogOn;
+    return kStepPrepareGroup;
 }
 
-int UpdateRun::Step100() {
+int UpdateRun::PrepareGroup() {
     std::int32_t day = HasStatusDate(kind_) ? GroupStatusDate(kind_) : 0;
     UpdateDay = SaturdayToFriday(day);
     WriteUpdateLog("Prepare Level Succeed");
-    return 101;
+    return kStepGroupDays;
 }
 
-int UpdateRun::Step101() {
+int UpdateRun::DownloadGroupDays() {
     WriteUpdateLog("Start Group Download Level");
     const std::vector<std::uint8_t> groups = Combined() ? list_ : std::vector<std::uint8_t>{static_cast<std::uint8_t>(kind_)};
     for (const std::uint8_t group : groups) {
@@ -164,7 +167,7 @@ int UpdateRun::Step101() {
     if (kind_ == 1) Purge("Database/Days/", 10);
     if (kind_ == 10 || Combined()) Purge("Database/IndayV/", 180);
     if (kind_ == 16 || Combined()) Purge("Database/RtV/", 180);
-    return 140;
+    return kStepTickersAndMessages;
 }
 
 void UpdateRun::DayLoop() {
@@ -234,7 +237,7 @@ bool UpdateRun::FetchDay(TDateTime day) {
     }
 }
 
-int UpdateRun::Step102() {
+int UpdateRun::AutomaticDownload() {
     DayDataChanged = 0;
     const std::uint8_t counter = static_cast<std::uint8_t>(AutoUpdateCounter.fetch_add(1) + 1);
     const TDateTime now = CurrentDateTime;
@@ -309,10 +312,10 @@ int UpdateRun::Step102() {
     if (dol && trading) FetchSnapshot(today + ".Dol_kvi", RtSnapshotKind::DollarOptions);
     if (maof || dol) LoadOptionsRtCache(DatePart(now));
     WriteUpdateLog("Auto Update Succeed");
-    return 140;
+    return kStepTickersAndMessages;
 }
 
-int UpdateRun::Step140() {
+int UpdateRun::DownloadTickersAndMessages() {
     DownloadSucceeded = 0;
     Fetch("", "pas.qop", false, "Database/Days/TempPas.qop", "");
     const bool answered = lastTransferAnswered_;
@@ -335,10 +338,10 @@ int UpdateRun::Step140() {
     Fetch("", "msg6final.kvt", false, "Database/Days/msg6final.kvt", "");
     Fetch("", "qv_chat.qop", false, "Database/Days/qv_chat.qop", "");
     WriteUpdateLog("Pas has been downloaded");
-    return kind_ == kUpdateKindAutomatic ? 200 : 150;
+    return kind_ == kUpdateKindAutomatic ? kStepDone : kStepGeneralFiles;
 }
 
-int UpdateRun::Step150() {
+int UpdateRun::DownloadGeneralFiles() {
     ShowStatus(Text("הורדת נתונים כלליים", "Download General Info"), true);
     Fetch("", "msg6final.kvt", false, "Database/Days/msg6final.kvt", "");
     Fetch("", "qv_chat.qop", false, "Database/Days/qv_chat.qop", "");
@@ -366,10 +369,10 @@ int UpdateRun::Step150() {
         for (const Dividends& d : dividends)
             if (full || kind_ == d.kind) Fetch("", d.name, false, d.target, "");
     }
-    return 200;
+    return kStepDone;
 }
 
-int UpdateRun::Step170() {
+int UpdateRun::DownloadTodayAtLogOn() {
     FullUpdate = 1;
     DayDataChanged = 1;
     ShowStatus(Text("הורדת נתוני היום הנוכחי", "Downloading current day data"));
@@ -418,7 +421,7 @@ int UpdateRun::Step170() {
 
     if (!request_.IntradayAtLogOn) {
         WriteUpdateLog("First Update Succeed");
-        return 140;
+        return kStepTickersAndMessages;
     }
     ShowStatus("הורדת נתונים תוך יומיים");
     const std::int32_t todayNumber = DatePart(now);
@@ -445,7 +448,7 @@ int UpdateRun::Step170() {
     }
     kind_ = kUpdateKindCombined;
     UpdateKind = kind_;
-    return 100;
+    return kStepPrepareGroup;
 }
 
 // ---- Transfers ----
@@ -459,6 +462,7 @@ UpdateTransferContext UpdateRun::TransferContext() const {
     c.fullUpdate = FullUpdate != 0;
     c.step = step_;
     c.combined = Combined();
+    c.commChecks = request_.CommChecks;
     return c;
 }
 
@@ -472,7 +476,8 @@ bool UpdateRun::Fetch(const std::string& folder, const std::string& name, bool z
         connecting.statusLabel = *text;
         HandTransfer(connecting);
     }
-    const UpdateDownloadResult r = UpdateDownloadFile(folder, name, zipped, target, unzipFolder, context, {.cancel = &cancel_});
+    const UpdateDownloadResult r = UpdateDownloadFile(folder, name, zipped, target, unzipFolder, context,
+                                                        {.cancel = &cancel_, .serverBase = request_.ServerBase});
     lastTransferAnswered_ = r.result.status == 200;
     HandTransfer(r.effect);
     if (r.effect.stopUpdate && !cancel_.load()) {

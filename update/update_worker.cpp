@@ -31,6 +31,8 @@ UpdateRequest MakeUpdateRequest(int kind) {
     r.IntradayAtLogOn = Settings.InitialIntradayUpdate != 0;
     r.IntradayScannerMode = IntradayScannerMode != 0;
     r.OptionsWindowOpen = OptionsWindowOpen != 0;
+    r.ServerBase = ServerBaseUrl();
+    r.CommChecks = Settings.CommChecks == 1;
     return r;
 }
 

@@ -58,6 +58,11 @@ struct UpdateRequest {
     bool IntradayAtLogOn = false;         // settings 0x80
     bool IntradayScannerMode = false;
     bool OptionsWindowOpen = false;
+    // The server's address and the communication-check setting: the settings
+    // window may change both while the worker runs. An empty address: the one the
+    // setting names when a transfer starts.
+    std::string ServerBase;
+    bool CommChecks = false;
 };
 
 // A request of the kind with the settings' and windows' values of now (GUI thread);

@@ -236,7 +236,8 @@ TEST_F(StockGraphPaint, MostlyFlatBarsAreDrawnAsAClosingLine) {
         g->GraphKind = c.kind;
         for (int i = c.flat + 1; i <= 100; ++i) g->Low[i] -= 1, g->High[i] += 1;
         PaintImage(*g);
-        EXPECT_EQ(g->GraphKind, c.after);
+        EXPECT_EQ(g->DrawnKind(), c.after);
+        EXPECT_EQ(g->GraphKind, c.kind);
     }
 }
 
@@ -441,7 +442,7 @@ TEST_F(StockGraphPaint, ElderImpulseColoursTheBars) {
         g->ElderBars = 1;
         for (int i = 1; i <= g->Count; ++i) g->Low[i] = g->Close[i] - 2, g->High[i] = g->Close[i] + 2;
         const QImage image = PaintImage(*g);
-        EXPECT_EQ(g->GraphKind, "BARS");
+        EXPECT_EQ(g->DrawnKind(), "BARS");
 
         std::array<std::uint8_t, kBarSlots> codes{};
         ComputeImpulseCodes(g->Close, g->Count, g->FirstVisibleBar, codes);
@@ -465,11 +466,58 @@ TEST_F(StockGraphPaint, CandleOpensAreRepairedAndKept) {
     g->Open[6] = 90;   // below the low
     g->Open[7] = 120;  // above the high
     g->Open[1] = 0;    // the first bar has no previous close
-    PaintImage(*g);
+    g->RepairCandleOpens();
     EXPECT_EQ(g->Open[5], 103);
     EXPECT_EQ(g->Open[6], 103);
     EXPECT_EQ(g->Open[7], 108);
     EXPECT_EQ(g->Open[1], 98);
+}
+
+// Painting leaves the series and the kind as they were: a second paint draws the
+// same picture, in every kind, with Elder bars, mostly flat bars, missing and
+// out-of-range opens and the percent scale.
+TEST_F(StockGraphPaint, PaintingTwiceDrawsTheSamePictureAndKeepsTheSeries) {
+    struct Case {
+        const char* kind;
+        std::uint8_t elder;
+        std::uint8_t percent;
+        bool flat;
+    };
+    const Case cases[] = {
+        {"BARS", 0, 0, false},    {"CANDLES", 0, 0, false}, {"CANDLES4", 0, 1, false}, {"CLOSING", 0, 0, false},
+        {"CANDLES", 1, 0, false}, {"BARS", 0, 0, true},     {"CANDLES", 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " elder " + std::to_string(c.elder) + " percent " +
+                     std::to_string(c.percent) + (c.flat ? " flat" : ""));
+        std::vector<double> closes;
+        for (int i = 0; i < 60; ++i) closes.push_back(100 + (i * 7 % 11));
+        auto g = Chart(closes, 400);
+        g->GraphKind = c.kind;
+        g->ElderBars = c.elder;
+        g->PriceScale = c.percent;
+        if (!c.flat)
+            for (int i = 1; i <= g->Count; ++i) g->Low[i] = g->Close[i] - 2, g->High[i] = g->Close[i] + 3;
+        g->Open[20] = 0;
+        g->Open[30] = 1;    // below the low
+        g->Open[40] = 500;  // above the high
+        const auto open = g->Open, close = g->Close, low = g->Low, high = g->High;
+
+        const QImage first = PaintImage(*g);
+        const auto paintedOpen = g->Open, paintedClose = g->Close;
+        const QImage second = PaintImage(*g);
+        EXPECT_TRUE(first == second);
+        EXPECT_EQ(g->GraphKind, c.kind);
+        EXPECT_EQ(g->ElderBars, c.elder);
+        EXPECT_TRUE(g->Open == paintedOpen);
+        EXPECT_TRUE(g->Close == paintedClose);
+        if (c.percent == 0) {
+            EXPECT_TRUE(g->Open == open);
+            EXPECT_TRUE(g->Close == close);
+            EXPECT_TRUE(g->Low == low);
+            EXPECT_TRUE(g->High == high);
+        }
+    }
 }
 
 TEST_F(StockGraphPaint, LastPriceBoxesTakeTheThemeColours) {

@@ -1,7 +1,8 @@
 #pragma once
 // A data folder with a few securities of every kind the open-chart hub treats
 // apart, their history files, and a main window over it; every program-wide value
-// the hub, the relay and the quick-open commands touch is put back afterwards.
+// the hub, the relay and the quick-open commands touch is put back afterwards, and
+// the windows the test opened are closed with their downloads ended.
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
@@ -24,6 +25,7 @@
 #include "platform/sys/date_time.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_test.h"
 #include "tools/fixtures/history_files.h"
 #include "tools/fixtures/master_files.h"
 
@@ -73,7 +75,7 @@ inline std::vector<SecurityRecord> OpenedCharts(TControlForm& form) {
     return out;
 }
 
-class ChartHubTest : public testing::Test {
+class ChartHubTest : public WindowTest {
 protected:
     void SetUp() override {
         WriteHubFolder(folder);
@@ -104,6 +106,9 @@ protected:
         ActiveChartId.clear();
         ImportedSymbol.set("");
         StrategyChart.set(StrategyChartRecord{});
+        // The windows the charts opened (reports, palettes) close and their
+        // downloads end before the data folder is put back.
+        WindowTest::TearDown();
     }
     std::vector<std::string> Messages() const { return script.messages(); }
 

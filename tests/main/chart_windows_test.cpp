@@ -59,10 +59,6 @@ protected:
             out.push_back(form->OpenGraphsComboBox->itemText(i).toStdString());
         return out;
     }
-    static void Flush() {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
     SecurityRecord teva{};
     SecurityRecord apple{};

@@ -19,6 +19,7 @@
 #include "options/option_table.h"
 #include "platform/sys/date_time.h"
 #include "platform/ui/dialogs.h"
+#include "tests/options/options_test_env.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/demo_folder.h"
 #include "workspace/main_window_state.h"
@@ -106,6 +107,9 @@ TEST(MaofWindow, OpensOnceFromTheMainWindowWithAPricedChain) {
     SetClock(nullptr);
     InstallMasterTables(nullptr);
     LoadOptionsRtCache(0);
+    // The options window's values outlive it (the simulated position keeps its
+    // legs): the next run starts from none.
+    test::ResetOptionGlobals();
 }
 
 }  // namespace

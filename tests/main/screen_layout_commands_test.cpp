@@ -85,10 +85,6 @@ protected:
         const auto list = form->mdiArea()->subWindowList(QMdiArea::CreationOrder);
         return {list.begin(), list.end()};
     }
-    static void Flush() {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     std::vector<std::string> ComboItems() const {
         std::vector<std::string> out;
         for (int i = 0; i < form->ScreensCombo->count(); ++i)

@@ -29,7 +29,7 @@
 #include "portfolio/news.h"
 #include "portfolio/portfolio_form.h"
 #include "portfolio/portfolio_tr.h"
-#include "portfolio/real_time_quote.h"
+#include "portfolio/quote_reply.h"
 #include "tests/portfolio/portfolio_test_env.h"
 #include "tools/demo_server/demo_server.h"
 #include "tools/fixtures/demo_news_files.h"

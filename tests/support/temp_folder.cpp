@@ -49,6 +49,8 @@ std::string TempFolder::read(const std::string& relative) const {
 }
 
 DataFolderScope::DataFolderScope(const std::string& folder) : oldData_(DataFolder), oldWlist_(WlistFolder) {
+    std::error_code ec;
+    oldWorking_ = std::filesystem::current_path(ec).string();
     DataFolder = folder;
     WlistFolder = folder + "Wlist/";
 }
@@ -56,6 +58,8 @@ DataFolderScope::DataFolderScope(const std::string& folder) : oldData_(DataFolde
 DataFolderScope::~DataFolderScope() {
     DataFolder = oldData_;
     WlistFolder = oldWlist_;
+    std::error_code ec;
+    if (!oldWorking_.empty()) std::filesystem::current_path(oldWorking_, ec);
 }
 
 }  // namespace kvt::test

@@ -32,10 +32,13 @@ private:
 class DataFolderScope {
 public:
     explicit DataFolderScope(const std::string& folder);
+    // Also puts the working folder back: a window may make the data folder the
+    // process's working folder (the comparison window does), and a temporary one
+    // removed after the test would leave the next test without any.
     ~DataFolderScope();
 
 private:
-    std::string oldData_, oldWlist_;
+    std::string oldData_, oldWlist_, oldWorking_;
 };
 
 }  // namespace kvt::test

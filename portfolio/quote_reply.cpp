@@ -1,4 +1,4 @@
-#include "portfolio/real_time_quote.h"
+#include "portfolio/quote_reply.h"
 
 #include <cmath>
 #include <limits>
