@@ -18,6 +18,7 @@
 
 #include "database/globals.h"
 #include "platform/ui/qt_color.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 
@@ -28,8 +29,6 @@ constexpr int kClientWidth = 502;
 constexpr int kClientHeight = 485;
 constexpr int kPagesWidth = 500;
 constexpr int kPagesHeight = 420;
-
-QString Q(const char* text) { return QString::fromUtf8(text); }
 
 QCheckBox* Check(QWidget* parent, const char* name, const char* text) {
     auto* c = new QCheckBox(Q(text), parent);

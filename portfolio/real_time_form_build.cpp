@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/form_buttons.h"
@@ -18,8 +19,6 @@
 
 namespace kvt {
 namespace {
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 std::function<void()> Guarded(std::function<void()> fn) { return GuardedHandler(std::move(fn)); }
 

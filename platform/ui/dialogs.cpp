@@ -22,8 +22,6 @@ namespace {
 std::mutex gScriptMutex;
 DialogScript* gScript = nullptr;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 QWidget* Parent() { return QApplication::activeWindow(); }
 
 // The text as the dialog shows it.
@@ -267,6 +265,7 @@ bool PrintDialog(QPrinter& printer) {
 
 }  // namespace kvt
 
+#include "platform/ui/qt_text.h"
 #include "platform/ui/synchronize.h"
 
 namespace kvt {
