@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "platform/ui/display_text.h"
+#include "platform/ui/qt_text.h"
 
 namespace kvt {
 namespace {
@@ -265,7 +266,6 @@ bool PrintDialog(QPrinter& printer) {
 
 }  // namespace kvt
 
-#include "platform/ui/qt_text.h"
 #include "platform/ui/synchronize.h"
 
 namespace kvt {
