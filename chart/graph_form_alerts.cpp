@@ -25,14 +25,13 @@
 #include "platform/sys/number_format.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qt_color.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 
 namespace kvt {
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 void Paint(QWidget* w, TColor colour) {
     w->setStyleSheet(colour == kAlertWhite ? QString()

@@ -33,7 +33,6 @@ constexpr const char* kAxesLabels[] = {"שוליים על %", "שוליים תח
                                        "", "מחזור מקסימום", "", "", "", "", "", "", "", "", ""};
 constexpr const char* kRightScaleMessage = "שינוי שוליים אפשרי רק כאשר הסקאלה ממוקמת משמאל";
 
-constexpr TColor kNavy = clNavy;
 
 // A row of the axes editor as a number: empty counts as 0, other text is skipped.
 std::optional<double> AxesValue(const std::string& text) {
@@ -96,7 +95,7 @@ void TGraphForm::LeftTopPanel_Init() {
         value->setFlags(FiboGridCanEditCell(row, 0) ? editable : Qt::ItemFlags(Qt::ItemIsEnabled));
         // Start and end navy, the retracement set red, the target set and its base green.
         TColor color = clBlack;
-        if (fibonacci && (row == kRowStart || row == kRowEnd)) color = kNavy;
+        if (fibonacci && (row == kRowStart || row == kRowEnd)) color = clNavy;
         if (fibonacci && row == kRowRetracementSet) color = clRed;
         if (fibonacci && (row == kRowTargetSet || row == kRowBase)) color = clGreen;
         QFont font = FiboGrid->font();

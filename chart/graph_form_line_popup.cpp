@@ -38,8 +38,6 @@ namespace kvt {
 
 namespace {
 
-constexpr TColor kDarkGreen = MakeTColor(0, 128, 0);
-constexpr TColor kRed = MakeTColor(255, 0, 0);
 
 using ActionMember = QAction* TGraphForm::*;
 
@@ -376,9 +374,9 @@ void TGraphForm::PUL_EnterLevelClick() {
     const char period = PeriodLetterOfChart();
     const char slot = static_cast<char>(ConfigLetter);
     if (r.Kind == 14) {
-        AppendTaggedTool(0, 0, kRed, r.Date1, r.Date2, level * 1.05, level, Security, 14, period, slot, "");
+        AppendTaggedTool(0, 0, clRed, r.Date1, r.Date2, level * 1.05, level, Security, 14, period, slot, "");
     } else if (r.Kind == 15) {
-        AppendTaggedTool(0, 0, kDarkGreen, r.Date1, r.Date2, level, level * 0.95, Security, 15, period, slot, "");
+        AppendTaggedTool(0, 0, clGreen, r.Date1, r.Date2, level, level * 0.95, Security, 15, period, slot, "");
     } else {
         // An equal level already stored keeps its place; this one is then not written.
         r.Price1 = r.Price2 = level;

@@ -38,7 +38,6 @@ namespace kvt {
 namespace {
 
 constexpr const char* kNoLinesInPercentScale = "לא ניתן לצייר קווים במצב סקאלת אחוזים";
-constexpr TColor kOlive = MakeTColor(128, 128, 0);
 
 // ToolKind values.
 constexpr std::uint8_t kKindLine = 3;
@@ -472,8 +471,8 @@ void TGraphForm::AnalysisToolLastClick(int X, int Y) {
             canvas.Brush.SetStyle(BrushStyle::Clear);
             for (int days = 45; days <= 360; days += 45) {
                 const int x = g.DateToX(start + days);
-                DrawLine(canvas, x, 0, x, height, kOlive);
-                DrawTextAt(canvas, x - 8, height / 2, Settings.FontSize, kOlive, IntToStr(days) + " C\"D", "Arial");
+                DrawLine(canvas, x, 0, x, height, clOlive);
+                DrawTextAt(canvas, x - 8, height / 2, Settings.FontSize, clOlive, IntToStr(days) + " C\"D", "Arial");
             }
             break;
         }

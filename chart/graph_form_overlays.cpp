@@ -40,9 +40,6 @@ namespace {
 
 constexpr const char* kLevelsFile = "LvlTmp.dat";
 constexpr const char* kFont = "Arial";
-constexpr TColor kGreen = clGreen;
-constexpr TColor kRed = clRed;
-constexpr TColor kGray = 0x808080;
 
 // The line width of the settings for a few marks, restored afterwards.
 class LineWidthScope {
@@ -384,18 +381,18 @@ void TGraphForm::SuperVelcartaEvents() {
             const LineWidthScope width(2);
             if (scan.MarkerLetter == 'U') {
                 const int y = g.PriceToY(scan.MarkerPrice != 0 ? scan.MarkerPrice : g.LastLow());
-                Arrow(c, x, y, true, 5, 40, 18, kGreen);
+                Arrow(c, x, y, true, 5, 40, 18, clGreen);
                 if (scan.EventCode == 75)
-                    Text(c, x - 25, y + 43, 7, kGreen, "מועמד לקנייה");
+                    Text(c, x - 25, y + 43, 7, clGreen, "מועמד לקנייה");
                 else
-                    Text(c, x - 10, y + 43, 7, kGreen, "קנייה");
+                    Text(c, x - 10, y + 43, 7, clGreen, "קנייה");
             } else {
                 const int y = g.PriceToY(scan.MarkerPrice != 0 ? scan.MarkerPrice : g.LastHigh());
-                Arrow(c, x, y, false, 5, 40, 18, kRed);
+                Arrow(c, x, y, false, 5, 40, 18, clRed);
                 if (scan.EventCode == 175)
-                    Text(c, x - 25, y - 53, 7, kRed, "מועמד למכירה");
+                    Text(c, x - 25, y - 53, 7, clRed, "מועמד למכירה");
                 else
-                    Text(c, x - 10, y - 53, 7, kRed, "מכירה");
+                    Text(c, x - 10, y - 53, 7, clRed, "מכירה");
             }
             GraphImage->update();
             return;
@@ -408,14 +405,14 @@ void TGraphForm::SuperVelcartaEvents() {
                 const int x1 = g.DateToX(std::int32_t{e->StartDay}) - 2, x2 = g.DateToX(std::int32_t{e->EndDay}) + 2;
                 const int y1 = g.PriceToY(double{e->Price1}), y2 = g.PriceToY(double{e->Price2});
                 if (code == 78 || code == 178) {
-                    const TColor color = code == 78 ? kGreen : kRed;
+                    const TColor color = code == 78 ? clGreen : clRed;
                     const int s = code == 78 ? 1 : -1;
                     for (const int d : {0, 1, 4, 5}) DrawLine(c, x1, y1 + s * d, x2, y2 + s * d, color);
                     GraphImage->update();
                     return;
                 }
                 const int top = std::min(y1, y2), bottom = std::max(y1, y2);
-                const TColor color = direction == 'U' ? kGreen : kRed;
+                const TColor color = direction == 'U' ? clGreen : clRed;
                 DrawingColor = color;
                 for (const int y : {top, top - 1, bottom, bottom + 1}) DrawLine(c, x1, y, x2, y, color);
                 if (direction == 'U')
@@ -437,29 +434,29 @@ void TGraphForm::SuperVelcartaEvents() {
             switch (scan.EventCode) {
                 case 82:
                 case 83:
-                    lines(kGreen, {yB + 1, yB + 2, yB + 3});
+                    lines(clGreen, {yB + 1, yB + 2, yB + 3});
                     label(yB + 4, scan.EventCode == 82 ? "רצף יורד" : "רצף יורד + פריצה מעלה");
                     break;
                 case 204:
                 case 211:
-                    lines(kGreen, {yB - 1, yB - 2, yB - 3});
+                    lines(clGreen, {yB - 1, yB - 2, yB - 3});
                     label(yB + 1, "תחתית/דשדוש ופריצה מעלה");
                     break;
                 case 182:
                 case 183:
-                    lines(kRed, {yB - 3, yB - 2, yB - 1});
+                    lines(clRed, {yB - 3, yB - 2, yB - 1});
                     label(yB + 1, scan.EventCode == 182 ? "רצף עולה" : "רצף עולה + שבירה מטה");
                     break;
                 case 205:
                 case 212:
-                    lines(kRed, {yA - 3, yA - 2, yA - 1});
+                    lines(clRed, {yA - 3, yA - 2, yA - 1});
                     label(yA + 5, "תקרה/דשדוש ושבירה מטה");
                     break;
                 case 219:
-                    lines(kGray, {yB - 1});
-                    lines(kGreen, {yB - 2});
-                    lines(kGray, {yA + 1});
-                    lines(kGreen, {yA + 2});
+                    lines(clGray, {yB - 1});
+                    lines(clGreen, {yB - 2});
+                    lines(clGray, {yA + 1});
+                    lines(clGreen, {yA + 2});
                     label(yB + 1, "דשדוש ללא פריצה");
                     break;
                 default: break;
@@ -468,12 +465,12 @@ void TGraphForm::SuperVelcartaEvents() {
             const LineWidthScope arrows(2);
             if ((scan.EventCode == 77 || scan.EventCode == 94) && x != 0) {
                 const int y = g.PriceToY(scan.EventValues[3]);
-                Arrow(c, x, y, true, 6, 41, 19, kGreen);
-                Text(c, x - 25, y + 44, 7, kGreen, "איתות קנייה");
+                Arrow(c, x, y, true, 6, 41, 19, clGreen);
+                Text(c, x - 25, y + 44, 7, clGreen, "איתות קנייה");
             } else if ((scan.EventCode == 177 || scan.EventCode == 194) && x != 0) {
                 const int y = g.PriceToY(scan.EventValues[4]);
-                Arrow(c, x, y, false, 6, 41, 19, kRed);
-                Text(c, x - 25, y - 54, 7, kRed, "איתות מכירה");
+                Arrow(c, x, y, false, 6, 41, 19, clRed);
+                Text(c, x - 25, y - 54, 7, clRed, "איתות מכירה");
             }
         }
     }

@@ -31,8 +31,6 @@ namespace {
 
 constexpr TColor kPurple = MakeTColor(255, 0, 128);
 constexpr TColor kLightGreen = MakeTColor(128, 255, 128);
-constexpr TColor kDarkGreen = MakeTColor(0, 128, 0);
-constexpr TColor kRed = MakeTColor(255, 0, 0);
 // A grid line at most this often in each direction, whatever the Gann scale.
 constexpr int kMaxGannLines = 10000;
 
@@ -95,7 +93,7 @@ void Prepare(SavedArea& area, QImage& image, int left, int top, int right, int b
 void WriteEntryTexts(Canvas& c, const TStockGraph& g, int x, int y, bool sell) {
     const double price = g.YToPrice(y);
     const double change = price != 0 ? (g.LastClose() - price) / price * 100 : 0;
-    const TColor ink = sell ? kRed : kDarkGreen;
+    const TColor ink = sell ? clRed : clGreen;
     const std::string lines[] = {"Price: " + FormatNumber("%.2f", price),
                                  (sell ? "Sell Perf.: " + FormatNumber("%.2f", -change)
                                        : "Buy Perf.: " + FormatNumber("%.2f", change)) +

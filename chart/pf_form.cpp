@@ -29,6 +29,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/flow_layout.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/window_hint.h"
 #include "platform/ui/string_grid.h"
@@ -41,7 +42,6 @@ namespace {
 inline constexpr const char* kReversalMessage = "מספר היחידות להיפוך חייב להיות מספר שלם גדול מאפס";
 inline constexpr int kPriceColumnWidth = 50;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
 // The digits, sign and point of an edit as a number; 0 when none can be read.

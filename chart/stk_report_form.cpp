@@ -22,6 +22,7 @@
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/qt_color.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/window_place.h"
@@ -30,8 +31,6 @@
 namespace kvt {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QImage LoadReportPicture(const char* file) {
     const std::string path = ResolvePath(DataFolder + file);

@@ -17,6 +17,7 @@
 #include "platform/sys/number_format.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qt_color.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "workspace/main_window_state.h"
@@ -24,9 +25,6 @@
 namespace kvt {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 constexpr const char* kAverageCodes[5] = {"MA1", "MA2", "MA3", "EMA1", "EMA2"};
 constexpr const char* kCombo1Text = "ממוצעים נעים נוספים";

@@ -31,19 +31,13 @@
 #include "platform/ui/click_label.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qt_color.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
 #include "workspace/main_window_state.h"
 
 namespace kvt {
-
-namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-QString Q(const char* text) { return QString::fromUtf8(text); }
-
-}  // namespace
 
 TComperatorForm::TComperatorForm(QWidget* parent) : QWidget(parent) {
     setWindowTitle(Q("ניתוח יחסי והשוואת תשואות"));

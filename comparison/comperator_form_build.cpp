@@ -21,6 +21,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/qt_color.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
@@ -28,8 +29,6 @@
 namespace kvt {
 
 namespace {
-
-QString Q(const char* text) { return QString::fromUtf8(text); }
 
 template <class Fn>
 void OnClick(QPushButton* b, QObject* owner, Fn fn) {

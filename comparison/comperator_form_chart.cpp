@@ -31,14 +31,13 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/print_job.h"
 #include "platform/ui/qt_color.h"
+#include "platform/ui/qt_text.h"
 #include "update/security_download.h"
 #include "workspace/annotation_state.h"
 
 namespace kvt {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 TDateTime DateOf(const QDateTimeEdit* edit) { return FromQDate(edit->date()); }
 

@@ -16,13 +16,13 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/record_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/string_grid.h"
 
 namespace kvt {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 const char* kShowAll = "\" הצג הכל \"";
 
 void FillSelector(QComboBox* combo, const std::vector<std::string>& items) {

@@ -10,13 +10,12 @@
 #include "comparison/security_picker.h"
 #include "database/globals.h"
 #include "platform/ui/click_label.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/transparent_button.h"
 
 namespace kvt {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr std::array<std::uint8_t, 9> kChartKinds{kPickGeneral,    kPickShares,      kPickBonds,
                                                   kPickForeignSectors, kPickFundTypes, kPickIndexFunds,

@@ -18,12 +18,7 @@ namespace kvt {
 
 namespace {
 
-constexpr TColor kYellow = MakeTColor(255, 255, 0);
-constexpr TColor kOlive = MakeTColor(128, 128, 0);
-constexpr TColor kLime = MakeTColor(0, 255, 0);
-constexpr TColor kNavy = MakeTColor(0, 0, 128);
 constexpr TColor kPink = MakeTColor(255, 127, 192);
-constexpr TColor kLightRed = MakeTColor(255, 128, 128);
 
 // Pixels far beyond any canvas; rounding clamps to them.
 constexpr std::int64_t kFarPixel = 2'000'000;
@@ -136,8 +131,8 @@ struct GannRay {
 constexpr std::array<GannRay, 9> kGannRays{{{"1x1", 1, clRed},
                                             {"1x2", 1.983963644, clGreen},
                                             {"2x1", 0.493145426, clGreen},
-                                            {"1x3", 2.945905005, kYellow},
-                                            {"3x1", 0.339454258, kYellow},
+                                            {"1x3", 2.945905005, clYellow},
+                                            {"3x1", 0.339454258, clYellow},
                                             {"1x4", 3.732050808, clSilver},
                                             {"4x1", 0.267949192, clSilver},
                                             {"1x8", 7.595754113, clSilver},
@@ -269,7 +264,7 @@ void DrawCycles(Canvas& canvas, int Width, int Height, const TStockGraph& Graph,
     const auto cycle = [&](int line, int neighbour, bool first, const std::string& trail) {
         if (line < -spacing || line > Width + spacing) return;
         SetPenStyle(canvas, 2);
-        DrawLine(canvas, line, 0, line, Height, first ? clRed : kNavy);
+        DrawLine(canvas, line, 0, line, Height, first ? clRed : clNavy);
         SetPenStyle(canvas, 0);
         const int x = Rnd((line + neighbour) / 2.0) - 25;
         DrawTextAt(canvas, x, p2.y() - 10, 7, clRed, unitsText + trail, "Arial");
@@ -343,10 +338,10 @@ void DrawGannBox(Canvas& canvas, const TStockGraph& Graph, QPoint p1, QPoint p2,
     for (const double f : {0.125, 0.375, 0.625, 0.875}) across(f, clSilver);
     SetPenStyle(canvas, 0);
     const int midX = x1 + Rnd(w / 2.0), midY = top + Rnd(h / 2.0);
-    DrawLine(canvas, x1, top, x2, midY, kLightRed);
-    DrawLine(canvas, x1, top, midX, bottom, kLightRed);
-    DrawLine(canvas, x1, bottom, midX, top, kLightRed);
-    DrawLine(canvas, x1, bottom, x2, midY, kLightRed);
+    DrawLine(canvas, x1, top, x2, midY, clLightRed);
+    DrawLine(canvas, x1, top, midX, bottom, clLightRed);
+    DrawLine(canvas, x1, bottom, midX, top, clLightRed);
+    DrawLine(canvas, x1, bottom, x2, midY, clLightRed);
 
     const double difference = endPrice - startPrice;
     // A box that starts at a price of 0 has no change in percent.
@@ -375,7 +370,7 @@ void DrawGannFan(Canvas& canvas, const TStockGraph& Graph, QPoint p1, char Direc
     const bool down = Direction == 'D';
     const TColor last = down ? clGray : clSilver;
     for (std::size_t i = 0; i < kGannLegend.size(); ++i) {
-        const TColor color = i == 0 ? clRed : i <= 2 ? clGreen : i <= 4 ? kYellow : last;
+        const TColor color = i == 0 ? clRed : i <= 2 ? clGreen : i <= 4 ? clYellow : last;
         const int y = down ? p1.y() + 200 + 10 * static_cast<int>(i) : p1.y() - 200 - 10 * static_cast<int>(i);
         DrawTextAt(canvas, p1.x() - 20, y, 7, color, kGannLegend[i], "Arial");
     }
@@ -390,9 +385,9 @@ void DrawFibTimeZones(Canvas& canvas, const TStockGraph& Graph, int X, int Start
     for (const int k : kFibOffsets) {
         const int bar = StartBar + k;
         int x = 0;
-        TColor color = kLime;
+        TColor color = clLime;
         if (Kind == 28) {
-            color = kOlive;
+            color = clOlive;
             // A zone before the first visible bar has no place on the chart.
             if (bar < Graph.FirstVisible()) continue;
             x = bar <= lastVisible ? Graph.BarX(bar)

@@ -23,7 +23,6 @@ namespace {
 constexpr const char* kFont = "Arial";
 constexpr TColor kBuyColor = 32768;
 constexpr TColor kSellColor = 255;
-constexpr TColor kBrightGreen = 65280;
 constexpr int kMarkStep = 25;
 
 // The work series of one call and the swings at each of its bars.
@@ -52,7 +51,7 @@ void DrawSignalMarks(TStockGraph& g, Canvas& canvas, SignalSide side, std::uint8
     const bool buy = side == SignalSide::Buy;
     const TColor color = buy ? kBuyColor : kSellColor;
     const TColor lastColor = buy ? clLime : kSellColor;
-    const TColor repeatColor = buy ? kBrightGreen : kSellColor;
+    const TColor repeatColor = buy ? clLime : kSellColor;
     const std::string letter = Cp1255ToUtf8(std::string(1, static_cast<char>(marker)));
     const bool up = direction == 'U';
 

@@ -27,16 +27,7 @@ namespace kvt {
 
 namespace {
 
-constexpr TColor kBlack = 0;
-constexpr TColor kRed = 255;
-constexpr TColor kGreen = 32768;
-constexpr TColor kBrightGreen = 65280;
 constexpr TColor kDarkGreen = 49664;
-constexpr TColor kOrange = 33023;
-constexpr TColor kGrey = 8421504;
-constexpr TColor kSilver = 12632256;
-constexpr TColor kBlue = 16711680;
-constexpr TColor kWhite = 16777215;
 
 // Labels beside the panes sit on the background: their cells, and the gaps of
 // dotted lines, take the background colour.
@@ -68,7 +59,7 @@ void DrawLastMark(Canvas& canvas, const TStockGraph& g, double price, bool isClo
     if (withLine) {
         UseBackgroundBrush(canvas);
         SetPenStyle(canvas, 2);
-        DrawLine(canvas, g.PlotLeft, y, g.PlotRight, y, kGrey);
+        DrawLine(canvas, g.PlotLeft, y, g.PlotRight, y, clGray);
         SetPenStyle(canvas, 0);
     }
     if (withBox) {
@@ -91,9 +82,9 @@ void DrawOhlcBar(Canvas& canvas, const TStockGraph& g, int x, const BarYs& y, bo
     TColor tickColor = ChartColors[3];
     const bool elder = g.ElderBars == 1;
     if (elder) {
-        TColor color = kBlue;
-        if (elderCode == 1) color = Settings.ColorTheme == 3 ? kBrightGreen : kGreen;
-        if (elderCode == 2) color = kRed;
+        TColor color = clBlue;
+        if (elderCode == 1) color = Settings.ColorTheme == 3 ? clLime : clGreen;
+        if (elderCode == 2) color = clRed;
         DrawLine(canvas, x, y.Low, x, y.High, color);
         DrawLine(canvas, x - 1, y.Low, x - 1, y.High, color);
         tickColor = color;
@@ -121,8 +112,8 @@ void DrawOhlcBar(Canvas& canvas, const TStockGraph& g, int x, const BarYs& y, bo
     if (Settings.FontSize == 12) DrawPixel(canvas, x + 1, y.Close - 1, tickColor);
 
     if (!openPresent) return;
-    DrawPixel(canvas, x - 1, y.Open, kBlue);
-    if (Settings.LineWidth == 2 || Settings.LineWidth == 3 || elder) DrawPixel(canvas, x - 2, y.Open, kBlue);
+    DrawPixel(canvas, x - 1, y.Open, clBlue);
+    if (Settings.LineWidth == 2 || Settings.LineWidth == 3 || elder) DrawPixel(canvas, x - 2, y.Open, clBlue);
     if (t > 1) {
         DrawLine(canvas, x, y.Open, x - 2 * t, y.Open, tickColor);
         DrawLine(canvas, x, y.Open + 1, x - 2 * t, y.Open + 1, tickColor);
@@ -305,9 +296,9 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
         }
         if (Settings.LastPriceLine != 0) {
             if (theme == 3)
-                DrawLastMark(canvas, *this, Close[lastSlot], true, true, true, kBlack, kWhite);
+                DrawLastMark(canvas, *this, Close[lastSlot], true, true, true, clBlack, clWhite);
             else
-                DrawLastMark(canvas, *this, Close[lastSlot], true, true, true, ChartColors[9], kOrange);
+                DrawLastMark(canvas, *this, Close[lastSlot], true, true, true, ChartColors[9], clOrange);
         }
     }
 
@@ -391,7 +382,7 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
                                           : static_cast<double>(Volume[s] - VolumeMin) /
                                                 static_cast<double>(VolumeMax - VolumeMin);
             const int top = Rnd(VolumeBottom - share * 0.2 * VolumeBottom);
-            const TColor color = (i == 1 || Close[s] >= Close[Slot(i - 1)]) ? kGreen : kRed;
+            const TColor color = (i == 1 || Close[s] >= Close[Slot(i - 1)]) ? clGreen : clRed;
             const int half = widths.CandleBody;
             if (half < 3) {
                 DrawLine(canvas, x, top, x, VolumeBottom, color);
@@ -425,17 +416,17 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
             const bool rising = Close[s] >= Open[s];
             TColor color;
             if (kind == "CANDLES") {
-                color = rising ? (theme == 3 ? kDarkGreen : theme == 4 ? kBrightGreen : kGreen) : kRed;
+                color = rising ? (theme == 3 ? kDarkGreen : theme == 4 ? clLime : clGreen) : clRed;
             } else {
-                color = Close[s] >= Close[Slot(i - 1)] ? (theme >= 3 ? kSilver : kBlack) : kRed;
+                color = Close[s] >= Close[Slot(i - 1)] ? (theme >= 3 ? clSilver : clBlack) : clRed;
             }
             DrawCandle(canvas, *this, x, ys, rising, color, widths, yearMark);
         }
 
         if (dividendMarks && Dividend[s] != 0) {
-            DrawLine(canvas, x, y + 20, x - 5, y + 32, kOrange);
-            DrawLine(canvas, x, y + 20, x + 5, y + 32, kOrange);
-            DrawLine(canvas, x, y + 20, x, y + 50, kOrange);
+            DrawLine(canvas, x, y + 20, x - 5, y + 32, clOrange);
+            DrawLine(canvas, x, y + 20, x + 5, y + 32, clOrange);
+            DrawLine(canvas, x, y + 20, x, y + 50, clOrange);
             DrawClearText(canvas, x - 15, y + 53, 7, ChartColors[9], FormatNumber("%1.5f", Dividend[s] / 100000));
         }
         previousX = x;
@@ -446,9 +437,9 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
     if (SiteStamp == 1) DrawSiteStamp(canvas);
     if (Settings.FontSize != 12 && Settings.VolumeLabelMode > 2 && ShowVolumes == 1 && PlotWidth >= 280) {
         const int size = Settings.FontSize - 1;
-        DrawClearText(canvas, LabelX - 1, Rnd(PlotHeight * 0.9 - 5), size, kGrey,
+        DrawClearText(canvas, LabelX - 1, Rnd(PlotHeight * 0.9 - 5), size, clGray,
                       FormatThousands(IntToStr(SafeRound(VolumeMax * 0.5, INT64_MIN, INT64_MAX))));
-        DrawClearText(canvas, LabelX - 1, Rnd(PlotHeight * 0.8 + 5), size, kGrey, FormatThousands(IntToStr(VolumeMax)));
+        DrawClearText(canvas, LabelX - 1, Rnd(PlotHeight * 0.8 + 5), size, clGray, FormatThousands(IntToStr(VolumeMax)));
     }
     if (lastMarks) {
         if (Settings.LastRangeLine != 0) {
@@ -458,11 +449,11 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
         if (Settings.LastPriceLine != 0) {
             const double close = Close[lastSlot];
             if (theme == 0)
-                DrawLastMark(canvas, *this, close, true, false, true, kWhite, kBlack);
+                DrawLastMark(canvas, *this, close, true, false, true, clWhite, clBlack);
             else if (theme == 3)
-                DrawLastMark(canvas, *this, close, true, false, true, kBlack, kWhite);
+                DrawLastMark(canvas, *this, close, true, false, true, clBlack, clWhite);
             else if (theme == 1 || theme == 2)
-                DrawLastMark(canvas, *this, close, true, false, true, ChartColors[9], kOrange);
+                DrawLastMark(canvas, *this, close, true, false, true, ChartColors[9], clOrange);
         }
     }
     UseBackgroundBrush(canvas);
@@ -476,7 +467,7 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
 }
 
 void TStockGraph::DrawSiteStamp(Canvas& canvas) {
-    const TColor color = (Settings.ColorTheme == 3 || Settings.ColorTheme == 4) ? kWhite : kBlack;
+    const TColor color = (Settings.ColorTheme == 3 || Settings.ColorTheme == 4) ? clWhite : clBlack;
     DrawClearText(canvas, PlotLeft + 5, SiteStampTop(PlotHeight, Settings.FontSize), Settings.FontSize + 6, color,
                   SiteStampLabel(Security));
 }

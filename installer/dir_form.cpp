@@ -11,13 +11,12 @@
 #include "installer/pictures.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 
 namespace kvt {
 namespace {
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TTransparentButton* FlatButton(QWidget* parent, const char* name, const char* caption, const char* hint,
                                GlyphKind glyph, QRect geometry) {

@@ -12,11 +12,10 @@
 #include "platform/sys/zip_extract.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/display_text.h"
+#include "platform/ui/qt_text.h"
 
 namespace kvt {
 namespace {
-
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 const std::string kCloseHint = " לסיום ויציאה מתוכנת ההתקנה הקש על כפתור \"סיום\".";
 

@@ -11,12 +11,11 @@
 #include "database/globals.h"
 #include "platform/ui/click_label.h"
 #include "main/control_form.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 
 namespace kvt {
 namespace {
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The program's own mark, drawn: no picture files come with the data folder.
 QPixmap Mark(int w, int h, const QColor& color) {

@@ -35,7 +35,6 @@
 namespace kvt {
 namespace {
 
-constexpr TColor kSplitterColor = 0x6F522D;
 constexpr TColor kFiredSplitterColor = 0x0000FF;
 constexpr int kFiredViewIndex = 2;
 
@@ -83,7 +82,7 @@ std::int32_t TControlForm::CheckPortfolioAlerts(std::uint8_t startSound) {
     // Every row is tested, whether or not the grid ever paints it.
     AlertFired = std::any_of(rows.begin(), rows.end(), AlertRowFired) ? 1 : 0;
     AlertsCheckBusy = 0;
-    SetSplitterColor(kSplitterColor);
+    SetSplitterColor(clSlateBlue);
     Check_Alerts_But1->SetCaption(QString::fromStdString(FormatDateTime("hh:mm", Now())));
     if (rows.empty()) {
         if (PortfolioShowAllFilterBut->Down()) ShowMessage("לא נמצאו תוצאות");

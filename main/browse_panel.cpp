@@ -24,6 +24,7 @@
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/qt_color.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "workspace/browse_state.h"
@@ -31,15 +32,12 @@
 namespace kvt {
 namespace {
 
-constexpr TColor kSplitterColor = 0x6F522D;
 constexpr int kWidthStep = 20;
 constexpr int kStartPanelWidth = 300;
 
 // The category of each button, in the order of PassingPanelBut.
 const char* const kCategories[10] = {"GENERAL", "ISRSTOCKS", "ISRBONDS", "ISRFUNDS",   "ISRFUNDSMDD",
                                      "USSTOCKS", "USETFS",   "FOREX",    "PORTFOLIOS", "ALERTS"};
-
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 std::string NowHoursMinutes() { return FormatDateTime("hh:mm", Now()); }
 
@@ -162,7 +160,7 @@ void TControlForm::SetUpBrowseGrids() {
     }
     PassignAutoChangeEdit->installEventFilter(
         new PressFilter(PassignAutoChangeEdit, [this] { RunHandler([this] { PassignAutoChangeEditClick(); }); }));
-    SetSplitterColor(kSplitterColor);
+    SetSplitterColor(clSlateBlue);
 }
 
 void TControlForm::SetSplitterColor(TColor color) {
@@ -196,7 +194,7 @@ void TControlForm::SetBrowseCategory(const std::string& name) {
     for (TTransparentButton* b : PassingPanelBut) b->SetDown(false);
     BrowseGridEditing = 0;
     AlertsGridEditing = 0;
-    SetSplitterColor(kSplitterColor);
+    SetSplitterColor(clSlateBlue);
     if (name == "X" && !PassingModePanel->isHidden()) {
         PassingModePanel->hide();
         PassingModeBut->SetDown(false);

@@ -16,13 +16,6 @@
 namespace kvt {
 namespace {
 
-constexpr TColor kGreen = 0x008000;
-constexpr TColor kRed = 0x0000FF;
-constexpr TColor kLime = 0x00FF00;
-constexpr TColor kWhite = 0xFFFFFF;
-constexpr TColor kBlack = 0x000000;
-constexpr TColor kPink = 0xDEE6FE;        // red 254, green 230, blue 222
-constexpr TColor kLightGreen = 0xD9FFD9;  // red 217, green 255, blue 217
 
 const char* const kGeneralGroups[] = {
     group_list::MainIndices, group_list::LeadingTaIndices, group_list::IsraeliBondIndices, group_list::ForeignIndices,
@@ -277,10 +270,10 @@ void ApplyLookToFont(const GridCellLook& look, QFont& font) {
 GridCellLook ChangeCellLook(double change) {
     GridCellLook look;
     if (change > 0) {
-        look.Text = kGreen;
+        look.Text = clGreen;
         look.Bold = change > 1;
     } else if (change < 0) {
-        look.Text = kRed;
+        look.Text = clRed;
         look.Bold = change < -1;
     }
     return look;
@@ -307,12 +300,12 @@ LevelState UpLevelState(double level, double last, double high, bool pricesMustB
 GridCellLook DownLevelLook(LevelState state) {
     GridCellLook look;
     if (state == LevelState::Fired) {
-        look.Background = kRed;
-        look.Text = kWhite;
+        look.Background = clRed;
+        look.Text = clWhite;
         look.Bold = true;
     } else if (state == LevelState::Touched) {
-        look.Background = kPink;
-        look.Text = kBlack;
+        look.Background = clPalePink;
+        look.Text = clBlack;
     }
     return look;
 }
@@ -320,12 +313,12 @@ GridCellLook DownLevelLook(LevelState state) {
 GridCellLook UpLevelLook(LevelState state) {
     GridCellLook look;
     if (state == LevelState::Fired) {
-        look.Background = kLime;
-        look.Text = kBlack;
+        look.Background = clLime;
+        look.Text = clBlack;
         look.Bold = true;
     } else if (state == LevelState::Touched) {
-        look.Background = kLightGreen;
-        look.Text = kBlack;
+        look.Background = clPaleGreen;
+        look.Text = clBlack;
     }
     return look;
 }
@@ -347,7 +340,7 @@ GridCellLook BrowseCellLook(const std::vector<std::string>& row, int col) {
                 UpLevelState(CellNumber(row, col), CellNumber(row, kBrowseLast), CellNumber(row, kBrowseHigh), false));
         case kBrowseName: {
             GridCellLook look;
-            look.Text = kBlack;
+            look.Text = clBlack;
             look.PointSize = 9;
             return look;
         }

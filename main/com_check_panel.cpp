@@ -18,13 +18,12 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/transparent_button.h"
 #include "update/check_com_script.h"
 
 namespace kvt {
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 TTransparentButton* PanelButton(QWidget* parent, const char* name, const char* caption, const char* hint,
                                 std::function<void()> onClick) {

@@ -20,6 +20,7 @@
 
 #include "database/color_themes.h"
 #include "database/price_file_import.h"
+#include "platform/ui/qt_text.h"
 #include "workspace/drawing_tool_state.h"
 #include "database/globals.h"
 #include "database/initialize.h"
@@ -52,8 +53,6 @@
 
 namespace kvt {
 namespace {
-
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // The groups of the browse panel's start-up list, by language.
 const char* const kEnglishGroups[] = {

@@ -27,6 +27,7 @@
 #include "main/event_hook.h"
 #include "main/toolbar_glyphs.h"
 #include "platform/ui/qt_color.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
@@ -37,8 +38,6 @@ namespace {
 constexpr int kTopButtonSize = 36;   // the buttons of the upper toolbar (the forex button's width)
 constexpr int kDrawButtonSize = 30;  // the buttons of the drawing toolbar
 constexpr TColor kWorkAreaHandleColor = 0x6F522D;  // the splitter handle beside the work area
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Every button, link and box of the window runs its handler through the one
 // wrapper: a failure (a text that is no number among them) shows its message and

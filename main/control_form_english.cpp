@@ -12,6 +12,7 @@
 #include "main/clip_row.h"
 #include "main/control_form.h"
 #include "platform/ui/display_text.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/transparent_button.h"
 
 namespace kvt {
@@ -177,8 +178,6 @@ constexpr Text kHints[] = {
     {"GraphConfComboBox", "Sellect constant configuration"},
     {"AutoUpdateLabel", "Auto Update is off"},
 };
-
-QString Q(const char* text) { return QString::fromUtf8(text); }
 
 // True for a menu with items, every one of them Hebrew.
 bool HebrewOnly(const QMenu& menu) {

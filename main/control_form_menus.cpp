@@ -8,12 +8,11 @@
 #include <string>
 
 #include "main/control_form.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 
 namespace kvt {
 namespace {
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QAction* Item(QWidget* menu, const char* name, const char* caption, std::function<void()> fn,
               const char* hint = nullptr) {

@@ -18,18 +18,17 @@
 
 #include "database/globals.h"
 #include "platform/ui/qt_color.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 
 namespace kvt {
 namespace {
 
-constexpr int kClientWidth = 502;
-constexpr int kClientHeight = 485;
+constexpr int kDefsClientWidth = 502;
+constexpr int kDefsClientHeight = 485;
 constexpr int kPagesWidth = 500;
 constexpr int kPagesHeight = 420;
-
-QString Q(const char* text) { return QString::fromUtf8(text); }
 
 QCheckBox* Check(QWidget* parent, const char* name, const char* text) {
     auto* c = new QCheckBox(Q(text), parent);
@@ -129,7 +128,7 @@ TDefsForm::TDefsForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowClo
     setObjectName("DefsForm");
     setWindowTitle(Q("מסך ההגדרות הכלליות"));
     setLayoutDirection(Qt::RightToLeft);
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(kDefsClientWidth, kDefsClientHeight);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
@@ -146,18 +145,18 @@ TDefsForm::TDefsForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowClo
     auto* note = Note(this,
                       "הערה: הגדרות אלו תפענה על גרף חדש או כאשר התוכנה במצב \"פתיחה לפי ההגדרות הכלליות\". ההגדרות "
                       "לא תפעלנה במצב \"פתיחה לפי מצב אחרון\".");
-    note->setGeometry(6, kPagesHeight + 2, kClientWidth - 12, 32);
+    note->setGeometry(6, kPagesHeight + 2, kDefsClientWidth - 12, 32);
     const auto button = [this](const char* name, const char* caption, const char* hint, int x, int w) {
         auto* b = new TTransparentButton(this);
         b->setObjectName(name);
         b->SetCaption(Q(caption));
         b->SetFrameStyle(TFrameStyle::fsLight);
         if (*hint) b->setToolTip(Q(hint));
-        b->setGeometry(x, kClientHeight - 30, w, 26);
+        b->setGeometry(x, kDefsClientHeight - 30, w, 26);
         return b;
     };
     // "שמור" on the right, the reset and "ביטול" on the left.
-    SaveBut = button("SaveBut", "שמור", "", kClientWidth - 96, 90);
+    SaveBut = button("SaveBut", "שמור", "", kDefsClientWidth - 96, 90);
     InitChartsDefsBut = button("InitChartsDefsBut", "איפוס הגדרות כל הגרפים",
                                "איפוס הגדרות כל הגרפים לפי ההגדרות המופיעות במסך זה", 100, 170);
     CancelBut = button("CancelBut", "ביטול", "", 6, 90);

@@ -32,6 +32,7 @@
 #include "main/control_form.h"
 #include "main/toolbar_glyphs.h"
 #include "platform/ui/flow_layout.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
@@ -52,9 +53,6 @@ constexpr int kInfoHeight = 70;
 constexpr int kMinutesWidth = 115;
 constexpr int kMinutesHeight = 282;
 constexpr int kButtonRowHeight = 26;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 // A handler run from an event: a failure is shown and the window goes on.
 template <class Fn>

@@ -10,8 +10,6 @@
 namespace kvt {
 namespace {
 
-constexpr TColor kBlack = 0x000000;
-constexpr TColor kYellow = 0x00FFFF;
 
 // A price cell: empty for 0 or less.
 std::string PriceText(double value, int decimals) { return value <= 0 ? std::string() : FormatFixed(value, decimals); }
@@ -165,9 +163,9 @@ GridCellLook AlertCellLook(const std::vector<std::string>& row, int col, bool se
             return DownLevelLook(DownState(row));
         case kAlertName: {
             GridCellLook look;
-            look.Text = kBlack;
+            look.Text = clBlack;
             look.PointSize = 9;
-            if (selectedRow) look.Background = kYellow;
+            if (selectedRow) look.Background = clYellow;
             return look;
         }
         default: return {};

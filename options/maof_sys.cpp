@@ -35,13 +35,12 @@
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/flow_layout.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "workspace/main_window_state.h"
 
 namespace kvt {
 namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 // The five intraday series that the data update keeps current while the window is open.
 constexpr std::int32_t kWindowSeries[] = {kStatusIndexNumber, kStatusImpliedIndexNumber, kStatusVixNumber,

@@ -21,7 +21,6 @@
 namespace kvt {
 namespace {
 
-constexpr TColor kYellow = 0x00FFFF;
 constexpr const char* kAlertsFullText = "ניתן להגדיר עד 30 התרעות";
 
 // A limit cell: empty is no limit.
@@ -199,7 +198,7 @@ void TMaofSys::AlertsGridGetCellColor(int col, int row, CellColors& colors) cons
     const auto cell = [this, row](int c) { return WholeNumber(AlertsGrid->Cells(c, row)); };
     if (AlertRowHighlighted(cell(1), cell(2), cell(3), cell(4), cell(5), cell(6))) {
         colors.Background = clRed;
-        colors.Text = kYellow;
+        colors.Text = clYellow;
     }
 }
 

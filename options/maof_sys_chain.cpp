@@ -19,12 +19,11 @@
 #include "options/option_table.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 
 namespace kvt {
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int kChainColumns = 25;
 constexpr int kPersonalColumns = 27;

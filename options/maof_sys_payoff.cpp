@@ -22,12 +22,11 @@
 #include "platform/sys/number_format.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 
 namespace kvt {
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 std::string Amount(double value) { return "₪ " + FormatNumber("%.0f", value); }
 

@@ -21,12 +21,12 @@
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/flow_layout.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 
 namespace kvt {
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string F(double value) { return FormatNumber("%f", value); }
 
 constexpr const char* kTooManyLegsText = "ניתן להגדיר עד 20 אופציות בתיק";

@@ -19,12 +19,12 @@
 #include "options/strategy_catalogue.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 
 namespace kvt {
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 std::string F(double value) { return FormatNumber("%f", value); }
 

@@ -30,9 +30,6 @@ constexpr OptionFamily kOptionFamilies[] = {
     {'S', "אופציות מעוף למניות", 49, "", 5},
 };
 
-constexpr TColor kLime = 0x00FF00;
-constexpr TColor kLightGreen = 0x00D9FFD9;
-constexpr TColor kLightPink = 0x00DEE6FE;
 
 bool IsEtfList(const std::string& name) {
     return name == "תעודות סל" || name == group_list::TaEtns || name == "תעודות סל לאג\"ח";
@@ -238,9 +235,9 @@ GridRows BuildOptionList(const MasterTables& tables, char letter,
 }
 
 ChangeLook OtherListChangeLook(double v) {
-    if (v > 1) return {true, kLime, clBlack, true};
-    if (v > 0) return {true, kLightGreen, clBlack, false};
-    if (v >= -1 && v < 0) return {true, kLightPink, clBlack, false};
+    if (v > 1) return {true, clLime, clBlack, true};
+    if (v > 0) return {true, clPaleGreen, clBlack, false};
+    if (v >= -1 && v < 0) return {true, clPalePink, clBlack, false};
     if (v < -1) return {true, clRed, clWhite, true};
     return {};
 }

@@ -21,6 +21,7 @@
 #include "platform/sys/tcolor.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/qt_color.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/form_buttons.h"
@@ -31,8 +32,6 @@
 
 namespace kvt {
 namespace {
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TTransparentButton* ToolButton(QWidget* parent, const char* name, const char* hint, QStyle::StandardPixmap icon,
                                std::function<void()> onClick) {

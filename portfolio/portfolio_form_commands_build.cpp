@@ -15,14 +15,13 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/flow_layout.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/portfolio_form.h"
 
 namespace kvt {
 namespace {
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TTransparentButton* CommandButton(QWidget* parent, const char* name, const char* caption, const char* hint,
                                   std::function<void()> onClick) {
@@ -196,6 +195,5 @@ void TPortfolioForm::PagePopupItems(int page) {
         a->setVisible(list);
     popup_AddAllPapers->setVisible(!list);
 }
-
 
 }  // namespace kvt

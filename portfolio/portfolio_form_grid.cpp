@@ -29,9 +29,6 @@
 namespace kvt {
 namespace {
 
-constexpr TColor kKeyColour = 0x6F522D;  // dark slate blue
-constexpr TColor kLightGreen = 0xD9FFD9;
-constexpr TColor kLightPink = 0xDEE6FE;
 
 // A real-time quote of a row is being fetched (a second request waits).
 bool RowQuoteRunning() { return QuoteDownloadBusy.load() != 0; }
@@ -41,7 +38,7 @@ void BandColors(CellBand band, CellColors& colors, bool textToo) {
     struct Look {
         TColor Background, Text;
     };
-    static constexpr Look kLooks[] = {{clLime, clBlack}, {kLightGreen, clBlack}, {kLightPink, clBlack}, {clRed, clWhite}};
+    static constexpr Look kLooks[] = {{clLime, clBlack}, {clPaleGreen, clBlack}, {clPalePink, clBlack}, {clRed, clWhite}};
     if (band == CellBand::None) return;
     const Look& look = kLooks[static_cast<int>(band) - 1];
     colors.Background = look.Background;
@@ -144,7 +141,7 @@ void TPortfolioForm::PListGetCellColor(int ACol, int ARow, CellColors& colors) {
     const auto cell = [&](int col) -> const std::string& { return PList->Cells(col, ARow); };
     switch (ACol) {
         case kPcKey:
-            colors.Background = kKeyColour;
+            colors.Background = clSlateBlue;
             colors.Text = clWhite;
             return;
         case kPcSeparator1:

@@ -12,6 +12,7 @@
 #include "platform/sys/number_format.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/qt_color.h"
+#include "platform/ui/qt_text.h"
 #include "portfolio/portfolio_form.h"
 
 namespace kvt {
@@ -80,8 +81,6 @@ void SetLook(QLabel* label, LabelLook look) {
     p.setColor(QPalette::WindowText, look == LabelLook::Gain ? Qt::black : Qt::white);
     label->setPalette(p);
 }
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "platform/ui/qt_text.h"
 #include "portfolio/real_time_form.h"
 
 #include <QCloseEvent>
@@ -24,10 +25,7 @@ namespace kvt {
 
 namespace {
 
-constexpr TColor kLightGreen = 14286809;  // RGB (217, 255, 217)
 constexpr TColor kLightPink = 14608126;   // RGB (254, 231, 222)
-
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
 
@@ -293,7 +291,7 @@ namespace {
 
 void ChangeColors(const std::string& cell, CellColors& colors) {
     const double v = ParseNumber(cell);
-    if (v > 0 && v <= 1) colors = {kLightGreen, clBlack};
+    if (v > 0 && v <= 1) colors = {clPaleGreen, clBlack};
     else if (v > 1) colors = {clLime, clBlack};
     else if (v >= -1 && v < 0) colors = {kLightPink, clBlack};
     else if (v < -1) colors = {clRed, clWhite};

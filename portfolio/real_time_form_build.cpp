@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/form_buttons.h"
@@ -19,9 +20,6 @@
 namespace kvt {
 namespace {
 
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
-
-std::function<void()> Guarded(std::function<void()> fn) { return GuardedHandler(std::move(fn)); }
 
 TTransparentButton* PictureButton(QWidget* parent, const char* name, const char* hint, QStyle::StandardPixmap icon,
                                   std::function<void()> onClick) {
@@ -48,7 +46,7 @@ QLineEdit* Edit(QWidget* parent, const char* name, const char* text = "") {
 QPushButton* CalcButton(QWidget* parent, const char* name, const char* caption, std::function<void()> onClick) {
     auto* b = new QPushButton(Q(caption), parent);
     b->setObjectName(name);
-    QObject::connect(b, &QPushButton::clicked, parent, Guarded(std::move(onClick)));
+    QObject::connect(b, &QPushButton::clicked, parent, GuardedHandler(std::move(onClick)));
     return b;
 }
 
@@ -121,7 +119,7 @@ QWidget* TRealTimeForm::BuildTopPanel() {
     AllNewsBut = new QPushButton(Q("חדשות היום! ב-Brenvik"), panel);
     AllNewsBut->setObjectName("AllNewsBut");
     AllNewsBut->setMinimumWidth(AllNewsBut->sizeHint().width());  // its caption whole
-    connect(AllNewsBut, &QPushButton::clicked, this, Guarded([this] { AllNewsButClick(); }));
+    connect(AllNewsBut, &QPushButton::clicked, this, GuardedHandler([this] { AllNewsButClick(); }));
     grid->addWidget(NrNameCombo, 0, 0);
     grid->addWidget(NrNumEdit, 0, 1);
     grid->addWidget(ButOk, 0, 2);

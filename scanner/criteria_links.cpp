@@ -1,3 +1,4 @@
+#include "platform/ui/qt_text.h"
 #include "scanner/criteria_links.h"
 
 #include <QCheckBox>
@@ -13,8 +14,6 @@
 
 namespace kvt {
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 void Clear(TSuperKvtForm& form, const char* edit) {
     if (QLineEdit* e = form.Edit(edit)) e->setText(QString());

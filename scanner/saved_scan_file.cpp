@@ -8,7 +8,7 @@
 namespace kvt {
 namespace {
 
-std::string Value(const ScanPanelValues& panel, const std::string& key) {
+std::string PanelValue(const ScanPanelValues& panel, const std::string& key) {
     const auto it = panel.find(key);
     return it == panel.end() ? std::string() : it->second;
 }
@@ -24,7 +24,7 @@ void AddList(const ScanPanelValues& panel, const std::string& list, std::vector<
 void AddRuns(const ScanPanelValues& panel, int first, int last, std::vector<std::string>& lines) {
     for (const ScannerControl& c : ScannerControls())
         if (c.Run >= first && c.Run <= last) {
-            std::string v = Value(panel, c.Name);
+            std::string v = PanelValue(panel, c.Name);
             if (c.Kind == ControlKind::Check) v = v == "1" ? "1" : "0";
             else if (c.Kind == ControlKind::Combo && v.empty()) v = "-1";
             lines.push_back(c.key() + "=" + v);
@@ -41,7 +41,7 @@ std::vector<std::string> SavedScanLines(const ScanPanelValues& panel) {
     // Should more than one sector button be down, the last of them names the line.
     std::string sector;
     for (const char* name : {"SectorsIsr", "SectorsBonds", "SectorsUs", "SectorsFunds"})
-        if (Value(panel, name) == "1") sector = std::string(name) + "=1";
+        if (PanelValue(panel, name) == "1") sector = std::string(name) + "=1";
     lines.push_back(sector);
     AddList(panel, "SectorsListBox", lines);
     AddRuns(panel, 5, 20, lines);

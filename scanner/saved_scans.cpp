@@ -13,14 +13,13 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qt_text.h"
 #include "scanner/saved_scan_file.h"
 #include "scanner/scanner_controls.h"
 #include "scanner/super_kvt_form.h"
 
 namespace kvt {
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The carried controls by the key their lines use.
 const ScannerControl* ControlOfKey(const std::string& key) {

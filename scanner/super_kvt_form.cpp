@@ -1,5 +1,6 @@
 // The scanner window's construction, set-up, panel map and status line. The scans
 // are in super_kvt_form_scan.cpp, the grid commands in super_kvt_form_grid.cpp.
+#include "platform/ui/qt_text.h"
 #include "scanner/super_kvt_form.h"
 
 #include <QAction>
@@ -44,8 +45,6 @@
 
 namespace kvt {
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::vector<TSuperKvtForm*>& LiveWindows() {
     static std::vector<TSuperKvtForm*> windows;

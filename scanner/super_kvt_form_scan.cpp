@@ -17,6 +17,7 @@
 #include "platform/sys/record_file.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "scanner/scan_driver.h"
@@ -28,8 +29,6 @@
 
 namespace kvt {
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr const char* kWarning =
     "אזהרה: האירועים והאיתותים מוגשים כאינפורמציה טכנית נוספת בלבד וכל העושה שימוש בהם פועל על סמך שיקול דעתו "

@@ -1,5 +1,6 @@
 // The update window: its creation, the two layouts, the English texts, the
 // resize and close handlers, and the window's side of the downloads.
+#include "platform/ui/qt_text.h"
 #include "update/update_form.h"
 
 #include <QCheckBox>
@@ -35,8 +36,6 @@ namespace {
 
 constexpr int kWindowWidth = 615;
 constexpr int kUserPanelHeight = 28;
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 // A handler run from a widget's signal: a failure is shown and the window goes on.
 template <class Fn>

@@ -11,6 +11,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qt_text.h"
 #include "update/master_refresh.h"
 #include "update/portfolio_backup.h"
 #include "update/update_form.h"
@@ -20,8 +21,6 @@
 
 namespace kvt {
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 // What a test page says: the first line carries the server's marker.
 enum class TestOutcome { Passed, Partial, Failed };

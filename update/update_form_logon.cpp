@@ -13,6 +13,7 @@
 #include "database/settings_record.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qt_text.h"
 #include "update/saved_logon.h"
 #include "update/server_date.h"
 #include "update/update_form.h"
@@ -22,8 +23,6 @@
 
 namespace kvt {
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 constexpr TColor kAutoUpdateOnColor = 0x8080FF;
 

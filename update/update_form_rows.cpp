@@ -16,14 +16,13 @@
 #include "platform/sys/paths.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qt_text.h"
 #include "update/update_form.h"
 #include "update/update_state.h"
 #include "workspace/main_window_state.h"
 
 namespace kvt {
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 std::int32_t PickerDay(const QDateEdit* picker) { return DatePart(FromQDate(picker->date())); }
 

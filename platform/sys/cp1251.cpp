@@ -6,7 +6,7 @@ namespace kvt {
 namespace {
 
 // Code points of the bytes 0x80..0xFF; 0 marks the one byte (0x98) left undefined.
-constexpr HighHalfTable kHighHalf = {
+constexpr HighHalfTable kCp1251HighHalf = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
     0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -25,15 +25,15 @@ constexpr HighHalfTable kHighHalf = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
-const SingleByteCodec& Codec() {
-    static const SingleByteCodec codec(kHighHalf);
+const SingleByteCodec& Cp1251Codec() {
+    static const SingleByteCodec codec(kCp1251HighHalf);
     return codec;
 }
 
 }  // namespace
 
-std::string Cp1251ToUtf8(std::string_view bytes) { return Codec().Decode(bytes); }
+std::string Cp1251ToUtf8(std::string_view bytes) { return Cp1251Codec().Decode(bytes); }
 
-std::string Utf8ToCp1251(std::string_view utf8) { return Codec().Encode(utf8); }
+std::string Utf8ToCp1251(std::string_view utf8) { return Cp1251Codec().Encode(utf8); }
 
 }  // namespace kvt

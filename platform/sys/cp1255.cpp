@@ -7,7 +7,7 @@ namespace kvt {
 namespace {
 
 // Code points of the bytes 0x80..0xFF; 0 marks a byte the code page leaves undefined.
-constexpr HighHalfTable kHighHalf = {
+constexpr HighHalfTable kCp1255HighHalf = {
     0x20AC, 0x0000, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0000, 0x2039, 0x0000, 0x0000, 0x0000, 0x0000,
     0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -26,18 +26,18 @@ constexpr HighHalfTable kHighHalf = {
     0x05E8, 0x05E9, 0x05EA, 0x0000, 0x0000, 0x200E, 0x200F, 0x0000,
 };
 
-const SingleByteCodec& Codec() {
-    static const SingleByteCodec codec(kHighHalf);
+const SingleByteCodec& Cp1255Codec() {
+    static const SingleByteCodec codec(kCp1255HighHalf);
     return codec;
 }
 
 }  // namespace
 
-char32_t Cp1255CodePoint(unsigned char byte) { return Codec().CodePoint(byte); }
+char32_t Cp1255CodePoint(unsigned char byte) { return Cp1255Codec().CodePoint(byte); }
 
-std::string Cp1255ToUtf8(std::string_view bytes) { return Codec().Decode(bytes); }
+std::string Cp1255ToUtf8(std::string_view bytes) { return Cp1255Codec().Decode(bytes); }
 
-std::string Utf8ToCp1255(std::string_view utf8) { return Codec().Encode(utf8); }
+std::string Utf8ToCp1255(std::string_view utf8) { return Cp1255Codec().Encode(utf8); }
 
 bool IsValidUtf8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {

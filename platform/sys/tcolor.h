@@ -28,6 +28,14 @@ inline constexpr TColor clSilver = 0xC0C0C0;
 inline constexpr TColor clLime = 0x00FF00;
 inline constexpr TColor clNavy = 0x800000;
 inline constexpr TColor clOlive = 0x008080;
+inline constexpr TColor clYellow = 0x00FFFF;
 inline constexpr TColor clBtnFace = static_cast<TColor>(0x8000000F);
+
+// The workstation's own colours that several windows share.
+inline constexpr TColor clOrange = 0x0080FF;     // red 255, green 128
+inline constexpr TColor clLightRed = 0x8080FF;   // red 255, green 128, blue 128
+inline constexpr TColor clPaleGreen = 0xD9FFD9;  // a rising row: red 217, green 255, blue 217
+inline constexpr TColor clPalePink = 0xDEE6FE;   // a falling row: red 254, green 230, blue 222
+inline constexpr TColor clSlateBlue = 0x6F522D;  // the panels' splitters and key columns
 
 }  // namespace kvt

@@ -19,14 +19,13 @@
 #include <mutex>
 
 #include "platform/ui/display_text.h"
+#include "platform/ui/qt_text.h"
 
 namespace kvt {
 namespace {
 
 std::mutex gScriptMutex;
 DialogScript* gScript = nullptr;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QWidget* Parent() { return QApplication::activeWindow(); }
 

@@ -1,3 +1,4 @@
+#include "platform/ui/qt_text.h"
 #include "platform/ui/string_grid.h"
 
 #include <QApplication>
@@ -34,8 +35,6 @@ namespace {
 const std::string kEmpty;
 const std::vector<std::string> kNoRow;
 const QImage kNoPicture;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // Opens a pick list where the grid's callback asks for one, else a line editor.
 class GridDelegate : public QStyledItemDelegate {
