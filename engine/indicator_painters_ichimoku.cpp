@@ -17,7 +17,7 @@ namespace ind = indicators;
 
 namespace {
 
-constexpr TColor kSpanBColor = 0x8080FF;
+constexpr TColor kSpanBColor = clLightRed;
 
 double At(ind::Values byIndex, int oneBased) { return byIndex[static_cast<std::size_t>(oneBased - 1)]; }
 

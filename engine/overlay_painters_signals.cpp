@@ -21,8 +21,8 @@ namespace kvt {
 namespace {
 
 constexpr const char* kFont = "Arial";
-constexpr TColor kBuyColor = 32768;
-constexpr TColor kSellColor = 255;
+constexpr TColor kBuyColor = clGreen;
+constexpr TColor kSellColor = clRed;
 constexpr int kMarkStep = 25;
 
 // The work series of one call and the swings at each of its bars.

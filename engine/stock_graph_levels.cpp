@@ -17,9 +17,9 @@ namespace kvt {
 
 namespace {
 
-constexpr TColor kSupportColor = 32768;       // green
-constexpr TColor kResistanceColor = 255;      // red
-constexpr TColor kAutoLevelColor = 8421504;   // grey
+constexpr TColor kSupportColor = clGreen;
+constexpr TColor kResistanceColor = clRed;
+constexpr TColor kAutoLevelColor = clGray;
 constexpr std::int32_t kComputedLevel = 2;    // the level kind of computed levels
 
 // A computed level of the chart's tool file: both dates 0, the price twice, level

@@ -25,8 +25,8 @@ namespace kvt {
 
 namespace {
 
-constexpr TColor kMarkGreen = MakeTColor(0, 128, 0);
-constexpr TColor kMarkRed = MakeTColor(255, 0, 0);
+constexpr TColor kMarkGreen = clGreen;
+constexpr TColor kMarkRed = clRed;
 constexpr int kMaxNoteLines = 7;
 
 int Rnd(double v) { return static_cast<int>(SafeRound(v)); }

@@ -35,7 +35,7 @@
 namespace kvt {
 namespace {
 
-constexpr TColor kFiredSplitterColor = 0x0000FF;
+constexpr TColor kFiredSplitterColor = clRed;
 constexpr int kFiredViewIndex = 2;
 
 // The watch lists the alerts read, in folder order.

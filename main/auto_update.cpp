@@ -22,8 +22,8 @@
 namespace kvt {
 namespace {
 
-constexpr TColor kOffColor = 0xC0C0C0;
-constexpr TColor kOnColor = 0x8080FF;
+constexpr TColor kOffColor = clSilver;
+constexpr TColor kOnColor = clLightRed;
 constexpr TColor kUpdatingColor = 0xFF8080;
 
 bool Hebrew() { return Settings.Language == 'H'; }

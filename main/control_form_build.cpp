@@ -37,7 +37,6 @@ namespace {
 
 constexpr int kTopButtonSize = 36;   // the buttons of the upper toolbar (the forex button's width)
 constexpr int kDrawButtonSize = 30;  // the buttons of the drawing toolbar
-constexpr TColor kWorkAreaHandleColor = 0x6F522D;  // the splitter handle beside the work area
 
 // Every button, link and box of the window runs its handler through the one
 // wrapper: a failure (a text that is no number among them) shows its message and
@@ -185,7 +184,7 @@ void TControlForm::BuildWindow() {
     Splitter->addWidget(PassingModePanel);
     MdiArea = new QMdiArea(Splitter);
     MdiArea->setObjectName("MdiArea");
-    SetSplitterColor(kWorkAreaHandleColor);
+    SetSplitterColor(clSlateBlue);
     MdiArea->setBackground(QColor(171, 171, 171));
     // A chart taller or wider than the area (oscillator panes) stays reachable.
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -21,8 +21,8 @@ namespace kvt {
 namespace {
 
 constexpr TColor kRiseColor = 0x80FF00;
-constexpr TColor kFallColor = 0x8080FF;
-constexpr TColor kFlatColor = 0xFFFFFF;
+constexpr TColor kFallColor = clLightRed;
+constexpr TColor kFlatColor = clWhite;
 constexpr const char* kFHint = "המדד הגלום/החוזה העתידי ביחס למדד הבסיס";
 constexpr const char* kChangeHint = "אחוז השינוי ביחס ליום הקודם";
 

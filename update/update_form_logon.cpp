@@ -24,7 +24,7 @@
 namespace kvt {
 namespace {
 
-constexpr TColor kAutoUpdateOnColor = 0x8080FF;
+constexpr TColor kAutoUpdateOnColor = clLightRed;
 
 // The text a manual update of the kind ends with; nullptr keeps the label's text.
 const char* FinishedText(int kind) {
