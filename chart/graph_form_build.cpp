@@ -43,6 +43,7 @@
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_hint.h"
@@ -70,7 +71,6 @@ void Swallow(Fn&& fn) {
     }
 }
 
-QDate ToQDate(TDateTime date) { return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(date))); }
 
 }  // namespace
 

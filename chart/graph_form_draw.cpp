@@ -35,6 +35,7 @@
 #include "engine/stock_graph.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/transparent_button.h"
 
 namespace kvt {
@@ -44,8 +45,6 @@ namespace {
 constexpr const char* kLegendFont = "Arial";
 
 std::string F(const char* spec, double value) { return FormatNumber(spec, value); }
-
-QDate ToQDate(TDateTime date) { return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(date))); }
 
 }  // namespace
 
