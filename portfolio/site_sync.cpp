@@ -62,8 +62,11 @@ std::optional<std::string> PassedBound(const SitePortfolioStore& store) {
     return std::nullopt;
 }
 
-Status Fetch(const std::string& url, const std::string& target) {
-    const DownloadResult result = MainDownloadServerFile(url, "", target, false, false);
+// transient: the reply is deleted right after (DownloadGuards::transient).
+Status Fetch(const std::string& url, const std::string& target, bool transient = false) {
+    DownloadGuards guards;
+    guards.transient = transient;
+    const DownloadResult result = MainDownloadServerFile(url, "", target, false, false, guards);
     if (result.ok()) return {};
     return Error{DescribeDownload(result)};
 }
@@ -110,7 +113,7 @@ std::string SitePortfolioRequest(char action, const std::string& listName, const
 
 Status SendSitePortfolioRecord(const PortfolioRecord& record, const std::string& listName) {
     const std::string reply = DataFolder + kSitePortfolioFile;
-    const Status status = Fetch(SitePortfolioRequest('A', listName, &record), reply);
+    const Status status = Fetch(SitePortfolioRequest('A', listName, &record), reply, true);
     RemoveFile(reply);
     return status;
 }
@@ -120,7 +123,7 @@ int SendPortfolioRecordsToSite(const std::string& listName) {
     if (records.empty()) return 0;
     int failed = 0;
     const std::string reply = DataFolder + kSitePortfolioFile;
-    if (!Fetch(SitePortfolioRequest('D', listName), reply)) ++failed;
+    if (!Fetch(SitePortfolioRequest('D', listName), reply, true)) ++failed;
     RemoveFile(reply);
     for (const PortfolioRecord& r : records)
         if (!SendSitePortfolioRecord(r, listName)) ++failed;

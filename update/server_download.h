@@ -150,6 +150,10 @@ struct DownloadGuards {
     // Which entries an archive may write (none of them: the download failed), and
     // the lock held while they land.
     UnzipOptions unzip;
+    // A plain reply the caller reads and deletes in the same run (a site answer):
+    // installed without a flush to the disk, which only a file that must outlive a
+    // crash needs.
+    bool transient = false;
 };
 
 struct ServerFileRequest {
