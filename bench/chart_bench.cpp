@@ -420,7 +420,11 @@ void BM_PaletteStatusUpdateWithRedraw(benchmark::State& state) {
     kvt::ChartHooks.ShowActiveChart = [&form] { form->FormShow(); };
     palette.MaBoxes[1]->setChecked(true);
     palette.RepeatCode = "MA2+";
+    // Every iteration steps the same period to the next one, so that each times the
+    // same work (stepped on and on, the average would grow past the chart's bars).
+    const auto period = kvt::TechToolsParams.Ma2Days;
     for (auto _ : state) {
+        kvt::TechToolsParams.Ma2Days = period;
         palette.RepeatCounter = 0;  // every tick a step
         palette.MaTimerTimer();
     }

@@ -3,7 +3,8 @@
 // intraday bars read from tick files, and over 60 days of 60-minute bars read from
 // full-size real-time files; painting a full daily candle chart; and the pattern
 // analyses over a whole series: the swing engine, the text export with its trend
-// power column and the Point & Figure columns.
+// power column and the Point & Figure columns; each row of the indicator table on
+// one repeated series and on series the processor has not just seen.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -12,8 +13,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -345,6 +349,76 @@ void BM_IndicatorRow(benchmark::State& state) {
 }
 BENCHMARK(BM_IndicatorRow)
     ->DenseRange(0, static_cast<int>(kvt::indicators::IndicatorTable().size()) - 1)
+    ->Unit(benchmark::kMicrosecond);
+
+// 1350 bars of a random walk of its own seed: prices in whole cents, so that equal
+// closes, highs and lows (ties) come up as in real data.
+class RandomRun {
+public:
+    explicit RandomRun(unsigned seed) {
+        std::mt19937 random(seed);
+        std::normal_distribution<double> step(0, 0.015);
+        std::uniform_real_distribution<double> part(0, 1);
+        std::uniform_int_distribution<std::int64_t> volume(0, 500000);
+        const auto cents = [](double v) { return std::round(v * 100) / 100; };
+        double close = 20 + 80 * part(random);
+        for (int i = 0; i < 1350; ++i) {
+            const double open = cents(close * (1 + step(random) / 3));
+            close = std::max(0.05, cents(close * (1 + step(random))));
+            dates_.push_back(40000 + i);
+            open_.push_back(open);
+            close_.push_back(close);
+            high_.push_back(cents(std::max(open, close) * (1 + std::fabs(step(random)) / 2)));
+            low_.push_back(cents(std::min(open, close) * (1 - std::fabs(step(random)) / 2)));
+            volume_.push_back(part(random) < 0.05 ? 0 : volume(random));
+        }
+    }
+    kvt::indicators::Bars View() const { return {open_, high_, low_, close_, volume_, dates_}; }
+
+private:
+    std::vector<double> dates_, open_, high_, low_, close_;
+    std::vector<std::int64_t> volume_;
+};
+
+// One row of the table on series the processor has not just seen, as a user moving
+// from chart to chart computes it, against the same row on one series repeated
+// (what BM_IndicatorRow times, where the processor learns the series' branches).
+// Each iteration times kRepeats runs on the repeated series (after as many untimed
+// runs on it) and one run on each of kSeries other series in turn; the time shown
+// is a run on an unseen series, "repeated_us" a run on the repeated one and
+// "vs_repeated" the first over the second.
+void BM_IndicatorRowUnseen(benchmark::State& state) {
+    constexpr int kSeries = 24, kRepeats = 24;
+    static const std::vector<RandomRun> runs = [] {
+        std::vector<RandomRun> made;
+        for (int k = 0; k <= kSeries; ++k) made.emplace_back(1000 + static_cast<unsigned>(k));
+        return made;
+    }();
+    const IndicatorRun outputs;
+    const auto& row = kvt::indicators::IndicatorTable()[static_cast<std::size_t>(state.range(0))];
+    const std::vector<double> params = row.Defaults();
+    using Clock = std::chrono::steady_clock;
+    double unseen = 0, repeated = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < kRepeats; ++k) row.Compute(runs[kSeries].View(), params, outputs.Outputs());
+        const auto start = Clock::now();
+        for (int k = 0; k < kRepeats; ++k) row.Compute(runs[kSeries].View(), params, outputs.Outputs());
+        const auto middle = Clock::now();
+        for (int k = 0; k < kSeries; ++k) row.Compute(runs[static_cast<std::size_t>(k)].View(), params, outputs.Outputs());
+        const auto end = Clock::now();
+        benchmark::DoNotOptimize(outputs.Outputs().data());
+        const double u = std::chrono::duration<double>(end - middle).count() / kSeries;
+        unseen += u;
+        repeated += std::chrono::duration<double>(middle - start).count() / kRepeats;
+        state.SetIterationTime(u);
+    }
+    state.counters["repeated_us"] = repeated * 1e6 / static_cast<double>(state.iterations());
+    state.counters["vs_repeated"] = repeated > 0 ? unseen / repeated : 0;
+    state.SetLabel(std::string(row.Name));
+}
+BENCHMARK(BM_IndicatorRowUnseen)
+    ->DenseRange(0, static_cast<int>(kvt::indicators::IndicatorTable().size()) - 1)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 // ---- analyses over a whole series ----

@@ -6,6 +6,7 @@
 // offline, and the Gann spiral of the largest side.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -195,7 +196,14 @@ void BM_OptionSettingsCopy(benchmark::State& state) {
         if (request.sourceMonth == kMonths[m]) request.targetMonth = kMonths[(m + 1) % 12];
     request.shift = 20;
     int copied = 0;
-    for (auto _ : state) copied = kvt::CopyOptionSettings(*tables, request);
+    for (auto _ : state) {
+        // The copy flushes its file system once; whatever else the machine has
+        // waiting to be written is flushed first, outside the time.
+        state.PauseTiming();
+        ::sync();
+        state.ResumeTiming();
+        copied = kvt::CopyOptionSettings(*tables, request);
+    }
     state.counters["options"] = options;
     state.counters["sourceOptions"] = busiest->second;
     state.counters["copied"] = copied;

@@ -1,14 +1,18 @@
 // The scanner window over a data folder of 20,000 securities (the master table's
 // capacity) with the day's event files of every security: the window's creation
 // (every criteria page, the lists, the set-up's reads) and one events-only scan
-// from the scan button to a filled and sized result grid.
+// from the scan button to a filled and sized result grid; and the same scan over
+// the whole market (13,073 result rows) from the scan button to the grid filled
+// and drawn, against the scan run alone in the same iterations.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +23,9 @@
 #include "database/master_table.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/date_edit.h"
+#include "platform/ui/string_grid.h"
 #include "scanner/scan_criteria.h"
+#include "scanner/scan_driver.h"
 #include "scanner/scanner_hooks.h"
 #include "scanner/super_kvt_form.h"
 #include "tools/fixtures/demo_folder.h"
@@ -28,17 +34,59 @@
 
 namespace {
 
+// The rows of the whole market's scan: every share and US security with its day's
+// buy and sell signals.
+constexpr int kWholeMarketRows = 13073;
+
 class ScanMarket {
 public:
+    // The market where one security in four has a buy signal and one in eight a sell.
     static ScanMarket& Get() {
-        static ScanMarket market;
+        static ScanMarket market(0);
+        return market;
+    }
+    // The whole market: the shares (group 2) and the US securities (group 9), each
+    // with eight signals until the window deals them out (DealSignals).
+    static ScanMarket& Whole() {
+        static ScanMarket market(8);
         return market;
     }
     const std::string& folder() const { return folder_.path(); }
     std::int32_t day() const { return day_; }
 
+    // Rewrites the day's event files so that of the shares and US securities only
+    // those whose code (the grid's code column) is listed have signals, dealt one per
+    // security in turn (up to eight each) until there are `rows` of them.
+    void DealSignals(const std::set<std::string>& codes, int rows) {
+        for (int slot = 0; slot < 8; ++slot)
+            for (std::uint8_t g : {std::uint8_t{2}, std::uint8_t{9}})
+                for (std::size_t k = 0; k < events_[g].size(); ++k) {
+                    kvt::fixtures::DayEventEntry& e = events_[g][k];
+                    if (slot == 0) e.Slots.clear();
+                    if (rows == 0 || !codes.contains(codes_[g][k])) continue;
+                    e.Slots.push_back(Signal(e.Number, slot));
+                    --rows;
+                }
+        WriteFiles();
+    }
+
 private:
-    ScanMarket() {
+    // The whole market's signal `slot` of a security: a buy and a sell on each chart.
+    static kvt::fixtures::EventSlot Signal(std::int32_t number, int slot) {
+        const int k = static_cast<int>(number) + slot;
+        return {slot % 2 == 0 ? 'B' : 'S', "DWM"[(slot / 2) % 3], (slot % 2 == 0 ? 51 : 151) + k % 9};
+    }
+
+    void WriteFiles() const {
+        for (const auto& [g, list] : events_) {
+            (void)kvt::fixtures::WriteDayEventFile(folder(), day_, g, list);
+            (void)kvt::fixtures::WriteDayStatsFile(folder(), day_, g, stats_.at(g));
+        }
+    }
+
+    // wholeSignals: 0 for the sparse market, else the signals of every share and US
+    // security.
+    explicit ScanMarket(int wholeSignals) {
         kvt::fixtures::DemoOptions options;
         options.Securities = 20000;
         options.Years = 0;  // the master files; the scanner reads no history
@@ -54,8 +102,6 @@ private:
         // Every security's event record of the day, in its group's file: one in four
         // with a buy or sell signal on one of its charts.
         const auto tables = kvt::MasterTablesSnapshot();
-        std::map<std::uint8_t, std::vector<kvt::fixtures::DayEventEntry>> events;
-        std::map<std::uint8_t, std::vector<kvt::DayStatsRecord>> stats;
         for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
             const kvt::SecurityRecord& s = tables->security(i);
             const std::uint8_t g = s.Group;
@@ -66,24 +112,29 @@ private:
             e.TrendMonthly = static_cast<std::uint8_t>(i % 3);
             e.TrendWeekly = static_cast<std::uint8_t>((i / 3) % 3);
             e.TrendDaily = static_cast<std::uint8_t>((i / 9) % 3);
-            if (i % 4 == 0) e.Slots.push_back({'B', "DWM"[i % 3], 51 + i % 9});
-            if (i % 8 == 1) e.Slots.push_back({'S', "DWM"[i % 3], 151 + i % 9});
-            events[g].push_back(e);
+            if (wholeSignals == 0) {
+                if (i % 4 == 0) e.Slots.push_back({'B', "DWM"[i % 3], 51 + i % 9});
+                if (i % 8 == 1) e.Slots.push_back({'S', "DWM"[i % 3], 151 + i % 9});
+            } else if (g == 2 || g == 9) {
+                for (int slot = 0; slot < wholeSignals; ++slot) e.Slots.push_back(Signal(e.Number, slot));
+            }
+            events_[g].push_back(e);
+            // The code the grid shows: a foreign security's symbol, else its number.
+            codes_[g].push_back(g == 3 || g == 9 ? s.Symbol.str() : std::to_string(s.Number));
             kvt::DayStatsRecord r{};
             r.Number = s.Number;
-            stats[g].push_back(r);
+            stats_[g].push_back(r);
         }
-        for (const auto& [g, list] : events) {
-            (void)kvt::fixtures::WriteDayEventFile(folder(), day_, g, list);
-            (void)kvt::fixtures::WriteDayStatsFile(folder(), day_, g, stats[g]);
-        }
+        WriteFiles();
     }
+    std::map<std::uint8_t, std::vector<kvt::fixtures::DayEventEntry>> events_;
+    std::map<std::uint8_t, std::vector<std::string>> codes_;
+    std::map<std::uint8_t, std::vector<kvt::DayStatsRecord>> stats_;
     kvt::bench::BenchFolder folder_{"kvt-scanner-bench"};
     std::int32_t day_ = 0;
 };
 
-void Prepare() {
-    ScanMarket& market = ScanMarket::Get();
+void Prepare(ScanMarket& market = ScanMarket::Get()) {
     kvt::DataFolder = market.folder();
     kvt::CurrentDateTime = market.day() + 0.6;
     // No download: the day's files are there.
@@ -103,11 +154,12 @@ void BM_ScannerWindowCreation(benchmark::State& state) {
 }
 BENCHMARK(BM_ScannerWindowCreation)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_ScanButtonToFilledGrid(benchmark::State& state) {
-    Prepare();
+// A scanner window on the market's day with the shares and the US securities ticked,
+// and the buy and sell signals.
+std::unique_ptr<kvt::TSuperKvtForm> SignalScanWindow(const ScanMarket& market) {
     auto form = std::make_unique<kvt::TSuperKvtForm>();
     form->FormCreate();
-    form->DatePicker->setDate(kvt::ToQDate(ScanMarket::Get().day()));
+    form->DatePicker->setDate(kvt::ToQDate(market.day()));
     kvt::EventsFileTime = kvt::CurrentDateTime.load();  // fresh: no offer
     QListWidget* groups = form->CheckList("GroupsListBox");
     for (int i = 0; i < groups->count(); ++i)
@@ -116,6 +168,12 @@ void BM_ScanButtonToFilledGrid(benchmark::State& state) {
             kvt::TSuperKvtForm::SetItemTicked(groups, i, true);
     form->CheckBox("BuySignal_CB")->setChecked(true);
     form->CheckBox("SellSignal_CB")->setChecked(true);
+    return form;
+}
+
+void BM_ScanButtonToFilledGrid(benchmark::State& state) {
+    Prepare();
+    auto form = SignalScanWindow(ScanMarket::Get());
     for (auto _ : state) {
         form->SrikaBut2Click();
         benchmark::DoNotOptimize(form->ResultsList->RowCount());
@@ -123,6 +181,57 @@ void BM_ScanButtonToFilledGrid(benchmark::State& state) {
     state.counters["rows"] = form->ResultsList->RowCount() - 1;
 }
 BENCHMARK(BM_ScanButtonToFilledGrid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The whole market: the window on screen (1024 x 768), timed from the scan button
+// until the grid is filled, sized and drawn. Each iteration also runs the scan
+// alone (RunScan with the window's criteria, on tables of its own), so that
+// "vs_RunScan" is the window's time over the scan's own, measured side by side.
+void BM_WholeMarketScanToDrawnGrid(benchmark::State& state) {
+    ScanMarket& market = ScanMarket::Whole();
+    Prepare(market);
+    auto form = SignalScanWindow(market);
+    // The signals go to the securities the scan lists, kWholeMarketRows in all.
+    static const bool dealt = [&] {
+        form->SrikaBut2Click();
+        std::set<std::string> codes;
+        for (int r = 1; r < form->ResultsList->RowCount(); ++r) codes.insert(form->ResultsList->Cells(9, r));
+        market.DealSignals(codes, kWholeMarketRows);
+        return true;
+    }();
+    (void)dealt;
+    form->setGeometry(0, 0, 1024, 768);
+    form->show();
+    QApplication::processEvents();
+    kvt::ScanRequest request;
+    request.Panel = form->PanelValues();
+    request.Date = kvt::FromQDate(form->DatePicker->date());
+    kvt::ScanTables tables;
+    using Clock = std::chrono::steady_clock;
+    double window = 0, scan = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        form->SrikaBut2Click();
+        // The grid's update (and the window's) drawn.
+        QApplication::processEvents();
+        const auto shown = Clock::now();
+        const kvt::ScanRunResult run = kvt::RunScan(request, tables);
+        const auto scanned = Clock::now();
+        benchmark::DoNotOptimize(run.FoundCount);
+        const double w = std::chrono::duration<double>(shown - start).count();
+        window += w;
+        scan += std::chrono::duration<double>(scanned - shown).count();
+        state.SetIterationTime(w);
+    }
+    state.counters["rows"] = form->ResultsList->RowCount() - 1;
+    state.counters["RunScan_ms"] = scan * 1000 / static_cast<double>(state.iterations());
+    state.counters["vs_RunScan"] = scan > 0 ? window / scan : 0;
+    form->hide();
+}
+BENCHMARK(BM_WholeMarketScanToDrawnGrid)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -85,7 +85,13 @@ void BM_DownloadHistoryFiles(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(s.files().size());
     state.counters["failed"] = static_cast<double>(failed);
 }
-BENCHMARK(BM_DownloadHistoryFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+// One download of the 500 files per sample, seven samples: the median is the figure.
+BENCHMARK(BM_DownloadHistoryFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 // ---- One day of a whole market merged ----
 
@@ -143,7 +149,12 @@ void BM_MergeDayFile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kMarket);
     state.counters["securities"] = kMarket;
 }
-BENCHMARK(BM_MergeDayFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_MergeDayFile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 // The same day merged again: every bar is already stored.
 void BM_MergeDayFileAgain(benchmark::State& state) {
@@ -156,7 +167,12 @@ void BM_MergeDayFileAgain(benchmark::State& state) {
         if (!kvt::MergeDayFile(m.dayFile(), 2, m.day())) state.SkipWithError("merge failed");
     state.SetItemsProcessed(state.iterations() * kMarket);
 }
-BENCHMARK(BM_MergeDayFileAgain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_MergeDayFileAgain)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 // ---- A whole update over loopback ----
 

@@ -47,18 +47,18 @@ struct PeriodState {
 
 class Aggregator {
 public:
-    Aggregator(std::span<const PriceBar> records, const AggregateOptions& options)
-        : records_(records), options_(options) {
+    Aggregator(std::span<const PriceBar> records, const AggregateOptions& options, AggregatedBars& out)
+        : records_(records), options_(options), out_(out) {
         // No period makes more bars than records, plus the slot in progress.
         out_.Bars.assign(records.size() + 2, SeriesBar{});
         out_.SlotOfRecord.assign(records.size(), 0);
+        out_.Count = 0;
     }
 
-    AggregatedBars run() {
-        if (records_.empty()) return std::move(out_);
+    void run() {
+        if (records_.empty()) return;
         for (std::size_t r = 0; r < records_.size(); ++r) step(r);
         finish();
-        return std::move(out_);
     }
 
 private:
@@ -222,7 +222,7 @@ private:
 
     std::span<const PriceBar> records_;
     AggregateOptions options_;
-    AggregatedBars out_;
+    AggregatedBars& out_;
     std::int32_t count_ = 1;
     PeriodState period_;
     int prevMonth_ = 0;  // 0: no record yet
@@ -266,7 +266,13 @@ void RepairBadTicks(double close, double& low, double& high) {
 }
 
 AggregatedBars AggregateBars(std::span<const PriceBar> records, const AggregateOptions& options) {
-    return Aggregator(records, options).run();
+    AggregatedBars out;
+    AggregateBarsInto(records, options, out);
+    return out;
+}
+
+void AggregateBarsInto(std::span<const PriceBar> records, const AggregateOptions& options, AggregatedBars& out) {
+    Aggregator(records, options, out).run();
 }
 
 }  // namespace kvt

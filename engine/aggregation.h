@@ -63,5 +63,8 @@ struct AggregatedBars {
 // a close are dropped. Weeks, months, quarters, years: open of the first day,
 // highest high, lowest low, last close, summed volume, dated on the last day.
 AggregatedBars AggregateBars(std::span<const PriceBar> records, const AggregateOptions& options);
+// The same into out, whose arrays keep their room from one call to the next (a
+// chart that loads weeks or months of thousands of days allocates them once).
+void AggregateBarsInto(std::span<const PriceBar> records, const AggregateOptions& options, AggregatedBars& out);
 
 }  // namespace kvt

@@ -93,6 +93,17 @@ inline double StochasticKAt(Values high, Values low, Values close, std::size_t l
     return hh == ll ? 0 : (close[last] - ll) / (hh - ll) * 100;
 }
 
+// a when c holds, else b, bit for bit, by masks rather than a branch: the kernels
+// that run over a whole series pick with it where the pick depends on the data and
+// a value is costly (a compiler turns a plain ?: over a division into a branch),
+// so that a series the processor has not seen costs what a repeated one does. A
+// pick between values at hand (a max, a term or 0) stays a plain ?:, which needs
+// no branch.
+inline double Select(bool c, double a, double b) {
+    const std::uint64_t mask = std::uint64_t{0} - static_cast<std::uint64_t>(c);
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) | (std::bit_cast<std::uint64_t>(b) & ~mask));
+}
+
 // The typical price (H + L + C) / 3 of a bar.
 inline double TypicalPrice(double high, double low, double close) { return (high + low + close) / 3; }
 
@@ -246,7 +257,7 @@ public:
         const double out = start > 0 ? term_(start - 1) : 0.0;
         sum_ += in - out;
         nonzero_ += NotZero(in) - NotZero(out);
-        if (nonzero_ == 0) sum_ = 0;
+        sum_ = nonzero_ == 0 ? 0.0 : sum_;
         return sum_;
     }
 
@@ -262,43 +273,59 @@ private:
 };
 
 // The highest (Better: >) or lowest (<) value of each window, as WindowHigh and
-// WindowLow. A queue keeps the indexes that can still be the extreme (each value
-// strictly better than every later one's), oldest first: each index enters and
-// leaves once. Ties keep the oldest value, as the whole-window loop does.
+// WindowLow. The series is cut into blocks of n values (the first one ending at
+// the first window's end); a window then covers the end of one block and the start
+// of the next, and its extreme is the better of the previous block's extreme from
+// the window's first value on (kept for the whole block, worked out when the block
+// ends) and the current block's extreme so far. Every value is picked by a select
+// rather than a branch on the data, so a series the processor has not seen costs
+// what a repeated one does. Ties keep the oldest value, as the whole-window loop
+// does.
 template <class Value, class Better>
 class RunningExtreme {
 public:
     RunningExtreme(const Value& value, int n, Better better = {})
-        : value_(value), better_(better), width_(static_cast<std::size_t>(n)) {
-        std::size_t capacity = 1;
-        while (capacity < width_ + 1) capacity *= 2;
-        ring_.resize(capacity);
-    }
+        : value_(value), better_(better), width_(static_cast<std::size_t>(n)), suffix_(width_ + 1) {}
 
     double operator()(std::size_t last) {
         if (!started_) {
             started_ = true;
-            for (std::size_t k = last + 1 - width_; k < last; ++k) push(k);
+            blockStart_ = last + 1 - width_;
+            prefix_ = value_(blockStart_);
+            for (std::size_t k = blockStart_ + 1; k <= last; ++k) prefix_ = Pick(prefix_, value_(k));
+            return prefix_;
         }
-        push(last);
-        if (ring_[head_ & mask()] + width_ <= last) ++head_;
-        return value_(ring_[head_ & mask()]);
+        if (last == blockStart_ + width_) {
+            // The block that ended: the extreme of each of its tails, newest first.
+            double tail = value_(last - 1);
+            suffix_[width_ - 1] = tail;
+            for (std::size_t k = width_ - 1; k-- > 0;) {
+                tail = Pick(value_(blockStart_ + k), tail);
+                suffix_[k] = tail;
+            }
+            blockStart_ = last;
+            prefix_ = value_(last);
+        } else {
+            prefix_ = Pick(prefix_, value_(last));
+        }
+        // The window's first value is the offset-th of the block that ended; at the
+        // end of a block the window is that block.
+        const std::size_t offset = last - blockStart_ + 1;
+        return offset == width_ ? prefix_ : Pick(suffix_[offset], prefix_);
     }
 
 private:
-    std::size_t mask() const { return ring_.size() - 1; }
-    void push(std::size_t k) {
-        const double v = value_(k);
-        while (tail_ > head_ && better_(v, value_(ring_[(tail_ - 1) & mask()]))) --tail_;
-        ring_[tail_++ & mask()] = k;
-    }
+    // The newer value when it is better, else the older one: one max or min
+    // instruction, no branch.
+    double Pick(double older, double newer) const { return better_(newer, older) ? newer : older; }
 
     Value value_;
     Better better_;
     std::size_t width_;
     bool started_ = false;
-    std::vector<std::size_t> ring_;
-    std::size_t head_ = 0, tail_ = 0;
+    std::size_t blockStart_ = 0;
+    double prefix_ = 0;
+    std::vector<double> suffix_;  // [k]: the extreme of the ended block from its k-th value on
 };
 
 template <class Value>

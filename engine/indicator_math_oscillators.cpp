@@ -22,16 +22,10 @@ std::vector<double> Changes(Values close) {
 // +DM and -DM of bar i against bar i - 1: only an outward move counts, the larger
 // of two outward moves alone, and none when they are equal.
 void DirectionalMovement(const Bars& in, std::size_t i, double& plus, double& minus) {
+    // A move counts when it is outward and the larger (selects, not branches).
     const double up = in.High[i] - in.High[i - 1], down = in.Low[i - 1] - in.Low[i];
-    plus = minus = 0;
-    if (up > 0 && down <= 0) {
-        plus = up;
-    } else if (up <= 0 && down > 0) {
-        minus = down;
-    } else if (up > 0 && down > 0) {
-        if (up > down) plus = up;
-        if (down > up) minus = down;
-    }
+    plus = Select((up > 0) & (up > down), up, 0.0);
+    minus = Select((down > 0) & (down > up), down, 0.0);
 }
 
 }  // namespace
@@ -39,17 +33,23 @@ void DirectionalMovement(const Bars& in, std::size_t i, double& plus, double& mi
 void Rsi(Values close, int n, Output out) {
     Clear(out);
     if (n < 1) return;
-    // The rises and the falls of the window, each summed in bar order.
+    // The rises and the falls of the window, each summed in bar order. A rise is
+    // std::max(change, 0.0) and a fall std::max(-change, 0.0), picked by selects:
+    // the sign of a change is what a branch would mispredict.
     const std::vector<double> changes = Changes(close);
-    RunningSum rises([&changes](std::size_t k) { return std::max(changes[k], 0.0); }, n);
-    RunningSum falls([&changes](std::size_t k) { return std::max(-changes[k], 0.0); }, n);
+    std::vector<double> gains(close.size()), losses(close.size());
+    for (std::size_t k = 0; k < close.size(); ++k) {
+        gains[k] = Select(changes[k] < 0.0, 0.0, changes[k]);
+        losses[k] = Select(-changes[k] < 0.0, 0.0, -changes[k]);
+    }
+    RunningSum rises(ValueOf(gains), n);
+    RunningSum falls(ValueOf(losses), n);
+    // Selects rather than branches on the data.
     for (std::size_t i = U(n) - 1; i < close.size(); ++i) {
         const double up = rises(i), down = falls(i);
-        const double rs = down == 0 ? up : up / down;
-        double rsi = 100 - 100 / (1 + rs);
-        if (up == 0) rsi = 0;
-        if (down == 0) rsi = 100;
-        out[i] = rsi;
+        const double rs = up / Select(down == 0, 1.0, down);
+        const double rsi = 100 - 100 / (1 + rs);
+        out[i] = Select(down == 0, 100.0, Select(up == 0, 0.0, rsi));
     }
 }
 
@@ -96,7 +96,7 @@ void StochasticK(const Bars& in, int n, Output out) {
     auto highest = RunningHigh([&in](std::size_t k) { return std::max(in.High[k], in.Close[k]); }, n);
     for (std::size_t i = U(n) - 1; i < in.size(); ++i) {
         const double ll = lowest(i), hh = highest(i);
-        out[i] = hh == ll ? 0 : (in.Close[i] - ll) / (hh - ll) * 100;
+        out[i] = Select(hh == ll, 0.0, (in.Close[i] - ll) / (hh - ll) * 100);
     }
 }
 
@@ -116,7 +116,7 @@ void WilliamsR(const Bars& in, int n, Output out) {
     auto lowest = RunningLow(ValueOf(in.Low), n);
     for (std::size_t i = U(n) - 1; i < in.size(); ++i) {
         const double hh = highest(i), ll = lowest(i);
-        out[i] = hh == ll ? 0 : (hh - in.Close[i]) / (hh - ll) * -100;
+        out[i] = Select(hh == ll, 0.0, (hh - in.Close[i]) / (hh - ll) * -100);
     }
 }
 

@@ -14,9 +14,12 @@ std::size_t U(int n) { return static_cast<std::size_t>(n); }
 void Obv(const Bars& in, Output out) {
     Clear(out);
     std::int64_t obv = 0;
+    // The volume counts up, down or not at all by the close's move, as a factor of
+    // 1, -1 or 0 rather than a branch on the data.
     for (std::size_t i = 1; i < in.size(); ++i) {
-        if (in.Close[i] > in.Close[i - 1]) obv += in.Volume[i];
-        if (in.Close[i] < in.Close[i - 1]) obv -= in.Volume[i];
+        const std::int64_t direction = static_cast<std::int64_t>(in.Close[i] > in.Close[i - 1]) -
+                                       static_cast<std::int64_t>(in.Close[i] < in.Close[i - 1]);
+        obv += direction * in.Volume[i];
         out[i] = static_cast<double>(obv);
     }
 }
@@ -54,17 +57,20 @@ void Mfi(const Bars& in, int n, Output mfi, Output average) {
     Clear(average);
     if (n < 1) return;
     const std::size_t size = in.size();
-    std::vector<double> typical(size), flow(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        typical[i] = (in.Close[i] + in.High[i] + in.Low[i]) / 3;
-        flow[i] = static_cast<double>(in.Volume[i]) * typical[i];
+    std::vector<double> typical(size), rising(size), falling(size);
+    for (std::size_t i = 0; i < size; ++i) typical[i] = (in.Close[i] + in.High[i] + in.Low[i]) / 3;
+    // The flows of the rising and of the falling bars (selects, not branches on the
+    // data), each window's summed in bar order.
+    for (std::size_t i = 1; i < size; ++i) {
+        const double flow = static_cast<double>(in.Volume[i]) * typical[i];
+        rising[i] = typical[i] > typical[i - 1] ? flow : 0.0;
+        falling[i] = typical[i] < typical[i - 1] ? flow : 0.0;
     }
-    // The flows of the rising and of the falling bars, each window's summed in bar order.
-    RunningSum positives([&](std::size_t k) { return k > 0 && typical[k] > typical[k - 1] ? flow[k] : 0.0; }, n);
-    RunningSum negatives([&](std::size_t k) { return k > 0 && typical[k] < typical[k - 1] ? flow[k] : 0.0; }, n);
+    RunningSum positives(ValueOf(rising), n);
+    RunningSum negatives(ValueOf(falling), n);
     for (std::size_t i = U(n); i < size; ++i) {
         const double positive = positives(i), negative = negatives(i);
-        const double ratio = negative == 0 ? positive : positive / negative;
+        const double ratio = positive / Select(negative == 0, 1.0, negative);
         mfi[i] = 100 - 100 / (1 + ratio);
     }
     RunningMean mean(ValueOf(mfi), n);

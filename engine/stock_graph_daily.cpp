@@ -48,17 +48,30 @@ RelativeBase LoadBaseForMode(std::int32_t mode) {
     return base;
 }
 
-// The newest records of the file, decoded; records that do not decode are left out.
-std::vector<PriceBar> ReadNewestRecords(const std::string& path, std::uint8_t group, std::int64_t window) {
-    std::vector<PriceBar> bars;
+// The newest records of the file, decoded into bars (emptied first, its room kept);
+// records that do not decode are left out.
+void ReadNewestRecords(const std::string& path, std::uint8_t group, std::int64_t window, std::vector<PriceBar>& bars) {
+    bars.clear();
     const std::int64_t size = CountRecords<PriceRecord>(path);
-    if (size <= 0) return bars;
+    if (size <= 0) return;
     const std::int64_t first = std::max<std::int64_t>(0, size - window);
     const auto records = ReadRecordRange<PriceRecord>(path, first, size - first);
     bars.reserve(records.size());
     for (const PriceRecord& record : records)
         if (auto bar = DecodePriceRecord(record, group)) bars.push_back(*bar);
-    return bars;
+}
+
+// The load's working arrays, kept by each thread that loads charts: a weekly or
+// monthly chart reads thousands of days, and arrays that size, made afresh for
+// every load, cost more than the load's own work.
+struct LoadBuffers {
+    std::vector<PriceBar> Records;
+    AggregatedBars Bars;
+};
+
+LoadBuffers& ThreadLoadBuffers() {
+    thread_local LoadBuffers buffers;
+    return buffers;
 }
 
 }  // namespace
@@ -89,7 +102,9 @@ void TStockGraph::LoadDaily() {
     if (path.empty()) return;
 
     const ChartPeriod period = PeriodFromName(Period);
-    std::vector<PriceBar> records = ReadNewestRecords(path, Security.Group, RecordWindow(period));
+    LoadBuffers& buffers = ThreadLoadBuffers();
+    std::vector<PriceBar>& records = buffers.Records;
+    ReadNewestRecords(path, Security.Group, RecordWindow(period), records);
     if (records.empty()) return;
 
     if (HasDividendFile(Security.Group)) {
@@ -132,7 +147,8 @@ void TStockGraph::LoadDaily() {
     options.WeekStart = WeekStart;
     options.Group = Security.Group;
     options.IsMaof = Security.Symbol.str() == "MAOF";
-    const AggregatedBars bars = AggregateBars(records, options);
+    AggregatedBars& bars = buffers.Bars;
+    AggregateBarsInto(records, options, bars);
     PlaceBars(bars, options.Period, records);
     if (period == ChartPeriod::Days && MarksDividends(Security.Group)) MarkDividends(CurrentDateTime.load());
 }

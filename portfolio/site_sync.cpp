@@ -62,6 +62,13 @@ std::optional<std::string> PassedBound(const SitePortfolioStore& store) {
     return std::nullopt;
 }
 
+// A reply read and deleted right after: installed without a flush (DownloadGuards::transient).
+DownloadGuards TransientReply() {
+    DownloadGuards guards;
+    guards.transient = true;
+    return guards;
+}
+
 Status Fetch(const std::string& url, const std::string& target, const DownloadGuards& guards = {}) {
     const DownloadResult result = MainDownloadServerFile(url, "", target, false, false, guards);
     if (result.ok()) return {};
@@ -110,7 +117,7 @@ std::string SitePortfolioRequest(char action, const std::string& listName, const
 
 Status SendSitePortfolioRecord(const PortfolioRecord& record, const std::string& listName) {
     const std::string reply = DataFolder + kSitePortfolioFile;
-    const Status status = Fetch(SitePortfolioRequest('A', listName, &record), reply);
+    const Status status = Fetch(SitePortfolioRequest('A', listName, &record), reply, TransientReply());
     RemoveFile(reply);
     return status;
 }
@@ -120,7 +127,7 @@ int SendPortfolioRecordsToSite(const std::string& listName) {
     if (records.empty()) return 0;
     int failed = 0;
     const std::string reply = DataFolder + kSitePortfolioFile;
-    if (!Fetch(SitePortfolioRequest('D', listName), reply)) ++failed;
+    if (!Fetch(SitePortfolioRequest('D', listName), reply, TransientReply())) ++failed;
     RemoveFile(reply);
     for (const PortfolioRecord& r : records)
         if (!SendSitePortfolioRecord(r, listName)) ++failed;

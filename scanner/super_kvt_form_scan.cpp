@@ -74,7 +74,8 @@ void TSuperKvtForm::Run_The_Scan(std::uint8_t) {
 }
 
 void TSuperKvtForm::RunScanNow() {
-    HelpLabel->setStyleSheet("color: black");
+    // A style sheet set again restyles and repaints the whole window.
+    if (HelpLabel->styleSheet() != QLatin1String("color: black")) HelpLabel->setStyleSheet("color: black");
     HelpLabel->setText(Q(kWarning));
     CounterLabel->clear();
     // The display boxes follow the fundamentals criteria; never unticked here.
@@ -120,43 +121,45 @@ void TSuperKvtForm::FillResultsGrid() {
     ResultsList->BeginUpdate();
     ResultsList->SetColCount(kScanColumns);
     ResultsList->ClearCells();
-    std::vector<std::vector<std::string>> body;
-    body.reserve(static_cast<std::size_t>(rows - 1));
-    for (int r = 1; r < rows; ++r) {
-        std::vector<std::string>& texts = body.emplace_back(kScanColumns);
-        if (r >= static_cast<int>(results_.Rows.size())) continue;
-        // The grid takes the texts; the table keeps its compact rows.
-        const ScanRowCells& cells = results_.Rows[r].Cells;
-        for (std::size_t c = 0; c < kScanColumns; ++c) texts[c] = cells.text(c);
-    }
-    ResultsList->SetBodyRows(std::move(body));
+    // The grid makes a row's texts and trend pictures when it first shows (sorts,
+    // copies) it; the table keeps its compact rows. Every change of the table is
+    // shown by filling again.
+    ResultsList->SetBodyRowSource(rows - 1, [this](int k, std::vector<std::string>& texts, std::vector<QImage>& pictures) {
+        const std::size_t r = static_cast<std::size_t>(k) + 1;
+        if (r >= results_.Rows.size()) return;
+        const ScanResultRow& row = results_.Rows[r];
+        for (std::size_t c = 0; c < kScanColumns; ++c) texts[c] = row.Cells.text(c);
+        for (std::size_t t = 0; t < 3; ++t) {
+            const TrendPicture p = row.Trends[t];
+            if (p == TrendPicture::None) continue;
+            pictures.resize(7);
+            pictures[4 + t] = p == TrendPicture::Rising    ? TrendUpPicture
+                              : p == TrendPicture::Falling ? TrendDownPicture
+                                                           : NoTrendPicture;
+        }
+    });
     const auto& headings = ScanColumnHeadings();
     for (int c = 0; c < kScanColumns; ++c)
         if (c != 58) ResultsList->SetCells(c, 0, headings[static_cast<std::size_t>(c)]);
     for (int r = 1; r < rows && r < static_cast<int>(results_.Rows.size()); ++r) {
         const ScanResultRow& row = results_.Rows[r];
-        for (int t = 0; t < 3; ++t) {
-            const TrendPicture p = row.Trends[static_cast<std::size_t>(t)];
-            if (p == TrendPicture::None) continue;
-            ResultsList->SetCellPicture(4 + t, r,
-                                        p == TrendPicture::Rising    ? TrendUpPicture
-                                        : p == TrendPicture::Falling ? TrendDownPicture
-                                                                     : NoTrendPicture);
-        }
         if (row.HasCheckBox) ResultsList->SetCellCheck(9, r, row.Checked);
     }
     ResultsList->EndUpdate();
 }
 
 void TSuperKvtForm::ApplyColumnWidths(const std::array<int, kScanColumns>& widths) {
-    // The code column's tick box is measured with its text.
+    // The code column's tick box is measured with its text; the columns the scan
+    // hides are not measured.
     constexpr int kMargin = 15;
-    ResultsList->AutoSizeColumns(kMargin, StringGrid::HiddenColumns::Show);
+    std::vector<bool> shown(kScanColumns);
+    for (int c = 0; c < kScanColumns; ++c) shown[static_cast<std::size_t>(c)] = widths[static_cast<std::size_t>(c)] != 0;
+    ResultsList->AutoSizeColumns(kMargin, shown);
     for (int c = 0; c < kScanColumns; ++c) {
         const int width = widths[static_cast<std::size_t>(c)];
-        if (width == kAutoColumnWidth) continue;
-        // A width the scan sets never cuts the column's title or figures; 0 hides it.
-        ResultsList->SetColWidths(c, width == 0 ? 0 : std::max(width, ResultsList->ColWidths(c) - kMargin));
+        if (width == kAutoColumnWidth || width == 0) continue;
+        // A width the scan sets never cuts the column's title or figures.
+        ResultsList->SetSizedColWidth(c, std::max(width, ResultsList->ColWidths(c) - kMargin));
     }
 }
 

@@ -137,11 +137,13 @@ DownloadOutcome OutcomeOf(const HttpResult& r) {
     return DownloadOutcome::TransferError;
 }
 
-Status InstallPlainFile(const std::string& temp, const std::string& target) {
+Status InstallPlainFile(const std::string& temp, const std::string& target, bool transient) {
     const std::string folder = FolderOf(target);
     if (!folder.empty() && !MakeFolders(folder)) return Error{"cannot create the folder " + folder};
-    // On the disk before it replaces the old file, so that a crash leaves one or the other.
-    if (Status synced = SyncFile(temp); !synced) return synced;
+    // On the disk before it replaces the old file, so that a crash leaves one or the
+    // other; a transient reply is gone before a crash would matter.
+    if (!transient)
+        if (Status synced = SyncFile(temp); !synced) return synced;
     if (RenameFile(temp, target)) return {};
     // Another file system: copy whole, then drop the temp file.
     Status copied = CopyFileAtomic(temp, target);
@@ -221,7 +223,7 @@ DownloadResult FetchServerFile(HttpClient& client, std::uint8_t component, const
         result.detail = "no target file";
         return result;
     }
-    if (Status s = InstallPlainFile(r.file, request.target); !s) {
+    if (Status s = InstallPlainFile(r.file, request.target, guards.transient); !s) {
         RemoveFile(r.file);
         result.outcome = DownloadOutcome::InstallFailed;
         result.detail = s.error();

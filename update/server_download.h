@@ -171,6 +171,10 @@ struct DownloadGuards {
     // (the settings window may change the setting while a worker runs); empty:
     // ServerBaseUrl() now, for a transfer started on the GUI thread.
     std::string serverBase;
+    // A plain reply the caller reads and deletes in the same run (a site answer):
+    // installed without a flush to the disk, which only a file that must outlive a
+    // crash needs.
+    bool transient = false;
 };
 
 struct ServerFileRequest {

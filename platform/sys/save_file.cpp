@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,19 @@
 #include "platform/sys/temp_files.h"
 
 namespace kvt {
+
+namespace {
+
+std::atomic<std::uint64_t> flushes{0};
+
+int CountedFsync(int fd) {
+    flushes.fetch_add(1, std::memory_order_relaxed);
+    return ::fsync(fd);
+}
+
+}  // namespace
+
+std::uint64_t FileFlushCount() { return flushes.load(std::memory_order_relaxed); }
 
 SaveFile::SaveFile(const std::string& target, TargetName name)
     : target_(name == TargetName::Exact ? target : ResolvePath(target)) {
@@ -50,7 +64,7 @@ Status SaveFile::finish(bool flush) {
     if (temp_.empty()) return Error{"cannot create a temporary file beside " + target_};
     if (failed_) return Error{"cannot write " + target_};
     if (fd_ < 0) return {};
-    const bool synced = !flush || ::fsync(fd_) == 0;
+    const bool synced = !flush || CountedFsync(fd_) == 0;
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
     if (!synced || !closed) {
@@ -97,6 +111,7 @@ std::vector<std::string> SaveFileBatch::commit() {
         if (::stat(file->tempPath().c_str(), &st) != 0) continue;  // its rename reports it
         if (std::find(flushed.begin(), flushed.end(), st.st_dev) != flushed.end()) continue;
         const int fd = ::open(file->tempPath().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) flushes.fetch_add(1, std::memory_order_relaxed);
         const int error = fd < 0 ? errno : ::syncfs(fd) != 0 ? errno : 0;
         if (fd >= 0) ::close(fd);
         if (error != 0) {
@@ -148,7 +163,7 @@ bool AppendToFile(const std::string& path, std::string_view bytes, bool create) 
 Status SyncFile(const std::string& path) {
     const int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Error{"cannot open " + path + ": " + std::strerror(errno)};
-    const bool synced = ::fsync(fd) == 0;
+    const bool synced = CountedFsync(fd) == 0;
     const int err = errno;
     ::close(fd);
     if (!synced) return Error{"cannot write " + path + ": " + std::strerror(err)};

@@ -2,6 +2,7 @@
 // Replacing a file never leaves it torn: the new content goes to a unique temp file
 // in the same folder, and Commit renames it over the target. A SaveFile destroyed
 // without Commit removes its temp file and leaves the target as it was.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,10 @@ bool AppendToFile(const std::string& path, std::string_view bytes, bool create);
 
 // Flushes a finished file to the disk (before a rename puts it in place).
 Status SyncFile(const std::string& path);
+
+// The flushes to the disk (fsync, syncfs) this layer has asked for since the
+// program started, so that tests can tell which paths flush and how often.
+std::uint64_t FileFlushCount();
 
 // Copies a file through a SaveFile: the target is whole or untouched.
 Status CopyFileAtomic(const std::string& from, const std::string& to);

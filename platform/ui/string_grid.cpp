@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -87,7 +89,10 @@ public:
         }
         QStyleOptionViewItem cell = option;
         initStyleOption(&cell, index);
-        if (!PaintCutFigure(painter, cell)) QStyledItemDelegate::paint(painter, option, index);
+        if (PaintCutFigure(painter, cell)) return;
+        // As QStyledItemDelegate::paint draws it, from the options made above.
+        const QWidget* widget = cell.widget;
+        (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
     }
 
 private:
@@ -132,6 +137,9 @@ private:
     // A text keeps its cut part, which reads as a piece of a word. False when the
     // cell is not such a figure.
     bool PaintCutFigure(QPainter* painter, QStyleOptionViewItem cell) const {
+        // A cell wholly in view shows its text whole (most cells: nothing measured).
+        const QRect view = grid_->viewport()->rect();
+        if (cell.rect.left() >= view.left() && cell.rect.right() <= view.right()) return false;
         if (!IsFigure(cell.text)) return false;
         const QWidget* widget = cell.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
@@ -145,7 +153,6 @@ private:
         // Whole on screen, it shows as it is; else the marks fill the part of the
         // cell's text room on screen, so that the column reads the same on every row
         // whether a figure is partly or wholly out of view.
-        const QRect view = grid_->viewport()->rect();
         if (text.left() >= view.left() && text.right() <= view.right()) return false;
         const int left = std::max(area.left(), view.left()), right = std::min(area.right(), view.right());
         if (left > right) return false;
@@ -294,11 +301,12 @@ void StringTableModel::SetColCount(int n) {
     if (n == cols_) return;
     Reset([&] {
         cols_ = n;
-        for (auto& row : cells_) row.resize(static_cast<std::size_t>(n));
+        // A row whose texts are due is made at its first read, with the new count.
+        for (std::size_t r = 0; r < cells_.size(); ++r)
+            if (due_[r] < 0) cells_[r].resize(static_cast<std::size_t>(n));
         for (auto& row : pictures_)
             if (row.size() > static_cast<std::size_t>(n)) row.resize(static_cast<std::size_t>(n));
-        for (auto& row : checks_)
-            if (row.size() > static_cast<std::size_t>(n)) row.resize(static_cast<std::size_t>(n));
+        for (auto& row : checks_) row.truncate(static_cast<std::size_t>(n));
         fixedCols_ = std::min(fixedCols_, n);
     });
 }
@@ -309,6 +317,7 @@ void StringTableModel::SetRowCount(int n) {
     if (n == old) return;
     const auto resize = [&] {
         cells_.resize(static_cast<std::size_t>(n), std::vector<std::string>(static_cast<std::size_t>(cols_)));
+        due_.resize(static_cast<std::size_t>(n), -1);
         pictures_.resize(static_cast<std::size_t>(n));
         checks_.resize(static_cast<std::size_t>(n));
         tags_.resize(static_cast<std::size_t>(n), -1);
@@ -343,19 +352,42 @@ void StringTableModel::SetFixedCols(int n) {
     Reset([&] { fixedCols_ = n; });
 }
 
+const std::vector<std::string>& StringTableModel::MadeRow(int row) const {
+    const auto r = static_cast<std::size_t>(row);
+    if (due_[r] >= 0) {
+        std::vector<std::string>& texts = cells_[r];
+        texts.assign(static_cast<std::size_t>(cols_), std::string());
+        std::vector<QImage>& pictures = pictures_[r];
+        pictures.clear();
+        if (rowSource_) rowSource_(due_[r], texts, pictures);
+        texts.resize(static_cast<std::size_t>(cols_));
+        if (pictures.size() > static_cast<std::size_t>(cols_)) pictures.resize(static_cast<std::size_t>(cols_));
+        due_[r] = -1;
+    }
+    return cells_[r];
+}
+
+std::vector<std::string>& StringTableModel::FullRow(int row) {
+    MadeRow(row);
+    std::vector<std::string>& texts = cells_[static_cast<std::size_t>(row)];
+    if (texts.size() < static_cast<std::size_t>(cols_)) texts.resize(static_cast<std::size_t>(cols_));
+    return texts;
+}
+
 const std::string& StringTableModel::Cell(int col, int row) const {
     if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return kEmpty;
-    return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    const std::vector<std::string>& texts = MadeRow(row);
+    return static_cast<std::size_t>(col) < texts.size() ? texts[static_cast<std::size_t>(col)] : kEmpty;
 }
 
 const std::vector<std::string>& StringTableModel::RowTexts(int row) const {
     if (row < 0 || row >= RowCount()) return kNoRow;
-    return cells_[static_cast<std::size_t>(row)];
+    return const_cast<StringTableModel*>(this)->FullRow(row);
 }
 
 void StringTableModel::SetCell(int col, int row, std::string text) {
     if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return;
-    std::string& cell = cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    std::string& cell = FullRow(row)[static_cast<std::size_t>(col)];
     if (cell == text) return;
     cell = std::move(text);
     if (updateDepth_ > 0) return;
@@ -380,6 +412,8 @@ void StringTableModel::SetBodyRows(std::vector<std::vector<std::string>> rows) {
             row.resize(static_cast<std::size_t>(cols_));
             cells_.push_back(std::move(row));
         }
+        due_.assign(cells_.size(), -1);
+        rowSource_ = nullptr;
         pictures_.resize(static_cast<std::size_t>(fixedRows_));
         pictures_.resize(cells_.size());
         checks_.resize(static_cast<std::size_t>(fixedRows_));
@@ -389,12 +423,40 @@ void StringTableModel::SetBodyRows(std::vector<std::vector<std::string>> rows) {
     });
 }
 
+void StringTableModel::SetBodyRowSource(int count, RowSource source) {
+    count = std::max(0, count);
+    Reset([&] {
+        const auto fixed = static_cast<std::size_t>(fixedRows_), size = fixed + static_cast<std::size_t>(count);
+        // The fixed rows are made (their texts due from an earlier source first).
+        for (std::size_t r = 0; r < fixed; ++r) FullRow(static_cast<int>(r));
+        cells_.resize(fixed);
+        cells_.resize(size);
+        due_.resize(fixed);
+        due_.reserve(size);
+        for (int k = 0; k < count; ++k) due_.push_back(k);
+        rowSource_ = std::move(source);
+        pictures_.resize(fixed);
+        pictures_.resize(size);
+        checks_.resize(fixed);
+        checks_.resize(size);
+        tags_.resize(fixed);
+        tags_.resize(size, -1);
+    });
+}
+
 void StringTableModel::ClearCells() {
     Reset([&] {
+        // Rows whose texts are still due become empty rows.
+        for (std::size_t r = 0; r < cells_.size(); ++r)
+            if (due_[r] >= 0) {
+                cells_[r].clear();
+                due_[r] = -1;
+            }
+        rowSource_ = nullptr;
         for (auto& row : cells_)
             for (auto& cell : row) cell.clear();
         for (auto& row : pictures_) row.clear();
-        for (auto& row : checks_) row.clear();
+        for (auto& row : checks_) row = RowChecks();
         std::fill(tags_.begin(), tags_.end(), -1);
     });
 }
@@ -411,15 +473,18 @@ void StringTableModel::SetRowTag(int row, std::int64_t tag) {
 
 const QImage& StringTableModel::CellPicture(int col, int row) const {
     if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return kNoPicture;
+    MadeRow(row);
     const auto& pictures = pictures_[static_cast<std::size_t>(row)];
     return static_cast<std::size_t>(col) < pictures.size() ? pictures[static_cast<std::size_t>(col)] : kNoPicture;
 }
 
 void StringTableModel::SetCellPicture(int col, int row, QImage picture) {
     if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return;
+    MadeRow(row);
     auto& pictures = pictures_[static_cast<std::size_t>(row)];
     if (picture.isNull() && static_cast<std::size_t>(col) >= pictures.size()) return;
-    if (pictures.size() <= static_cast<std::size_t>(col)) pictures.resize(static_cast<std::size_t>(cols_));
+    // A row grows its pictures up to the column set only (most rows have few).
+    if (pictures.size() <= static_cast<std::size_t>(col)) pictures.resize(static_cast<std::size_t>(col) + 1);
     pictures[static_cast<std::size_t>(col)] = std::move(picture);
     if (updateDepth_ > 0 || row < fixedRows_ || col < fixedCols_) return;
     const QModelIndex at = index(row - fixedRows_, col - fixedCols_);
@@ -428,19 +493,17 @@ void StringTableModel::SetCellPicture(int col, int row, QImage picture) {
 
 std::optional<bool> StringTableModel::CellCheck(int col, int row) const {
     if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return std::nullopt;
-    const auto& checks = checks_[static_cast<std::size_t>(row)];
-    if (static_cast<std::size_t>(col) >= checks.size() || checks[static_cast<std::size_t>(col)] < 0) return std::nullopt;
-    return checks[static_cast<std::size_t>(col)] == 1;
+    const std::int8_t check = checks_[static_cast<std::size_t>(row)].get(static_cast<std::size_t>(col));
+    if (check < 0) return std::nullopt;
+    return check == 1;
 }
 
 void StringTableModel::SetCellCheck(int col, int row, std::optional<bool> checked) {
     if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return;
-    auto& checks = checks_[static_cast<std::size_t>(row)];
-    if (!checked && static_cast<std::size_t>(col) >= checks.size()) return;
-    if (checks.size() <= static_cast<std::size_t>(col)) checks.resize(static_cast<std::size_t>(cols_), -1);
+    RowChecks& checks = checks_[static_cast<std::size_t>(row)];
     const std::int8_t value = checked ? (*checked ? 1 : 0) : -1;
-    if (checks[static_cast<std::size_t>(col)] == value) return;
-    checks[static_cast<std::size_t>(col)] = value;
+    if (checks.get(static_cast<std::size_t>(col)) == value) return;
+    checks.set(static_cast<std::size_t>(col), value);
     if (updateDepth_ > 0 || row < fixedRows_ || col < fixedCols_) return;
     const QModelIndex at = index(row - fixedRows_, col - fixedCols_);
     emit dataChanged(at, at, {Qt::CheckStateRole});
@@ -458,13 +521,12 @@ void StringTableModel::EndUpdate() {
 void StringTableModel::SortBody(int col, SortDirection direction) {
     if (col < 0 || col >= cols_ || RowCount() - fixedRows_ < 2) return;
     const auto first = cells_.begin() + fixedRows_;
-    const auto column = static_cast<std::size_t>(col);
     // The column sorts by value only when all its non-empty texts are numbers, so
     // that the order is one order over all rows (a mixed column sorts by text).
     std::vector<double> values(cells_.size() - static_cast<std::size_t>(fixedRows_), 0.0);
     bool numeric = true;
     for (std::size_t i = 0; i < values.size() && numeric; ++i) {
-        const std::string& text = (first + static_cast<std::ptrdiff_t>(i))->at(column);
+        const std::string& text = Cell(col, fixedRows_ + static_cast<int>(i));
         if (text.empty())
             values[i] = -HUGE_VAL;
         else
@@ -473,9 +535,7 @@ void StringTableModel::SortBody(int col, SortDirection direction) {
     std::vector<std::size_t> order(values.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     const bool descending = direction == SortDirection::Descending;
-    const auto text = [&](std::size_t i) -> const std::string& {
-        return cells_[static_cast<std::size_t>(fixedRows_) + i][column];
-    };
+    const auto text = [&](std::size_t i) -> const std::string& { return Cell(col, fixedRows_ + static_cast<int>(i)); };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (descending) std::swap(a, b);
         if (numeric) return values[a] < values[b];
@@ -484,8 +544,10 @@ void StringTableModel::SortBody(int col, SortDirection direction) {
     emit layoutAboutToBeChanged();
     std::vector<std::vector<std::string>> sorted;
     std::vector<std::vector<QImage>> sortedPictures;
-    std::vector<std::vector<std::int8_t>> sortedChecks;
+    std::vector<RowChecks> sortedChecks;
     std::vector<std::int64_t> sortedTags;
+    std::vector<std::int32_t> sortedDue;
+    sortedDue.reserve(order.size());
     sorted.reserve(order.size());
     sortedPictures.reserve(order.size());
     sortedChecks.reserve(order.size());
@@ -495,11 +557,13 @@ void StringTableModel::SortBody(int col, SortDirection direction) {
         sortedPictures.push_back(std::move(pictures_[static_cast<std::size_t>(fixedRows_) + i]));
         sortedChecks.push_back(std::move(checks_[static_cast<std::size_t>(fixedRows_) + i]));
         sortedTags.push_back(tags_[static_cast<std::size_t>(fixedRows_) + i]);
+        sortedDue.push_back(due_[static_cast<std::size_t>(fixedRows_) + i]);
     }
     std::move(sorted.begin(), sorted.end(), first);
     std::move(sortedPictures.begin(), sortedPictures.end(), pictures_.begin() + fixedRows_);
     std::move(sortedChecks.begin(), sortedChecks.end(), checks_.begin() + fixedRows_);
     std::copy(sortedTags.begin(), sortedTags.end(), tags_.begin() + fixedRows_);
+    std::copy(sortedDue.begin(), sortedDue.end(), due_.begin() + fixedRows_);
     emit layoutChanged();
 }
 
@@ -634,7 +698,17 @@ StringGrid::StringGrid(QWidget* parent)
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (OnDblClickCell) OnDblClickCell(index.column() + FixedCols(), index.row() + FixedRows());
     });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { ApplyFixedLayout(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        ApplyFixedLayout();
+        measuredRows_.clear();
+        WidenToRowsInView();
+    });
+    // Rows that come into view widen the columns sized to their texts.
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] {
+        measuredRows_.clear();
+        WidenToRowsInView();
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { WidenToRowsInView(); });
     // The end of a drag on a column's edge: the header saw the size change between
     // the press and the release of its mouse button.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
@@ -657,6 +731,7 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
             resizingColumn_ = -1;
             // The header keeps the dragged width; the grid's own record follows it.
             widths_[static_cast<std::size_t>(col)] = horizontalHeader()->sectionSize(col - FixedCols());
+            if (static_cast<std::size_t>(col) < sized_.size()) sized_[static_cast<std::size_t>(col)] = false;
             if (OnEndColumnSize) OnEndColumnSize(col);
         }
     }
@@ -738,6 +813,8 @@ int StringGrid::ColWidths(int col) const {
 void StringGrid::SetColWidths(int col, int width) {
     if (col < 0 || col >= ColCount()) return;
     widths_[static_cast<std::size_t>(col)] = std::max(0, width);
+    // A width the window sets is kept as rows come into view.
+    if (static_cast<std::size_t>(col) < sized_.size()) sized_[static_cast<std::size_t>(col)] = false;
     ApplyFixedLayout();
 }
 
@@ -798,12 +875,13 @@ std::size_t LetterCount(const std::string& text) {
 
 }  // namespace
 
-int StringGrid::WidestText(int c) const {
+int StringGrid::WidestText(int c, int first, int last, bool titles) const {
     // Only the longer body texts of a column (within a quarter of its longest), its
-    // titles and cells with a picture or a tick box can be its widest, so thousands
-    // of rows cost little.
+    // titles and cells with a picture or a tick box can be its widest.
+    first = std::max(first, FixedRows());
+    last = std::min(last, RowCount() - 1);
     std::size_t longest = 0;
-    for (int r = FixedRows(); r < RowCount(); ++r) longest = std::max(longest, LetterCount(Cells(c, r)));
+    for (int r = first; r <= last; ++r) longest = std::max(longest, LetterCount(Cells(c, r)));
     int widest = 0;
     // A text repeated down the column (kinds, periods, event names) in the same font
     // is measured once; so is a figure of the same shape, since the fonts give every
@@ -811,10 +889,10 @@ int StringGrid::WidestText(int c) const {
     std::vector<QFont> fonts;
     std::set<std::pair<std::size_t, std::string>> measured;
     std::string shape;
-    for (int r = 0; r < RowCount(); ++r) {
+    const auto measure = [&](int r) {
         const std::string& text = Cells(c, r);
         const bool decorated = CellCheck(c, r) || !CellPicture(c, r).isNull();
-        if (!decorated && r >= FixedRows() && LetterCount(text) * 4 < longest * 3) continue;
+        if (!decorated && r >= FixedRows() && LetterCount(text) * 4 < longest * 3) return;
         if (!decorated) {
             QFont font = r < FixedRows() ? horizontalHeader()->font() : this->font();
             if (OnGetCellFont) OnGetCellFont(c, r, font);
@@ -822,27 +900,114 @@ int StringGrid::WidestText(int c) const {
             if (f == fonts.size()) fonts.push_back(std::move(font));
             shape = text;
             std::replace_if(shape.begin(), shape.end(), [](char ch) { return ch >= '1' && ch <= '9'; }, '0');
-            if (!measured.emplace(f, shape).second) continue;
+            if (!measured.emplace(f, shape).second) return;
         }
         widest = std::max(widest, CellContentWidth(c, r));
-    }
+    };
+    if (titles)
+        for (int r = 0; r < std::min(FixedRows(), RowCount()); ++r) measure(r);
+    for (int r = first; r <= last; ++r) measure(r);
     return widest;
 }
 
-void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
+std::pair<int, int> StringGrid::RowsInView() const {
+    const int body = RowCount() - FixedRows(), height = viewport()->height();
+    const int top = rowAt(0);
+    if (body <= 0 || height <= 0 || top < 0) return {0, -1};
+    int bottom = rowAt(height - 1);
+    // Below the last row: the rows end inside the view.
+    if (bottom < 0) bottom = body - 1;
+    return {top + FixedRows(), bottom + FixedRows()};
+}
+
+std::pair<int, int> StringGrid::SizingRows() const {
+    const int body = RowCount() - FixedRows();
+    auto [first, last] = RowsInView();
+    if (first > last) first = last = std::max(0, rowAt(0)) + FixedRows();
+    return {first, std::min(body - 1 + FixedRows(), std::max(last, first + kSizingRows - 1))};
+}
+
+void StringGrid::SizeMarkedColumns(int margin, bool widenOnly) {
+    sized_.resize(static_cast<std::size_t>(ColCount()), false);
+    sizingMargin_ = margin;
+    const auto [first, last] = SizingRows();
+    measuredRows_.assign(static_cast<std::size_t>(RowCount()), false);
+    for (int r = first; r <= last; ++r) measuredRows_[static_cast<std::size_t>(r)] = true;
     for (int c = 0; c < ColCount(); ++c) {
-        if (hidden == HiddenColumns::Keep && widths_[static_cast<std::size_t>(c)] == 0) continue;
-        widths_[static_cast<std::size_t>(c)] = std::max(0, WidestText(c) + margin);
+        if (!sized_[static_cast<std::size_t>(c)]) continue;
+        const int width = std::max(0, WidestText(c, first, last, true) + margin);
+        int& kept = widths_[static_cast<std::size_t>(c)];
+        kept = widenOnly ? std::max(ColWidths(c), width) : width;
     }
     ApplyFixedLayout();
 }
 
-void StringGrid::WidenColumnsToTexts(int margin) {
+void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
+    sized_.assign(static_cast<std::size_t>(ColCount()), false);
+    for (int c = 0; c < ColCount(); ++c)
+        sized_[static_cast<std::size_t>(c)] = hidden == HiddenColumns::Show || widths_[static_cast<std::size_t>(c)] != 0;
+    SizeMarkedColumns(margin, false);
+}
+
+void StringGrid::AutoSizeColumns(int margin, const std::vector<bool>& shown) {
+    sized_.assign(static_cast<std::size_t>(ColCount()), false);
     for (int c = 0; c < ColCount(); ++c) {
-        int& width = widths_[static_cast<std::size_t>(c)];
-        if (width > 0) width = std::max(ColWidths(c), WidestText(c) + margin);
+        const bool show = static_cast<std::size_t>(c) < shown.size() && shown[static_cast<std::size_t>(c)];
+        sized_[static_cast<std::size_t>(c)] = show;
+        if (!show) widths_[static_cast<std::size_t>(c)] = 0;
     }
+    SizeMarkedColumns(margin, false);
+}
+
+void StringGrid::WidenColumnsToTexts(int margin) {
+    sized_.assign(static_cast<std::size_t>(ColCount()), false);
+    for (int c = 0; c < ColCount(); ++c) sized_[static_cast<std::size_t>(c)] = widths_[static_cast<std::size_t>(c)] > 0;
+    SizeMarkedColumns(margin, true);
+}
+
+void StringGrid::SetSizedColWidth(int col, int width) {
+    if (col < 0 || col >= ColCount()) return;
+    if (width <= 0) {
+        SetColWidths(col, 0);
+        return;
+    }
+    widths_[static_cast<std::size_t>(col)] = width;
     ApplyFixedLayout();
+}
+
+void StringGrid::WidenToRowsInView() {
+    if (widening_ || !isVisible() || std::find(sized_.begin(), sized_.end(), true) == sized_.end()) return;
+    const auto [first, last] = RowsInView();
+    if (first > last) return;
+    if (measuredRows_.size() != static_cast<std::size_t>(RowCount()))
+        measuredRows_.assign(static_cast<std::size_t>(RowCount()), false);
+    bool fresh = false;
+    for (int r = first; r <= last; ++r) {
+        fresh = fresh || !measuredRows_[static_cast<std::size_t>(r)];
+        measuredRows_[static_cast<std::size_t>(r)] = true;
+    }
+    if (!fresh) return;
+    widening_ = true;
+    bool wider = false;
+    for (int c = 0; c < ColCount() && c < static_cast<int>(sized_.size()); ++c) {
+        if (!sized_[static_cast<std::size_t>(c)] || widths_[static_cast<std::size_t>(c)] == 0) continue;
+        const int width = WidestText(c, first, last, false) + sizingMargin_;
+        if (width <= ColWidths(c)) continue;
+        widths_[static_cast<std::size_t>(c)] = width;
+        wider = true;
+    }
+    if (wider) ApplyFixedLayout();
+    widening_ = false;
+}
+
+void StringGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    WidenToRowsInView();
+}
+
+void StringGrid::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    WidenToRowsInView();
 }
 
 std::string StringGrid::SelectionText() const {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,17 @@ public:
     void SetCell(int col, int row, std::string text);
     // Replaces the body rows (each cut or padded to ColCount).
     void SetBodyRows(std::vector<std::vector<std::string>> rows);
+    // The texts of one body row (ColCount of them, empty when given) and its cell
+    // pictures by column (none when given; the source may leave it empty or fill
+    // the first columns only), made when asked for; `row` counts the body rows from
+    // 0 as they stood when the source was set.
+    using RowSource = std::function<void(int row, std::vector<std::string>& texts, std::vector<QImage>& pictures)>;
+    // Replaces the body rows by count rows whose texts and pictures the source makes
+    // the first time any of a row's texts or pictures is read (drawn, sorted,
+    // measured, copied) or written, so that a grid of thousands of rows makes those
+    // of the rows it shows only. The source must give the same for as long as its
+    // rows stay.
+    void SetBodyRowSource(int count, RowSource source);
     // Empties every cell and drops every picture; the sizes stay.
     void ClearCells();
 
@@ -103,14 +115,55 @@ public:
 private:
     QVariant CellData(int col, int row, int role) const;
     void Reset(const std::function<void()>& change);
+    // The row's texts, made by the row source first (with its pictures) when they
+    // are still due; a row may hold fewer than ColCount texts (the rest are empty).
+    const std::vector<std::string>& MadeRow(int row) const;
+    // The same, with ColCount texts, for a write.
+    std::vector<std::string>& FullRow(int row);
 
     StringGrid* grid_;
-    std::vector<std::vector<std::string>> cells_;  // [row][col], whole grid
+    // [row][col], whole grid; a row whose texts are due from rowSource_ is empty.
+    mutable std::vector<std::vector<std::string>> cells_;
+    // [row] beside cells_: the source's number of a row whose texts are due, else
+    // -1 (every row while there is no source).
+    mutable std::vector<std::int32_t> due_;
+    RowSource rowSource_;
     // [row][col] beside cells_; a row without pictures holds an empty vector.
-    std::vector<std::vector<QImage>> pictures_;
-    // [row][col] beside cells_: -1 no box, 0 unticked, 1 ticked; a row without
-    // boxes holds an empty vector.
-    std::vector<std::vector<std::int8_t>> checks_;
+    mutable std::vector<std::vector<QImage>> pictures_;
+    // The tick boxes of a row: -1 no box, 0 unticked, 1 ticked. A row has one box
+    // at most, as a rule, which it keeps in place; more spill to a list by column.
+    class RowChecks {
+    public:
+        std::int8_t get(std::size_t col) const {
+            if (!byCol_.empty()) return col < byCol_.size() ? byCol_[col] : std::int8_t{-1};
+            return col_ >= 0 && static_cast<std::size_t>(col_) == col ? value_ : std::int8_t{-1};
+        }
+        void set(std::size_t col, std::int8_t value) {
+            if (byCol_.empty() && (col_ < 0 || static_cast<std::size_t>(col_) == col)) {
+                col_ = value < 0 ? -1 : static_cast<std::int32_t>(col);
+                value_ = value;
+                return;
+            }
+            if (byCol_.empty()) {
+                byCol_.assign(static_cast<std::size_t>(col_) + 1, -1);
+                byCol_[static_cast<std::size_t>(col_)] = value_;
+            }
+            if (byCol_.size() <= col) byCol_.resize(col + 1, -1);
+            byCol_[col] = value;
+        }
+        // Drops the boxes from column n on.
+        void truncate(std::size_t n) {
+            if (byCol_.size() > n) byCol_.resize(n);
+            if (col_ >= 0 && static_cast<std::size_t>(col_) >= n) col_ = -1;
+        }
+
+    private:
+        std::int32_t col_ = -1;
+        std::int8_t value_ = -1;
+        std::vector<std::int8_t> byCol_;
+    };
+    // [row] beside cells_.
+    std::vector<RowChecks> checks_;
     std::vector<std::int64_t> tags_;  // [row] beside cells_
     int cols_ = 0;
     int fixedRows_ = 0;
@@ -140,6 +193,10 @@ public:
     void SetCells(int col, int row, std::string text) { model_->SetCell(col, row, std::move(text)); }
     // One batch: the body becomes these rows (RowCount = FixedRows + rows).
     void SetBodyRows(std::vector<std::vector<std::string>> rows) { model_->SetBodyRows(std::move(rows)); }
+    // count body rows whose texts the source makes when first read (StringTableModel).
+    void SetBodyRowSource(int count, StringTableModel::RowSource source) {
+        model_->SetBodyRowSource(count, std::move(source));
+    }
     void ClearCells() { model_->ClearCells(); }
     const QImage& CellPicture(int col, int row) const { return model_->CellPicture(col, row); }
     void SetCellPicture(int col, int row, QImage picture) { model_->SetCellPicture(col, row, std::move(picture)); }
@@ -164,9 +221,22 @@ public:
     // column stays hidden, or with HiddenColumns::Show shows again when it has texts.
     enum class HiddenColumns { Keep, Show };
     void AutoSizeColumns(int margin, HiddenColumns hidden = HiddenColumns::Keep);
+    // The same for the columns marked shown (each as wide as its texts need); the
+    // others are hidden and not measured.
+    void AutoSizeColumns(int margin, const std::vector<bool>& shown);
     // Every shown column at least as wide as AutoSizeColumns would make it; a wider
     // column keeps its width, a hidden one stays hidden.
     void WidenColumnsToTexts(int margin);
+    // A width for a column AutoSizeColumns sized, which rows that come into view
+    // still widen as far as their texts need; 0 hides it.
+    void SetSizedColWidth(int col, int width);
+    // The sizing measures the titles and the body rows in view, at least the first
+    // kSizingRows from the top row, so that a grid of thousands of rows makes and
+    // measures the texts of a few dozen. Rows that come into view later (scrolled,
+    // sorted, refilled, the grid made taller) widen the columns that AutoSizeColumns
+    // sized, as far as their texts need; a column whose edge the user dragged or
+    // whose width a window set keeps its width.
+    static constexpr int kSizingRows = 32;
 
     // ---- Sorting ----
     // Orders the body rows by a column: by value when every non-empty text of the
@@ -254,6 +324,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
     // A grid that opens its own pop-up on a right-click keeps the context-menu
@@ -267,8 +339,18 @@ private:
     // The font a cell is drawn in (OnGetCellFont's say over the grid's or title's).
     QFont CellFont(int col, int row) const;
     int CellContentWidth(int col, int row) const;
-    // The width the widest text of a column needs (AutoSizeColumns without margin).
-    int WidestText(int col) const;
+    // The width the widest text of a column needs among the fixed rows (with
+    // titles) and the body rows first..last (AutoSizeColumns without margin).
+    int WidestText(int col, int first, int last, bool titles) const;
+    // The body rows on screen (grid rows, first > last when none).
+    std::pair<int, int> RowsInView() const;
+    // The body rows AutoSizeColumns measures: those in view, at least kSizingRows.
+    std::pair<int, int> SizingRows() const;
+    // Widens the auto-sized columns to the texts of the body rows in view not yet
+    // measured; a hidden grid has none in view.
+    void WidenToRowsInView();
+    // Sizes the columns marked in sized_ from the titles and the sizing rows.
+    void SizeMarkedColumns(int margin, bool widenOnly);
 
     StringTableModel* model_;
     QLabel* corner_;  // named "CornerTitle"
@@ -278,6 +360,12 @@ private:
     SortDirection sortDirection_ = SortDirection::Ascending;
     bool sortOnTitleClick_ = false;
     bool editing_ = false;
+    // Per grid column: sized by AutoSizeColumns, so widened as rows come into view.
+    std::vector<bool> sized_;
+    int sizingMargin_ = 0;
+    // Per grid row: measured since the last sizing, reset, or sort.
+    std::vector<bool> measuredRows_;
+    bool widening_ = false;
     // The body column whose edge the user is dragging; -1 when none.
     int resizingColumn_ = -1;
     bool titlePressed_ = false;

@@ -14,6 +14,7 @@
 #include "database/settings_record.h"
 #include "platform/sys/cp1255.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
 #include "platform/sys/url_encode.h"
 #include "portfolio/site_send.h"
 #include "tests/portfolio/portfolio_test_env.h"
@@ -166,6 +167,18 @@ TEST_F(SiteSync, AnEmptyListSendsNothing) {
     demo_.clearRequestLog();
     EXPECT_EQ(SendPortfolioRecordsToSite("ריק"), 0);
     EXPECT_TRUE(demo_.requestLog().empty());
+}
+
+// The replies to the sends are read and deleted at once: none is flushed to the
+// disk; the lists a load replaces are.
+TEST_F(SiteSync, RepliesDeletedAtOnceAreNotFlushed) {
+    WriteList("P", {ListEntry(kTeva, 0), ListEntry(kLeumi, 0), ListEntry(kApple, 0)});
+    std::uint64_t before = FileFlushCount();
+    EXPECT_EQ(SendPortfolioRecordsToSite("P"), 0);
+    EXPECT_EQ(FileFlushCount() - before, 0u);
+    before = FileFlushCount();
+    EXPECT_EQ(LoadPortfoliosFromSite("").ListsWritten, 1);
+    EXPECT_GE(FileFlushCount() - before, 1u);
 }
 
 TEST_F(SiteSync, FailedRequestsAreCounted) {

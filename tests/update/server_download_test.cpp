@@ -10,6 +10,7 @@
 #include "database/settings_record.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
 #include "tests/support/hostile_zip.h"
 #include "tests/support/temp_folder.h"
 #include "tests/update/test_http_server.h"
@@ -268,6 +269,25 @@ TEST_F(Downloads, AZippedDownloadMustUnpack) {
     const DownloadResult good = MainDownloadServerFile("pack", folder, "", true, false);
     EXPECT_TRUE(good.ok()) << DescribeDownload(good);
     EXPECT_EQ(temp_.read("Database/RtV/Packed.kvt"), "packed bytes");
+    EXPECT_TRUE(LeftoverTemps().empty());
+}
+
+// A file that stays is flushed to the disk before it is put in place; a reply the
+// caller deletes at once is not, nor is an archive that is unpacked and deleted.
+TEST_F(Downloads, OnlyFilesThatStayAreFlushed) {
+    const std::string target = temp_.file("Database/Days/reply.kvt");
+    std::uint64_t before = FileFlushCount();
+    ASSERT_TRUE(MainDownloadServerFile(server_.url("ok.txt"), "", target, false, false).ok());
+    EXPECT_EQ(FileFlushCount() - before, 1u);
+    const std::string body = temp_.read("Database/Days/reply.kvt");
+    RemoveFile(target);
+    before = FileFlushCount();
+    ASSERT_TRUE(MainDownloadServerFile(server_.url("ok.txt"), "", target, false, false, {.transient = true}).ok());
+    EXPECT_EQ(FileFlushCount() - before, 0u);
+    EXPECT_EQ(temp_.read("Database/Days/reply.kvt"), body);
+    before = FileFlushCount();
+    ASSERT_TRUE(MainDownloadServerFile("pack", temp_.file("Database/RtV/"), "", true, false).ok());
+    EXPECT_EQ(FileFlushCount() - before, 1u);  // the unpacked file
     EXPECT_TRUE(LeftoverTemps().empty());
 }
 

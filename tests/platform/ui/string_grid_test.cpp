@@ -654,6 +654,108 @@ TEST(StringGrid, AFigureCutByTheEdgeOfTheViewShowsNoOtherNumber) {
     }
 }
 
+// A grid of 3 columns and a title row over `rows` body rows from a row source that
+// counts the rows it makes: "r<k>" in column 0, column 1 long in row `longRow` only.
+struct SourcedGrid {
+    explicit SourcedGrid(int rows, int longRow = -1) {
+        g.SetColCount(3);
+        g.SetRowCount(1);
+        g.SetFixedRows(1);
+        g.SetCells(0, 0, "A");
+        g.SetCells(1, 0, "B");
+        g.SetCells(2, 0, "C");
+        g.SetBodyRowSource(rows, [this, longRow](int k, std::vector<std::string>& texts, std::vector<QImage>& pictures) {
+            ++made;
+            texts[0] = "r" + std::to_string(k);
+            texts[1] = k == longRow ? std::string(60, 'W') : "x";
+            texts[2] = std::to_string((k * 7) % 10);
+            if (k == 2) {
+                QImage picture(6, 6, QImage::Format_ARGB32);
+                picture.fill(Qt::red);
+                pictures.resize(3);
+                pictures[2] = picture;
+            }
+        });
+    }
+    StringGrid g;
+    int made = 0;
+};
+
+// Rows from a source are made when read, written, sorted or copied, once each.
+TEST(StringGrid, RowSourceMakesTheRowsThatAreRead) {
+    SourcedGrid s(1000);
+    EXPECT_EQ(s.g.RowCount(), 1001);
+    EXPECT_EQ(s.made, 0);
+    EXPECT_EQ(s.g.Cells(0, 501), "r500");
+    EXPECT_EQ(s.g.Cells(2, 501), "0");
+    EXPECT_EQ(s.made, 1);
+    EXPECT_FALSE(s.g.CellPicture(2, 3).isNull());  // body row 2
+    EXPECT_TRUE(s.g.CellPicture(2, 4).isNull());
+    EXPECT_EQ(s.made, 3);
+    s.g.SetCells(1, 10, "set");  // the row's other texts are kept
+    EXPECT_EQ(s.g.RowTexts(10), (std::vector<std::string>{"r9", "set", "3"}));
+    EXPECT_EQ(s.made, 4);
+    s.g.SetCellCheck(0, 20, true);
+    EXPECT_EQ(s.g.CellCheck(0, 20), true);
+    s.g.SortByColumn(0, SortDirection::Descending);
+    EXPECT_EQ(s.made, 1000);
+    EXPECT_EQ(s.g.Cells(0, 1), "r999");
+    EXPECT_EQ(s.g.Cells(1, 1), "x");
+    // The picture, the box and the written text moved with their rows.
+    for (int r = 1; r < s.g.RowCount(); ++r) {
+        const std::string& name = s.g.Cells(0, r);
+        EXPECT_EQ(!s.g.CellPicture(2, r).isNull(), name == "r2") << name;
+        EXPECT_EQ(s.g.CellCheck(0, r).has_value(), name == "r19") << name;
+        EXPECT_EQ(s.g.Cells(1, r) == "set", name == "r9") << name;
+    }
+    EXPECT_EQ(s.made, 1000);
+    s.g.ClearCells();
+    EXPECT_EQ(s.g.Cells(0, 5), "");
+    EXPECT_EQ(s.g.Cells(0, 0), "");
+}
+
+// A tick box per row stays in place; a second box in a row is kept beside it.
+TEST(StringGrid, TickBoxesOfOneAndOfSeveralColumns) {
+    StringGrid g;
+    Fill(g, {{"a", "b", "c"}, {"d", "e", "f"}});
+    g.SetCellCheck(1, 1, false);
+    g.SetCellCheck(2, 1, true);
+    g.SetCellCheck(1, 2, true);
+    EXPECT_EQ(g.CellCheck(1, 1), false);
+    EXPECT_EQ(g.CellCheck(2, 1), true);
+    EXPECT_EQ(g.CellCheck(0, 1), std::nullopt);
+    EXPECT_EQ(g.CellCheck(1, 2), true);
+    g.SetCellCheck(1, 2, std::nullopt);
+    EXPECT_EQ(g.CellCheck(1, 2), std::nullopt);
+    g.SetColCount(2);
+    EXPECT_EQ(g.CellCheck(1, 1), false);
+    EXPECT_EQ(g.CellCheck(2, 1), std::nullopt);
+}
+
+// Sizing a grid of thousands of rows measures the titles and the rows from the top
+// (a bounded sample), not every row; a row that comes into view later widens its
+// column, and a column the window set or hid keeps its width.
+TEST(StringGrid, SizingMeasuresTheRowsInViewAndWidensAsRowsComeIn) {
+    SourcedGrid s(5000, 4000);
+    s.g.resize(400, 300);
+    s.g.show();
+    QApplication::processEvents();
+    s.g.AutoSizeColumns(4, std::vector<bool>{true, true, false});
+    EXPECT_LE(s.made, 200);
+    const int narrow = s.g.ColWidths(1);
+    const int wide = s.g.fontMetrics().horizontalAdvance(QString(60, QLatin1Char('W')));
+    EXPECT_LT(narrow, wide);
+    EXPECT_EQ(s.g.ColWidths(2), 0);
+    EXPECT_GE(s.g.ColWidths(0), s.g.fontMetrics().horizontalAdvance(QStringLiteral("r10")));
+    s.g.SetColWidths(0, 7);  // set by the window: kept
+    s.g.SetTopRow(3990);
+    QApplication::processEvents();
+    EXPECT_GT(s.g.ColWidths(1), wide);
+    EXPECT_EQ(s.g.ColWidths(0), 7);
+    EXPECT_EQ(s.g.ColWidths(2), 0);
+    EXPECT_LE(s.made, 400);
+}
+
 }  // namespace
 }  // namespace kvt
 
