@@ -41,7 +41,7 @@ constexpr int kDrawButtonSize = 30;  // the buttons of the drawing toolbar
 // Every button, link and box of the window runs its handler through the one
 // wrapper: a failure (a text that is no number among them) shows its message and
 // the program goes on.
-std::function<void()> Guarded(std::function<void()> fn) {
+std::function<void()> RunGuarded(std::function<void()> fn) {
     if (!fn) return {};
     return [fn = std::move(fn)] { RunHandler(fn); };
 }
@@ -55,7 +55,7 @@ TTransparentButton* Button(QWidget* parent, const char* name, const char* captio
     b->setFixedSize(w, h);
     const QImage glyph = ToolbarGlyph(name, std::min(w, h) - 10);
     if (!glyph.isNull()) b->SetGlyph(glyph);
-    b->OnClick = Guarded(std::move(onClick));
+    b->OnClick = RunGuarded(std::move(onClick));
     return b;
 }
 
@@ -78,7 +78,7 @@ ClickLabel* Link(QWidget* parent, const char* name, const char* text, std::funct
     auto* l = Label(parent, name, Q(text));
     l->setCursor(Qt::PointingHandCursor);
     l->setStyleSheet("color: #1a3c8c; text-decoration: underline;");
-    l->OnClick = Guarded(std::move(onClick));
+    l->OnClick = RunGuarded(std::move(onClick));
     return l;
 }
 
@@ -267,8 +267,8 @@ void TControlForm::BuildTopPanel() {
     MessageLabel = Label(MessagePanel, "MessageLabel", QString());
     MessageLabel->setStyleSheet("color: #102a5c;");
     MessageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    MessageLabel->OnClick = Guarded([this] { MessageLabelClick(); });
-    MessageLabel->OnDblClick = Guarded([this] { MessageLabelClick(); });
+    MessageLabel->OnClick = RunGuarded([this] { MessageLabelClick(); });
+    MessageLabel->OnDblClick = RunGuarded([this] { MessageLabelClick(); });
     messageRow->addWidget(MessageLabel);
     top->addWidget(MessagePanel, 10);
     top->addStretch(1);
@@ -282,7 +282,7 @@ void TControlForm::BuildTopPanel() {
     QFont bold = AutoUpdateLabel->font();
     bold.setBold(true);
     AutoUpdateLabel->setFont(bold);
-    AutoUpdateLabel->OnClick = Guarded([this] { AutoUpdateLabelClick(); });
+    AutoUpdateLabel->OnClick = RunGuarded([this] { AutoUpdateLabelClick(); });
     top->addWidget(AutoUpdateLabel);
     top->addSpacing(3);
     auto swatch = [&](ClickLabel*& member, const char* name, TColor color, std::function<void()> fn) {
@@ -290,7 +290,7 @@ void TControlForm::BuildTopPanel() {
         member->setFixedSize(18, 18);
         member->setLineWidth(2);
         Fill(member, ToQColor(color));
-        member->OnClick = Guarded(std::move(fn));
+        member->OnClick = RunGuarded(std::move(fn));
         top->addWidget(member);
     };
     swatch(BackGround_White, "BackGround_White", 0xFFFFFF, [this] { BackGround_WhiteClick(); });
@@ -317,9 +317,9 @@ void TControlForm::BuildTopPanel() {
     PassingModeBut->move(2, 4);
     OpenGraphsComboBox = Combo(HeaderPanel1, "OpenGraphsComboBox", nullptr, true);
     OpenGraphsComboBox->lineEdit()->setPlaceholderText(Q("גרפים פתוחים"));
-    connect(OpenGraphsComboBox, &QComboBox::activated, this, Guarded([this] { OpenGraphsComboBoxClick(); }));
+    connect(OpenGraphsComboBox, &QComboBox::activated, this, RunGuarded([this] { OpenGraphsComboBoxClick(); }));
     ScreensCombo = Combo(HeaderPanel1, "ScreensCombo", nullptr, true);
-    connect(ScreensCombo, &QComboBox::activated, this, Guarded([this] { ScreensComboChange(); }));
+    connect(ScreensCombo, &QComboBox::activated, this, RunGuarded([this] { ScreensComboChange(); }));
     ScreensCreateBut = TextButton(HeaderPanel1, "ScreensCreateBut", "שמור", "שמירת תצורת מסך",
                                   [this] { ScreensCreateButClick(); }, 46, 26);
     header->Add(HeaderPanel1);
@@ -328,12 +328,12 @@ void TControlForm::BuildTopPanel() {
     HeaderPanel2->setFixedSize(640, 34);
     const char* searchHint = "הקלד סימבול או מספר נייר ואנטר לצפייה בגרף";
     SymbolCombo = Combo(HeaderPanel2, "SymbolCombo", searchHint, true);
-    connect(SymbolCombo, &QComboBox::activated, this, Guarded([this] { SymbolComboClick(); }));
+    connect(SymbolCombo, &QComboBox::activated, this, RunGuarded([this] { SymbolComboClick(); }));
     HebNameCombo = Combo(HeaderPanel2, "HebNameCombo", searchHint, true);
-    connect(HebNameCombo, &QComboBox::activated, this, Guarded([this] { HebNameComboClick(); }));
+    connect(HebNameCombo, &QComboBox::activated, this, RunGuarded([this] { HebNameComboClick(); }));
     GraphConfComboBox = Combo(HeaderPanel2, "GraphConfComboBox", "בחירת תצורת גרף ראשית - יחול על כל גרף שיפתח",
                               false);
-    connect(GraphConfComboBox, &QComboBox::activated, this, Guarded([this] { GraphConfComboBoxClick(); }));
+    connect(GraphConfComboBox, &QComboBox::activated, this, RunGuarded([this] { GraphConfComboBoxClick(); }));
     GraphLockBut = Button(HeaderPanel2, "GraphLockBut", "",
                           "נעילת הגדרות על פי הגרף הנוכחי - הגרף הבא ייפתח כפי שנראה הגרף הנוכחי", 50, 26,
                           [this] { GraphLockButClick(); });
@@ -505,7 +505,7 @@ void TControlForm::BuildBrowsePanel() {
 
     auto* groupRow = new QHBoxLayout();
     PassingComboBox = Combo(PassingModePanel, "PassingComboBox", "בחירת קבוצה לדפדוף", true);
-    connect(PassingComboBox, &QComboBox::activated, this, Guarded([this] { PassingComboBoxClick(); }));
+    connect(PassingComboBox, &QComboBox::activated, this, RunGuarded([this] { PassingComboBoxClick(); }));
     groupRow->addWidget(PassingComboBox, 1);
     PassingModeClose = TextButton(PassingModePanel, "PassingModeClose", "X", "סגירת הטבלה",
                                   [this] { PassingModeCloseClick(); }, 22, 22);
@@ -636,7 +636,7 @@ void TControlForm::BuildFloatingPanels() {
     auto* picture = Label(OpeningPanel, "Image1", QString());
     picture->setPixmap(OpeningPicture());
     picture->setCursor(Qt::PointingHandCursor);
-    picture->OnClick = Guarded([this] { Image1Click(); });
+    picture->OnClick = RunGuarded([this] { Image1Click(); });
     head->addWidget(picture);
     auto* title = Label(OpeningPanel, "OpeningTitle", Q("ולקרטה - Velcarta"));
     QFont titleFont = title->font();

@@ -23,16 +23,10 @@
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/demo_folder.h"
 #include "workspace/main_window_state.h"
+#include "tests/support/window_shot.h"
 
 namespace kvt {
 namespace {
-
-void Save(QWidget& window, const char* name) {
-    const QByteArray folder = qgetenv("KVT_SHOT_DIR");
-    if (folder.isEmpty()) return;
-    QApplication::processEvents();
-    EXPECT_TRUE(window.grab().save(QString::fromLocal8Bit(folder) + "/" + name));
-}
 
 TComperatorForm* ComparisonWindow(TControlForm& form) {
     for (QMdiSubWindow* child : form.mdiArea()->subWindowList())
@@ -83,7 +77,7 @@ TEST_F(ComparisonShots, FiveSharesAndTheFilteredFunds) {
     EXPECT_EQ(window->Slots.Count, 5);
     for (int n = 1; n <= 5; ++n)
         EXPECT_NE(window->ChangeLabel[static_cast<std::size_t>(n)]->text().toStdString(), "נתון חסר") << n;
-    Save(*form, "comparison_relative_chart.png");
+    test::SaveWindowShot(*form, "comparison_relative_chart.png");
 
     form->M_More_FundsClick();
     EXPECT_EQ(ComparisonWindow(*form), window);
@@ -96,7 +90,7 @@ TEST_F(ComparisonShots, FiveSharesAndTheFilteredFunds) {
     const std::string count = window->NumOfFundsLabel->text().toStdString();
     EXPECT_NE(count, "[0]");
     EXPECT_FALSE(window->FundsList->Cells(0, 1).empty());
-    Save(*form, "comparison_funds_filtered.png");
+    test::SaveWindowShot(*form, "comparison_funds_filtered.png");
 }
 
 }  // namespace

@@ -37,8 +37,6 @@
 namespace kvt {
 namespace {
 
-void Save(QWidget& window, const char* name) { test::SaveWindowShot(window, name); }
-
 LastQuote QuoteOf(const SecurityRecord& s) {
     return GetLastQuote(s.Number, s.Group, s.Subtype, static_cast<std::uint8_t>(s.IndexCode), s.Class, false, false);
 }
@@ -141,7 +139,7 @@ TEST_F(PanelShots, TickerAndTheTelAviv35WithLevels) {
     EXPECT_EQ(form->OOList->RowCount() - 1, static_cast<int>(members.size()));
     EXPECT_GT(form->OOList->ColWidths(kBrowseOpen), 0);
     EXPECT_GT(form->OOList->ColWidths(kBrowseUp), 0);
-    Save(*form, "ticker-and-ta35.png");
+    test::SaveWindowShot(*form, "ticker-and-ta35.png");
 }
 
 TEST_F(PanelShots, AlertsWithAFiredAndATouchedLevel) {
@@ -179,7 +177,7 @@ TEST_F(PanelShots, AlertsWithAFiredAndATouchedLevel) {
     EXPECT_EQ(form->AlertsListGetCellColor(fired, kAlertUp).Background, TColor{0x00FF00});
     EXPECT_EQ(form->AlertsListGetCellColor(touched, kAlertDown).Background, TColor{0xDEE6FE});
     EXPECT_FALSE(form->AlertsList->CellPicture(kAlertReset, fired).isNull());
-    Save(*form, "alerts-view.png");
+    test::SaveWindowShot(*form, "alerts-view.png");
 }
 
 }  // namespace

@@ -26,16 +26,10 @@
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/demo_lists.h"
 #include "workspace/main_window_state.h"
+#include "tests/support/window_shot.h"
 
 namespace kvt {
 namespace {
-
-void Save(QWidget& window, const char* name) {
-    const QByteArray folder = qgetenv("KVT_SHOT_DIR");
-    if (folder.isEmpty()) return;
-    QApplication::processEvents();
-    EXPECT_TRUE(window.grab().save(QString::fromLocal8Bit(folder) + "/" + name));
-}
 
 class PortfolioCommandShots : public testing::Test {
 protected:
@@ -100,8 +94,8 @@ TEST_F(PortfolioCommandShots, PopupMarksAndMaintenance) {
     w->PList->SetLeftCol(12);
     w->PopupMenu1->popup(w->PList->mapToGlobal(QPoint(300, 120)));
     QApplication::processEvents();
-    Save(*form, "portfolio-row.png");
-    Save(*w->PopupMenu1, "portfolio-row-popup.png");
+    test::SaveWindowShot(*form, "portfolio-row.png");
+    test::SaveWindowShot(*w->PopupMenu1, "portfolio-row-popup.png");
     w->PopupMenu1->hide();
     // The entry and exit marks and the levels on the daily chart.
     const SecurityRecord security = FindSecurity({}, 0, w->SelectedRow.Number, {}, 0);
@@ -109,13 +103,13 @@ TEST_F(PortfolioCommandShots, PopupMarksAndMaintenance) {
     w->popup_ChartStopTpClick();
     EXPECT_GE(ReadToolFile(security, 'D', '0').size(), 2u);
     QApplication::processEvents();
-    Save(*form, "portfolio-marks-chart.png");
+    test::SaveWindowShot(*form, "portfolio-marks-chart.png");
     // The import and export page with the maintenance controls.
     for (QMdiSubWindow* child : form->mdiArea()->subWindowList())
         if (child->widget() == w) form->mdiArea()->setActiveSubWindow(child);
     w->PageControl1->setCurrentWidget(w->TabSheet4);
     QApplication::processEvents();
-    Save(*form, "portfolio-files-page.png");
+    test::SaveWindowShot(*form, "portfolio-files-page.png");
 }
 
 }  // namespace

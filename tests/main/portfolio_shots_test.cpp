@@ -25,16 +25,10 @@
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/demo_lists.h"
 #include "workspace/main_window_state.h"
+#include "tests/support/window_shot.h"
 
 namespace kvt {
 namespace {
-
-void Save(QWidget& window, const char* name) {
-    const QByteArray folder = qgetenv("KVT_SHOT_DIR");
-    if (folder.isEmpty()) return;
-    QApplication::processEvents();
-    EXPECT_TRUE(window.grab().save(QString::fromLocal8Bit(folder) + "/" + name));
-}
 
 class PortfolioShots : public testing::Test {
 protected:
@@ -103,17 +97,17 @@ TEST_F(PortfolioShots, DemoPortfolioListAndSummary) {
     EXPECT_GE(lime, 1);
     // The list page, scrolled to the names, prices and levels.
     w->PList->SetLeftCol(12);
-    Save(*form, "portfolio-list.png");
+    test::SaveWindowShot(*form, "portfolio-list.png");
     // The money columns.
     w->PList->SetLeftCol(1);
-    Save(*form, "portfolio-list-values.png");
+    test::SaveWindowShot(*form, "portfolio-list-values.png");
     // The summary page with taxes and the pie.
     w->PageControl1->setCurrentWidget(w->TabSheet2);
     w->TaxComButClick();
     w->PieCalcButClick();
     EXPECT_FALSE(w->PLabels[1]->text().isEmpty());
     EXPECT_FALSE(w->SumLabels[13]->text().isEmpty());
-    Save(*form, "portfolio-summary.png");
+    test::SaveWindowShot(*form, "portfolio-summary.png");
 }
 
 }  // namespace

@@ -25,16 +25,10 @@
 #include "tools/fixtures/demo_server_files.h"
 #include "update/server_download.h"
 #include "update/update_state.h"
+#include "tests/support/window_shot.h"
 
 namespace kvt {
 namespace {
-
-void Save(QWidget& window, const char* name) {
-    const QByteArray folder = qgetenv("KVT_SHOT_DIR");
-    if (folder.isEmpty()) return;
-    QApplication::processEvents();
-    EXPECT_TRUE(window.grab().save(QString::fromLocal8Bit(folder) + "/" + name));
-}
 
 class RealTimeShots : public testing::Test {
 protected:
@@ -96,20 +90,20 @@ TEST_F(RealTimeShots, QuoteNewsAndCalculatorOfADemoShare) {
     EXPECT_EQ(realTime->BuyList->RowCount(), 6);
     EXPECT_FALSE(realTime->BuyList->Cells(0, 5).empty());
     EXPECT_FALSE(realTime->LastLabel->text().isEmpty());
-    Save(*realTime, "real-time-quote.png");
+    test::SaveWindowShot(*realTime, "real-time-quote.png");
 
     form->NewsPopupClick();
     ASSERT_TRUE(DownThrd::WaitIdle(30000));
     EXPECT_TRUE(form->NewsPopup->Down());
     EXPECT_EQ(realTime->PageControl1->currentWidget(), realTime->TabSheet2);
     EXPECT_GT(realTime->NewsStringGrid->RowCount(), 2);
-    Save(*realTime, "real-time-news.png");
+    test::SaveWindowShot(*realTime, "real-time-news.png");
 
     form->Label6Click();
     ASSERT_TRUE(DownThrd::WaitIdle(30000));
     EXPECT_EQ(realTime->RealTimeWindowMode, kRealTimeDailyNewsMode);
     EXPECT_GT(realTime->NewsStringGrid->RowCount(), 5);
-    Save(*realTime, "real-time-daily-news.png");
+    test::SaveWindowShot(*realTime, "real-time-daily-news.png");
 
     form->CalcPopUpClick();
     EXPECT_TRUE(form->CalcPopUp->Down());
@@ -117,7 +111,7 @@ TEST_F(RealTimeShots, QuoteNewsAndCalculatorOfADemoShare) {
     EXPECT_NE(realTime->CurrentPrice_Edit->text().toStdString(), "1000.00");
     realTime->StopEdit_Perc->setText("5");
     realTime->StopBut_PercClick();
-    Save(*realTime, "real-time-calculator.png");
+    test::SaveWindowShot(*realTime, "real-time-calculator.png");
 
     realTime->close();
     EXPECT_FALSE(form->RealTimePopUp->Down());

@@ -34,7 +34,7 @@ namespace kvt::test {
 namespace {
 
 // A Tel Aviv share of the demo folder with a year of days.
-constexpr std::int32_t kShare = 1334;
+constexpr std::int32_t kChartShare = 1334;
 
 class WalkChartWindow : public WindowWalk {
 protected:
@@ -110,7 +110,7 @@ protected:
 };
 
 TEST_P(WalkChartWindow, EveryCommandOfADailyChart) {
-    TGraphForm* opened0 = Open(kShare);
+    TGraphForm* opened0 = Open(kChartShare);
     ASSERT_NE(opened0, nullptr);
     QPointer<TGraphForm> chart(opened0);
     TGraphForm& c = *chart;

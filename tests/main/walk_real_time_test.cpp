@@ -19,7 +19,7 @@ namespace kvt::test {
 namespace {
 
 // A Tel Aviv share (group 2) of the demo folder: it has quotes, news and intraday bars.
-constexpr std::int32_t kShare = 1081124;
+constexpr std::int32_t kQuotedShare = 1081124;
 
 class WalkRealTime : public WindowWalk {
 protected:
@@ -56,7 +56,7 @@ protected:
         }
         int n = 0;
         for (QMdiSubWindow* child : form->mdiArea()->subWindowList())
-            if (auto* c = dynamic_cast<TGraphForm*>(child->widget()); c && c->Security.Number == kShare) ++n;
+            if (auto* c = dynamic_cast<TGraphForm*>(child->widget()); c && c->Security.Number == kQuotedShare) ++n;
         return n;
     }
     static double Value(const QLineEdit* e) { return ParseNumber(e->text().toStdString()); }
@@ -65,8 +65,8 @@ protected:
 };
 
 TEST_P(WalkRealTime, EveryCommandOfTheRealTimeWindow) {
-    const SecurityRecord share = FindSecurity("", 0, kShare, "", 0);
-    ASSERT_EQ(+share.Number, kShare);
+    const SecurityRecord share = FindSecurity("", 0, kQuotedShare, "", 0);
+    ASSERT_EQ(+share.Number, kQuotedShare);
     TRealTimeForm& w = *window;
     w.Set_Nr(share.Name.str(), share.Symbol.str(), share.Group, share.Number, 0);
     w.OpenInMode(kRealTimeQuoteMode);

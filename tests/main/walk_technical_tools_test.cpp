@@ -15,7 +15,7 @@
 namespace kvt::test {
 namespace {
 
-constexpr std::int32_t kShare = 1334;
+constexpr std::int32_t kPaletteShare = 1334;
 
 class WalkTechnicalTools : public WindowWalk {
 protected:
@@ -29,7 +29,7 @@ protected:
 TEST_P(WalkTechnicalTools, EveryCommandReachesTheActiveChart) {
     TTechnicalToolsForm palette(form.get());
     TechnicalToolsForm = &palette;
-    form->OpenChart(kShare, 0, 0);
+    form->OpenChart(kPaletteShare, 0, 0);
     for (int i = 0; i < 100 && form->mdiArea()->subWindowList().isEmpty(); ++i) {
         ASSERT_TRUE(DownThrd::WaitIdle(30000));
         QApplication::processEvents();
