@@ -31,13 +31,14 @@ std::string NewsRequestAddress(const std::string& newsBase, const SecurityRecord
 }
 
 std::optional<std::vector<NewsRow>> ReadSecurityNewsRows(const std::string& path) {
-    const auto lines = ReadTextLines(path);
-    if (!lines) return std::nullopt;
+    // Line by line, blank lines skipped: a reply of millions of line ends makes no rows.
     std::vector<NewsRow> rows;
-    rows.reserve(lines->size());
-    for (const std::string& line : *lines)
+    const bool read = ForEachTextLine(path, [&rows](const std::string& line) {
         rows.push_back({ExtractField(line, U'|', 5), ExtractField(line, U'|', 2), ExtractField(line, U'|', 1),
                         ExtractField(line, U'|', 6)});
+        return true;
+    });
+    if (!read) return std::nullopt;
     return rows;
 }
 

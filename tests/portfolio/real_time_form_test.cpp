@@ -408,6 +408,12 @@ TEST_F(RealTimeFormTest, SecurityNews) {
     form_->NewsStringGridClickCell(1, 4);  // not a date: ignored
     EXPECT_EQ(form_->SelectedNewsDate, static_cast<std::int32_t>(EncodeDate(2026, 12, 3)));
 
+    // Blank lines of a reply make no rows.
+    folder_.write("Database/DataNews/629014.kvt", "\r\n\n1|01/12/2026|||a|https://e/1\r\n\r\n\n2|02/12/2026|||b|https://e/2\n\n");
+    form_->ShowSecurityNews();
+    EXPECT_EQ(form_->NewsStringGrid->RowCount(), 3);
+    EXPECT_EQ(form_->NewsStringGrid->Cells(0, 2), "b");
+
     // An empty file shows one empty row.
     folder_.write("Database/DataNews/629014.kvt", "");
     form_->ShowSecurityNews();
