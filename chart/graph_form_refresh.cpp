@@ -25,6 +25,7 @@
 #include "platform/ui/canvas.h"
 #include "workspace/drawing_tool_state.h"
 #include "workspace/main_window_state.h"
+#include "update/server_download.h"
 
 namespace kvt {
 
@@ -155,9 +156,11 @@ void TGraphForm::Load_IndayFile() {
     if (plan->Kind && !ClaimRtDownload(*plan->Kind, now, kRtFetchInterval)) return;
     const IndayFetch fetch = *plan;
     const auto download = ChartHooks.DownloadServerFile;
+    const JobSettings server = TakeJobSettings();
     IndayFetchTask.Start(
         this,
-        [fetch, download](const std::atomic<bool>& cancel) {
+        [fetch, download, server](const std::atomic<bool>& cancel) {
+            const JobServerScope scope(server);
             try {
                 download(fetch.ServerName, fetch.UnzipFolder, fetch.FromDatabaseArea, &cancel);
             } catch (...) {

@@ -30,6 +30,7 @@
 #include "platform/ui/window_hint.h"
 #include "workspace/drawing_tool_state.h"
 #include "workspace/main_window_state.h"
+#include "update/server_download.h"
 
 namespace kvt {
 
@@ -277,11 +278,13 @@ void TGraphForm::StartReload(bool RebuildAlways, const std::string& Period) {
     if (ReloadTask.Busy()) return;
     const SecurityRecord security = Security;
     const ZippedServerFetch fetch = ChartHooks.DownloadZippedServerFile;
+    const JobSettings server = TakeJobSettings();
     auto outcome = std::make_shared<ReloadResult>();
     if (ChartHooks.ShowWaitingBox) ChartHooks.ShowWaitingBox(Security.Name.str());
     ReloadTask.Start(
         this,
-        [security, fetch, outcome](const std::atomic<bool>& cancel) {
+        [security, fetch, server, outcome](const std::atomic<bool>& cancel) {
+            const JobServerScope scope(server);
             *outcome = ReloadHistoryFile(security, fetch, &cancel);
         },
         [this, outcome, RebuildAlways, Period] {

@@ -36,6 +36,7 @@
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
 #include "workspace/main_window_state.h"
+#include "update/server_download.h"
 
 namespace kvt {
 
@@ -174,9 +175,11 @@ void TComperatorForm::FormCreate() {
 void TComperatorForm::StartTableDownloads() {
     const auto download = ComparisonWindowHooks.DownloadServerFile;
     if (!download) return;
+    const JobSettings server = TakeJobSettings();
     downloads_.Start(
         this,
-        [download](const std::atomic<bool>& cancel) {
+        [download, server](const std::atomic<bool>& cancel) {
+            const JobServerScope scope(server);
             const std::string folder = DataFolder + "Database/";
             for (const char* name : {"TsoaTable2017.kvt", "FundsFull.kvt"}) {
                 if (cancel) return;

@@ -34,6 +34,7 @@
 #include "platform/ui/qt_text.h"
 #include "update/security_download.h"
 #include "workspace/annotation_state.h"
+#include "update/server_download.h"
 
 namespace kvt {
 
@@ -79,9 +80,11 @@ bool TComperatorForm::FetchPendingSlots() {
         if (Slots.Pending[s] == 1 && Slots.Slots[s].Number != 0) pending.emplace_back(n, Slots.Slots[s]);
     }
     if (pending.empty()) return false;
+    const JobSettings server = TakeJobSettings();
     slotDownloads_.Start(
         this,
-        [pending](const std::atomic<bool>& cancel) {
+        [pending, server](const std::atomic<bool>& cancel) {
+            const JobServerScope scope(server);
             for (const auto& [slot, security] : pending) {
                 if (cancel) return;
                 (void)DownloadSecurityData(security, CancelToken(&cancel));

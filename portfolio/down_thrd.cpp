@@ -100,6 +100,7 @@ std::uint64_t DownThrd::Start(DownJob job) {
     DownloadMode = job.mode;
     const std::optional<DownFamily> family = FamilyOfMode(job.mode);
     if (!family) return 0;
+    if (!job.settings) job.settings = TakeJobSettings();
     auto& reg = DownRegistry::get();
     reg.threads.Reap();
     std::shared_ptr<DownThrd> instance;
@@ -113,7 +114,10 @@ std::uint64_t DownThrd::Start(DownJob job) {
         reg.familyJob[static_cast<int>(*family)] = id;
     }
     reg.threads.Start([instance] {
-        instance->Execute();
+        {
+            const JobServerScope scope(*instance->job_.settings);
+            instance->Execute();
+        }
         Synchronize([&instance] { instance->JobDone(); });
         auto& r = DownRegistry::get();
         std::lock_guard lock(r.mutex);

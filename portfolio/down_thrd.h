@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "database/master_table.h"
+#include "update/server_download.h"
 
 namespace kvt {
 
@@ -55,6 +56,9 @@ struct DownJob {
     std::string newsFileName;
     // The data folder at the time of the request (DataFolder when empty).
     std::string dataFolder;
+    // The server's address and the checks setting, taken on the GUI thread when the
+    // job starts.
+    std::optional<JobSettings> settings;
     // A and S: the work itself (the main window's alert routines).
     std::function<void()> work;
     // The completion, on the GUI thread.

@@ -327,11 +327,13 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
     const std::uint8_t intraday = IntradayScannerMode;
     const bool tables = CheckBox("TsoaCB")->isChecked();
     const auto download = ScannerHooks.DownloadServerFile;
+    const JobSettings server = TakeJobSettings();
     auto mainArrived = std::make_shared<std::atomic<bool>>(false);
     if (ScannerHooks.ShowWaitingBox) ScannerHooks.ShowWaitingBox("מבצע עדכון אירועים");
     EventsDownloadTask.Start(
         this,
-        [date, database, eventsUrl, intraday, tables, download, mainArrived](const std::atomic<bool>& cancel) {
+        [date, database, eventsUrl, intraday, tables, download, server, mainArrived](const std::atomic<bool>& cancel) {
+            const JobServerScope scope(server);
             const auto fetch = [&](const std::string& name, const std::string& unzipFolder, const std::string& target,
                                    bool zipped, bool fromDatabase) {
                 // Each download stands alone: a failure does not stop the next.

@@ -21,7 +21,27 @@ std::string ServerBaseUrl(std::uint8_t updateServerMode) {
     return updateServerMode == 2 ? DataServerBaseUrl.get() : SiteBaseUrl.get();
 }
 
-std::string ServerBaseUrl() { return ServerBaseUrl(Settings.UpdateServerMode); }
+namespace {
+thread_local std::optional<JobSettings> tJobSettings;
+}  // namespace
+
+std::string ServerBaseUrl() {
+    if (tJobSettings) return tJobSettings->serverBase;
+    return ServerBaseUrl(Settings.UpdateServerMode);
+}
+
+bool CommChecksSetting() {
+    if (tJobSettings) return tJobSettings->commChecks;
+    return Settings.CommChecks == 1;
+}
+
+JobSettings TakeJobSettings() { return {ServerBaseUrl(), CommChecksSetting()}; }
+
+JobServerScope::JobServerScope(JobSettings settings) : previous_(std::move(tJobSettings)) {
+    tJobSettings = std::move(settings);
+}
+
+JobServerScope::~JobServerScope() { tJobSettings = std::move(previous_); }
 
 std::string PlainFileUrl(const std::string& base, const std::string& name) { return base + kPlainServerFolder + name; }
 
@@ -504,7 +524,7 @@ UpdateDownloadResult UpdateDownloadFile(const std::string& folder, const std::st
     out.effect = UpdateHandlerEffectFor(component, out.result, context);
     if (out.effect.resetConnectionFailures) ConnectionFailures = 0;
     if (out.effect.connectionFailure)
-        RegisterConnectionFailure(out.effect, context.commChecks.value_or(Settings.CommChecks == 1));
+        RegisterConnectionFailure(out.effect, context.commChecks.value_or(CommChecksSetting()));
     for (const auto& line : out.effect.log) WriteUpdateLog(line);
     out.ok = out.result.ok();
     DownloadSucceeded = out.ok ? 1 : 0;

@@ -46,10 +46,34 @@ inline constexpr const char* kEventServerFolder = "databasez/blist/";
 
 // SiteBaseUrl while the update-server byte is 0 or 1, DataServerBaseUrl while it is 2.
 std::string ServerBaseUrl(std::uint8_t updateServerMode);
-// The same for Settings.UpdateServerMode: GUI thread only (the settings window
-// writes the setting); a worker's job takes it when it starts
-// (DownloadGuards::serverBase, UpdateRequest::ServerBase).
+// The same for Settings.UpdateServerMode, read on the GUI thread (the settings window
+// writes the setting there); on a worker, the address its job took when it started
+// (a JobServerScope, DownloadGuards::serverBase, UpdateRequest::ServerBase).
 std::string ServerBaseUrl();
+
+// Settings.CommChecks == 1, read as ServerBaseUrl() reads its setting.
+bool CommChecksSetting();
+
+// The settings a worker's transfers use, taken on the GUI thread when its job starts.
+struct JobSettings {
+    std::string serverBase;
+    bool commChecks = false;
+};
+JobSettings TakeJobSettings();
+
+// For the length of a worker's job: ServerBaseUrl() and CommChecksSetting() on this
+// thread answer what the job took on the GUI thread when it started, so that no
+// transfer reads the settings while the settings window may be writing them.
+class JobServerScope {
+public:
+    explicit JobServerScope(JobSettings settings);
+    ~JobServerScope();
+    JobServerScope(const JobServerScope&) = delete;
+    JobServerScope& operator=(const JobServerScope&) = delete;
+
+private:
+    std::optional<JobSettings> previous_;
+};
 
 std::string PlainFileUrl(const std::string& base, const std::string& name);
 std::string ZippedFileUrl(const std::string& base, const std::string& name);

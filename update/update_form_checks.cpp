@@ -49,9 +49,11 @@ void TUpdateForm::RunCommunicationTest(bool zipped) {
     StatusLabel->setText(Q(Text("מנסה לבצע בדיקת תקשורת", "Communication verifying...")));
     const std::string page = DataFolder + (zipped ? "Database/Days/testzip.htm" : "test.htm");
     RemoveFile(ResolvePath(page));
+    const JobSettings settings = TakeJobSettings();
     background_.Start(
         this,
-        [this, zipped](const std::atomic<bool>& cancel) {
+        [this, zipped, settings](const std::atomic<bool>& cancel) {
+            const JobServerScope scope(settings);
             if (zipped)
                 DownLoadFile("", "testzip.htm", true, "", "Database/Days/", &cancel);
             else
@@ -123,9 +125,11 @@ void TUpdateForm::DownloadIndexButClick() {
     // The downloads and the file copies off the GUI thread; the tables in
     // memory are replaced on it.
     auto ok = std::make_shared<bool>(false);
+    const JobSettings settings = TakeJobSettings();
     background_.Start(
         this,
-        [this, ok](const std::atomic<bool>& cancel) {
+        [this, ok, settings](const std::atomic<bool>& cancel) {
+            const JobServerScope scope(settings);
             const UpdateFetch fetch = [this, &cancel](const std::string& folder, const std::string& name, bool zipped,
                                                       const std::string& target, const std::string& unzipFolder) {
                 return DownLoadFile(folder, name, zipped, target, unzipFolder, &cancel);

@@ -125,9 +125,11 @@ void TUpdateForm::EnterButClick() {
     WorkOnline = 1;
     // The server date arrives off the GUI thread; the window waits for it.
     EnterBut->setEnabled(false);
+    const JobSettings settings = TakeJobSettings();
     background_.Start(
         this,
-        [this](const std::atomic<bool>& cancel) {
+        [this, settings](const std::atomic<bool>& cancel) {
+            const JobServerScope scope(settings);
             ReadServerDate([this, &cancel](const std::string& folder, const std::string& name, bool zipped,
                                            const std::string& target, const std::string& unzipFolder) {
                 return DownLoadFile(folder, name, zipped, target, unzipFolder, &cancel);

@@ -103,6 +103,46 @@ TEST(ServerUrls, LayoutPerKindOfFileAndServerMode) {
     DataServerBaseUrl.set(oldData);
 }
 
+// A worker's job answers the address and the checks setting it took when it started,
+// whatever the settings say meanwhile; other threads, and the job's thread after
+// it, read the settings.
+TEST(ServerUrls, AJobKeepsTheSettingsItStartedWith) {
+    const std::string oldSite = SiteBaseUrl.get(), oldData = DataServerBaseUrl.get();
+    const std::uint8_t oldMode = Settings.UpdateServerMode, oldChecks = Settings.CommChecks;
+    SiteBaseUrl.set("http://site.example/");
+    DataServerBaseUrl.set("http://data.example/");
+    Settings.UpdateServerMode = 2;
+    Settings.CommChecks = 1;
+    const JobSettings taken = TakeJobSettings();
+    // The settings window changes both after the job started.
+    Settings.UpdateServerMode = 1;
+    Settings.CommChecks = 0;
+    JobSettings during, nested, after;
+    std::thread([&] {
+        {
+            const JobServerScope scope(taken);
+            during = TakeJobSettings();
+            {
+                const JobServerScope inner({"http://inner.example/", false});
+                nested = TakeJobSettings();
+            }
+            EXPECT_EQ(ServerBaseUrl(), taken.serverBase);
+        }
+        after = TakeJobSettings();
+    }).join();
+    EXPECT_EQ(during.serverBase, "http://data.example/");
+    EXPECT_TRUE(during.commChecks);
+    EXPECT_EQ(nested.serverBase, "http://inner.example/");
+    EXPECT_FALSE(nested.commChecks);
+    EXPECT_EQ(after.serverBase, "http://site.example/");
+    EXPECT_FALSE(after.commChecks);
+    EXPECT_EQ(ServerBaseUrl(), "http://site.example/");
+    Settings.UpdateServerMode = oldMode;
+    Settings.CommChecks = oldChecks;
+    SiteBaseUrl.set(oldSite);
+    DataServerBaseUrl.set(oldData);
+}
+
 TEST(ServerUrls, ComponentSettings) {
     EXPECT_EQ(UserAgentForIndex(0), std::nullopt);
     EXPECT_EQ(UserAgentForIndex(1),
