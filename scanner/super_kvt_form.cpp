@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -106,6 +107,20 @@ std::pair<int, int> LinePlace(ScannerPage page, const std::string& name, int lin
     const std::size_t column = terms.find(name[kAreas.size()]);
     const int row = name.find("Buy") != std::string::npos ? 1 : name.find("Sell") != std::string::npos ? 2 : 0;
     return {row, column == std::string_view::npos ? 0 : static_cast<int>(column)};
+}
+
+// A page's scan button under its scrolling body, in a strip of its own that never
+// scrolls, so the button is in view however many lines the page holds.
+void AddButtonStrip(QVBoxLayout* layout, QWidget* parent, QPushButton*& button, const char* name,
+                    const char* caption, QObject* receiver, std::function<void()> click) {
+    button = new QPushButton(Q(caption), parent);
+    button->setObjectName(name);
+    QObject::connect(button, &QPushButton::clicked, receiver, [click] { RunHandler([&] { click(); }); });
+    auto* strip = new QHBoxLayout;
+    strip->setContentsMargins(4, 0, 4, 2);
+    strip->addWidget(button);
+    strip->addStretch(1);
+    layout->addLayout(strip);
 }
 
 }  // namespace
@@ -415,14 +430,7 @@ QWidget* TSuperKvtForm::BuildCriteriaPage(int pageIndex) {
     scroll->setWidget(BuildCriteriaBody(pageIndex));
     holderLayout->addWidget(scroll, 1);
     const auto button = [&](QPushButton*& b, const char* name, const char* caption, void (TSuperKvtForm::*fn)()) {
-        b = new QPushButton(Q(caption), holder);
-        b->setObjectName(name);
-        QObject::connect(b, &QPushButton::clicked, this, [this, fn] { RunHandler([&] { (this->*fn)(); }); });
-        auto* strip = new QHBoxLayout;
-        strip->setContentsMargins(4, 0, 4, 2);
-        strip->addWidget(b);
-        strip->addStretch(1);
-        holderLayout->addLayout(strip);
+        AddButtonStrip(holderLayout, holder, b, name, caption, this, [this, fn] { (this->*fn)(); });
     };
     switch (page) {
         case ScannerPage::Signals: button(SrikaBut2, "SrikaBut2", "סריקה", &TSuperKvtForm::SrikaBut2Click); break;
@@ -498,14 +506,7 @@ QWidget* TSuperKvtForm::BuildSelectionPage() {
     scroll->setWidget(body);
     pageLayout->addWidget(scroll, 1);
 
-    SrikaBut1 = new QPushButton(Q("סריקה"), page);
-    SrikaBut1->setObjectName("SrikaBut1");
-    QObject::connect(SrikaBut1, &QPushButton::clicked, this, [this] { RunHandler([&] { SrikaBut1Click(); }); });
-    auto* strip = new QHBoxLayout;
-    strip->setContentsMargins(4, 0, 4, 2);
-    strip->addWidget(SrikaBut1);
-    strip->addStretch(1);
-    pageLayout->addLayout(strip);
+    AddButtonStrip(pageLayout, page, SrikaBut1, "SrikaBut1", "סריקה", this, [this] { SrikaBut1Click(); });
     return page;
 }
 
