@@ -1,10 +1,13 @@
 #pragma once
 // The main() of a benchmark program that opens windows: widgets need one
-// QApplication for the whole run, offscreen unless a display is asked for.
+// QApplication for the whole run, offscreen unless a display is asked for, set up
+// as the program's own (its font, and its style that shows Hebrew texts).
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <functional>
+
+#include "platform/ui/application.h"
 
 namespace kvt::bench {
 
@@ -13,6 +16,7 @@ namespace kvt::bench {
 inline int RunQtBenchmarks(int argc, char** argv, const std::function<void()>& afterRun = {}) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ConfigureApplication("bench");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -28,6 +32,8 @@ inline void EnsureQtApplication() {
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
+    static const bool configured = (ConfigureApplication("bench"), true);
+    (void)configured;
 }
 
 }  // namespace kvt::bench

@@ -134,6 +134,13 @@ private:
     std::int32_t day_ = 0;
 };
 
+// Lets the window lay out and draw what is due: a layout that changes asks its
+// parent's in a later round of the event loop, so one round may leave work for
+// the next, which would count in the next iteration.
+void DrawWhatIsDue() {
+    for (int round = 0; round < 12; ++round) QApplication::processEvents();
+}
+
 void Prepare(ScanMarket& market = ScanMarket::Get()) {
     kvt::DataFolder = market.folder();
     kvt::CurrentDateTime = market.day() + 0.6;
@@ -168,6 +175,9 @@ std::unique_ptr<kvt::TSuperKvtForm> SignalScanWindow(const ScanMarket& market) {
             kvt::TSuperKvtForm::SetItemTicked(groups, i, true);
     form->CheckBox("BuySignal_CB")->setChecked(true);
     form->CheckBox("SellSignal_CB")->setChecked(true);
+    // The page of the button the user presses is the one in view.
+    for (int i = 0; i < form->CriteriaPages->count(); ++i)
+        if (form->CriteriaPages->widget(i)->isAncestorOf(form->SrikaBut2)) form->CriteriaPages->setCurrentIndex(i);
     return form;
 }
 
@@ -201,7 +211,7 @@ void BM_WholeMarketScanToDrawnGrid(benchmark::State& state) {
     (void)dealt;
     form->setGeometry(0, 0, 1024, 768);
     form->show();
-    QApplication::processEvents();
+    DrawWhatIsDue();
     kvt::ScanRequest request;
     request.Panel = form->PanelValues();
     request.Date = kvt::FromQDate(form->DatePicker->date());
@@ -211,8 +221,7 @@ void BM_WholeMarketScanToDrawnGrid(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         form->SrikaBut2Click();
-        // The grid's update (and the window's) drawn.
-        QApplication::processEvents();
+        DrawWhatIsDue();
         const auto shown = Clock::now();
         const kvt::ScanRunResult run = kvt::RunScan(request, tables);
         const auto scanned = Clock::now();

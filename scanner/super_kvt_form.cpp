@@ -18,9 +18,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "database/dates.h"
 #include "platform/sys/folder_lists.h"
@@ -109,12 +112,27 @@ std::pair<int, int> LinePlace(ScannerPage page, const std::string& name, int lin
     return {row, column == std::string_view::npos ? 0 : static_cast<int>(column)};
 }
 
+// A scan button keeps one size for each of its captions ("המתן" while its scan
+// runs): a button whose size followed its caption would have the whole window laid
+// out and drawn again at every scan.
+void FitCaptions(QPushButton* button, std::initializer_list<const char*> captions) {
+    const QString shown = button->text();
+    QSize size;
+    for (const char* caption : captions) {
+        button->setText(Q(caption));
+        size = size.expandedTo(button->sizeHint());
+    }
+    button->setText(shown);
+    button->setFixedSize(size);
+}
+
 // A page's scan button under its scrolling body, in a strip of its own that never
 // scrolls, so the button is in view however many lines the page holds.
 void AddButtonStrip(QVBoxLayout* layout, QWidget* parent, QPushButton*& button, const char* name,
                     const char* caption, QObject* receiver, std::function<void()> click) {
     button = new QPushButton(Q(caption), parent);
     button->setObjectName(name);
+    FitCaptions(button, {caption, "המתן"});
     QObject::connect(button, &QPushButton::clicked, receiver, [click] { RunHandler([&] { click(); }); });
     auto* strip = new QHBoxLayout;
     strip->setContentsMargins(4, 0, 4, 2);
@@ -493,6 +511,7 @@ QWidget* TSuperKvtForm::BuildSelectionPage() {
     sectorButton(SectorsFunds, "SectorsFunds", "קרנות נאמנות", 1, 1, &TSuperKvtForm::SectorsFundsClick);
     SrikaBut8 = new QPushButton(Q("סריקה"), sectorsBox);
     SrikaBut8->setObjectName("SrikaBut8");
+    FitCaptions(SrikaBut8, {"סריקה", "המתן"});
     QObject::connect(SrikaBut8, &QPushButton::clicked, this, [this] { RunHandler([&] { SrikaBut8Click(); }); });
     buttons->addWidget(SrikaBut8, 2, 0, 1, 2, Qt::AlignTop);
     QListWidget* sectors = AddCheckList("SectorsListBox", sectorsBox);
@@ -818,22 +837,35 @@ TTransparentButton* TSuperKvtForm::SectorButton(const std::string& name) const {
 }
 
 ScanPanelValues TSuperKvtForm::PanelValues() const {
-    ScanPanelValues v;
-    for (const auto& [name, box] : checks_) v[name] = box->isChecked() ? "1" : "0";
+    // Read into a list, sorted, then made a map in one pass: the panel holds close to
+    // a thousand values and is read at every scan.
+    std::vector<std::pair<std::string, std::string>> v;
+    v.reserve(checks_.size() + 2 * combos_.size() + edits_.size() + 4 + 64);
+    for (const auto& [name, box] : checks_) v.emplace_back(name, box->isChecked() ? "1" : "0");
     for (const auto& [name, combo] : combos_) {
-        v[name] = IntToStr(combo->currentIndex());
-        v[name + ".Text"] = combo->currentText().toStdString();
+        v.emplace_back(name, IntToStr(combo->currentIndex()));
+        v.emplace_back(name + ".Text", combo->currentText().toStdString());
     }
-    for (const auto& [name, edit] : edits_) v[name] = edit->text().toStdString();
+    for (const auto& [name, edit] : edits_) v.emplace_back(name, edit->text().toStdString());
     for (const auto& [name, list] : lists_)
         for (int i = 0; i < list->count(); ++i) {
-            const std::string key = name + "," + IntToStr(i);
-            v[key] = ItemTicked(list, i) ? "1" : "0";
-            v[key + ".Text"] = list->item(i)->text().toStdString();
+            std::string key = name + "," + IntToStr(i);
+            const QListWidgetItem* item = list->item(i);
+            v.emplace_back(key + ".Text", item->text().toStdString());
+            v.emplace_back(std::move(key), item->checkState() == Qt::Checked ? "1" : "0");
         }
     for (const char* name : {"SectorsIsr", "SectorsBonds", "SectorsUs", "SectorsFunds"})
-        v[name] = SectorButton(name)->Down() ? "1" : "0";
-    return v;
+        v.emplace_back(name, SectorButton(name)->Down() ? "1" : "0");
+    // A name given twice keeps its last value.
+    std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    ScanPanelValues panel;
+    for (auto& [key, value] : v) {
+        if (!panel.empty() && std::prev(panel.end())->first == key)
+            std::prev(panel.end())->second = std::move(value);
+        else
+            panel.emplace_hint(panel.end(), std::move(key), std::move(value));
+    }
+    return panel;
 }
 
 }  // namespace kvt

@@ -81,10 +81,9 @@ void TSuperKvtForm::RunScanNow() {
     // The display boxes follow the fundamentals criteria; never unticked here.
     if (AnyTicked(*this, kUsBoxes)) CheckBox("FinUsCB")->setChecked(true);
     if (AnyTicked(*this, kIsrBoxes)) CheckBox("FinIsrCb")->setChecked(true);
-    // The grid is hidden while it fills and shown again on every way out.
+    // The grid fills without being drawn in between (nothing is drawn before the
+    // scan returns); it is hidden while a message of the scan is up.
     ScanGridMode = 0;
-    ResultsList->setVisible(false);
-    const auto show = qScopeGuard([this] { ResultsList->setVisible(true); });
 
     ScanRequest request;
     request.Panel = PanelValues();
@@ -111,7 +110,11 @@ void TSuperKvtForm::RunScanNow() {
         case ScanOutcome::Refused:
         case ScanOutcome::NoEvents:
         case ScanOutcome::NothingFound:
-            if (!run.Message.empty()) ShowMessage(run.Message);
+            if (!run.Message.empty()) {
+                ResultsList->setVisible(false);
+                const auto show = qScopeGuard([this] { ResultsList->setVisible(true); });
+                ShowMessage(run.Message);
+            }
             break;
     }
 }
@@ -155,12 +158,14 @@ void TSuperKvtForm::ApplyColumnWidths(const std::array<int, kScanColumns>& width
     std::vector<bool> shown(kScanColumns);
     for (int c = 0; c < kScanColumns; ++c) shown[static_cast<std::size_t>(c)] = widths[static_cast<std::size_t>(c)] != 0;
     ResultsList->AutoSizeColumns(kMargin, shown);
+    std::vector<std::pair<int, int>> set;
     for (int c = 0; c < kScanColumns; ++c) {
         const int width = widths[static_cast<std::size_t>(c)];
         if (width == kAutoColumnWidth || width == 0) continue;
         // A width the scan sets never cuts the column's title or figures.
-        ResultsList->SetSizedColWidth(c, std::max(width, ResultsList->ColWidths(c) - kMargin));
+        set.emplace_back(c, std::max(width, ResultsList->ColWidths(c) - kMargin));
     }
+    ResultsList->SetSizedColWidths(set);
 }
 
 void TSuperKvtForm::ScanButton(QPushButton* button) {

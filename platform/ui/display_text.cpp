@@ -182,7 +182,7 @@ public:
             return;
         }
         QStyleOptionViewItem shown = *item;
-        shown.text = PaintedText(item->text);
+        shown.text = ItemTextShown(this, item->text);
         QProxyStyle::drawControl(element, &shown, painter, widget);
     }
 };
@@ -225,6 +225,10 @@ QString PaintedText(const QString& text) {
         (text.front().direction() != QChar::DirL || text.back().direction() != QChar::DirL))
         return IsolateLeftToRight(text);
     return text;
+}
+
+QString ItemTextShown(const QStyle* style, const QString& text) {
+    return dynamic_cast<const DisplayStyle*>(style) && HasHebrew(text) ? PaintedText(text) : text;
 }
 
 QStyle* MakeDisplayStyle(QStyle* base) { return new DisplayStyle(base); }

@@ -42,6 +42,10 @@ QString IsolateRightToLeft(const QString& text);
 // of either direction; any other text as it is.
 QString PaintedText(const QString& text);
 
+// The text an item of a list, tree or grid shows under `style`: what the display
+// style paints for it (PaintedText of a Hebrew text), else the text as it is.
+QString ItemTextShown(const QStyle* style, const QString& text);
+
 // The application's style with every painted item text shown through DisplayText,
 // Hebrew texts right to left: the platform's style, or base when given.
 QStyle* MakeDisplayStyle(QStyle* base = nullptr);

@@ -15,6 +15,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
@@ -29,6 +30,7 @@
 #include "platform/sys/number_format.h"
 #include "platform/sys/sort_keys.h"
 #include "platform/ui/display_text.h"
+#include "platform/ui/plain_item.h"
 #include "platform/ui/qt_color.h"
 
 namespace kvt {
@@ -42,6 +44,9 @@ const QImage kNoPicture;
 class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(StringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    // A new picture of the grid begins.
+    void NewPicture() { plain_.NewPicture(); }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
@@ -90,6 +95,7 @@ public:
         QStyleOptionViewItem cell = option;
         initStyleOption(&cell, index);
         if (PaintCutFigure(painter, cell)) return;
+        if (plain_.Paint(painter, cell)) return;
         // As QStyledItemDelegate::paint draws it, from the options made above.
         const QWidget* widget = cell.widget;
         (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
@@ -243,6 +249,8 @@ private:
     };
 
     StringGrid* grid_;
+    // The plain cells of the picture being drawn.
+    mutable PlainItemPainter plain_;
     // By (col, row); only the cells OnCellMarkup names (the news grid's headlines).
     mutable std::map<std::pair<int, int>, ParsedMarkup> markup_;
 };
@@ -758,21 +766,45 @@ void StringGrid::SetFixedCols(int n) {
 
 void StringGrid::ApplyFixedLayout() {
     widths_.resize(static_cast<std::size_t>(ColCount()), defaultWidth_);
-    horizontalHeader()->setVisible(FixedRows() > 0);
+    // The view's geometry is worked out again only when something here changed; a
+    // window sets its widths often, most times to what they are.
+    bool changed = false;
+    const auto show = [&](QHeaderView* header, bool shown) {
+        if (header->isHidden() != shown) return;
+        header->setVisible(shown);
+        changed = true;
+    };
+    show(horizontalHeader(), FixedRows() > 0);
     int titleWidth = 0;
     for (int c = 0; c < FixedCols(); ++c) titleWidth += widths_[static_cast<std::size_t>(c)];
-    verticalHeader()->setVisible(FixedCols() > 0 && titleWidth > 0);
-    if (titleWidth > 0) verticalHeader()->setFixedWidth(titleWidth);
-    for (int c = FixedCols(); c < ColCount(); ++c) {
-        const int w = widths_[static_cast<std::size_t>(c)];
-        const int section = c - FixedCols();
-        setColumnHidden(section, w == 0);
-        if (w > 0) horizontalHeader()->resizeSection(section, w);
+    show(verticalHeader(), FixedCols() > 0 && titleWidth > 0);
+    if (titleWidth > 0 && (verticalHeader()->minimumWidth() != titleWidth || verticalHeader()->maximumWidth() != titleWidth)) {
+        verticalHeader()->setFixedWidth(titleWidth);
+        changed = true;
     }
-    RefreshCorner();
+    // Each changed section would schedule its own repaint of the body after the
+    // one the change brings: the widths are set together, the body drawn once.
+    bool sections = false;
+    {
+        const QSignalBlocker quiet(horizontalHeader());
+        for (int c = FixedCols(); c < ColCount(); ++c) {
+            const int w = widths_[static_cast<std::size_t>(c)];
+            const int section = c - FixedCols();
+            if (isColumnHidden(section) != (w == 0)) {
+                setColumnHidden(section, w == 0);
+                sections = true;
+            }
+            if (w > 0 && horizontalHeader()->sectionSize(section) != w) {
+                horizontalHeader()->resizeSection(section, w);
+                sections = true;
+            }
+        }
+    }
+    if (sections) viewport()->update();
+    RefreshCorner(changed || sections);
 }
 
-void StringGrid::RefreshCorner() {
+void StringGrid::RefreshCorner(bool layoutChanged) {
     // Several fixed rows (columns) show as the lines (words) of one title, as in the
     // titles beside it.
     QString title;
@@ -787,7 +819,9 @@ void StringGrid::RefreshCorner() {
         if (row > 0) title += QStringLiteral("\n");
         title += line;
     }
-    corner_->setText(title.trimmed());
+    title = title.trimmed();
+    if (!layoutChanged && title == corner_->text() && corner_->font() == horizontalHeader()->font()) return;
+    corner_->setText(title);
     corner_->setFont(horizontalHeader()->font());
     updateGeometries();
 }
@@ -891,17 +925,19 @@ int StringGrid::WidestText(int c, int first, int last, bool titles) const {
     std::string shape;
     const auto measure = [&](int r) {
         const std::string& text = Cells(c, r);
-        const bool decorated = CellCheck(c, r) || !CellPicture(c, r).isNull();
+        const bool check = CellCheck(c, r).has_value();
+        const int picture = CellPicture(c, r).isNull() ? -1 : CellPicture(c, r).width();
+        const bool decorated = check || picture >= 0;
         if (!decorated && r >= FixedRows() && LetterCount(text) * 4 < longest * 3) return;
-        if (!decorated) {
-            QFont font = r < FixedRows() ? horizontalHeader()->font() : this->font();
-            if (OnGetCellFont) OnGetCellFont(c, r, font);
-            auto f = static_cast<std::size_t>(std::find(fonts.begin(), fonts.end(), font) - fonts.begin());
-            if (f == fonts.size()) fonts.push_back(std::move(font));
-            shape = text;
-            std::replace_if(shape.begin(), shape.end(), [](char ch) { return ch >= '1' && ch <= '9'; }, '0');
-            if (!measured.emplace(f, shape).second) return;
-        }
+        QFont font = r < FixedRows() ? horizontalHeader()->font() : this->font();
+        if (OnGetCellFont) OnGetCellFont(c, r, font);
+        auto f = static_cast<std::size_t>(std::find(fonts.begin(), fonts.end(), font) - fonts.begin());
+        if (f == fonts.size()) fonts.push_back(std::move(font));
+        shape = text;
+        std::replace_if(shape.begin(), shape.end(), [](char ch) { return ch >= '1' && ch <= '9'; }, '0');
+        // A tick box or a picture beside the text is part of what is measured.
+        if (decorated) shape += std::string(1, '\0') + (check ? "v" : "-") + std::to_string(picture);
+        if (!measured.emplace(f, shape).second) return;
         widest = std::max(widest, CellContentWidth(c, r));
     };
     if (titles)
@@ -965,13 +1001,13 @@ void StringGrid::WidenColumnsToTexts(int margin) {
     SizeMarkedColumns(margin, true);
 }
 
-void StringGrid::SetSizedColWidth(int col, int width) {
-    if (col < 0 || col >= ColCount()) return;
-    if (width <= 0) {
-        SetColWidths(col, 0);
-        return;
+void StringGrid::SetSizedColWidths(const std::vector<std::pair<int, int>>& widths) {
+    for (const auto& [col, width] : widths) {
+        if (col < 0 || col >= ColCount()) continue;
+        widths_[static_cast<std::size_t>(col)] = std::max(0, width);
+        // A hidden column is not widened as rows come into view.
+        if (width <= 0 && static_cast<std::size_t>(col) < sized_.size()) sized_[static_cast<std::size_t>(col)] = false;
     }
-    widths_[static_cast<std::size_t>(col)] = width;
     ApplyFixedLayout();
 }
 
@@ -1003,6 +1039,11 @@ void StringGrid::WidenToRowsInView() {
 void StringGrid::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     WidenToRowsInView();
+}
+
+void StringGrid::paintEvent(QPaintEvent* event) {
+    if (auto* delegate = dynamic_cast<GridDelegate*>(itemDelegate())) delegate->NewPicture();
+    QTableView::paintEvent(event);
 }
 
 void StringGrid::showEvent(QShowEvent* event) {

@@ -201,7 +201,7 @@ public:
     const QImage& CellPicture(int col, int row) const { return model_->CellPicture(col, row); }
     void SetCellPicture(int col, int row, QImage picture) { model_->SetCellPicture(col, row, std::move(picture)); }
     void BeginUpdate() { model_->BeginUpdate(); }
-    void EndUpdate() { model_->EndUpdate(); }
+    void EndUpdate() { model_->EndUpdate(); executeDelayedItemsLayout(); }
     // A tick box in a cell (nullopt: none); ticked or not.
     std::optional<bool> CellCheck(int col, int row) const { return model_->CellCheck(col, row); }
     void SetCellCheck(int col, int row, std::optional<bool> checked) { model_->SetCellCheck(col, row, checked); }
@@ -227,9 +227,9 @@ public:
     // Every shown column at least as wide as AutoSizeColumns would make it; a wider
     // column keeps its width, a hidden one stays hidden.
     void WidenColumnsToTexts(int margin);
-    // A width for a column AutoSizeColumns sized, which rows that come into view
-    // still widen as far as their texts need; 0 hides it.
-    void SetSizedColWidth(int col, int width);
+    // Widths (column, width) for columns AutoSizeColumns sized, set together, which
+    // rows that come into view still widen as far as their texts need; 0 hides one.
+    void SetSizedColWidths(const std::vector<std::pair<int, int>>& widths);
     // The sizing measures the titles and the body rows in view, at least the first
     // kSizingRows from the top row, so that a grid of thousands of rows makes and
     // measures the texts of a few dozen. Rows that come into view later (scrolled,
@@ -319,13 +319,15 @@ public:
     StringTableModel* Model() const { return model_; }
 
     // The corner where the titles meet shows the fixed cells there (the title of the
-    // title column); the model calls this when one of those cells changes.
-    void RefreshCorner();
+    // title column); the model calls this when one of those cells changes. The view's
+    // geometry is worked out again when the corner's text changed or layoutChanged.
+    void RefreshCorner(bool layoutChanged = true);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
     // A grid that opens its own pop-up on a right-click keeps the context-menu

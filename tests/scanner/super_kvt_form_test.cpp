@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <set>
@@ -600,6 +602,53 @@ void Settle() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QApplication::processEvents();
     }
+}
+
+// Records where the widgets of one window are drawn, in the window's coordinates.
+class DrawnAreas : public QObject {
+public:
+    explicit DrawnAreas(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~DrawnAreas() override { qApp->removeEventFilter(this); }
+    QRegion drawn;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && (widget == window_ || window_->isAncestorOf(widget)))
+            drawn += static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(window_, QPoint(0, 0)));
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+// A scan draws the grid, the count and its button again, and nothing else of the
+// window: a scan button whose size followed its caption ("המתן" while the scan
+// runs) had the whole window laid out and drawn again, in rounds of the event
+// loop, after every scan.
+TEST_F(SuperKvtFormTest, AScanDrawsTheGridTheCountAndItsButtonOnly) {
+    TwoShares();
+    ASSERT_TRUE(fixtures::WriteEventFileBytes(folder.path(), test::ScanDay(), "t1", ""));
+    Open();
+    EventsFileTime = now;
+    Tick("כל מניות ת\"א");
+    form->resize(1024, 700);
+    form->show();
+    form->SrikaBut1Click();
+    Settle();
+    DrawnAreas areas(form.get());
+    for (int scan = 0; scan < 2; ++scan) {
+        form->SrikaBut1Click();
+        Settle();
+    }
+    ASSERT_EQ(form->ResultsList->RowCount(), 3);
+    const auto area = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+    const QRegion allowed = QRegion(area(form->ResultsList)) + area(form->CounterLabel) + area(form->SrikaBut1);
+    EXPECT_FALSE(areas.drawn.isEmpty());
+    const QRect outside = (areas.drawn - allowed).boundingRect();
+    EXPECT_TRUE(outside.isEmpty()) << "drawn outside the grid, the count and the scan button: " << outside.x() << ","
+                                   << outside.y() << " " << outside.width() << "x" << outside.height();
 }
 
 // On the work area of the smallest screen (the main window's area beside its left
