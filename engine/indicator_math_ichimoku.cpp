@@ -65,10 +65,12 @@ void Gator(Values jaw, Values teeth, Values lips, int jawShift, int teethShift, 
 void Fractals(Values high, Values low, Output up, Output down) {
     Clear(up);
     Clear(down);
+    // All three comparisons made (not cut short by the first false one): a branch on
+    // each would be mispredicted on a series the processor has not seen.
     for (std::size_t i = 6; i < high.size(); ++i) {
         const double h = high[i - 1], l = low[i - 1];
-        up[i] = h > high[i] && h > high[i - 2] && h > high[i - 3] ? 1 : 0;
-        down[i] = l < low[i] && l < low[i - 2] && l < low[i - 3] ? 1 : 0;
+        up[i] = static_cast<double>((h > high[i]) & (h > high[i - 2]) & (h > high[i - 3]));
+        down[i] = static_cast<double>((l < low[i]) & (l < low[i - 2]) & (l < low[i - 3]));
     }
 }
 

@@ -96,26 +96,27 @@ void SafeZone(const Bars& in, int n, int k, Output shortStop, Output longStop) {
     Clear(longStop);
     const std::size_t size = in.size();
     if (n < 1 || size == 0) return;
-    // Penetrations of bar i (none at the first bar) and their n-bar averages.
-    std::vector<double> down(size), up(size), averageDown(size), averageUp(size);
-    std::vector<double> downCounted(size), upCounted(size);  // 1 where a penetration counts
+    // Penetrations of bar i (none at the first bar) and 1 where one counts, picked
+    // by selects: the sign of a move is what a branch would mispredict.
+    std::vector<double> down(size), up(size), downCounted(size), upCounted(size);
     for (std::size_t i = 1; i < size; ++i) {
         const double d = in.Low[i - 1] - in.Low[i], u = in.High[i] - in.High[i - 1];
-        if (d > 0) down[i] = d, downCounted[i] = 1;
-        if (u > 0) up[i] = u, upCounted[i] = 1;
+        down[i] = Select(d > 0, d, 0.0);
+        up[i] = Select(u > 0, u, 0.0);
+        downCounted[i] = Select(d > 0, 1.0, 0.0);
+        upCounted[i] = Select(u > 0, 1.0, 0.0);
     }
-    // The sums and counts of the (up to) n penetrations ending at each bar.
+    // The sums and counts of the (up to) n penetrations ending at each bar, their
+    // averages, and from them the next bar's raw stops.
     RunningSum sumsDown(ValueOf(down), n), sumsUp(ValueOf(up), n);
     RunningSum countsDown(ValueOf(downCounted), n), countsUp(ValueOf(upCounted), n);
-    for (std::size_t i = 0; i < size; ++i) {
-        const double sumDown = sumsDown(i), sumUp = sumsUp(i), countDown = countsDown(i), countUp = countsUp(i);
-        averageDown[i] = countDown == 0 ? sumDown : sumDown / countDown;
-        averageUp[i] = countUp == 0 ? sumUp : sumUp / countUp;
-    }
     std::vector<double> rawLong(size), rawShort(size);
-    for (std::size_t i = 1; i < size; ++i) {
-        rawLong[i] = in.Low[i - 1] - k * averageDown[i - 1];
-        rawShort[i] = in.High[i - 1] + k * averageUp[i - 1];
+    for (std::size_t i = 0; i + 1 < size; ++i) {
+        const double sumDown = sumsDown(i), sumUp = sumsUp(i), countDown = countsDown(i), countUp = countsUp(i);
+        const double averageDown = Select(countDown == 0, sumDown, sumDown / Select(countDown == 0, 1.0, countDown));
+        const double averageUp = Select(countUp == 0, sumUp, sumUp / Select(countUp == 0, 1.0, countUp));
+        rawLong[i + 1] = in.Low[i] - k * averageDown;
+        rawShort[i + 1] = in.High[i] + k * averageUp;
     }
     for (std::size_t i = 0; i < size; ++i) {
         const std::size_t first = i >= 2 ? i - 2 : 0;

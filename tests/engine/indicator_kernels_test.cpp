@@ -1,7 +1,7 @@
-// The indicators' running windows and per-bar kernels, written without branches on
-// the data, against plain whole-window references on random series: the same
-// values to the last bit, ties (equal prices, runs of one price, +0 and -0) and
-// windows of every width included.
+// The indicators' running windows and per-bar kernels (extremes, OBV, RSI, MFI,
+// SafeZone, fractals), written without branches on the data, against plain references on
+// random series: the same values to the last bit, ties (equal prices, runs of one
+// price, +0 and -0) and windows of every width included.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -164,6 +164,68 @@ TEST(IndicatorKernels, ObvRsiAndMfiGiveThePlainValues) {
             for (std::size_t i = w - 1; i < in.size(); ++i) ASSERT_NEAR(rsi[i], plainRsi[i], 1e-9) << i;
             for (std::size_t i = w; i < in.size(); ++i) ASSERT_NEAR(mfi[i], plainMfi[i], 1e-9) << i;
         }
+    }
+}
+
+// The SafeZone stops as written with branches on the penetrations' signs.
+void PlainSafeZone(const ind::Bars& in, int n, int k, Line& shortStop, Line& longStop) {
+    const std::size_t size = in.size();
+    shortStop.assign(size, 0);
+    longStop.assign(size, 0);
+    Line down(size), up(size), downCounted(size), upCounted(size), averageDown(size), averageUp(size);
+    for (std::size_t i = 1; i < size; ++i) {
+        const double d = in.Low[i - 1] - in.Low[i], u = in.High[i] - in.High[i - 1];
+        if (d > 0) down[i] = d, downCounted[i] = 1;
+        if (u > 0) up[i] = u, upCounted[i] = 1;
+    }
+    ind::RunningSum sumsDown(ind::ValueOf(down), n), sumsUp(ind::ValueOf(up), n);
+    ind::RunningSum countsDown(ind::ValueOf(downCounted), n), countsUp(ind::ValueOf(upCounted), n);
+    for (std::size_t i = 0; i < size; ++i) {
+        const double sumDown = sumsDown(i), sumUp = sumsUp(i), countDown = countsDown(i), countUp = countsUp(i);
+        averageDown[i] = countDown == 0 ? sumDown : sumDown / countDown;
+        averageUp[i] = countUp == 0 ? sumUp : sumUp / countUp;
+    }
+    Line rawLong(size), rawShort(size);
+    for (std::size_t i = 1; i < size; ++i) {
+        rawLong[i] = in.Low[i - 1] - k * averageDown[i - 1];
+        rawShort[i] = in.High[i - 1] + k * averageUp[i - 1];
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::size_t first = i >= 2 ? i - 2 : 0;
+        longStop[i] = ind::WindowHigh(rawLong, first, i);
+        shortStop[i] = ind::WindowLow(rawShort, first, i);
+    }
+}
+
+// The fractal marks as written with short-cut comparisons.
+void PlainFractals(const ind::Bars& in, Line& up, Line& down) {
+    up.assign(in.size(), 0);
+    down.assign(in.size(), 0);
+    for (std::size_t i = 6; i < in.size(); ++i) {
+        const double h = in.High[i - 1], l = in.Low[i - 1];
+        up[i] = h > in.High[i] && h > in.High[i - 2] && h > in.High[i - 3] ? 1 : 0;
+        down[i] = l < in.Low[i] && l < in.Low[i - 2] && l < in.Low[i - 3] ? 1 : 0;
+    }
+}
+
+TEST(IndicatorKernels, SafeZoneAndFractalsGiveThePlainValues) {
+    for (const Series& s : RandomSeries()) {
+        SCOPED_TRACE(s.name);
+        const ind::Bars in = s.bars.View();
+        Line up(in.size()), down(in.size()), plainUp, plainDown;
+        ind::Fractals(in.High, in.Low, up, down);
+        PlainFractals(in, plainUp, plainDown);
+        ExpectSameLines(up, plainUp);
+        ExpectSameLines(down, plainDown);
+        for (const int n : {1, 2, 5, 10, 20})
+            for (const int k : {1, 2, 3}) {
+                SCOPED_TRACE(std::to_string(n) + " bars, coefficient " + std::to_string(k));
+                Line shortStop(in.size()), longStop(in.size()), plainShort, plainLong;
+                ind::SafeZone(in, n, k, shortStop, longStop);
+                PlainSafeZone(in, n, k, plainShort, plainLong);
+                ExpectSameLines(shortStop, plainShort);
+                ExpectSameLines(longStop, plainLong);
+            }
     }
 }
 
