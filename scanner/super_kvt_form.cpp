@@ -159,6 +159,9 @@ TSuperKvtForm::TSuperKvtForm(QWidget* parent) : QWidget(parent) {
 }
 
 TSuperKvtForm::~TSuperKvtForm() {
+    // Hidden while still whole: a grid hidden by the base destructor would lay out
+    // its titles and ask this window, already gone, for their fonts.
+    hide();
     auto& windows = LiveWindows();
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
     if (windows.empty()) UpdateHooks.CheckScannerDatabase = nullptr;
