@@ -770,7 +770,7 @@ void StringGrid::ApplyFixedLayout() {
     // window sets its widths often, most times to what they are.
     bool changed = false;
     const auto show = [&](QHeaderView* header, bool shown) {
-        if (header->isHidden() != shown) return;
+        if (header->isHidden() == !shown) return;  // already so
         header->setVisible(shown);
         changed = true;
     };
@@ -778,7 +778,8 @@ void StringGrid::ApplyFixedLayout() {
     int titleWidth = 0;
     for (int c = 0; c < FixedCols(); ++c) titleWidth += widths_[static_cast<std::size_t>(c)];
     show(verticalHeader(), FixedCols() > 0 && titleWidth > 0);
-    if (titleWidth > 0 && (verticalHeader()->minimumWidth() != titleWidth || verticalHeader()->maximumWidth() != titleWidth)) {
+    const QHeaderView* side = verticalHeader();
+    if (titleWidth > 0 && (side->minimumWidth() != titleWidth || side->maximumWidth() != titleWidth)) {
         verticalHeader()->setFixedWidth(titleWidth);
         changed = true;
     }
