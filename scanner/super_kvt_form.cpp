@@ -126,6 +126,19 @@ void FitCaptions(QPushButton* button, std::initializer_list<const char*> caption
     button->setFixedSize(size);
 }
 
+// A page whose body scrolls up and down over the whole page but for the room its
+// button strip takes under it; returns the page's column for the strip.
+QVBoxLayout* ScrollingPage(QWidget* page, QWidget* body) {
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+    return column;
+}
+
 // A page's scan button under its scrolling body, in a strip of its own that never
 // scrolls, so the button is in view however many lines the page holds.
 void AddButtonStrip(QVBoxLayout* layout, QWidget* parent, QPushButton*& button, const char* name,
@@ -443,13 +456,7 @@ QWidget* TSuperKvtForm::BuildCriteriaPage(int pageIndex) {
     // The criteria scroll up and down inside the page; the page's scan button stands
     // under them, in view however many lines the page holds.
     auto* holder = new QWidget;
-    auto* holderLayout = new QVBoxLayout(holder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
-    holderLayout->setSpacing(2);
-    auto* scroll = new QScrollArea(holder);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(BuildCriteriaBody(pageIndex));
-    holderLayout->addWidget(scroll, 1);
+    QVBoxLayout* holderLayout = ScrollingPage(holder, BuildCriteriaBody(pageIndex));
     const auto button = [&](QPushButton*& b, const char* name, const char* caption, void (TSuperKvtForm::*fn)()) {
         AddButtonStrip(holderLayout, holder, b, name, caption, this, [this, fn] { (this->*fn)(); });
     };
@@ -472,11 +479,6 @@ QWidget* TSuperKvtForm::BuildSelectionPage() {
     // The lists, the sector choice and the general filters flow into as many rows as
     // the page's width needs and scroll up and down; the scan button stays under them.
     auto* page = new QWidget;
-    auto* pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->setSpacing(2);
-    auto* scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
     auto* body = new QWidget;
     auto* row = new FlowLayout(body, 6, 4);
     row->setContentsMargins(4, 4, 4, 4);
@@ -525,8 +527,7 @@ QWidget* TSuperKvtForm::BuildSelectionPage() {
 
     // The general filters of the page.
     row->addWidget(BuildCriteriaBody(static_cast<int>(ScannerPage::Selection)));
-    scroll->setWidget(body);
-    pageLayout->addWidget(scroll, 1);
+    QVBoxLayout* pageLayout = ScrollingPage(page, body);
 
     AddButtonStrip(pageLayout, page, SrikaBut1, "SrikaBut1", "סריקה", this, [this] { SrikaBut1Click(); });
     return page;

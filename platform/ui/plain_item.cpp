@@ -33,6 +33,12 @@ bool OneLine(const QString& text) {
 
 }  // namespace
 
+QColor ItemTextColor(const QStyleOptionViewItem& item) {
+    QPalette::ColorGroup group = item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(item.state & QStyle::State_Active)) group = QPalette::Inactive;
+    return item.palette.color(group, item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+}
+
 PlainItemPainter::PlainItemPainter() = default;
 PlainItemPainter::~PlainItemPainter() = default;
 
@@ -104,10 +110,7 @@ bool PlainItemPainter::Paint(QPainter* painter, const QStyleOptionViewItem& item
     painter->setClipRect(item.rect);
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, widget);
     if (laid) {
-        QPalette::ColorGroup group = item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        if (group == QPalette::Normal && !(item.state & QStyle::State_Active)) group = QPalette::Inactive;
-        painter->setPen(item.palette.color(group, item.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                      : QPalette::Text));
+        painter->setPen(ItemTextColor(item));
         // The laid-out line (as wide as its room) stands where the item's alignment
         // puts it; the line places the text inside it.
         const QRect placed = QStyle::alignedRect(item.direction, item.displayAlignment,

@@ -4,6 +4,7 @@
 // times (three to place it, one to draw it); a grid repainted whole after each
 // change draws a hundred or more of them at a time.
 
+#include <QColor>
 #include <QFont>
 #include <QRect>
 #include <QString>
@@ -16,6 +17,10 @@ class QPainter;
 class QStyleOptionViewItem;
 
 namespace kvt {
+
+// The colour the style gives an item's text: highlighted when selected, from the
+// disabled or (in a window not active) the inactive colours where they apply.
+QColor ItemTextColor(const QStyleOptionViewItem& item);
 
 // Draws the plain cells of one view, keeping each text's layout for the picture
 // being drawn: a column repeats its kinds, periods and names down the view.

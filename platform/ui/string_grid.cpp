@@ -170,17 +170,10 @@ private:
         painter->save();
         painter->setClipRect(shown);
         painter->setFont(cell.font);
-        painter->setPen(TextColor(cell));
+        painter->setPen(ItemTextColor(cell));
         painter->drawText(shown, Qt::AlignCenter, QString(shown.width() / markWidth, QLatin1Char('#')));
         painter->restore();
         return true;
-    }
-
-    // The colour the style gives a cell's text.
-    static QColor TextColor(const QStyleOptionViewItem& cell) {
-        const QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        const QPalette::ColorRole role = cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
-        return cell.palette.color(group, role);
     }
 
     // Digits with signs and separators ("1,957.43", "-3.5%", "12/05/2024", "10:35")
@@ -235,7 +228,7 @@ private:
 
         painter->save();
         painter->setClipRect(area);
-        painter->setPen(TextColor(cell));
+        painter->setPen(ItemTextColor(cell));
         layout.draw(painter, QPointF(area.left(), area.top() + (area.height() - height) / 2));
         painter->restore();
     }
