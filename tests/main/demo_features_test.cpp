@@ -474,9 +474,9 @@ protected:
         const struct {
             std::int32_t number;
             int minutes;
-            demo::Calendar calendar;
+            fixtures::demo::Calendar calendar;
             int opening;  // minute of the day
-        } charts[] = {{1334, 15, demo::Calendar::TelAviv, 600}, {11111000, 5, demo::Calendar::Abroad, 990}};
+        } charts[] = {{1334, 15, fixtures::demo::Calendar::TelAviv, 600}, {11111000, 5, fixtures::demo::Calendar::Abroad, 990}};
         for (const auto& c : charts) {
             SCOPED_TRACE(c.number);
             std::int32_t newest = 0;
