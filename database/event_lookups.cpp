@@ -3,12 +3,14 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "database/data_file_cache.h"
 #include "database/event_records.h"
 #include "database/events46.h"
 #include "database/globals.h"
+#include "database/master_table.h"
 #include "database/text_utils.h"
 #include "platform/sys/cp1255.h"
 #include "platform/sys/number_format.h"
@@ -29,6 +31,11 @@ using EventCodes = std::unordered_map<std::int32_t, std::vector<Events46Record>>
 using Partners = std::unordered_map<std::int32_t, std::int32_t>;
 using FundCodes = std::unordered_map<std::int32_t, std::string>;
 
+// The server's lists are read line by line and no further than these many entries:
+// event kinds are a few hundred, and a security has one partner (two entries a pair).
+constexpr std::size_t kEventTextLimit = 10000;
+constexpr std::size_t kPartnerLimit = 2 * static_cast<std::size_t>(kMaxSecurities);
+
 template <class T>
 ParsedFileCache<T>& CacheOf() {
     static ParsedFileCache<T> cache(2);
@@ -45,17 +52,18 @@ bool FieldNumber(const std::string& line, int field, std::int32_t& out) {
 
 std::shared_ptr<const EventTexts> ReadEventList() {
     return CacheOf<EventTexts>().get(DataFolder + kEventListFile, [](const FileStamp& stamp) {
-        std::shared_ptr<EventTexts> texts;
-        const auto lines = ReadTextLines(stamp.Path);
-        if (!lines) return std::shared_ptr<const EventTexts>();
-        texts = std::make_shared<EventTexts>();
-        for (std::size_t i = 1; i < lines->size(); ++i) {  // the first line names the columns
-            const std::string& line = (*lines)[i];
-            std::int32_t code = 0;
-            if (line.empty() || !FieldNumber(line, 1, code)) continue;
-            texts->emplace(code, ExtractField(line, U',', 2));
-        }
-        return std::shared_ptr<const EventTexts>(texts);
+        auto texts = std::make_shared<EventTexts>();
+        bool header = true;  // the first line names the columns
+        const bool read = ForEachTextLine(
+            stamp.Path,
+            [&](const std::string& line) {
+                std::int32_t code = 0;
+                if (std::exchange(header, false) || line.empty() || !FieldNumber(line, 1, code)) return true;
+                texts->emplace(code, ExtractField(line, U',', 2));
+                return texts->size() < kEventTextLimit;
+            },
+            EmptyLines::Visit);
+        return read ? std::shared_ptr<const EventTexts>(texts) : std::shared_ptr<const EventTexts>();
     });
 }
 
@@ -72,17 +80,16 @@ std::shared_ptr<const EventCodes> ReadSecurityEvents() {
 
 std::shared_ptr<const Partners> ReadPartners() {
     return CacheOf<Partners>().get(DataFolder + kArbitragePairsFile, [](const FileStamp& stamp) {
-        const auto lines = ReadTextLines(stamp.Path);
-        if (!lines) return std::shared_ptr<const Partners>();
         auto partners = std::make_shared<Partners>();
-        for (const std::string& line : *lines) {
+        const bool read = ForEachTextLine(stamp.Path, [&partners](const std::string& line) {
             std::int32_t first = 0, second = 0;
-            if (line.empty() || !FieldNumber(line, 1, first) || !FieldNumber(line, 2, second)) continue;
+            if (!FieldNumber(line, 1, first) || !FieldNumber(line, 2, second)) return true;
             // A line answers for its second number first, then for its first.
             partners->emplace(second, first);
             partners->emplace(first, second);
-        }
-        return std::shared_ptr<const Partners>(partners);
+            return partners->size() < kPartnerLimit;
+        });
+        return read ? std::shared_ptr<const Partners>(partners) : std::shared_ptr<const Partners>();
     });
 }
 

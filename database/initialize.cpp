@@ -29,8 +29,7 @@ std::string ServerAddressFrom(const std::string& fileName, const std::string& fa
 std::optional<std::string> ReadServerAddressFile(const std::string& fileName) {
     const std::string path = DataFolder + fileName;
     if (!FileExists(path)) return std::nullopt;
-    const auto lines = ReadTextLines(path);
-    std::string first = lines && !lines->empty() ? lines->front() : std::string();
+    std::string first = ReadFirstTextLine(path).value_or(std::string());
     const size_t b = first.find_first_not_of(" \t\r\n");
     const size_t e = first.find_last_not_of(" \t\r\n");
     first = b == std::string::npos ? std::string() : first.substr(b, e - b + 1);

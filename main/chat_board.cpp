@@ -52,6 +52,12 @@ ChatBoard ParseChatBoard(const std::vector<std::string>& lines) {
     return board;
 }
 
+std::optional<ChatBoard> ReadChatBoard(const std::string& path) {
+    const auto lines = ReadFirstTextLines(path, 1 + kChatBoardMessageLimit);
+    if (!lines) return std::nullopt;
+    return ParseChatBoard(*lines);
+}
+
 std::string ChatMessageYmd(const std::string& dateTime) {
     const std::string date = ExtractField(dateTime, U' ', 1);
     const auto chars = SplitCharacters(date);

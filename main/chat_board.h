@@ -6,6 +6,7 @@
 // Board file (Windows-1255): line 1 a header holding "CLOSE|CLOSE" (the board is
 // closed) or "OPEN|OPEN"; each further line one message, fields split at "|":
 // 2 nickname, 3 "yyyy-mm-dd hh:mm:ss", 4 text, 5 subject code "0".."5".
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,6 +43,14 @@ struct ChatBoard {
 // The board of the file's lines (UTF-8). A board of only its header still has one
 // message, made of the empty line read at the end of the file.
 ChatBoard ParseChatBoard(const std::vector<std::string>& lines);
+
+// A board keeps at most this many messages, the first of its file: days of a busy
+// board, while a broken or hostile reply never becomes millions of entries.
+inline constexpr std::size_t kChatBoardMessageLimit = 5000;
+
+// The board of a file (path as given), its header and at most kChatBoardMessageLimit
+// messages, read line by line no further than those; nullopt when it cannot be read.
+std::optional<ChatBoard> ReadChatBoard(const std::string& path);
 
 // "yyyymmdd" of a message's date-time: the text before its first blank without its
 // 5th and 8th characters.

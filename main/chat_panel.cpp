@@ -91,8 +91,8 @@ void FinishChatPost(TControlForm& form) {
 void TControlForm::RestoreChatPanel() {
     const std::string board = DataFolder + kChatBoardFile;
     if (FileExists(board)) {
-        const auto lines = ReadTextLines(board);
-        if (lines && !lines->empty() && (*lines)[0].find("OPEN|OPEN") != std::string::npos) {
+        const auto header = ReadFirstTextLine(board);
+        if (header && header->find("OPEN|OPEN") != std::string::npos) {
             ChatBut->show();
             ChatBut->SetDown(false);
             Qvchat_Send_But->setEnabled(true);
@@ -110,13 +110,13 @@ void TControlForm::LoadChatMessages() {
     // Without a board file the view keeps what it shows.
     const std::string path = DataFolder + kChatBoardFile;
     if (!FileExists(path)) return;
-    const auto lines = ReadTextLines(path);
-    if (!lines) return;
+    const auto read = ReadChatBoard(path);
+    if (!read) return;
     ChatFileSize = FileSize(path);
     ChatViewRequest request;
     request.todayYmd = DateToYmd(CurrentDateTime.load());
     ChatRichEdit->clear();
-    const ChatBoard board = ParseChatBoard(*lines);
+    const ChatBoard& board = *read;
     if (board.closed) {
         ChatBut->SetDown(false);
         ChatBut->hide();

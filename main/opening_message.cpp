@@ -40,7 +40,7 @@ OpeningMessage ReadOpeningMessage() {
     OpeningMessage m;
     const std::string path = DataFolder + kOpeningMessageFile;
     if (!FileExists(path)) return m;
-    const auto lines = ReadTextLines(path);
+    const auto lines = ReadFirstTextLines(path, kOpeningMessageLines);
     if (!lines) return m;
     m.exists = true;
     const auto line = [&](std::size_t i) { return i < lines->size() ? Trimmed((*lines)[i]) : std::string(); };

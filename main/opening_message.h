@@ -3,12 +3,15 @@
 // lines: the text, the details page, the social button's hint, the social page),
 // published by the maker through the data server, and its seen copy
 // "Database/Days/msg6final.old", made when the user closes the panel.
+#include <cstddef>
 #include <string>
 
 namespace kvt {
 
 inline constexpr const char* kOpeningMessageFile = "Database/Days/msg6final.kvt";
 inline constexpr const char* kOpeningMessageSeenFile = "Database/Days/msg6final.old";
+// The message file's lines read; the rest of a longer file is not.
+inline constexpr std::size_t kOpeningMessageLines = 4;
 // The maker's own site account, whose start-ups never show the panel.
 inline constexpr const char* kMakerSiteAccount = "82047719";
 

@@ -96,10 +96,10 @@ struct TickerVolumeRead {
 TickerVolumeRead ReadTickerVolumeFile(const std::string& path) {
     TickerVolumeRead read;
     if (!IsValidDownload(path)) return read;
-    const auto lines = ReadTextLines(path);
-    if (!lines || lines->empty() || (*lines)[0].empty()) return read;
+    const auto first = ReadFirstTextLine(path);
+    if (!first || first->empty()) return read;
     try {
-        read.Volume = StrToInt64((*lines)[0]) / 1000;
+        read.Volume = StrToInt64(*first) / 1000;
     } catch (const ConvertError&) {
         read.Bad = true;
     }
@@ -116,7 +116,7 @@ const std::array<TickerSlot, kTickerPanels>* TickerPageSlots(int page) {
 TickerFileRead ParseTickerFile(const std::string& path) {
     TickerFileRead read;
     if (!IsValidDownload(path)) return read;
-    const auto lines = ReadTextLines(path);
+    const auto lines = ReadFirstTextLines(path, kTickerLines);
     if (!lines) return read;
     const auto line = [&](int n) {
         return static_cast<std::size_t>(n) <= lines->size() ? ParseTickerLine((*lines)[static_cast<std::size_t>(n - 1)])

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <string_view>
 
 #include "database/dates.h"
 #include "database/quote_id.h"
@@ -31,12 +33,13 @@ std::string NewsRequestAddress(const std::string& newsBase, const SecurityRecord
 }
 
 std::optional<std::vector<NewsRow>> ReadSecurityNewsRows(const std::string& path) {
-    // Line by line, blank lines skipped: a reply of millions of line ends makes no rows.
+    // Line by line, blank lines skipped: a reply of millions of line ends makes no rows,
+    // and one of millions of items no more than the list keeps.
     std::vector<NewsRow> rows;
     const bool read = ForEachTextLine(path, [&rows](const std::string& line) {
         rows.push_back({ExtractField(line, U'|', 5), ExtractField(line, U'|', 2), ExtractField(line, U'|', 1),
                         ExtractField(line, U'|', 6)});
-        return true;
+        return rows.size() < kNewsRowLimit;
     });
     if (!read) return std::nullopt;
     return rows;
@@ -45,15 +48,23 @@ std::optional<std::vector<NewsRow>> ReadSecurityNewsRows(const std::string& path
 std::vector<NewsRow> ReadDailyNewsRows(const std::string& path) {
     std::vector<NewsRow> rows;
     if (!FileExists(path)) return rows;
-    const std::vector<NewsDailyRecord> records = ReadRecords<NewsDailyRecord>(ResolvePath(path));
-    rows.reserve(records.size());
-    for (const NewsDailyRecord& r : records) {
-        std::string headline = r.Headline.str();
-        if (headline.empty()) continue;
-        const double time = r.Time;
-        const std::int32_t code = r.Code;
-        rows.push_back({std::move(headline), FormatDateTime(kLongTimeFormat, time), r.Company.str(), IntToStr(code)});
-    }
+    // A few hundred records at a time, no further than the rows the list keeps; a
+    // torn record at the end is no record.
+    constexpr std::size_t kRecordsAPiece = 256;
+    ReadFileChunksWhile(path, kRecordsAPiece * sizeof(NewsDailyRecord), [&rows](std::string_view bytes) {
+        for (std::size_t at = 0; at + sizeof(NewsDailyRecord) <= bytes.size(); at += sizeof(NewsDailyRecord)) {
+            NewsDailyRecord r;
+            std::memcpy(&r, bytes.data() + at, sizeof r);
+            std::string headline = r.Headline.str();
+            if (headline.empty()) continue;
+            const double time = r.Time;
+            const std::int32_t code = r.Code;
+            rows.push_back(
+                {std::move(headline), FormatDateTime(kLongTimeFormat, time), r.Company.str(), IntToStr(code)});
+            if (rows.size() >= kNewsRowLimit) return false;
+        }
+        return true;
+    });
     return rows;
 }
 

@@ -37,6 +37,11 @@ inline constexpr const char* kDailyNewsFile = "Database/Days/news_daily.kvt";
 // A grid row of four cells.
 using NewsRow = std::array<std::string, 4>;
 
+// A news list keeps at most this many rows, the first of its file: a busy day's
+// headlines for the whole market stay well below it (a security's request asks for
+// 30), and the grid fills at once.
+inline constexpr std::size_t kNewsRowLimit = 1000;
+
 // The name the security's news is stored under: the symbol (groups 3 and 9, made
 // safe as a file name) or the number, followed by ".kvt".
 std::string NewsFileNameOf(const SecurityRecord& security);
@@ -47,12 +52,14 @@ std::string NewsFileNameOf(const SecurityRecord& security);
 std::string NewsRequestAddress(const std::string& newsBase, const SecurityRecord& security,
                                const std::string& userName, const std::string& fieldCode);
 
-// The rows of a security-news file: column 0 the headline, 1 the date, 2 the code,
-// 3 the URL; nullopt when the file cannot be read.
+// The rows of a security-news file, at most kNewsRowLimit (the file is read no
+// further): column 0 the headline, 1 the date, 2 the code, 3 the URL; nullopt when
+// the file cannot be read.
 std::optional<std::vector<NewsRow>> ReadSecurityNewsRows(const std::string& path);
 
-// The rows of the daily-news file, skipping records with an empty headline: column
-// 0 the headline, 1 the time, 2 the company, 3 the article code. Empty when missing.
+// The rows of the daily-news file, skipping records with an empty headline, at most
+// kNewsRowLimit: column 0 the headline, 1 the time, 2 the company, 3 the article
+// code. Empty when missing.
 std::vector<NewsRow> ReadDailyNewsRows(const std::string& path);
 
 // True for an http or https address (the only ones news rows may open).

@@ -8,6 +8,7 @@
 #include "database/quote_caches.h"
 #include "database/text_utils.h"
 #include "platform/sys/number_format.h"
+#include "platform/sys/text_file.h"
 
 namespace kvt {
 namespace {
@@ -141,18 +142,31 @@ MarketList BuildMarketList(const MasterTables& tables, char mode, const std::str
     return list;
 }
 
+std::optional<ArbitragePair> ParseArbitragePair(const std::string& line) {
+    ArbitragePair p;
+    if (line.find(',') == std::string::npos) return std::nullopt;  // no second field
+    if (!TryStrToInt(ExtractField(line, U',', 1), p.TelAviv) || !TryStrToInt(ExtractField(line, U',', 2), p.Foreign))
+        return std::nullopt;
+    // A line of two fields has no ratio (ExtractField would give field 2 again).
+    const std::size_t commas = static_cast<std::size_t>(std::count(line.begin(), line.end(), ','));
+    p.Ratio = commas >= 2 ? ParseNumber(ExtractField(line, U',', 3)) : 0;
+    return p;
+}
+
 std::vector<ArbitragePair> ParseArbitragePairs(const std::vector<std::string>& lines) {
     std::vector<ArbitragePair> pairs;
-    for (const std::string& line : lines) {
-        ArbitragePair p;
-        if (line.find(',') == std::string::npos) continue;  // no second field
-        if (!TryStrToInt(ExtractField(line, U',', 1), p.TelAviv) || !TryStrToInt(ExtractField(line, U',', 2), p.Foreign))
-            continue;
-        // A line of two fields has no ratio (ExtractField would give field 2 again).
-        const std::size_t commas = static_cast<std::size_t>(std::count(line.begin(), line.end(), ','));
-        p.Ratio = commas >= 2 ? ParseNumber(ExtractField(line, U',', 3)) : 0;
-        pairs.push_back(p);
-    }
+    for (const std::string& line : lines)
+        if (const auto p = ParseArbitragePair(line)) pairs.push_back(*p);
+    return pairs;
+}
+
+std::vector<ArbitragePair> ReadArbitragePairs(const std::string& path) {
+    std::vector<ArbitragePair> pairs;
+    // An empty line holds no pair: skipping it changes nothing.
+    ForEachTextLine(path, [&pairs](const std::string& line) {
+        if (const auto p = ParseArbitragePair(line)) pairs.push_back(*p);
+        return pairs.size() < kArbitragePairLimit;
+    });
     return pairs;
 }
 

@@ -3,6 +3,7 @@
 // share, bond or fund type, a foreign sector), the arbitrage pairs of dual-listed
 // shares and the option families, as grid rows. Plain computations over one
 // master-table snapshot; the window puts the rows into its grid.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -40,9 +41,21 @@ struct ArbitragePair {
     double Ratio = 0;
 };
 
+// The pair of one line of "arbi.kvt"; nullopt when its first two fields are not
+// whole numbers.
+std::optional<ArbitragePair> ParseArbitragePair(const std::string& line);
+
 // The pairs of "arbi.kvt": a line whose first two fields are not whole numbers is
 // skipped.
 std::vector<ArbitragePair> ParseArbitragePairs(const std::vector<std::string>& lines);
+
+// The arbitrage list keeps at most this many pairs, the first of the file: the shares
+// traded both in Tel Aviv and abroad are far fewer, and each row reads two price files.
+inline constexpr std::size_t kArbitragePairLimit = 1000;
+
+// The pairs of an "arbi.kvt" file (path as given), read line by line and no further
+// than the kArbitragePairLimit-th pair; empty when the file cannot be read.
+std::vector<ArbitragePair> ReadArbitragePairs(const std::string& path);
 
 // One arbitrage row (7 cells) from the two closes found (nullopt: no bar found).
 std::vector<std::string> ArbitrageRow(const ArbitragePair& pair, std::optional<double> telAvivClose,

@@ -162,10 +162,9 @@ void TPortfolioForm::ArbiListsButClick() {
 void TPortfolioForm::FillArbitrageList() {
     OtherListCodeColumn = 5;
     OtherListNameColumn = 4;
-    const auto lines = ReadTextLines(DataFolder + "arbi.kvt");
     GridRows rows;
     const double dollar = DollarRate.load();
-    for (const ArbitragePair& pair : ParseArbitragePairs(lines.value_or(std::vector<std::string>{}))) {
+    for (const ArbitragePair& pair : ReadArbitragePairs(DataFolder + "arbi.kvt")) {
         const SecurityRecord local = FindSecurity("", 0, pair.TelAviv, "", 0);
         const SecurityRecord foreign = FindSecurity("", 0, pair.Foreign, "", 0);
         rows.push_back(ArbitrageRow(pair, RecentClose(pair.TelAviv, 2, 31), RecentClose(pair.Foreign, 3, 91), dollar,

@@ -28,8 +28,7 @@ std::string QuoteRequestAddress(const std::string& siteBase, std::int32_t number
 bool QuoteReplyEmpty(std::string_view line) { return line.empty() || line.substr(0, 4) == "|||0"; }
 
 std::string ReadQuoteReply(const std::string& dataFolder) {
-    const auto lines = ReadTextLines(dataFolder + kQuoteReplyFile);
-    return lines && !lines->empty() ? lines->front() : std::string();
+    return ReadFirstTextLine(dataFolder + kQuoteReplyFile).value_or(std::string());
 }
 
 std::int64_t QuoteInt(std::string_view text) {

@@ -27,8 +27,7 @@ enum class TestOutcome { Passed, Partial, Failed };
 
 TestOutcome ReadTestPage(const std::string& path) {
     if (FileSize(path) <= 0) return TestOutcome::Failed;
-    const auto lines = ReadTextLines(path);
-    const std::string first = lines && !lines->empty() ? lines->front() : std::string();
+    const std::string first = ReadFirstTextLine(path).value_or(std::string());
     return first.find("VELCARTA TEST") != std::string::npos ? TestOutcome::Passed : TestOutcome::Partial;
 }
 

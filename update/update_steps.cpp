@@ -529,9 +529,9 @@ bool UpdateRun::InstallTicker(const std::string& temp, const std::string& target
 void UpdateRun::FetchServerList(const std::string& name, const std::string& target, const std::string& currentBase) {
     const std::string temp = "Database/Days/TempServer.txt";
     if (!Fetch("", name, false, temp, "")) return;
-    const auto lines = ReadTextLines(DataFolder + temp);
+    const auto first = ReadFirstTextLine(DataFolder + temp);
     std::string why = "empty";
-    if (lines && !lines->empty() && AcceptServerAddress(lines->front(), currentBase, why)) {
+    if (first && AcceptServerAddress(*first, currentBase, why)) {
         if (RenameFile(DataFolder + temp, DataFolder + target)) return;
         why = "cannot replace " + target;
     }

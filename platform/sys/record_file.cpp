@@ -56,6 +56,14 @@ std::optional<std::size_t> ReadFileInto(const std::string& path, const std::func
 
 bool ReadFileChunks(const std::string& path, std::size_t chunkBytes,
                     const std::function<void(std::string_view bytes)>& visit) {
+    return ReadFileChunksWhile(path, chunkBytes, [&visit](std::string_view bytes) {
+        visit(bytes);
+        return true;
+    });
+}
+
+bool ReadFileChunksWhile(const std::string& path, std::size_t chunkBytes,
+                         const std::function<bool(std::string_view bytes)>& visit) {
     const int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     std::string buffer(chunkBytes == 0 ? 1 : chunkBytes, '\0');
@@ -73,7 +81,7 @@ bool ReadFileChunks(const std::string& path, std::size_t chunkBytes,
             got += static_cast<std::size_t>(n);
         }
         if (!ok) break;
-        if (got > 0) visit(std::string_view(buffer.data(), got));
+        if (got > 0 && !visit(std::string_view(buffer.data(), got))) break;
     }
     ::close(fd);
     return ok;

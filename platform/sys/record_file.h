@@ -30,6 +30,9 @@ std::optional<std::size_t> ReadFileInto(const std::string& path, const std::func
 // be opened or read. A large file is walked without holding it in memory.
 bool ReadFileChunks(const std::string& path, std::size_t chunkBytes,
                     const std::function<void(std::string_view bytes)>& visit);
+// As ReadFileChunks, reading no further once visit returns false.
+bool ReadFileChunksWhile(const std::string& path, std::size_t chunkBytes,
+                         const std::function<bool(std::string_view bytes)>& visit);
 
 template <class R>
 concept PackedRecord = std::is_trivially_copyable_v<R> && std::is_standard_layout_v<R>;

@@ -1,6 +1,7 @@
 #pragma once
 // The system's text files (.ini, key=value, logs, CSV) are Windows-1255 with CR LF
 // line ends when written; readers accept LF and CR LF and hand out UTF-8.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,11 +20,24 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 // bytes (no copy); stops early when visit returns false.
 void ForEachLine(std::string_view bytes, const std::function<bool(std::string_view line)>& visit);
 
-// Calls visit with each non-empty line of a file as UTF-8, one at a time, so that a
-// reader can bound what it keeps as it goes: a file of millions of empty or tiny
-// lines never becomes as many strings. Stops early when visit returns false. False
-// when the file cannot be read.
-bool ForEachTextLine(const std::string& path, const std::function<bool(const std::string& line)>& visit);
+// Whether a line reader hands out the empty lines of a file.
+enum class EmptyLines { Skip, Visit };
+
+// Calls visit with each line of a file as UTF-8, cut as SplitLines cuts them, one at
+// a time, so that a reader can bound what it keeps as it goes: a file of millions of
+// empty or tiny lines never becomes as many strings. The file is read a piece at a
+// time and no further than the line where visit returns false. Empty lines are
+// skipped unless empty is Visit. False when the file cannot be read.
+bool ForEachTextLine(const std::string& path, const std::function<bool(const std::string& line)>& visit,
+                     EmptyLines empty = EmptyLines::Skip);
+
+// The first maxLines lines of a file as UTF-8, empty ones included, as ReadTextLines
+// gives them; the rest of the file is not read. nullopt when the file cannot be read.
+std::optional<std::vector<std::string>> ReadFirstTextLines(const std::string& path, std::size_t maxLines);
+
+// The first line of a file as UTF-8, possibly empty; nullopt when the file cannot be
+// read or holds no line. The rest of the file is not read.
+std::optional<std::string> ReadFirstTextLine(const std::string& path);
 
 // The lines of a file as UTF-8; nullopt when the file cannot be read.
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);

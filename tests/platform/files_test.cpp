@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,56 @@ TEST(TextFile, ReadersAcceptLfAndCrLf) {
     ASSERT_TRUE(WriteTextLines(dir.file("t.ini"), {"שם", "2"}));
     EXPECT_EQ(dir.read("t.ini"), "\xF9\xED\r\n2\r\n");
     EXPECT_EQ(*ReadTextLines(dir.file("t.ini")), (std::vector<std::string>{"שם", "2"}));
+}
+
+TEST(TextFile, LineReadersCutAsTheWholeFileReaderCuts) {
+    // Pieces are read 64 KiB at a time: lines that run across a piece's end, and a CR
+    // that ends one piece before the LF that starts the next, are cut as in one piece.
+    const std::string piece(65536, 'q');
+    const std::vector<std::string> contents = {
+        "",         "a",           "a\r\nb\nc",     "a\r\n\r\n",         "\n\n\nx",          "x\r", "\r",
+        "\xF9\xED\r\n2", piece + "\n", piece.substr(1) + "\r\nz", std::string(150000, 'y') + "\r\n\nz\n",
+        piece.substr(2) + "\r\n\r\n" + piece};
+    test::TempFolder dir;
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        SCOPED_TRACE(i);
+        dir.write("t.txt", contents[i]);
+        const std::string path = dir.file("t.txt");
+        const std::vector<std::string> whole = *ReadTextLines(path);
+        std::vector<std::string> all, nonEmpty, expectedNonEmpty;
+        EXPECT_TRUE(ForEachTextLine(path, [&all](const std::string& l) { all.push_back(l); return true; },
+                                    EmptyLines::Visit));
+        EXPECT_TRUE(ForEachTextLine(path, [&nonEmpty](const std::string& l) { nonEmpty.push_back(l); return true; }));
+        for (const std::string& l : whole)
+            if (!l.empty()) expectedNonEmpty.push_back(l);
+        EXPECT_EQ(all, whole);
+        EXPECT_EQ(nonEmpty, expectedNonEmpty);
+        for (std::size_t n = 0; n <= 3; ++n) {
+            const std::vector<std::string> prefix(whole.begin(), whole.begin() + std::min(n, whole.size()));
+            EXPECT_EQ(ReadFirstTextLines(path, n), prefix) << n;
+        }
+        EXPECT_EQ(ReadFirstTextLine(path), whole.empty() ? std::nullopt : std::optional<std::string>(whole[0]));
+    }
+    EXPECT_FALSE(ForEachTextLine(dir.file("missing.txt"), [](const std::string&) { return true; }));
+    EXPECT_FALSE(ReadFirstTextLines(dir.file("missing.txt"), 0));
+    EXPECT_FALSE(ReadFirstTextLine(dir.file("missing.txt")));
+}
+
+TEST(TextFile, LineReaderStopsWhereItsReaderStops) {
+    test::TempFolder dir;
+    std::string bytes;
+    for (int i = 0; i < 100000; ++i) bytes += std::to_string(i) + "\n";
+    dir.write("t.txt", bytes);
+    std::vector<std::string> seen;
+    EXPECT_TRUE(ForEachTextLine(dir.file("t.txt"), [&seen](const std::string& l) {
+        seen.push_back(l);
+        return seen.size() < 3;
+    }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", "1", "2"}));
+    // Pieces stop as soon as their reader says so.
+    int pieces = 0;
+    EXPECT_TRUE(ReadFileChunksWhile(dir.file("t.txt"), 1000, [&pieces](std::string_view) { return ++pieces < 2; }));
+    EXPECT_EQ(pieces, 2);
 }
 
 }  // namespace

@@ -421,6 +421,21 @@ TEST_F(RealTimeFormTest, SecurityNews) {
     EXPECT_EQ(form_->NewsStringGrid->Cells(0, 1), "");
 }
 
+TEST_F(RealTimeFormTest, SecurityNewsGridKeepsAtMostTheListsRows) {
+    // A reply of far more items than a day's headlines, blank lines between them.
+    std::string bytes(1 << 20, '\n');
+    for (std::size_t i = 1; i <= 3 * kNewsRowLimit; ++i)
+        bytes += std::to_string(i) + "|01/12/2026|||h" + std::to_string(i) + "|https://e/" + std::to_string(i) + "\n\n";
+    form_->RealTimeWindowMode = kRealTimeNewsMode;
+    folder_.write("Database/DataNews/629014.kvt", bytes);
+    form_->NewsFileName = "629014.kvt";
+    form_->ShowSecurityNews();
+    const int kept = static_cast<int>(kNewsRowLimit);
+    ASSERT_EQ(form_->NewsStringGrid->RowCount(), kept + 1);
+    EXPECT_EQ(form_->NewsStringGrid->Cells(0, 1), "h1");
+    EXPECT_EQ(form_->NewsStringGrid->Cells(0, kept), "h" + std::to_string(kept));
+}
+
 TEST_F(RealTimeFormTest, HeadlinesShowTheirMarkupOtherColumnsStayText) {
     form_->RealTimeWindowMode = kRealTimeNewsMode;
     folder_.write("Database/DataNews/629014.kvt",
