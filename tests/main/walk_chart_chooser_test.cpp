@@ -64,8 +64,6 @@ protected:
     std::vector<std::string> opened;
 };
 
-const std::set<std::string> kTabScrollArrows = {"ScrollLeftButton", "ScrollRightButton"};
-
 TEST_P(WalkChartChooser, EveryCommandDoesItsWork) {
     ASSERT_TRUE(FireCommand(*form, "TB_Graph"));
     ASSERT_TRUE(ExpForm && ExpForm->isVisible());

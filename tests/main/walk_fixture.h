@@ -42,6 +42,9 @@
 
 namespace kvt::test {
 
+// The tab bar's own scroll arrows carry names but are no command of a window.
+inline const std::set<std::string> kTabScrollArrows = {"ScrollLeftButton", "ScrollRightButton"};
+
 // One command of a window and what must hold after it ran. before (optional)
 // scripts the dialogs or selects what the command works on; check (optional) holds
 // the row's own conditions.

@@ -42,8 +42,6 @@ protected:
     std::vector<std::string> opened;
 };
 
-const std::set<std::string> kTabScrollArrows = {"ScrollLeftButton", "ScrollRightButton"};
-
 TEST_P(WalkOptions, EveryCommandDoesItsWork) {
     ASSERT_TRUE(FireCommand(*form, "TB_Maof"));
     TMaofSys* window = OptionsWindow();

@@ -15,9 +15,6 @@ namespace {
 
 class WalkSettings : public WalkStartupFixture {};
 
-// The tab bar's own scroll arrows carry names but are no command of the window.
-const std::set<std::string> kTabScrollArrows = {"ScrollLeftButton", "ScrollRightButton"};
-
 TEST_P(WalkSettings, EveryCommandDoesItsWork) {
     form->M_Defs_GraphClick();
     ASSERT_TRUE(DefsForm);
