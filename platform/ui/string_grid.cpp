@@ -1058,7 +1058,6 @@ void StringGrid::scrollContentsBy(int dx, int dy) {
         QTableView::scrollContentsBy(dx, dy);
         return;
     }
-
     const std::vector<int> before = ColumnsAtTheEdges();
     QTableView::scrollContentsBy(dx, dy);
     const int height = viewport()->height();
