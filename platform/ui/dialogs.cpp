@@ -13,9 +13,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeView>
 #include <QWidget>
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/ui/display_text.h"
@@ -35,6 +37,52 @@ QString Shown(const std::string& text) { return DisplayText(Q(text)); }
 // A dialog that asks in Hebrew reads right to left in either language of the program.
 void FollowTextDirection(QWidget& dialog, const std::string& text) {
     if (HasHebrew(Q(text))) dialog.setLayoutDirection(Qt::RightToLeft);
+}
+
+// Whether a shown window of the program stays on top (the real-time window, the
+// update window during a log-on, the waiting box).
+bool AWindowStaysOnTop() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
+        return w->isVisible() && !w->isMinimized() && (w->windowFlags() & Qt::WindowStaysOnTopHint);
+    });
+}
+
+// Raises the box and gives it the focus once it is on screen (the desktop may map
+// it after its show event).
+class TakeFocusWhenShown : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* box = qobject_cast<QWidget*>(watched); box && event->type() == QEvent::Show)
+            QTimer::singleShot(0, box, [box] {
+                box->raise();
+                box->activateWindow();
+            });
+        return false;
+    }
+};
+
+// A box opens above every window of the program and takes the focus. The desktop
+// keeps a window that stays on top above a box that does not; there the question
+// would wait unseen, and the window over it takes no click while the modal box is
+// open. So while such a window is shown the box stays on top too; without one it
+// does not, and leaves the windows of other programs alone.
+void OpenAboveTheProgram(QWidget& box) {
+    if (AWindowStaysOnTop()) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.installEventFilter(new TakeFocusWhenShown(&box));
+}
+
+// The box of a message or a question as the user sees it, handed to `use`.
+template <class Use>
+auto WithMessageBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
+                    Use&& use) {
+    QMessageBox box(icon, QApplication::applicationDisplayName(), Shown(text), buttons, Parent());
+    FollowTextDirection(box, text);
+    OpenAboveTheProgram(box);
+    return use(box);
 }
 
 // The file list's dates in figures, as the program writes its own, instead of the
@@ -120,26 +168,13 @@ std::vector<std::string> DialogScript::messages() const {
 void ShowMessage(const std::string& text) {
     if (auto* s = DialogScript::active()) {
         s->calls.push_back({"ShowMessage", "", text});
+        if (s->boxes) WithMessageBox(QMessageBox::NoIcon, text, QMessageBox::Ok, s->boxes);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), Shown(text), QMessageBox::Ok,
-                    Parent());
-    FollowTextDirection(box, text);
-    box.exec();
+    WithMessageBox(QMessageBox::NoIcon, text, QMessageBox::Ok, [](QMessageBox& box) { box.exec(); });
 }
 
 MsgButton MessageDlg(const std::string& text, MsgDlgType type, std::initializer_list<MsgButton> buttons) {
-    if (auto* s = DialogScript::active()) {
-        s->calls.push_back({"MessageDlg", "", text});
-        if (!s->buttons.empty()) {
-            const MsgButton b = s->buttons.front();
-            s->buttons.pop_front();
-            return b;
-        }
-        for (const MsgButton b : buttons)
-            if (b == MsgButton::No || b == MsgButton::Cancel) return b;
-        return buttons.size() ? *buttons.begin() : MsgButton::Ok;
-    }
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (type) {
         case MsgDlgType::Warning: icon = QMessageBox::Warning; break;
@@ -149,9 +184,19 @@ MsgButton MessageDlg(const std::string& text, MsgDlgType type, std::initializer_
     }
     QMessageBox::StandardButtons qtButtons;
     for (const MsgButton b : buttons) qtButtons |= ToQt(b);
-    QMessageBox box(icon, QApplication::applicationDisplayName(), Shown(text), qtButtons, Parent());
-    FollowTextDirection(box, text);
-    return FromQt(box.exec());
+    if (auto* s = DialogScript::active()) {
+        s->calls.push_back({"MessageDlg", "", text});
+        if (s->boxes) WithMessageBox(icon, text, qtButtons, s->boxes);
+        if (!s->buttons.empty()) {
+            const MsgButton b = s->buttons.front();
+            s->buttons.pop_front();
+            return b;
+        }
+        for (const MsgButton b : buttons)
+            if (b == MsgButton::No || b == MsgButton::Cancel) return b;
+        return buttons.size() ? *buttons.begin() : MsgButton::Ok;
+    }
+    return WithMessageBox(icon, text, qtButtons, [](QMessageBox& box) { return FromQt(box.exec()); });
 }
 
 bool AskYesNo(const std::string& text) {
@@ -171,6 +216,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
     dialog.setLabelText(Shown(prompt));
     dialog.setTextValue(Q(value));
     FollowTextDirection(dialog, prompt);
+    OpenAboveTheProgram(dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
     value = dialog.textValue().toStdString();
     return true;
@@ -219,6 +265,7 @@ void PrepareFileDialog(QFileDialog& dialog, const std::string& filter, bool save
                        bool confirmOverwrite) {
     dialog.setNameFilter(Q(FileDialogFilter(filter)));
     ShowPathsLeftToRight(dialog);
+    OpenAboveTheProgram(dialog);
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         if (!defaultExt.empty()) dialog.setDefaultSuffix(Q(defaultExt));
@@ -269,7 +316,10 @@ std::optional<TColor> ColorDialog(TColor initial) {
         return c;
     }
     const Rgb rgb = TColorToRgb(initial);
-    const QColor chosen = QColorDialog::getColor(QColor(rgb.r, rgb.g, rgb.b), Parent());
+    QColorDialog dialog(QColor(rgb.r, rgb.g, rgb.b), Parent());
+    OpenAboveTheProgram(dialog);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QColor chosen = dialog.selectedColor();
     if (!chosen.isValid()) return std::nullopt;
     return MakeTColor(chosen.red(), chosen.green(), chosen.blue());
 }
@@ -286,6 +336,7 @@ bool PrintDialog(QPrinter& printer) {
         return true;
     }
     QPrintDialog dialog(&printer, Parent());
+    OpenAboveTheProgram(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/sys/tcolor.h"
 
 class QFileDialog;
+class QMessageBox;
 class QPrinter;
 
 namespace kvt {
@@ -74,6 +75,9 @@ public:
     // When set, a file dialog is also built as the user would see it and handed
     // over before its scripted answer is taken (to look at what it lists).
     std::function<void(QFileDialog&)> fileDialogs;
+    // When set, a message or question is also built as the box the user would see
+    // and handed over before its scripted answer is taken (to see where it opens).
+    std::function<void(QMessageBox&)> boxes;
 
     // The texts of all ShowMessage and MessageDlg calls, in order.
     std::vector<std::string> messages() const;

@@ -1040,6 +1040,31 @@ void StringGrid::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
 }
 
+std::vector<int> StringGrid::ColumnsAtTheEdges() const {
+    std::vector<int> columns;
+    for (const int x : {0, viewport()->width() - 1})
+        if (const int col = columnAt(x); col >= 0 && std::find(columns.begin(), columns.end(), col) == columns.end())
+            columns.push_back(col);
+    return columns;
+}
+
+void StringGrid::scrollContentsBy(int dx, int dy) {
+    // A figure that an edge of the view cuts shows marks, so what a column at an
+    // edge shows depends on where the view stands; a scroll moves the pixels already
+    // drawn and paints only the strip it uncovers. The columns at the edges before
+    // and after a sideways scroll are painted again whole: a few columns of the rows
+    // in view, however many rows and columns the grid has.
+    if (dx == 0) {
+        QTableView::scrollContentsBy(dx, dy);
+        return;
+    }
+    const std::vector<int> before = ColumnsAtTheEdges();
+    QTableView::scrollContentsBy(dx, dy);
+    const int height = viewport()->height();
+    for (const std::vector<int>& columns : {before, ColumnsAtTheEdges()})
+        for (const int col : columns) viewport()->update(columnViewportPosition(col), 0, columnWidth(col), height);
+}
+
 void StringGrid::showEvent(QShowEvent* event) {
     QTableView::showEvent(event);
     WidenToRowsInView();

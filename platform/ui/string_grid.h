@@ -328,6 +328,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
     // A grid that opens its own pop-up on a right-click keeps the context-menu
@@ -344,6 +345,8 @@ private:
     // The width the widest text of a column needs among the fixed rows (with
     // titles) and the body rows first..last (AutoSizeColumns without margin).
     int WidestText(int col, int first, int last, bool titles) const;
+    // The body columns (view columns) that the edges of the view cross, none twice.
+    std::vector<int> ColumnsAtTheEdges() const;
     // The body rows on screen (grid rows, first > last when none).
     std::pair<int, int> RowsInView() const;
     // The body rows AutoSizeColumns measures: those in view, at least kSizingRows.

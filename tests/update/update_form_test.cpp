@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
 #include <chrono>
@@ -27,6 +28,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/zip_write.h"
 #include "platform/ui/date_edit.h"
+#include "platform/ui/dialogs.h"
 #include "tests/update/update_form_fixture.h"
 #include "tools/fixtures/master_files.h"
 
@@ -355,6 +357,34 @@ TEST_F(UpdateForm, TheFullLogOnUpdateRunsFromItsButton) {
     EXPECT_EQ(count("ToggleAutoUpdate"), 1);
     EXPECT_EQ(UpdateRunning, 0);
     EXPECT_EQ(WorkOnline, 1);
+}
+
+// The window is kept on top while the log-on runs: a message it shows then (a
+// second start, refused) and a question asked meanwhile open above it.
+TEST_F(UpdateForm, BoxesDuringTheLogOnOpenAboveTheWindowKeptOnTop) {
+    TUpdateForm& f = form();
+    f.show();
+    f.UnameEdit->setText("demo-user");
+    f.UpassEdit->setText("Secret-Pa55");
+    f.OnlineButClick();
+    ASSERT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
+    std::vector<std::string> above;
+    dialogs_.boxes = [&](QMessageBox& box) {
+        if (box.windowFlags() & Qt::WindowStaysOnTopHint) above.push_back(box.text().toStdString());
+    };
+    f.OnlineButClick();
+    AskYesNo("? האם הנך בטוח שברצונך לסגור את Velcarta");
+    dialogs_.boxes = nullptr;
+    EXPECT_EQ(above, (std::vector<std::string>{"המתן לסיום העדכון הנוכחי", "האם הנך בטוח שברצונך לסגור את Velcarta ?"}));
+    // Once the log-on is over and the window gone, a box is no longer kept on top.
+    settle();
+    EXPECT_EQ(UpdateRunning, 0);
+    EXPECT_FALSE(f.isVisible());
+    bool onTop = true;
+    dialogs_.boxes = [&](QMessageBox& box) { onTop = bool(box.windowFlags() & Qt::WindowStaysOnTopHint); };
+    ShowMessage("הגרף הודפס");
+    dialogs_.boxes = nullptr;
+    EXPECT_FALSE(onTop);
 }
 
 TEST_F(UpdateForm, EnteringWithoutAnUpdateSwitchesAutomaticUpdatingOnExceptOnSaturday) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdlib>
@@ -651,6 +653,76 @@ TEST(StringGrid, AFigureCutByTheEdgeOfTheViewShowsNoOtherNumber) {
         EXPECT_TRUE(ShowsPartOfWhole(b, cell(scrolled, c.cut, 1), a, cell(whole, c.cut, 1)));
         EXPECT_TRUE(b.rect().contains(cell(scrolled, c.whole, 0)));
         EXPECT_TRUE(ShowsPartOfWhole(b, cell(scrolled, c.whole, 0), a, cell(whole, c.whole, 0)));
+    }
+}
+
+// What the screen shows of a grid's body: the window's own pixels, since a drawing
+// made for the test would not show what a scroll left behind.
+QImage BodyOnScreen(const StringGrid& g) {
+    const QWidget* view = g.viewport();
+    const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(view->window()->winId(), at.x(), at.y(), view->width(), view->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A grid scrolled sideways step by step shows what a grid drawn afresh at each
+// place shows: figures whole where they came wholly into view, marks where an edge
+// cuts them now, in both directions, by pixels and by columns, forth and back.
+TEST(StringGrid, AGridScrolledSidewaysShowsWhatOneDrawnAfreshThereShows) {
+    struct Case {
+        const char* name;
+        bool rightToLeft;
+        bool byPixels;
+        std::vector<int> steps;  // scroll bar values in turn
+    };
+    const Case cases[] = {
+        {"left to right, by pixels", false, true, {30, 75, 160, 260, 400, 330, 90, 20, 0}},
+        {"right to left, by pixels", true, true, {30, 75, 160, 260, 400, 330, 90, 20, 0}},
+        {"left to right, by columns", false, false, {1, 2, 4, 6, 5, 3, 1, 0}},
+        {"right to left, by columns", true, false, {1, 2, 4, 6, 5, 3, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto make = [&](StringGrid& g) {
+            std::vector<std::vector<std::string>> body;
+            for (int r = 0; r < 12; ++r)
+                body.push_back(r % 3 == 2 ? std::vector<std::string>(9, "Abcdefghijkl")
+                                          : std::vector<std::string>{"24/12/2026", "3870.22", "-1,957.43", "3864.81",
+                                                                     "12.5%", "10:35", "24/12/2026", "3870.22", "-0.96"});
+            Fill(g, body);
+            for (int col = 0; col < 9; ++col) g.SetColWidths(col, 90 + 7 * col);
+            g.OnGetAlignment = [](int col, int, Qt::Alignment& a) {
+                a = (col % 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            };
+            g.SetRightToLeft(c.rightToLeft);
+            g.setHorizontalScrollMode(c.byPixels ? QAbstractItemView::ScrollPerPixel
+                                                 : QAbstractItemView::ScrollPerItem);
+            g.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            g.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            g.resize(275 + 2 * g.frameWidth(), 220);
+            g.show();
+            g.clearSelection();
+            g.setCurrentIndex(QModelIndex());
+            QApplication::processEvents();
+        };
+        StringGrid scrolled;
+        make(scrolled);
+        for (const int value : c.steps) {
+            SCOPED_TRACE(value);
+            scrolled.horizontalScrollBar()->setValue(value);
+            QApplication::processEvents();
+            StringGrid fresh;
+            make(fresh);
+            fresh.horizontalScrollBar()->setValue(value);
+            fresh.viewport()->repaint();
+            QApplication::processEvents();
+            ASSERT_EQ(scrolled.horizontalScrollBar()->value(), fresh.horizontalScrollBar()->value());
+            const QImage shown = BodyOnScreen(scrolled), drawn = BodyOnScreen(fresh);
+            ASSERT_FALSE(shown.isNull());
+            EXPECT_TRUE(shown == drawn);
+        }
     }
 }
 

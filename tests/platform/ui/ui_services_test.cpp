@@ -18,6 +18,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -197,6 +198,51 @@ TEST(DialogText, AHebrewQuestionReadsRightToLeftInAnEnglishProgram) {
     });
     ShowMessage("Data not available for selected chart");
     EXPECT_TRUE(looked);
+}
+
+// A question or a message opens above a window of the program kept on top (the
+// real-time window, the update window during a log-on, the waiting box) and takes
+// the focus from it. With no such window shown it is not kept on top, so that it
+// leaves the windows of other programs alone.
+TEST(DialogPlace, AQuestionOrAMessageOpensAboveAWindowKeptOnTop) {
+    enum class OnTop { Shown, Hidden, None };
+    const struct {
+        const char* name;
+        OnTop onTop;
+        bool question;
+    } cases[] = {
+        {"a question over a window kept on top", OnTop::Shown, true},
+        {"a message over a window kept on top", OnTop::Shown, false},
+        {"a question, the window kept on top hidden", OnTop::Hidden, true},
+        {"a message, no window kept on top", OnTop::None, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget main;
+        main.resize(500, 400);
+        main.show();
+        QWidget onTop(&main, Qt::Window | Qt::Tool | Qt::WindowStaysOnTopHint);
+        onTop.resize(400, 300);
+        if (c.onTop != OnTop::None) onTop.show();
+        if (c.onTop == OnTop::Hidden) onTop.hide();
+        (onTop.isVisible() ? onTop : main).activateWindow();
+        QApplication::processEvents();
+        const bool above = c.onTop == OnTop::Shown;
+        bool looked = false;
+        WhenADialogOpens([&](QDialog& box) {
+            looked = true;
+            QApplication::processEvents();
+            EXPECT_EQ(bool(box.windowFlags() & Qt::WindowStaysOnTopHint), above);
+            ASSERT_NE(box.windowHandle(), nullptr);
+            EXPECT_EQ(bool(box.windowHandle()->flags() & Qt::WindowStaysOnTopHint), above);
+            EXPECT_EQ(QApplication::activeWindow(), &box);
+        });
+        if (c.question)
+            MessageDlg("? האם הנך בטוח", MsgDlgType::Confirmation, {MsgButton::Yes, MsgButton::No});
+        else
+            ShowMessage("הגרף הודפס");
+        EXPECT_TRUE(looked);
+    }
 }
 
 TEST(FileDialogs, PathsReadLeftToRightInAHebrewProgram) {
