@@ -300,9 +300,15 @@ TEST_F(GraphFormPanels, StripPanelsWrapByWidth) {
             for (const QRect& panel : places) EXPECT_FALSE(panel.intersects(place)) << label->objectName().toStdString();
         }
     }
-    // The panels stand from the leading edge: the right in a Hebrew window.
+    // The panels stand from the leading edge: the right in a Hebrew window (whose
+    // direction the main window gives the application).
+    form->setLayoutDirection(Qt::RightToLeft);
+    const QSize old = form->size();
     form->resize(1600, 600);
+    QResizeEvent event(form->size(), old);
+    QApplication::sendEvent(form, &event);
     QApplication::sendPostedEvents();
+    EXPECT_EQ(form->BottomStrip->width(), 1600);
     EXPECT_EQ(form->Panel_StopDate->geometry().right(), form->BottomStrip->width() - 1);
 }
 

@@ -350,15 +350,18 @@ TEST_F(GraphForm, PanesStopAtTheWorkArea) {
     EXPECT_EQ(five->OscilPanel->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_LE(five->OscilPanel->geometry().bottom() + 1, five->BottomStrip->y());
 
-    // The user makes the window 40 pixels lower: the price image gives them up.
+    // The user makes the window 40 pixels lower: the price image gives them up as far
+    // as it stays readable, the oscillator panel the rest (it scrolls already).
     frame->resize(frame->width(), room - 40);
     QApplication::processEvents();
     for (int tick = 0; tick < 6; ++tick) five->ResizingTimerTimer();
     EXPECT_EQ(frame->height(), room - 40);
-    EXPECT_EQ(five->OscilPanel->height(), panel);
-    EXPECT_EQ(five->PriceImage().height(),
-              PriceImageHeight(five->height(), panel, true, five->BottomStrip->height() - 38));
-    EXPECT_LT(five->PriceImage().height(), priceHeight - 36);
+    const int shared = PriceImageHeight(five->height(), 0, true, five->BottomStrip->height() - 38);
+    const int price = std::max(priceHeight - 40, std::min(kReadablePriceHeight, shared - kLeastOscillatorPanel));
+    EXPECT_EQ(five->PriceImage().height(), price);
+    EXPECT_EQ(five->OscilPanel->height(), shared - price);
+    EXPECT_EQ(five->OscilPanel->y(), price);
+    EXPECT_EQ(five->OscilPanel->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 
     // Maximised, then one pane more: inside the area all along.
     frame->showMaximized();
@@ -366,6 +369,8 @@ TEST_F(GraphForm, PanesStopAtTheWorkArea) {
     for (int tick = 0; tick < 6; ++tick) five->ResizingTimerTimer();
     EXPECT_TRUE(area.viewport()->rect().contains(frame->geometry()));
     five->ChartIndicators.Dmi = 1;
+    // As the palette holds it: a show or a rebuild of the window pulls the palette's block.
+    TechToolsParams = static_cast<const TechToolsBlock&>(five->ChartIndicators);
     five->DrawTechToolsAndGraph();
     QApplication::processEvents();
     EXPECT_TRUE(area.viewport()->rect().contains(frame->geometry()));
