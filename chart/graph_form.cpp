@@ -356,6 +356,9 @@ void TGraphForm::ArrangeControls() {
     // The read-outs take the upper row and what the controls leave of the last one.
     InfoPanel->setGeometry(0, 0, w, stripHeight_);
     InfoPanel->lower();
+    // Placed here, with the lower row and the strip's height both known (a window not
+    // shown yet gets no resize events either).
+    static_cast<ReadoutRow*>(InfoPanel)->Arrange();
 }
 
 TGraphForm::ImageHeights TGraphForm::ImageHeightsFor(int width, int height) {
@@ -404,8 +407,10 @@ int TGraphForm::ArrangeStripPanels(int width, bool place) {
         top += (rows - 1) * kRowHeight;
     }
     auto* readouts = static_cast<ReadoutRow*>(InfoPanel);
-    // Read-outs that the controls' last row does not hold take rows below it.
-    const int readoutRows = readouts->RowsBelow(std::max(1, width), readoutStart);
+    // Read-outs that the controls' last row does not hold take rows below it; the
+    // strip grows for them only where the price image follows (a built chart keeps
+    // its picture's height until it is built again: ReadoutRowsWanted).
+    const int readoutRows = readouts->RowsBelow(std::max(1, width), readoutStart, imagesAttached_ || resizingByProgram_);
     if (place) readouts->SetLowerRow(top, readoutStart);
     return top + kRowHeight + readoutRows * kRowHeight;
 }

@@ -55,24 +55,35 @@ std::vector<int> ReadoutRow::Widths(const std::vector<QWidget*>& labels) const {
 }
 
 void ReadoutRow::SetLowerRow(int top, int start) {
-    if (top == lowerRowTop_ && start == lowerRowStart_) return;
     lowerRowTop_ = top;
     lowerRowStart_ = start;
-    Arrange();
 }
 
-int ReadoutRow::RowsBelow(int width, int lowerStart) {
-    const std::vector<ReadoutPlace> places = FlowReadouts(Widths(ShownLabels()), width, lowerStart);
-    const int rows = places.empty() ? 0 : std::max(0, places.back().Row - 1);
+int ReadoutRow::RowsBelow(int width, int lowerStart, bool adopt) {
     if (width != rowsWidth_) {
         rowsWidth_ = width;
         mostRowsBelow_ = 0;
+        adopt = true;
     }
-    mostRowsBelow_ = std::max(mostRowsBelow_, rows);
+    if (adopt) {
+        const std::vector<ReadoutPlace> places = FlowReadouts(Widths(ShownLabels()), width, lowerStart);
+        if (!places.empty()) mostRowsBelow_ = std::max(mostRowsBelow_, places.back().Row - 1);
+    }
     return mostRowsBelow_;
 }
 
 void ReadoutRow::Arrange() {
+    // Asked from the event loop: the window's layout may be what placed the labels.
+    if (Place() && RowsWanted && !rowsWantedPending_) {
+        rowsWantedPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            rowsWantedPending_ = false;
+            if (RowsWanted) RowsWanted();
+        });
+    }
+}
+
+bool ReadoutRow::Place() {
     const std::vector<QWidget*> labels = ShownLabels();
     const std::vector<ReadoutPlace> places = FlowReadouts(Widths(labels), width(), lowerRowStart_);
     bool outside = false;
@@ -82,19 +93,13 @@ void ReadoutRow::Arrange() {
         outside = outside || top + rowHeight_ > height();
         labels[i]->setGeometry(QStyle::visualRect(layoutDirection(), rect(), QRect(p.Along, top, p.Width, rowHeight_)));
     }
-    // Asked from the event loop: the window's layout may be what placed the labels.
-    if (outside && RowsWanted && !rowsWantedPending_) {
-        rowsWantedPending_ = true;
-        QTimer::singleShot(0, this, [this] {
-            rowsWantedPending_ = false;
-            if (RowsWanted) RowsWanted();
-        });
-    }
+    return outside;
 }
 
 bool ReadoutRow::event(QEvent* event) {
-    // A label's new text asks its parent for a new layout.
-    if (event->type() == QEvent::LayoutRequest) Arrange();
+    // A label's new text asks its parent for a new layout; this comes from the event
+    // loop, so the window may grow the strip at once.
+    if (event->type() == QEvent::LayoutRequest && Place() && RowsWanted) RowsWanted();
     return QWidget::event(event);
 }
 

@@ -31,17 +31,20 @@ class ReadoutRow : public QWidget {
 public:
     ReadoutRow(QWidget* parent, int rowHeight);
 
-    // The lower row's top and the pixels that the controls take at its leading edge.
+    // The lower row's top and the pixels that the controls take at its leading edge
+    // (the labels take them at the next Arrange, once the row has its new size).
     void SetLowerRow(int top, int start);
-    // The rows below the controls' last row that the read-outs need on a strip of
+    // The rows below the controls' last row that the read-outs take on a strip of
     // width pixels whose lower row starts at lowerStart. At one width the answer
-    // never falls: texts that change as the mouse moves do not make the strip, and
-    // the chart above it, jump up and down.
-    int RowsBelow(int width, int lowerStart);
+    // never falls, so texts that change as the mouse moves do not make the strip,
+    // and the chart above it, jump up and down; and it grows by what the current
+    // texts need only where adopt is set (a layout that builds the chart again) or
+    // the width is new.
+    int RowsBelow(int width, int lowerStart, bool adopt);
     // Places the labels again.
     void Arrange();
 
-    // Called (from the event loop) when the labels' texts need more rows than the
+    // Called from the event loop when the labels' texts need more rows than the
     // row's height holds.
     std::function<void()> RowsWanted;
 
@@ -51,6 +54,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Places the labels; true when some stand below the row's height.
+    bool Place();
     // The shown labels in their order and their widths.
     std::vector<QWidget*> ShownLabels() const;
     std::vector<int> Widths(const std::vector<QWidget*>& labels) const;
