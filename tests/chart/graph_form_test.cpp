@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QMdiSubWindow>
 #include <QMdiArea>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPointer>
@@ -376,6 +377,48 @@ TEST_F(GraphForm, PanesStopAtTheWorkArea) {
     EXPECT_TRUE(area.viewport()->rect().contains(frame->geometry()));
     EXPECT_EQ(five->OscillatorImage().height(), 6 * five->PaneHeight);
     EXPECT_LE(five->OscilPanel->geometry().bottom() + 1, five->BottomStrip->y());
+}
+
+// A tile of about 600 x 420 with five oscillators: the price image keeps its
+// readable height, the oscillator panel shows what is left and scrolls over the
+// panes, and all of it stays above the bottom strip; its painted volume labels
+// stand apart.
+TEST_F(GraphForm, PriceImageStaysReadableInASmallTile) {
+    const SecurityRecord share = FirstOfGroup(2);
+    QMdiArea area;
+    area.resize(1900, 900);
+    area.show();
+    WriteDefs({"RSI=1", "MACD=1", "CCI=1", "ATR=1", "OBOS=1"});
+    TechToolsParams = TechToolsBlock{};
+    auto* form = new TGraphForm;
+    forms_.push_back(form);
+    QMdiSubWindow* sub = area.addSubWindow(form);
+    sub->setGeometry(0, 0, 640, 760);
+    sub->show();
+    form->LoadGraph(share, 1);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->Graph);
+    // Tiled.
+    sub->setGeometry(0, 0, 608, 420);
+    QApplication::processEvents();
+    for (int tick = 0; tick < 6; ++tick) form->ResizingTimerTimer();
+    QApplication::processEvents();
+    EXPECT_EQ(sub->height(), 420);
+    EXPECT_EQ(form->OscillatorImage().height(), 5 * form->PaneHeight);
+    const int shared = PriceImageHeight(form->height(), 0, true, form->BottomStrip->height() - 38);
+    EXPECT_EQ(form->PriceImage().height(), std::min(kReadablePriceHeight, shared - kLeastOscillatorPanel));
+    EXPECT_EQ(form->GraphImage->height(), form->PriceImage().height());
+    EXPECT_EQ(form->OscilPanel->y(), form->PriceImage().height());
+    EXPECT_EQ(form->OscilPanel->height(), shared - form->PriceImage().height());
+    EXPECT_GE(form->OscilPanel->height(), kLeastOscillatorPanel);
+    EXPECT_EQ(form->OscilPanel->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_LE(form->OscilPanel->geometry().bottom() + 1, form->BottomStrip->y());
+
+    // The two volume labels at 80% and 90% of the plot (the image less its margin)
+    // are a text's height apart.
+    const int plot = form->Graph->ChartHeight();
+    const int textHeight = QFontMetrics(QFont("Arial", Settings.FontSize - 1)).height();
+    EXPECT_GE(static_cast<int>(plot * 0.9) - 5, static_cast<int>(plot * 0.8) + 5 + textHeight - 1);
 }
 
 TEST_F(GraphForm, OscillatorLegendsStandAtThePaneTops) {
