@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -110,6 +111,27 @@ protected:
     static void Flush() {
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A chart window in area at place, built for s; a window shown takes the
+    // palette's switches, so the palette holds no earlier chart's.
+    TGraphForm* OpenInArea(QMdiArea& area, const SecurityRecord& s, const QRect& place) {
+        TechToolsParams = TechToolsBlock{};
+        auto* form = new TGraphForm;
+        forms_.push_back(form);
+        QMdiSubWindow* sub = area.addSubWindow(form);
+        sub->setGeometry(place);
+        sub->show();
+        form->LoadGraph(s, 1);
+        QApplication::processEvents();
+        return form;
+    }
+    // The window's frame takes place and the relayout runs, as after the user's resize.
+    static void ResizeAndRelayout(TGraphForm* form, const QRect& place) {
+        form->Frame()->setGeometry(place);
+        QApplication::processEvents();
+        for (int tick = 0; tick < 6; ++tick) form->ResizingTimerTimer();
+        QApplication::processEvents();
     }
 
     // The first security of a group with a history file of at least minBars bars.
@@ -322,16 +344,7 @@ TEST_F(GraphForm, PanesStopAtTheWorkArea) {
     const int room = area.viewport()->height() - 60;
     auto open = [&](const std::vector<std::string>& defs) {
         WriteDefs(defs);
-        // A window shown takes the palette's switches: no earlier chart's.
-        TechToolsParams = TechToolsBlock{};
-        auto* form = new TGraphForm;
-        forms_.push_back(form);
-        QMdiSubWindow* sub = area.addSubWindow(form);
-        sub->setGeometry(0, 60, 700, 440);
-        sub->show();
-        form->LoadGraph(share, 1);
-        QApplication::processEvents();
-        return form;
+        return OpenInArea(area, share, QRect(0, 60, 700, 440));
     };
     TGraphForm* one = open({"RSI=1"});
     ASSERT_TRUE(one->Graph);
@@ -389,21 +402,10 @@ TEST_F(GraphForm, PriceImageStaysReadableInASmallTile) {
     area.resize(1900, 900);
     area.show();
     WriteDefs({"RSI=1", "MACD=1", "CCI=1", "ATR=1", "OBOS=1"});
-    TechToolsParams = TechToolsBlock{};
-    auto* form = new TGraphForm;
-    forms_.push_back(form);
-    QMdiSubWindow* sub = area.addSubWindow(form);
-    sub->setGeometry(0, 0, 640, 760);
-    sub->show();
-    form->LoadGraph(share, 1);
-    QApplication::processEvents();
+    TGraphForm* form = OpenInArea(area, share, QRect(0, 0, 640, 760));
     ASSERT_TRUE(form->Graph);
-    // Tiled.
-    sub->setGeometry(0, 0, 608, 420);
-    QApplication::processEvents();
-    for (int tick = 0; tick < 6; ++tick) form->ResizingTimerTimer();
-    QApplication::processEvents();
-    EXPECT_EQ(sub->height(), 420);
+    ResizeAndRelayout(form, QRect(0, 0, 608, 420));  // tiled
+    EXPECT_EQ(form->Frame()->height(), 420);
     EXPECT_EQ(form->OscillatorImage().height(), 5 * form->PaneHeight);
     const int shared = PriceImageHeight(form->height(), 0, true, form->BottomStrip->height() - 38);
     EXPECT_EQ(form->PriceImage().height(), std::min(kReadablePriceHeight, shared - kLeastOscillatorPanel));
@@ -419,6 +421,39 @@ TEST_F(GraphForm, PriceImageStaysReadableInASmallTile) {
     const int plot = form->Graph->ChartHeight();
     const int textHeight = QFontMetrics(QFont("Arial", Settings.FontSize - 1)).height();
     EXPECT_GE(static_cast<int>(plot * 0.9) - 5, static_cast<int>(plot * 0.8) + 5 + textHeight - 1);
+}
+
+// A picture of six tiled charts with five oscillators each, as a 1024 x 768 screen
+// tiles them, written only when KVT_SHOT_DIR names a folder; otherwise skipped.
+TEST_F(GraphForm, ShotOfSixTilesWithFiveOscillators) {
+    const char* dir = std::getenv("KVT_SHOT_DIR");
+    if (!dir) GTEST_SKIP() << "KVT_SHOT_DIR not set";
+    for (const char language : {'H', 'E'}) {
+        Settings.Language = language;
+        QMdiArea area;
+        area.setLayoutDirection(language == 'H' ? Qt::RightToLeft : Qt::LeftToRight);
+        area.resize(1024, 680);
+        area.show();
+        WriteDefs({"RSI=1", "MACD=1", "CCI=1", "ATR=1", "OBOS=1"});
+        const int width = static_cast<int>(std::nearbyint(1024 * 0.95)) / 3;
+        const int height = static_cast<int>(std::nearbyint(768 * 0.8)) / 2;
+        TGraphForm* first = nullptr;
+        for (int i = 0; i < 6; ++i) {
+            TGraphForm* form = OpenInArea(area, FirstOfGroup(2), QRect(0, 0, 640, 600));
+            ASSERT_TRUE(form->Graph);
+            if (!first) first = form;
+            ResizeAndRelayout(form, QRect((i % 3) * (width + 1), (i / 3) * (height + 1), width, height));
+            form->Update_StatusBar(form->Graph->BarCount(), -1, -1, form->Graph->LastVisibleDate());
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(area.grab().save(QString(dir) + "/six_tiles_five_oscillators_" + QChar(language) + ".png"));
+        ResizeAndRelayout(first, QRect(0, 0, 608, 420));
+        first->Frame()->raise();
+        ASSERT_TRUE(first->Frame()->grab().save(QString(dir) + "/tile_608x420_" + QChar(language) + ".png"));
+        for (const QPointer<TGraphForm>& form : forms_)
+            if (form) form->close();
+        Flush();
+    }
 }
 
 TEST_F(GraphForm, OscillatorLegendsStandAtThePaneTops) {
