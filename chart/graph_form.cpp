@@ -140,7 +140,9 @@ void TGraphForm::BuildControls() {
     // ---- bottom strip: a row of labels over a row of controls ----
     BottomStrip = new QWidget(this);
     BottomStrip->setObjectName("BottomStrip");
-    InfoPanel = new ReadoutRow(BottomStrip, kRowHeight);
+    auto* readouts = new ReadoutRow(BottomStrip, kRowHeight);
+    readouts->RowsWanted = [this] { RunHandler([this] { ReadoutRowsWanted(); }); };
+    InfoPanel = readouts;
     InfoPanel->setObjectName("InfoPanel");
     Name_Label = MakeLabel(InfoPanel, "Name_Label");
     TheDateLabel = MakeLabel(InfoPanel, "TheDateLabel");
@@ -330,11 +332,16 @@ void TGraphForm::ArrangeControls() {
     const int w = width();
     const int h = height();
     const bool stripShown = PU_BotPas == nullptr || PU_BotPas->isChecked();
-    int priceHeight = GraphImage->height();
-    if (imagesAttached_) priceHeight = PriceHeightFor(w, h);
+    // A built chart's price image keeps the height of its last relayout.
+    const ImageHeights heights = ImageHeightsFor(w, h);
+    const int priceHeight = imagesAttached_ ? heights.Price : GraphImage->height();
+    const int panelHeight = heights.Panel;
     GraphImage->setGeometry(0, 0, imagesAttached_ ? w : GraphImage->width(), priceHeight);
-    OscilPanel->setGeometry(0, priceHeight, w, std::max(0, oscAreaHeight_));
-    OscilPanel->setVisible(oscAreaHeight_ > 0);
+    OscilPanel->setGeometry(0, priceHeight, w, panelHeight);
+    OscilPanel->setVisible(panelHeight > 0);
+    // A panel lower than its panes scrolls over them.
+    OscilPanel->setVerticalScrollBarPolicy(panelHeight < OsciImage->height() ? Qt::ScrollBarAsNeeded
+                                                                             : Qt::ScrollBarAlwaysOff);
     TrendIndexPanel->move(0, std::max(0, priceHeight - TrendIndexPanel->height()));
     RezefGroupBox3->setGeometry(std::max(0, GraphImage->width() - 150), 20, 140, 44);
 
@@ -349,11 +356,16 @@ void TGraphForm::ArrangeControls() {
     // The read-outs take the upper row and what the controls leave of the last one.
     InfoPanel->setGeometry(0, 0, w, stripHeight_);
     InfoPanel->lower();
+    // Placed here, with the lower row and the strip's height both known (a window not
+    // shown yet gets no resize events either).
+    static_cast<ReadoutRow*>(InfoPanel)->Arrange();
 }
 
-int TGraphForm::PriceHeightFor(int width, int height) {
+TGraphForm::ImageHeights TGraphForm::ImageHeightsFor(int width, int height) {
     const bool stripShown = PU_BotPas == nullptr || PU_BotPas->isChecked();
-    return PriceImageHeight(height, oscAreaHeight_, stripShown, ArrangeStripPanels(width, false) - kStripHeight);
+    const int stripExtra = ArrangeStripPanels(width, false) - kStripHeight;
+    const int panel = ShownPanelHeight(PriceImageHeight(height, 0, stripShown, stripExtra), oscAreaHeight_);
+    return {PriceImageHeight(height, panel, stripShown, stripExtra), panel};
 }
 
 int TGraphForm::ArrangeStripPanels(int width, bool place) {
@@ -379,24 +391,28 @@ int TGraphForm::ArrangeStripPanels(int width, bool place) {
         // A panel that wraps fills its rows: the next panel starts below it.
         used = wraps ? width : x + panelWidth;
         readoutStart = used + kPanelGap;
-        if (place) {
-            panel->setGeometry(QStyle::visualRect(direction, strip, QRect(x, top, panelWidth, rows * kRowHeight)));
-            if (wraps) {
-                // The controls of the panel's last line end where the read-outs go on.
-                flow->setGeometry(panel->rect());
-                int end = 0;
-                for (QWidget* c : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                    if (c->isHidden() || c->geometry().top() < (rows - 1) * kRowHeight) continue;
-                    end = std::max(end, direction == Qt::RightToLeft ? panelWidth - c->geometry().left()
-                                                                     : c->geometry().right() + 1);
-                }
-                readoutStart = x + end + flow->contentsMargins().right() + kPanelGap;
+        if (place) panel->setGeometry(QStyle::visualRect(direction, strip, QRect(x, top, panelWidth, rows * kRowHeight)));
+        if (wraps) {
+            // The controls of the panel's last line end where the read-outs go on
+            // (measured as they will be placed: the read-outs' rows depend on it).
+            flow->setGeometry(QRect(0, 0, panelWidth, rows * kRowHeight));
+            int end = 0;
+            for (QWidget* c : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (c->isHidden() || c->geometry().top() < (rows - 1) * kRowHeight) continue;
+                end = std::max(end, direction == Qt::RightToLeft ? panelWidth - c->geometry().left()
+                                                                 : c->geometry().right() + 1);
             }
+            readoutStart = x + end + flow->contentsMargins().right() + kPanelGap;
         }
         top += (rows - 1) * kRowHeight;
     }
-    if (place) static_cast<ReadoutRow*>(InfoPanel)->SetLowerRow(top, readoutStart);
-    return top + kRowHeight;
+    auto* readouts = static_cast<ReadoutRow*>(InfoPanel);
+    // Read-outs that the controls' last row does not hold take rows below it; the
+    // strip grows for them only where the price image follows (a built chart keeps
+    // its picture's height until it is built again: ReadoutRowsWanted).
+    const int readoutRows = readouts->RowsBelow(std::max(1, width), readoutStart, imagesAttached_ || resizingByProgram_);
+    if (place) readouts->SetLowerRow(top, readoutStart);
+    return top + kRowHeight + readoutRows * kRowHeight;
 }
 
 void TGraphForm::resizeEvent(QResizeEvent* event) {

@@ -990,9 +990,17 @@ private:
     // strip of width pixels; places them when place is set. Returns the strip's
     // height.
     int ArrangeStripPanels(int width, bool place);
-    // The price image's height in a client area of width x height, with the
-    // oscillator area and the bottom strip as they stand.
-    int PriceHeightFor(int width, int height);
+    // The heights of the price image and of the oscillator panel in a client area of
+    // width x height, with the panes and the bottom strip as they stand: the panel
+    // shows what the panes ask, less what the price image needs to stay readable.
+    struct ImageHeights {
+        int Price = 0;
+        int Panel = 0;
+    };
+    ImageHeights ImageHeightsFor(int width, int height);
+    // The read-outs need more rows than the strip gives them: the window is laid out
+    // and its chart built again with the strip taller.
+    void ReadoutRowsWanted();
     // The most the window's frame may be tall where it stands: to the bottom of the
     // main window's work area, or of the screen's free area for a window of its
     // own; 0 when it stands nowhere yet.
@@ -1012,7 +1020,9 @@ private:
     QString priceImageHint_;
     bool imagesAttached_ = true;  // the price image follows the client size
     bool closed_ = false;
-    int oscAreaHeight_ = 0;  // the oscillator panel's height, 0 when hidden
+    // The oscillator panel's height the panes ask for, 0 when hidden; a low window
+    // shows less of it (PanelHeightFor).
+    int oscAreaHeight_ = 0;
     // The panes' last layout stopped the window at the work area's edge.
     bool panesCapped_ = false;
     // Above 0 while a relayout builds the chart again: the window's height then.

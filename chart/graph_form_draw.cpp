@@ -243,7 +243,6 @@ std::uint8_t TGraphForm::Init_CB_Tools() {
         LayOutPanes(count, PaneHeight, BaseHeight, OscPanelHeight, OscillatorScrolling == 1, room);
     oscAreaHeight_ = layout.ImageVisible ? layout.PanelHeight : 0;
     panesCapped_ = layout.Capped;
-    OscilPanel->setVerticalScrollBarPolicy(layout.Scrolling ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     const int imageHeight = layout.ImageVisible ? layout.ImageHeight : std::max(1, OscillatorImage().height());
     OsciImage->resize(PriceImage().width(), imageHeight);
     OsciImage->NewPicture(PriceImage().width(), imageHeight);

@@ -72,7 +72,7 @@ void TGraphForm::Resizing_Graph() {
     // The two images take the client width; the price image the height the strip and
     // the oscillator area leave.
     const int width = std::max(1, this->width());
-    const int priceHeight = PriceHeightFor(width, height());
+    const int priceHeight = ImageHeightsFor(width, height()).Price;
     GraphImage->setGeometry(0, 0, width, priceHeight);
     GraphImage->NewPicture(width, priceHeight);
     OsciImage->resize(width, OsciImage->height());
@@ -107,6 +107,15 @@ void TGraphForm::Resizing_Graph() {
     laidOutHeight_ = WindowHeight();
     laidOutWidth_ = Frame()->width();
     resizingByProgram_ = false;
+}
+
+void TGraphForm::ReadoutRowsWanted() {
+    // The strip grows by the rows the read-outs need; a built chart is built again for
+    // the price image's new height, as after a size change.
+    if (Graph && BuildFinished == 1 && !resizingByProgram_)
+        Resizing_Graph();
+    else
+        ArrangeControls();
 }
 
 // ---- detached window ----

@@ -58,6 +58,13 @@ PaneLayout LayOutPanes(int count, int paneHeight, int baseHeight, int panelHeigh
     return layout;
 }
 
+int ShownPanelHeight(int areaHeight, int wantedPanelHeight) {
+    if (wantedPanelHeight <= 0) return 0;
+    const int area = std::max(0, areaHeight);
+    const int priceFloor = std::max(area - area / 2, std::min(kReadablePriceHeight, area - kLeastOscillatorPanel));
+    return std::clamp(area - priceFloor, 1, wantedPanelHeight);
+}
+
 int PriceImageHeight(int clientHeight, int oscillatorAreaHeight, bool bottomStripShown, int stripExtraHeight) {
     int height = clientHeight - 50 - std::max(0, oscillatorAreaHeight);
     if (bottomStripShown) height -= std::max(0, stripExtraHeight);

@@ -41,6 +41,21 @@ struct PaneLayout {
 PaneLayout LayOutPanes(int count, int paneHeight, int baseHeight, int panelHeight, bool scrolling,
                        int maxWindowHeight = 0);
 
+// The price image keeps kReadablePriceHeight pixels beside the oscillator panel
+// wherever the window holds them: at the default font its scale labels and its two
+// volume labels (at 80% and 90% of the plot, which is the image less its 25-pixel
+// margin) stand clear of each other from about there. The panel keeps at least
+// kLeastOscillatorPanel to scroll its panes in.
+inline constexpr int kReadablePriceHeight = 240;
+inline constexpr int kLeastOscillatorPanel = 50;
+
+// The oscillator panel's height in an area of areaHeight that it shares with the
+// price image, when the panes ask for wantedPanelHeight: what they ask, but no more
+// than leaves the price image half the area or kReadablePriceHeight, whichever is
+// more (the latter only as far as the panel keeps kLeastOscillatorPanel). A panel
+// shown lower than its panes scrolls over them. 0 when nothing is asked.
+int ShownPanelHeight(int areaHeight, int wantedPanelHeight);
+
 // The price image's height in a client area of clientHeight: less 50 (the bottom
 // strip of two rows and the frame) and less the oscillator area when it is visible;
 // less stripExtraHeight when the strip is shown (the rows its controls wrap into

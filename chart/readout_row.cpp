@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QStyle>
+#include <QTimer>
+#include <algorithm>
 
 namespace kvt {
 namespace {
@@ -9,42 +11,95 @@ namespace {
 constexpr int kMargin = 2;
 constexpr int kGap = 3;
 
+int RowStart(int row, int lowerStart) { return row == 1 ? std::max(kMargin, lowerStart) : kMargin; }
+
 }  // namespace
+
+std::vector<ReadoutPlace> FlowReadouts(const std::vector<int>& widths, int rowWidth, int lowerStart) {
+    std::vector<ReadoutPlace> places;
+    places.reserve(widths.size());
+    const int end = rowWidth - kMargin;
+    int row = 0;
+    int along = RowStart(0, lowerStart);
+    for (const int wanted : widths) {
+        const int width = std::max(0, wanted);
+        // On to the next row until the label fits; a label wider than a whole row
+        // takes one of its own (the lower row, which the controls share, is passed by).
+        while (along + width > end && !(along == kMargin && row != 1)) {
+            ++row;
+            along = RowStart(row, lowerStart);
+        }
+        places.push_back({row, along, std::min(width, std::max(0, end - along))});
+        along += width + kGap;
+    }
+    return places;
+}
 
 ReadoutRow::ReadoutRow(QWidget* parent, int rowHeight)
     : QWidget(parent), rowHeight_(rowHeight), lowerRowTop_(rowHeight) {}
 
+std::vector<QWidget*> ReadoutRow::ShownLabels() const {
+    std::vector<QWidget*> labels;
+    for (QObject* o : children()) {
+        auto* label = qobject_cast<QWidget*>(o);
+        if (label && !label->isHidden()) labels.push_back(label);
+    }
+    return labels;
+}
+
+std::vector<int> ReadoutRow::Widths(const std::vector<QWidget*>& labels) const {
+    std::vector<int> widths;
+    widths.reserve(labels.size());
+    for (const QWidget* label : labels) widths.push_back(label->sizeHint().width());
+    return widths;
+}
+
 void ReadoutRow::SetLowerRow(int top, int start) {
-    if (top == lowerRowTop_ && start == lowerRowStart_) return;
     lowerRowTop_ = top;
     lowerRowStart_ = start;
-    Arrange();
+}
+
+int ReadoutRow::RowsBelow(int width, int lowerStart, bool adopt) {
+    if (width != rowsWidth_) {
+        rowsWidth_ = width;
+        mostRowsBelow_ = 0;
+        adopt = true;
+    }
+    if (adopt) {
+        const std::vector<ReadoutPlace> places = FlowReadouts(Widths(ShownLabels()), width, lowerStart);
+        if (!places.empty()) mostRowsBelow_ = std::max(mostRowsBelow_, places.back().Row - 1);
+    }
+    return mostRowsBelow_;
 }
 
 void ReadoutRow::Arrange() {
-    int row = 0;
-    int along = kMargin;
-    // Once a label is left out, so are those after it: the read-outs keep their order.
-    bool full = false;
-    for (QObject* o : children()) {
-        auto* label = qobject_cast<QWidget*>(o);
-        if (!label || label->isHidden()) continue;
-        const int width = label->sizeHint().width();
-        if (!full && row == 0 && along + width > this->width() - kMargin) {
-            row = 1;
-            along = std::max(kMargin, lowerRowStart_);
-        }
-        const int top = row == 0 ? 0 : lowerRowTop_;
-        full = full || along + width > this->width() - kMargin || top + rowHeight_ > height();
-        const QRect place(full ? this->width() + 1 : along, top, width, rowHeight_);
-        label->setGeometry(QStyle::visualRect(layoutDirection(), rect(), place));
-        if (!full) along += width + kGap;
+    // Asked from the event loop: the window's layout may be what placed the labels.
+    if (Place() && RowsWanted && !rowsWantedPending_) {
+        rowsWantedPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            rowsWantedPending_ = false;
+            if (RowsWanted) RowsWanted();
+        });
     }
 }
 
+bool ReadoutRow::Place() {
+    const std::vector<QWidget*> labels = ShownLabels();
+    const std::vector<ReadoutPlace> places = FlowReadouts(Widths(labels), width(), lowerRowStart_);
+    bool outside = false;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const ReadoutPlace& p = places[i];
+        const int top = p.Row == 0 ? 0 : lowerRowTop_ + (p.Row - 1) * rowHeight_;
+        outside = outside || top + rowHeight_ > height();
+        labels[i]->setGeometry(QStyle::visualRect(layoutDirection(), rect(), QRect(p.Along, top, p.Width, rowHeight_)));
+    }
+    return outside;
+}
+
 bool ReadoutRow::event(QEvent* event) {
-    // A label's new text asks its parent for a new layout.
-    if (event->type() == QEvent::LayoutRequest) Arrange();
+    // A label's new text asks its parent for a new layout; this comes from the event
+    // loop, so the window may grow the strip at once.
+    if (event->type() == QEvent::LayoutRequest && Place() && RowsWanted) RowsWanted();
     return QWidget::event(event);
 }
 

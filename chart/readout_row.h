@@ -1,23 +1,52 @@
 #pragma once
 // The read-outs of the chart window's bottom strip: labels that stand one after the
 // other from the leading edge, each as wide as its text, along the upper row of the
-// strip and on along its lower row (the last row of controls) after the controls
-// there. A label that finds no
-// room for its whole text is left out (it stands outside the strip) until the
-// window is wider; none is ever cut. The labels are placed again whenever one of
-// their texts changes.
+// strip, on along its controls' last row after the controls there, and on along
+// rows below that. No read-out is ever left out: the strip takes as many rows as
+// the read-outs need at its width (RowsBelow), and when a text grows past them the
+// window is asked for more (RowsWanted). The labels are placed again whenever one
+// of their texts changes.
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 namespace kvt {
+
+// Where one read-out stands: Row 0 is the strip's upper row, row 1 what the controls
+// leave of their last row, rows 2 on lie below it; Along is measured from the
+// leading edge; Width is the label's width (cut to the row only when its text is
+// wider than a whole row).
+struct ReadoutPlace {
+    int Row = 0;
+    int Along = 0;
+    int Width = 0;
+};
+
+// Places read-outs of the given widths in their order on rows of rowWidth pixels,
+// the lower row starting at lowerStart: each goes on the row where the one before
+// it stands while it fits there, else on the next row.
+std::vector<ReadoutPlace> FlowReadouts(const std::vector<int>& widths, int rowWidth, int lowerStart);
 
 class ReadoutRow : public QWidget {
 public:
     ReadoutRow(QWidget* parent, int rowHeight);
 
-    // The lower row's top and the pixels that the controls take at its leading edge.
+    // The lower row's top and the pixels that the controls take at its leading edge
+    // (the labels take them at the next Arrange, once the row has its new size).
     void SetLowerRow(int top, int start);
+    // The rows below the controls' last row that the read-outs take on a strip of
+    // width pixels whose lower row starts at lowerStart. At one width the answer
+    // never falls, so texts that change as the mouse moves do not make the strip,
+    // and the chart above it, jump up and down; and it grows by what the current
+    // texts need only where adopt is set (a layout that builds the chart again) or
+    // the width is new.
+    int RowsBelow(int width, int lowerStart, bool adopt);
     // Places the labels again.
     void Arrange();
+
+    // Called from the event loop when the labels' texts need more rows than the
+    // row's height holds.
+    std::function<void()> RowsWanted;
 
 protected:
     bool event(QEvent* event) override;
@@ -25,9 +54,19 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Places the labels; true when some stand below the row's height.
+    bool Place();
+    // The shown labels in their order and their widths.
+    std::vector<QWidget*> ShownLabels() const;
+    std::vector<int> Widths(const std::vector<QWidget*>& labels) const;
+
     int rowHeight_;
     int lowerRowTop_;
     int lowerRowStart_ = 0;
+    // The most rows below the controls asked for at rowsWidth_.
+    int rowsWidth_ = -1;
+    int mostRowsBelow_ = 0;
+    bool rowsWantedPending_ = false;
 };
 
 }  // namespace kvt

@@ -300,10 +300,66 @@ TEST_F(GraphFormPanels, StripPanelsWrapByWidth) {
             for (const QRect& panel : places) EXPECT_FALSE(panel.intersects(place)) << label->objectName().toStdString();
         }
     }
-    // The panels stand from the leading edge: the right in a Hebrew window.
+    // The panels stand from the leading edge: the right in a Hebrew window (whose
+    // direction the main window gives the application).
+    form->setLayoutDirection(Qt::RightToLeft);
+    const QSize old = form->size();
     form->resize(1600, 600);
+    QResizeEvent event(form->size(), old);
+    QApplication::sendEvent(form, &event);
     QApplication::sendPostedEvents();
+    EXPECT_EQ(form->BottomStrip->width(), 1600);
     EXPECT_EQ(form->Panel_StopDate->geometry().right(), form->BottomStrip->width() - 1);
+}
+
+// Every read-out shows whole at every width a chart opens at, in both languages:
+// the fields that the upper row and the controls' last row do not hold wrap onto
+// rows below, the strip grows by them and the chart above gives them up.
+TEST_F(GraphFormPanels, ReadoutsWrapAndNoneIsLost) {
+    for (const char language : {'H', 'E'}) {
+        Settings.Language = language;
+        TGraphForm* form = Open(kShare);
+        ASSERT_TRUE(form->Graph);
+        form->setLayoutDirection(language == 'H' ? Qt::RightToLeft : Qt::LeftToRight);
+        // Shown: a label's new text asks a shown strip to place the read-outs again.
+        form->show();
+        for (const int width : {320, 420, 590, 685, 755, 880, 1024, 1366, 1920}) {
+            SCOPED_TRACE(std::string(1, language) + " " + std::to_string(width));
+            form->resize(width, 600);
+            QApplication::processEvents();
+            form->Resizing_Graph();
+            // The fields as the mouse over the last bar writes them (more than once: a
+            // strip that grows builds the chart again, which writes its own).
+            for (int move = 0; move < 3; ++move) {
+                form->Update_StatusBar(form->Graph->BarCount(), -1, -1, form->Graph->LastVisibleDate());
+                QApplication::processEvents();
+            }
+
+            QWidget* strip = form->BottomStrip;
+            EXPECT_EQ(strip->geometry().bottom(), form->height() - 1);
+            EXPECT_LE(form->GraphImage->geometry().bottom(), strip->y());
+            std::vector<QRect> controls;
+            for (QWidget* panel : {form->Panel_StopDate, form->Panel_Tools, form->Panel_Buttons})
+                for (QWidget* c : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (!c->isHidden()) controls.emplace_back(c->mapTo(strip, QPoint(0, 0)), c->size());
+            std::vector<QRect> shown;
+            for (QLabel* label : form->InfoPanel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                if (label->isHidden()) continue;
+                SCOPED_TRACE(label->objectName().toStdString() + " " + label->text().toStdString());
+                const QRect place(label->mapTo(strip, QPoint(0, 0)), label->size());
+                EXPECT_TRUE(strip->rect().contains(place));
+                EXPECT_EQ(label->width(), label->sizeHint().width());
+                for (const QRect& other : shown) EXPECT_FALSE(other.intersects(place));
+                for (const QRect& control : controls) EXPECT_FALSE(control.intersects(place));
+                shown.push_back(place);
+            }
+            EXPECT_GE(shown.size(), 13u);
+            EXPECT_FALSE(form->ChangeOpenLabel3->text().isEmpty());
+            EXPECT_FALSE(form->VolLabel->text().isEmpty());
+        }
+        form->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(GraphFormPanels, DetachAndAttach) {

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QMdiSubWindow>
 #include <QMdiArea>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -109,6 +111,27 @@ protected:
     static void Flush() {
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A chart window in area at place, built for s; a window shown takes the
+    // palette's switches, so the palette holds no earlier chart's.
+    TGraphForm* OpenInArea(QMdiArea& area, const SecurityRecord& s, const QRect& place) {
+        TechToolsParams = TechToolsBlock{};
+        auto* form = new TGraphForm;
+        forms_.push_back(form);
+        QMdiSubWindow* sub = area.addSubWindow(form);
+        sub->setGeometry(place);
+        sub->show();
+        form->LoadGraph(s, 1);
+        QApplication::processEvents();
+        return form;
+    }
+    // The window's frame takes place and the relayout runs, as after the user's resize.
+    static void ResizeAndRelayout(TGraphForm* form, const QRect& place) {
+        form->Frame()->setGeometry(place);
+        QApplication::processEvents();
+        for (int tick = 0; tick < 6; ++tick) form->ResizingTimerTimer();
+        QApplication::processEvents();
     }
 
     // The first security of a group with a history file of at least minBars bars.
@@ -321,16 +344,7 @@ TEST_F(GraphForm, PanesStopAtTheWorkArea) {
     const int room = area.viewport()->height() - 60;
     auto open = [&](const std::vector<std::string>& defs) {
         WriteDefs(defs);
-        // A window shown takes the palette's switches: no earlier chart's.
-        TechToolsParams = TechToolsBlock{};
-        auto* form = new TGraphForm;
-        forms_.push_back(form);
-        QMdiSubWindow* sub = area.addSubWindow(form);
-        sub->setGeometry(0, 60, 700, 440);
-        sub->show();
-        form->LoadGraph(share, 1);
-        QApplication::processEvents();
-        return form;
+        return OpenInArea(area, share, QRect(0, 60, 700, 440));
     };
     TGraphForm* one = open({"RSI=1"});
     ASSERT_TRUE(one->Graph);
@@ -350,15 +364,18 @@ TEST_F(GraphForm, PanesStopAtTheWorkArea) {
     EXPECT_EQ(five->OscilPanel->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_LE(five->OscilPanel->geometry().bottom() + 1, five->BottomStrip->y());
 
-    // The user makes the window 40 pixels lower: the price image gives them up.
+    // The user makes the window 40 pixels lower: the price image gives them up as far
+    // as it stays readable, the oscillator panel the rest (it scrolls already).
     frame->resize(frame->width(), room - 40);
     QApplication::processEvents();
     for (int tick = 0; tick < 6; ++tick) five->ResizingTimerTimer();
     EXPECT_EQ(frame->height(), room - 40);
-    EXPECT_EQ(five->OscilPanel->height(), panel);
-    EXPECT_EQ(five->PriceImage().height(),
-              PriceImageHeight(five->height(), panel, true, five->BottomStrip->height() - 38));
-    EXPECT_LT(five->PriceImage().height(), priceHeight - 36);
+    const int shared = PriceImageHeight(five->height(), 0, true, five->BottomStrip->height() - 38);
+    const int price = std::max(priceHeight - 40, std::min(kReadablePriceHeight, shared - kLeastOscillatorPanel));
+    EXPECT_EQ(five->PriceImage().height(), price);
+    EXPECT_EQ(five->OscilPanel->height(), shared - price);
+    EXPECT_EQ(five->OscilPanel->y(), price);
+    EXPECT_EQ(five->OscilPanel->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 
     // Maximised, then one pane more: inside the area all along.
     frame->showMaximized();
@@ -366,11 +383,77 @@ TEST_F(GraphForm, PanesStopAtTheWorkArea) {
     for (int tick = 0; tick < 6; ++tick) five->ResizingTimerTimer();
     EXPECT_TRUE(area.viewport()->rect().contains(frame->geometry()));
     five->ChartIndicators.Dmi = 1;
+    // As the palette holds it: a show or a rebuild of the window pulls the palette's block.
+    TechToolsParams = static_cast<const TechToolsBlock&>(five->ChartIndicators);
     five->DrawTechToolsAndGraph();
     QApplication::processEvents();
     EXPECT_TRUE(area.viewport()->rect().contains(frame->geometry()));
     EXPECT_EQ(five->OscillatorImage().height(), 6 * five->PaneHeight);
     EXPECT_LE(five->OscilPanel->geometry().bottom() + 1, five->BottomStrip->y());
+}
+
+// A tile of about 600 x 420 with five oscillators: the price image keeps its
+// readable height, the oscillator panel shows what is left and scrolls over the
+// panes, and all of it stays above the bottom strip; its painted volume labels
+// stand apart.
+TEST_F(GraphForm, PriceImageStaysReadableInASmallTile) {
+    const SecurityRecord share = FirstOfGroup(2);
+    QMdiArea area;
+    area.resize(1900, 900);
+    area.show();
+    WriteDefs({"RSI=1", "MACD=1", "CCI=1", "ATR=1", "OBOS=1"});
+    TGraphForm* form = OpenInArea(area, share, QRect(0, 0, 640, 760));
+    ASSERT_TRUE(form->Graph);
+    ResizeAndRelayout(form, QRect(0, 0, 608, 420));  // tiled
+    EXPECT_EQ(form->Frame()->height(), 420);
+    EXPECT_EQ(form->OscillatorImage().height(), 5 * form->PaneHeight);
+    const int shared = PriceImageHeight(form->height(), 0, true, form->BottomStrip->height() - 38);
+    EXPECT_EQ(form->PriceImage().height(), std::min(kReadablePriceHeight, shared - kLeastOscillatorPanel));
+    EXPECT_EQ(form->GraphImage->height(), form->PriceImage().height());
+    EXPECT_EQ(form->OscilPanel->y(), form->PriceImage().height());
+    EXPECT_EQ(form->OscilPanel->height(), shared - form->PriceImage().height());
+    EXPECT_GE(form->OscilPanel->height(), kLeastOscillatorPanel);
+    EXPECT_EQ(form->OscilPanel->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_LE(form->OscilPanel->geometry().bottom() + 1, form->BottomStrip->y());
+
+    // The two volume labels at 80% and 90% of the plot (the image less its margin)
+    // are a text's height apart.
+    const int plot = form->Graph->ChartHeight();
+    const int textHeight = QFontMetrics(QFont("Arial", Settings.FontSize - 1)).height();
+    EXPECT_GE(static_cast<int>(plot * 0.9) - 5, static_cast<int>(plot * 0.8) + 5 + textHeight - 1);
+}
+
+// A picture of six tiled charts with five oscillators each, as a 1024 x 768 screen
+// tiles them, written only when KVT_SHOT_DIR names a folder; otherwise skipped.
+TEST_F(GraphForm, ShotOfSixTilesWithFiveOscillators) {
+    const char* dir = std::getenv("KVT_SHOT_DIR");
+    if (!dir) GTEST_SKIP() << "KVT_SHOT_DIR not set";
+    for (const char language : {'H', 'E'}) {
+        Settings.Language = language;
+        QMdiArea area;
+        area.setLayoutDirection(language == 'H' ? Qt::RightToLeft : Qt::LeftToRight);
+        area.resize(1024, 680);
+        area.show();
+        WriteDefs({"RSI=1", "MACD=1", "CCI=1", "ATR=1", "OBOS=1"});
+        const int width = static_cast<int>(std::nearbyint(1024 * 0.95)) / 3;
+        const int height = static_cast<int>(std::nearbyint(768 * 0.8)) / 2;
+        TGraphForm* first = nullptr;
+        for (int i = 0; i < 6; ++i) {
+            TGraphForm* form = OpenInArea(area, FirstOfGroup(2), QRect(0, 0, 640, 600));
+            ASSERT_TRUE(form->Graph);
+            if (!first) first = form;
+            ResizeAndRelayout(form, QRect((i % 3) * (width + 1), (i / 3) * (height + 1), width, height));
+            form->Update_StatusBar(form->Graph->BarCount(), -1, -1, form->Graph->LastVisibleDate());
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(area.grab().save(QString(dir) + "/six_tiles_five_oscillators_" + QChar(language) + ".png"));
+        ResizeAndRelayout(first, QRect(0, 0, 608, 420));
+        first->Frame()->raise();
+        ASSERT_TRUE(first->Frame()->grab().save(QString(dir) + "/tile_608x420_" + QChar(language) + ".png"));
+        for (const QPointer<TGraphForm>& form : forms_)
+            if (form) form->close();
+        Flush();
+    }
 }
 
 TEST_F(GraphForm, OscillatorLegendsStandAtThePaneTops) {

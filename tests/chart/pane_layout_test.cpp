@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kvt {
 namespace {
 
@@ -143,6 +145,36 @@ TEST(PaneLayout, PriceImageHeightLeavesTheStripAndTheOscillators) {
     // Rows the strip's controls wrap into come off the price image, while it shows.
     EXPECT_EQ(PriceImageHeight(600, 90, true, 57), 403);
     EXPECT_EQ(PriceImageHeight(600, 0, false, 57), 588);
+}
+
+// The oscillator panel gives way to the price image: it shows what its panes ask
+// while the price image keeps half the area or its readable height, whichever is
+// more, and never less than its own least height.
+TEST(PaneLayout, PanelGivesWayToAReadablePriceImage) {
+    const struct {
+        int area, wanted, panel;
+    } cases[] = {
+        {600, 90, 90},    // room enough
+        {600, 450, 300},  // half the area stays with the price image
+        {400, 90, 90},
+        {400, 330, 160},  // the readable height beats half
+        {300, 330, 60},   // a tile of about 600 x 420 with five panes
+        {280, 330, kLeastOscillatorPanel},  // the panel keeps its least height
+        {120, 330, kLeastOscillatorPanel},  // a very low window: the price image the rest
+        {120, 20, 20},
+        {1, 90, 1},
+        {0, 90, 1},
+        {600, 0, 0},      // no panes, no panel
+        {-5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.area * 1000 + c.wanted);
+        const int panel = ShownPanelHeight(c.area, c.wanted);
+        EXPECT_EQ(panel, c.panel);
+        if (c.wanted > 0 && c.area >= 2) {
+            EXPECT_GE(c.area - panel, std::min(c.area - c.area / 2, kReadablePriceHeight));
+        }
+    }
 }
 
 TEST(PaneLayout, AxisLineReachesByOscillatorSize) {

@@ -1,0 +1,73 @@
+#include "chart/readout_row.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <vector>
+
+namespace kvt {
+namespace {
+
+// A read-out of a known width, whatever the fonts.
+class Field : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {90, 19}; }
+};
+
+// Read-outs go on in their order: the upper row (from 2 pixels in), the controls'
+// last row after the controls, then rows below; a label that does not fit goes on
+// the next row, one wider than a whole row takes a row of its own, cut to it.
+TEST(ReadoutRow, FlowKeepsTheOrderAndWrapsOntoMoreRows) {
+    const struct {
+        const char* name;
+        std::vector<int> widths;
+        int rowWidth, lowerStart;
+        std::vector<ReadoutPlace> places;
+    } cases[] = {
+        {"one row", {50, 60}, 200, 100, {{0, 2, 50}, {0, 55, 60}}},
+        {"after the controls", {100, 60, 40}, 200, 120, {{0, 2, 100}, {0, 105, 60}, {1, 120, 40}}},
+        {"no way back", {100, 100, 40}, 200, 120, {{0, 2, 100}, {2, 2, 100}, {2, 105, 40}}},
+        {"the lower row is full", {150, 100}, 200, 190, {{0, 2, 150}, {2, 2, 100}}},
+        {"rows below", {90, 90, 90, 90, 90}, 200, 150, {{0, 2, 90}, {0, 95, 90}, {2, 2, 90}, {2, 95, 90}, {3, 2, 90}}},
+        {"wider than a row", {250, 30}, 200, 50, {{0, 2, 196}, {1, 50, 30}}},
+        {"wider below", {30, 250}, 200, 180, {{0, 2, 30}, {2, 2, 196}}},
+        {"exactly full", {196}, 200, 0, {{0, 2, 196}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ReadoutPlace> places = FlowReadouts(c.widths, c.rowWidth, c.lowerStart);
+        ASSERT_EQ(places.size(), c.places.size());
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(places[i].Row, c.places[i].Row);
+            EXPECT_EQ(places[i].Along, c.places[i].Along);
+            EXPECT_EQ(places[i].Width, c.places[i].Width);
+        }
+    }
+}
+
+// The strip's rows for the read-outs never fall at one width, so texts that change
+// as the mouse moves do not make the chart above jump; a new width starts afresh.
+TEST(ReadoutRow, RowsBelowHoldAtOneWidth) {
+    QWidget strip;
+    ReadoutRow row(&strip, 19);
+    std::vector<QWidget*> labels;
+    for (int i = 0; i < 6; ++i) {
+        auto* label = new Field(&row);
+        labels.push_back(label);
+    }
+    // 6 x 90 on rows of 200 with the lower row full: two upper-row labels, then two rows.
+    EXPECT_EQ(row.RowsBelow(200, 200, false), 2);  // a new width: measured
+    for (int i = 0; i < 4; ++i) labels[static_cast<std::size_t>(i)]->hide();
+    EXPECT_EQ(row.RowsBelow(200, 200, true), 2);
+    EXPECT_EQ(row.RowsBelow(400, 200, false), 0);
+    // Longer texts take more rows only when the caller builds the chart again.
+    // (Four on the upper row, one after the controls at 300, one below.)
+    for (QWidget* label : labels) label->show();
+    EXPECT_EQ(row.RowsBelow(400, 300, false), 0);
+    EXPECT_EQ(row.RowsBelow(400, 300, true), 1);
+}
+
+}  // namespace
+}  // namespace kvt
