@@ -144,7 +144,11 @@ inline double CciAt(Values high, Values low, Values close, std::size_t last, int
 // builds up over fewer than n steps. The variance taken that way, mean square less
 // squared mean about the base, cancels when the window lies far from its base
 // compared with its spread (after a jump): whenever it falls below a thousandth of
-// the mean square, the window is summed whole at once. A window of n equal finite
+// the mean square, the window is summed whole at once. The sum of squares itself
+// keeps the rounding of the largest squares it held since it was last summed whole,
+// so when a value far from the others leaves a window of nearly equal values it
+// cancels too: whenever it falls below a thousandth of its peak since then, the
+// window is summed whole at once as well. A window of n equal finite
 // values gives that value and a deviation of 0 exactly, as the whole-window
 // functions do.
 template <class Value, bool Deviations = false>
@@ -174,10 +178,12 @@ private:
             if constexpr (Deviations) {
                 const double in = current - base_, gone = out - base_;
                 squares_ += in * in - gone * gone;
+                peak_ = std::max(peak_, squares_);
                 const double meanSquare = squares_ / n_, variance = meanSquare - shifted * shifted;
-                // Each digit the subtraction cancels is one the variance lacks. The
+                // Each digit the subtraction cancels is one the variance lacks, and
+                // each digit the sum of squares lost since its peak likewise. The
                 // whole sums every n windows keep their places.
-                if (variance < kMostCancelled * meanSquare)
+                if (variance < kMostCancelled * meanSquare || squares_ < kMostCancelled * peak_)
                     mean = Whole(start, last, deviation);
                 else
                     deviation = std::sqrt(variance);
@@ -205,13 +211,15 @@ private:
                 around += d * d;
                 squares_ += raw * raw;
             }
+            peak_ = squares_;
             deviation = std::sqrt(around / n_);
         }
         return base_ + shifted;
     }
 
-    // The share of the mean square below which the sliding variance has lost more
-    // digits (three) than a deviation compared with exact values can spare.
+    // The share of the mean square (and of the sum of squares' peak) below which the
+    // sliding variance has lost more digits (three) than a deviation compared with
+    // exact values can spare.
     static constexpr double kMostCancelled = 1e-3;
 
     bool Equal(std::size_t start, double current) const {
@@ -225,6 +233,7 @@ private:
     int n_;
     std::size_t untilWhole_ = 1;  // windows until the next one summed whole
     double base_ = 0, sum_ = 0, squares_ = 0;
+    double peak_ = 0;  // the largest squares_ since the window was last summed whole
 };
 
 template <class Value>
