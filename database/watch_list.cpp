@@ -143,6 +143,12 @@ Status RewriteList(const std::string& listName, const char* what, Change change,
 
 }  // namespace
 
+void CleanListRecord(PortfolioRecord& record) {
+    CleanRemark(record.Remark);
+    CleanRemark(record.Remark2);
+    record.Reserved = 0;
+}
+
 std::string WatchListFolder() { return WlistFolder + "Portfolio2010/"; }
 
 Result<std::string> ListFilePath(const std::string& listName) {
@@ -218,9 +224,7 @@ std::int32_t AddToWatchList(const std::string& listName, WatchListAddMode mode, 
         say(kNoDotText);
         say(BaseName(*path) + kSavedAsText);
     }
-    CleanRemark(entry.Remark);
-    CleanRemark(entry.Remark2);
-    entry.Reserved = 0;
+    CleanListRecord(entry);
 
     const bool byRow = mode == WatchListAddMode::ReplaceById && row;
     bool written = false, rowGone = false;
@@ -434,9 +438,7 @@ Result<int> ReplaceWatchList(const std::string& listName, std::vector<PortfolioR
     std::int32_t id = 0;
     for (PortfolioRecord& r : records) {
         r.IdCode = ++id;
-        r.Reserved = 0;
-        CleanRemark(r.Remark);
-        CleanRemark(r.Remark2);
+        CleanListRecord(r);
     }
     if (const Status status = WriteWatchList(listName, records); !status) return Error{status.error()};
     WatchListsChanged = changedValue;

@@ -110,6 +110,11 @@ struct ListRecordKey {
     PortfolioRecord Record{};             // IdCode 0: no record
 };
 
+// The record as AddToWatchList and ReplaceWatchList write it: "%" left out of both
+// remarks, "|" turned into a backslash, Reserved 0. A window that keeps a row's record
+// after writing it keeps it so, and names it whole by that.
+void CleanListRecord(PortfolioRecord& record);
+
 // Writes entry into the list (see the .cpp for the rules). Refusals and the
 // warning above kWatchListWarnCount records are shown through NotifyUser only
 // when showMessages is set. With ReplaceById and a row, the entry overwrites the
