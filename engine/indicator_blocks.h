@@ -145,12 +145,13 @@ inline double CciAt(Values high, Values low, Values close, std::size_t last, int
 // squared mean about the base, cancels when the window lies far from its base
 // compared with its spread (after a jump): whenever it falls below a thousandth of
 // the mean square, the window is summed whole at once. The sum of squares itself
-// keeps the rounding of the largest squares it held since it was last summed whole,
-// so when a value far from the others leaves a window of nearly equal values it
-// cancels too: whenever it falls below a thousandth of its peak since then, the
-// window is summed whole at once as well. A window of n equal finite
-// values gives that value and a deviation of 0 exactly, as the whole-window
-// functions do.
+// keeps the rounding of the largest square it held, so when a value far from the
+// others leaves a window of nearly equal values the variance loses digits too:
+// whenever n times the variance falls below a thousandth of the square that just
+// left, the window is summed whole at once as well. Every square leaves in its
+// turn, so no square's rounding outlives a variance it would spoil. A window of n
+// equal finite values gives that value and a deviation of 0 exactly, as the
+// whole-window functions do.
 template <class Value, bool Deviations = false>
 class RunningMean {
 public:
@@ -176,14 +177,15 @@ private:
             const double shifted = sum_ / n_;
             mean = base_ + shifted;
             if constexpr (Deviations) {
-                const double in = current - base_, gone = out - base_;
-                squares_ += in * in - gone * gone;
-                peak_ = std::max(peak_, squares_);
+                const double in = current - base_, gone = out - base_, goneSquare = gone * gone;
+                squares_ += in * in - goneSquare;
                 const double meanSquare = squares_ / n_, variance = meanSquare - shifted * shifted;
                 // Each digit the subtraction cancels is one the variance lacks, and
-                // each digit the sum of squares lost since its peak likewise. The
-                // whole sums every n windows keep their places.
-                if (variance < kMostCancelled * meanSquare || squares_ < kMostCancelled * peak_)
+                // each digit the sum of squares lost to the square that just left
+                // likewise (n times the variance is at most the sum of squares, so
+                // one test covers both). The whole sums every n windows keep their
+                // places.
+                if (variance * n_ < kMostCancelled * std::max(squares_, goneSquare))
                     mean = Whole(start, last, deviation);
                 else
                     deviation = std::sqrt(variance);
@@ -211,13 +213,12 @@ private:
                 around += d * d;
                 squares_ += raw * raw;
             }
-            peak_ = squares_;
             deviation = std::sqrt(around / n_);
         }
         return base_ + shifted;
     }
 
-    // The share of the mean square (and of the sum of squares' peak) below which the
+    // The share of the mean square (and of the square that left) below which the
     // sliding variance has lost more digits (three) than a deviation compared with
     // exact values can spare.
     static constexpr double kMostCancelled = 1e-3;
@@ -233,7 +234,6 @@ private:
     int n_;
     std::size_t untilWhole_ = 1;  // windows until the next one summed whole
     double base_ = 0, sum_ = 0, squares_ = 0;
-    double peak_ = 0;  // the largest squares_ since the window was last summed whole
 };
 
 template <class Value>
