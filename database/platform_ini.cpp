@@ -1,5 +1,7 @@
 #include "database/platform_ini.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -96,9 +98,11 @@ bool IsServerAddress(std::string_view value) {
     if (!authority.empty() && authority.front() == '[') {
         const std::size_t close = authority.find(']');
         if (close == std::string_view::npos || close < 3) return false;
-        const std::string_view inside = authority.substr(1, close - 1);
-        if (!std::all_of(inside.begin(), inside.end(), [&hex](char c) { return hex(c) || c == ':' || c == '.'; }))
-            return false;
+        // Only a real IPv6 address: a bracket of hex digits and colons alone (say
+        // "[12]") would be taken here and then fail every download as a bad address.
+        const std::string inside(authority.substr(1, close - 1));
+        in6_addr parsed{};
+        if (inet_pton(AF_INET6, inside.c_str(), &parsed) != 1) return false;
         const std::string_view rest = authority.substr(close + 1);
         if (!rest.empty() && rest.front() != ':') return false;
         if (!rest.empty()) port = rest.substr(1);

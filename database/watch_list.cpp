@@ -15,6 +15,7 @@
 #include "database/globals.h"
 #include "database/price_file_import.h"
 #include "database/logs.h"
+#include "database/settings_record.h"
 #include "database/ui_hooks.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/record_file.h"
@@ -34,6 +35,9 @@ constexpr const char* kTooManyText = "!בתיק זה יותר מ-150 ניירו�
 constexpr const char* kInvalidNameText = "שם קובץ לא חוקי";
 constexpr const char* kOutsideListsText = "יש לבחור רשימה בתיקיית הרשימות Wlist/Portfolio2010";
 constexpr const char* kNotAListText = "הקובץ שנבחר אינו רשימת מעקב";
+constexpr const char* kListChangedText = "הרשימה השתנתה מאז שהוצגה והפעולה לא בוצעה, יש לרענן את הרשימה ולנסות שוב";
+constexpr const char* kListChangedEnglishText =
+    "The list has changed since it was shown and nothing was done; refresh the list and try again";
 
 // One mutex per list file for the life of the process. Keys ignore ASCII case,
 // since two spellings of a name may open the same file (ResolvePath).
@@ -72,6 +76,23 @@ std::int32_t NextId(const std::vector<PortfolioRecord>& records) {
         if (u == id) ++id;
     }
     return id;
+}
+
+bool SameRecord(const PortfolioRecord& a, const PortfolioRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The keys with a record that FindListRecordKey cannot place in records.
+template <class Keys, class KeyOf>
+std::size_t UnplacedKeys(const std::vector<PortfolioRecord>& records, const Keys& keys, KeyOf keyOf) {
+    std::size_t unplaced = 0;
+    for (const auto& k : keys)
+        if (keyOf(k).Record.IdCode != 0 && !FindListRecordKey(records, keyOf(k))) ++unplaced;
+    return unplaced;
+}
+
+// Told once per command, after the list's lock is released: the window layer may
+// wait for the GUI thread, which may itself be waiting for this list.
+void SayListChangedWhen(std::size_t unplaced, const Status& status) {
+    if (unplaced > 0 && status.ok()) NotifyUser(ListChangedText());
 }
 
 // Reads the list under its mutex, lets change() keep (true) or drop (false) and
@@ -122,6 +143,12 @@ Status RewriteList(const std::string& listName, const char* what, Change change,
 
 }  // namespace
 
+void CleanListRecord(PortfolioRecord& record) {
+    CleanRemark(record.Remark);
+    CleanRemark(record.Remark2);
+    record.Reserved = 0;
+}
+
 std::string WatchListFolder() { return WlistFolder + "Portfolio2010/"; }
 
 Result<std::string> ListFilePath(const std::string& listName) {
@@ -165,15 +192,16 @@ Result<std::string> ListNameOfChosenFile(const std::string& path) {
 //   and with showMessages the user is told the name the list is saved under;
 // - "%" is removed from both remarks and "|" becomes "\";
 // - a missing or empty file is written anew with the entry alone, IdCode 1;
-// - ReplaceById overwrites in place the record at the given position when it has
-//   the entry's IdCode (a list may hold an id twice: the row's own record), else
+// - ReplaceById with a row overwrites in place the record the row names (a list
+//   may hold an id twice: the row's own record), and writes nothing, telling the
+//   user the list changed, when the row names none; without a row it overwrites
 //   the first record with the entry's IdCode, or, when none has it, falls back to
 //   Append; Append writes the entry at the end with the largest IdCode + 1;
 // - WatchListsChanged := changedValue;
 // - after an append that leaves more than 150 records, a warning (the record
 //   stays written).
 std::int32_t AddToWatchList(const std::string& listName, WatchListAddMode mode, PortfolioRecord entry,
-                            std::uint8_t changedValue, bool showMessages, std::optional<std::size_t> position) {
+                            std::uint8_t changedValue, bool showMessages, const std::optional<ListRecordKey>& row) {
     if (listName.empty()) return 0;
     const auto say = [showMessages](const std::string& text) {
         if (showMessages) NotifyUser(text);
@@ -196,31 +224,29 @@ std::int32_t AddToWatchList(const std::string& listName, WatchListAddMode mode, 
         say(kNoDotText);
         say(BaseName(*path) + kSavedAsText);
     }
-    CleanRemark(entry.Remark);
-    CleanRemark(entry.Remark2);
-    entry.Reserved = 0;
+    CleanListRecord(entry);
 
-    bool written = false;
+    const bool byRow = mode == WatchListAddMode::ReplaceById && row;
+    bool written = false, rowGone = false;
     std::size_t countAfterAppend = 0;
     {
         std::lock_guard lock(ListMutex(*path));
         const auto records = ReadRecords<PortfolioRecord>(*path);
-        if (records.empty()) {
+        const std::optional<std::size_t> rowAt = byRow ? FindListRecordKey(records, *row) : std::nullopt;
+        if (byRow && !rowAt) {
+            rowGone = true;
+        } else if (records.empty()) {
             entry.IdCode = 1;
             MakeFolders(WatchListFolder());
             const Status status = WriteRecord(*path, entry);
             written = status.ok();
             if (!written) WriteUpdateLog("AddToWatchList: " + status.error());
         } else {
-            std::optional<std::size_t> at;
-            if (mode == WatchListAddMode::ReplaceById) {
-                if (position && *position < records.size() && records[*position].IdCode == entry.IdCode) {
-                    at = *position;
-                } else {
-                    const auto it = std::find_if(records.begin(), records.end(),
-                                                 [&](const PortfolioRecord& r) { return r.IdCode == entry.IdCode; });
-                    if (it != records.end()) at = static_cast<std::size_t>(it - records.begin());
-                }
+            std::optional<std::size_t> at = rowAt;
+            if (mode == WatchListAddMode::ReplaceById && !byRow) {
+                const auto it = std::find_if(records.begin(), records.end(),
+                                             [&](const PortfolioRecord& r) { return r.IdCode == entry.IdCode; });
+                if (it != records.end()) at = static_cast<std::size_t>(it - records.begin());
             }
             if (at) {
                 written = WriteRecordAt(*path, static_cast<std::int64_t>(*at), entry);
@@ -231,6 +257,10 @@ std::int32_t AddToWatchList(const std::string& listName, WatchListAddMode mode, 
             }
             if (!written) WriteUpdateLog("AddToWatchList: cannot write " + *path);
         }
+    }
+    if (rowGone) {
+        NotifyUser(ListChangedText());
+        return 0;
     }
     WatchListsChanged = changedValue;
     // Shown after the lock is released: the window layer may wait for the GUI
@@ -269,16 +299,19 @@ bool FindWatchListRecord(const std::string& listName, std::int32_t id, Portfolio
 }
 
 std::optional<std::size_t> FindListRecordKey(const std::vector<PortfolioRecord>& records, const ListRecordKey& key) {
-    if (key.Id == 0) return std::nullopt;
-    if (key.Position && *key.Position < records.size() && records[*key.Position].IdCode == key.Id) return key.Position;
+    if (key.Record.IdCode == 0) return std::nullopt;
+    if (key.Position && *key.Position < records.size() && SameRecord(records[*key.Position], key.Record))
+        return key.Position;
     std::optional<std::size_t> only;
     for (std::size_t at = 0; at < records.size(); ++at) {
-        if (records[at].IdCode != key.Id) continue;
+        if (!SameRecord(records[at], key.Record)) continue;
         if (only) return std::nullopt;
         only = at;
     }
     return only;
 }
+
+std::string ListChangedText() { return Settings.Language == 'H' ? kListChangedText : kListChangedEnglishText; }
 
 bool ReadWatchListRecordAt(const std::string& listName, const ListRecordKey& key, PortfolioRecord& record) {
     if (listName.empty()) return false;
@@ -323,28 +356,43 @@ Status DeleteWatchListRecords(const std::string& listName, const std::vector<std
 }
 
 Status DeleteWatchListRecordsAt(const std::string& listName, const std::vector<ListRecordKey>& keys) {
-    if (keys.empty()) return {};
-    // The keys are resolved against the file as the rewrite reads it.
+    if (keys.empty() || listName.empty()) return {};
+    const auto itself = [](const ListRecordKey& k) -> const ListRecordKey& { return k; };
+    // The keys are resolved against the file as the rewrite reads it; a missing or
+    // empty file places none.
     std::vector<bool> doomed;
-    return RewriteList(
+    std::size_t unplaced = UnplacedKeys({}, keys, itself);
+    const Status status = RewriteList(
         listName, "DeleteWatchListRecordsAt",
         [&doomed](PortfolioRecord&, std::size_t at) { return !doomed[at]; },
-        [&doomed, &keys](const std::vector<PortfolioRecord>& records) {
+        [&](const std::vector<PortfolioRecord>& records) {
             doomed.assign(records.size(), false);
+            unplaced = UnplacedKeys(records, keys, itself);
             for (const ListRecordKey& key : keys)
                 if (const auto at = FindListRecordKey(records, key)) doomed[*at] = true;
         });
+    SayListChangedWhen(unplaced, status);
+    return status;
 }
 
 Status UpdateWatchListRecords(const std::string& listName, const std::vector<ListRecordAt>& records) {
-    if (records.empty()) return {};
+    if (records.empty() || listName.empty()) return {};
+    const auto rowOf = [](const ListRecordAt& r) -> const ListRecordKey& { return r.Row; };
     std::map<std::size_t, const PortfolioRecord*> byPosition;
-    for (const ListRecordAt& r : records) byPosition.emplace(r.Position, &r.Record);
-    return RewriteList(listName, "UpdateWatchListRecords", [&byPosition](PortfolioRecord& r, std::size_t at) {
-        const auto it = byPosition.find(at);
-        if (it != byPosition.end() && it->second->IdCode == r.IdCode) r = *it->second;
-        return true;
-    });
+    std::size_t unplaced = UnplacedKeys({}, records, rowOf);
+    const Status status = RewriteList(
+        listName, "UpdateWatchListRecords",
+        [&byPosition](PortfolioRecord& r, std::size_t at) {
+            if (const auto it = byPosition.find(at); it != byPosition.end()) r = *it->second;
+            return true;
+        },
+        [&](const std::vector<PortfolioRecord>& read) {
+            unplaced = UnplacedKeys(read, records, rowOf);
+            for (const ListRecordAt& r : records)
+                if (const auto at = FindListRecordKey(read, r.Row)) byPosition.emplace(*at, &r.Record);
+        });
+    SayListChangedWhen(unplaced, status);
+    return status;
 }
 
 Status WriteWatchList(const std::string& listName, const std::vector<PortfolioRecord>& records) {
@@ -390,9 +438,7 @@ Result<int> ReplaceWatchList(const std::string& listName, std::vector<PortfolioR
     std::int32_t id = 0;
     for (PortfolioRecord& r : records) {
         r.IdCode = ++id;
-        r.Reserved = 0;
-        CleanRemark(r.Remark);
-        CleanRemark(r.Remark2);
+        CleanListRecord(r);
     }
     if (const Status status = WriteWatchList(listName, records); !status) return Error{status.error()};
     WatchListsChanged = changedValue;

@@ -101,15 +101,30 @@ Result<std::string> ListFilePath(const std::string& listName);
 // that no other file is ever appended to); else the message to show.
 Result<std::string> ListNameOfChosenFile(const std::string& path);
 
+// One record of a list as a row shows it: the record as the window read it, whole,
+// and its position (0-based) in the list file then. A list may hold an id twice
+// (old converted lists, damaged ones), and another window may have changed the list
+// since this one read it, so a command on a row acts on that row's record only.
+struct ListRecordKey {
+    std::optional<std::size_t> Position;  // nullopt: not known
+    PortfolioRecord Record{};             // IdCode 0: no record
+};
+
+// The record as AddToWatchList and ReplaceWatchList write it: "%" left out of both
+// remarks, "|" turned into a backslash, Reserved 0. A window that keeps a row's record
+// after writing it keeps it so, and names it whole by that.
+void CleanListRecord(PortfolioRecord& record);
+
 // Writes entry into the list (see the .cpp for the rules). Refusals and the
 // warning above kWatchListWarnCount records are shown through NotifyUser only
-// when showMessages is set. With ReplaceById, position (0-based, in the file)
-// names the record to overwrite when it still has the entry's IdCode; without it,
-// or when it no longer has, the first record with that IdCode is. Returns the
-// IdCode the record was written with, 0 when nothing was written.
+// when showMessages is set. With ReplaceById and a row, the entry overwrites the
+// record the row names (FindListRecordKey); when none is named, nothing is written
+// and the user is told that the list changed (ListChangedText). Without a row, the
+// first record with the entry's IdCode is overwritten. Returns the IdCode the
+// record was written with, 0 when nothing was written.
 std::int32_t AddToWatchList(const std::string& listName, WatchListAddMode mode, PortfolioRecord entry,
                             std::uint8_t changedValue, bool showMessages,
-                            std::optional<std::size_t> position = std::nullopt);
+                            const std::optional<ListRecordKey>& row = std::nullopt);
 
 // The n-th record (1-based; the last one when the file is shorter, the first when
 // n < 1). A missing or empty file gives a zeroed record (IdCode 0); an empty or
@@ -121,21 +136,19 @@ bool ReadWatchListRecord(const std::string& listName, int n, PortfolioRecord& re
 // unchanged. True when a record matched.
 bool FindWatchListRecord(const std::string& listName, std::int32_t id, PortfolioRecord& record);
 
-// One record of a list as a row names it: its position (0-based) in the list file
-// and its IdCode. A list may hold an id twice (old converted lists, damaged ones),
-// so a command on a row acts on that row's record, never on every record of its id.
-struct ListRecordKey {
-    std::optional<std::size_t> Position;  // nullopt: not known
-    std::int32_t Id = 0;
-};
-
 // The position in records of the record a key names: its own position while that
-// record still has the key's IdCode; else (position unknown, or the list changed
-// since it was read) the record with that IdCode when the list holds it once;
-// nullopt otherwise (no such record, or which of two is meant cannot be told).
+// position still holds the key's record (compared whole); else (position unknown,
+// or the list changed since it was read) the record equal to the key's when the
+// list holds it once; nullopt otherwise (no such record, a key without one, or
+// which of two equal records is meant cannot be told).
 std::optional<std::size_t> FindListRecordKey(const std::vector<PortfolioRecord>& records, const ListRecordKey& key);
 
+// The message a row command gives when its record cannot be told in the list any
+// more, in the program's language.
+std::string ListChangedText();
+
 // The record a key names (FindListRecordKey); false, record unchanged, when none.
+// Silent: the caller tells the user.
 bool ReadWatchListRecordAt(const std::string& listName, const ListRecordKey& key, PortfolioRecord& record);
 
 // Whole records in the list; 0 for an empty or refused name or a missing file.
@@ -154,22 +167,20 @@ Status DeleteWatchListRecord(const std::string& listName, std::int32_t id);
 // Removes every record whose IdCode is one of ids, in one rewrite.
 Status DeleteWatchListRecords(const std::string& listName, const std::vector<std::int32_t>& ids);
 // Removes the records the keys name (FindListRecordKey), in one rewrite; a key that
-// names none removes nothing.
+// names none removes nothing, and the user is told once that the list changed.
 Status DeleteWatchListRecordsAt(const std::string& listName, const std::vector<ListRecordKey>& keys);
 // Sets Top_Limit and Bot_Limit of every record to 0.
 Status ClearWatchListAlerts(const std::string& listName);
 // Sets Top_Limit and Bot_Limit of every record of that security.
 Status SetWatchListAlerts(const std::string& listName, std::int32_t number, double upper, double lower);
 
-// A record and its position (0-based) in its list file.
+// A row's record as read (Row) and the record to write in its place.
 struct ListRecordAt {
-    std::size_t Position = 0;
+    ListRecordKey Row;
     PortfolioRecord Record{};
 };
-// Overwrites the record at each position, in one rewrite. A list may hold an id
-// twice (old converted lists, damaged ones), so a record is written at its own
-// position only: one whose position lies beyond the list or holds another IdCode
-// (the list changed since it was read) is left out.
+// Overwrites the record each row names (FindListRecordKey), in one rewrite. A row
+// that names none writes nothing, and the user is told once that the list changed.
 Status UpdateWatchListRecords(const std::string& listName, const std::vector<ListRecordAt>& records);
 // Writes the records, unchanged and in order, as the whole list (a missing file is
 // created, an existing one replaced through a temp file); WatchListsChanged := 1.

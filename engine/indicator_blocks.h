@@ -144,9 +144,14 @@ inline double CciAt(Values high, Values low, Values close, std::size_t last, int
 // builds up over fewer than n steps. The variance taken that way, mean square less
 // squared mean about the base, cancels when the window lies far from its base
 // compared with its spread (after a jump): whenever it falls below a thousandth of
-// the mean square, the window is summed whole at once. A window of n equal finite
-// values gives that value and a deviation of 0 exactly, as the whole-window
-// functions do.
+// the mean square, the window is summed whole at once. The sum of squares itself
+// keeps the rounding of the largest square it held, so when a value far from the
+// others leaves a window of nearly equal values the variance loses digits too:
+// whenever n times the variance falls below a thousandth of the square that just
+// left, the window is summed whole at once as well. Every square leaves in its
+// turn, so no square's rounding outlives a variance it would spoil. A window of n
+// equal finite values gives that value and a deviation of 0 exactly, as the
+// whole-window functions do.
 template <class Value, bool Deviations = false>
 class RunningMean {
 public:
@@ -172,12 +177,15 @@ private:
             const double shifted = sum_ / n_;
             mean = base_ + shifted;
             if constexpr (Deviations) {
-                const double in = current - base_, gone = out - base_;
-                squares_ += in * in - gone * gone;
+                const double in = current - base_, gone = out - base_, goneSquare = gone * gone;
+                squares_ += in * in - goneSquare;
                 const double meanSquare = squares_ / n_, variance = meanSquare - shifted * shifted;
-                // Each digit the subtraction cancels is one the variance lacks. The
-                // whole sums every n windows keep their places.
-                if (variance < kMostCancelled * meanSquare)
+                // Each digit the subtraction cancels is one the variance lacks, and
+                // each digit the sum of squares lost to the square that just left
+                // likewise (n times the variance is at most the sum of squares, so
+                // one test covers both). The whole sums every n windows keep their
+                // places.
+                if (variance * n_ < kMostCancelled * std::max(squares_, goneSquare))
                     mean = Whole(start, last, deviation);
                 else
                     deviation = std::sqrt(variance);
@@ -210,8 +218,9 @@ private:
         return base_ + shifted;
     }
 
-    // The share of the mean square below which the sliding variance has lost more
-    // digits (three) than a deviation compared with exact values can spare.
+    // The share of the mean square (and of the square that left) below which the
+    // sliding variance has lost more digits (three) than a deviation compared with
+    // exact values can spare.
     static constexpr double kMostCancelled = 1e-3;
 
     bool Equal(std::size_t start, double current) const {

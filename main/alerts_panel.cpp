@@ -67,18 +67,20 @@ std::int32_t TControlForm::CheckPortfolioAlerts(std::uint8_t startSound) {
     const int topRow = AlertsList->TopRow();
     const int leftCol = AlertsList->LeftCol();
     std::vector<std::vector<std::string>> rows;
-    // Each row's record position in its list, kept as the row's tag.
-    std::vector<std::int64_t> positions;
+    // Each row's record, whole, with its position in its list; the row's tag is its
+    // index here.
+    std::vector<ListRecordKey> keys;
     const AlertScanOptions options = CurrentAlertScanOptions();
     for (const std::string& list : AlertListNames()) {
         try {
-            ScanPortfolioAlerts(ReadWatchList(list), list, options, rows, &positions);
-            positions.resize(rows.size(), -1);
+            ScanPortfolioAlerts(ReadWatchList(list), list, options, rows, &keys);
+            keys.resize(rows.size());
         } catch (const std::exception& e) {
             WriteUpdateLog("Alerts of " + list + ": " + e.what());
         }
     }
     AlertRowCount = static_cast<std::int32_t>(rows.size());
+    AlertsRowRecords = std::move(keys);
     // Every row is tested, whether or not the grid ever paints it.
     AlertFired = std::any_of(rows.begin(), rows.end(), AlertRowFired) ? 1 : 0;
     AlertsCheckBusy = 0;
@@ -95,7 +97,7 @@ std::int32_t TControlForm::CheckPortfolioAlerts(std::uint8_t startSound) {
     AlertsList->SetBodyRows(std::move(rows));
     for (int r = 1; r < AlertsList->RowCount(); ++r) {
         AlertsList->SetCellPicture(kAlertReset, r, IconX);
-        if (static_cast<std::size_t>(r - 1) < positions.size()) AlertsList->SetRowTag(r, positions[r - 1]);
+        AlertsList->SetRowTag(r, r - 1);
     }
     if (sortColumn >= 0) AlertsList->SortByColumn(sortColumn, sortDirection);
     const auto widths = AlertColumnWidths(AlertsList->width(), PassingHLOBut->Down(), PassingAlertsBut->Down());
@@ -137,14 +139,18 @@ void TControlForm::AlertsListCellsChanged(int, int ARow) {
 void TControlForm::SaveAlertRow(int row) {
     if (row < 1) return;
     const std::string list = AlertsList->Cells(kAlertList, row);
-    // The row's own record: the list may hold its id twice.
-    const ListRecordKey key = GridRowRecordKey(AlertsList->RowTag(row), AlertsList->Cells(kAlertId, row));
-    PortfolioRecord record{};
-    if (!ReadWatchListRecordAt(list, key, record)) return;
+    // The row's own record, named whole: the list may hold its id twice, or have
+    // changed since the grid was filled (then nothing is written and the user told).
+    const std::int64_t tag = AlertsList->RowTag(row);
+    const ListRecordKey key = GridRowRecordKey(AlertsRowRecords, tag);
+    if (key.Record.IdCode == 0) return;
+    PortfolioRecord record = key.Record;
     record.Top_Limit = ParseNumber(AlertsList->Cells(kAlertUp, row));
     record.Bot_Limit = ParseNumber(AlertsList->Cells(kAlertDown, row));
     record.AlertStatus = AlertStatusOfText(AlertsList->Cells(kAlertStatusCol, row));
-    AddToWatchList(list, WatchListAddMode::ReplaceById, record, 1, true, key.Position);
+    CleanListRecord(record);
+    if (AddToWatchList(list, WatchListAddMode::ReplaceById, record, 1, true, key) != 0)
+        AlertsRowRecords[static_cast<std::size_t>(tag)].Record = record;
 }
 
 bool TControlForm::AlertsListGetAlignmentRight(int ARow, int ACol) {
@@ -173,7 +179,7 @@ void TControlForm::AlertsListClickCell(int ACol, int ARow) {
     // The reset picture.
     if (AskYesNo("? פעולה זו תאפס את ההתראה, האם גם למחוק את הנייר מהתיק")) {
         const std::string list = AlertsList->Cells(kAlertList, ARow);
-        const ListRecordKey key = GridRowRecordKey(AlertsList->RowTag(ARow), AlertsList->Cells(kAlertId, ARow));
+        const ListRecordKey key = GridRowRecordKey(AlertsRowRecords, AlertsList->RowTag(ARow));
         if (const Status s = DeleteWatchListRecordsAt(list, {key}); !s)
             WriteUpdateLog("Watch-list record not deleted: " + s.error());
     } else {

@@ -60,7 +60,7 @@ void TControlForm::LeftPopUp_Menu4Click() {
     if (BrowseCategory != "ALERTS" && BrowseCategory != "PORTFOLIOS") return;
     if (PopUpListName.empty() || !AskYesNo(" האם למחוק את הנייר מהתיק " + PopUpListName)) return;
     // The row's own record: the list may hold its id twice.
-    if (const Status s = DeleteWatchListRecordsAt(PopUpListName, {{PopUpRecordPosition, PopUpRecordId}}); !s)
+    if (const Status s = DeleteWatchListRecordsAt(PopUpListName, {PopUpRecord}); !s)
         WriteUpdateLog("Watch-list record not deleted: " + s.error());
     Load_Left_Grid();
 }

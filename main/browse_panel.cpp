@@ -305,15 +305,16 @@ void TControlForm::Load_Left_Grid() {
     const bool showLevels = PassingAlertsBut->Down();
     const auto tables = MasterTablesSnapshot();
     std::vector<std::vector<std::string>> rows;
-    // A watch list's rows keep their record's position in the list as their tag.
-    std::vector<std::int64_t> positions;
+    // A watch list's rows keep their record, whole, with its position in the list;
+    // a row's tag is its index here.
+    std::vector<ListRecordKey> keys;
     const auto addRow = [&](const SecurityRecord& s, std::int32_t recordId, double up, double down, bool forex,
-                            std::int64_t position) {
+                            const ListRecordKey& key) {
         const LastQuote quote =
             GetLastQuote(s.Number, s.Group, s.Subtype, static_cast<std::uint8_t>(s.IndexCode), s.Class, false, false);
         if (auto row = BrowseRowCells(s, BrowseRowName(s, forex), quote, recordId, up, down, showLevels)) {
             rows.push_back(std::move(*row));
-            positions.push_back(position);
+            keys.push_back(key);
         }
     };
     if (BrowseCategory == "PORTFOLIOS" || (BrowseCategory.empty() && IsWatchListFile(BrowseListName))) {
@@ -321,20 +322,21 @@ void TControlForm::Load_Left_Grid() {
         for (std::size_t at = 0; at < records.size(); ++at) {
             const PortfolioRecord& r = records[at];
             const SecurityRecord& s = tables->security(tables->findIndex("", 0, r.TheNrNum, "", 0));
-            if (s.Number != 0) addRow(s, r.IdCode, r.Top_Limit, r.Bot_Limit, false, static_cast<std::int64_t>(at));
+            if (s.Number != 0) addRow(s, r.IdCode, r.Top_Limit, r.Bot_Limit, false, {at, r});
         }
     } else {
         const bool forex = BrowseCategory == "FOREX";
         for (const SecurityRecord& s : BrowseGroupMembers(*tables, BrowseCategory, chosen)) {
             double up = 0, down = 0;
             ReadChartAlertLevels(s.Number, up, down);
-            addRow(s, 0, up, down, forex, -1);
+            addRow(s, 0, up, down, forex, {});
         }
     }
     // At least one data row, empty when the group has none.
     if (rows.empty()) rows.emplace_back(kBrowseColumns);
     OOList->SetBodyRows(std::move(rows));
-    for (std::size_t i = 0; i < positions.size(); ++i) OOList->SetRowTag(static_cast<int>(i) + 1, positions[i]);
+    for (std::size_t i = 0; i < keys.size(); ++i) OOList->SetRowTag(static_cast<int>(i) + 1, static_cast<std::int64_t>(i));
+    BrowseRowRecords = std::move(keys);
     if (sortColumn >= 0) OOList->SortByColumn(sortColumn, sortDirection);
     const auto widths = BrowseColumnWidths(OOList->width(), PassingHLOBut->Down(), showLevels);
     for (int c = 0; c < kBrowseColumns; ++c) OOList->SetColWidths(c, widths[static_cast<std::size_t>(c)]);
@@ -365,13 +367,17 @@ void TControlForm::OOListCellsChanged(int, int ARow) {
         if (const Status s = AppendChartAlertLevels(number, down, up); !s) WriteUpdateLog("Alert levels: " + s.error());
         return;
     }
-    // The row's own record: the list may hold its id twice.
-    const ListRecordKey key = GridRowRecordKey(OOList->RowTag(ARow), OOList->Cells(kBrowseRecordId, ARow));
-    PortfolioRecord record{};
-    if (!ReadWatchListRecordAt(BrowseListName, key, record)) return;
+    // The row's own record, named whole: the list may hold its id twice, or have
+    // changed since the grid was filled (then nothing is written and the user told).
+    const std::int64_t tag = OOList->RowTag(ARow);
+    const ListRecordKey key = GridRowRecordKey(BrowseRowRecords, tag);
+    if (key.Record.IdCode == 0) return;
+    PortfolioRecord record = key.Record;
     record.Bot_Limit = ParseNumber(down);
     record.Top_Limit = ParseNumber(up);
-    AddToWatchList(BrowseListName, WatchListAddMode::ReplaceById, record, 1, false, key.Position);
+    CleanListRecord(record);
+    if (AddToWatchList(BrowseListName, WatchListAddMode::ReplaceById, record, 1, false, key) != 0)
+        BrowseRowRecords[static_cast<std::size_t>(tag)].Record = record;
 }
 
 void TControlForm::OOListClickCell(int ACol, int ARow) {
@@ -395,8 +401,8 @@ void TControlForm::OOListRightClickCell(int ACol, int ARow) {
     if (ARow < 1) return;
     (void)ACol;
     SelectedSecurity = StrToIntDef(OOList->Cells(kBrowseNumber, ARow), 0);
-    PopUpRecordId = BrowseCategory == "PORTFOLIOS" ? StrToIntDef(OOList->Cells(kBrowseRecordId, ARow), 0) : 0;
-    PopUpRecordPosition = GridRowRecordKey(OOList->RowTag(ARow), "").Position;
+    PopUpRecord = BrowseCategory == "PORTFOLIOS" ? GridRowRecordKey(BrowseRowRecords, OOList->RowTag(ARow))
+                                                 : ListRecordKey{};
     PopUpListName = BrowseCategory == "PORTFOLIOS" ? BrowseListName : std::string();
     const std::string name = OOList->Cells(kBrowseName, ARow);
     OpenLeftPopUp(*this, name);
@@ -406,8 +412,7 @@ void TControlForm::AlertsListRightClickCell(int ACol, int ARow) {
     if (ARow < 1) return;
     (void)ACol;
     SelectedSecurity = StrToIntDef(AlertsList->Cells(kAlertNumber, ARow), 0);
-    PopUpRecordId = StrToIntDef(AlertsList->Cells(kAlertId, ARow), 0);
-    PopUpRecordPosition = GridRowRecordKey(AlertsList->RowTag(ARow), "").Position;
+    PopUpRecord = GridRowRecordKey(AlertsRowRecords, AlertsList->RowTag(ARow));
     PopUpListName = AlertsList->Cells(kAlertList, ARow);
     const std::string name = AlertsList->Cells(kAlertName, ARow);
     OpenLeftPopUp(*this, name);

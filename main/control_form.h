@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "database/watch_list.h"
 #include "workspace/main_window_state.h"
 #include "main/chart_request.h"
 #include "main/layout_rules.h"
@@ -674,12 +675,14 @@ public:
     // The next row the auto-advance opens in each grid.
     int BrowseCursor = 1;
     int AlertsCursor = 1;
-    // The row the pop-up menu was opened on: its record id, the record's position in
-    // its list file (nullopt when not known) and watch list (0 and "" outside watch
+    // The row the pop-up menu was opened on: its record, whole, with the record's
+    // position in its list file, and its watch list (no record and "" outside watch
     // lists).
-    std::int32_t PopUpRecordId = 0;
-    std::optional<std::size_t> PopUpRecordPosition;
+    ListRecordKey PopUpRecord;
     std::string PopUpListName;
+    // The records of the watch-list rows of the browse and alerts grids as they were
+    // filled; a row's tag is its record's index here (GridRowRecordKey).
+    std::vector<ListRecordKey> BrowseRowRecords, AlertsRowRecords;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

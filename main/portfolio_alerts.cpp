@@ -94,7 +94,7 @@ bool PassesAlertView(std::uint8_t view, double last, double high, double low, do
 
 void ScanPortfolioAlerts(const std::vector<PortfolioRecord>& records, const std::string& ListName,
                          const AlertScanOptions& options, std::vector<std::vector<std::string>>& rows,
-                         std::vector<std::int64_t>* positions) {
+                         std::vector<ListRecordKey>* keys) {
     const auto tables = MasterTablesSnapshot();
     for (std::size_t at = 0; at < records.size(); ++at) {
         const PortfolioRecord& r = records[at];
@@ -112,15 +112,13 @@ void ScanPortfolioAlerts(const std::vector<PortfolioRecord>& records, const std:
         if ((foreign && options.Foreign == 0) || (israeli && options.Israeli == 0)) continue;
         rows.push_back(AlertRowCells(ListName, r.IdCode, r.AlertStatus, s, q.ChangePercent, q.Open, q.Low, q.High,
                                      q.Last, r.Bot_Limit, r.Top_Limit));
-        if (positions) positions->push_back(static_cast<std::int64_t>(at));
+        if (keys) keys->push_back({at, r});
     }
 }
 
-ListRecordKey GridRowRecordKey(std::int64_t tag, const std::string& idText) {
-    ListRecordKey key;
-    if (tag >= 0) key.Position = static_cast<std::size_t>(tag);
-    key.Id = StrToIntDef(idText, 0);
-    return key;
+ListRecordKey GridRowRecordKey(const std::vector<ListRecordKey>& keys, std::int64_t tag) {
+    if (tag < 0 || static_cast<std::uint64_t>(tag) >= keys.size()) return {};
+    return keys[static_cast<std::size_t>(tag)];
 }
 
 std::vector<std::string> AlertRowCells(const std::string& ListName, std::int32_t RecordId,

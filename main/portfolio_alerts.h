@@ -70,15 +70,16 @@ bool PassesAlertView(std::uint8_t view, double last, double high, double low, do
 // through AddAlertRow. A record without a security, without levels (unless all are
 // shown), outside the filter, missing from the master table, without a last price,
 // outside the view or outside the chosen markets adds nothing. The last price of
-// the dollar rates 1221 and 1224 is divided by 100 first. With positions, each row
-// added adds its record's position in records there too.
+// the dollar rates 1221 and 1224 is divided by 100 first. With keys, each row added
+// adds its record, whole, and its position in records there too.
 void ScanPortfolioAlerts(const std::vector<PortfolioRecord>& records, const std::string& ListName,
                          const AlertScanOptions& options, std::vector<std::vector<std::string>>& rows,
-                         std::vector<std::int64_t>* positions = nullptr);
+                         std::vector<ListRecordKey>* keys = nullptr);
 
-// The record a watch-list row of the main window's grids names: the row's tag holds
-// its record's position in the list file (-1: not known), idText its IdCode.
-ListRecordKey GridRowRecordKey(std::int64_t tag, const std::string& idText);
+// The record a watch-list row of the main window's grids names: the row's tag is
+// the index of its record in keys, the grid's records as it was filled (-1 or
+// beyond: none, a key without a record).
+ListRecordKey GridRowRecordKey(const std::vector<ListRecordKey>& keys, std::int64_t tag);
 
 // AddAlertRow's cells (the reset picture of column 9 is the grid's).
 std::vector<std::string> AlertRowCells(const std::string& ListName, std::int32_t RecordId,

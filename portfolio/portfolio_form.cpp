@@ -196,9 +196,11 @@ std::optional<std::size_t> TPortfolioForm::RowRecordPosition(int row) const {
     return std::nullopt;
 }
 
-PortfolioRecord TPortfolioForm::RowStoredRecord(int row) const {
+PortfolioRecord TPortfolioForm::RowStoredRecord(int row) const { return RowRecordKey(row).Record; }
+
+ListRecordKey TPortfolioForm::RowRecordKey(int row) const {
     const std::optional<std::size_t> at = RowRecordPosition(row);
-    return at ? ListRecords[*at] : PortfolioRecord{};
+    return {at, at ? ListRecords[*at] : PortfolioRecord{}};
 }
 
 void TPortfolioForm::RefreshPrices(std::uint8_t showTime) {

@@ -73,6 +73,9 @@ public:
     std::optional<std::size_t> RowRecordPosition(int row) const;
     // The row's own record; a record with IdCode 0 when there is none.
     PortfolioRecord RowStoredRecord(int row) const;
+    // The row's own record, whole, with its position: what a command on the row
+    // names it by (the list may have changed since it was read).
+    ListRecordKey RowRecordKey(int row) const;
 
     // ---- Rows and figures ----
     void RecalcRow(int row);
@@ -439,12 +442,13 @@ private:
     std::optional<std::string> ShownLayoutFile() const;
     // The list commands' helpers (portfolio_form_commands*.cpp).
     void BuildCommandControls();
-    // The record a row is written back as, with its position (nullopt when the list
-    // holds no record of the row's id); nullopt when the row has nothing to write (no
-    // id or number, or equal to its stored record). Its level cells may be rewritten.
+    // The record a row is written back as, with the row's own record as read (a
+    // record with IdCode 0 when the list held none of the row's id); nullopt when the
+    // row has nothing to write (no id or number, or equal to its stored record). Its
+    // level cells may be rewritten.
     struct RowToSave {
         PortfolioRecord Record{};
-        std::optional<std::size_t> Position;
+        ListRecordKey Row;
     };
     std::optional<RowToSave> RowRecordToSave(int row);
     // Writes the rows back in one rewrite of the list file.

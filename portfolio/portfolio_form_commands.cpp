@@ -71,18 +71,18 @@ int TPortfolioForm::SelectedGridRow() const {
 }
 
 void TPortfolioForm::SaveRows(const std::vector<int>& rows) {
-    // Each row rewrites its own record (found by position: a list may hold an id
-    // twice); a row whose id the list no longer holds writes nothing.
+    // Each row rewrites its own record (named whole: a list may hold an id twice);
+    // a row whose record the list no longer holds writes nothing.
     std::vector<ListRecordAt> records;
     for (const int row : rows)
-        if (std::optional<RowToSave> save = RowRecordToSave(row); save && save->Position)
-            records.push_back({*save->Position, save->Record});
+        if (std::optional<RowToSave> save = RowRecordToSave(row); save && save->Row.Record.IdCode != 0)
+            records.push_back({save->Row, save->Record});
     if (records.empty()) return;
     if (Status s = UpdateWatchListRecords(ListName, records); !s) {
         ShowMessage(s.error());
         return;
     }
-    for (const ListRecordAt& r : records) StoreListRecord(r.Record, r.Position);
+    for (const ListRecordAt& r : records) StoreListRecord(r.Record, r.Row.Position);
 }
 
 bool TPortfolioForm::BackupShownList() {

@@ -31,7 +31,7 @@ void TPortfolioForm::popup_DelPapersClick() {
     if (!AskYesNo("? האם הנך בטוח שברצונך למחוק מהתיק את הניירות המסומנים")) return;
     // Each row's own record: the list may hold an id twice.
     std::vector<ListRecordKey> keys;
-    for (const int row : TickedRows()) keys.push_back({RowRecordPosition(row), KeyId(PList->Cells(kPcKey, row))});
+    for (const int row : TickedRows()) keys.push_back(RowRecordKey(row));
     if (Status s = DeleteWatchListRecordsAt(ListName, keys); !s) ShowMessage(s.error());
     LoadList();
     if (SelectedRow.Row > 1 && SelectedRow.Row - 1 < PList->RowCount()) PList->SetRow(SelectedRow.Row - 1);
@@ -48,14 +48,19 @@ void TPortfolioForm::CopyTickedRows(bool move) {
     }
     if (list) {
         std::vector<ListRecordKey> moved;
+        bool changed = false;
         for (const int row : TickedRows()) {
             // Each row's own record: the list may hold an id twice.
-            const ListRecordKey key{RowRecordPosition(row), KeyId(PList->Cells(kPcKey, row))};
+            const ListRecordKey key = RowRecordKey(row);
             PortfolioRecord record{};
-            if (!ReadWatchListRecordAt(ListName, key, record) || record.IdCode != key.Id) continue;
+            if (!ReadWatchListRecordAt(ListName, key, record)) {
+                changed = changed || key.Record.IdCode != 0;
+                continue;
+            }
             // A record leaves this list only when the other one took it.
             if (AddToWatchList(*list, WatchListAddMode::Append, record, 0, false) != 0 && move) moved.push_back(key);
         }
+        if (changed) ShowMessage(ListChangedText());
         if (move && !moved.empty()) {
             if (Status s = DeleteWatchListRecordsAt(ListName, moved); !s) ShowMessage(s.error());
             // The moved rows are gone from the file: the grid shows the list as it now is.

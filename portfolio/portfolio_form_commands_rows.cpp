@@ -138,7 +138,7 @@ void TPortfolioForm::popup_DeleteClick() {
     SortOrder = 21;
     // That row's record only: the list may hold its id twice.
     const int row = SelectedGridRow();
-    const ListRecordKey key{row > 0 ? RowRecordPosition(row) : std::nullopt, SelectedRow.Id};
+    const ListRecordKey key = row > 0 ? RowRecordKey(row) : ListRecordKey{std::nullopt, FindListRecord(SelectedRow.Id)};
     if (Status s = DeleteWatchListRecordsAt(ListName, {key}); !s) {
         ShowMessage(s.error());
         return;

@@ -53,8 +53,8 @@ std::optional<TPortfolioForm::RowToSave> TPortfolioForm::RowRecordToSave(int row
     const std::string& key = PList->Cells(kPcKey, row);
     if (key.empty() || key == "|" || PList->Cells(kPcNumber, row).empty()) return std::nullopt;
     PortfolioRow cells = RowCells(row);
-    const std::optional<std::size_t> position = RowRecordPosition(row);
-    const PortfolioRecord stored = position ? ListRecords[*position] : PortfolioRecord{};
+    const ListRecordKey own = RowRecordKey(row);
+    const PortfolioRecord& stored = own.Record;
     const std::optional<PortfolioRecord> record = RowToRecord(cells, stored, RowSecurity(row));
     if (!record) return std::nullopt;
     PList->SetCells(kPcUpperLevel, row, cells[kPcUpperLevel]);
@@ -62,15 +62,20 @@ std::optional<TPortfolioForm::RowToSave> TPortfolioForm::RowRecordToSave(int row
     // A row that reads back as its stored record has nothing to write (the refresh
     // button saves every row).
     if (stored.IdCode != 0 && std::memcmp(&stored, &*record, sizeof(PortfolioRecord)) == 0) return std::nullopt;
-    return RowToSave{*record, position};
+    return RowToSave{*record, own};
 }
 
 void TPortfolioForm::SaveRow(int row) {
     const std::optional<RowToSave> save = RowRecordToSave(row);
     if (!save) return;
-    // The row's own record: a list that holds its id twice keeps the other one.
-    AddToWatchList(ListName, WatchListAddMode::ReplaceById, save->Record, 0, false, save->Position);
-    StoreListRecord(save->Record, save->Position);
+    // The row's own record: a list that holds its id twice keeps the other one. A
+    // row whose record the list no longer holds writes nothing (the user is told).
+    std::optional<ListRecordKey> own;
+    if (save->Row.Record.IdCode != 0) own = save->Row;
+    PortfolioRecord written = save->Record;
+    CleanListRecord(written);
+    if (AddToWatchList(ListName, WatchListAddMode::ReplaceById, written, 0, false, own) != 0)
+        StoreListRecord(written, save->Row.Position);
 }
 
 namespace {

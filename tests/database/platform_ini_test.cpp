@@ -121,6 +121,8 @@ TEST(ServerAddress, EveryFileThatNamesAServerTakesTheSameCheck) {
         {"https://data.example:443/kvt/", true},
         {"http://data.example", true},
         {"http://[::1]:8631/", true},
+        {"http://[::ffff:127.0.0.1]:8631/", true},
+        {"https://[2001:db8::8a2e:370:7334]/kvt/", true},
         {"http://data.example/%D7%90%D7%91/", true},
         {"http://data-1.example_x/a/b.c/", true},
         {"http://data.example/" + std::string(kMaxServerAddressLength - 20, 'a'), true},
@@ -151,6 +153,14 @@ TEST(ServerAddress, EveryFileThatNamesAServerTakesTheSameCheck) {
         {"http://data.example:80a/", false},
         {"http://[]/", false},
         {"http://[::1/", false},
+        // Brackets hold an IPv6 address, not just its characters.
+        {"http://[12]:8743/", false},
+        {"http://[12]/", false},
+        {"http://[1:2:3]/", false},
+        {"http://[::1::2]/", false},
+        {"http://[127.0.0.1]/", false},
+        {"http://[::g]/", false},
+        {"http://[::1]x/", false},
         {"http://.example/", false},
     };
     for (const auto& c : cases) {

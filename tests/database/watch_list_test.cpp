@@ -13,6 +13,7 @@
 
 #include "database/price_file_import.h"
 #include "database/globals.h"
+#include "database/settings_record.h"
 #include "database/ui_hooks.h"
 #include "platform/sys/paths.h"
 #include "tests/support/temp_folder.h"
@@ -382,11 +383,12 @@ TEST_F(WatchListTest, RewritersChangeEveryMatchingRecord) {
     EXPECT_EQ(ListFolder(data + "Wlist"), std::vector<std::string>{"Portfolio2010"});
 }
 
-// A list may hold an id twice: a record is rewritten at its own position, and a
-// position that no longer holds the record's id (the list changed since it was
-// read) or lies beyond the list is left out. ReplaceById takes the position too.
+// A list may hold an id twice: a record is rewritten where the row's own record
+// lies, and a row whose record the list no longer holds (the list changed since it
+// was read) writes nothing and says so. ReplaceById takes the row too.
 TEST_F(WatchListTest, RecordsAreRewrittenAtTheirOwnPosition) {
     writeList("L", {{7, 1001}, {7, 1002}, {8, 1003}});
+    const std::vector<PortfolioRecord> read = ReadWatchList("L");
     const auto numbers = [this] {
         std::vector<std::int32_t> out;
         for (const PortfolioRecord& r : ReadWatchList("L")) out.push_back(+r.TheNrNum);
@@ -394,59 +396,147 @@ TEST_F(WatchListTest, RecordsAreRewrittenAtTheirOwnPosition) {
     };
     PortfolioRecord second = Entry(2002);
     second.IdCode = 7;
-    PortfolioRecord moved = Entry(3003);
-    moved.IdCode = 7;  // position 2 holds id 8
+    PortfolioRecord gone = read[0];
+    gone.Top_Limit = 111;  // a record of id 7 the list does not hold
     PortfolioRecord beyond = Entry(4004);
     beyond.IdCode = 7;
-    ASSERT_TRUE(UpdateWatchListRecords("L", {{1, second}, {2, moved}, {9, beyond}}).ok());
+    ASSERT_TRUE(UpdateWatchListRecords("L", {{{1, read[1]}, second}, {{9, gone}, beyond}}).ok());
     EXPECT_EQ(numbers(), (std::vector<std::int32_t>{1001, 2002, 1003}));
     EXPECT_EQ(ids("L"), (std::vector<std::int32_t>{7, 7, 8}));
+    EXPECT_EQ(messages, std::vector<std::string>{ListChangedText()});
+    messages.clear();
 
     PortfolioRecord first = Entry(5005);
     first.IdCode = 7;
-    EXPECT_EQ(AddToWatchList("L", WatchListAddMode::ReplaceById, first, 1, false, 1), 7);
-    EXPECT_EQ(numbers(), (std::vector<std::int32_t>{1001, 5005, 1003}));
-    // A position that holds another id: the first record with the id, as without one.
-    EXPECT_EQ(AddToWatchList("L", WatchListAddMode::ReplaceById, first, 1, false, 2), 7);
-    EXPECT_EQ(numbers(), (std::vector<std::int32_t>{5005, 5005, 1003}));
+    EXPECT_EQ(AddToWatchList("L", WatchListAddMode::ReplaceById, first, 1, false, ListRecordKey{0, read[0]}), 7);
+    EXPECT_EQ(numbers(), (std::vector<std::int32_t>{5005, 2002, 1003}));
+    EXPECT_TRUE(messages.empty());
+    // The row's record was just replaced: a second write from the old row finds it
+    // nowhere, writes nothing and says so, even with messages off.
+    EXPECT_EQ(AddToWatchList("L", WatchListAddMode::ReplaceById, first, 1, false, ListRecordKey{0, read[0]}), 0);
+    EXPECT_EQ(numbers(), (std::vector<std::int32_t>{5005, 2002, 1003}));
+    EXPECT_EQ(messages, std::vector<std::string>{ListChangedText()});
 }
 
-// A row names its record by position and id: a delete or read of a list holding
-// an id twice acts on that record only. A position that no longer holds the id
-// (the list changed since it was read) falls back to the id only while the list
-// holds it once.
+// A row names its record whole, with its position: a delete or read of a list
+// holding an id twice acts on that record only. A position that no longer holds the
+// record (the list changed since it was read) falls back to the record itself while
+// the list holds it once; a record the list no longer holds is acted on nowhere, and
+// the user is told once.
 TEST_F(WatchListTest, RecordsAreDeletedAndReadAtTheirOwnPosition) {
     const auto numbers = [this] {
         std::vector<std::int32_t> out;
         for (const PortfolioRecord& r : ReadWatchList("L")) out.push_back(+r.TheNrNum);
         return out;
     };
+    writeList("L", {{5, 604611}, {5, 691212}, {8, 1003}});
+    const std::vector<PortfolioRecord> read = ReadWatchList("L");
+    const PortfolioRecord &a = read[0], &b = read[1], &c = read[2];
+    PortfolioRecord edited = a;  // the same id and number, another level
+    edited.Top_Limit = 120;
+    PortfolioRecord lacked = a;
+    lacked.IdCode = 6;
     const std::optional<std::size_t> unknown;
     const struct {
         const char* what;
         std::vector<ListRecordKey> keys;
         std::vector<std::int32_t> left;
         std::int32_t read;  // the number ReadWatchListRecordAt gives for the first key, 0: none
+        bool told;          // the user is told the list changed
     } cases[] = {
-        {"the first of an id twice", {{0, 5}}, {691212, 1003}, 604611},
-        {"the second of an id twice", {{1, 5}}, {604611, 1003}, 691212},
-        {"both, by their positions", {{1, 5}, {0, 5}}, {1003}, 691212},
-        {"a stale position of a repeated id", {{2, 5}}, {604611, 691212, 1003}, 0},
-        {"no position, a repeated id", {{unknown, 5}}, {604611, 691212, 1003}, 0},
-        {"a stale position of a single id", {{0, 8}}, {604611, 691212}, 1003},
-        {"no position, a single id", {{unknown, 8}}, {604611, 691212}, 1003},
-        {"a position beyond the list", {{9, 5}}, {604611, 691212, 1003}, 0},
-        {"an id the list lacks", {{0, 6}}, {604611, 691212, 1003}, 0},
+        {"the first of an id twice", {{0, a}}, {691212, 1003}, 604611, false},
+        {"the second of an id twice", {{1, b}}, {604611, 1003}, 691212, false},
+        {"both, by their positions", {{1, b}, {0, a}}, {1003}, 691212, false},
+        {"a stale position of a record held once", {{2, a}}, {691212, 1003}, 604611, false},
+        {"no position, a record held once", {{unknown, b}}, {604611, 1003}, 691212, false},
+        {"a stale position of a single id", {{0, c}}, {604611, 691212}, 1003, false},
+        {"no position, a single id", {{unknown, c}}, {604611, 691212}, 1003, false},
+        {"a position beyond the list", {{9, a}}, {691212, 1003}, 604611, false},
+        {"a record changed since it was read", {{0, edited}}, {604611, 691212, 1003}, 0, true},
+        {"an id the list lacks", {{0, lacked}}, {604611, 691212, 1003}, 0, true},
+        {"one key placed, two not", {{1, b}, {0, edited}, {2, lacked}}, {604611, 1003}, 691212, true},
+        {"a key without a record", {{0, PortfolioRecord{}}}, {604611, 691212, 1003}, 0, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        writeList("L", {{5, 604611}, {5, 691212}, {8, 1003}});
+        messages.clear();
+        PortfolioRecord got{};
+        EXPECT_EQ(ReadWatchListRecordAt("L", k.keys.front(), got), k.read != 0);
+        EXPECT_EQ(+got.TheNrNum, k.read);
+        EXPECT_TRUE(messages.empty()) << "a read is silent";
+        ASSERT_TRUE(DeleteWatchListRecordsAt("L", k.keys).ok());
+        EXPECT_EQ(numbers(), k.left);
+        EXPECT_EQ(messages, k.told ? std::vector<std::string>{ListChangedText()} : std::vector<std::string>{});
+    }
+}
+
+// The stale list: a window read [X (id 3), A (id 5), B (id 5)], then another window
+// deleted X. A command on this window's row A (position 1, where B now lies) acts
+// on A while the list holds A once; when the list holds A twice it does nothing and
+// says the list changed. Each command: delete the row, save its levels through
+// ReplaceById, save them through the rows' rewrite.
+TEST_F(WatchListTest, ACommandOnAStaleRowActsOnItsOwnRecordOnly) {
+    const auto make = [](std::int32_t id, std::int32_t number, double top) {
+        PortfolioRecord r = Entry(number);
+        r.IdCode = id;
+        r.Top_Limit = top;
+        return r;
+    };
+    const PortfolioRecord x = make(3, 1001, 10), a = make(5, 604611, 20), b = make(5, 691212, 30);
+    PortfolioRecord aEdited = a;
+    aEdited.Top_Limit = 25;
+    aEdited.Bot_Limit = 15;
+    enum class Command { Delete, Replace, Update };
+    const struct {
+        const char* what;
+        std::vector<PortfolioRecord> shown;  // the list as this window read it
+        Command command;
+        std::vector<PortfolioRecord> after;  // once the other window deleted X
+        bool told;
+    } cases[] = {
+        {"delete, A held once", {x, a, b}, Command::Delete, {b}, false},
+        {"replace, A held once", {x, a, b}, Command::Replace, {aEdited, b}, false},
+        {"update, A held once", {x, a, b}, Command::Update, {aEdited, b}, false},
+        {"delete, A held twice", {x, a, b, a}, Command::Delete, {a, b, a}, true},
+        {"replace, A held twice", {x, a, b, a}, Command::Replace, {a, b, a}, true},
+        {"update, A held twice", {x, a, b, a}, Command::Update, {a, b, a}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        writeList("L", {{5, 604611}, {5, 691212}, {8, 1003}});
-        PortfolioRecord read{};
-        EXPECT_EQ(ReadWatchListRecordAt("L", c.keys.front(), read), c.read != 0);
-        EXPECT_EQ(+read.TheNrNum, c.read);
-        ASSERT_TRUE(DeleteWatchListRecordsAt("L", c.keys).ok());
-        EXPECT_EQ(numbers(), c.left);
+        ASSERT_TRUE(WriteWatchList("L", c.shown).ok());
+        const std::vector<PortfolioRecord> shown = ReadWatchList("L");
+        ASSERT_TRUE(DeleteWatchListRecordsAt("L", {{0, shown[0]}}).ok());  // the other window
+        messages.clear();
+        const ListRecordKey row{1, shown[1]};
+        switch (c.command) {
+            case Command::Delete:
+                ASSERT_TRUE(DeleteWatchListRecordsAt("L", {row}).ok());
+                break;
+            case Command::Replace:
+                EXPECT_EQ(AddToWatchList("L", WatchListAddMode::ReplaceById, aEdited, 1, false, row), c.told ? 0 : 5);
+                break;
+            case Command::Update:
+                ASSERT_TRUE(UpdateWatchListRecords("L", {{row, aEdited}}).ok());
+                break;
+        }
+        const std::vector<PortfolioRecord> now = ReadWatchList("L");
+        ASSERT_EQ(now.size(), c.after.size());
+        for (std::size_t i = 0; i < now.size(); ++i)
+            EXPECT_EQ(std::memcmp(&now[i], &c.after[i], sizeof(PortfolioRecord)), 0) << i;
+        EXPECT_EQ(messages, c.told ? std::vector<std::string>{ListChangedText()} : std::vector<std::string>{});
     }
+}
+
+// The message speaks the program's language.
+TEST_F(WatchListTest, TheListChangedMessageSpeaksTheProgramsLanguage) {
+    const char language = Settings.Language;
+    Settings.Language = 'H';
+    EXPECT_EQ(ListChangedText(), "הרשימה השתנתה מאז שהוצגה והפעולה לא בוצעה, יש לרענן את הרשימה ולנסות שוב");
+    Settings.Language = 'E';
+    EXPECT_EQ(ListChangedText(),
+              "The list has changed since it was shown and nothing was done; refresh the list and try again");
+    Settings.Language = language;
 }
 
 TEST_F(WatchListTest, ListsInACaseVariantFolderAreUsedInPlace) {

@@ -432,12 +432,41 @@ TEST(IndicatorMath, WindowsMovedAlongASeriesAgreeWithWholeWindows) {
     }
 }
 
+// The moving deviation, the standard deviation and the Bollinger bands of v over
+// windows of n equal the two-pass window to 1e-12 of the deviation itself (the
+// bands and means also to the rounding of the mean's own size, %B to what those
+// bounds leave of it over the bands' spread).
+void ExpectMovingDeviationEqualsTwoPasses(const Line& v, int n) {
+    const ind::Values values = v;
+    ind::RunningDeviation deviation(ind::ValueOf(values), n);
+    Line mean(v.size()), sd(v.size()), middle(v.size()), upper(v.size()), lower(v.size()), pb(v.size()),
+        width(v.size());
+    ind::StdDev(values, n, mean, sd);
+    ind::Bollinger(values, n, 2, middle, upper, lower, pb, width);
+    for (std::size_t last = static_cast<std::size_t>(n) - 1; last < v.size(); ++last) {
+        double wholeMean = 0;
+        const double sigma = ind::WindowDeviation(values, last, n, wholeMean);
+        const double bound = 1e-12 * sigma;
+        const double rounding = 4 * std::numeric_limits<double>::epsilon() * (std::fabs(wholeMean) + 2 * sigma);
+        double moved = 0;
+        const double movedMean = deviation(last, moved);
+        ASSERT_NEAR(moved, sigma, bound) << last;
+        ASSERT_NEAR(sd[last], sigma, bound) << last;
+        ASSERT_NEAR(movedMean, wholeMean, bound + rounding) << last;
+        ASSERT_NEAR(upper[last], wholeMean + 2 * sigma, 2 * bound + rounding) << last;
+        ASSERT_NEAR(lower[last], wholeMean - 2 * sigma, 2 * bound + rounding) << last;
+        if (sigma > 0) {
+            const double spread = 4 * sigma, exact = (v[last] - (wholeMean - 2 * sigma)) / spread;
+            const double band = 2 * bound + rounding;
+            ASSERT_NEAR(pb[last], exact, band * (1 + 2 * std::fabs(exact)) / spread + 1e-15) << last;
+        }
+    }
+}
+
 // Series that jump by 10^5 and more of their later spread and then move by a tick
 // at most, the jump between two whole sums: once it has left the window, sliding
 // sums about a base from before it would cancel nearly every digit of the
-// variance. The moving deviation, the standard deviation and the Bollinger bands
-// equal the two-pass window to 1e-12 of the deviation itself (the bands and means
-// also to the rounding of the mean's own size).
+// variance.
 TEST(IndicatorMath, MovingDeviationAfterALargeJumpEqualsTwoPasses) {
     const struct {
         const char* name;
@@ -456,29 +485,63 @@ TEST(IndicatorMath, MovingDeviationAfterALargeJumpEqualsTwoPasses) {
             level += (next() % 3 - 1) * 0.01;
             v.push_back(level);
         }
-        const ind::Values values = v;
         for (const int n : {2, 5, 7, 20, 40}) {
             SCOPED_TRACE(std::string(jump.name) + ", n " + std::to_string(n));
-            ind::RunningDeviation deviation(ind::ValueOf(values), n);
-            Line mean(v.size()), sd(v.size()), middle(v.size()), upper(v.size()), lower(v.size()), pb(v.size()),
-                width(v.size());
-            ind::StdDev(values, n, mean, sd);
-            ind::Bollinger(values, n, 2, middle, upper, lower, pb, width);
-            for (std::size_t last = static_cast<std::size_t>(n) - 1; last < v.size(); ++last) {
-                double wholeMean = 0;
-                const double sigma = ind::WindowDeviation(values, last, n, wholeMean);
-                const double bound = 1e-12 * sigma;
-                const double rounding = 4 * std::numeric_limits<double>::epsilon() * (std::fabs(wholeMean) + 2 * sigma);
-                double moved = 0;
-                const double movedMean = deviation(last, moved);
-                ASSERT_NEAR(moved, sigma, bound) << last;
-                ASSERT_NEAR(sd[last], sigma, bound) << last;
-                ASSERT_NEAR(movedMean, wholeMean, bound + rounding) << last;
-                ASSERT_NEAR(upper[last], wholeMean + 2 * sigma, 2 * bound + rounding) << last;
-                ASSERT_NEAR(lower[last], wholeMean - 2 * sigma, 2 * bound + rounding) << last;
+            ExpectMovingDeviationEqualsTwoPasses(v, n);
+        }
+    }
+}
+
+// Nearly equal values (a tick apart) with one or two bars far from them: the window
+// stays near its base throughout, so the variance about it never cancels, but the
+// sum of squares held the far bar's square and keeps its rounding once the bar has
+// left. Far bars below and above the level, at every phase of the whole sums.
+TEST(IndicatorMath, MovingDeviationAfterAFarBarLeavesEqualsTwoPasses) {
+    const struct {
+        const char* name;
+        double level, tick;
+        std::vector<double> far;  // the far bars, 11 bars apart
+        bool alternate;           // the values alternate level, level + tick; else a walk by ticks
+    } shapes[] = {
+        {"10000.00/10000.01 and 100", 10000, 0.01, {100}, true},
+        {"10000.00/10000.01 and 0.01", 10000, 0.01, {0.01}, true},
+        {"100.00/100.01 and 1e6", 100, 0.01, {1e6}, true},
+        {"1.2345/1.2346 and 50", 1.2345, 0.0001, {50}, true},
+        {"a walk by cents at 5000 and 1", 5000, 0.01, {1}, false},
+        {"a walk at 10000 and two far bars", 10000, 0.01, {100, 1e5}, false},
+    };
+    for (const auto& shape : shapes) {
+        for (int at = 30; at < 50; ++at) {
+            Line v;
+            std::uint32_t seed = 777 + static_cast<std::uint32_t>(at);
+            double level = shape.level;
+            for (int i = 0; i < 160; ++i) {
+                if (shape.alternate) {
+                    v.push_back(i % 2 == 0 ? shape.level : shape.level + shape.tick);
+                } else {
+                    seed = seed * 1664525u + 1013904223u;
+                    level += (static_cast<int>(seed >> 8) % 3 - 1) * shape.tick;
+                    v.push_back(level);
+                }
+            }
+            for (std::size_t k = 0; k < shape.far.size(); ++k) v[static_cast<std::size_t>(at) + 11 * k] = shape.far[k];
+            for (const int n : {5, 14, 20, 40}) {
+                SCOPED_TRACE(std::string(shape.name) + ", far bar at " + std::to_string(at) + ", n " + std::to_string(n));
+                ExpectMovingDeviationEqualsTwoPasses(v, n);
             }
         }
     }
+}
+
+// The case as a user sees it: 10000.00/10000.01 with one bar at 100, 20 bars, the
+// close at the lower half of the alternation sits a quarter up the bands.
+TEST(IndicatorMath, BollingerPercentBAfterAFarBarLeavesIsExact) {
+    Line v;
+    for (int i = 0; i < 80; ++i) v.push_back(i % 2 == 0 ? 10000.00 : 10000.01);
+    v[40] = 100;
+    Line middle(v.size()), upper(v.size()), lower(v.size()), pb(v.size()), width(v.size());
+    ind::Bollinger(v, 20, 2, middle, upper, lower, pb, width);
+    for (std::size_t i = 60; i < v.size(); ++i) ASSERT_NEAR(pb[i], v[i] == 10000.00 ? 0.25 : 0.75, 1e-9) << i;
 }
 
 // The width search by halving finds the step that the search step by step finds.

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QMenu>
 #include <QSplitter>
 
 #include "chart/chart_settings_file.h"
+#include "database/ui_hooks.h"
 #include "main/portfolio_alerts.h"
 #include "platform/sys/launch.h"
 #include "platform/sys/text_file.h"
@@ -388,6 +391,55 @@ TEST_F(BrowseMenuTest, ARowOfARepeatedIdActsOnItsOwnRecord) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(+records[0].TheNrNum, kLeumi);
     EXPECT_EQ(+records[0].Top_Limit, 2600);
+}
+
+// The stale list: the panel showed [X (id 3), A (id 5), B (id 5)], then another
+// window deleted X. A's level edit and its delete act on A while the list holds A
+// once (B keeps its levels); when it holds A twice they do nothing and the user is
+// told the list changed.
+TEST_F(BrowseMenuTest, ARowOfAStaleListActsOnItsOwnRecordOnly) {
+    ShowMessageHook = [](const std::string& text) { ShowMessage(text); };
+    PortfolioRecord x = Record(kElbit, 0, 0), a = Record(kLeumi, 2600, 2400), b = Record(kPoalim, 3100, 2900);
+    x.IdCode = 3;
+    a.IdCode = b.IdCode = 5;
+    MakeFolders(WatchListFolder());
+    LevelsShown(true);
+    const auto told = [this] {
+        const std::vector<std::string> messages = script.messages();
+        return std::count(messages.begin(), messages.end(), ListChangedText());
+    };
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "A held twice" : "A held once");
+        std::vector<PortfolioRecord> shown{x, a, b};
+        if (twice) shown.push_back(a);
+        ASSERT_TRUE(WriteWatchList("תיק", shown));
+        Show("PORTFOLIOS", "תיק");
+        script.calls.clear();
+        ASSERT_TRUE(DeleteWatchListRecordsAt("תיק", {{0, ReadWatchList("תיק")[0]}}));  // another window
+        const int row = RowWith(*form->OOList, kBrowseNumber, std::to_string(kLeumi));
+        ASSERT_GT(row, 0);
+        auto* model = form->OOList->model();
+        ASSERT_TRUE(model->setData(model->index(row - 1, kBrowseUp), "2700", Qt::EditRole));
+        auto records = ReadWatchList("תיק");
+        ASSERT_EQ(records.size(), shown.size() - 1);
+        EXPECT_EQ(+records[0].TheNrNum, kLeumi);
+        EXPECT_EQ(+records[0].Top_Limit, twice ? 2600 : 2700);
+        EXPECT_EQ(+records[1].TheNrNum, kPoalim);
+        EXPECT_EQ(+records[1].Top_Limit, 3100);
+        EXPECT_EQ(told(), twice ? 1 : 0);
+        // A second edit of the same row names the record as the first one wrote it.
+        ASSERT_TRUE(model->setData(model->index(row - 1, kBrowseUp), "2800", Qt::EditRole));
+        EXPECT_EQ(+ReadWatchList("תיק")[0].Top_Limit, twice ? 2600 : 2800);
+        RightClick(kLeumi);
+        script.answerButton(MsgButton::Yes);
+        form->LeftPopUp_Menu4Click();
+        records = ReadWatchList("תיק");
+        ASSERT_EQ(records.size(), twice ? 3u : 1u);
+        EXPECT_EQ(+records[twice ? 1 : 0].TheNrNum, kPoalim);
+        EXPECT_EQ(+records[twice ? 1 : 0].Top_Limit, 3100);
+        EXPECT_EQ(told(), twice ? 3 : 0);
+    }
+    ShowMessageHook = nullptr;
 }
 
 TEST_F(BrowseMenuTest, ChartsAndRealTime) {

@@ -4,12 +4,15 @@
 // list file maintenance; every dialog answered by the script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include "database/dates.h"
+#include "database/ui_hooks.h"
 #include "engine/tool_store.h"
 #include "platform/sys/cp1255.h"
 #include "platform/sys/paths.h"
@@ -516,6 +519,52 @@ TEST_F(PortfolioCommandsTest, RowCommandsOnARepeatedIdKeepTheOtherRecord) {
         EXPECT_EQ(numbers("B"), c.inB);
         script.calls.clear();
     }
+}
+
+// The stale list: the window read [X (id 3), A (id 5), B (id 5)], then another
+// window deleted X. Deleting row A removes A and keeps B while the list holds A
+// once; when it holds A twice, nothing is deleted and the user is told the list
+// changed.
+TEST_F(PortfolioCommandsTest, DeletingARowOfAStaleListActsOnItsOwnRecordOnly) {
+    ShowMessageHook = [](const std::string& text) { ShowMessage(text); };
+    PortfolioRecord x = ListEntry(test::kApple, 1, 10, 20), a = ListEntry(test::kLeumi, 1, 100, 20),
+                    b = ListEntry(test::kTeva, 1, 300, 500);
+    x.IdCode = 3;
+    a.IdCode = b.IdCode = 5;
+    const auto numbers = [] {
+        std::vector<std::int32_t> out;
+        for (const PortfolioRecord& r : ReadWatchList("A")) out.push_back(+r.TheNrNum);
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::vector<PortfolioRecord> shown;
+        std::vector<std::int32_t> left;
+        bool told;
+    } cases[] = {
+        {"A held once", {x, a, b}, {test::kTeva}, false},
+        {"A held twice", {x, a, b, a}, {test::kLeumi, test::kTeva, test::kLeumi}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteWatchList("A", c.shown));
+        auto form = Open();
+        const std::vector<PortfolioRecord> read = ReadWatchList("A");
+        ASSERT_TRUE(DeleteWatchListRecordsAt("A", {{0, read[0]}}));  // another window
+        int row = -1;
+        for (int r = 1; r < form->PList->RowCount(); ++r)
+            if (form->PList->RowTag(r) == 1) row = r;
+        ASSERT_GE(row, 1);
+        form->PListClickCell(kPcName, row);
+        script.answerButton(MsgButton::Yes);
+        form->popup_DeleteClick();
+        Finish(*form);
+        EXPECT_EQ(numbers(), c.left);
+        const std::vector<std::string> messages = Messages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), ListChangedText()), c.told ? 1 : 0);
+        script.calls.clear();
+    }
+    ShowMessageHook = nullptr;
 }
 
 TEST_F(PortfolioCommandsTest, CashRowAndProfitByCurrentPrice) {
