@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <functional>
 #include <optional>
 
 #include "chart/technical_tools_form.h"
@@ -81,12 +82,50 @@ void TControlForm::RealTimeFormClosed() {
     for (TTransparentButton* b : {RealTimePopUp, NewsPopup, CalcPopUp}) b->SetDown(false);
     if (auto* item = findChild<QAction*>("M_View_RealTimeForm")) item->setChecked(false);
 }
+namespace {
+
+// Runs place again once the window system has put its frame around window. A window
+// placed before it first shows has no frame yet, so that its place is taken for
+// its inside and its title bar would stand above it, over the bars of the main
+// window; once the frame is known, place puts the frame itself where it belongs.
+// Without a window manager no frame ever comes, and nothing runs again.
+class PlaceWhenFramed : public QObject {
+public:
+    PlaceWhenFramed(QWidget* window, std::function<void()> place)
+        : QObject(window), window_(window), place_(std::move(place)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Hide) {
+            deleteLater();
+        } else if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) &&
+                   window_->frameGeometry() != window_->geometry()) {
+            window_->removeEventFilter(this);
+            deleteLater();
+            place_();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> place_;
+};
+
+}  // namespace
+
 void TControlForm::PlaceRealTimeWindow() {
     if (!RealTimeForm) return;
     const QWidget* area = MdiArea->viewport();
     const QPoint topRight = area->mapToGlobal(QPoint(area->width(), 0));
     const int frameWidth = RealTimeForm->frameGeometry().width();
     PlaceOnScreen(RealTimeForm, QRect(QPoint(topRight.x() - frameWidth, topRight.y()), RealTimeForm->size()));
+    if (RealTimeForm->frameGeometry() == RealTimeForm->geometry() && !RealTimeForm->isVisible())
+        new PlaceWhenFramed(RealTimeForm, [this] { PlaceRealTimeWindow(); });
 }
 
 namespace {
