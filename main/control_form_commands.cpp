@@ -171,14 +171,14 @@ void TControlForm::PlaceTechnicalPalette() {
     const QWidget* viewport = MdiArea->viewport();
     const QRect area(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
     const int gap = 4;
-    // The right edge of the MDI area: the browse panel's alerts and the chat panel's
-    // input stand at the left.
-    const int left = area.left() + area.width() - size.width() - gap;
-    QRect frame(QPoint(left, area.top() + area.height() - size.height() - gap), size);
+    // The top right corner of the MDI area: the browse panel's alerts and the chat
+    // panel's input stand at the left, the windows open at the top left, and the
+    // chart windows keep their read-outs and tool rows at their bottom, with the
+    // ticker below the area.
+    QRect frame(QPoint(area.left() + area.width() - size.width() - gap, area.top() + gap), size);
     const QRect screen = ScreenRoom(palette);
     // Where that meets the log-on window (a narrow screen), it goes to the screen's
-    // right edge below that window, over the ticker bar if need be: the log-on
-    // buttons and the opening panel's rows stay free.
+    // right edge below that window: the log-on's fields and buttons stay free.
     if (UpdateForm && UpdateForm->isVisible() && frame.intersects(UpdateForm->frameGeometry())) {
         frame.moveTop(UpdateForm->frameGeometry().bottom() + 1);
         if (!screen.isEmpty()) frame.moveRight(screen.right());
