@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "chart/pf_report_hooks.h"
+#include "database/data_pictures.h"
 #include "database/dates.h"
 #include "database/day_quotes.h"
 #include "database/globals.h"
@@ -257,8 +258,8 @@ void TStkReportForm::FormCreate() {
     // Within the screen: what the screen cannot show scrolls inside the window.
     const QPoint place(std::max(static_cast<int>(RoundHalfEven(PanelBaseWidth / 2.0)) - 250, 0), 20);
     PlaceOnScreen(this, QRect(place, size().expandedTo(minimumSizeHint())));
-    ReportTrendPictures = {LoadReportPicture("icon_trendup.bmp"), LoadReportPicture("icon_trenddown.bmp"),
-                           LoadReportPicture("icon_notrend.bmp")};
+    ReportTrendPictures = {LoadReportPicture(kTrendUpPicture), LoadReportPicture(kTrendDownPicture),
+                           LoadReportPicture(kNoTrendPicture)};
     // The day's set is fetched behind the waiting box; the report is built when it ends.
     if (FileExists(EventFileName(ReportDate, "ec")) || !PFHooks.FetchServerFile) return;
     const std::string name = "blist/" + DateToYmd(ReportDate) + "_blist48";

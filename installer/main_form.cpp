@@ -64,6 +64,7 @@ QWidget* MakePage(QStackedWidget* control, const char* name, const char* heading
     bandPal.setColor(QPalette::Window, QColor(58, 110, 165));
     band->setPalette(bandPal);
     QLabel* title = Text(band, Q(heading), QRect(6, 3, 572, 17), true);
+    title->setObjectName(QString(name) + "Heading");
     QPalette titlePal = title->palette();
     titlePal.setColor(QPalette::WindowText, Qt::white);
     title->setPalette(titlePal);
@@ -200,7 +201,8 @@ void TMainForm::BuildPages() {
     Pages.push_back(p);
 
     // Page 6: the end.
-    p = MakePage(PageControl, "T6", "התקנת / עדכון גרסה של מערכת Velcarta הסתיימה ");
+    p = MakePage(PageControl, "T6", kFinishedHeading);
+    EndHeading = p->findChild<QLabel*>("T6Heading");
     Picture(p, BannerPicture(), {7, 42});
     FinishedLbl = Text(p, Q("התקנת הגרסה הסתיימה."), QRect(20, 200, 546, 20), true);
     FinishedLbl->setObjectName("FinishedLbl");

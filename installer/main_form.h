@@ -26,6 +26,10 @@ class TTransparentButton;
 inline constexpr const char* kSetupTitle = "Velcarta - התקנה / עדכון גרסה";
 inline constexpr const char* kProgramRunning = "תוכנת Velcarta פעילה, יש לסגור את התוכנה ואז להמשיך בהתקנה";
 inline constexpr const char* kChooseKind = "חובה לבחור סוג התקנה";
+// The last page's heading after an installation whose files are in place, and
+// after one that could not put them there.
+inline constexpr const char* kFinishedHeading = "התקנת / עדכון גרסה של מערכת Velcarta הסתיימה ";
+inline constexpr const char* kNotFinishedHeading = "התקנת / עדכון גרסה של מערכת Velcarta לא הושלמה";
 
 // How DoInstalation ended.
 struct InstallOutcome {
@@ -72,6 +76,7 @@ public:
     QPlainTextEdit* InstallMemo = nullptr;
     QLabel* InstallLBL = nullptr;
     TDistractBar* DistractBar = nullptr;
+    QLabel* EndHeading = nullptr;   // page 6, the title band's text
     QLabel* FinishedLbl = nullptr;  // page 6, bold
     QLabel* ClosingLbl = nullptr;   // page 6, the closing text
     TDirForm* DirForm = nullptr;

@@ -136,6 +136,7 @@ InstallOutcome TMainForm::DoInstalation() {
 }
 
 void TMainForm::ShowOutcome(const InstallOutcome& outcome) {
+    EndHeading->setText(Q(outcome.extracted ? kFinishedHeading : kNotFinishedHeading));
     if (!outcome.extracted) {
         FinishedLbl->setText(Q("ההתקנה לא הושלמה."));
         ClosingLbl->setText(Q("תהליך התקנת / עדכון תוכנת Velcarta לא הושלם: " + outcome.failure +

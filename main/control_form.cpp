@@ -19,6 +19,7 @@
 #include <exception>
 
 #include "database/color_themes.h"
+#include "database/data_pictures.h"
 #include "database/price_file_import.h"
 #include "platform/ui/qt_text.h"
 #include "workspace/drawing_tool_state.h"
@@ -298,9 +299,9 @@ void TControlForm::LoadBrowsePictures() {
             WriteUpdateLog(std::string("Picture missing: ") + name);
         }
     };
-    load("icon_x.bmp", IconX);
-    load("icon_trendup.bmp", IconTrendUp);
-    load("icon_trenddown.bmp", IconTrendDown);
+    load(kResetMarkPicture, IconX);
+    load(kTrendUpPicture, IconTrendUp);
+    load(kTrendDownPicture, IconTrendDown);
 }
 
 void TControlForm::LayoutForScreen() {

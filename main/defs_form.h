@@ -20,6 +20,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -124,6 +125,10 @@ public:
     std::array<QLineEdit*, 3> GraphAlligator{};
     QLineEdit* Defs_DownSpread_Edit = nullptr;
     QLineEdit* Defs_UpSpread_Edit = nullptr;
+
+protected:
+    // Escape is "ביטול": the window closes and nothing typed is kept.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* BuildUpdatePage();

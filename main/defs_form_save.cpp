@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -19,6 +20,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/run_handler.h"
 #include "workspace/main_window_state.h"
 
 namespace kvt {
@@ -307,6 +309,14 @@ void TDefsForm::SaveButClick() {
 }
 
 void TDefsForm::CancelButClick() { close(); }
+
+void TDefsForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        RunHandler([this] { CancelButClick(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void TDefsForm::InitChartsDefsButClick() {
     const bool ok = AskYesNo(Settings.Language == 'H' ? "? האם לכוון הגדרות כל הגרפים לפי ההגדרות המופיעות במסך זה"

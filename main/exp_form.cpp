@@ -151,6 +151,14 @@ TExpForm::TExpForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 TExpForm::~TExpForm() = default;
 
+void TExpForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 // ---- Layout ----
 
 void TExpForm::BuildWindow() {

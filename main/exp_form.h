@@ -19,6 +19,7 @@
 
 class QAction;
 class QButtonGroup;
+class QKeyEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -157,6 +158,11 @@ public:
     QAction* Pu_Rt = nullptr;
     QAction* PopUpSaveToList = nullptr;
     QAction* PopUpSaveToPortfolio = nullptr;
+
+protected:
+    // Escape closes (hides) the window as its close box does: without a window
+    // manager the window has no other way out but opening a chart.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildWindow();

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/data_pictures.h"
 #include "database/dates.h"
 #include "platform/sys/folder_lists.h"
 #include "database/globals.h"
@@ -671,9 +672,9 @@ void TSuperKvtForm::LoadTrendPictures() {
         }
         return image;
     };
-    TrendUpPicture = load("icon_trendup.bmp");
-    TrendDownPicture = load("icon_trenddown.bmp");
-    NoTrendPicture = load("icon_notrend.bmp");
+    TrendUpPicture = load(kTrendUpPicture);
+    TrendDownPicture = load(kTrendDownPicture);
+    NoTrendPicture = load(kNoTrendPicture);
 }
 
 void TSuperKvtForm::ApplyDefaults() {

@@ -87,9 +87,10 @@ SavedLogOn ReadSavedLogOn() {
     return saved;
 }
 
-void SaveLogOn(const std::string& userName, const std::string& password) {
+bool SaveLogOn(const std::string& userName, const std::string& password) {
     if (const Status s = WriteLogOnFile(userName); !s) WriteUpdateLog("UU.kvt not written: " + s.error());
-    StoreInKeyring(password);
+    // An empty password has nothing to keep, whatever the keyring says.
+    return StoreInKeyring(password) || password.empty();
 }
 
 void ForgetLogOn() {

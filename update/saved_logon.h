@@ -26,9 +26,10 @@ struct SavedLogOn {
 SavedLogOn ReadSavedLogOn();
 
 // Rewrites "UU.kvt" with the user name (cut to 255 characters) and an empty
-// password record, and keeps the password in the keyring; without a keyring a log
-// line says that the password was not stored.
-void SaveLogOn(const std::string& userName, const std::string& password);
+// password record, and keeps the password in the keyring. False when a password
+// was typed and no keyring took it (a log line says so too): the next start will
+// not have it, and the caller tells the user.
+[[nodiscard]] bool SaveLogOn(const std::string& userName, const std::string& password);
 
 // Deletes "UU.kvt" and the keyring's entry of the data folder.
 void ForgetLogOn();

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -423,6 +424,14 @@ void TUpdateForm::closeEvent(QCloseEvent* event) {
     RunHandler([this] { FormClose(); });
     // Closing hides the window; it lives until the program ends.
     event->ignore();
+}
+
+void TUpdateForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TUpdateForm::FormClose() {

@@ -32,6 +32,7 @@
 class QCheckBox;
 class QCloseEvent;
 class QDateEdit;
+class QKeyEvent;
 class QFrame;
 class QGridLayout;
 class QLabel;
@@ -105,6 +106,9 @@ public:
     // ---- Log-on and the end of an update (update_form_logon.cpp) ----
     void UP_CheckBoxClick();
     void SaveForNextLogin();
+    // Says, once while the window lives (the program's run), that the typed password
+    // could not be kept for the next start.
+    void TellPasswordNotKept();
     void CancelForNextLogin();
     void Check_Save_For_NextLogin();
     // Restores the saved log-on into the edits and the site account.
@@ -191,6 +195,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape closes the window as its close box does (without a window manager the
+    // log-on layout has no other way out but its buttons).
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -215,11 +222,18 @@ private:
     bool English() const;
 
     bool logOnLayout_ = false;
+    bool passwordNotKeptTold_ = false;
     std::unique_ptr<FTPThread> worker_;
     std::uint64_t currentRequest_ = 0;
     std::uint64_t watchedRequest_ = 0;  // the request whose watchdog runs
     BackgroundTask background_;
 };
+
+// Said when "שמור" is ticked and no desktop keyring takes the password.
+inline constexpr const char* kPasswordNotKeptHebrew =
+    "הסיסמא לא נשמרה לכניסה הבאה: אין מחזיק מפתחות (keyring) פעיל בשולחן העבודה. בכניסה הבאה יש להקליד אותה שוב.";
+inline constexpr const char* kPasswordNotKeptEnglish =
+    "The password was not saved for the next log-on: no desktop keyring answered. Type it again at the next log-on.";
 
 inline TUpdateForm* UpdateForm = nullptr;
 // 1 while the update window is shown because the user opened it from the main window.

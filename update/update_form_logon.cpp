@@ -70,9 +70,17 @@ void TUpdateForm::UP_CheckBoxClick() {
 void TUpdateForm::SaveForNextLogin() {
     const std::string user = UnameEdit->text().toStdString();
     const std::string password = UpassEdit->text().toStdString();
-    SaveLogOn(user, password);
+    if (!SaveLogOn(user, password)) TellPasswordNotKept();
     SiteUserName.set(user);
     SitePassword.set(password);
+}
+
+void TUpdateForm::TellPasswordNotKept() {
+    // Every start of an update saves the log-on again; the user hears it once a run,
+    // not at each update.
+    if (passwordNotKeptTold_) return;
+    passwordNotKeptTold_ = true;
+    ShowMessage(Text(kPasswordNotKeptHebrew, kPasswordNotKeptEnglish));
 }
 
 void TUpdateForm::CancelForNextLogin() { ForgetLogOn(); }

@@ -312,6 +312,39 @@ TEST(SetupProgram, MissingCutShortOrHostileArchivesEndOnTheFailureText) {
     }
 }
 
+// The last page's heading says what its text says: finished when the files are in
+// place, not completed when they are not, for an installation as for an update.
+TEST(SetupProgram, TheLastPagesHeadingSaysHowItEnded) {
+    const struct {
+        const char* name;
+        bool update;
+        bool archive;
+        const char* heading;
+        const char* finished;
+    } cases[] = {
+        {"installed", false, true, kFinishedHeading, "התקנת הגרסה הסתיימה."},
+        {"updated", true, true, kFinishedHeading, "התקנת הגרסה הסתיימה."},
+        {"installation failed", false, false, kNotFinishedHeading, "ההתקנה לא הושלמה."},
+        {"update failed", true, false, kNotFinishedHeading, "ההתקנה לא הושלמה."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SetupEnv env;
+        if (c.archive)
+            env.folder.write(c.update ? "setup/update.zip" : "setup/install.zip",
+                             BuildZip({{"Kvt5", "x", 0, false}}).value());
+        TMainForm form(env.folder.path() + "setup");
+        form.FinishPauseMs = 0;
+        form.UpdateCB->setChecked(c.update);
+        DialogScript script;
+        RunToTheEnd(form);
+        ASSERT_EQ(form.CurrentPage(), 6);
+        EXPECT_EQ(script.messages().size(), c.archive ? 0u : 1u);
+        EXPECT_EQ(form.EndHeading->text().toStdString(), c.heading);
+        EXPECT_EQ(form.FinishedLbl->text().toStdString(), c.finished);
+    }
+}
+
 TEST(SetupProgram, AFolderThatCannotBeMadeStopsWithAMessage) {
     test::SetupEnv env;
     env.folder.write("setup/install.zip", BuildZip({{"Kvt5", "x", 0, false}}).value());

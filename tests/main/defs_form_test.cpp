@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -281,6 +282,44 @@ TEST_F(DefsFormTest, ExclusiveBoxesAndTheSwatch) {
     TDefsForm& g = Make();
     g.PeriodEditClick(g.GraphValues[0]);
     EXPECT_TRUE(g.GraphValues[0]->text().isEmpty());
+}
+
+// Escape, wherever the focus is, is "ביטול": the window closes and what was typed
+// or ticked reaches neither the record nor a file. Other keys leave it open.
+TEST_F(DefsFormTest, EscapeIsCancel) {
+    const auto press = [](QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(w, &event);
+    };
+    const std::vector<std::string> files = Files();
+    const SettingsRecord before = Settings;
+    const struct {
+        const char* name;
+        std::function<QWidget*(TDefsForm&)> target;
+    } cases[] = {
+        {"the window", [](TDefsForm& f) -> QWidget* { return &f; }},
+        {"a period edit", [](TDefsForm& f) -> QWidget* { return f.GraphValues[0]; }},
+        {"a check box", [](TDefsForm& f) -> QWidget* { return f.AutoUpdateGroup1CB; }},
+        {"a combo box", [](TDefsForm& f) -> QWidget* { return f.UserAgentCOmbo; }},
+        {"the pages", [](TDefsForm& f) -> QWidget* { return f.PageControl1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDefsForm& f = Make();
+        f.show();
+        f.GraphValues[0]->setText("77");
+        f.AutoUpdateGroup1CB->setChecked(!f.AutoUpdateGroup1CB->isChecked());
+        press(c.target(f), Qt::Key_Escape, Qt::AltModifier);
+        Flush();
+        ASSERT_FALSE(form.isNull());
+        EXPECT_TRUE(f.isVisible());
+        press(c.target(f), Qt::Key_Escape);
+        Flush();
+        EXPECT_TRUE(form.isNull());
+        EXPECT_EQ(Files(), files);
+        EXPECT_EQ(std::memcmp(&Settings, &before, sizeof before), 0);
+    }
+    EXPECT_TRUE(script.messages().empty());
 }
 
 TEST_F(DefsFormTest, ResetRemovesThePerChartSettingsFilesOnly) {

@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -39,6 +40,7 @@
 #include "database/price_codec.h"
 #include "database/real_time_quote.h"
 #include "database/watch_list.h"
+#include "engine/stock_graph.h"
 #include "main/chart_request.h"
 #include "main/control_form.h"
 #include "main/startup.h"
@@ -84,9 +86,11 @@ std::string GroupListSpelling(std::string name) {
 
 std::string Text(const QString& s) { return s.toStdString(); }
 
-// The clock of the demo run: the evening of the demo's last day, a Thursday, after its
-// last market has closed; the workstation's clock and the server's are one.
-TDateTime DemoClock() { return fixtures::DemoLastDay() + EncodeTime(23, 30, 0); }
+// The clocks of the demo runs: the evening of the demo's last day, a Thursday, after its
+// last market has closed, and the afternoon of that day, while Tel Aviv trades and
+// before the markets abroad open; the workstation's clock and the server's are one.
+TDateTime EveningClock() { return fixtures::DemoLastDay() + EncodeTime(23, 30, 0); }
+TDateTime DaytimeClock() { return fixtures::DemoLastDay() + EncodeTime(14, 20, 0); }
 
 std::string ReadBytes(const std::string& path) {
     const auto bytes = ReadWholeFile(path);
@@ -111,7 +115,9 @@ class DemoFeatures : public testing::Test {
 public:
     // kvt-demo-data as scripts/run-workstation runs it, with the demo's own last day
     // for "today"; the server on a free port with its folder as the script gives it.
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { StartDemo(EveningClock()); }
+    static void StartDemo(TDateTime clock) {
+        clock_ = clock;
         root_ = std::make_unique<TempFolder>();
         data_ = root_->file("demo-data");
         const std::string serverFolder = root_->file("demo-server");
@@ -135,6 +141,10 @@ public:
         for (const char* name : {"Server.ini", "Server2020.ini"})
             ASSERT_TRUE(WriteFileAtomic(data_ + name, server_->BaseUrl() + "\r\n"));
     }
+    // The clock of the run, and the newest day whose markets have all closed by then.
+    static TDateTime DemoClock() { return clock_; }
+    static std::int32_t LastDay() { return fixtures::DemoLastClosedDay(clock_); }
+
     static void TearDownTestSuite() {
         server_.reset();
         root_.reset();
@@ -239,8 +249,15 @@ protected:
     // its first tick.
     void LogOn() {
         ASSERT_TRUE(UpdateForm->isVisible()) << "the start-up shows the log-on";
+        server_->clearRequestLog();
+        const auto start = std::chrono::steady_clock::now();
         UpdateForm->OnlineButClick();
         ASSERT_TRUE(UpdateEnds()) << "the log-on update does not end";
+        std::printf("log-on at %s: %.2f s, %zu requests\n", FormatDateTime("hh:nn", DemoClock()).c_str(),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                    server_->requestLog().size());
+        // Every file the log-on asks for is there, the clock's day's too.
+        EXPECT_EQ(server_->failedRequests(), std::vector<std::string>{});
         EXPECT_EQ(WorkOnline, 1);
         EXPECT_EQ(AutoUpdateOn, 1);
         EXPECT_EQ(FieldCode.get(), fixtures::kDemoFieldCode);
@@ -258,7 +275,7 @@ protected:
         ASSERT_EQ(share.Group, 2);
         const std::vector<PriceBar> history = ReadHistoryFile(DataFile(HistoryFileRelativePath(2, share.Number)), 2);
         ASSERT_FALSE(history.empty());
-        ASSERT_EQ(history.back().Date, fixtures::DemoLastDay());
+        ASSERT_EQ(history.back().Date, LastDay());
         const std::int32_t volume = history.back().Volume;
         EXPECT_GT(volume, 0);
         const auto dayQuote = [&share](RealTimeUse use) {
@@ -413,7 +430,7 @@ protected:
         ASSERT_EQ(IntradayScannerMode, 1);
         s.DownloadButClick();
         s.EventsDownloadTask.Finish();
-        EXPECT_TRUE(FileExists(DataFile("Database/Blist/" + DateToYmd(fixtures::DemoLastDay()) + ".sc0")));
+        EXPECT_TRUE(FileExists(DataFile("Database/Blist/" + DateToYmd(DemoClock()) + ".sc0")));
         TickAll(s, "Scn_Group1");
         TickAll(s, "Scn_Group2");
         TickAll(s, "BuyEventsList");
@@ -446,6 +463,41 @@ protected:
         ASSERT_TRUE(chart) << "no intraday chart among " << Children().size() << " windows (" << before << " before)";
         EXPECT_EQ(+chart->Security.Number, StrToIntDef(s.Scn_Results->Cells(0, 1), 0));
         SaveWindowShot(*chart->parentWidget(), "demo-intraday-chart.png");
+    }
+
+    // The intraday charts of the TA-35 (15 minutes) and of EUR\USD (5 minutes) end on the
+    // newest day whose trading had begun by the clock, and not after the clock.
+    void IntradayChartsReachTheNewestDay() {
+        const TDateTime clock = DemoClock();
+        const auto day = static_cast<std::int32_t>(std::floor(clock));
+        const int minute = static_cast<int>(std::lround((clock - day) * 1440));
+        const struct {
+            std::int32_t number;
+            int minutes;
+            fixtures::demo::Calendar calendar;
+            int opening;  // minute of the day
+        } charts[] = {{1334, 15, fixtures::demo::Calendar::TelAviv, 600}, {11111000, 5, fixtures::demo::Calendar::Abroad, 990}};
+        for (const auto& c : charts) {
+            SCOPED_TRACE(c.number);
+            std::int32_t newest = 0;
+            for (const std::int32_t d : fixtures::DemoTradingDays(c.calendar, day - 14, day, 1))
+                if (d < day || minute >= c.opening) newest = d;
+            std::set<QWidget*> before;
+            for (QWidget* w : Children()) before.insert(w);
+            form->OpenChart(c.number, c.minutes, 0);
+            Settle();
+            EXPECT_EQ(script.messages(), std::vector<std::string>{});
+            TGraphForm* chart = nullptr;
+            for (QWidget* w : Children())
+                if (auto* g = dynamic_cast<TGraphForm*>(w); g && !before.count(w)) chart = g;
+            ASSERT_TRUE(chart);
+            ASSERT_TRUE(chart->Graph);
+            const TDateTime end = chart->Graph->EndDate();
+            EXPECT_EQ(static_cast<std::int32_t>(std::floor(end)), newest) << FormatDateTime("yyyy-mm-dd hh:nn", end);
+            EXPECT_LE(end, clock + 1e-6);
+            chart->parentWidget()->close();
+            Settle();
+        }
     }
 
     // The day's news that the automatic update brought.
@@ -552,7 +604,7 @@ protected:
             ASSERT_FALSE(held.empty()) << relative;
             EXPECT_EQ(held.back().Date, served.back().Date) << relative;
             EXPECT_EQ(held.size(), served.size()) << relative;
-            onLastDay[s.Group] += held.back().Date == fixtures::DemoLastDay();
+            onLastDay[s.Group] += held.back().Date == LastDay();
         }
         for (const int group : {1, 2, 3, 4, 5, 6, 9}) {
             EXPECT_GT(sampled[group], 0) << "group " << group;
@@ -631,6 +683,7 @@ protected:
     TControlForm* form = nullptr;
 
 private:
+    static inline TDateTime clock_ = 0;
     static inline std::unique_ptr<TempFolder> root_;
     static inline std::string data_;
     static inline std::string serverFolder_;
@@ -650,6 +703,7 @@ TEST_F(DemoFeatures, EveryFeatureFindsSomething) {
     } table[] = {
         {"every history reaches the server's last day", [this] { HistoriesReachTheServer(); }},
         {"nothing dated after the clock", [this] { NothingAfterTheClock(); }},
+        {"intraday charts reach the newest day", [this] { IntradayChartsReachTheNewestDay(); }},
         {"dual listings of one company", [this] { DualListings(); }},
         {"real-time quote of a share", [this] { RealTimeQuote(); }},
         {"sector column of the Israeli shares",
@@ -664,6 +718,34 @@ TEST_F(DemoFeatures, EveryFeatureFindsSomething) {
         {"the cash button", [this] { CashButton(); }},
         {"fund holdings", [this] { FundHoldings(); }},
         {"the Point & Figure window's groups", [this] { PointAndFigureGroups(); }},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.feature);
+        script.calls.clear();
+        row.finds();
+        QApplication::processEvents();
+    }
+}
+
+// The same demo while the clock's day trades: the server gives that day's intraday and
+// real-time files as far as the clock, so the log-on finds every file it asks for.
+class DemoFeaturesDaytime : public DemoFeatures {
+public:
+    static void SetUpTestSuite() { StartDemo(DaytimeClock()); }
+};
+
+TEST_F(DemoFeaturesDaytime, TheTradingDayReachesTheWorkstation) {
+    LogOn();
+    if (HasFatalFailure()) return;
+    const struct {
+        const char* feature;
+        std::function<void()> finds;
+    } table[] = {
+        {"every history reaches the server's last day", [this] { HistoriesReachTheServer(); }},
+        {"nothing dated after the clock", [this] { NothingAfterTheClock(); }},
+        {"intraday charts reach the newest day", [this] { IntradayChartsReachTheNewestDay(); }},
+        {"an intraday-scan row opens its intraday chart", [this] { IntradayScan(); }},
+        {"the day's news", [this] { DailyNews(); }},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.feature);

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidget>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +29,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/record_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/master_files.h"
@@ -119,6 +124,30 @@ protected:
     std::vector<HubCall> hub;
     std::vector<std::string> urls;
 };
+
+// Escape, wherever the focus is, hides the chooser as its close box does; a typed
+// letter or Escape with a modifier leaves it open. It shows again as it was.
+TEST_F(ExpFormTest, EscapeClosesTheChooser) {
+    TExpForm& f = Make();
+    const auto press = [](QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, key == Qt::Key_A ? QString("a") : QString());
+        QApplication::sendEvent(w, &event);
+    };
+    f.FillChooserList("מניות ת\"א 125");
+    for (QWidget* w : std::initializer_list<QWidget*>{&f, f.ListBox, f.TreeView1, f.SearchEdit,
+                                                      f.NrNameSeachHebCombo->lineEdit(), f.Wst1Combo}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        f.show();
+        press(w, Qt::Key_A);
+        press(w, Qt::Key_Escape, Qt::ControlModifier);
+        EXPECT_TRUE(f.isVisible());
+        press(w, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+    }
+    EXPECT_TRUE(hub.empty());
+    f.show();
+    EXPECT_EQ(f.ListItems(), (std::vector<std::string>{"אלביט", "טבע"}));
+}
 
 TEST_F(ExpFormTest, TreeNodeFillsASortedListInItsDirection) {
     TExpForm& f = Make();

@@ -119,6 +119,53 @@ TEST_F(SavedLogOnTest, WithoutAKeyringThePasswordIsNotStored) {
     EXPECT_TRUE(FilesHolding(client_.path(), kPassword).empty());
 }
 
+// A password that cannot be kept is said once a run, in the window's language,
+// whichever way in comes first; nothing is said when there is nothing to keep.
+TEST_F(SavedLogOnTest, APasswordThatCannotBeKeptIsSaidOnceInTheWindowsLanguage) {
+    const struct {
+        const char* name;
+        char language;
+        bool keyring;
+        const char* password;
+        bool save;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"Hebrew, no keyring", 'H', false, kPassword, true, {kPasswordNotKeptHebrew}},
+        {"English, no keyring", 'E', false, kPassword, true, {kPasswordNotKeptEnglish}},
+        {"a keyring answers", 'H', true, kPassword, true, {}},
+        {"no password typed", 'H', false, "", true, {}},
+        {"not asked to save", 'H', false, kPassword, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings.Language = c.language;
+        keyring_.available = c.keyring;
+        keyring_.entries.clear();
+        TUpdateForm& f = recreate();
+        dialogs_.calls.clear();
+        f.UnameEdit->setText(QString::fromUtf8(kUser));
+        f.UpassEdit->setText(QString::fromUtf8(c.password));
+        f.SaveUpCb->setChecked(c.save);
+        // The full log-on, then a second way in and a manual update of the same run.
+        f.OnlineButClick();
+        settle();
+        f.EnterButClick();
+        f.FinishBackgroundWork();
+        f.InDayTaButClick();
+        settle();
+        EXPECT_EQ(dialogs_.messages(), c.said);
+        EXPECT_EQ(SitePassword.get(), c.password);
+        EXPECT_TRUE(FilesHolding(client_.path(), kPassword).empty());
+        // The next run says it again at its first log-on.
+        if (!c.said.empty()) {
+            TUpdateForm& next = recreate();
+            next.UpassEdit->setText(QString::fromUtf8(c.password));
+            next.Check_Save_For_NextLogin();
+            EXPECT_EQ(dialogs_.messages().size(), 2u);
+        }
+    }
+}
+
 TEST_F(SavedLogOnTest, AnOldPasswordRecordMovesToTheKeyringOnce) {
     std::array<ShortStr<255>, 2> old{};
     old[0].set("old-user");

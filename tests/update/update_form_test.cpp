@@ -7,14 +7,17 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <thread>
 
 #include "database/dates.h"
@@ -379,6 +382,51 @@ TEST_F(UpdateForm, EnteringWithoutAnUpdateSwitchesAutomaticUpdatingOnExceptOnSat
     }
     form().OfflineButClick();
     EXPECT_EQ(WorkOnline, 0);
+}
+
+// Escape, wherever the focus is, closes the window as its close box does: hidden,
+// no longer on top, the opening panel shown; other keys leave it open.
+TEST_F(UpdateForm, EscapeClosesTheWindowAsItsCloseBoxDoes) {
+    Settings.UpdateServerMode = 1;
+    Settings.OpeningMessage = 1;
+    UpdateHooks.ShowOpeningPanel = [this] { calls_.push_back("ShowOpeningPanel"); };
+    const auto press = [](QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(w, &event);
+    };
+    const struct {
+        const char* name;
+        std::function<QWidget*(TUpdateForm&)> target;  // nullptr: the close box
+    } cases[] = {
+        {"close box", nullptr},
+        {"Escape on the window", [](TUpdateForm& f) -> QWidget* { return &f; }},
+        {"Escape in the user name", [](TUpdateForm& f) -> QWidget* { return f.UnameEdit; }},
+        {"Escape in the password", [](TUpdateForm& f) -> QWidget* { return f.UpassEdit; }},
+        {"Escape in a date picker", [](TUpdateForm& f) -> QWidget* { return f.Row(10).DatePicker; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls_.clear();
+        TUpdateForm& f = recreate();
+        f.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        f.show();
+        UpdateWindowShown = 1;
+        if (c.target) {
+            press(c.target(f), Qt::Key_A);
+            press(c.target(f), Qt::Key_Escape, Qt::ShiftModifier);
+            EXPECT_TRUE(f.isVisible());
+            press(c.target(f), Qt::Key_Escape);
+        } else {
+            f.close();
+        }
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_FALSE(f.windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(UpdateWindowShown, 0);
+        EXPECT_EQ(count("ShowOpeningPanel"), 1);
+    }
+    // The window lives on: the update command shows it again.
+    form().show();
+    EXPECT_TRUE(form().isVisible());
 }
 
 TEST_F(UpdateForm, TheLogOnControls) {

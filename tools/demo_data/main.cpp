@@ -5,9 +5,12 @@
 // and the server's event files (Database/Blist/, FundsFull.kvt, TsoaTable2017.kvt)
 // of the last five. With --server it also writes the data server's folder SDIR (the same data
 // with every file an update fetches), and DIR then lacks what the log-on update brings
-// of the newest K trading days (5 unless --behind says otherwise): the day, intraday,
-// status and event files. Its histories reach the last day all the same, as the
-// log-on update adds no days to them. The same arguments always give the same files.
+// of the newest K trading days (5 unless --behind says otherwise): the day, status and
+// event files. Its histories and intraday files reach the last day all the same, as
+// the log-on update adds no days to them. With a clock before the day's last market
+// closes, the server's folder also holds the clock's day as far as it will trade,
+// which the server gives up to its own clock. The same arguments always give the
+// same files.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,8 +36,9 @@ int Usage(const char* message) {
                  "  --until DATE    last trading day (default 2026-12-10); \"DATE HH:MM\" is a clock: the data\n"
                  "                  ends on the newest day whose markets have all closed by then\n"
                  "  --server SDIR   also write the data server's folder, which kvt-demo-server serves\n"
-                 "  --behind K      DIR lacks the day, intraday, status and event files of the newest K\n"
-                 "                  trading days (its histories are whole), 0-100 (default 5 with --server, else 0)\n");
+                 "  --behind K      DIR lacks the day, status and event files of the newest K trading days\n"
+                 "                  (its histories and intraday files are whole), 0-100 (default 5 with --server,\n"
+                 "                  else 0)\n");
     return 2;
 }
 
@@ -80,7 +84,13 @@ int main(int argc, char** argv) {
             options.LastDay = static_cast<std::int32_t>(kvt::EncodeDate(y, m, d));
             // At a clock the data ends on the newest day whose markets have all closed,
             // so that nothing is dated after it.
-            if (withClock) options.LastDay = kvt::fixtures::DemoLastClosedDay(options.LastDay + (hh * 60 + mm) / 1440.0);
+            if (withClock) {
+                const std::int32_t clockDay = options.LastDay;
+                options.LastDay = kvt::fixtures::DemoLastClosedDay(clockDay + (hh * 60 + mm) / 1440.0);
+                // Before its markets close the clock's day is under way: the server gives
+                // its trading so far.
+                if (options.LastDay < clockDay) options.LiveDay = clockDay;
+            }
         } else if (arg == "--server") {
             serverFolder = std::string(value());
             if (serverFolder.empty()) return Usage("--server takes a folder");
@@ -106,6 +116,8 @@ int main(int argc, char** argv) {
         o.Behind = behindDays;
         o.WholeHistories = true;
         o.ServerFor = serverFor;
+        o.WholeIntraday = serverFor == 0 && !serverFolder.empty();
+        if (serverFor == 0) o.LiveDay = 0;
         const auto result = kvt::fixtures::BuildDemoFolder(where, o);
         if (!result) {
             std::fprintf(stderr, "kvt-demo-data: %s\n", result.error().c_str());

@@ -19,6 +19,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_write.h"
+#include "tools/demo_server/demo_live_archives.h"
 #include "tools/demo_server/demo_live_pages.h"
 #include "tools/demo_server/site_pages.h"
 
@@ -342,6 +343,10 @@ void DemoServer::Route() {
         }
         DemoReply reply = Override(path, custom) ? Answer(path) : LivePage(path, req);
         if (verbose_) std::printf("GET %s -> %d\n", req.path.c_str(), reply.status), std::fflush(stdout);
+        if (reply.status != 200) {
+            std::lock_guard lock(mutex_);
+            failedLog_.push_back(path);
+        }
         res.status = reply.status;
         res.set_content(std::move(reply.body), reply.contentType.c_str());
     });
@@ -384,6 +389,8 @@ DemoReply DemoServer::Answer(const std::string& path) const {
     // The server lists name the server itself, so a stored list leads back here.
     if (lower == "user/ver4kvt/server.txt" || lower == "user/ver4kvt/server2020.txt")
         return DemoReply{200, BaseUrl() + "\r\n", "text/plain"};
+    // The trading day under way and the day's news, as far as the clock has come.
+    if (auto live = AnswerLiveArchive(root_, path, ServerNow())) return std::move(*live);
     DemoReply reply = AnswerDemoRequest(root_, path);
     if (reply.status == 200 && lower == "user/ver4kvt/pas.qop") {
         ClockFunction clock;
@@ -404,6 +411,12 @@ std::vector<std::string> DemoServer::requestLog() const {
 void DemoServer::clearRequestLog() {
     std::lock_guard lock(mutex_);
     requestLog_.clear();
+    failedLog_.clear();
+}
+
+std::vector<std::string> DemoServer::failedRequests() const {
+    std::lock_guard lock(mutex_);
+    return failedLog_;
 }
 
 void DemoServer::setOverride(const std::string& urlPath, DemoOverride reply) {

@@ -28,7 +28,9 @@
 // "user/ver4kvt/server.txt" and "server2020.txt" name the server's own address. It
 // records the paths it was asked for, and tests may set answers of their own
 // (a status and body, or a body that trickles like a stalled server). The quote and
-// news pages of the site are made from the query (demo_live_pages.h).
+// news pages of the site are made from the query (demo_live_pages.h), and the
+// archives below the folder's "Live/" (the trading day under way, the day's news)
+// from the clock (demo_live_archives.h).
 #include <atomic>
 #include <ctime>
 #include <map>
@@ -100,6 +102,8 @@ public:
 
     // The URL paths asked for so far (without the leading "/"), in order.
     std::vector<std::string> requestLog() const;
+    // The URL paths answered with another status than 200 so far, in order.
+    std::vector<std::string> failedRequests() const;
     void clearRequestLog();
     // Answers the URL path (without the leading "/") with reply from now on.
     void setOverride(const std::string& urlPath, DemoOverride reply);
@@ -125,6 +129,7 @@ private:
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
     std::vector<std::string> requestLog_;
+    std::vector<std::string> failedLog_;
     std::map<std::string, DemoOverride> overrides_;
     ClockFunction clock_;
 };

@@ -1,5 +1,6 @@
 // Packs the workstation for the installer: install.zip holds the program, the
-// icons its shortcuts show and the communication check's script, and Setup.ini
+// icons its shortcuts show, the communication check's script and the pictures the
+// windows read from the data folder, and Setup.ini
 // beside the installer names the version.
 //   kvt-install-pack <install.zip> <Setup.ini> <version> <Kvt5 program>
 #include <QBuffer>
@@ -9,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "database/data_pictures.h"
 #include "installer/pictures.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_write.h"
+#include "tools/fixtures/trend_pictures.h"
 #include "update/check_com_script.h"
 
 namespace {
@@ -43,12 +46,20 @@ int main(int argc, char** argv) {
     }
     ZipInput kvt5{"Kvt5", *programBytes, 0, false};
     kvt5.executable = true;
-    const std::vector<ZipInput> entries = {
+    std::vector<ZipInput> entries = {
         kvt5,
         {"velcarta5.png", Png(WorkstationIcon(64)), 0, false},
         {"sc.png", Png(MessagesIcon(64)), 0, false},
         {kCheckComScriptFile, CheckComScript(), 0, false},
     };
+    for (const char* name : kDataFolderPictures) {
+        const auto picture = fixtures::DataFolderPicture(name);
+        if (!picture) {
+            std::fprintf(stderr, "kvt-install-pack: no picture is drawn for %s\n", name);
+            return 1;
+        }
+        entries.push_back({name, *picture, 0, false});
+    }
     const auto zip = BuildZip(entries);
     if (!zip) {
         std::fprintf(stderr, "kvt-install-pack: %s\n", zip.error().c_str());
