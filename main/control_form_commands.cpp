@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <functional>
 #include <optional>
 
 #include "chart/technical_tools_form.h"
@@ -81,12 +82,50 @@ void TControlForm::RealTimeFormClosed() {
     for (TTransparentButton* b : {RealTimePopUp, NewsPopup, CalcPopUp}) b->SetDown(false);
     if (auto* item = findChild<QAction*>("M_View_RealTimeForm")) item->setChecked(false);
 }
+namespace {
+
+// Runs place again once the window system has put its frame around window. A window
+// placed before it first shows has no frame yet, so that its place is taken for
+// its inside and its title bar would stand above it, over the bars of the main
+// window; once the frame is known, place puts the frame itself where it belongs.
+// Without a window manager no frame ever comes, and nothing runs again.
+class PlaceWhenFramed : public QObject {
+public:
+    PlaceWhenFramed(QWidget* window, std::function<void()> place)
+        : QObject(window), window_(window), place_(std::move(place)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Hide) {
+            deleteLater();
+        } else if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) &&
+                   window_->frameGeometry() != window_->geometry()) {
+            window_->removeEventFilter(this);
+            deleteLater();
+            place_();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> place_;
+};
+
+}  // namespace
+
 void TControlForm::PlaceRealTimeWindow() {
     if (!RealTimeForm) return;
     const QWidget* area = MdiArea->viewport();
     const QPoint topRight = area->mapToGlobal(QPoint(area->width(), 0));
     const int frameWidth = RealTimeForm->frameGeometry().width();
     PlaceOnScreen(RealTimeForm, QRect(QPoint(topRight.x() - frameWidth, topRight.y()), RealTimeForm->size()));
+    if (RealTimeForm->frameGeometry() == RealTimeForm->geometry() && !RealTimeForm->isVisible())
+        new PlaceWhenFramed(RealTimeForm, [this] { PlaceRealTimeWindow(); });
 }
 
 namespace {
@@ -132,14 +171,14 @@ void TControlForm::PlaceTechnicalPalette() {
     const QWidget* viewport = MdiArea->viewport();
     const QRect area(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
     const int gap = 4;
-    // The right edge of the MDI area: the browse panel's alerts and the chat panel's
-    // input stand at the left.
-    const int left = area.left() + area.width() - size.width() - gap;
-    QRect frame(QPoint(left, area.top() + area.height() - size.height() - gap), size);
+    // The top right corner of the MDI area: the browse panel's alerts and the chat
+    // panel's input stand at the left, the windows open at the top left, and the
+    // chart windows keep their read-outs and tool rows at their bottom, with the
+    // ticker below the area.
+    QRect frame(QPoint(area.left() + area.width() - size.width() - gap, area.top() + gap), size);
     const QRect screen = ScreenRoom(palette);
     // Where that meets the log-on window (a narrow screen), it goes to the screen's
-    // right edge below that window, over the ticker bar if need be: the log-on
-    // buttons and the opening panel's rows stay free.
+    // right edge below that window: the log-on's fields and buttons stay free.
     if (UpdateForm && UpdateForm->isVisible() && frame.intersects(UpdateForm->frameGeometry())) {
         frame.moveTop(UpdateForm->frameGeometry().bottom() + 1);
         if (!screen.isEmpty()) frame.moveRight(screen.right());

@@ -7,6 +7,7 @@
 #include "main/control_form.h"
 #include "main/exp_form.h"
 #include "main/waiting_form.h"
+#include "main/window_drag.h"
 #include "portfolio/real_time_form.h"
 #include "update/update_form.h"
 
@@ -46,6 +47,9 @@ StartupWindows CreateStartupWindows() {
 
     w.technical = std::make_unique<TTechnicalToolsForm>(w.control.get());
     TechnicalToolsForm = w.technical.get();
+    // Without a window manager the palette has no title bar: it is dragged by its
+    // background and its labels.
+    MoveByBackgroundDrag(w.technical.get());
     // The palette goes where it covers neither the main window's panels nor the
     // log-on window, which stays in front of it where they meet.
     if (Settings.UpdateServerMode != 0) w.update->show();

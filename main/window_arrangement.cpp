@@ -1,18 +1,17 @@
 #include "main/window_arrangement.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kvt {
 namespace {
 
-// [x]: the nearest integer, halves to the even one.
-int Round(double x) { return static_cast<int>(std::nearbyint(x)); }
-
-// The grid layouts: columns x 2 rows; the children past the grid only take the size.
-std::vector<ChildPlace> Grid(int columns, int width, int height, int count) {
-    std::vector<ChildPlace> places(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
+// The grid layouts: columns x 2 rows a pixel apart, filling the area; the children
+// past the grid only take the size.
+std::vector<ChildPlace> Grid(int columns, const ArrangementInput& in) {
+    const int width = std::max(1, (in.areaWidth - (columns - 1)) / columns);
+    const int height = std::max(1, (in.areaHeight - 1) / 2);
+    std::vector<ChildPlace> places(static_cast<size_t>(in.childCount));
+    for (int i = 0; i < in.childCount; ++i) {
         ChildPlace& p = places[static_cast<size_t>(i)];
         p.width = width;
         p.height = height;
@@ -31,19 +30,19 @@ std::vector<ChildPlace> ArrangeChildren(Arrangement arrangement, const Arrangeme
     if (count <= 0) return {};
     switch (arrangement) {
         case Arrangement::Six:
-            return Grid(3, Round(in.windowWidth * 0.95) / 3, Round(in.windowHeight * 0.8) / 2, count);
+            return Grid(3, in);
         case Arrangement::Four:
-            return Grid(2, Round(in.windowWidth * 0.95) / 2, Round(in.windowHeight * 0.79) / 2, count);
+            return Grid(2, in);
         case Arrangement::Horizontal: {
-            const int width = in.windowWidth - in.panelWidth - in.splitterWidth - 100;
-            const int height = Round(in.windowHeight * 0.8) / count;
+            const int width = std::max(1, in.areaWidth);
+            const int height = std::max(1, in.areaHeight / count);
             std::vector<ChildPlace> places(static_cast<size_t>(count));
             for (int i = 0; i < count; ++i) places[static_cast<size_t>(i)] = {0, height * i, width, height, true};
             return places;
         }
         case Arrangement::Vertical: {
-            const int width = Round(in.windowWidth * 0.9) / count;
-            const int height = Round(in.screenHeight * 0.8);
+            const int width = std::max(1, in.areaWidth / count);
+            const int height = std::max(1, in.areaHeight);
             std::vector<ChildPlace> places(static_cast<size_t>(count));
             for (int i = 0; i < count; ++i) places[static_cast<size_t>(i)] = {width * i, 0, width, height, true};
             return places;
@@ -51,7 +50,6 @@ std::vector<ChildPlace> ArrangeChildren(Arrangement arrangement, const Arrangeme
     }
     return {};
 }
-
 std::vector<ChildPlace> CascadeChildren(const std::vector<ChildSize>& sizes, int areaWidth, int areaHeight,
                                         int step) {
     std::vector<ChildPlace> places;

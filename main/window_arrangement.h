@@ -1,7 +1,8 @@
 #pragma once
 // The arrangement commands of the Windows menu as plain rules: where each MDI child
 // goes for the six and four split layouts, the horizontal and vertical tiles and
-// the cascade.
+// the cascade. Every arrangement tiles what the MDI area shows (its viewport), so
+// that no window it places lies beyond the work area's edges or under its bars.
 // Children are numbered in child order (0 = the active one); a window without an
 // identifier is not moved but keeps its number.
 #include <vector>
@@ -11,12 +12,9 @@ namespace kvt {
 enum class Arrangement { Six, Four, Horizontal, Vertical };
 
 struct ArrangementInput {
-    int windowWidth = 0;   // the main window's outer width
-    int windowHeight = 0;  // and height
-    int screenHeight = 0;  // the screen's height (the vertical tile's height)
-    int panelWidth = 0;    // the browse panel's width while its button is down, else 0
-    int splitterWidth = 0;
-    int childCount = 0;    // every MDI child, with an identifier or without
+    int areaWidth = 0;   // the MDI area's viewport: it already leaves out the browse panel
+    int areaHeight = 0;  // and the bars around the area
+    int childCount = 0;  // every MDI child, with an identifier or without
 };
 
 // The place and size of one child; moves false: it only takes the size.

@@ -129,16 +129,14 @@ void TControlForm::FourCharts4Click() { LoadScreenLayout(DataFolder + DeliveredL
 
 void TControlForm::ArrangeChartWindows(Arrangement arrangement) {
     const QList<QMdiSubWindow*> children = ChildrenInOrder(MdiArea);
+    // The area as it is now: a panel shown or hidden just before has its place.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     ArrangementInput in;
-    const QRect outer = frameGeometry();
-    in.windowWidth = outer.width();
-    in.windowHeight = outer.height();
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    in.screenHeight = screen ? screen->geometry().height() : 0;
-    in.panelWidth = PassingModeBut->Down() ? PassingModePanel->width() : 0;
-    in.splitterWidth = Splitter->handleWidth();
+    in.areaWidth = MdiArea->viewport()->width();
+    in.areaHeight = MdiArea->viewport()->height();
     in.childCount = static_cast<int>(children.size());
     const std::vector<ChildPlace> places = ArrangeChildren(arrangement, in);
+    std::vector<QMdiSubWindow*> placed;
     for (qsizetype i = 0; i < children.size() && i < static_cast<qsizetype>(places.size()); ++i) {
         QMdiSubWindow* child = children[i];
         // Windows of the other parts (portfolio, scanner ...) stay, keeping their number.
@@ -146,11 +144,17 @@ void TControlForm::ArrangeChartWindows(Arrangement arrangement) {
         const ChildPlace& p = places[static_cast<size_t>(i)];
         if (child->isMinimized() || child->isMaximized()) child->showNormal();
         const QSize size(std::max(0, p.width), std::max(0, p.height));
-        if (p.moves)
+        if (p.moves) {
             child->setGeometry(QRect(QPoint(p.left, p.top), size));
-        else
+            placed.push_back(child);
+        } else {
             child->resize(size);
+        }
     }
+    // What the command placed shows in front of every window it left where it was,
+    // in the order it had among them, the first one active.
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) (*it)->raise();
+    if (!placed.empty()) MdiArea->setActiveSubWindow(placed.front());
 }
 
 void TControlForm::CascadeChildWindows() {

@@ -76,11 +76,19 @@ void TPortfolioForm::BuildCsvImportControls() {
     grid->addWidget(Import_Csv_Edit, row, 0, 1, 2);
     grid->addWidget(TextButton(group, "Import_Csv_But", "בחר קובץ", [this] { Import_Csv_ButClick(); }), row++, 2);
     Import_Csv_Title_Edit = edit("Import_Csv_Title_Edit", "6");
-    // The long explanation wraps rather than widen the group.
-    QLabel* titleRows = Label(group, "Import_Csv_Title_Label",
-                              QString::fromUtf8("מספר שורות כותרת בקובץ. כלומר באיזו שורה מסתיימת הכותרת ולאחריה מתחילים נתוני הניירות."));
-    titleRows->setWordWrap(true);
-    grid->addWidget(titleRows, row, 0);
+    // The notes of the group wrap rather than widen it. A right-to-left line that
+    // wraps is drawn from the label's right edge with the space it broke at counted
+    // in, so that its last letter may stand a few pixels beyond the left edge: a
+    // margin of a space's width keeps the whole line inside the label.
+    const auto note = [group](const char* name, const char* text) {
+        QLabel* l = Label(group, name, QString::fromUtf8(text));
+        l->setWordWrap(true);
+        l->setMargin(l->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+        return l;
+    };
+    grid->addWidget(note("Import_Csv_Title_Label",
+                         "מספר שורות כותרת בקובץ. כלומר באיזו שורה מסתיימת הכותרת ולאחריה מתחילים נתוני הניירות."),
+                    row, 0);
     grid->addWidget(Import_Csv_Title_Edit, row++, 1);
     Seperator_Combo = new QComboBox(group);
     Seperator_Combo->setObjectName("Seperator_Combo");
@@ -88,14 +96,8 @@ void TPortfolioForm::BuildCsvImportControls() {
     Seperator_Combo->setCurrentIndex(0);
     grid->addWidget(Label(group, "Seperator_Label", QString::fromUtf8("תו מפריד בין שדות - חובה")), row, 0);
     grid->addWidget(Seperator_Combo, row++, 1);
-    // The notes of the group: how the fields are counted above the field numbers,
-    // the number and symbol rule under their two rows, the thousands commas at the
-    // group's foot.
-    const auto note = [group](const char* name, const char* text) {
-        QLabel* l = Label(group, name, QString::fromUtf8(text));
-        l->setWordWrap(true);
-        return l;
-    };
+    // How the fields are counted above the field numbers, the number and symbol rule
+    // under their two rows, the thousands commas at the group's foot.
     grid->addWidget(note("Import_Csv_Columns_Label", "מספרי הטורים - מימין לשמאל בקובץ"), row++, 0, 1, 3);
     for (int f = 0; f < kCsvFieldCount; ++f) {
         QLineEdit* e = edit(kFieldEdits[f].Name, kFieldEdits[f].Initial);

@@ -68,11 +68,12 @@ protected:
 TEST_F(DemoWindows, SixChartsTakeTheSixSplit) {
     for (std::int32_t number : {1334, 1333, 1337, 1221, 11111024, 11111030}) form->OpenChart(number, 0, 0);
     ASSERT_EQ(Charts().size(), 6u);
-    form->PrisaClick();
+    // The tiles of the area as the command finds it.
     ArrangementInput in;
-    in.windowWidth = form->frameGeometry().width();
-    in.windowHeight = form->frameGeometry().height();
+    in.areaWidth = form->mdiArea()->viewport()->width();
+    in.areaHeight = form->mdiArea()->viewport()->height();
     in.childCount = 6;
+    form->PrisaClick();
     const std::vector<ChildPlace> places = ArrangeChildren(Arrangement::Six, in);
     const std::vector<QMdiSubWindow*> charts = Charts();
     for (size_t i = 0; i < charts.size(); ++i) {

@@ -57,15 +57,18 @@ struct ScreenCase {
     int width;
     int height;
     char language;
+    WindowFrames frames = WindowFrames::Managed;
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* out) {
-    *out << c.width << "x" << c.height << " " << (c.language == 'E' ? "English" : "Hebrew");
+    *out << c.width << "x" << c.height << " " << (c.language == 'E' ? "English" : "Hebrew")
+         << (c.frames == WindowFrames::Bare ? " without a window manager" : "");
 }
 
 std::string CaseName(const testing::TestParamInfo<ScreenCase>& info) {
     return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
-           (info.param.language == 'E' ? "English" : "Hebrew");
+           (info.param.language == 'E' ? "English" : "Hebrew") +
+           (info.param.frames == WindowFrames::Bare ? "Bare" : "");
 }
 
 // The walk's main window over the demo folder with the start-up windows, in the
@@ -203,6 +206,7 @@ protected:
         for (QWidget* w : controls)
             if (const std::string out = OutOfView(w, w->rect(), main->mdiArea()->viewport()); !out.empty())
                 findings.push_back(name + " / " + ControlName(w) + ": not in view (" + out + ")");
+        ExpectPaletteClearOf(name, std::vector<const QWidget*>(controls.begin(), controls.end()));
     }
     // Controls that must show whole: not hidden, not left out of their bar.
     void ExpectShownWhole(QWidget& form, const std::string& name, std::initializer_list<QWidget*> controls) {
@@ -211,10 +215,34 @@ protected:
             if (!w->isVisible() || ShownRect(w, &form) != whole)
                 findings.push_back(name + " / " + ControlName(w) + ": not shown whole");
         }
+        ExpectPaletteClearOf(name, std::vector<const QWidget*>(controls.begin(), controls.end()));
     }
     // The controls a user needs first: in view when the window opens, without scrolling.
     void ExpectFirstControls(QWidget& form, const std::string& name, std::vector<const QWidget*> controls) {
         for (const std::string& f : FirstControlsFindings(form, name, controls)) findings.push_back(f);
+        ExpectPaletteClearOf(name, controls);
+    }
+    // The technical-tools palette at its default place (its frame on the screen, as
+    // the program puts it at start-up) lies over none of the controls a user needs
+    // first, each taken where it shows.
+    void ExpectPaletteClearOf(const std::string& name, const std::vector<const QWidget*>& controls) {
+        for (const QWidget* w : controls) {
+            if (!w || !w->isVisible()) continue;
+            ExpectPaletteClearOfPlace(name + " / " + ControlName(w), RectInView(w, w->window()).translated(
+                                                                         w->window()->mapToGlobal(QPoint(0, 0))));
+        }
+    }
+    void ExpectPaletteClearOfPlace(const std::string& what, const QRect& place) {
+        // On the smallest screen the windows' first controls leave no room of the
+        // palette's size free; there the palette keeps to the log-on window's rule.
+        if (Small()) return;
+        if (paletteFrame.intersects(place))
+            findings.push_back("technical-tools palette at its default place " + Describe(paletteFrame) +
+                               " lies over " + what + " " + Describe(place));
+    }
+    static std::string Describe(const QRect& r) {
+        return "(" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+               std::to_string(r.height()) + ")";
     }
     // No item of the window's lists, trees and combo boxes cut.
     void ExpectItemsWhole(QWidget& form, const std::string& name, Sideways sideways = Sideways::Cuts) {
@@ -233,7 +261,8 @@ protected:
         }
     }
     void SaveShot(QWidget& frame, const char* shot, const std::string& page) {
-        const std::string stem = std::to_string(GetParam().width) + "-" + shot + page + (English() ? "-english" : "-hebrew");
+        const std::string stem = std::to_string(GetParam().width) + "-" + shot + page + (English() ? "-english" : "-hebrew") +
+                                 (GetParam().frames == WindowFrames::Bare ? "-bare" : "");
         const std::string file = stem + ".png";
         // A child of the main window is seen in the main window; a window of its own
         // also on the whole screen, where it stands beside the main window.
@@ -330,10 +359,11 @@ protected:
 
     TControlForm* main = nullptr;
     Findings findings;
+    QRect paletteFrame;
 };
 
 TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
-    if (!OnScreenOfSize(GetParam().width, GetParam().height)) return;
+    if (!OnScreenOfSize(GetParam().width, GetParam().height, GetParam().frames)) return;
     StartupOnScreen program(GetParam().language);
     program.Start();
     ASSERT_FALSE(HasFatalFailure());
@@ -346,6 +376,13 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     main->OpeningPanel->show();
     EXPECT_TRUE(UpdateForm->isVisible()) << "no log-on window at start-up";
     EXPECT_TRUE(TechnicalToolsForm->isVisible()) << "no technical-tools palette at start-up";
+    // Placed again on the main window as laid out for this screen, where the program
+    // places it at start-up.
+    main->PlaceTechnicalPalette();
+    QApplication::processEvents();
+    paletteFrame = TechnicalToolsForm->frameGeometry();
+    // Nor the ticker, the indices a user reads first.
+    ExpectPaletteClearOf("main window", {main->FooterPanel});
     ExpectClearOf(*TechnicalToolsForm, "technical-tools palette",
                   {UpdateForm->OfflineBut, UpdateForm->ForgotPassBut, UpdateForm->UpdateIndayCB,
                    main->OpeningPanelCheckBox});
@@ -399,14 +436,18 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
             ShowTabPage(w->CriteriaPages, i);
             Settle();
             for (QPushButton* b : scanButtons)
-                if (w->CriteriaPages->currentWidget()->isAncestorOf(b) && !InViewWhole(b, w))
-                    findings.push_back("scanner [" + Text(w->CriteriaPages->tabText(i)) + "] / " + ControlName(b) +
-                                       ": not in view");
+                if (w->CriteriaPages->currentWidget()->isAncestorOf(b)) {
+                    if (!InViewWhole(b, w))
+                        findings.push_back("scanner [" + Text(w->CriteriaPages->tabText(i)) + "] / " +
+                                           ControlName(b) + ": not in view");
+                    ExpectPaletteClearOf("scanner [" + Text(w->CriteriaPages->tabText(i)) + "]", {b});
+                }
         }
         ShowTabPage(w->CriteriaPages, 0);
         ShowTabPage(w->PageControl, w->PageControl->indexOf(w->TabSheetIndayScanner));
         Settle();
         if (!InViewWhole(w->Scn_But, w)) findings.push_back("scanner [intraday] / Scn_But: not in view");
+        ExpectPaletteClearOf("scanner [intraday]", {w->Scn_But});
         SaveShot(*w->parentWidget(), "scanner-intraday", "");
         for (const char* name : {"Scn_Group1", "Scn_Group2", "SignalsList", "BuyEventsList", "SellEventsList"}) {
             QListWidget* list = w->CheckList(name);
@@ -448,6 +489,7 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
                 findings.push_back("options window / StrGrid: code and strike not in view " + when);
         };
         identityInView("when it opens");
+        ExpectPaletteClearOf("options window", {chain->verticalHeader()});
         chain->horizontalScrollBar()->setValue(chain->horizontalScrollBar()->maximum());
         Settle();
         identityInView("scrolled sideways");
@@ -479,6 +521,10 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
         const QRect scaleBox(0, scale->sectionViewportPosition(end.row()), scale->width(), scale->sectionSize(end.row()));
         if (const std::string out = OutOfView(scale, scaleBox, main->mdiArea()->viewport()); !out.empty())
             findings.push_back("Point & Figure window: the price scale is not in view (" + out + ")");
+        ExpectPaletteClearOfPlace("Point & Figure window / the last column's price box",
+                                  box.translated(grid->viewport()->mapToGlobal(QPoint(0, 0))));
+        ExpectPaletteClearOfPlace("Point & Figure window / the price scale",
+                                  scaleBox.translated(scale->mapToGlobal(QPoint(0, 0))));
         ExpectInView("Point & Figure window", {w->ReversalUnitsEdit, w->ChangeParamsBut, w->ZoomPlusBut, w->ZoomMinusBut,
                                                w->ClearBut, w->FromDatePicker, w->UntilDatePicker, w->IndayCombo});
     } else {
@@ -577,6 +623,7 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     if (!main->WorkArea().contains(ExpForm->frameGeometry()))
         findings.push_back("chart chooser: frame outside the work area");
     Look(*ExpForm, "chart chooser", "chooser");
+    ExpectPaletteClearOf("chart chooser", {ExpForm->OpenGraphBut});
     // Every group name of the tree reads whole, scrolled to sideways where it is long.
     ExpectItemsWhole(*ExpForm, "chart chooser", Sideways::Scrolls);
     SaveShot(*ExpForm, "chooser-tree", "");
@@ -633,7 +680,15 @@ INSTANTIATE_TEST_SUITE_P(Screens, EveryWindow,
                          testing::Values(ScreenCase{1024, 768, 'H'}, ScreenCase{1024, 768, 'E'},
                                          ScreenCase{1280, 1024, 'H'}, ScreenCase{1280, 1024, 'E'},
                                          ScreenCase{1366, 768, 'H'}, ScreenCase{1366, 768, 'E'},
-                                         ScreenCase{1920, 1080, 'H'}, ScreenCase{1920, 1080, 'E'}),
+                                         ScreenCase{1920, 1080, 'H'}, ScreenCase{1920, 1080, 'E'},
+                                         ScreenCase{1024, 768, 'H', WindowFrames::Bare},
+                                         ScreenCase{1024, 768, 'E', WindowFrames::Bare},
+                                         ScreenCase{1280, 1024, 'H', WindowFrames::Bare},
+                                         ScreenCase{1280, 1024, 'E', WindowFrames::Bare},
+                                         ScreenCase{1366, 768, 'H', WindowFrames::Bare},
+                                         ScreenCase{1366, 768, 'E', WindowFrames::Bare},
+                                         ScreenCase{1920, 1080, 'H', WindowFrames::Bare},
+                                         ScreenCase{1920, 1080, 'E', WindowFrames::Bare}),
                          CaseName);
 
 }  // namespace

@@ -18,21 +18,31 @@
 
 namespace kvt::test {
 
-// True when the primary screen is width x height: the caller goes on with its test.
-// Otherwise the current test runs in a child under such a screen; its output is
-// passed on, a failure of the child fails the test, and false tells the caller to
-// stop.
-inline bool OnScreenOfSize(int width, int height) {
+// Whether the windows of their own get a frame from a window manager, or stand
+// bare on the screen as without one.
+enum class WindowFrames { Managed, Bare };
+
+// True when the primary screen is width x height (with its windows framed as
+// asked): the caller goes on with its test. Otherwise the current test runs in a
+// child under such a screen; its output is passed on, a failure of the child fails
+// the test, and false tells the caller to stop.
+inline bool OnScreenOfSize(int width, int height, WindowFrames frames = WindowFrames::Managed) {
+    const bool framed = frames == WindowFrames::Managed;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + (framed ? "" : " bare");
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen && screen->geometry().size() == QSize(width, height)) return true;
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    // A screen of a real display (Xvfb) is taken as it is, with or without a manager.
+    const bool offscreen = QGuiApplication::platformName() == "offscreen";
+    if (screen && screen->geometry().size() == QSize(width, height) &&
+        (!offscreen || qEnvironmentVariable("KVT_FIXED_SCREEN").toStdString() == size || framed))
+        return true;
     // A child that did not get its screen says so instead of starting another child.
     if (qEnvironmentVariable("KVT_FIXED_SCREEN").toStdString() == size) {
         ADD_FAILURE() << "the offscreen platform did not take the screen " << size;
         return false;
     }
     TempFolder folder;
-    folder.write("screen.json", "{\"synchronousWindowSystemEvents\": false, \"windowFrameMargins\": true, "
+    folder.write("screen.json", std::string("{\"synchronousWindowSystemEvents\": false, \"windowFrameMargins\": ") +
+                                    (framed ? "true" : "false") + ", "
                                 "\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": " +
                                     std::to_string(width) + ", \"height\": " + std::to_string(height) +
                                     ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");

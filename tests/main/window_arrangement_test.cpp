@@ -1,5 +1,5 @@
 // The arrangement commands of the Windows menu: the six and four split layouts
-// and the horizontal and vertical tiles on a 1000 x 700 main window, and the
+// and the horizontal and vertical tiles over the MDI area's viewport, and the
 // children without an identifier that keep their number but do not move.
 #include <gtest/gtest.h>
 
@@ -27,15 +27,15 @@ struct Place {
     bool moves;
 };
 
-TEST(WindowArrangement, RulesOnAThousandBySevenHundredWindow) {
+TEST(WindowArrangement, RulesTileTheArea) {
     const struct {
         const char* what;
         Arrangement arrangement;
-        int panelWidth;
         int count;
         std::vector<Place> places;
     } cases[] = {
-        {"six", Arrangement::Six, 0, 7,
+        // (950 - 2) div 3 a pixel apart; (561 - 1) div 2.
+        {"six", Arrangement::Six, 7,
          {{0, 0, 316, 280, true},
           {317, 0, 316, 280, true},
           {634, 0, 316, 280, true},
@@ -43,33 +43,26 @@ TEST(WindowArrangement, RulesOnAThousandBySevenHundredWindow) {
           {317, 281, 316, 280, true},
           {634, 281, 316, 280, true},
           {0, 0, 316, 280, false}}},
-        {"four", Arrangement::Four, 0, 5,
-         {{0, 0, 475, 276, true},
-          {476, 0, 475, 276, true},
-          {0, 277, 475, 276, true},
-          {476, 277, 475, 276, true},
-          {0, 0, 475, 276, false}}},
-        // 1000 - 4 (splitter) - 100; 560 div 3.
-        {"horizontal", Arrangement::Horizontal, 0, 3,
-         {{0, 0, 896, 186, true}, {0, 186, 896, 186, true}, {0, 372, 896, 186, true}}},
-        {"horizontal beside the browse panel", Arrangement::Horizontal, 250, 2,
-         {{0, 0, 646, 280, true}, {0, 280, 646, 280, true}}},
-        // 900 div 3; 80 % of a 1080-pixel screen.
-        {"vertical", Arrangement::Vertical, 0, 3,
-         {{0, 0, 300, 864, true}, {300, 0, 300, 864, true}, {600, 0, 300, 864, true}}},
-        {"vertical beside the browse panel", Arrangement::Vertical, 250, 2,
-         {{0, 0, 450, 864, true}, {450, 0, 450, 864, true}}},
-        {"horizontal without windows", Arrangement::Horizontal, 0, 0, {}},
-        {"vertical without windows", Arrangement::Vertical, 0, 0, {}},
+        {"four", Arrangement::Four, 5,
+         {{0, 0, 474, 280, true},
+          {475, 0, 474, 280, true},
+          {0, 281, 474, 280, true},
+          {475, 281, 474, 280, true},
+          {0, 0, 474, 280, false}}},
+        // 561 div 3.
+        {"horizontal", Arrangement::Horizontal, 3,
+         {{0, 0, 950, 187, true}, {0, 187, 950, 187, true}, {0, 374, 950, 187, true}}},
+        // 950 div 3.
+        {"vertical", Arrangement::Vertical, 3,
+         {{0, 0, 316, 561, true}, {316, 0, 316, 561, true}, {632, 0, 316, 561, true}}},
+        {"horizontal without windows", Arrangement::Horizontal, 0, {}},
+        {"vertical without windows", Arrangement::Vertical, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ArrangementInput in;
-        in.windowWidth = 1000;
-        in.windowHeight = 700;
-        in.screenHeight = 1080;
-        in.panelWidth = c.panelWidth;
-        in.splitterWidth = 4;
+        in.areaWidth = 950;
+        in.areaHeight = 561;
         in.childCount = c.count;
         const std::vector<ChildPlace> got = ArrangeChildren(c.arrangement, in);
         ASSERT_EQ(got.size(), c.places.size());
@@ -81,6 +74,9 @@ TEST(WindowArrangement, RulesOnAThousandBySevenHundredWindow) {
             if (!c.places[i].moves) continue;
             EXPECT_EQ(got[i].left, c.places[i].left);
             EXPECT_EQ(got[i].top, c.places[i].top);
+            // Every window placed lies inside the area.
+            EXPECT_TRUE(QRect(0, 0, 950, 561).contains(
+                QRect(got[i].left, got[i].top, got[i].width, got[i].height)));
         }
     }
 }
@@ -142,24 +138,28 @@ protected:
 };
 
 TEST_F(ArrangementCommands, SixSplitMovesTheChartsByTheirNumber) {
-    ASSERT_EQ(form.frameGeometry().size(), QSize(1000, 700));
     const QList<QMdiSubWindow*> order = ChildrenInOrder(form.mdiArea());
     ASSERT_EQ(std::vector<QMdiSubWindow*>(order.begin(), order.end()), children);
+    const QSize area = form.mdiArea()->viewport()->size();
+    const int w = (area.width() - 2) / 3, h = (area.height() - 1) / 2;
     form.PrisaClick();
-    EXPECT_EQ(children[0]->geometry(), QRect(0, 0, 316, 280));
-    EXPECT_EQ(children[2]->geometry(), QRect(634, 0, 316, 280));
+    EXPECT_EQ(children[0]->geometry(), QRect(0, 0, w, h));
+    EXPECT_EQ(children[2]->geometry(), QRect(2 * w + 2, 0, w, h));
     // The window without an identifier keeps its slot and its place.
     EXPECT_EQ(children[3]->geometry(), QRect(5, 5, 150, 120));
-    EXPECT_EQ(children[4]->geometry(), QRect(317, 281, 316, 280));
-    EXPECT_EQ(children[5]->geometry(), QRect(634, 281, 316, 280));
+    EXPECT_EQ(children[4]->geometry(), QRect(w + 1, h + 1, w, h));
+    EXPECT_EQ(children[5]->geometry(), QRect(2 * w + 2, h + 1, w, h));
     // From the seventh on only the size.
-    EXPECT_EQ(children[6]->geometry(), QRect(5, 5, 316, 280));
+    EXPECT_EQ(children[6]->geometry(), QRect(5, 5, w, h));
 
+    const int w4 = (area.width() - 1) / 2;
     form.M_Windows_Prisa4Click();
-    EXPECT_EQ(children[1]->geometry(), QRect(476, 0, 475, 276));
-    EXPECT_EQ(children[2]->geometry(), QRect(0, 277, 475, 276));
+    // The six split brought the charts it placed to the front: the child order
+    // changed, the windows did not.
+    EXPECT_EQ(children[1]->geometry(), QRect(w4 + 1, 0, w4, h));
+    EXPECT_EQ(children[2]->geometry(), QRect(0, h + 1, w4, h));
     EXPECT_EQ(children[3]->geometry(), QRect(5, 5, 150, 120));
-    EXPECT_EQ(children[4]->size(), QSize(475, 276));
+    EXPECT_EQ(children[4]->geometry(), QRect(w4 + 1, h + 1, w4, h));
 }
 
 // Maximised windows shown normal on the way do not end in front of the windows the
@@ -213,23 +213,27 @@ TEST_F(ArrangementCommands, CascadeKeepsTheSizesALayoutSaves) {
 }
 
 TEST_F(ArrangementCommands, TilesCountEveryChildAndFollowTheBrowsePanel) {
-    const int splitter = form.Splitter->handleWidth();
-    form.PassingModeBut->SetDown(false);
+    if (!form.PassingModePanel->isHidden()) form.PassingModeButClick();
+    QApplication::processEvents();
+    QSize area = form.mdiArea()->viewport()->size();
+    int h = area.height() / 7;
     form.M_Windows_HorizonalClick();
-    const int h = 560 / 7;
-    EXPECT_EQ(children[0]->geometry(), QRect(0, 0, 1000 - splitter - 100, h));
-    EXPECT_EQ(children[6]->geometry(), QRect(0, 6 * h, 1000 - splitter - 100, h));
+    EXPECT_EQ(children[0]->geometry(), QRect(0, 0, area.width(), h));
+    EXPECT_EQ(children[6]->geometry(), QRect(0, 6 * h, area.width(), h));
     EXPECT_EQ(children[3]->geometry(), QRect(5, 5, 150, 120));
 
-    form.PassingModeBut->SetDown(true);
-    const int panel = form.PassingModePanel->width();
+    // The browse panel takes its part of the area: the tile takes what is left.
+    form.PassingModeButClick();
+    QApplication::processEvents();
+    const int wider = area.width();
     form.M_Windows_HorizonalClick();
-    EXPECT_EQ(children[1]->geometry(), QRect(0, h, 1000 - panel - splitter - 100, h));
+    area = form.mdiArea()->viewport()->size();
+    EXPECT_LT(area.width(), wider);
+    EXPECT_EQ(children[1]->geometry(), QRect(0, area.height() / 7, area.width(), area.height() / 7));
 
-    const int screenHeight = form.screen()->geometry().height();
     form.M_Windows_VerticalClick();
-    const int w = 900 / 7;
-    EXPECT_EQ(children[2]->geometry(), QRect(2 * w, 0, w, static_cast<int>(std::nearbyint(screenHeight * 0.8))));
+    const int w = area.width() / 7;
+    EXPECT_EQ(children[2]->geometry(), QRect(2 * w, 0, w, area.height()));
     EXPECT_EQ(children[3]->geometry(), QRect(5, 5, 150, 120));
 }
 

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -108,6 +110,48 @@ struct TextRoom {
     int room = 0;
 };
 
+// Where a word-wrapped plain-text label puts the ink of its text, in its own
+// coordinates: its text drawn by its style into its text rectangle (the contents
+// less the margin and the indent, wrapped at that width, in its direction), on a
+// canvas wider and taller than the label, so that nothing is cut at its edges.
+inline QRect WrappedLabelInk(const QLabel* l) {
+    QRect area = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    const Qt::Alignment align = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+    int indent = l->indent();
+    if (indent < 0 && l->frameWidth() > 0) indent = l->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    if (indent > 0) {
+        if (align & Qt::AlignLeft) area.setLeft(area.left() + indent);
+        if (align & Qt::AlignRight) area.setRight(area.right() - indent);
+        if (align & Qt::AlignTop) area.setTop(area.top() + indent);
+        if (align & Qt::AlignBottom) area.setBottom(area.bottom() - indent);
+    }
+    const int pad = 40;
+    QImage canvas(l->width() + 2 * pad, l->height() + 2 * pad, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter p(&canvas);
+        p.setFont(l->font());
+        QPalette palette = l->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        const int flags = static_cast<int>(align) | Qt::TextWordWrap |
+                          (l->layoutDirection() == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+        l->style()->drawItemText(&p, area.translated(pad, pad), flags, palette, true, l->text(), QPalette::WindowText);
+    }
+    int left = canvas.width(), right = -1, top = canvas.height(), bottom = -1;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x)
+            if (qGray(line[x]) < 160) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom)).translated(-pad, -pad);
+}
+
 inline std::optional<TextRoom> LabelRoom(const QLabel* l, const QRect& shown) {
     if (l->text().isEmpty() || !l->pixmap().isNull()) return std::nullopt;
     // A label that draws its text wrapped in a fitted size (platform/ui/fit_text.h).
@@ -141,6 +185,14 @@ inline std::optional<TextRoom> LabelRoom(const QLabel* l, const QRect& shown) {
                                                            Qt::TextWordWrap, text);
         if (needed.width() > shown.width() - sides || needed.height() > shown.height() + 1)
             return TextRoom{needed.height(), shown.height()};
+        // Drawn as the label draws it, a wrapped line may still stand beyond the
+        // label's edge (a right-to-left line keeps the space it broke at).
+        const QRect room(QPoint(0, 0), shown.size());
+        if (const QRect ink = WrappedLabelInk(l); !room.contains(ink)) {
+            const QRect both = room.united(ink);
+            return ink.left() < 0 || ink.right() > room.right() ? TextRoom{both.width(), room.width()}
+                                                                : TextRoom{both.height(), room.height()};
+        }
         return std::nullopt;
     } else {
         t.needed = TextWidth(l->fontMetrics(), text, false);
