@@ -347,8 +347,11 @@ void BM_IndicatorRow(benchmark::State& state) {
     }
     state.SetLabel(std::string(row.Name));
 }
+// A row runs in microseconds: a twentieth of a second is thousands of runs, and the
+// 43 rows stay a small part of `make bench`.
 BENCHMARK(BM_IndicatorRow)
     ->DenseRange(0, static_cast<int>(kvt::indicators::IndicatorTable().size()) - 1)
+    ->MinTime(0.05)
     ->Unit(benchmark::kMicrosecond);
 
 // 1350 bars of a random walk of its own seed: prices in whole cents, so that equal
@@ -418,8 +421,10 @@ void BM_IndicatorRowUnseen(benchmark::State& state) {
     state.counters["vs_repeated"] = repeated > 0 ? unseen / repeated : 0;
     state.SetLabel(std::string(row.Name));
 }
+// Each repetition is tens of iterations of 72 runs, a twentieth of a second.
 BENCHMARK(BM_IndicatorRowUnseen)
     ->DenseRange(0, static_cast<int>(kvt::indicators::IndicatorTable().size()) - 1)
+    ->MinTime(0.05)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);

@@ -288,8 +288,11 @@ void BM_WholeMarketFirstScanInNewWindow(benchmark::State& state) {
     state.counters["warm_ms"] = warm * 1000 / static_cast<double>(state.iterations());
     state.counters["vs_warm"] = warm > 0 ? first / warm : 0;
 }
+// Each iteration opens a window (a twentieth of a second untimed): four first scans
+// a repetition.
 BENCHMARK(BM_WholeMarketFirstScanInNewWindow)
     ->UseManualTime()
+    ->Iterations(4)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
