@@ -151,9 +151,10 @@ void LoadDayEventFiles(ScanTables& tables, const std::string& eventFile, const s
         while (agree < stats->Appended && RecordNumber(tables.Stats[first + agree]) == RecordNumber(taken[agree])) ++agree;
         tables.Stats.resize(first + take, DayStatsRecord{});
         if (agree < take) {
+            // Out of step: the whole file is read for the records of the numbers.
             const auto all = ReadFileRecords<DayStatsRecord>(statsFile);
-            const std::vector<DayStatsRecord> records = all ? all->Records : std::vector<DayStatsRecord>();
-            PairStatsByNumber(taken, records, agree, std::span<DayStatsRecord>(tables.Stats.data() + first, take));
+            PairStatsByNumber(taken, all ? std::span<const DayStatsRecord>(all->Records) : std::span<const DayStatsRecord>(),
+                              agree, std::span<DayStatsRecord>(tables.Stats.data() + first, take));
         }
         if (agree < take || stats->Records != events->Records)
             tables.LoadNotes.push_back(BaseName(statsFile) + ": " + IntToStr(static_cast<std::int64_t>(stats->Records)) +
