@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QPainter>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -419,16 +420,21 @@ void BM_PaletteStatusUpdateWithRedraw(benchmark::State& state) {
     kvt::ActiveChartId = form->Hint();
     kvt::ChartHooks.ShowActiveChart = [&form] { form->FormShow(); };
     palette.MaBoxes[1]->setChecked(true);
-    palette.RepeatCode = "MA2+";
-    // Every iteration steps the same period to the next one, so that each times the
-    // same work (stepped on and on, the average would grow past the chart's bars).
+    // The iterations step the period up and down in turn: each one changes what the
+    // chart holds, so each redraws, and the average never grows past the chart's bars.
+    // (Putting the period back before each step would leave the chart holding the
+    // stepped value from the second iteration on, and it would skip the redraw.)
     const auto period = kvt::TechToolsParams.Ma2Days;
+    std::int64_t steps = 0;
     for (auto _ : state) {
-        kvt::TechToolsParams.Ma2Days = period;
+        palette.RepeatCode = (steps % 2 == 0) ? "MA2+" : "MA2-";
         palette.RepeatCounter = 0;  // every tick a step
         palette.MaTimerTimer();
+        ++steps;
     }
     kvt::ChartHooks.ShowActiveChart = nullptr;
+    const auto expected = period + static_cast<std::int32_t>(steps % 2);
+    if (kvt::TechToolsParams.Ma2Days != expected) state.SkipWithError("the period did not step in every iteration");
     state.counters["ma2"] = kvt::TechToolsParams.Ma2Days;
 }
 BENCHMARK(BM_PaletteStatusUpdateWithRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

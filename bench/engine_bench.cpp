@@ -347,8 +347,11 @@ void BM_IndicatorRow(benchmark::State& state) {
     }
     state.SetLabel(std::string(row.Name));
 }
+// A row runs in microseconds: a twentieth of a second is thousands of runs, and the
+// 43 rows stay a small part of `make bench`.
 BENCHMARK(BM_IndicatorRow)
     ->DenseRange(0, static_cast<int>(kvt::indicators::IndicatorTable().size()) - 1)
+    ->MinTime(0.05)
     ->Unit(benchmark::kMicrosecond);
 
 // 1350 bars of a random walk of its own seed: prices in whole cents, so that equal
@@ -383,10 +386,12 @@ private:
 // One row of the table on series the processor has not just seen, as a user moving
 // from chart to chart computes it, against the same row on one series repeated
 // (what BM_IndicatorRow times, where the processor learns the series' branches).
-// Each iteration times kRepeats runs on the repeated series (after as many untimed
-// runs on it) and one run on each of kSeries other series in turn; the time shown
-// is a run on an unseen series, "repeated_us" a run on the repeated one and
-// "vs_repeated" the first over the second.
+// An iteration is kRepeats runs on the repeated series to learn it, kRepeats more
+// runs on it and one run on each of kSeries other series in turn; the time shown is
+// that whole iteration. The per-run figures are counters: "unseen_us" a run on an
+// unseen series, "repeated_us" a run on the repeated one and "vs_repeated" the first
+// over the second (per repetition, so that the median over repetitions is the figure
+// to read).
 void BM_IndicatorRowUnseen(benchmark::State& state) {
     constexpr int kSeries = 24, kRepeats = 24;
     static const std::vector<RandomRun> runs = [] {
@@ -407,18 +412,21 @@ void BM_IndicatorRowUnseen(benchmark::State& state) {
         for (int k = 0; k < kSeries; ++k) row.Compute(runs[static_cast<std::size_t>(k)].View(), params, outputs.Outputs());
         const auto end = Clock::now();
         benchmark::DoNotOptimize(outputs.Outputs().data());
-        const double u = std::chrono::duration<double>(end - middle).count() / kSeries;
-        unseen += u;
+        unseen += std::chrono::duration<double>(end - middle).count() / kSeries;
         repeated += std::chrono::duration<double>(middle - start).count() / kRepeats;
-        state.SetIterationTime(u);
     }
-    state.counters["repeated_us"] = repeated * 1e6 / static_cast<double>(state.iterations());
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["unseen_us"] = iterations > 0 ? unseen * 1e6 / iterations : 0;
+    state.counters["repeated_us"] = iterations > 0 ? repeated * 1e6 / iterations : 0;
     state.counters["vs_repeated"] = repeated > 0 ? unseen / repeated : 0;
     state.SetLabel(std::string(row.Name));
 }
+// Each repetition is tens of iterations of 72 runs, a twentieth of a second.
 BENCHMARK(BM_IndicatorRowUnseen)
     ->DenseRange(0, static_cast<int>(kvt::indicators::IndicatorTable().size()) - 1)
-    ->UseManualTime()
+    ->MinTime(0.05)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
 // ---- analyses over a whole series ----

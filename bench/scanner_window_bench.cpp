@@ -3,7 +3,8 @@
 // (every criteria page, the lists, the set-up's reads) and one events-only scan
 // from the scan button to a filled and sized result grid; and the same scan over
 // the whole market (13,073 result rows) from the scan button to the grid filled
-// and drawn, against the scan run alone in the same iterations.
+// and drawn, against the scan run alone in the same iterations; and the first scan
+// of a newly opened window over the whole market, against the next one.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -196,12 +197,14 @@ BENCHMARK(BM_ScanButtonToFilledGrid)->Unit(benchmark::kMillisecond)->Repetitions
 // until the grid is filled, sized and drawn. Each iteration also runs the scan
 // alone (RunScan with the window's criteria, on tables of its own), so that
 // "vs_RunScan" is the window's time over the scan's own, measured side by side.
-void BM_WholeMarketScanToDrawnGrid(benchmark::State& state) {
+// The whole market with its signals dealt to the securities the scan lists,
+// kWholeMarketRows in all (once per process, by a window of its own), ready for a
+// scan.
+ScanMarket& WholeMarket() {
     ScanMarket& market = ScanMarket::Whole();
     Prepare(market);
-    auto form = SignalScanWindow(market);
-    // The signals go to the securities the scan lists, kWholeMarketRows in all.
     static const bool dealt = [&] {
+        const auto form = SignalScanWindow(market);
         form->SrikaBut2Click();
         std::set<std::string> codes;
         for (int r = 1; r < form->ResultsList->RowCount(); ++r) codes.insert(form->ResultsList->Cells(9, r));
@@ -209,9 +212,32 @@ void BM_WholeMarketScanToDrawnGrid(benchmark::State& state) {
         return true;
     }();
     (void)dealt;
+    return market;
+}
+
+// The window of the whole market's scan on screen (1024 x 768), drawn.
+std::unique_ptr<kvt::TSuperKvtForm> ShownWholeMarketWindow(const ScanMarket& market) {
+    auto form = SignalScanWindow(market);
     form->setGeometry(0, 0, 1024, 768);
     form->show();
     DrawWhatIsDue();
+    return form;
+}
+
+// Seconds from the scan button until the grid is filled, sized and drawn.
+double ScanToDrawnGrid(kvt::TSuperKvtForm& form) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    form.SrikaBut2Click();
+    DrawWhatIsDue();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_WholeMarketScanToDrawnGrid(benchmark::State& state) {
+    const ScanMarket& market = WholeMarket();
+    auto form = ShownWholeMarketWindow(market);
+    // Warm scans are timed here; the window's first is BM_WholeMarketFirstScanInNewWindow's.
+    (void)ScanToDrawnGrid(*form);
     kvt::ScanRequest request;
     request.Panel = form->PanelValues();
     request.Date = kvt::FromQDate(form->DatePicker->date());
@@ -219,14 +245,11 @@ void BM_WholeMarketScanToDrawnGrid(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     double window = 0, scan = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        form->SrikaBut2Click();
-        DrawWhatIsDue();
+        const double w = ScanToDrawnGrid(*form);
         const auto shown = Clock::now();
         const kvt::ScanRunResult run = kvt::RunScan(request, tables);
         const auto scanned = Clock::now();
         benchmark::DoNotOptimize(run.FoundCount);
-        const double w = std::chrono::duration<double>(shown - start).count();
         window += w;
         scan += std::chrono::duration<double>(scanned - shown).count();
         state.SetIterationTime(w);
@@ -238,6 +261,38 @@ void BM_WholeMarketScanToDrawnGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeMarketScanToDrawnGrid)
     ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The first scan a user waits for: each iteration opens a new scanner window on the
+// whole market (untimed), as a user does before scanning, and times its first scan
+// from the button to the drawn grid; the same window's second scan is timed beside
+// it ("warm_ms"), so that "vs_warm" is the first scan over a warm one. The window is
+// closed before the next opens, as a user closes it.
+void BM_WholeMarketFirstScanInNewWindow(benchmark::State& state) {
+    const ScanMarket& market = WholeMarket();
+    double first = 0, warm = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        auto form = ShownWholeMarketWindow(market);
+        const double f = ScanToDrawnGrid(*form);
+        warm += ScanToDrawnGrid(*form);
+        first += f;
+        rows = form->ResultsList->RowCount() - 1;
+        form->hide();
+        form.reset();
+        state.SetIterationTime(f);
+    }
+    state.counters["rows"] = rows;
+    state.counters["warm_ms"] = warm * 1000 / static_cast<double>(state.iterations());
+    state.counters["vs_warm"] = warm > 0 ? first / warm : 0;
+}
+// Each iteration opens a window (a twentieth of a second untimed): four first scans
+// a repetition.
+BENCHMARK(BM_WholeMarketFirstScanInNewWindow)
+    ->UseManualTime()
+    ->Iterations(4)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -1,6 +1,8 @@
 #include "scanner/scan_tables.h"
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -53,29 +55,50 @@ void LoadKeyedFile(ScanTables& tables, KeyedTable<R>& table, const std::string& 
     if (kept < file->Records.size()) NoteCap(tables, path, kept, file->Records.size(), capacity);
 }
 
-// For each event record, the statistics record of the same security: by index
-// while the two files agree, else the next unused record of that number.
-std::vector<DayStatsRecord> PairStats(const std::vector<DayEventRecord>& events, std::size_t take,
-                                      const std::vector<DayStatsRecord>& stats, bool& outOfStep) {
-    std::vector<DayStatsRecord> paired(take, DayStatsRecord{});
-    outOfStep = stats.size() != events.size();
-    std::size_t agree = 0;
-    while (agree < take && agree < stats.size() && RecordNumber(stats[agree]) == RecordNumber(events[agree])) {
-        paired[agree] = stats[agree];
-        ++agree;
+// The head of a record file appended onto a table, read straight into place.
+struct AppendedRecords {
+    std::size_t Appended = 0;  // records now at the table's end
+    std::size_t Records = 0;   // whole records in the file
+    bool TornTail = false;     // the length is not a whole number of records
+};
+
+// Appends the file's first `limit` whole records (all of a shorter file) to the
+// table in one read, learning the file's length without reading what is not kept;
+// nullopt (the table as it was) when the file cannot be read.
+template <class R>
+std::optional<AppendedRecords> AppendFileHead(std::vector<R>& table, const std::string& path, std::size_t limit) {
+    const std::size_t old = table.size();
+    std::size_t length = 0;
+    const auto read = ReadFileHeadInto(
+        path, limit > SIZE_MAX / sizeof(R) ? SIZE_MAX : limit * sizeof(R),
+        [&table, old](std::size_t n) {
+            table.resize(old + (n + sizeof(R) - 1) / sizeof(R));
+            return reinterpret_cast<char*>(table.data() + old);
+        },
+        &length);
+    if (!read) {
+        table.resize(old);
+        return std::nullopt;
     }
-    if (agree == take) return paired;
-    outOfStep = true;
+    table.resize(old + *read / sizeof(R));
+    return AppendedRecords{*read / sizeof(R), length / sizeof(R), length % sizeof(R) != 0};
+}
+
+// Pairs each event record from `agree` on with the statistics record of the same
+// security, the next unused one of its number in file order; a zero record when
+// there is none. The records before `agree` agree by index (and are used).
+void PairStatsByNumber(std::span<const DayEventRecord> events, std::span<const DayStatsRecord> stats,
+                       std::size_t agree, std::span<DayStatsRecord> paired) {
     // Positions of each number among the statistics records not yet used, in file order.
     std::unordered_map<std::int32_t, std::vector<std::size_t>> positions;
     for (std::size_t i = stats.size(); i-- > agree;) positions[RecordNumber(stats[i])].push_back(i);
-    for (std::size_t i = agree; i < take; ++i) {
+    for (std::size_t i = agree; i < events.size(); ++i) {
+        paired[i] = DayStatsRecord{};
         auto it = positions.find(RecordNumber(events[i]));
         if (it == positions.end() || it->second.empty()) continue;
         paired[i] = stats[it->second.back()];
         it->second.pop_back();
     }
-    return paired;
 }
 
 }  // namespace
@@ -95,6 +118,11 @@ ReturnsEntry MakeReturnsEntry(const ReturnsRecord& r) {
 }
 
 void ScanTables::clearEvents() {
+    // Room for the whole table at once: a window's first scan then fills it in
+    // place, never moving what it has loaded (the room stays for the next scans).
+    Events.reserve(kMaxDayEvents + 1);
+    Stats.reserve(kMaxDayEvents + 1);
+    EventGroups.reserve(kMaxDayEvents + 1);
     Events.assign(1, DayEventRecord{});
     Stats.assign(1, DayStatsRecord{});
     EventGroups.assign(1, 0);
@@ -103,32 +131,43 @@ void ScanTables::clearEvents() {
 
 void LoadDayEventFiles(ScanTables& tables, const std::string& eventFile, const std::string& statsFile,
                        std::uint8_t group) {
-    const auto events = ReadFileRecords<DayEventRecord>(eventFile);
+    // Each file is read once, straight onto the end of its table and only as far
+    // as the table takes it; the records past the table's capacity are counted,
+    // never read.
+    const std::size_t first = tables.Events.size();
+    const std::size_t room = static_cast<std::size_t>(std::max(0, kMaxDayEvents - tables.EventCount));
+    const auto events = AppendFileHead(tables.Events, eventFile, room);
     if (!events) return;
     if (events->TornTail) NoteTornTail(tables, eventFile);
-    const std::size_t room = static_cast<std::size_t>(std::max(0, kMaxDayEvents - tables.EventCount));
-    const std::size_t take = std::min(room, events->Records.size());
-    if (take < events->Records.size()) NoteCap(tables, eventFile, take, events->Records.size(), kMaxDayEvents);
+    const std::size_t take = events->Appended;
+    if (take < events->Records) NoteCap(tables, eventFile, take, events->Records, kMaxDayEvents);
+    const std::span<const DayEventRecord> taken(tables.Events.data() + first, take);
 
-    std::vector<DayStatsRecord> paired(take, DayStatsRecord{});
-    if (const auto stats = ReadFileRecords<DayStatsRecord>(statsFile)) {
+    tables.Stats.resize(first);
+    if (const auto stats = AppendFileHead(tables.Stats, statsFile, take)) {
         if (stats->TornTail) NoteTornTail(tables, statsFile);
-        bool outOfStep = false;
-        paired = PairStats(events->Records, take, stats->Records, outOfStep);
-        if (outOfStep)
-            tables.LoadNotes.push_back(BaseName(statsFile) + ": " + IntToStr(static_cast<std::int64_t>(stats->Records.size())) +
+        // By index while the two files agree, else by security number.
+        std::size_t agree = 0;
+        while (agree < stats->Appended && RecordNumber(tables.Stats[first + agree]) == RecordNumber(taken[agree])) ++agree;
+        tables.Stats.resize(first + take, DayStatsRecord{});
+        if (agree < take) {
+            // Out of step: the whole file is read for the records of the numbers.
+            const auto all = ReadFileRecords<DayStatsRecord>(statsFile);
+            PairStatsByNumber(taken, all ? std::span<const DayStatsRecord>(all->Records) : std::span<const DayStatsRecord>(),
+                              agree, std::span<DayStatsRecord>(tables.Stats.data() + first, take));
+        }
+        if (agree < take || stats->Records != events->Records)
+            tables.LoadNotes.push_back(BaseName(statsFile) + ": " + IntToStr(static_cast<std::int64_t>(stats->Records)) +
                                        " records out of step with the " +
-                                       IntToStr(static_cast<std::int64_t>(events->Records.size())) + " of " +
+                                       IntToStr(static_cast<std::int64_t>(events->Records)) + " of " +
                                        BaseName(eventFile) + ", paired by security number");
-    } else if (take > 0) {
-        tables.LoadNotes.push_back(BaseName(statsFile) + ": missing, the " + IntToStr(static_cast<std::int64_t>(take)) +
-                                   " records of " + BaseName(eventFile) + " have no statistics");
+    } else {
+        tables.Stats.resize(first + take, DayStatsRecord{});
+        if (take > 0)
+            tables.LoadNotes.push_back(BaseName(statsFile) + ": missing, the " + IntToStr(static_cast<std::int64_t>(take)) +
+                                       " records of " + BaseName(eventFile) + " have no statistics");
     }
-    for (std::size_t i = 0; i < take; ++i) {
-        tables.Events.push_back(events->Records[i]);
-        tables.Stats.push_back(paired[i]);
-        tables.EventGroups.push_back(group);
-    }
+    tables.EventGroups.resize(first + take, group);
     tables.EventCount += static_cast<std::int32_t>(take);
 }
 

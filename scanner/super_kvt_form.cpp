@@ -237,6 +237,11 @@ void TSuperKvtForm::BuildWindow() {
     HelpLabel = new QLabel(this);
     HelpLabel->setObjectName("HelpLabel");
     HelpLabel->setWordWrap(true);
+    // Two lines are kept for the help texts and the scan's warning, as the label
+    // wraps them: a text of another length would move the pages below, a relayout
+    // and a redraw of the whole window at the scan that first shows the warning.
+    HelpLabel->setMinimumHeight(
+        HelpLabel->fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), Qt::TextWordWrap, QStringLiteral("x\nx")).height());
     root->addWidget(HelpLabel);
 
     PageControl = new QTabWidget(this);

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 
 namespace kvt {
 
@@ -24,34 +26,59 @@ std::optional<std::string> ReadBytesAt(const std::string& path, std::int64_t off
     return data;
 }
 
-std::optional<std::size_t> ReadFileInto(const std::string& path, const std::function<char*(std::size_t)>& room) {
+std::optional<std::size_t> ReadFileHeadInto(const std::string& path, std::size_t limit,
+                                            const std::function<char*(std::size_t)>& room, std::size_t* length) {
     // The exact name first: only a missing one is looked for under another case.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    const std::size_t size = sized ? static_cast<std::size_t>(st.st_size) : 0;
     // A file of known length is read as long as it was when opened; another one
     // until its end, in growing steps.
-    std::size_t capacity = sized ? static_cast<std::size_t>(st.st_size) : 65536;
+    std::size_t capacity = std::min(sized ? size : std::size_t{65536}, limit);
     char* buffer = room(capacity);
     std::size_t got = 0;
     bool ok = true;
+    bool ended = false;
     for (;;) {
         if (got == capacity) {
-            if (sized) break;
-            capacity *= 2;
+            if (sized || capacity == limit) break;
+            capacity = capacity > limit / 2 ? limit : capacity * 2;
             buffer = room(capacity);
         }
         const ssize_t n = ::read(fd, buffer + got, capacity - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
-        if (n <= 0) break;
+        if (n <= 0) {
+            ended = true;
+            break;
+        }
         got += static_cast<std::size_t>(n);
+    }
+    // The length: where the file ended, else its length when opened; a file that
+    // reports none is counted on to its end.
+    std::size_t total = got;
+    if (ok && !ended && sized) total = size;
+    if (ok && !ended && !sized) {
+        char rest[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, rest, sizeof rest);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) ok = false;
+            if (n <= 0) break;
+            total += static_cast<std::size_t>(n);
+        }
     }
     ::close(fd);
     if (!ok) return std::nullopt;
+    if (length) *length = total;
     return got;
+}
+
+std::optional<std::size_t> ReadFileInto(const std::string& path, const std::function<char*(std::size_t)>& room) {
+    return ReadFileHeadInto(path, std::numeric_limits<std::size_t>::max(), room, nullptr);
 }
 
 bool ReadFileChunks(const std::string& path, std::size_t chunkBytes,

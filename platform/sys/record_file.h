@@ -25,6 +25,11 @@ bool WriteBytesAt(const std::string& path, std::int64_t offset, const void* data
 // asked once for the file's length (a file that reports none is read in steps).
 // The bytes read; nullopt when the file cannot be opened or read.
 std::optional<std::size_t> ReadFileInto(const std::string& path, const std::function<char*(std::size_t)>& room);
+// ReadFileInto of at most the file's first `limit` bytes (room is asked for no more);
+// length, when given, receives the file's whole length, so that a caller that keeps
+// only a file's head still learns how much it left.
+std::optional<std::size_t> ReadFileHeadInto(const std::string& path, std::size_t limit,
+                                            const std::function<char*(std::size_t)>& room, std::size_t* length);
 // Reads the file from its start into one buffer of chunkBytes, calling visit(bytes)
 // for each filling (whole chunks, the last one shorter); false when the file cannot
 // be opened or read. A large file is walked without holding it in memory.

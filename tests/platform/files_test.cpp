@@ -79,6 +79,57 @@ TEST(RecordFile, ReadIntoPlace) {
     EXPECT_NE(text.find("Pid:"), std::string::npos);
 }
 
+// A head read asks for no more room than its limit and still learns the whole
+// length, of a file that reports its length and of one that does not.
+TEST(RecordFile, HeadReadKeepsItsLimitAndCountsTheRest) {
+    test::TempFolder dir;
+    dir.write("h.dat", "abcdefghij");
+    dir.write("empty.dat", "");
+    std::string status;
+    const auto whole = ReadFileInto("/proc/self/status", [&status](std::size_t n) {
+        status.resize(n);
+        return status.data();
+    });
+    ASSERT_TRUE(whole.has_value());
+    ASSERT_GT(*whole, 100u);
+    const struct {
+        std::string path;
+        std::size_t limit;
+        std::string head;
+        std::size_t length;  // 0: at least the head, the file reports no length
+    } cases[] = {
+        {dir.file("h.dat"), 0, "", 10},
+        {dir.file("h.dat"), 4, "abcd", 10},
+        {dir.file("h.dat"), 10, "abcdefghij", 10},
+        {dir.file("h.dat"), 1000, "abcdefghij", 10},
+        {dir.file("H.DAT"), 3, "abc", 10},
+        {dir.file("empty.dat"), 8, "", 0},
+        {"/proc/self/status", 5, "Name:", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.limit));
+        std::string text;
+        std::size_t asked = 0, length = 12345;
+        const auto got = ReadFileHeadInto(
+            c.path, c.limit,
+            [&](std::size_t n) {
+                asked = std::max(asked, n);
+                text.resize(n);
+                return text.data();
+            },
+            &length);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_LE(asked, c.limit);
+        text.resize(*got);
+        EXPECT_EQ(text, c.head);
+        if (c.path.starts_with("/proc"))
+            EXPECT_GT(length, 100u);  // the whole status, counted past the head
+        else
+            EXPECT_EQ(length, c.length);
+    }
+    EXPECT_FALSE(ReadFileHeadInto(dir.file("none.dat"), 4, [](std::size_t) { return nullptr; }, nullptr).has_value());
+}
+
 TEST(RecordFile, ChunksAreWholeButTheLast) {
     test::TempFolder dir;
     dir.write("c.dat", "abcdefghij");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "database/logs.h"
 #include "scanner/scan_driver.h"
 #include "tests/scanner/scan_test_support.h"
@@ -131,6 +133,30 @@ TEST_F(ScanTablesTest, StatisticsFollowTheirSecurityWhateverTheirFileDoes) {
         }
         EXPECT_EQ(tables.LoadNotes, std::vector<std::string>{c.note});
     }
+}
+
+// The events a full table keeps find their statistics wherever their file holds
+// them, past the records kept too; a torn statistics file is named.
+TEST_F(ScanTablesTest, EventsCutByTheCapArePairedFromTheWholeStatisticsFile) {
+    for (const std::uint8_t k : {1, 2, 3, 5}) WriteGroup(k, k * 100000, 2000);
+    ASSERT_TRUE(fixtures::WriteDayEventFile(folder.path(), test::ScanDay(), 6, Events(600000, 2000)));
+    std::vector<DayStatsRecord> reversed = Stats(600000, 2000);
+    std::reverse(reversed.begin(), reversed.end());
+    ASSERT_TRUE(fixtures::WriteEventFileBytes(folder.path(), test::ScanDay(), "s6",
+                                              fixtures::RecordBytes<DayStatsRecord>(reversed) + "torn"));
+    LoadAllGroups();
+    ASSERT_EQ(tables.EventCount, 9000);
+    ExpectPaired();
+    for (const std::int32_t i : {8001, 8500, 9000}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(+tables.Stats[i].Number, +tables.Events[i].Number);
+        EXPECT_DOUBLE_EQ(+tables.Stats[i].Close, 10.0 + (tables.Events[i].Number - 600000));
+    }
+    EXPECT_EQ(tables.LoadNotes,
+              (std::vector<std::string>{
+                  "20261210.t6: 1000 of 2000 records kept, the table is full at 9000",
+                  "20261210.s6: a partial record at the end was left out",
+                  "20261210.s6: 2000 records out of step with the 2000 of 20261210.t6, paired by security number"}));
 }
 
 TEST_F(ScanTablesTest, TornTailsAndFullTablesAreNamed) {
