@@ -247,6 +247,20 @@ protected:
 
     // The log-on update, then the automatic update that the log-on switches on, at
     // its first tick.
+    // Runs each feature's look in turn, each with the dialogs it asked for cleared.
+    struct Feature {
+        const char* feature;
+        std::function<void()> finds;
+    };
+    void Finds(std::initializer_list<Feature> features) {
+        for (const Feature& row : features) {
+            SCOPED_TRACE(row.feature);
+            script.calls.clear();
+            row.finds();
+            QApplication::processEvents();
+        }
+    }
+
     void LogOn() {
         ASSERT_TRUE(UpdateForm->isVisible()) << "the start-up shows the log-on";
         server_->clearRequestLog();
@@ -697,10 +711,7 @@ private:
 TEST_F(DemoFeatures, EveryFeatureFindsSomething) {
     LogOn();
     if (HasFatalFailure()) return;
-    const struct {
-        const char* feature;
-        std::function<void()> finds;
-    } table[] = {
+    Finds({
         {"every history reaches the server's last day", [this] { HistoriesReachTheServer(); }},
         {"nothing dated after the clock", [this] { NothingAfterTheClock(); }},
         {"intraday charts reach the newest day", [this] { IntradayChartsReachTheNewestDay(); }},
@@ -718,13 +729,7 @@ TEST_F(DemoFeatures, EveryFeatureFindsSomething) {
         {"the cash button", [this] { CashButton(); }},
         {"fund holdings", [this] { FundHoldings(); }},
         {"the Point & Figure window's groups", [this] { PointAndFigureGroups(); }},
-    };
-    for (const auto& row : table) {
-        SCOPED_TRACE(row.feature);
-        script.calls.clear();
-        row.finds();
-        QApplication::processEvents();
-    }
+    });
 }
 
 // The same demo while the clock's day trades: the server gives that day's intraday and
@@ -737,22 +742,13 @@ public:
 TEST_F(DemoFeaturesDaytime, TheTradingDayReachesTheWorkstation) {
     LogOn();
     if (HasFatalFailure()) return;
-    const struct {
-        const char* feature;
-        std::function<void()> finds;
-    } table[] = {
+    Finds({
         {"every history reaches the server's last day", [this] { HistoriesReachTheServer(); }},
         {"nothing dated after the clock", [this] { NothingAfterTheClock(); }},
         {"intraday charts reach the newest day", [this] { IntradayChartsReachTheNewestDay(); }},
         {"an intraday-scan row opens its intraday chart", [this] { IntradayScan(); }},
         {"the day's news", [this] { DailyNews(); }},
-    };
-    for (const auto& row : table) {
-        SCOPED_TRACE(row.feature);
-        script.calls.clear();
-        row.finds();
-        QApplication::processEvents();
-    }
+    });
 }
 
 }  // namespace
