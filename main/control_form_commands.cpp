@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -101,7 +102,8 @@ protected:
             Finish();
         } else if (due_(*event)) {
             Finish();
-            run_();
+            // After the event: it may come in the middle of a paint or a hide.
+            QTimer::singleShot(0, window_, run_);
         }
         return false;
     }
@@ -124,13 +126,16 @@ private:
 // its first show a window has no frame, and its place was reckoned with an
 // estimate of the frame (or none, where the main window was not framed yet
 // either); once the frame is known, place puts the frame itself where it belongs.
-// Without a window manager no frame ever comes, and nothing runs again.
+// A window manager frames a window before it maps it, and tells no move of the
+// window's own area: the first paint finds the frame. Without a window manager no
+// frame ever comes, and nothing runs again.
 void PlaceWhenFramed(QWidget* window, std::function<void()> place) {
     new OnceOnEvent(
         window,
         [window](const QEvent& e) {
             const QEvent::Type type = e.type();
-            return (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) &&
+            return (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
+                    type == QEvent::Paint) &&
                    window->frameGeometry() != window->geometry();
         },
         std::move(place), [](const QEvent& e) { return e.type() == QEvent::Hide; });
