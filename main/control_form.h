@@ -309,10 +309,13 @@ public:
     QRect WorkArea() const;
     // The chart chooser the first time it shows: centred on the work area.
     void PlaceChartChooser();
-    // The technical-tools palette: at the right edge of the MDI area, away from the
-    // browse panel and the chat panel at the left, at the bottom, or below the shown
-    // log-on window when it would meet it.
-    void PlaceTechnicalPalette();
+    // The technical-tools palette: at the top right of the MDI area, away from the
+    // browse panel and the chat panel at the left and the ticker at the bottom.
+    // Returns its frame there.
+    QRect PlaceTechnicalPalette();
+    // The palette at its place at start-up; where that meets the shown log-on
+    // window, it shows only once that window hides.
+    void ShowTechnicalPalette();
     // Indicator, view and toolbar commands.
     void M_Tools_Ma1Click();
     void M_Tools_Ma2Click();

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -84,107 +85,144 @@ void TControlForm::RealTimeFormClosed() {
 }
 namespace {
 
-// Runs place again once the window system has put its frame around window. A window
-// placed before it first shows has no frame yet, so that its place is taken for
-// its inside and its title bar would stand above it, over the bars of the main
-// window; once the frame is known, place puts the frame itself where it belongs.
-// Without a window manager no frame ever comes, and nothing runs again.
-class PlaceWhenFramed : public QObject {
+// Runs an action once, on the first event of a window that due accepts; forgets it
+// on the first that ends accepts.
+class OnceOnEvent : public QObject {
 public:
-    PlaceWhenFramed(QWidget* window, std::function<void()> place)
-        : QObject(window), window_(window), place_(std::move(place)) {
+    using Test = std::function<bool(const QEvent&)>;
+    OnceOnEvent(QWidget* window, Test due, std::function<void()> run, Test ends = {})
+        : QObject(window), window_(window), due_(std::move(due)), run_(std::move(run)), ends_(std::move(ends)) {
         window->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != window_) return false;
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Hide) {
-            deleteLater();
-        } else if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) &&
-                   window_->frameGeometry() != window_->geometry()) {
-            window_->removeEventFilter(this);
-            deleteLater();
-            place_();
+        if (watched != window_ || done_) return false;
+        if (ends_ && ends_(*event)) {
+            Finish();
+        } else if (due_(*event)) {
+            Finish();
+            // After the event: it may come in the middle of a paint or a hide.
+            QTimer::singleShot(0, window_, run_);
         }
         return false;
     }
 
 private:
+    void Finish() {
+        done_ = true;
+        window_->removeEventFilter(this);
+        deleteLater();
+    }
+
     QWidget* window_;
-    std::function<void()> place_;
+    Test due_;
+    std::function<void()> run_;
+    Test ends_;
+    bool done_ = false;
 };
 
-}  // namespace
-
-void TControlForm::PlaceRealTimeWindow() {
-    if (!RealTimeForm) return;
-    const QWidget* area = MdiArea->viewport();
-    const QPoint topRight = area->mapToGlobal(QPoint(area->width(), 0));
-    const int frameWidth = RealTimeForm->frameGeometry().width();
-    PlaceOnScreen(RealTimeForm, QRect(QPoint(topRight.x() - frameWidth, topRight.y()), RealTimeForm->size()));
-    if (RealTimeForm->frameGeometry() == RealTimeForm->geometry() && !RealTimeForm->isVisible())
-        new PlaceWhenFramed(RealTimeForm, [this] { PlaceRealTimeWindow(); });
+// Runs place again once the window system has put its frame around window. Before
+// its first show a window has no frame, and its place was reckoned with an
+// estimate of the frame (or none, where the main window was not framed yet
+// either); once the frame is known, place puts the frame itself where it belongs.
+// A window manager frames a window before it maps it, and tells no move of the
+// window's own area: the first paint finds the frame. Without a window manager no
+// frame ever comes, and nothing runs again.
+void PlaceWhenFramed(QWidget* window, std::function<void()> place) {
+    new OnceOnEvent(
+        window,
+        [window](const QEvent& e) {
+            const QEvent::Type type = e.type();
+            return (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
+                    type == QEvent::Paint) &&
+                   window->frameGeometry() != window->geometry();
+        },
+        std::move(place), [](const QEvent& e) { return e.type() == QEvent::Hide; });
 }
 
-namespace {
-
-// The frame a window of its own takes beyond its own area, as far as it is known.
-QMargins FrameMargins(QWidget* window) {
-    window->winId();
-    const QRect frame = window->frameGeometry(), inner = window->geometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-            frame.bottom() - inner.bottom()};
-}
+bool Unframed(const QWidget* window) { return window->frameGeometry() == window->geometry() && !window->isVisible(); }
 
 QRect ScreenRoom(const QWidget* window) {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// Puts window's frame (margins around its own area) at frame, brought inside the
+// free area of its screen; returns where it went.
+QRect PlaceInsideScreen(QWidget* window, QRect frame, const QMargins& margins) {
+    if (const QRect screen = ScreenRoom(window); !screen.isEmpty()) frame = FitInside(frame, screen);
+    PlaceFrame(window, frame, margins);
+    return frame;
+}
+
+QRect OnScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
 }  // namespace
 
+void TControlForm::PlaceRealTimeWindow() {
+    if (!RealTimeForm) return;
+    ScrollContents(RealTimeForm);
+    const QMargins margins = FrameMarginsOf(RealTimeForm);
+    // Its frame at the MDI area's top right: the menus and the toolbars above stay free.
+    QRect frame(QPoint(0, 0), RealTimeForm->size().grownBy(margins));
+    const QRect area = OnScreen(MdiArea->viewport());
+    frame.moveTopRight(QPoint(area.right(), area.top()));
+    PlaceInsideScreen(RealTimeForm, frame, margins);
+    if (Unframed(RealTimeForm)) PlaceWhenFramed(RealTimeForm, [this] { PlaceRealTimeWindow(); });
+}
+
 QRect TControlForm::WorkArea() const {
-    const QWidget* body = Splitter ? static_cast<const QWidget*>(Splitter) : MdiArea->viewport();
-    return QRect(body->mapToGlobal(QPoint(0, 0)), body->size());
+    return OnScreen(Splitter ? static_cast<const QWidget*>(Splitter) : MdiArea->viewport());
 }
 
 void TControlForm::PlaceChartChooser() {
     if (!ExpForm) return;
-    const QMargins margins = FrameMargins(ExpForm);
+    const QMargins margins = FrameMarginsOf(ExpForm);
     QRect frame(QPoint(0, 0), ExpForm->size().grownBy(margins));
     const QRect area = WorkArea();
     frame.moveCenter(area.center());
     // Inside the work area (clear of the menu and the bars) where it is large enough,
     // in every case inside the screen.
-    frame = FitInside(frame, area);
-    if (const QRect screen = ScreenRoom(ExpForm); !screen.isEmpty()) frame = FitInside(frame, screen);
-    ExpForm->move(frame.topLeft());  // a window's position is its frame's
+    PlaceInsideScreen(ExpForm, FitInside(frame, area), margins);
 }
 
-void TControlForm::PlaceTechnicalPalette() {
-    if (!TechnicalToolsForm) return;
+QRect TControlForm::PlaceTechnicalPalette() {
+    if (!TechnicalToolsForm) return {};
     QWidget* palette = TechnicalToolsForm;
-    const QMargins margins = FrameMargins(palette);
-    const QSize size = palette->size().grownBy(margins);
-    const QWidget* viewport = MdiArea->viewport();
-    const QRect area(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+    const QMargins margins = FrameMarginsOf(palette);
+    // The top right corner of the MDI area, flush with its top: the browse panel's
+    // alerts and the chat panel's input stand at the left, the windows open at the
+    // top left, and the chart windows keep their read-outs and tool rows at their
+    // bottom, with the ticker below the area. A small gap keeps the area's right
+    // edge in sight.
     const int gap = 4;
-    // The top right corner of the MDI area: the browse panel's alerts and the chat
-    // panel's input stand at the left, the windows open at the top left, and the
-    // chart windows keep their read-outs and tool rows at their bottom, with the
-    // ticker below the area.
-    QRect frame(QPoint(area.left() + area.width() - size.width() - gap, area.top() + gap), size);
-    const QRect screen = ScreenRoom(palette);
-    // Where that meets the log-on window (a narrow screen), it goes to the screen's
-    // right edge below that window: the log-on's fields and buttons stay free.
-    if (UpdateForm && UpdateForm->isVisible() && frame.intersects(UpdateForm->frameGeometry())) {
-        frame.moveTop(UpdateForm->frameGeometry().bottom() + 1);
-        if (!screen.isEmpty()) frame.moveRight(screen.right());
+    QRect frame(QPoint(0, 0), palette->size().grownBy(margins));
+    const QRect area = OnScreen(MdiArea->viewport());
+    frame.moveTopRight(QPoint(area.right() - gap, area.top()));
+    frame = PlaceInsideScreen(palette, frame, margins);
+    if (Unframed(palette)) PlaceWhenFramed(palette, [this] { PlaceTechnicalPalette(); });
+    return frame;
+}
+
+void TControlForm::ShowTechnicalPalette() {
+    if (!TechnicalToolsForm) return;
+    const QRect frame = PlaceTechnicalPalette();
+    // Where its place meets the log-on window, the palette waits until that window
+    // goes: the log-on's fields and buttons stay free, and the palette is not put
+    // somewhere else, over the ticker or the chooser.
+    if (UpdateForm && UpdateForm->isVisible() &&
+        frame.intersects(UpdateForm->geometry().marginsAdded(FrameMarginsOf(UpdateForm)))) {
+        new OnceOnEvent(UpdateForm, [](const QEvent& e) { return e.type() == QEvent::Hide; },
+                        [this] {
+                            // Unless the user has hidden it, or shown it already.
+                            if (TechPaletteShown != 1 || !TechnicalToolsForm || TechnicalToolsForm->isVisible()) return;
+                            PlaceTechnicalPalette();
+                            TechnicalToolsForm->show();
+                        });
+        return;
     }
-    if (!screen.isEmpty()) frame = FitInside(frame, screen);
-    palette->move(frame.topLeft());
+    TechnicalToolsForm->show();
 }
 
 void TControlForm::CalcPopUpClick() {

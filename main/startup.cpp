@@ -50,11 +50,10 @@ StartupWindows CreateStartupWindows() {
     // Without a window manager the palette has no title bar: it is dragged by its
     // background and its labels.
     MoveByBackgroundDrag(w.technical.get());
-    // The palette goes where it covers neither the main window's panels nor the
-    // log-on window, which stays in front of it where they meet.
+    // The palette goes where it covers none of the main window's panels, and waits
+    // for the log-on window where it would cover that.
     if (Settings.UpdateServerMode != 0) w.update->show();
-    w.control->PlaceTechnicalPalette();
-    w.technical->show();
+    w.control->ShowTechnicalPalette();
     if (Settings.UpdateServerMode != 0) w.update->raise();
     return w;
 }

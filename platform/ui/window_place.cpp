@@ -107,6 +107,29 @@ void PlaceMdiChild(QMdiSubWindow* child, const QRect& wanted, Fitting fitting) {
     child->setGeometry(room.isEmpty() ? wanted : FitInside(wanted, room, fitting));
 }
 
+namespace {
+
+QMargins KnownFrameMargins(QWidget* window) {
+    window->winId();
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+}  // namespace
+
+QMargins FrameMarginsOf(QWidget* window) {
+    if (!window || window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+    const QMargins own = KnownFrameMargins(window);
+    if (!own.isNull()) return own;
+    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return owner && owner != window && owner->isVisible() ? KnownFrameMargins(owner) : QMargins();
+}
+
+void PlaceFrame(QWidget* window, const QRect& frame, const QMargins& margins) {
+    if (window) window->setGeometry(frame.marginsRemoved(margins));
+}
+
 void PlaceOnScreen(QWidget* window, const QRect& wanted) {
     if (!window) return;
     ScrollContents(window);
@@ -116,15 +139,9 @@ void PlaceOnScreen(QWidget* window, const QRect& wanted) {
         window->resize(wanted.size());
         return;
     }
-    // The frame around the window's own area, as far as it is known yet (the window
-    // system may add its frame only when the window shows).
-    window->winId();
-    const QRect frame = window->frameGeometry(), inner = window->geometry();
-    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                           frame.bottom() - inner.bottom());
-    const QRect fitted = FitInside(QRect(wanted.topLeft(), wanted.size().grownBy(margins)), screen->availableGeometry());
-    window->resize(fitted.size().shrunkBy(margins));
-    window->move(fitted.topLeft());
+    const QMargins margins = FrameMarginsOf(window);
+    PlaceFrame(window, FitInside(QRect(wanted.topLeft(), wanted.size().grownBy(margins)), screen->availableGeometry()),
+               margins);
 }
 
 }  // namespace kvt

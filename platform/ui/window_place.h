@@ -5,6 +5,7 @@
 // free area. It takes the place and size it asks for when they fit; otherwise it
 // is moved back inside and, where it is still larger, cut to the room. What the
 // window holds then scrolls inside the window, never the room around it.
+#include <QMargins>
 #include <QRect>
 
 class QMdiSubWindow;
@@ -30,6 +31,19 @@ void ScrollContents(QWidget* window);
 // Places an MDI child at wanted (a frame in the coordinates of the area's visible
 // part), fitted inside that part; its contents scroll within it.
 void PlaceMdiChild(QMdiSubWindow* child, const QRect& wanted, Fitting fitting = Fitting::MoveInside);
+
+// The frame a window of its own takes around its own area. The window system adds
+// it only once the window shows, so that before its first show a window has none:
+// it then takes that of the window it belongs to (framed by the same window
+// manager) as its estimate. None for a window without a frame, nor without a
+// window manager.
+QMargins FrameMarginsOf(QWidget* window);
+
+// Puts a window of its own with its frame (with margins around its own area) at
+// frame. The window's own area is placed, not its position: a position is taken
+// for the frame only once the frame is known, so that a window placed by its
+// position before its first show would have its title bar above the place.
+void PlaceFrame(QWidget* window, const QRect& frame, const QMargins& margins);
 
 // Places a window of its own with its frame's top left at wanted's top left and
 // wanted's size inside the frame, fitted inside the free area of its screen; its

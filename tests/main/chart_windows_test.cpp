@@ -18,6 +18,7 @@
 #include "chart/technical_tools_form.h"
 #include "chart/tools_form.h"
 #include "workspace/annotation_state.h"
+#include "workspace/main_window_state.h"
 #include "main/startup.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
@@ -196,7 +197,15 @@ TEST_F(StartupWindowsTest, TheUpdateWindowShowsWhenTheSettingsAskAndWindowsWitho
             EXPECT_EQ(windows.update->isVisible(), mode != 0);
             EXPECT_EQ(UpdateForm, windows.update.get());
             // The technical-tools palette shows from the start, on the screen, right of
-            // the browse panel with its alerts and of the chat panel.
+            // the browse panel with its alerts and of the chat panel; where its place
+            // meets the log-on window, once that window hides, the palette still
+            // switched on meanwhile.
+            EXPECT_EQ(TechPaletteShown, 1);
+            if (mode != 0 && !windows.technical->isVisible()) {
+                EXPECT_TRUE(windows.technical->frameGeometry().intersects(windows.update->frameGeometry()));
+                windows.update->close();
+                QApplication::processEvents();
+            }
             EXPECT_TRUE(windows.technical->isVisible());
             const QRect palette = windows.technical->frameGeometry();
             EXPECT_TRUE(windows.technical->screen()->availableGeometry().contains(palette));

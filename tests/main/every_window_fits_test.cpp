@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <set>
 
 #include "chart/graph_form.h"
 #include "chart/pane_layout.h"
@@ -233,10 +234,7 @@ protected:
         }
     }
     void ExpectPaletteClearOfPlace(const std::string& what, const QRect& place) {
-        // On the smallest screen the windows' first controls leave no room of the
-        // palette's size free; there the palette keeps to the log-on window's rule.
-        if (Small()) return;
-        if (paletteFrame.intersects(place))
+        if (paletteMayCover.count(what) == 0 && paletteFrame.intersects(place))
             findings.push_back("technical-tools palette at its default place " + Describe(paletteFrame) +
                                " lies over " + what + " " + Describe(place));
     }
@@ -360,6 +358,8 @@ protected:
     TControlForm* main = nullptr;
     Findings findings;
     QRect paletteFrame;
+    // What the palette at its default place may lie over (named as the findings name it).
+    std::set<std::string> paletteMayCover;
 };
 
 TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
@@ -371,23 +371,33 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     main->LayoutForScreen();
     QApplication::processEvents();
 
-    // The technical-tools palette, placed at start-up, leaves the log-on window's
-    // last rows and the opening panel's free.
+    // The technical-tools palette stands at the top right of the MDI area. Where
+    // that place meets the log-on window, it waits hidden (still switched on) until
+    // that window hides; it never covers the log-on window.
     main->OpeningPanel->show();
-    EXPECT_TRUE(UpdateForm->isVisible()) << "no log-on window at start-up";
-    EXPECT_TRUE(TechnicalToolsForm->isVisible()) << "no technical-tools palette at start-up";
+    ASSERT_TRUE(UpdateForm->isVisible()) << "no log-on window at start-up";
+    const QRect logOn = UpdateForm->frameGeometry();
+    const QRect startFrame = TechnicalToolsForm->frameGeometry();
+    EXPECT_EQ(TechPaletteShown, 1);
+    if (TechnicalToolsForm->isVisible())
+        EXPECT_FALSE(startFrame.intersects(logOn)) << "the palette over the log-on window";
+    else
+        EXPECT_TRUE(startFrame.intersects(logOn)) << "no technical-tools palette at start-up";
+    UpdateForm->hide();
+    QApplication::processEvents();
+    EXPECT_TRUE(TechnicalToolsForm->isVisible()) << "no technical-tools palette once the log-on window went";
     // Placed again on the main window as laid out for this screen, where the program
-    // places it at start-up.
+    // places it at start-up: at the MDI area's top right, flush with its top.
     main->PlaceTechnicalPalette();
     QApplication::processEvents();
     paletteFrame = TechnicalToolsForm->frameGeometry();
-    // Nor the ticker, the indices a user reads first.
-    ExpectPaletteClearOf("main window", {main->FooterPanel});
-    ExpectClearOf(*TechnicalToolsForm, "technical-tools palette",
-                  {UpdateForm->OfflineBut, UpdateForm->ForgotPassBut, UpdateForm->UpdateIndayCB,
-                   main->OpeningPanelCheckBox});
+    const QRect viewport(main->mdiArea()->viewport()->mapToGlobal(QPoint(0, 0)), main->mdiArea()->viewport()->size());
+    EXPECT_EQ(paletteFrame.top(), viewport.top()) << "the palette not at the MDI area's top";
+    EXPECT_TRUE(viewport.contains(paletteFrame)) << "the palette outside the MDI area";
+    EXPECT_LE(viewport.right() - paletteFrame.right(), 8) << "the palette away from the MDI area's right edge";
+    // Nor the ticker, the indices a user reads first, nor the opening panel's box.
+    ExpectPaletteClearOf("main window", {main->FooterPanel, main->OpeningPanelCheckBox});
     main->OpeningPanel->hide();
-    if (UpdateForm->isVisible()) UpdateForm->hide();
 
     // The opening message on the message line: one rule for every long message.
     main->ShowOpeningMessage();
@@ -508,6 +518,12 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
         // It opens on the chart's end: the last column and the box of the price shown,
         // with the price column beside them; and its scale controls.
         StringGrid* grid = w->AdvStringGrid1;
+        // On the smallest screen the window fills the work area, with its time-frame
+        // combo at its top and its newest column at its right edge, where the palette
+        // stands; the user moves the palette (or hides it) there.
+        if (Small())
+            paletteMayCover = {"Point & Figure window / " + ControlName(w->IndayCombo),
+                               "Point & Figure window / the last column's price box"};
         const QModelIndex end =
             grid->model()->index(w->PriceRow() - grid->FixedRows(), w->EndColumn() - grid->FixedCols());
         EXPECT_TRUE(end.isValid()) << "no price box";
@@ -527,6 +543,7 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
                                   scaleBox.translated(scale->mapToGlobal(QPoint(0, 0))));
         ExpectInView("Point & Figure window", {w->ReversalUnitsEdit, w->ChangeParamsBut, w->ZoomPlusBut, w->ZoomMinusBut,
                                                w->ClearBut, w->FromDatePicker, w->UntilDatePicker, w->IndayCombo});
+        paletteMayCover.clear();
     } else {
         ADD_FAILURE() << "no Point & Figure window";
     }

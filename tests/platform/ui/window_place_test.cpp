@@ -56,5 +56,27 @@ TEST(WindowPlace, AnMdiChildStaysInTheAreaAndItsContentsScroll) {
     EXPECT_EQ(form->findChildren<QScrollArea*>("ContentsScroller").size(), 1);
 }
 
+TEST(WindowPlace, AWindowPlacedBeforeItsFirstShowHasItsFrameWhereAsked) {
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    QApplication::processEvents();
+    const QMargins ownerMargins = FrameMarginsOf(&owner);
+    // Not framed yet: the owner's frame is the estimate.
+    QWidget window(&owner, Qt::Window);
+    window.resize(300, 200);
+    const QMargins margins = FrameMarginsOf(&window);
+    EXPECT_EQ(margins, ownerMargins);
+    const QRect frame(QPoint(120, 90), QSize(300, 200).grownBy(margins));
+    PlaceFrame(&window, frame, margins);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.geometry(), frame.marginsRemoved(margins));
+    EXPECT_EQ(window.frameGeometry(), frame);
+    // A window without a frame takes none.
+    QWidget bare(&owner, Qt::Window | Qt::FramelessWindowHint);
+    EXPECT_TRUE(FrameMarginsOf(&bare).isNull());
+}
+
 }  // namespace
 }  // namespace kvt
