@@ -10,6 +10,7 @@
 
 #include "database/globals.h"
 #include "platform/ui/click_label.h"
+#include "platform/ui/escape_key.h"
 #include "main/control_form.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
@@ -117,11 +118,7 @@ void TAboutBox::Label6DblClick() { Open(MakerContactPage()); }
 void TAboutBox::Label5DblClick() { Open(MakerContactPage()); }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!OnPlainEscape(event, [this] { close(); })) QWidget::keyPressEvent(event);
 }
 
 }  // namespace kvt

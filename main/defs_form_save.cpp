@@ -20,6 +20,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/escape_key.h"
 #include "platform/ui/run_handler.h"
 #include "workspace/main_window_state.h"
 
@@ -311,11 +312,7 @@ void TDefsForm::SaveButClick() {
 void TDefsForm::CancelButClick() { close(); }
 
 void TDefsForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        RunHandler([this] { CancelButClick(); });
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!OnPlainEscape(event, [this] { RunHandler([this] { CancelButClick(); }); })) QWidget::keyPressEvent(event);
 }
 
 void TDefsForm::InitChartsDefsButClick() {

@@ -31,6 +31,7 @@
 #include "main/chooser_search.h"
 #include "main/control_form.h"
 #include "main/toolbar_glyphs.h"
+#include "platform/ui/escape_key.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
@@ -152,11 +153,7 @@ TExpForm::TExpForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 TExpForm::~TExpForm() = default;
 
 void TExpForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!OnPlainEscape(event, [this] { close(); })) QWidget::keyPressEvent(event);
 }
 
 // ---- Layout ----

@@ -1,5 +1,6 @@
 // The update window: its creation, the two layouts, the English texts, the
 // resize and close handlers, and the window's side of the downloads.
+#include "platform/ui/escape_key.h"
 #include "platform/ui/qt_text.h"
 #include "update/update_form.h"
 
@@ -427,11 +428,7 @@ void TUpdateForm::closeEvent(QCloseEvent* event) {
 }
 
 void TUpdateForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!OnPlainEscape(event, [this] { close(); })) QWidget::keyPressEvent(event);
 }
 
 void TUpdateForm::FormClose() {
