@@ -8,10 +8,14 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +37,7 @@
 #include "tools/fixtures/demo_folder.h"
 #include "update/update_form.h"
 #include "update/update_worker.h"
+#include "workspace/main_window_state.h"
 
 namespace kvt::test {
 
@@ -128,16 +133,23 @@ public:
         return out;
     }
 
-    // The X window of a top-level widget (its own, or that of the window it is in).
-    static XWindowId Xid(const QWidget* w) { return w ? static_cast<XWindowId>(w->window()->winId()) : 0; }
+    // The X window of a top-level widget (its own, or that of the window it is in):
+    // its platform window's, which follows a window whose flags changed (the
+    // widget's own id may still name the window it had before).
+    static XWindowId Xid(const QWidget* w) {
+        if (!w) return 0;
+        const QWindow* handle = w->window()->windowHandle();
+        return handle ? static_cast<XWindowId>(handle->winId()) : 0;
+    }
     // The desktop shows the window: mapped, not iconified.
     static bool Shown(const QWidget* w) {
-        if (!w || !w->window()->testAttribute(Qt::WA_WState_Created)) return false;
         const XWindowId id = Xid(w);
+        if (!id) return false;
         return X().viewable(id) && !X().iconic(id);
     }
     static bool Iconic(const QWidget* w) {
-        return w && w->window()->testAttribute(Qt::WA_WState_Created) && X().iconic(Xid(w));
+        const XWindowId id = Xid(w);
+        return id && X().iconic(id);
     }
     // What the desktop shows, bottom to top, for a failure's message.
     static std::string DesktopState() {
@@ -159,11 +171,20 @@ public:
     }
 
     // The share of the pixels of a widget's rectangle (its whole when local is
-    // null) that the screen shows as the widget itself draws them: 1 when nothing
-    // lies over it, less for what another window or a widget above it covers.
+    // null) that the screen shows as the widget's window draws them: 1 when nothing
+    // lies over it, less for what another window or a panel above it covers. The
+    // window is the frame it lives in: its window in the main window's area, or its
+    // window of its own (what its siblings inside it draw over it is its own).
     static double ShownShare(QWidget* w, QRect local = {}) {
         if (local.isNull()) local = w->rect();
-        const QImage own = w->grab(local).toImage().convertToFormat(QImage::Format_RGB32);
+        QWidget* frame = w->window();
+        for (QWidget* p = w; p && p != frame; p = p->parentWidget())
+            if (qobject_cast<QMdiSubWindow*>(p)) {
+                frame = p;
+                break;
+            }
+        const QRect inFrame(w->mapTo(frame, local.topLeft()), local.size());
+        const QImage own = frame->grab(inFrame).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage screen = X().grab(OnScreen(w, local));
         if (own.isNull() || screen.size() != own.size()) return 0;
         long same = 0;
@@ -172,6 +193,52 @@ public:
                 if ((own.pixel(x, y) & 0xFFFFFF) == (screen.pixel(x, y) & 0xFFFFFF)) ++same;
         const long all = static_cast<long>(own.width()) * own.height();
         return all ? static_cast<double>(same) / static_cast<double>(all) : 0;
+    }
+
+    // The share of w's rectangle local (its whole when null) that shows as w draws
+    // it must be at least least; else a failure naming what, with the desktop's
+    // state and, with KVT_SHOT_DIR set, the screen's picture.
+    void ExpectUncovered(const std::string& what, QWidget* w, QRect local = {}, double least = 0.99) {
+        if (!w || !w->isVisible()) {
+            ADD_FAILURE() << what << ": not shown";
+            return;
+        }
+        const double share = ShownShare(w, local);
+        if (share >= least) return;
+        ADD_FAILURE() << what << ": only " << static_cast<int>(share * 100) << "% of it shows ("
+                      << DescribeRect(OnScreen(w, local)) << ")\n"
+                      << DesktopState();
+        SaveScreen(what);
+    }
+    // The screen's picture in KVT_SHOT_DIR, named after the test and what.
+    void SaveScreen(const std::string& what) const {
+        const QByteArray folder = qgetenv("KVT_SHOT_DIR");
+        if (folder.isEmpty()) return;
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        QString name = QString::fromStdString(std::string(info->name()) + "-" + what);
+        name.replace(QRegularExpression("[^A-Za-z0-9_-]+"), "_");
+        X().grab(QRect(QPoint(0, 0), X().screenSize())).save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+    }
+    static std::string DescribeRect(const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+               std::to_string(r.height());
+    }
+
+    // The user logs on with the full update, as the log-on window offers first,
+    // and the update ends.
+    void LogOn() {
+        ASSERT_TRUE(UpdateForm && UpdateForm->isVisible());
+        UpdateForm->UnameEdit->setText("demo");
+        UpdateForm->UpassEdit->setText("demo");
+        UpdateForm->OnlineBut->click();
+        ASSERT_TRUE(WaitFor([] { return UpdateRunning == 0 && !UpdateForm->isVisible(); }, 60000))
+            << "the log-on did not end";
+        Settle();
+    }
+    // Closes every window of the main window's area.
+    void CloseChildren() {
+        Main()->mdiArea()->closeAllSubWindows();
+        Settle();
     }
 
 private:
