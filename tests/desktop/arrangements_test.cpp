@@ -50,7 +50,12 @@ protected:
         X().click(menu->mapToGlobal(menu->actionGeometry(action).center()));
         ASSERT_TRUE(WaitFor([&] { return !menu->isVisible(); })) << "the Windows menu did not close";
         // The charts lay themselves out again once their size has settled.
-        Pause(1500);
+        Pause(700);
+        ASSERT_TRUE(WaitFor([this] {
+            for (QWidget* w : Children())
+                if (auto* chart = dynamic_cast<TGraphForm*>(w); chart && chart->ResizingTimer.isActive()) return false;
+            return true;
+        }));
         Settle();
     }
 };

@@ -199,10 +199,11 @@ void XView::key(const std::string& keysym, const std::vector<std::string>& modif
         if (down) Settle();
     };
     for (const std::string& m : modifiers) send(code(m), true);
+    if (!modifiers.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const KeyCode k = code(keysym);
     send(k, true);
     send(k, false);
-    if (!modifiers.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    if (!modifiers.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) send(code(*it), false);
     Settle();
 }
