@@ -853,5 +853,75 @@ TEST_F(GraphForm, MenusAndSidePanelsOnADemoChart) {
     EXPECT_FALSE(form->isWindow());
 }
 
+// Daily or weekly, to an intraday period and back through the menus: the chart
+// shows again the range it had (fixed ranges off) or its period's default range
+// (fixed ranges on), over the bars of that range, with the indicators it had.
+TEST_F(GraphForm, BackFromIntradayShowsTheRangeItHad) {
+    struct Case {
+        int minutes;
+        const char* period;
+        bool fixedRanges;
+    };
+    std::vector<Case> cases;
+    for (const char* period : {"DAYS", "WEEKS"})
+        for (const bool fixed : {false, true})
+            for (const int minutes : {1, 5, 15, 30, 60}) cases.push_back({minutes, period, fixed});
+    WriteDefs({"RSI=1", "MA1=1"});
+    // Offline the daily chart is built from the history file at hand, at once.
+    const std::uint8_t online = WorkOnline.exchange(0);
+    const SecurityRecord index = FindSecurity("", 0, 1334, "", 1);
+    ASSERT_EQ(+index.Group, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.period) + " " + std::to_string(c.minutes) + (c.fixedRanges ? " fixed" : " kept"));
+        Settings.NoFixedTimeRanges = c.fixedRanges ? 0 : 1;
+        TGraphForm* form = Open(index);
+        ASSERT_TRUE(form->Graph);
+        QAction* period = std::string(c.period) == "WEEKS" ? form->PU_Weekly : form->PU_Daily;
+        if (!period->isChecked()) period->trigger();
+        ASSERT_EQ(form->PeriodName, c.period);
+        // A range of the user's own, not the period's default.
+        form->PU_6MonthsClick();
+        const TDateTime from = form->FromDate, until = form->UntilDate;
+        const std::int32_t bars = form->Graph->LastVisible() - form->Graph->FirstVisible() + 1;
+        ASSERT_GT(bars, 20);
+        ASSERT_EQ(form->ChartIndicators.Rsi, 1);
+
+        const auto minuteItems = form->MinuteItems();
+        const auto at = std::find(kIntradayMinuteItems.begin(), kIntradayMinuteItems.end(), c.minutes);
+        minuteItems[static_cast<std::size_t>(at - kIntradayMinuteItems.begin())]->trigger();
+        ASSERT_EQ(form->IsIntraday, 1);
+        ASSERT_EQ(form->IntradayMinutes, c.minutes);
+        period->trigger();
+        ASSERT_EQ(form->IsIntraday, 0);
+        ASSERT_TRUE(form->Graph);
+        EXPECT_EQ(form->PeriodName, c.period);
+        EXPECT_TRUE(period->isChecked());
+        if (c.fixedRanges) {
+            const auto range = DefaultVisibleRange(false, 0, form->Graph->PeriodLetter());
+            ASSERT_TRUE(range);
+            EXPECT_EQ(form->TimeFrameLabel, *range->TimeFrameLabel);
+            // The first bar of the range, or of the history where that is shorter.
+            const TDateTime start = CurrentDateTime.load() - range->Days;
+            if (start > form->FirstDate) {
+                EXPECT_GE(form->FromDate, std::floor(start));
+                EXPECT_LT(form->FromDate, start + 8);
+            } else {
+                EXPECT_DOUBLE_EQ(form->FromDate, form->FirstDate);
+            }
+        } else {
+            EXPECT_DOUBLE_EQ(form->FromDate, from);
+            EXPECT_DOUBLE_EQ(form->UntilDate, until);
+            EXPECT_EQ(form->Graph->LastVisible() - form->Graph->FirstVisible() + 1, bars);
+        }
+        EXPECT_GT(form->Graph->LastVisible() - form->Graph->FirstVisible() + 1, 20);
+        EXPECT_EQ(form->ChartIndicators.Rsi, 1);
+        EXPECT_EQ(form->ChartIndicators.Ma1, 1);
+        EXPECT_TRUE(dialogs_->messages().empty());
+        form->close();
+        Flush();
+    }
+    WorkOnline = online;
+}
+
 }  // namespace
 }  // namespace kvt
