@@ -31,14 +31,21 @@ inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifi
     QTest::keyClick(focused, key, modifiers);
 }
 
-// Types a text where the keyboard focus is, a key per character.
+// Types a text where the keyboard focus is, a key per character. A letter outside
+// ASCII (Hebrew) comes as the window system gives it: its code point as the key.
 inline void TypeText(const QString& text) {
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused) {
-        ADD_FAILURE() << "no widget holds the keyboard focus";
-        return;
+    for (const QChar c : text) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused) {
+            ADD_FAILURE() << "no widget holds the keyboard focus";
+            return;
+        }
+        if (c.unicode() < 128)
+            QTest::keyClick(focused, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, focused, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
+                                Qt::NoModifier);
     }
-    QTest::keyClicks(focused, text);
 }
 
 // The widgets the focus moves to on presses presses of the key (Tab by default), in
