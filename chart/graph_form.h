@@ -55,6 +55,7 @@ namespace kvt {
 struct BuySellMark;
 enum class ReloadOutcome;
 class Canvas;
+struct CandleMark;
 class ChartImageView;
 class TStockGraph;
 struct StoredToolsRequest;
@@ -332,6 +333,9 @@ public:
     void ToolsPlusButClick();
     void ToolsMinusButClick();
     void CandleSticks_Search();
+    // The candle patterns of the visible bars with their labels placed inside the plot,
+    // none over another, measured on the canvas they are drawn on.
+    std::vector<CandleMark> PlacedCandleMarks(Canvas& Price) const;
     void SuperVelcartaEvents();
 
     // ---- Fibonacci calculator and axes panel (graph_form_fib_panel.cpp) ----

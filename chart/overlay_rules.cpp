@@ -1,6 +1,7 @@
 #include "chart/overlay_rules.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/candle_window.h"
 #include "engine/stock_graph.h"
@@ -90,6 +91,69 @@ std::vector<CandleMark> FindCandleMarks(const TStockGraph& g, TDateTime fromDate
         marks.push_back(std::move(m));
     }
     return marks;
+}
+
+LabelRoom CandleLabelRoom(const TStockGraph& g) {
+    LabelRoom room;
+    room.Left = std::max(0, g.PlotLeft);
+    room.Right = std::min(g.PlotRight, g.ImageWidth() > 0 ? g.ImageWidth() : g.PlotRight);
+    room.Top = 0;
+    room.Bottom = g.ChartHeight();
+    return room;
+}
+
+namespace {
+
+struct LabelBox {
+    int x, y, w, h;
+    bool Meets(const LabelBox& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+};
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+void PlaceCandleLabels(std::vector<CandleMark>& marks, const LabelRoom& room,
+                       const std::function<int(std::string_view)>& textWidth, int lineHeight) {
+    std::vector<LabelBox> placed;
+    const int step = std::max(1, lineHeight);
+    for (CandleMark& m : marks) {
+        if (m.Line1.empty() && m.Line2.empty()) continue;
+        const bool twoLines = !m.Line1.empty() && !m.Line2.empty();
+        const int width = std::max(textWidth(WithoutTrailingBlanks(m.Line1)), textWidth(WithoutTrailingBlanks(m.Line2)));
+        const int height = (twoLines ? m.Line2Y - m.Line1Y : 0) + lineHeight;
+        const int top = m.Line1.empty() ? m.Line2Y : m.Line1Y;
+        LabelBox box{std::clamp(m.LabelX, room.Left, std::max(room.Left, room.Right - width)), top, width, height};
+        const auto free = [&](int y) {
+            if (y < room.Top || y + height > room.Bottom || box.x + width > room.Right) return false;
+            const LabelBox at{box.x, y, width, height};
+            return std::none_of(placed.begin(), placed.end(), [&](const LabelBox& p) { return p.Meets(at); });
+        };
+        // Its own side of the box first, moving away from the box; then the other side.
+        const bool bullish = m.Pattern.Direction == 1;
+        const int away = bullish ? step : -step;
+        const int otherSide = bullish ? m.Top - 3 - height : m.Bottom + 5;
+        const auto search = [&](int from, int by) -> std::optional<int> {
+            for (int y = from; by > 0 ? y + height <= room.Bottom : y >= room.Top; y += by)
+                if (free(y)) return y;
+            return std::nullopt;
+        };
+        std::optional<int> chosen = search(top, away);
+        if (!chosen) chosen = search(otherSide, -away);
+        if (!chosen) {
+            m.Line1.clear();
+            m.Line2.clear();
+            continue;
+        }
+        m.LabelX = box.x;
+        m.Line1Y += *chosen - top;
+        m.Line2Y += *chosen - top;
+        box.y = *chosen;
+        placed.push_back(box);
+    }
 }
 
 std::optional<Events46Record> ScannerMarkEvent(const std::vector<Events46Record>& records, TDateTime fromDate,

@@ -25,6 +25,7 @@
 #include "chart/chart_settings_file.h"
 #include "chart/chart_window_state.h"
 #include "chart/graph_form_logic.h"
+#include "chart/overlay_rules.h"
 #include "chart/pane_layout.h"
 #include "chart/tech_tools_params.h"
 #include "database/color_themes.h"
@@ -921,6 +922,57 @@ TEST_F(GraphForm, BackFromIntradayShowsTheRangeItHad) {
         Flush();
     }
     WorkOnline = online;
+}
+
+// The candle patterns of a year of daily bars on a window of 700 pixels: the
+// labels as found would print over each other and past the plot's right edge; as
+// drawn each lies inside the plot and none covers another.
+TEST_F(GraphForm, CandleNamesStandApartInsideThePlot) {
+    WriteDefs({"JCS=1"});
+    TGraphForm* form = Open(FirstOfGroup(2), 700, 600);
+    ASSERT_TRUE(form->Graph);
+    ASSERT_EQ(form->ChartIndicators.JCS, 1);
+    Canvas price(form->PriceImage());
+    price.Font.SetName("Arial");
+    price.Font.SetSize(7);
+    const int lineHeight = price.TextHeight();
+    const LabelRoom room = CandleLabelRoom(*form->Graph);
+    ASSERT_GT(room.Right, room.Left + 300);
+    // The rectangle a label covers; empty when it is left out.
+    const auto rect = [&](const CandleMark& m) {
+        if (m.Line1.empty() && m.Line2.empty()) return QRect();
+        const auto trimmed = [](std::string t) {
+            while (!t.empty() && t.back() == ' ') t.pop_back();
+            return t;
+        };
+        const int width = std::max(price.TextWidth(trimmed(m.Line1)), price.TextWidth(trimmed(m.Line2)));
+        const int top = m.Line1.empty() ? m.Line2Y : m.Line1Y;
+        const int bottom = (m.Line2.empty() ? m.Line1Y : m.Line2Y) + lineHeight;
+        return QRect(m.LabelX, top, width, bottom - top);
+    };
+    const auto overlapsOrOutside = [&](const std::vector<CandleMark>& marks) {
+        int faults = 0;
+        const QRect inside(room.Left, room.Top, room.Right - room.Left, room.Bottom - room.Top);
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            const QRect a = rect(marks[i]);
+            if (a.isEmpty()) continue;
+            if (!inside.contains(a)) ++faults;
+            for (std::size_t j = i + 1; j < marks.size(); ++j)
+                if (a.intersects(rect(marks[j]))) ++faults;
+        }
+        return faults;
+    };
+    const std::vector<CandleMark> found = FindCandleMarks(*form->Graph, form->FromDate, form->UntilDate);
+    ASSERT_GE(found.size(), 5u);
+    ASSERT_GT(overlapsOrOutside(found), 0);
+
+    const std::vector<CandleMark> drawn = form->PlacedCandleMarks(price);
+    ASSERT_EQ(drawn.size(), found.size());
+    EXPECT_EQ(overlapsOrOutside(drawn), 0);
+    // Most names are still written; the newest pattern's among them.
+    const auto shown = std::count_if(drawn.begin(), drawn.end(), [&](const CandleMark& m) { return !rect(m).isEmpty(); });
+    EXPECT_GE(shown * 2, static_cast<long>(drawn.size()));
+    EXPECT_FALSE(rect(drawn.back()).isEmpty());
 }
 
 }  // namespace
