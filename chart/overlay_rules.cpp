@@ -104,9 +104,15 @@ LabelRoom CandleLabelRoom(const TStockGraph& g) {
 
 namespace {
 
+// Labels keep this many pixels between them, so that two read as two.
+constexpr int kLabelGap = 3;
+
 struct LabelBox {
     int x, y, w, h;
-    bool Meets(const LabelBox& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    bool Meets(const LabelBox& o) const {
+        return x < o.x + o.w + kLabelGap && o.x < x + w + kLabelGap && y < o.y + o.h + kLabelGap &&
+               o.y < y + h + kLabelGap;
+    }
 };
 
 std::string_view WithoutTrailingBlanks(std::string_view text) {
@@ -119,40 +125,45 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
 void PlaceCandleLabels(std::vector<CandleMark>& marks, const LabelRoom& room,
                        const std::function<int(std::string_view)>& textWidth, int lineHeight) {
     std::vector<LabelBox> placed;
-    const int step = std::max(1, lineHeight);
     for (CandleMark& m : marks) {
         if (m.Line1.empty() && m.Line2.empty()) continue;
         const bool twoLines = !m.Line1.empty() && !m.Line2.empty();
         const int width = std::max(textWidth(WithoutTrailingBlanks(m.Line1)), textWidth(WithoutTrailingBlanks(m.Line2)));
         const int height = (twoLines ? m.Line2Y - m.Line1Y : 0) + lineHeight;
         const int top = m.Line1.empty() ? m.Line2Y : m.Line1Y;
-        LabelBox box{std::clamp(m.LabelX, room.Left, std::max(room.Left, room.Right - width)), top, width, height};
-        const auto free = [&](int y) {
-            if (y < room.Top || y + height > room.Bottom || box.x + width > room.Right) return false;
-            const LabelBox at{box.x, y, width, height};
-            return std::none_of(placed.begin(), placed.end(), [&](const LabelBox& p) { return p.Meets(at); });
-        };
-        // Its own side of the box first, moving away from the box; then the other side.
-        const bool bullish = m.Pattern.Direction == 1;
-        const int away = bullish ? step : -step;
-        const int otherSide = bullish ? m.Top - 3 - height : m.Bottom + 5;
-        const auto search = [&](int from, int by) -> std::optional<int> {
-            for (int y = from; by > 0 ? y + height <= room.Bottom : y >= room.Top; y += by)
-                if (free(y)) return y;
+        if (width > room.Right - room.Left || height > room.Bottom - room.Top) {
+            m.Line1.clear();
+            m.Line2.clear();
+            continue;
+        }
+        const int x = std::clamp(m.LabelX, room.Left, room.Right - width);
+        // From a first place, away from the box (down > 0, up < 0): just past each
+        // label placed before that it meets, while it stays inside the room.
+        const auto search = [&](int y, int direction) -> std::optional<int> {
+            if (direction > 0) y = std::max(y, room.Top);
+            if (direction < 0) y = std::min(y, room.Bottom - height);
+            while (y >= room.Top && y + height <= room.Bottom) {
+                const LabelBox at{x, y, width, height};
+                const auto hit = std::find_if(placed.begin(), placed.end(), [&](const LabelBox& p) { return p.Meets(at); });
+                if (hit == placed.end()) return y;
+                y = direction > 0 ? hit->y + hit->h + kLabelGap : hit->y - kLabelGap - height;
+            }
             return std::nullopt;
         };
-        std::optional<int> chosen = search(top, away);
-        if (!chosen) chosen = search(otherSide, -away);
+        // Its own side of the box first (below a bullish box, above a bearish one),
+        // then the other side.
+        const bool bullish = m.Pattern.Direction == 1;
+        std::optional<int> chosen = search(top, bullish ? 1 : -1);
+        if (!chosen) chosen = bullish ? search(m.Top - 3 - height, -1) : search(m.Bottom + 5, 1);
         if (!chosen) {
             m.Line1.clear();
             m.Line2.clear();
             continue;
         }
-        m.LabelX = box.x;
+        m.LabelX = x;
         m.Line1Y += *chosen - top;
         m.Line2Y += *chosen - top;
-        box.y = *chosen;
-        placed.push_back(box);
+        placed.push_back({x, *chosen, width, height});
     }
 }
 

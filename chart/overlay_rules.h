@@ -47,12 +47,12 @@ struct LabelRoom {
 // the date labels.
 LabelRoom CandleLabelRoom(const TStockGraph& graph);
 // Places the labels of the marks, in their order, so that each lies inside the
-// room and none covers another: a label keeps its place where it can; one that
-// runs past a side moves in; one that meets a label placed before moves away from
-// its box line by line (below a bullish box, above a bearish one), else to the
-// box's other side; a label with no free place is left out (its box stays). The
-// width of a text comes from textWidth (trailing blanks left out), a line is
-// lineHeight pixels high.
+// room and none covers another (a few pixels stay between two): a label keeps its
+// place where it can; one that runs past a side moves in; one that meets a label
+// placed before moves away from its box past that label (below a bullish box,
+// above a bearish one), else to the box's other side; a label with no free place
+// is left out (its box stays). The width of a text comes from textWidth (trailing
+// blanks left out), a line is lineHeight pixels high.
 void PlaceCandleLabels(std::vector<CandleMark>& marks, const LabelRoom& room,
                        const std::function<int(std::string_view)>& textWidth, int lineHeight);
 

@@ -146,6 +146,7 @@ TEST(ChartOverlayRules, CandleLabelsStandApartInsideThePlot) {
     // Six pixels a character, lines 12 pixels high, a plot of 400 by 300.
     const auto width = [](std::string_view t) { return static_cast<int>(t.size()) * 6; };
     constexpr int kLine = 12;
+    constexpr int kGap = 3;  // the pixels between two labels
     const LabelRoom room{0, 0, 400, 300};
     struct Case {
         const char* name;
@@ -155,11 +156,11 @@ TEST(ChartOverlayRules, CandleLabelsStandApartInsideThePlot) {
     const Case cases[] = {
         {"apart: the second moves below the first",
          {LabelledMark(100, 150, true, "Hammer", "(L)", 130, 145), LabelledMark(110, 150, true, "Engulfing", "(M)", 130, 145)},
-         {{100, 150}, {110, 150 + 2 * kLine}}},  // a line at a time, clear of the first's two
+         {{100, 150}, {110, 150 + 10 + kLine + kGap}}},  // clear of the first's two lines
         {"apart, bearish: the second moves above",
          {LabelledMark(100, 100, false, "Dark", "Cloud-Cover (H)", 123, 140),
           LabelledMark(120, 100, false, "Harami", "(L)", 123, 140)},
-         {{100, 100}, {120, 100 - 2 * kLine}}},
+         {{100, 100}, {120, 100 - kGap - 10 - kLine}}},
         {"in from the right edge",
          {LabelledMark(380, 150, true, "Hammer", "(No-Confirm) (L)", 130, 145)},
          {{400 - 16 * 6, 150}}},
@@ -168,7 +169,11 @@ TEST(ChartOverlayRules, CandleLabelsStandApartInsideThePlot) {
          {{400 - 6 * 6, 150}}},
         {"below the plot: over the box",
          {LabelledMark(50, 295, true, "Hammer", "(L)", 275, 290)},
-         {{50, 275 - 3 - 22}}},
+         {{50, 275 - 3 - (10 + kLine)}}},
+        {"past two labels",
+         {LabelledMark(100, 150, true, "Hammer", "(L)", 130, 145), LabelledMark(100, 175, true, "Harami", "(L)", 130, 145),
+          LabelledMark(100, 150, true, "Kicking", "(H)", 130, 145)},
+         {{100, 150}, {100, 175}, {100, 175 + 10 + kLine + kGap}}},
         {"no room left: left out",
          {LabelledMark(10, 0, false, "A", "", 0, 300), LabelledMark(10, 0, false, "B", "", 0, 300)},
          {{10, 0}, {-1, -1}}},

@@ -973,6 +973,11 @@ TEST_F(GraphForm, CandleNamesStandApartInsideThePlot) {
     const auto shown = std::count_if(drawn.begin(), drawn.end(), [&](const CandleMark& m) { return !rect(m).isEmpty(); });
     EXPECT_GE(shown * 2, static_cast<long>(drawn.size()));
     EXPECT_FALSE(rect(drawn.back()).isEmpty());
+    const QByteArray folder = qgetenv("KVT_SHOT_DIR");
+    if (!folder.isEmpty()) {
+        form->ReDrawGraph();
+        EXPECT_TRUE(form->PriceImage().save(QString::fromLocal8Bit(folder) + "/candle_names.png"));
+    }
 }
 
 }  // namespace
