@@ -185,6 +185,8 @@ void TGraphForm::BuildControls() {
         bar->setRange(0, 100);
         bar->setPageStep(10);
         bar->setFixedWidth(110);
+        // A click (or Tab) gives the bar the keyboard, so that its "+" and "-" step it.
+        bar->setFocusPolicy(Qt::StrongFocus);
     }
     FromDatePickerLeftBut = MakeButton(Panel_StopDate, "FromDatePickerLeftBut", "<", 14);
     FromDatePickerRightBut = MakeButton(Panel_StopDate, "FromDatePickerRightBut", ">", 14);

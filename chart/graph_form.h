@@ -55,6 +55,7 @@ namespace kvt {
 struct BuySellMark;
 enum class ReloadOutcome;
 class Canvas;
+struct CandleMark;
 class ChartImageView;
 class TStockGraph;
 struct StoredToolsRequest;
@@ -332,6 +333,9 @@ public:
     void ToolsPlusButClick();
     void ToolsMinusButClick();
     void CandleSticks_Search();
+    // The candle patterns of the visible bars with their labels placed inside the plot,
+    // none over another, measured on the canvas they are drawn on.
+    std::vector<CandleMark> PlacedCandleMarks(Canvas& Price) const;
     void SuperVelcartaEvents();
 
     // ---- Fibonacci calculator and axes panel (graph_form_fib_panel.cpp) ----
@@ -881,6 +885,9 @@ private:
     void DrawCursorMark(Canvas& Price, int X, int Y);
     // The interval change from an intraday chart once its daily data is there.
     void FinishIntervalChange(const std::string& Period);
+    // Back from an intraday period: the range the chart had before it, else the
+    // period's default range.
+    void RestoreRangeBeforeIntraday(const std::string& Period);
     // The reload's completion: messages and, when the file changed (or always), the rebuild.
     void FinishReload(ReloadOutcome Outcome, bool RebuildAlways, const std::string& Period);
     void StartReload(bool RebuildAlways, const std::string& Period);
@@ -1040,6 +1047,13 @@ private:
     bool fibGridFilling_ = false;
     // The main window's area a detached chart window goes back to.
     QPointer<QMdiArea> homeArea_;
+    // The range a daily (weekly ...) chart showed when it went to an intraday period
+    // in this window: the way back shows it again.
+    struct RangeBeforeIntraday {
+        TDateTime From = 0, Until = 0;
+        std::string TimeFrame;
+    };
+    std::optional<RangeBeforeIntraday> rangeBeforeIntraday_;
 };
 
 // The bar lengths of the nine minute items.

@@ -40,6 +40,7 @@ namespace {
 
 constexpr const char* kLevelsFile = "LvlTmp.dat";
 constexpr const char* kFont = "Arial";
+constexpr int kCandleLabelSize = 7;  // points
 
 // The line width of the settings for a few marks, restored afterwards.
 class LineWidthScope {
@@ -113,17 +114,28 @@ void TGraphForm::CandleSticks_Search() {
     GraphImage->update();
 }
 
+std::vector<CandleMark> TGraphForm::PlacedCandleMarks(Canvas& price) const {
+    std::vector<CandleMark> marks = FindCandleMarks(*Graph, FromDate, UntilDate);
+    // The labels are measured in the font they are written in.
+    price.Font.SetName(kFont);
+    price.Font.SetSize(kCandleLabelSize);
+    const int lineHeight = price.TextHeight();
+    PlaceCandleLabels(marks, CandleLabelRoom(*Graph), [&price](std::string_view t) { return price.TextWidth(t); },
+                      lineHeight);
+    return marks;
+}
+
 void TGraphForm::DrawCandleMarks(Canvas& price) {
     const TColor text = Settings.ColorTheme == 3 ? clWhite : clBlack;
     const DrawingColorScope keep;
-    for (const CandleMark& m : FindCandleMarks(*Graph, FromDate, UntilDate)) {
+    for (const CandleMark& m : PlacedCandleMarks(price)) {
         DrawingColor = m.Color;
         DrawLine(price, m.Left, m.Top, m.Right, m.Top, m.Color);
         DrawLine(price, m.Right, m.Top, m.Right, m.Bottom, m.Color);
         DrawLine(price, m.Right, m.Bottom, m.Left, m.Bottom, m.Color);
         DrawLine(price, m.Left, m.Bottom, m.Left, m.Top, m.Color);
-        if (!m.Line1.empty()) Text(price, m.LabelX, m.Line1Y, 7, text, m.Line1);
-        if (!m.Line2.empty()) Text(price, m.LabelX, m.Line2Y, 7, text, m.Line2);
+        if (!m.Line1.empty()) Text(price, m.LabelX, m.Line1Y, kCandleLabelSize, text, m.Line1);
+        if (!m.Line2.empty()) Text(price, m.LabelX, m.Line2Y, kCandleLabelSize, text, m.Line2);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "chart/chart_image_view.h"
 #include "chart/graph_form.h"
 #include "chart/graph_form_hooks.h"
+#include "chart/graph_form_logic.h"
 #include "chart/history_reload.h"
 #include "chart/view_rules.h"
 #include "database/globals.h"
@@ -177,11 +178,29 @@ void TGraphForm::FinishIntervalChange(const std::string& Period) {
     }
     ActiveChartId = Hint();
     if (Graph) Graph->ReleaseDates();
+    // The intraday chart's range would show the daily chart's last two or three bars.
+    if (IsIntraday) RestoreRangeBeforeIntraday(Period);
     IsIntraday = 0;
     // The daily chart keeps the configuration it had as an intraday one.
     if (CreateGraph(1) == 0) return;
     DWMBut->setEnabled(true);
     Set_Buttons();
+}
+
+void TGraphForm::RestoreRangeBeforeIntraday(const std::string& Period) {
+    HeldEndDate = 0;
+    if (rangeBeforeIntraday_) {
+        FromDate = rangeBeforeIntraday_->From;
+        UntilDate = rangeBeforeIntraday_->Until;
+        TimeFrameLabel = rangeBeforeIntraday_->TimeFrame;
+    } else if (const auto range = DefaultVisibleRange(false, 0, PeriodLetterOf(Period))) {
+        // Opened as an intraday chart: the period's own range.
+        UntilDate = CurrentDateTime.load();
+        FromDate = UntilDate - range->Days;
+        TimeFrameLabel = range->TimeFrameLabel.value_or("");
+    }
+    rangeBeforeIntraday_.reset();
+    RangeChanged = 1;
 }
 
 void TGraphForm::Change_Minutes(int Minutes) {
@@ -215,7 +234,9 @@ void TGraphForm::Change_Minutes(int Minutes) {
         EndDate = Graph->EndDate();
         PositionScrollBars();
     } else {
+        const RangeBeforeIntraday kept{FromDate, UntilDate, TimeFrameLabel};
         LoadGraph(IntradayRecordForMinutes(Security, Minutes), 0);
+        rangeBeforeIntraday_ = kept;
     }
     SyncTimePopUp();
     SkipTemplateOnce = 0;

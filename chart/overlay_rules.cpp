@@ -1,6 +1,7 @@
 #include "chart/overlay_rules.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/candle_window.h"
 #include "engine/stock_graph.h"
@@ -90,6 +91,80 @@ std::vector<CandleMark> FindCandleMarks(const TStockGraph& g, TDateTime fromDate
         marks.push_back(std::move(m));
     }
     return marks;
+}
+
+LabelRoom CandleLabelRoom(const TStockGraph& g) {
+    LabelRoom room;
+    room.Left = std::max(0, g.PlotLeft);
+    room.Right = std::min(g.PlotRight, g.ImageWidth() > 0 ? g.ImageWidth() : g.PlotRight);
+    room.Top = 0;
+    room.Bottom = g.ChartHeight();
+    return room;
+}
+
+namespace {
+
+// Labels keep this many pixels between them, so that two read as two.
+constexpr int kLabelGap = 3;
+
+struct LabelBox {
+    int x, y, w, h;
+    bool Meets(const LabelBox& o) const {
+        return x < o.x + o.w + kLabelGap && o.x < x + w + kLabelGap && y < o.y + o.h + kLabelGap &&
+               o.y < y + h + kLabelGap;
+    }
+};
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+void PlaceCandleLabels(std::vector<CandleMark>& marks, const LabelRoom& room,
+                       const std::function<int(std::string_view)>& textWidth, int lineHeight) {
+    std::vector<LabelBox> placed;
+    for (CandleMark& m : marks) {
+        if (m.Line1.empty() && m.Line2.empty()) continue;
+        const bool twoLines = !m.Line1.empty() && !m.Line2.empty();
+        const int width = std::max(textWidth(WithoutTrailingBlanks(m.Line1)), textWidth(WithoutTrailingBlanks(m.Line2)));
+        const int height = (twoLines ? m.Line2Y - m.Line1Y : 0) + lineHeight;
+        const int top = m.Line1.empty() ? m.Line2Y : m.Line1Y;
+        if (width > room.Right - room.Left || height > room.Bottom - room.Top) {
+            m.Line1.clear();
+            m.Line2.clear();
+            continue;
+        }
+        const int x = std::clamp(m.LabelX, room.Left, room.Right - width);
+        // From a first place, away from the box (down > 0, up < 0): just past each
+        // label placed before that it meets, while it stays inside the room.
+        const auto search = [&](int y, int direction) -> std::optional<int> {
+            if (direction > 0) y = std::max(y, room.Top);
+            if (direction < 0) y = std::min(y, room.Bottom - height);
+            while (y >= room.Top && y + height <= room.Bottom) {
+                const LabelBox at{x, y, width, height};
+                const auto hit = std::find_if(placed.begin(), placed.end(), [&](const LabelBox& p) { return p.Meets(at); });
+                if (hit == placed.end()) return y;
+                y = direction > 0 ? hit->y + hit->h + kLabelGap : hit->y - kLabelGap - height;
+            }
+            return std::nullopt;
+        };
+        // Its own side of the box first (below a bullish box, above a bearish one),
+        // then the other side.
+        const bool bullish = m.Pattern.Direction == 1;
+        std::optional<int> chosen = search(top, bullish ? 1 : -1);
+        if (!chosen) chosen = bullish ? search(m.Top - 3 - height, -1) : search(m.Bottom + 5, 1);
+        if (!chosen) {
+            m.Line1.clear();
+            m.Line2.clear();
+            continue;
+        }
+        m.LabelX = x;
+        m.Line1Y += *chosen - top;
+        m.Line2Y += *chosen - top;
+        placed.push_back({x, *chosen, width, height});
+    }
 }
 
 std::optional<Events46Record> ScannerMarkEvent(const std::vector<Events46Record>& records, TDateTime fromDate,

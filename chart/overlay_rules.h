@@ -4,8 +4,10 @@
 // the security's server file the scanner marks show, and how the typed values of
 // the Darvas and Arms items are taken.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/events46.h"
@@ -36,6 +38,23 @@ struct CandleMark {
 // day; last bar: the end date's bar), in the order found; patterns without a
 // rating and boxes that would start at x 0 or left of it are left out.
 std::vector<CandleMark> FindCandleMarks(const TStockGraph& graph, TDateTime fromDate, TDateTime untilDate);
+
+// The room the pattern labels keep to: the price plot (right and bottom exclusive).
+struct LabelRoom {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+// The plot of the graph as painted: between the scale and the image's edge, above
+// the date labels.
+LabelRoom CandleLabelRoom(const TStockGraph& graph);
+// Places the labels of the marks, in their order, so that each lies inside the
+// room and none covers another (a few pixels stay between two): a label keeps its
+// place where it can; one that runs past a side moves in; one that meets a label
+// placed before moves away from its box past that label (below a bullish box,
+// above a bearish one), else to the box's other side; a label with no free place
+// is left out (its box stays). The width of a text comes from textWidth (trailing
+// blanks left out), a line is lineHeight pixels high.
+void PlaceCandleLabels(std::vector<CandleMark>& marks, const LabelRoom& room,
+                       const std::function<int(std::string_view)>& textWidth, int lineHeight);
 
 // The event of a security in "Events46.kvt" that the scanner marks show on a daily
 // chart: among its records with code 78, 178, 204, 205 or 211-219, a start day

@@ -153,6 +153,8 @@ TDefsForm::TDefsForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowClo
         b->SetFrameStyle(TFrameStyle::fsLight);
         if (*hint) b->setToolTip(Q(hint));
         b->setGeometry(x, kDefsClientHeight - 30, w, 26);
+        // The keyboard reaches the three buttons after the pages' controls.
+        b->SetTabStop(true);
         return b;
     };
     // "שמור" on the right, the reset and "ביטול" on the left.

@@ -127,7 +127,8 @@ public:
     QLineEdit* Defs_UpSpread_Edit = nullptr;
 
 protected:
-    // Escape is "ביטול": the window closes and nothing typed is kept.
+    // Escape is "ביטול": the window closes and nothing typed is kept. Return is "שמור"
+    // unless a focused button takes it.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

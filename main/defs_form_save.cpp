@@ -21,6 +21,7 @@
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/escape_key.h"
+#include "platform/ui/return_key.h"
 #include "platform/ui/run_handler.h"
 #include "workspace/main_window_state.h"
 
@@ -312,7 +313,11 @@ void TDefsForm::SaveButClick() {
 void TDefsForm::CancelButClick() { close(); }
 
 void TDefsForm::keyPressEvent(QKeyEvent* event) {
-    if (!OnPlainEscape(event, [this] { RunHandler([this] { CancelButClick(); }); })) QWidget::keyPressEvent(event);
+    if (OnPlainEscape(event, [this] { RunHandler([this] { CancelButClick(); }); })) return;
+    // Return saves, as "שמור" is the window's default button; a focused button took
+    // the key before it came here.
+    if (OnPlainReturn(event, [this] { RunHandler([this] { SaveButClick(); }); })) return;
+    QWidget::keyPressEvent(event);
 }
 
 void TDefsForm::InitChartsDefsButClick() {

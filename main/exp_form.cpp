@@ -97,6 +97,8 @@ TTransparentButton* Button(QWidget* parent, const char* name, const char* captio
     b->SetFrameStyle(TFrameStyle::fsLight);
     b->setFixedHeight(24);
     b->setMinimumWidth(16 + b->fontMetrics().horizontalAdvance(Q(caption)));
+    // Tab from the list reaches every button of the window.
+    b->SetTabStop(true);
     return b;
 }
 
@@ -378,6 +380,7 @@ void TExpForm::BuildButtons(QWidget* panel) {
     RealTimeBut->setFixedSize(28, 24);
     RealTimeBut->SetGlyph(ToolbarGlyph("RealTimePopUp", 18));
     RealTimeBut->setEnabled(false);
+    RealTimeBut->SetTabStop(true);
     for (TTransparentButton* b : {OpenGraphBut, ShowindayGraph, PandFGraphBut, BrenvikBut, DelDefsBut, SearchCode})
         layout->addWidget(b);
     layout->addWidget(RealTimeBut);

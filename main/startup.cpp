@@ -54,7 +54,7 @@ StartupWindows CreateStartupWindows() {
     // for the log-on window where it would cover that.
     if (Settings.UpdateServerMode != 0) w.update->show();
     w.control->ShowTechnicalPalette();
-    if (Settings.UpdateServerMode != 0) w.update->raise();
+    if (Settings.UpdateServerMode != 0) w.update->Activate();
     return w;
 }
 

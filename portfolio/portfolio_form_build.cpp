@@ -76,11 +76,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == lineEdit()) {
-            if (event->type() == QEvent::MouseButtonPress && OnClick) OnClick();
-            if (event->type() == QEvent::KeyPress && OnKeyDown) OnKeyDown(static_cast<QKeyEvent*>(event)->key());
-        }
+        if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress && OnClick) OnClick();
         return QComboBox::eventFilter(watched, event);
+    }
+    // The box holds the keyboard focus and hands the keys to its edit itself.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (OnKeyDown) OnKeyDown(event->key());
+        QComboBox::keyPressEvent(event);
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (OnClick) OnClick();

@@ -361,6 +361,9 @@ void TPortfolioForm::AddNrButClick() {
     entry.QopSug = security.Class;
     WatchListEntry = entry;
     AddToWatchList(list, WatchListAddMode::Append, WatchListEntry, 1, true);
+    // The list comes back with its columns as the user sees them now (widened to
+    // the rows that came into view, or dragged), not as the last save left them.
+    SaveGridLayout();
     LoadList();
 }
 

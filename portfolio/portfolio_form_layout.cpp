@@ -37,6 +37,10 @@ void TPortfolioForm::SaveGridLayout() {
     if (!path) return;
     std::vector<GridLayoutColumn> columns;
     for (int col = 0; col < PList->ColCount(); ++col) columns.push_back({PList->Cells(col, 0), PList->ColWidths(col)});
+    // The file keeps the direction the rows are shown in, so that the next load
+    // shows them in that order and not reversed.
+    if (PList->SortColumn() == SortColumn)
+        SortOrder = PList->SortDir() == SortDirection::Ascending ? 12 : 21;
     // A layout that cannot be written leaves the last one saved.
     LogIfFailed("Saving the column layout", WriteGridLayout(*path, columns, PList->LeftCol(), SortColumn, SortOrder));
 }

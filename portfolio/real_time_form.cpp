@@ -222,15 +222,45 @@ bool TRealTimeForm::NrNumEditKeyDown(int key) {
 
 void TRealTimeForm::NrNumEditDblClick() { NrNumEdit->clear(); }
 
+bool KeyPassesNameBox(int key, Qt::KeyboardModifiers modifiers) {
+    switch (key) {
+        // Moving in the list or out of the box.
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        // A modifier pressed alone, on its way to a combination.
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_Hyper_L:
+        case Qt::Key_Hyper_R:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_ScrollLock:
+            return true;
+        default:
+            break;
+    }
+    // Ctrl+Tab, Alt+F4, Ctrl+C ... are commands, not typing.
+    return (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+}
+
 bool TRealTimeForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
         bool taken = false;
         if (watched == NrNumEdit) RunHandler([&] { taken = NrNumEditKeyDown(key); });
-        // Navigation keys keep their work in the combos.
-        const bool plain = key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Escape && key != Qt::Key_Tab;
-        if (watched == NrNameCombo && plain) RunHandler([&] { taken = NrNameComboKeyDown(key); });
-        if (watched == RtNameCombo && plain) RunHandler([&] { taken = RtNameComboKeyDown(key); });
+        // Keys that move on or choose in the list keep their work in the combos.
+        const bool typed = !KeyPassesNameBox(press->key(), press->modifiers());
+        if (watched == NrNameCombo && typed) RunHandler([&] { taken = NrNameComboKeyDown(key); });
+        if (watched == RtNameCombo && typed) RunHandler([&] { taken = RtNameComboKeyDown(key); });
         if (taken) return true;
     } else if (event->type() == QEvent::MouseButtonDblClick && watched == NrNumEdit) {
         RunHandler([this] { NrNumEditDblClick(); });

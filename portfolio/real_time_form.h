@@ -59,6 +59,11 @@ struct RealTimeFormHooks {
 };
 inline RealTimeFormHooks RealTimeHooks;
 
+// True for a key that the security boxes let pass without dropping their list: the
+// keys that move in the list or out of the box (Up, Down, Escape, Tab, Shift+Tab), a
+// modifier pressed alone, and any key with Ctrl, Alt or Meta (Ctrl+Tab, Alt+F4).
+bool KeyPassesNameBox(int key, Qt::KeyboardModifiers modifiers);
+
 class TRealTimeForm : public QWidget {
 public:
     explicit TRealTimeForm(QWidget* parent = nullptr);

@@ -1,7 +1,9 @@
 // The update window: its creation, the two layouts, the English texts, the
 // resize and close handlers, and the window's side of the downloads.
 #include "platform/ui/escape_key.h"
+#include "platform/ui/focus_in_view.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/return_key.h"
 #include "update/update_form.h"
 
 #include <QCheckBox>
@@ -60,6 +62,8 @@ QLabel* Label(QWidget* parent, const char* name, const char* text) {
 QPushButton* Button(QWidget* parent, const char* name, const char* text, const char* hint = nullptr) {
     auto* b = new QPushButton(Q(text), parent);
     b->setObjectName(name);
+    // Return on a focused button clicks it, as in a dialog.
+    b->setAutoDefault(true);
     if (hint) b->setToolTip(Q(hint));
     return b;
 }
@@ -193,6 +197,8 @@ void TUpdateForm::BuildNewPanel() {
     QFont bold = OnlineBut->font();
     bold.setBold(true);
     OnlineBut->setFont(bold);
+    // The bold button is the window's default: Return in the log-on fields runs it.
+    OnlineBut->setDefault(true);
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(OnlineBut, 0, 1);
     grid->addWidget(Label2, 1, 0);
@@ -394,6 +400,8 @@ void TUpdateForm::FormResize() {
     MainPanel->setGeometry(0, top, width, MainPanel->sizeHint().height());
     LowPanel->setGeometry(0, MainPanel->y() + MainPanel->height(), width, LowPanel->sizeHint().height());
     MsgPanel->setGeometry(0, LowPanel->y() + LowPanel->height(), width, MsgPanel->sizeHint().height());
+    // The log-on size cuts the status rows off: the keyboard reaches only what shows.
+    KeepFocusInView(this);
 }
 
 void TUpdateForm::resizeEvent(QResizeEvent* event) {
@@ -405,6 +413,21 @@ void TUpdateForm::resizeEvent(QResizeEvent* event) {
 void TUpdateForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     KeepOnScreen();
+    KeepFocusInView(this);
+    if (logOnLayout_) FocusLogOnField();
+}
+
+void TUpdateForm::FocusLogOnField() {
+    // The user types the name first; a kept name leaves the password to type.
+    QWidget* field = UnameEdit->text().isEmpty() ? static_cast<QWidget*>(UnameEdit) : UpassEdit;
+    if (!field->isEnabled()) field = OnlineBut;
+    field->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TUpdateForm::Activate() {
+    raise();
+    activateWindow();
+    if (logOnLayout_) FocusLogOnField();
 }
 
 void TUpdateForm::KeepOnScreen() {
@@ -428,7 +451,12 @@ void TUpdateForm::closeEvent(QCloseEvent* event) {
 }
 
 void TUpdateForm::keyPressEvent(QKeyEvent* event) {
-    if (!OnPlainEscape(event, [this] { close(); })) QWidget::keyPressEvent(event);
+    if (OnPlainEscape(event, [this] { close(); })) return;
+    // Return left unused by the focused control (the log-on fields, the check boxes)
+    // runs the bold button of the log-on layout.
+    const bool logOnDefault = logOnLayout_ && OnlineBut->isVisible() && OnlineBut->isEnabled();
+    if (logOnDefault && OnPlainReturn(event, [this] { OnlineBut->click(); })) return;
+    QWidget::keyPressEvent(event);
 }
 
 void TUpdateForm::FormClose() {

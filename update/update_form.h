@@ -69,6 +69,12 @@ public:
     void ExitButClick();
     // True when the window shows the log-on layout.
     bool LogOnLayout() const { return logOnLayout_; }
+    // Raises the window and asks for the keyboard (the window manager gives it), the
+    // cursor in the log-on field the user types first.
+    void Activate();
+    // The cursor in the name field, or in the password field when a name is kept
+    // (the log-on button when the fields are off).
+    void FocusLogOnField();
 
     // ---- Status rows and manual updates (update_form_rows.cpp) ----
     struct StatusRow {
@@ -196,7 +202,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Escape closes the window as its close box does (without a window manager the
-    // log-on layout has no other way out but its buttons).
+    // log-on layout has no other way out but its buttons); Return in the log-on
+    // layout runs its bold button unless a focused button took it.
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -677,6 +677,10 @@ StringGrid::StringGrid(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab go on to the window's next control, as in every other
+    // control; the arrows move inside the grid. A cell being edited still takes Tab
+    // to the next cell (the editor's own keys).
+    setTabKeyNavigation(false);
     // Row heights are fixed: nothing is measured per row, whatever the count.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(8);

@@ -277,7 +277,9 @@ public:
     // ---- Direction and editing ----
     void SetRightToLeft(bool on);
     bool RightToLeft() const { return layoutDirection() == Qt::RightToLeft; }
-    // Cells may be edited (subject to OnCanEditCell); off by default.
+    // Cells may be edited (subject to OnCanEditCell); off by default. Tab and
+    // Shift+Tab leave a grid that edits no cell, as they leave any control; in a
+    // cell being edited Tab stores the text and edits the next cell.
     void SetEditing(bool on);
     bool EditingOn() const { return editing_; }
     // True while an editor is open in a cell.

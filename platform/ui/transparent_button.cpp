@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
@@ -280,6 +281,16 @@ int TTransparentButton::GlyphImageIndex() const {
 
 void TTransparentButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    PaintFace(p);
+    // A button the keyboard reached shows it with a dotted frame inside its edges.
+    if (hasFocus() && width() > 6 && height() > 6) {
+        p.setPen(QPen(palette().color(QPalette::Active, QPalette::ButtonText), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(3, 3, width() - 7, height() - 7));
+    }
+}
+
+void TTransparentButton::PaintFace(QPainter& p) {
     const int W = width(), H = height();
     const int bw = borderWidth_;
     const bool pressedShift = pressedLook_ && showPressed_;
@@ -497,6 +508,32 @@ bool TTransparentButton::DialogChar(QChar key) {
 
 void TTransparentButton::Click() {
     if (OnClick) OnClick();
+}
+
+void TTransparentButton::SetTabStop(bool on) { setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus); }
+
+void TTransparentButton::keyPressEvent(QKeyEvent* event) {
+    // A button the keyboard reached clicks on Space, Return or Enter, as a push button
+    // does; with Shift, Ctrl or Alt the key is another one and goes on.
+    const int key = event->key();
+    const bool clickKey = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (clickKey && mods == Qt::NoModifier && hasFocus() && isEnabled() && !popUpMenu_) {
+        if (!event->isAutoRepeat()) Click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TTransparentButton::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TTransparentButton::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TTransparentButton::UpdateShortcut() {

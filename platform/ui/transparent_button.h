@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+class QPainter;
 class QShortcut;
 
 namespace kvt {
@@ -67,6 +68,10 @@ public:
     void SetWordWrap(bool value);
     bool Movable() const { return movable_; }
     void SetMovable(bool value) { movable_ = value; }
+    // The keyboard reaches the button with Tab (a mouse click leaves the focus where
+    // it was), and Space, Return or Enter click it; off by default, as on toolbars.
+    void SetTabStop(bool on);
+    bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
 
     // ---- Events ----
     std::function<void()> OnClick;
@@ -111,8 +116,12 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void PaintFace(QPainter& p);
     void RebuildImageList();
     void UpdateShortcut();
 

@@ -127,6 +127,84 @@ Events46Record EventOf(std::int32_t number, std::uint8_t code, std::int32_t star
     return r;
 }
 
+// A mark with a label of one or two lines, its box from top to bottom.
+CandleMark LabelledMark(int x, int line1Y, bool bullish, const std::string& line1, const std::string& line2, int top,
+                        int bottom) {
+    CandleMark m;
+    m.Pattern.Direction = bullish ? 1 : 2;
+    m.Top = top;
+    m.Bottom = bottom;
+    m.LabelX = x;
+    m.Line1 = line1;
+    m.Line2 = line2;
+    m.Line1Y = line1Y;
+    m.Line2Y = line1Y + 10;
+    return m;
+}
+
+TEST(ChartOverlayRules, CandleLabelsStandApartInsideThePlot) {
+    // Six pixels a character, lines 12 pixels high, a plot of 400 by 300.
+    const auto width = [](std::string_view t) { return static_cast<int>(t.size()) * 6; };
+    constexpr int kLine = 12;
+    constexpr int kGap = 3;  // the pixels between two labels
+    const LabelRoom room{0, 0, 400, 300};
+    struct Case {
+        const char* name;
+        std::vector<CandleMark> marks;
+        std::vector<std::pair<int, int>> places;  // LabelX and the first shown line's y; -1: left out
+    };
+    const Case cases[] = {
+        {"apart: the second moves below the first",
+         {LabelledMark(100, 150, true, "Hammer", "(L)", 130, 145), LabelledMark(110, 150, true, "Engulfing", "(M)", 130, 145)},
+         {{100, 150}, {110, 150 + 10 + kLine + kGap}}},  // clear of the first's two lines
+        {"apart, bearish: the second moves above",
+         {LabelledMark(100, 100, false, "Dark", "Cloud-Cover (H)", 123, 140),
+          LabelledMark(120, 100, false, "Harami", "(L)", 123, 140)},
+         {{100, 100}, {120, 100 - kGap - 10 - kLine}}},
+        {"in from the right edge",
+         {LabelledMark(380, 150, true, "Hammer", "(No-Confirm) (L)", 130, 145)},
+         {{400 - 16 * 6, 150}}},
+        {"trailing blanks take no room",
+         {LabelledMark(380, 150, true, "Hammer      ", "(L)      ", 130, 145)},
+         {{400 - 6 * 6, 150}}},
+        {"below the plot: over the box",
+         {LabelledMark(50, 295, true, "Hammer", "(L)", 275, 290)},
+         {{50, 275 - 3 - (10 + kLine)}}},
+        {"past two labels",
+         {LabelledMark(100, 150, true, "Hammer", "(L)", 130, 145), LabelledMark(100, 175, true, "Harami", "(L)", 130, 145),
+          LabelledMark(100, 150, true, "Kicking", "(H)", 130, 145)},
+         {{100, 150}, {100, 175}, {100, 175 + 10 + kLine + kGap}}},
+        {"no room left: left out",
+         {LabelledMark(10, 0, false, "A", "", 0, 300), LabelledMark(10, 0, false, "B", "", 0, 300)},
+         {{10, 0}, {-1, -1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CandleMark> marks = c.marks;
+        // The bearish lone-line cases give their one line as the second.
+        for (CandleMark& m : marks)
+            if (m.Line2.empty() && m.Pattern.Direction == 2) {
+                m.Line2 = m.Line1;
+                m.Line1.clear();
+                m.Line2Y = m.Line1Y;
+            }
+        PlaceCandleLabels(marks, room, width, kLine);
+        ASSERT_EQ(marks.size(), c.places.size());
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            const CandleMark& m = marks[i];
+            if (c.places[i].first < 0) {
+                EXPECT_TRUE(m.Line1.empty() && m.Line2.empty()) << i;
+                continue;
+            }
+            EXPECT_EQ(m.LabelX, c.places[i].first) << i;
+            EXPECT_EQ(m.Line1.empty() ? m.Line2Y : m.Line1Y, c.places[i].second) << i;
+            if (!m.Line1.empty() && !m.Line2.empty()) {
+                EXPECT_EQ(m.Line2Y - m.Line1Y, 10) << i;
+            }
+        }
+    }
+}
+
 TEST(ChartOverlayRules, ScannerMarkEvent) {
     const TDateTime from = 46000, until = 46100;
     struct Case {

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <cmath>
 #include <memory>
 
@@ -32,6 +33,7 @@
 #include "platform/sys/save_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
+#include "tests/support/keyboard.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/history_files.h"
 #include "tools/fixtures/master_files.h"
@@ -130,6 +132,54 @@ TEST_F(GraphFormPanels, StartKeyMinusOnAMondayGoesToFriday) {
     form->FromDateScrollBarKeyPress('-');
     EXPECT_EQ(std::floor(form->FromDate), monday - 3);
     EXPECT_EQ(DayOfWeek(static_cast<std::int32_t>(std::floor(form->FromDate))), 6);
+}
+
+// A click gives a date scroll bar the keyboard; its "+" and "-" then step its date
+// (the end bar by a bar, the start bar by a day on a daily chart).
+TEST_F(GraphFormPanels, DateScrollBarsTakeTheKeysOnceClicked) {
+    struct Case {
+        const char* name;
+        QScrollBar* TGraphForm::*bar;
+        Qt::Key key;
+    };
+    const Case cases[] = {
+        {"start +", &TGraphForm::FromDateScrollBar, Qt::Key_Plus},
+        {"start -", &TGraphForm::FromDateScrollBar, Qt::Key_Minus},
+        {"end -", &TGraphForm::UntilDateScrollBar, Qt::Key_Minus},
+        {"end +", &TGraphForm::UntilDateScrollBar, Qt::Key_Plus},
+    };
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    form->FromDate = form->Graph->FirstDate() + 40;
+    form->UntilDate = form->Graph->EndDate() - 20;
+    form->RangeChanged = 1;
+    form->ReDrawGraph();
+    ASSERT_TRUE(test::ActivateWindow(form));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QScrollBar* bar = form->*c.bar;
+        form->GraphImage->setFocus();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), bar);
+        const TDateTime from = form->FromDate, until = form->UntilDate;
+        const bool plus = c.key == Qt::Key_Plus;
+        const TDateTime expected = bar == form->UntilDateScrollBar
+                                       ? (plus ? form->Graph->NextEndDate() : form->Graph->PrevEndDate())
+                                       : from + (plus ? 1 : -1);
+        test::PressKey(c.key);
+        if (bar == form->UntilDateScrollBar) {
+            EXPECT_DOUBLE_EQ(form->UntilDate, expected);
+            EXPECT_DOUBLE_EQ(form->FromDate, from);
+        } else if (plus) {
+            EXPECT_EQ(std::floor(form->FromDate), std::floor(expected));
+            EXPECT_DOUBLE_EQ(form->UntilDate, until);
+        } else {
+            // Back to the bar before, over the days without one.
+            EXPECT_LE(form->FromDate, expected);
+            EXPECT_GE(form->FromDate, expected - 3);
+            EXPECT_DOUBLE_EQ(form->UntilDate, until);
+        }
+    }
 }
 
 // ---- erasure ----

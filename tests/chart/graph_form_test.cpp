@@ -25,6 +25,7 @@
 #include "chart/chart_settings_file.h"
 #include "chart/chart_window_state.h"
 #include "chart/graph_form_logic.h"
+#include "chart/overlay_rules.h"
 #include "chart/pane_layout.h"
 #include "chart/tech_tools_params.h"
 #include "database/color_themes.h"
@@ -851,6 +852,132 @@ TEST_F(GraphForm, MenusAndSidePanelsOnADemoChart) {
     }
     form->Pu_ChartOutClick();
     EXPECT_FALSE(form->isWindow());
+}
+
+// Daily or weekly, to an intraday period and back through the menus: the chart
+// shows again the range it had (fixed ranges off) or its period's default range
+// (fixed ranges on), over the bars of that range, with the indicators it had.
+TEST_F(GraphForm, BackFromIntradayShowsTheRangeItHad) {
+    struct Case {
+        int minutes;
+        const char* period;
+        bool fixedRanges;
+    };
+    std::vector<Case> cases;
+    for (const char* period : {"DAYS", "WEEKS"})
+        for (const bool fixed : {false, true})
+            for (const int minutes : {1, 5, 15, 30, 60}) cases.push_back({minutes, period, fixed});
+    WriteDefs({"RSI=1", "MA1=1"});
+    // Offline the daily chart is built from the history file at hand, at once.
+    const std::uint8_t online = WorkOnline.exchange(0);
+    const SecurityRecord index = FindSecurity("", 0, 1334, "", 1);
+    ASSERT_EQ(+index.Group, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.period) + " " + std::to_string(c.minutes) + (c.fixedRanges ? " fixed" : " kept"));
+        Settings.NoFixedTimeRanges = c.fixedRanges ? 0 : 1;
+        TGraphForm* form = Open(index);
+        ASSERT_TRUE(form->Graph);
+        QAction* period = std::string(c.period) == "WEEKS" ? form->PU_Weekly : form->PU_Daily;
+        if (!period->isChecked()) period->trigger();
+        ASSERT_EQ(form->PeriodName, c.period);
+        // A range of the user's own, not the period's default.
+        form->PU_6MonthsClick();
+        const TDateTime from = form->FromDate, until = form->UntilDate;
+        const std::int32_t bars = form->Graph->LastVisible() - form->Graph->FirstVisible() + 1;
+        ASSERT_GT(bars, 20);
+        ASSERT_EQ(form->ChartIndicators.Rsi, 1);
+
+        const auto minuteItems = form->MinuteItems();
+        const auto at = std::find(kIntradayMinuteItems.begin(), kIntradayMinuteItems.end(), c.minutes);
+        minuteItems[static_cast<std::size_t>(at - kIntradayMinuteItems.begin())]->trigger();
+        ASSERT_EQ(form->IsIntraday, 1);
+        ASSERT_EQ(form->IntradayMinutes, c.minutes);
+        period->trigger();
+        ASSERT_EQ(form->IsIntraday, 0);
+        ASSERT_TRUE(form->Graph);
+        EXPECT_EQ(form->PeriodName, c.period);
+        EXPECT_TRUE(period->isChecked());
+        if (c.fixedRanges) {
+            const auto range = DefaultVisibleRange(false, 0, form->Graph->PeriodLetter());
+            ASSERT_TRUE(range);
+            EXPECT_EQ(form->TimeFrameLabel, *range->TimeFrameLabel);
+            // The first bar of the range, or of the history where that is shorter.
+            const TDateTime start = CurrentDateTime.load() - range->Days;
+            if (start > form->FirstDate) {
+                EXPECT_GE(form->FromDate, std::floor(start));
+                EXPECT_LT(form->FromDate, start + 8);
+            } else {
+                EXPECT_DOUBLE_EQ(form->FromDate, form->FirstDate);
+            }
+        } else {
+            EXPECT_DOUBLE_EQ(form->FromDate, from);
+            EXPECT_DOUBLE_EQ(form->UntilDate, until);
+            EXPECT_EQ(form->Graph->LastVisible() - form->Graph->FirstVisible() + 1, bars);
+        }
+        EXPECT_GT(form->Graph->LastVisible() - form->Graph->FirstVisible() + 1, 20);
+        EXPECT_EQ(form->ChartIndicators.Rsi, 1);
+        EXPECT_EQ(form->ChartIndicators.Ma1, 1);
+        EXPECT_TRUE(dialogs_->messages().empty());
+        form->close();
+        Flush();
+    }
+    WorkOnline = online;
+}
+
+// The candle patterns of a year of daily bars on a window of 700 pixels: the
+// labels as found would print over each other and past the plot's right edge; as
+// drawn each lies inside the plot and none covers another.
+TEST_F(GraphForm, CandleNamesStandApartInsideThePlot) {
+    WriteDefs({"JCS=1"});
+    TGraphForm* form = Open(FirstOfGroup(2), 700, 600);
+    ASSERT_TRUE(form->Graph);
+    ASSERT_EQ(form->ChartIndicators.JCS, 1);
+    Canvas price(form->PriceImage());
+    price.Font.SetName("Arial");
+    price.Font.SetSize(7);
+    const int lineHeight = price.TextHeight();
+    const LabelRoom room = CandleLabelRoom(*form->Graph);
+    ASSERT_GT(room.Right, room.Left + 300);
+    // The rectangle a label covers; empty when it is left out.
+    const auto rect = [&](const CandleMark& m) {
+        if (m.Line1.empty() && m.Line2.empty()) return QRect();
+        const auto trimmed = [](std::string t) {
+            while (!t.empty() && t.back() == ' ') t.pop_back();
+            return t;
+        };
+        const int width = std::max(price.TextWidth(trimmed(m.Line1)), price.TextWidth(trimmed(m.Line2)));
+        const int top = m.Line1.empty() ? m.Line2Y : m.Line1Y;
+        const int bottom = (m.Line2.empty() ? m.Line1Y : m.Line2Y) + lineHeight;
+        return QRect(m.LabelX, top, width, bottom - top);
+    };
+    const auto overlapsOrOutside = [&](const std::vector<CandleMark>& marks) {
+        int faults = 0;
+        const QRect inside(room.Left, room.Top, room.Right - room.Left, room.Bottom - room.Top);
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            const QRect a = rect(marks[i]);
+            if (a.isEmpty()) continue;
+            if (!inside.contains(a)) ++faults;
+            for (std::size_t j = i + 1; j < marks.size(); ++j)
+                if (a.intersects(rect(marks[j]))) ++faults;
+        }
+        return faults;
+    };
+    const std::vector<CandleMark> found = FindCandleMarks(*form->Graph, form->FromDate, form->UntilDate);
+    ASSERT_GE(found.size(), 5u);
+    ASSERT_GT(overlapsOrOutside(found), 0);
+
+    const std::vector<CandleMark> drawn = form->PlacedCandleMarks(price);
+    ASSERT_EQ(drawn.size(), found.size());
+    EXPECT_EQ(overlapsOrOutside(drawn), 0);
+    // Most names are still written; the newest pattern's among them.
+    const auto shown = std::count_if(drawn.begin(), drawn.end(), [&](const CandleMark& m) { return !rect(m).isEmpty(); });
+    EXPECT_GE(shown * 2, static_cast<long>(drawn.size()));
+    EXPECT_FALSE(rect(drawn.back()).isEmpty());
+    const QByteArray folder = qgetenv("KVT_SHOT_DIR");
+    if (!folder.isEmpty()) {
+        form->ReDrawGraph();
+        EXPECT_TRUE(form->PriceImage().save(QString::fromLocal8Bit(folder) + "/candle_names.png"));
+    }
 }
 
 }  // namespace

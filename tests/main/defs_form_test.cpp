@@ -24,6 +24,9 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/focus_in_view.h"
+#include "platform/ui/transparent_button.h"
+#include "tests/support/keyboard.h"
 #include "tests/support/temp_folder.h"
 #include "update/server_download.h"
 #include "workspace/main_window_state.h"
@@ -318,6 +321,67 @@ TEST_F(DefsFormTest, EscapeIsCancel) {
         EXPECT_TRUE(form.isNull());
         EXPECT_EQ(Files(), files);
         EXPECT_EQ(std::memcmp(&Settings, &before, sizeof before), 0);
+    }
+    EXPECT_TRUE(script.messages().empty());
+}
+
+// Tab walks the controls of the page shown and the three buttons, and nothing the
+// user cannot see.
+TEST_F(DefsFormTest, TabWalksThePageShownAndTheButtons) {
+    TDefsForm& f = Make();
+    for (TDefsForm::Page page : {TDefsForm::Page::Graph, TDefsForm::Page::Update}) {
+        f.SelectPage(page);
+        ASSERT_TRUE(test::ActivateWindow(&f));
+        f.PageControl1->setFocus();
+        const std::vector<QWidget*> walk = test::WalkFocus(150);
+        for (QWidget* w : walk) {
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+            EXPECT_FALSE(RectInWindow(w).isEmpty()) << w->objectName().toStdString();
+        }
+        for (QWidget* b : std::initializer_list<QWidget*>{f.SaveBut, f.InitChartsDefsBut, f.CancelBut})
+            EXPECT_NE(std::find(walk.begin(), walk.end(), b), walk.end()) << b->objectName().toStdString();
+    }
+}
+
+// Return saves wherever the focus is but on another button, which takes the key.
+TEST_F(DefsFormTest, SavedFromTheKeyboard) {
+    struct Case {
+        const char* name;
+        std::function<QWidget*(TDefsForm&)> focus;
+        Qt::Key key;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Return in an edit", [](TDefsForm& f) -> QWidget* { return f.Defs_Xmargin_Edit; }, Qt::Key_Return, true},
+        {"Enter on a check box", [](TDefsForm& f) -> QWidget* { return f.AutoUpdateGroup3CB; }, Qt::Key_Enter, true},
+        {"Return on a closed combo", [](TDefsForm& f) -> QWidget* { return f.UserAgentCOmbo; }, Qt::Key_Return,
+         true},
+        {"Space on Save", [](TDefsForm& f) -> QWidget* { return f.SaveBut; }, Qt::Key_Space, true},
+        {"Return on Save", [](TDefsForm& f) -> QWidget* { return f.SaveBut; }, Qt::Key_Return, true},
+        {"Return on Cancel", [](TDefsForm& f) -> QWidget* { return f.CancelBut; }, Qt::Key_Return, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings.XMargin = 35;
+        ASSERT_TRUE(WriteSettingsFile(folder.file("Defs2010.Dat"), Settings));
+        TDefsForm& f = Make();
+        QWidget* target = c.focus(f);
+        for (int page = 0; page < f.PageControl1->count(); ++page)
+            if (f.PageControl1->widget(page)->isAncestorOf(target)) f.PageControl1->setCurrentIndex(page);
+        ASSERT_TRUE(test::ActivateWindow(&f));
+        f.Defs_Xmargin_Edit->setText("40");
+        // Tab to it from the pages, as the user gets there.
+        f.PageControl1->setFocus();
+        for (int i = 0; i < 150 && QApplication::focusWidget() != target; ++i) test::PressKey(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        test::PressKey(c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        Flush();
+        EXPECT_TRUE(form.isNull());
+        SettingsRecord onDisk{};
+        ASSERT_TRUE(ReadSettingsFile(folder.file("Defs2010.Dat"), onDisk));
+        EXPECT_EQ(+onDisk.XMargin, c.saved ? 40 : 35);
+        delete form.data();
     }
     EXPECT_TRUE(script.messages().empty());
 }

@@ -31,6 +31,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
+#include "tests/support/keyboard.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/master_files.h"
 #include "workspace/main_window_state.h"
@@ -277,6 +278,49 @@ TEST_F(ExpFormTest, OpeningTheChosenSecurity) {
     f.PandFGraphButClick();
     EXPECT_EQ(hub.back(), (HubCall{kNoHistory, 0, 1}));
     EXPECT_FALSE(f.isVisible());
+}
+
+// From the list, Tab and Shift+Tab leave it while the arrows move in it; Tab reaches
+// every button of the window, and Return on "פתח גרף" opens the choice.
+TEST_F(ExpFormTest, TabFromTheListReachesEveryButton) {
+    TExpForm& f = Make();
+    CurrentDateTime = EncodeDate(2024, 5, 1) + 0.5;
+    // The node chosen in the tree, as the user's click leaves it.
+    const QList<QTreeWidgetItem*> node =
+        f.TreeView1->findItems(QString::fromUtf8("מניות-ישראל"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(node.isEmpty());
+    f.TreeView1->setCurrentItem(node.front());
+    Choose("מניות-ישראל", "אלביט");
+    const std::vector<std::string> items = f.ListItems();
+    const auto chosen = std::find(items.begin(), items.end(), "אלביט");
+    ASSERT_TRUE(chosen != items.end() && chosen + 1 != items.end());
+    ASSERT_TRUE(test::ActivateWindow(&f));
+    f.ListBox->setFocus();
+    test::PressKey(Qt::Key_Down);
+    EXPECT_EQ(f.SelectedItem(), *(chosen + 1));
+    EXPECT_EQ(QApplication::focusWidget(), f.ListBox);
+    test::PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), f.ListBox);
+    EXPECT_EQ(f.SelectedItem(), *(chosen + 1));
+    f.ListBox->setFocus();
+    const std::vector<QWidget*> walk = test::WalkFocus(40);
+    EXPECT_NE(walk.front(), f.ListBox);
+    EXPECT_EQ(f.SelectedItem(), *(chosen + 1));
+    int buttons = 0;
+    for (TTransparentButton* b : {f.OpenGraphBut, f.ShowindayGraph, f.PandFGraphBut, f.BrenvikBut, f.DelDefsBut,
+                                  f.SearchCode}) {
+        if (!b->isVisible()) continue;
+        ++buttons;
+        EXPECT_NE(std::find(walk.begin(), walk.end(), b), walk.end()) << b->objectName().toStdString();
+    }
+    EXPECT_GE(buttons, 4);
+    // On to "פתח גרף" from the list: Return opens the choice.
+    Choose("מניות-ישראל", "טבע");
+    f.ListBox->setFocus();
+    for (int i = 0; i < 40 && QApplication::focusWidget() != f.OpenGraphBut; ++i) test::PressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.OpenGraphBut);
+    test::PressKey(Qt::Key_Return);
+    EXPECT_EQ(hub, (std::vector<HubCall>{{kTeva, 0, 0}}));
 }
 
 TEST_F(ExpFormTest, IntradayQuestionAsksForBarLength) {

@@ -22,6 +22,8 @@
 #include "platform/ui/qt_color.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/portfolio/portfolio_test_env.h"
+#include "tests/support/keyboard.h"
+#include "tools/fixtures/master_files.h"
 
 namespace kvt {
 namespace {
@@ -270,6 +272,78 @@ TEST_F(PortfolioFormTest, AddingASecurity) {
     form->ListComboBox->setCurrentIndex(-1);
     form->AddNrButClick();
     EXPECT_EQ(CountWatchListRecords("A"), 2);
+}
+
+// A list of more rows than the first sizing measures, the longest name last in
+// the file and first by name: a security typed into the name box and added with
+// Return leaves the names column as wide as the user saw it and the rows in their
+// order, the new one at its place.
+TEST_F(PortfolioFormTest, AddingASecurityKeepsTheNamesColumnAndTheOrder) {
+    const std::string kLongName = "אגרת חוב להמרה בנק הפועלים ב";  // the 30 bytes a name holds
+    std::vector<fixtures::IndexEntry> securities = test::PortfolioSecurities();
+    std::vector<PortfolioRecord> records;
+    for (int i = 0; i < StringGrid::kSizingRows + 8; ++i) {
+        const std::int32_t number = 777000 + i;
+        securities.push_back({number, "נייר " + std::to_string(100 + i), 2, 1, "S" + std::to_string(i), "", "1", 0, 0});
+    }
+    securities.push_back({777900, kLongName, 2, 1, "POLI", "", "1", 0, 0});
+    InstallMasterTables(fixtures::MakeMasterTables(securities, {}, {}, {}));
+    for (std::size_t i = test::PortfolioSecurities().size(); i < securities.size(); ++i)
+        records.push_back(ListEntry(securities[i].Number, 1, 1, 1));
+    WriteList("A", records);
+    auto form = Open();
+    form->resize(1100, 800);
+    ASSERT_TRUE(test::ActivateWindow(form.get()));
+    const int width = form->PList->ColWidths(kPcName);
+    const std::vector<std::string> before = Names(*form);
+    ASSERT_EQ(before.front(), kLongName);
+    ASSERT_GE(width, form->PList->fontMetrics().horizontalAdvance(QString::fromStdString(before.front())));
+
+    form->HebNameCombo->setFocus();
+    test::TypeText(QString::fromUtf8("לאומי"));
+    test::PressKey(Qt::Key_Return);
+    Finish(*form);
+    QApplication::processEvents();
+    EXPECT_EQ(CountWatchListRecords("A"), static_cast<int>(records.size()) + 1);
+    EXPECT_EQ(form->PList->ColWidths(kPcName), width);
+    std::vector<std::string> after = Names(*form);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const auto added = std::find(after.begin(), after.end(), "לאומי");
+    ASSERT_NE(added, after.end());
+    // "לאומי" comes after the long name and before "נייר ...".
+    EXPECT_GT(added - after.begin(), 0);
+    EXPECT_LT(added - after.begin(), 2);
+    after.erase(added);
+    EXPECT_EQ(after, before);
+    // And so once more: the width and the order hold over the next add.
+    form->HebNameCombo->setFocus();
+    form->HebNameCombo->lineEdit()->clear();
+    test::TypeText(QString::fromUtf8("טבע"));
+    test::PressKey(Qt::Key_Return);
+    Finish(*form);
+    QApplication::processEvents();
+    EXPECT_EQ(form->PList->ColWidths(kPcName), width);
+    EXPECT_EQ(Names(*form).front(), kLongName);
+}
+
+// Tab and Shift+Tab leave the list's grid; Down moves to the next row in it.
+TEST_F(PortfolioFormTest, TabLeavesTheListGrid) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 1, 1), ListEntry(test::kLeumi, 1, 1, 1)});
+    auto form = Open();
+    ASSERT_TRUE(test::ActivateWindow(form.get()));
+    form->PList->setFocus();
+    form->PList->SetRow(1);
+    test::PressKey(Qt::Key_Down);
+    EXPECT_EQ(form->PList->Row(), 2);
+    test::PressKey(Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    EXPECT_NE(next, form->PList);
+    EXPECT_EQ(form->PList->Row(), 2);
+    test::PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form->PList);
+    test::PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), form->PList);
+    EXPECT_EQ(form->PList->Row(), 2);
 }
 
 TEST_F(PortfolioFormTest, PendingListIsShownAndCleared) {

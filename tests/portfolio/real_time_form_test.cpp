@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include "portfolio/portfolio_tr.h"
 #include "portfolio/quote_reply.h"
 #include "tests/portfolio/portfolio_test_env.h"
+#include "tests/support/keyboard.h"
 #include "tools/demo_server/demo_server.h"
 #include "tools/fixtures/demo_news_files.h"
 #include "tools/fixtures/demo_server_files.h"
@@ -317,6 +319,43 @@ TEST_F(RealTimeFormTest, WatchdogRepeatsOnceThenFailsAndLateRepliesChangeNothing
     EXPECT_EQ(Label(form_->LastLabel), "");
     EXPECT_EQ(QuoteRequests(), 2);
     EXPECT_EQ(QuoteDownloadBusy.load(), 0);
+}
+
+// In the two security boxes a typed key drops the list down; the keys that move on
+// (Shift+Tab, Ctrl+Tab), a lone modifier and a Ctrl combination pass and leave it up.
+TEST_F(RealTimeFormTest, SecurityBoxesLetMovingKeysAndModifiersPass) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool dropsList;
+        bool leavesBox;
+    };
+    const Case cases[] = {
+        {"a letter", Qt::Key_A, Qt::NoModifier, true, false},
+        {"Shift+letter", Qt::Key_A, Qt::ShiftModifier, true, false},
+        {"Shift alone", Qt::Key_Shift, Qt::ShiftModifier, false, false},
+        {"Ctrl alone", Qt::Key_Control, Qt::ControlModifier, false, false},
+        {"Alt alone", Qt::Key_Alt, Qt::AltModifier, false, false},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, false, false},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, false, false},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, false, true},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, false, true},
+    };
+    form_->RtNameCombo->addItem(QStringLiteral("טבע"));
+    ASSERT_TRUE(test::ActivateWindow(form_.get()));
+    for (QComboBox* box : {form_->NrNameCombo, form_->RtNameCombo}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(box->objectName().toStdString() + " " + c.name);
+            box->setFocus();
+            ASSERT_TRUE(box->hasFocus());
+            test::PressKey(c.key, c.modifiers);
+            EXPECT_EQ(box->view()->isVisible(), c.dropsList);
+            box->hidePopup();
+            EXPECT_EQ(!box->hasFocus(), c.leavesBox);
+        }
+    }
+    EXPECT_EQ(QuoteRequests(), 0);
 }
 
 TEST_F(RealTimeFormTest, SetNrRules) {

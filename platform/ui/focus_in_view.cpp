@@ -1,0 +1,58 @@
+#include "platform/ui/focus_in_view.h"
+
+#include <QLayout>
+#include <QRect>
+#include <QVariant>
+#include <QWidget>
+
+namespace kvt {
+namespace {
+
+// The focus rule a control had before it was cut off, kept on the control.
+constexpr const char* kCutFocusPolicy = "kvtCutFocusPolicy";
+
+}  // namespace
+
+QRect RectInWindow(const QWidget* control) {
+    QRect rect = control->rect();
+    for (const QWidget* w = control; w && !w->isWindow(); w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        if (!parent) break;
+        rect = rect.translated(w->pos()).intersected(parent->rect());
+        if (rect.isEmpty()) return QRect();
+    }
+    return rect;
+}
+
+void KeepFocusInView(QWidget* window) {
+    if (!window) return;
+    // Controls inside panels take their places from the panels' layouts.
+    for (QLayout* layout : window->findChildren<QLayout*>())
+        if (layout->parentWidget() && layout->parentWidget()->window() == window) layout->activate();
+    QWidget* focused = window->focusWidget();
+    bool focusCut = false;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->window() != window) continue;
+        const bool inView = !RectInWindow(control).isEmpty();
+        const QVariant kept = control->property(kCutFocusPolicy);
+        if (!inView && !kept.isValid() && control->focusPolicy() != Qt::NoFocus) {
+            control->setProperty(kCutFocusPolicy, static_cast<int>(control->focusPolicy()));
+            control->setFocusPolicy(Qt::NoFocus);
+            if (control == focused) focusCut = true;
+        } else if (inView && kept.isValid()) {
+            control->setFocusPolicy(static_cast<Qt::FocusPolicy>(kept.toInt()));
+            control->setProperty(kCutFocusPolicy, QVariant());
+        }
+    }
+    if (!focusCut) return;
+    focused->clearFocus();
+    // The first control in view, in the window's Tab order, takes the focus.
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && w->isEnabled() && !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+}  // namespace kvt

@@ -1,0 +1,22 @@
+#pragma once
+// A window that shows only part of its controls (the update window's log-on size
+// cuts its status rows off below its bottom edge) keeps the cut controls out of the
+// keyboard's reach: a control that no pixel of lies inside the window takes no
+// focus, so Tab walks the controls the user sees and no key acts on one the user
+// cannot see. A control that comes into view (the window grew) takes the focus
+// again as it did before.
+class QRect;
+class QWidget;
+
+namespace kvt {
+
+// The part of a control that lies inside its window, in the window's coordinates,
+// clipped by every parent on the way; empty when none of it does.
+QRect RectInWindow(const QWidget* control);
+
+// Sets the focus rule above on every control of the window, as the window's
+// controls now stand; a focus held by a control that left the view moves to the
+// first one in view. Call it after the window's size or its panels' places change.
+void KeepFocusInView(QWidget* window);
+
+}  // namespace kvt
