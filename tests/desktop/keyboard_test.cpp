@@ -61,10 +61,11 @@ TEST_P(Keyboard, LogOnTypedAtStartUpAsTheUserTypesIt) {
     X().type("demo");
     X().key("Tab");
     X().type("secret");
-    X().key("Return");
+    Pause(100);
     EXPECT_EQ(UpdateForm->UnameEdit->text().toStdString(), "demo");
     EXPECT_EQ(UpdateForm->UpassEdit->text().toStdString(), "secret");
     EXPECT_EQ(Main()->OpenGraphsComboBox->currentText().toStdString(), "") << "typed into the main window";
+    X().key("Return");
     // Return ran the bold button's action: the full log-on update, to its end.
     EXPECT_TRUE(WaitFor([] { return UpdateRunning == 0 && !UpdateForm->isVisible(); }, 60000))
         << "the log-on did not run\n" << DesktopState();
