@@ -528,6 +528,53 @@ TEST_F(WatchListTest, ACommandOnAStaleRowActsOnItsOwnRecordOnly) {
     }
 }
 
+// A damaged list may hold records without an id (0): a row's delete, replace or
+// rewrite acts on its own record, by its position and its bytes, and the other
+// record without an id stays as it was.
+TEST_F(WatchListTest, RecordsWithoutAnIdAreActedOnAsThemselves) {
+    const auto make = [](std::int32_t id, std::int32_t number, double top) {
+        PortfolioRecord r = Entry(number);
+        r.IdCode = id;
+        r.Top_Limit = top;
+        return r;
+    };
+    const PortfolioRecord p = make(0, 604611, 20), q = make(0, 691212, 30), r = make(8, 1003, 40);
+    enum class Command { Delete, Replace, Update };
+    for (const Command command : {Command::Delete, Command::Replace, Command::Update})
+        for (const std::size_t at : {std::size_t{0}, std::size_t{1}}) {
+            SCOPED_TRACE(testing::Message() << "command " << static_cast<int>(command) << " on the record at " << at);
+            ASSERT_TRUE(WriteWatchList("L", {p, q, r}).ok());
+            const std::vector<PortfolioRecord> shown = ReadWatchList("L");
+            const ListRecordKey row{at, shown[at]};
+            ASSERT_TRUE(NamesRecord(row));
+            PortfolioRecord edited = shown[at];
+            edited.Top_Limit = 99;
+            messages.clear();
+            switch (command) {
+                case Command::Delete: ASSERT_TRUE(DeleteWatchListRecordsAt("L", {row}).ok()); break;
+                case Command::Replace: EXPECT_TRUE(ReplaceWatchListRecordAt("L", row, edited, 1, false)); break;
+                case Command::Update: ASSERT_TRUE(UpdateWatchListRecords("L", {{row, edited}}).ok()); break;
+            }
+            std::vector<PortfolioRecord> expected = {p, q, r};
+            if (command == Command::Delete)
+                expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
+            else
+                expected[at] = edited;
+            const std::vector<PortfolioRecord> now = ReadWatchList("L");
+            ASSERT_EQ(now.size(), expected.size());
+            for (std::size_t i = 0; i < now.size(); ++i)
+                EXPECT_EQ(std::memcmp(&now[i], &expected[i], sizeof(PortfolioRecord)), 0) << i;
+            EXPECT_TRUE(messages.empty());
+            // Without its position the row's record is still found by its bytes.
+            PortfolioRecord found{};
+            EXPECT_EQ(ReadWatchListRecordAt("L", {std::nullopt, now[0]}, found), true);
+            EXPECT_EQ(std::memcmp(&found, &now[0], sizeof found), 0);
+        }
+    // Only a key without a record names none.
+    EXPECT_FALSE(NamesRecord(ListRecordKey{}));
+    EXPECT_FALSE(NamesRecord(ListRecordKey{0, PortfolioRecord{}}));
+}
+
 // The message speaks the program's language.
 TEST_F(WatchListTest, TheListChangedMessageSpeaksTheProgramsLanguage) {
     const char language = Settings.Language;
