@@ -191,13 +191,18 @@ TEST(RefreshRules, IntradayFetchPlans) {
     EXPECT_FALSE(PlanIndayFetch(s, Mar(10)));
 }
 
-TEST(RefreshRules, NewsItems) {
-    TempFolder folder;
-    DataFolderScope scope(folder.path());
+// The share whose news the tests read (news file "604611.kvt").
+SecurityRecord NewsShare() {
     SecurityRecord share{};
     share.Group = 2;
     share.Number = 604611;
-    const std::string name = NewsFileName(share);
+    return share;
+}
+
+TEST(RefreshRules, NewsItems) {
+    TempFolder folder;
+    DataFolderScope scope(folder.path());
+    const std::string name = NewsFileName(NewsShare());
     EXPECT_EQ(name, folder.path() + "Database/DataNews/604611.kvt");
     // Reading a missing file finds nothing.
     EXPECT_TRUE(ReadNewsFile(name).empty());
@@ -230,10 +235,7 @@ TEST(RefreshRules, NewsItems) {
 TEST(RefreshRules, NewsFileReadWithinTheListsBoundsOncePerState) {
     TempFolder folder;
     DataFolderScope scope(folder.path());
-    SecurityRecord share{};
-    share.Group = 2;
-    share.Number = 604611;
-    const std::string name = NewsFileName(share);
+    const std::string name = NewsFileName(NewsShare());
     const auto item = [](int id, int day) {
         return std::to_string(id) + "|" + FormatDateTime("dd/mm/yyyy", Mar(day)) + "|a|b|headline " +
                std::to_string(id) + "|https://e/" + std::to_string(id) + "\r\n";

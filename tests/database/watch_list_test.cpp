@@ -35,6 +35,14 @@ PortfolioRecord Entry(std::int32_t number, const std::string& remark = "") {
     return r;
 }
 
+// An entry with its id and upper level, as a list holds it.
+PortfolioRecord EntryWithId(std::int32_t id, std::int32_t number, double top) {
+    PortfolioRecord r = Entry(number);
+    r.IdCode = id;
+    r.Top_Limit = top;
+    return r;
+}
+
 template <class T>
 void Put(std::string& bytes, std::size_t offset, T value) {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
@@ -477,13 +485,7 @@ TEST_F(WatchListTest, RecordsAreDeletedAndReadAtTheirOwnPosition) {
 // says the list changed. Each command: delete the row, save its levels through
 // ReplaceById, save them through the rows' rewrite.
 TEST_F(WatchListTest, ACommandOnAStaleRowActsOnItsOwnRecordOnly) {
-    const auto make = [](std::int32_t id, std::int32_t number, double top) {
-        PortfolioRecord r = Entry(number);
-        r.IdCode = id;
-        r.Top_Limit = top;
-        return r;
-    };
-    const PortfolioRecord x = make(3, 1001, 10), a = make(5, 604611, 20), b = make(5, 691212, 30);
+    const PortfolioRecord x = EntryWithId(3, 1001, 10), a = EntryWithId(5, 604611, 20), b = EntryWithId(5, 691212, 30);
     PortfolioRecord aEdited = a;
     aEdited.Top_Limit = 25;
     aEdited.Bot_Limit = 15;
@@ -532,13 +534,7 @@ TEST_F(WatchListTest, ACommandOnAStaleRowActsOnItsOwnRecordOnly) {
 // rewrite acts on its own record, by its position and its bytes, and the other
 // record without an id stays as it was.
 TEST_F(WatchListTest, RecordsWithoutAnIdAreActedOnAsThemselves) {
-    const auto make = [](std::int32_t id, std::int32_t number, double top) {
-        PortfolioRecord r = Entry(number);
-        r.IdCode = id;
-        r.Top_Limit = top;
-        return r;
-    };
-    const PortfolioRecord p = make(0, 604611, 20), q = make(0, 691212, 30), r = make(8, 1003, 40);
+    const PortfolioRecord p = EntryWithId(0, 604611, 20), q = EntryWithId(0, 691212, 30), r = EntryWithId(8, 1003, 40);
     enum class Command { Delete, Replace, Update };
     for (const Command command : {Command::Delete, Command::Replace, Command::Update})
         for (const std::size_t at : {std::size_t{0}, std::size_t{1}}) {
