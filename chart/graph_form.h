@@ -145,7 +145,10 @@ public:
     void Rt2009TimerTimer();
     // The stamp check of the watched file: rebuilds an intraday chart whose file changed.
     void Check_DataFile_Stamp();
-    void DataNews_Show();
+    // Draws the news markers of the security's news file (read once per download)
+    // on Price, the drawing pass's own canvas on the price image; without one, on a
+    // canvas of its own (the image must then have no other painter).
+    void DataNews_Show(Canvas* Price = nullptr);
     // The date of the news item nearest to the whole day of Date (within the news
     // file's rules), 0 when none.
     TDateTime DataNews_Exists(TDateTime Date);

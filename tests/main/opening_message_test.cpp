@@ -3,7 +3,10 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "database/globals.h"
+#include "database/text_utils.h"
 #include "database/settings_record.h"
 #include "platform/ui/click_label.h"
 #include "main/control_form.h"
@@ -12,6 +15,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/heap_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace kvt {
@@ -105,6 +109,54 @@ TEST_F(OpeningMessageTest, LinksOpenTheMessagePagesOrTheDefaults) {
     form->facebookButClick();
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(script.calls.empty());
+}
+
+// A message line of any length shows at most its first characters, marked as cut, in
+// the panel, on the message line and as the button's hint; the lines after it are read
+// as ever, and the window keeps no more of it than it shows.
+TEST_F(OpeningMessageTest, AMessageShowsAtMostItsFirstCharacters) {
+    const std::size_t kShown = kOpeningMessageShownCharacters;
+    const std::string letter = "\xF9";  // a Hebrew letter in the file's code page
+    const std::string huge(3 << 20, letter[0]);
+    std::string shownHuge;
+    for (std::size_t i = 0; i < kShown; ++i) shownHuge += "ש";
+    const struct Case {
+        const char* what;
+        std::string bytes;
+        std::string shown;
+        std::string details;  // the page the details button opens
+    } cases[] = {
+        {"as long as is shown", std::string(kShown, 'a') + "\r\nhttps://e.example/1\r\n", std::string(kShown, 'a'),
+         "https://e.example/1"},
+        {"a character more", std::string(kShown + 1, 'a') + "\r\nhttps://e.example/2\r\n",
+         std::string(kShown, 'a') + "…", "https://e.example/2"},
+        {"one line of megabytes without an end", huge, shownHuge + "…", "https://site.example.org/"},
+        {"a line of megabytes, then the rest", huge + "\r\nhttps://e.example/3\r\n" + huge + "\r\n",
+         shownHuge + "…", "https://e.example/3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write(kOpeningMessageFile, c.bytes);
+        RemoveFile(folder.file(kOpeningMessageSeenFile));
+        form->OpeningPanel->hide();
+        const std::size_t before = test::HeapBytesInUse();
+        form->ShowOpeningMessage();
+        form->resize(900, 700);
+        form->resize(1200, 800);
+        EXPECT_TRUE(Shown());
+        EXPECT_EQ(form->MsgLabel->text().toStdString(), c.shown);
+        EXPECT_EQ(form->MessageLabel->text().toStdString(), c.shown);
+        const std::string hint = form->OpeningPanel->findChild<QWidget*>("facebookBut")->toolTip().toStdString();
+        EXPECT_LE(CharacterCount(hint), kShown + 1);
+        EXPECT_LT(test::HeapBytesInUse() - std::min(before, test::HeapBytesInUse()), std::size_t{1} << 20);
+        opened.clear();
+        form->MsgLabelButClick();
+        EXPECT_EQ(opened, Command{c.details});
+        // Closed, it counts as seen, however long the file.
+        form->CloseOpeningMsgButClick();
+        form->ShowOpeningMessage();
+        EXPECT_FALSE(Shown());
+    }
 }
 
 TEST_F(OpeningMessageTest, NoMessageFileCountsAsEmpty) {
