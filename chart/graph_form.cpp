@@ -552,9 +552,11 @@ int TGraphForm::HeightRoom() const {
         const QMdiArea* area = sub->mdiArea();
         if (!area) return 0;
         // Down to the work area's bottom, or to the window below it: a window placed
-        // in a tile (or just above another window) never grows over its neighbour.
+        // in a tile (or just above another window) never grows over its neighbour;
+        // nor is it made lower than it stands (a scroll bar that the area shows for a
+        // while takes nothing from it).
         const QRect own = sub->geometry();
-        int room = area->viewport()->height() - own.top();
+        int room = std::max(own.height(), area->viewport()->height() - own.top());
         for (const QMdiSubWindow* other : area->subWindowList()) {
             if (other == sub || other->isHidden() || other->isMinimized() || other->isMaximized()) continue;
             const QRect g = other->geometry();

@@ -1011,8 +1011,8 @@ private:
     // The most the window's frame may be tall where it stands: to the bottom of the
     // main window's work area or to the top of the nearest window wholly below it
     // that shares columns with it (a pixel apart, never less than its height), or to
-    // the bottom of the screen's free area for a window of its own; 0 when it stands
-    // nowhere yet.
+    // the bottom of the screen's free area for a window of its own; never less than
+    // an attached window's height; 0 when it stands nowhere yet.
     int HeightRoom() const;
     // Reads the settings files by the open-chart mode (part of LoadGraph).
     void ReadChartSettings();
