@@ -60,7 +60,7 @@ constexpr const char* kPeriodNames[] = {"MONTHS", "WEEKS", "DAYS"};
 
 }  // namespace
 
-TStkReportForm::TStkReportForm(QWidget* parent) : QWidget(parent) {
+TStkReportForm::TStkReportForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("דו״ח מניה טכני");
     setLayoutDirection(Qt::RightToLeft);

@@ -44,6 +44,8 @@ struct StockReportArgs {
 
 class TStkReportForm : public QWidget {
 public:
+    // A window of its own; with a parent it belongs to the parent's window, which
+    // the desktop minimises and restores it with.
     explicit TStkReportForm(QWidget* parent = nullptr);
     ~TStkReportForm() override;
 

@@ -6,12 +6,10 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QTimer>
 #include <functional>
 #include <optional>
 
-#include "chart/technical_tools_form.h"
 #include "chart/tools_form.h"
 #include "database/color_themes.h"
 #include "engine/chart_flags.h"
@@ -185,44 +183,6 @@ void TControlForm::PlaceChartChooser() {
     // Inside the work area (clear of the menu and the bars) where it is large enough,
     // in every case inside the screen.
     PlaceInsideScreen(ExpForm, FitInside(frame, area), margins);
-}
-
-QRect TControlForm::PlaceTechnicalPalette() {
-    if (!TechnicalToolsForm) return {};
-    QWidget* palette = TechnicalToolsForm;
-    const QMargins margins = FrameMarginsOf(palette);
-    // The top right corner of the MDI area, flush with its top: the browse panel's
-    // alerts and the chat panel's input stand at the left, the windows open at the
-    // top left, and the chart windows keep their read-outs and tool rows at their
-    // bottom, with the ticker below the area. A small gap keeps the area's right
-    // edge in sight.
-    const int gap = 4;
-    QRect frame(QPoint(0, 0), palette->size().grownBy(margins));
-    const QRect area = OnScreen(MdiArea->viewport());
-    frame.moveTopRight(QPoint(area.right() - gap, area.top()));
-    frame = PlaceInsideScreen(palette, frame, margins);
-    if (Unframed(palette)) PlaceWhenFramed(palette, [this] { PlaceTechnicalPalette(); });
-    return frame;
-}
-
-void TControlForm::ShowTechnicalPalette() {
-    if (!TechnicalToolsForm) return;
-    const QRect frame = PlaceTechnicalPalette();
-    // Where its place meets the log-on window, the palette waits until that window
-    // goes: the log-on's fields and buttons stay free, and the palette is not put
-    // somewhere else, over the ticker or the chooser.
-    if (UpdateForm && UpdateForm->isVisible() &&
-        frame.intersects(UpdateForm->geometry().marginsAdded(FrameMarginsOf(UpdateForm)))) {
-        new OnceOnEvent(UpdateForm, [](const QEvent& e) { return e.type() == QEvent::Hide; },
-                        [this] {
-                            // Unless the user has hidden it, or shown it already.
-                            if (TechPaletteShown != 1 || !TechnicalToolsForm || TechnicalToolsForm->isVisible()) return;
-                            PlaceTechnicalPalette();
-                            TechnicalToolsForm->show();
-                        });
-        return;
-    }
-    TechnicalToolsForm->show();
 }
 
 void TControlForm::CalcPopUpClick() {
@@ -507,19 +467,7 @@ void TControlForm::M_Tools_ReportClick() { Run_Special_Function(8); }
 
 void TControlForm::TB_TechnicalToolsClick() {
     TechPaletteShown = TechPaletteShown ? 0 : 1;
-    const bool shown = TechPaletteShown == 1;
-    TB_TechnicalTools->SetDown(shown);
-    {
-        const QSignalBlocker quiet(M_View_TechToolBar);
-        M_View_TechToolBar->setChecked(shown);
-    }
-    if (!TechnicalToolsForm) return;
-    if (shown) {
-        TechnicalToolsForm->show();
-        TechnicalToolsForm->raise();
-    } else {
-        TechnicalToolsForm->hide();
-    }
+    SetTechPaletteVisible(TechPaletteShown == 1);
 }
 
 void TControlForm::TB_GanClick() {

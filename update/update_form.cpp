@@ -28,7 +28,9 @@
 #include "platform/sys/paths.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/run_handler.h"
+#include "platform/ui/stay_on_top.h"
 #include "platform/ui/synchronize.h"
+#include "platform/ui/window_place.h"
 #include "update/update_hooks.h"
 #include "update/update_state.h"
 #include "workspace/main_window_state.h"
@@ -411,12 +413,15 @@ void TUpdateForm::KeepOnScreen() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect room = screen->availableGeometry();
-    const QRect frame = frameGeometry();
+    // Its frame as the window manager draws it; before the manager has framed the
+    // window (its first show), the main window's frame stands for it.
+    const QMargins margins = FrameMarginsOf(this);
+    const QRect frame = geometry().marginsAdded(margins);
     if (room.contains(frame)) return;
     // The frame keeps its size; only a window larger than the screen starts at its top left.
     const int left = std::max(room.left(), std::min(frame.left(), room.left() + room.width() - frame.width()));
     const int top = std::max(room.top(), std::min(frame.top(), room.top() + room.height() - frame.height()));
-    move(left, top);
+    PlaceFrame(this, QRect(QPoint(left, top), frame.size()), margins);
 }
 
 void TUpdateForm::ExitButClick() { close(); }
@@ -436,7 +441,7 @@ void TUpdateForm::FormClose() {
     if (worker_ && currentRequest_ != 0 && worker_->Cancel(currentRequest_)) WriteUpdateLog("CLose Thread");
     UpdateWindowShown = 0;
     if (HttpConnected()) DisconnectNow();
-    if (windowFlags() & Qt::WindowStaysOnTopHint) setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    SetStaysOnTop(this, false);
     hide();
     if (Settings.OpeningMessage == 1) CallHook(UpdateHooks.ShowOpeningPanel);
 }

@@ -42,6 +42,7 @@ protected:
         WindowWalk::SetUp();
         palette = std::make_unique<TTechnicalToolsForm>(form.get());
         TechnicalToolsForm = palette.get();
+        form->DockTechnicalPalette(palette.get());
         realTime = std::make_unique<TRealTimeForm>(form.get());
         RealTimeForm = realTime.get();
     }
