@@ -83,62 +83,6 @@ void TControlForm::RealTimeFormClosed() {
 }
 namespace {
 
-// Runs an action once, on the first event of a window that due accepts; forgets it
-// on the first that ends accepts.
-class OnceOnEvent : public QObject {
-public:
-    using Test = std::function<bool(const QEvent&)>;
-    OnceOnEvent(QWidget* window, Test due, std::function<void()> run, Test ends = {})
-        : QObject(window), window_(window), due_(std::move(due)), run_(std::move(run)), ends_(std::move(ends)) {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != window_ || done_) return false;
-        if (ends_ && ends_(*event)) {
-            Finish();
-        } else if (due_(*event)) {
-            Finish();
-            // After the event: it may come in the middle of a paint or a hide.
-            QTimer::singleShot(0, window_, run_);
-        }
-        return false;
-    }
-
-private:
-    void Finish() {
-        done_ = true;
-        window_->removeEventFilter(this);
-        deleteLater();
-    }
-
-    QWidget* window_;
-    Test due_;
-    std::function<void()> run_;
-    Test ends_;
-    bool done_ = false;
-};
-
-// Runs place again once the window system has put its frame around window. Before
-// its first show a window has no frame, and its place was reckoned with an
-// estimate of the frame (or none, where the main window was not framed yet
-// either); once the frame is known, place puts the frame itself where it belongs.
-// A window manager frames a window before it maps it, and tells no move of the
-// window's own area: the first paint finds the frame. Without a window manager no
-// frame ever comes, and nothing runs again.
-void PlaceWhenFramed(QWidget* window, std::function<void()> place) {
-    new OnceOnEvent(
-        window,
-        [window](const QEvent& e) {
-            const QEvent::Type type = e.type();
-            return (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
-                    type == QEvent::Paint) &&
-                   window->frameGeometry() != window->geometry();
-        },
-        std::move(place), [](const QEvent& e) { return e.type() == QEvent::Hide; });
-}
-
 bool Unframed(const QWidget* window) { return window->frameGeometry() == window->geometry() && !window->isVisible(); }
 
 QRect ScreenRoom(const QWidget* window) {

@@ -401,27 +401,13 @@ void TUpdateForm::FormResize() {
 void TUpdateForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     RunHandler([this] { FormResize(); });
-    if (isVisible()) KeepOnScreen();
+    // The window grows from the log-on size to the update size where it stands.
+    if (isVisible()) KeepOnScreen(this);
 }
 
 void TUpdateForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    KeepOnScreen();
-}
-
-void TUpdateForm::KeepOnScreen() {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect room = screen->availableGeometry();
-    // Its frame as the window manager draws it; before the manager has framed the
-    // window (its first show), the main window's frame stands for it.
-    const QMargins margins = FrameMarginsOf(this);
-    const QRect frame = geometry().marginsAdded(margins);
-    if (room.contains(frame)) return;
-    // The frame keeps its size; only a window larger than the screen starts at its top left.
-    const int left = std::max(room.left(), std::min(frame.left(), room.left() + room.width() - frame.width()));
-    const int top = std::max(room.top(), std::min(frame.top(), room.top() + room.height() - frame.height()));
-    PlaceFrame(this, QRect(QPoint(left, top), frame.size()), margins);
+    KeepOnScreen(this);
 }
 
 void TUpdateForm::ExitButClick() { close(); }
