@@ -319,7 +319,9 @@ std::vector<std::pair<QWidget*, QRect>> TTechnicalToolsForm::CompactPlaces() con
     // Two averages a row, three oscillators a row, and the edits of each group on a
     // row of their own under its boxes.
     std::vector<std::pair<QWidget*, QRect>> places;
-    auto at = [&places](QWidget* w, int x, int y, int width, int height) { places.emplace_back(w, QRect(x, y, width, height)); };
+    auto at = [&places](QWidget* w, int x, int y, int width, int height) {
+        places.emplace_back(w, QRect(x, y, width, height));
+    };
     for (int i = 0; i < 4; ++i) at(StaticTexts[static_cast<std::size_t>(i)], 2, 2 + 10 * i, 8, 10);
     for (int i = 0; i < 5; ++i) {
         const auto k = static_cast<std::size_t>(i);
@@ -330,7 +332,8 @@ std::vector<std::pair<QWidget*, QRect>> TTechnicalToolsForm::CompactPlaces() con
     }
     const std::pair<QCheckBox*, int> oscillators[] = {{RocCB, 48}, {DmiCB, 48}, {ElderCB, 50}, {ObvCb, 48},
                                                       {PsarCb, 48}, {ForceCb, 50}, {MfiCb, 48}, {CCIcb, 48}};
-    for (int i = 0; i < 8; ++i) at(oscillators[i].first, 2 + 50 * (i % 3), 62 + 18 * (i / 3), oscillators[i].second, 17);
+    for (int i = 0; i < 8; ++i)
+        at(oscillators[i].first, 2 + 50 * (i % 3), 62 + 18 * (i / 3), oscillators[i].second, 17);
     at(ToolCaption, 102, 98, 28, 16);
     at(OsciPlus, 132, 98, 13, 16);
     at(OsciMinus, 146, 98, 13, 16);

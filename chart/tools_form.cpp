@@ -26,8 +26,8 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qt_color.h"
 #include "platform/ui/run_handler.h"
-#include "platform/ui/window_place.h"
 #include "platform/ui/transparent_button.h"
+#include "platform/ui/window_place.h"
 #include "workspace/annotation_state.h"
 
 namespace kvt {

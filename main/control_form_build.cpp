@@ -707,12 +707,12 @@ void TControlForm::BuildFloatingPanels() {
     };
     links->addWidget(Link(OpeningPanel, "Label5", "ציטוט בזמן אמת", [this] { RealTimePopUpClick(); }), 1, 0);
     links->addWidget(Link(OpeningPanel, "Label6", "חדשות היום בבורסה", [this] { Label6Click(); }), 2, 0);
-    links->addWidget(Link(OpeningPanel, "Label8", "אופציות וטבלת ארביטראג'", windowAbovePanel(&TControlForm::M_More_ArbiClick)),
-                     3, 0);
-    links->addWidget(Link(OpeningPanel, "Label9", "מערכת אופציות המעו\"ף", windowAbovePanel(&TControlForm::M_More_MaofClick)),
-                     4, 0);
-    links->addWidget(Link(OpeningPanel, "Label10", "מסכי ההשוואות", windowAbovePanel(&TControlForm::M_More_RelativeClick)), 5,
-                     0);
+    links->addWidget(
+        Link(OpeningPanel, "Label8", "אופציות וטבלת ארביטראג'", windowAbovePanel(&TControlForm::M_More_ArbiClick)), 3, 0);
+    links->addWidget(
+        Link(OpeningPanel, "Label9", "מערכת אופציות המעו\"ף", windowAbovePanel(&TControlForm::M_More_MaofClick)), 4, 0);
+    links->addWidget(
+        Link(OpeningPanel, "Label10", "מסכי ההשוואות", windowAbovePanel(&TControlForm::M_More_RelativeClick)), 5, 0);
     links->addWidget(Link(OpeningPanel, "Label14", "ניתוח טכני אונליין באתר", [this] { TB_MachineOnlineClick(); }),
                      6, 0);
     links->addWidget(Link(OpeningPanel, "Label21", "זירת המומחים", [this] { Label21Click(); }), 7, 0);
