@@ -94,8 +94,8 @@ void TControlForm::ShowOpeningMessage() {
     }
     if (OpeningMessageSeen()) return;
     if (SiteUserName.get() == kMakerSiteAccount) return;
-    OpeningPanel->show();
-    OpeningPanel->raise();
+    // A new message shows at start-up and after an update, below the windows open.
+    ShowOpeningPanel(false);
 }
 
 void TControlForm::CloseOpeningMsgButClick() {
@@ -123,9 +123,6 @@ void TControlForm::OpeningPanelCheckBoxClick() {
     if (const Status s = SaveSettings(); !s) WriteUpdateLog("Defs2010.Dat: " + s.error());
 }
 
-void TControlForm::M_FastViewClick() {
-    OpeningPanel->show();
-    OpeningPanel->raise();
-}
+void TControlForm::M_FastViewClick() { ShowOpeningPanel(true); }
 
 }  // namespace kvt

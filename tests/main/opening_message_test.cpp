@@ -1,6 +1,11 @@
 // The opening panel: a new message shows once, its links, and the start-up box.
 #include <QCheckBox>
+#include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +13,8 @@
 #include "database/globals.h"
 #include "database/text_utils.h"
 #include "database/settings_record.h"
+#include "chart/graph_form_hooks.h"
+#include "update/update_hooks.h"
 #include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "main/opening_message.h"
@@ -180,6 +187,71 @@ TEST_F(OpeningMessageTest, CheckBoxWritesTheSettingsByte) {
     form->OpeningPanel->hide();
     form->M_FastViewClick();
     EXPECT_TRUE(Shown());
+}
+
+// The windows its links open show above the panel, also where the user called it
+// up in front of the windows; shown again (a new message after an update, the
+// update window closed, the last chart closed), it comes back below the windows
+// open. Its close box stays in view.
+TEST_F(OpeningMessageTest, WindowsOpenAboveThePanelAndItComesBackBelowThem) {
+    Settings.OpeningMessage = 1;
+    form->OpeningPanelCheckBox->setChecked(true);
+    form->LayoutForScreenSize(1366, 768);
+    QApplication::processEvents();
+    // Where the window and the panel meet, the window shows (or one opened after it),
+    // not the panel.
+    const auto windowInFront = [this](QMdiSubWindow* window) {
+        QWidget* panel = form->OpeningPanel;
+        const QRect both = window->geometry() & panel->geometry() & form->mdiArea()->viewport()->rect();
+        if (both.isEmpty() || panel->isHidden()) return true;
+        const QWidget* at = form->childAt(form->mdiArea()->viewport()->mapTo(form.get(), both.center()));
+        return at && at != panel && !panel->isAncestorOf(at);
+    };
+    for (const char* link : {"Label10", "Label9", "Label8"}) {
+        SCOPED_TRACE(link);
+        form->M_FastViewClick();
+        QApplication::processEvents();
+        auto* label = form->OpeningPanel->findChild<ClickLabel*>(link);
+        ASSERT_TRUE(label && label->OnClick);
+        const qsizetype before = form->mdiArea()->subWindowList().size();
+        label->OnClick();
+        QApplication::processEvents();
+        QMdiSubWindow* window = form->mdiArea()->activeSubWindow();
+        ASSERT_TRUE(window);
+        EXPECT_EQ(form->mdiArea()->subWindowList().size(), before + 1);
+        EXPECT_TRUE(windowInFront(window));
+        // Each opens once: the second click brings the window that is open.
+        form->M_FastViewClick();
+        label->OnClick();
+        QApplication::processEvents();
+        EXPECT_TRUE(windowInFront(window));
+    }
+    // Shown again by itself, the panel stays below every window.
+    WriteMessage({"הודעה חדשה", "https://site.example.org/news", "", ""});
+    const std::vector<std::pair<const char*, std::function<void()>>> comebacks = {
+        {"a new message", [this] { form->ShowOpeningMessage(); }},
+        {"the update window closed", [] { UpdateHooks.ShowOpeningPanel(); }},
+        {"the last chart closed", [] { ChartHooks.ShowOpeningPanel(); }},
+    };
+    for (const auto& [what, show] : comebacks) {
+        SCOPED_TRACE(what);
+        form->OpeningPanel->hide();
+        show();
+        QApplication::processEvents();
+        EXPECT_TRUE(Shown());
+        for (QMdiSubWindow* window : form->mdiArea()->subWindowList())
+            EXPECT_TRUE(windowInFront(window)) << window->windowTitle().toStdString();
+    }
+    // On the small screen, beside the browse panel, its close box shows whole.
+    form->mdiArea()->closeAllSubWindows();
+    form->LayoutForScreenSize(1024, 768);
+    form->M_FastViewClick();
+    QApplication::processEvents();
+    auto* close = form->OpeningPanel->findChild<QWidget*>("CloseOpeningMsgBut");
+    ASSERT_TRUE(close);
+    const QRect box(close->mapTo(form->mdiArea()->viewport(), QPoint(0, 0)), close->size());
+    EXPECT_TRUE(form->mdiArea()->viewport()->rect().contains(box));
+    EXPECT_EQ(form->childAt(close->mapTo(form.get(), close->rect().center())), close);
 }
 
 }  // namespace
