@@ -424,17 +424,20 @@ void BM_PaletteStatusUpdateWithRedraw(benchmark::State& state) {
     // chart holds, so each redraws, and the average never grows past the chart's bars.
     // (Putting the period back before each step would leave the chart holding the
     // stepped value from the second iteration on, and it would skip the redraw.)
-    const auto period = kvt::TechToolsParams.Ma2Days;
-    std::int64_t steps = 0;
+    // Each step is checked as it is taken: a run whose steps did not move the period
+    // (and so redrew nothing) fails, whatever the number of iterations.
+    std::int64_t steps = 0, stuck = 0;
     for (auto _ : state) {
-        palette.RepeatCode = (steps % 2 == 0) ? "MA2+" : "MA2-";
+        const bool up = steps % 2 == 0;
+        const auto before = kvt::TechToolsParams.Ma2Days;
+        palette.RepeatCode = up ? "MA2+" : "MA2-";
         palette.RepeatCounter = 0;  // every tick a step
         palette.MaTimerTimer();
+        if (kvt::TechToolsParams.Ma2Days != before + (up ? 1 : -1)) ++stuck;
         ++steps;
     }
     kvt::ChartHooks.ShowActiveChart = nullptr;
-    const auto expected = period + static_cast<std::int32_t>(steps % 2);
-    if (kvt::TechToolsParams.Ma2Days != expected) state.SkipWithError("the period did not step in every iteration");
+    if (stuck > 0) state.SkipWithError("a step did not move the period");
     state.counters["ma2"] = kvt::TechToolsParams.Ma2Days;
 }
 BENCHMARK(BM_PaletteStatusUpdateWithRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -4,10 +4,14 @@
 // from the scan button to a filled and sized result grid; and the same scan over
 // the whole market (13,073 result rows) from the scan button to the grid filled
 // and drawn, against the scan run alone in the same iterations; and the first scan
-// of a newly opened window over the whole market, against the next one.
+// over the whole market of a window opened in a freshly started process (and of one
+// opened after others in the same process), against the warm scans after it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QProcess>
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +19,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,7 @@
 #include "database/globals.h"
 #include "database/master_table.h"
 #include "platform/sys/paths.h"
+#include "platform/ui/application.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/string_grid.h"
 #include "scanner/scan_criteria.h"
@@ -142,15 +148,17 @@ void DrawWhatIsDue() {
     for (int round = 0; round < 12; ++round) QApplication::processEvents();
 }
 
-void Prepare(ScanMarket& market = ScanMarket::Get()) {
-    kvt::DataFolder = market.folder();
-    kvt::CurrentDateTime = market.day() + 0.6;
+void Prepare(const std::string& folder, std::int32_t day) {
+    kvt::DataFolder = folder;
+    kvt::CurrentDateTime = day + 0.6;
     // No download: the day's files are there.
     kvt::ScannerHooks.DownloadServerFile = [](const std::string&, const std::string&, const std::string&, bool, bool,
                                               const std::atomic<bool>*) {
         return false;
     };
 }
+
+void Prepare(const ScanMarket& market = ScanMarket::Get()) { Prepare(market.folder(), market.day()); }
 
 void BM_ScannerWindowCreation(benchmark::State& state) {
     Prepare();
@@ -164,10 +172,10 @@ BENCHMARK(BM_ScannerWindowCreation)->Unit(benchmark::kMillisecond)->Repetitions(
 
 // A scanner window on the market's day with the shares and the US securities ticked,
 // and the buy and sell signals.
-std::unique_ptr<kvt::TSuperKvtForm> SignalScanWindow(const ScanMarket& market) {
+std::unique_ptr<kvt::TSuperKvtForm> SignalScanWindow(std::int32_t day) {
     auto form = std::make_unique<kvt::TSuperKvtForm>();
     form->FormCreate();
-    form->DatePicker->setDate(kvt::ToQDate(market.day()));
+    form->DatePicker->setDate(kvt::ToQDate(day));
     kvt::EventsFileTime = kvt::CurrentDateTime.load();  // fresh: no offer
     QListWidget* groups = form->CheckList("GroupsListBox");
     for (int i = 0; i < groups->count(); ++i)
@@ -184,7 +192,7 @@ std::unique_ptr<kvt::TSuperKvtForm> SignalScanWindow(const ScanMarket& market) {
 
 void BM_ScanButtonToFilledGrid(benchmark::State& state) {
     Prepare();
-    auto form = SignalScanWindow(ScanMarket::Get());
+    auto form = SignalScanWindow(ScanMarket::Get().day());
     for (auto _ : state) {
         form->SrikaBut2Click();
         benchmark::DoNotOptimize(form->ResultsList->RowCount());
@@ -204,7 +212,7 @@ ScanMarket& WholeMarket() {
     ScanMarket& market = ScanMarket::Whole();
     Prepare(market);
     static const bool dealt = [&] {
-        const auto form = SignalScanWindow(market);
+        const auto form = SignalScanWindow(market.day());
         form->SrikaBut2Click();
         std::set<std::string> codes;
         for (int r = 1; r < form->ResultsList->RowCount(); ++r) codes.insert(form->ResultsList->Cells(9, r));
@@ -216,8 +224,8 @@ ScanMarket& WholeMarket() {
 }
 
 // The window of the whole market's scan on screen (1024 x 768), drawn.
-std::unique_ptr<kvt::TSuperKvtForm> ShownWholeMarketWindow(const ScanMarket& market) {
-    auto form = SignalScanWindow(market);
+std::unique_ptr<kvt::TSuperKvtForm> ShownWholeMarketWindow(std::int32_t day) {
+    auto form = SignalScanWindow(day);
     form->setGeometry(0, 0, 1024, 768);
     form->show();
     DrawWhatIsDue();
@@ -235,7 +243,7 @@ double ScanToDrawnGrid(kvt::TSuperKvtForm& form) {
 
 void BM_WholeMarketScanToDrawnGrid(benchmark::State& state) {
     const ScanMarket& market = WholeMarket();
-    auto form = ShownWholeMarketWindow(market);
+    auto form = ShownWholeMarketWindow(market.day());
     // Warm scans are timed here; the window's first is BM_WholeMarketFirstScanInNewWindow's.
     (void)ScanToDrawnGrid(*form);
     kvt::ScanRequest request;
@@ -265,17 +273,18 @@ BENCHMARK(BM_WholeMarketScanToDrawnGrid)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// The first scan a user waits for: each iteration opens a new scanner window on the
-// whole market (untimed), as a user does before scanning, and times its first scan
+// The first scan of a window opened after others in the same process: each iteration
+// opens a new scanner window on the whole market (untimed) and times its first scan
 // from the button to the drawn grid; the same window's second scan is timed beside
-// it ("warm_ms"), so that "vs_warm" is the first scan over a warm one. The window is
-// closed before the next opens, as a user closes it.
-void BM_WholeMarketFirstScanInNewWindow(benchmark::State& state) {
+// it ("warm_ms"), so that "vs_warm" is that first scan over a warm one. The window is
+// closed before the next opens, as a user closes it. (What a freshly started program
+// costs is BM_WholeMarketFirstScanInNewWindow's.)
+void BM_WholeMarketFirstScanInLaterWindow(benchmark::State& state) {
     const ScanMarket& market = WholeMarket();
     double first = 0, warm = 0;
     int rows = 0;
     for (auto _ : state) {
-        auto form = ShownWholeMarketWindow(market);
+        auto form = ShownWholeMarketWindow(market.day());
         const double f = ScanToDrawnGrid(*form);
         warm += ScanToDrawnGrid(*form);
         first += f;
@@ -290,13 +299,119 @@ void BM_WholeMarketFirstScanInNewWindow(benchmark::State& state) {
 }
 // Each iteration opens a window (a twentieth of a second untimed): four first scans
 // a repetition.
-BENCHMARK(BM_WholeMarketFirstScanInNewWindow)
+BENCHMARK(BM_WholeMarketFirstScanInLaterWindow)
     ->UseManualTime()
     ->Iterations(4)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// ---- the first scan of a freshly started program ----
+
+constexpr const char* kFirstScanChild = "--first-scan-child";
+// The warm scans a child times after its first.
+constexpr int kChildWarmScans = 3;
+
+long MinorPageFaults() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The child's part: a process started for one first scan, as a user starts the
+// program, opens the scanner and scans. It takes the whole market's folder as the
+// parent built it, reads the master tables as the program's start does, opens and
+// draws the window (untimed), and prints the seconds of its first scan and of the
+// warm scans after it in the same window, and the rows found.
+int RunFirstScanChild(const std::string& folder, std::int32_t day) {
+    kvt::WlistFolder = folder + "Wlist/";
+    Prepare(folder, day);
+    kvt::LoadMasterTables();
+    auto form = ShownWholeMarketWindow(day);
+    const long before = MinorPageFaults();
+    const double first = ScanToDrawnGrid(*form);
+    const long afterFirst = MinorPageFaults();
+    double warm = 0;
+    for (int i = 0; i < kChildWarmScans; ++i) warm += ScanToDrawnGrid(*form);
+    const long afterWarm = MinorPageFaults();
+    std::printf("%.9f %.9f %d %ld %ld\n", first, warm / kChildWarmScans, form->ResultsList->RowCount() - 1,
+                afterFirst - before, (afterWarm - afterFirst) / kChildWarmScans);
+    form->hide();
+    return 0;
+}
+
+// What a child reported.
+struct ChildScan {
+    double First = 0, Warm = 0;
+    int Rows = 0;
+    long FirstFaults = 0, WarmFaults = 0;
+};
+
+std::optional<ChildScan> StartFirstScanChild(const ScanMarket& market) {
+    QProcess child;
+    // The child's own notes (Qt's, the offscreen platform's) are not the figures.
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(QCoreApplication::applicationFilePath(),
+                {kFirstScanChild, QString::fromStdString(market.folder()), QString::number(market.day())});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) return std::nullopt;
+    ChildScan scan;
+    const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
+    if (figures.size() != 5) return std::nullopt;
+    scan.First = figures[0].toDouble();
+    scan.Warm = figures[1].toDouble();
+    scan.Rows = figures[2].toInt();
+    scan.FirstFaults = figures[3].toLong();
+    scan.WarmFaults = figures[4].trimmed().toLong();
+    return scan;
+}
+
+// The first scan a user waits for after starting the program: each iteration starts
+// a process of its own (untimed), which opens the scanner window on the whole market
+// and times its first scan from the button to the drawn grid, then the warm scans of
+// the same window ("warm_ms"); "vs_warm" is the first scan over a warm one, and
+// "faults" and "warm_faults" the new memory pages each took.
+void BM_WholeMarketFirstScanInNewWindow(benchmark::State& state) {
+    const ScanMarket& market = WholeMarket();
+    double first = 0, warm = 0, firstFaults = 0, warmFaults = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        const std::optional<ChildScan> scan = StartFirstScanChild(market);
+        if (!scan) {
+            state.SkipWithError("the first-scan process failed");
+            break;
+        }
+        first += scan->First;
+        warm += scan->Warm;
+        firstFaults += static_cast<double>(scan->FirstFaults);
+        warmFaults += static_cast<double>(scan->WarmFaults);
+        rows = scan->Rows;
+        state.SetIterationTime(scan->First);
+    }
+    if (state.iterations() == 0) return;
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["rows"] = rows;
+    state.counters["warm_ms"] = warm * 1000 / n;
+    state.counters["vs_warm"] = warm > 0 ? first / warm : 0;
+    // New pages the scans took (each costs the time to establish it).
+    state.counters["faults"] = firstFaults / n;
+    state.counters["warm_faults"] = warmFaults / n;
+}
+// Each iteration starts a process (about a second untimed): two a repetition.
+BENCHMARK(BM_WholeMarketFirstScanInNewWindow)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 }  // namespace
 
-int main(int argc, char** argv) { return kvt::bench::RunQtBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == kFirstScanChild) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        kvt::ConfigureApplication("bench");
+        return RunFirstScanChild(argv[2], static_cast<std::int32_t>(std::atol(argv[3])));
+    }
+    return kvt::bench::RunQtBenchmarks(argc, argv);
+}

@@ -16,10 +16,12 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "chart/chart_image_view.h"
@@ -41,9 +43,7 @@ namespace kvt {
 
 namespace {
 
-// Height of the bottom strip (two rows of controls).
-constexpr int kStripHeight = 38;
-constexpr int kRowHeight = 19;
+constexpr int kRowHeight = kStripRowHeight;
 
 QLabel* MakeLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -74,6 +74,30 @@ FlowLayout* RowLayout(QWidget* panel) {
 
 // The strip rows a panel's lines take.
 int StripRows(int height) { return std::max(1, (height + kRowHeight - 1) / kRowHeight); }
+
+// The frame of the strip's tool rows. While the rows scroll, the wheel over it
+// (outside a control that takes the wheel itself) steps them a row a notch.
+class ToolRowsFrame : public QWidget {
+public:
+    ToolRowsFrame(QWidget* parent, QScrollBar* bar) : QWidget(parent), bar_(bar) {}
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        if (!bar_->isVisible()) {
+            event->ignore();
+            return;
+        }
+        wheel_ += event->angleDelta().y();
+        const int steps = wheel_ / QWheelEvent::DefaultDeltasPerStep;
+        wheel_ -= steps * QWheelEvent::DefaultDeltasPerStep;
+        bar_->setValue(bar_->value() - steps);
+        event->accept();
+    }
+
+private:
+    QScrollBar* bar_;
+    int wheel_ = 0;
+};
 
 }  // namespace
 
@@ -140,6 +164,18 @@ void TGraphForm::BuildControls() {
     // ---- bottom strip: a row of labels over a row of controls ----
     BottomStrip = new QWidget(this);
     BottomStrip->setObjectName("BottomStrip");
+    ToolRowsScrollBar = new QScrollBar(Qt::Vertical, BottomStrip);
+    ToolRowsScrollBar->setObjectName("ToolRowsScrollBar");
+    ToolRowsScrollBar->setRange(0, 0);
+    ToolRowsScrollBar->hide();
+    ToolRows = new ToolRowsFrame(BottomStrip, ToolRowsScrollBar);
+    ToolRows->setObjectName("ToolRows");
+    QObject::connect(ToolRowsScrollBar, &QScrollBar::valueChanged, this, [this](int first) {
+        if (first == toolRowsFirst_) return;
+        toolRowsFirst_ = first;
+        int start = 0;
+        FlowToolPanels(ToolRows->width(), true, first, &start);
+    });
     auto* readouts = new ReadoutRow(BottomStrip, kRowHeight);
     readouts->RowsWanted = [this] { RunHandler([this] { ReadoutRowsWanted(); }); };
     InfoPanel = readouts;
@@ -168,7 +204,7 @@ void TGraphForm::BuildControls() {
     PerformanceLabel->setToolTip(QStringLiteral("ביצועי הגרף הנוכחי"));
     PriceLabel->setToolTip(QStringLiteral("המחיר במיקום העכבר"));
 
-    Panel_StopDate = new QWidget(BottomStrip);
+    Panel_StopDate = new QWidget(ToolRows);
     Panel_StopDate->setObjectName("Panel_StopDate");
     FlowLayout* dates = RowLayout(Panel_StopDate);
     FromDatePicker = new QDateEdit(Panel_StopDate);
@@ -209,7 +245,7 @@ void TGraphForm::BuildControls() {
     QObject::connect(UntilDateScrollBar, &QScrollBar::valueChanged, this,
                      [this] { RunHandler([this] { UntilDateScrollBarChange(); }); });
 
-    Panel_Tools = new QWidget(BottomStrip);
+    Panel_Tools = new QWidget(ToolRows);
     Panel_Tools->setObjectName("Panel_Tools");
     FlowLayout* tools = RowLayout(Panel_Tools);
     Ma1CB = new QCheckBox(QStringLiteral("ממוצע"), Panel_Tools);
@@ -242,7 +278,7 @@ void TGraphForm::BuildControls() {
                                                       UntilDateScrollBar, Ma1CB, ToolsComboBox, Conf12345Edit})
         w->setMaximumHeight(kRowHeight - 1);
 
-    Panel_Buttons = new QWidget(BottomStrip);
+    Panel_Buttons = new QWidget(ToolRows);
     Panel_Buttons->setObjectName("Panel_Buttons");
     FlowLayout* buttons = RowLayout(Panel_Buttons);
     DWMBut = MakeButton(Panel_Buttons, "DWMBut", QStringLiteral("יומי"), 52);
@@ -334,10 +370,10 @@ void TGraphForm::ArrangeControls() {
     const int w = width();
     const int h = height();
     const bool stripShown = PU_BotPas == nullptr || PU_BotPas->isChecked();
+    const ClientLayout layout = ClientLayoutFor(w, h);
     // A built chart's price image keeps the height of its last relayout.
-    const ImageHeights heights = ImageHeightsFor(w, h);
-    const int priceHeight = imagesAttached_ ? heights.Price : GraphImage->height();
-    const int panelHeight = heights.Panel;
+    const int priceHeight = imagesAttached_ ? layout.PriceHeight : GraphImage->height();
+    const int panelHeight = layout.PanelHeight;
     GraphImage->setGeometry(0, 0, imagesAttached_ ? w : GraphImage->width(), priceHeight);
     OscilPanel->setGeometry(0, priceHeight, w, panelHeight);
     OscilPanel->setVisible(panelHeight > 0);
@@ -348,37 +384,106 @@ void TGraphForm::ArrangeControls() {
     RezefGroupBox3->setGeometry(std::max(0, GraphImage->width() - 150), 20, 140, 44);
 
     BottomStrip->setVisible(stripShown);
-    stripHeight_ = ArrangeStripPanels(w, true);
-    BottomStrip->setGeometry(0, h - stripHeight_, w, stripHeight_);
+    if (stripShown) {
+        stripHeight_ = layout.StripHeight;
+        BottomStrip->setGeometry(0, h - stripHeight_, w, stripHeight_);
+        PlaceStrip(w, layout);
+    }
     // The Fibonacci panel ends above the bottom strip: on a low window its grid
     // scrolls rather than cover the read-outs.
     const int fibRoom = (stripShown ? h - stripHeight_ : h) - FibonacciPanel->y();
     FibonacciPanel->resize(FibonacciPanel->width(),
                            std::max(FibonacciPanel->minimumSizeHint().height(), std::min(fibPanelHeight_, fibRoom)));
-    // The read-outs take the upper row and what the controls leave of the last one.
-    InfoPanel->setGeometry(0, 0, w, stripHeight_);
+}
+
+ClientLayout TGraphForm::ClientLayoutFor(int width, int height) {
+    const bool stripShown = PU_BotPas == nullptr || PU_BotPas->isChecked();
+    StripDemand demand;
+    demand.Shown = stripShown;
+    if (stripShown) {
+        int readoutStart = 0;
+        demand = MeasureStrip(width, &readoutStart);
+    }
+    return LayOutClient(height, oscAreaHeight_, demand);
+}
+
+StripDemand TGraphForm::MeasureStrip(int width, int* readoutStart) {
+    StripDemand demand;
+    demand.ToolRows = FlowToolPanels(width, false, 0, readoutStart);
+    auto* readouts = static_cast<ReadoutRow*>(InfoPanel);
+    // Read-outs that the controls' last row does not hold take rows below it; the
+    // strip grows for them only where the price image follows (a built chart keeps
+    // its picture's height until it is built again: ReadoutRowsWanted).
+    const bool adopt = imagesAttached_ || resizingByProgram_;
+    demand.ReadoutRowsShared = readouts->RowsBelow(std::max(1, width), *readoutStart, adopt);
+    demand.ReadoutRowsApart = readouts->RowsApart(std::max(1, width), adopt);
+    return demand;
+}
+
+void TGraphForm::PlaceStrip(int width, const ClientLayout& layout) {
+    auto* readouts = static_cast<ReadoutRow*>(InfoPanel);
+    const Qt::LayoutDirection direction = BottomStrip->layoutDirection();
+    const QRect strip(0, 0, std::max(1, width), std::max(1, layout.StripHeight));
+    int readoutStart = 0;
+    if (!layout.ToolsCut) {
+        // Every tool row shows; the read-outs go on along the last one.
+        toolRowsFirst_ = 0;
+        ToolRowsScrollBar->hide();
+        const int rows = FlowToolPanels(width, true, 0, &readoutStart);
+        ToolRows->setGeometry(0, kRowHeight, std::max(1, width), rows * kRowHeight);
+        // The read-outs beside the controls of the last row take their own clicks and hints.
+        QRegion controls(ToolRows->rect());
+        const QRect rowsRect(0, 0, std::max(1, width), 1);
+        controls -= QStyle::visualRect(direction, rowsRect,
+                                       QRect(readoutStart, (rows - 1) * kRowHeight, width - readoutStart, kRowHeight));
+        ToolRows->setMask(controls);
+        ToolRows->show();
+        readouts->SetLowerRow(rows * kRowHeight, readoutStart);
+    } else {
+        // Too low for every row: the read-outs keep whole rows of their own, the tool
+        // rows show as many rows as are left and scroll over the others.
+        const int shown = layout.ToolRowsShown;
+        int area = std::max(1, width);
+        int rows = FlowToolPanels(area, false, 0, &readoutStart);
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ToolRowsScrollBar);
+        if (rows > shown && shown > 0 && width > 2 * bar) {
+            area = width - bar;
+            rows = FlowToolPanels(area, false, 0, &readoutStart);
+        }
+        const int last = std::max(0, rows - shown);
+        toolRowsFirst_ = std::clamp(toolRowsFirst_, 0, last);
+        FlowToolPanels(area, true, toolRowsFirst_, &readoutStart);
+        ToolRows->clearMask();
+        ToolRows->setGeometry(QStyle::visualRect(direction, strip, QRect(0, kRowHeight, area, shown * kRowHeight)));
+        ToolRows->setVisible(shown > 0);
+        {
+            const QSignalBlocker quiet(ToolRowsScrollBar);
+            ToolRowsScrollBar->setRange(0, last);
+            ToolRowsScrollBar->setPageStep(std::max(1, shown));
+            ToolRowsScrollBar->setValue(toolRowsFirst_);
+        }
+        ToolRowsScrollBar->setGeometry(
+            QStyle::visualRect(direction, strip, QRect(area, kRowHeight, width - area, shown * kRowHeight)));
+        ToolRowsScrollBar->setVisible(shown > 0 && last > 0);
+        readouts->SetLowerRow((1 + shown) * kRowHeight, 0, layout.ReadoutRowsBelow + shown);
+    }
+    // The read-outs take the upper row and the rows the controls leave.
+    InfoPanel->setGeometry(strip);
     InfoPanel->lower();
     // Placed here, with the lower row and the strip's height both known (a window not
     // shown yet gets no resize events either).
-    static_cast<ReadoutRow*>(InfoPanel)->Arrange();
+    readouts->Arrange();
 }
 
-TGraphForm::ImageHeights TGraphForm::ImageHeightsFor(int width, int height) {
-    const bool stripShown = PU_BotPas == nullptr || PU_BotPas->isChecked();
-    const int stripExtra = ArrangeStripPanels(width, false) - kStripHeight;
-    const int panel = ShownPanelHeight(PriceImageHeight(height, 0, stripShown, stripExtra), oscAreaHeight_);
-    return {PriceImageHeight(height, panel, stripShown, stripExtra), panel};
-}
-
-int TGraphForm::ArrangeStripPanels(int width, bool place) {
-    // The panels stand one after the other from the leading edge under the
-    // read-outs' row; a panel that does not fit after the one before starts a new
-    // row, and one wider than the strip wraps its own controls into more rows.
+int TGraphForm::FlowToolPanels(int width, bool place, int firstRow, int* readoutStart) {
+    // The panels stand one after the other from the leading edge; a panel that does
+    // not fit after the one before starts a new row, and one wider than the rows
+    // wraps its own controls into more rows.
     const Qt::LayoutDirection direction = BottomStrip->layoutDirection();
-    const QRect strip(0, 0, std::max(1, width), 1);
-    int top = kRowHeight;
+    const QRect rowsRect(0, 0, std::max(1, width), 1);
+    int top = 0;           // the current row's top
     int used = 0;          // pixels of the current row taken from the leading edge
-    int readoutStart = 0;  // where the read-outs go on in the last row
+    int start = 0;         // where the read-outs may go on in the last row
     for (QWidget* panel : {Panel_StopDate, Panel_Tools, Panel_Buttons}) {
         QLayout* flow = panel->layout();
         const int whole = flow->sizeHint().width();
@@ -392,8 +497,10 @@ int TGraphForm::ArrangeStripPanels(int width, bool place) {
         const int rows = wraps ? StripRows(flow->heightForWidth(panelWidth)) : 1;
         // A panel that wraps fills its rows: the next panel starts below it.
         used = wraps ? width : x + panelWidth;
-        readoutStart = used + kPanelGap;
-        if (place) panel->setGeometry(QStyle::visualRect(direction, strip, QRect(x, top, panelWidth, rows * kRowHeight)));
+        start = used + kPanelGap;
+        if (place)
+            panel->setGeometry(QStyle::visualRect(
+                direction, rowsRect, QRect(x, top - firstRow * kRowHeight, panelWidth, rows * kRowHeight)));
         if (wraps) {
             // The controls of the panel's last line end where the read-outs go on
             // (measured as they will be placed: the read-outs' rows depend on it).
@@ -404,17 +511,12 @@ int TGraphForm::ArrangeStripPanels(int width, bool place) {
                 end = std::max(end, direction == Qt::RightToLeft ? panelWidth - c->geometry().left()
                                                                  : c->geometry().right() + 1);
             }
-            readoutStart = x + end + flow->contentsMargins().right() + kPanelGap;
+            start = x + end + flow->contentsMargins().right() + kPanelGap;
         }
         top += (rows - 1) * kRowHeight;
     }
-    auto* readouts = static_cast<ReadoutRow*>(InfoPanel);
-    // Read-outs that the controls' last row does not hold take rows below it; the
-    // strip grows for them only where the price image follows (a built chart keeps
-    // its picture's height until it is built again: ReadoutRowsWanted).
-    const int readoutRows = readouts->RowsBelow(std::max(1, width), readoutStart, imagesAttached_ || resizingByProgram_);
-    if (place) readouts->SetLowerRow(top, readoutStart);
-    return top + kRowHeight + readoutRows * kRowHeight;
+    *readoutStart = start;
+    return top / kRowHeight + 1;
 }
 
 void TGraphForm::resizeEvent(QResizeEvent* event) {
@@ -451,7 +553,18 @@ int TGraphForm::HeightRoom() const {
     if (const auto* sub = qobject_cast<const QMdiSubWindow*>(frame)) {
         const QMdiArea* area = sub->mdiArea();
         if (!area) return 0;
-        const int room = area->viewport()->height() - sub->y();
+        // Down to the work area's bottom, or to the window below it: a window placed
+        // in a tile (or just above another window) never grows over its neighbour;
+        // nor is it made lower than it stands (a scroll bar that the area shows for a
+        // while takes nothing from it).
+        const QRect own = sub->geometry();
+        int room = std::max(own.height(), area->viewport()->height() - own.top());
+        for (const QMdiSubWindow* other : area->subWindowList()) {
+            if (other == sub || other->isHidden() || other->isMinimized() || other->isMaximized()) continue;
+            const QRect g = other->geometry();
+            const bool below = g.top() > own.bottom() && g.left() <= own.right() && g.right() >= own.left();
+            if (below) room = std::min(room, std::max(own.height(), g.top() - 1 - own.top()));
+        }
         return room > 0 ? room : 0;
     }
     // A window of its own: its height inside the frame the window system draws.

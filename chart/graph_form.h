@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "chart/chart_settings.h"
+#include "chart/pane_layout.h"
 #include "chart/mouse_tool_fields.h"
 #include "chart/quiet_failures.h"
 #include "database/master_table.h"
@@ -145,7 +146,10 @@ public:
     void Rt2009TimerTimer();
     // The stamp check of the watched file: rebuilds an intraday chart whose file changed.
     void Check_DataFile_Stamp();
-    void DataNews_Show();
+    // Draws the news markers of the security's news file (read once per download)
+    // on Price, the drawing pass's own canvas on the price image; without one, on a
+    // canvas of its own (the image must then have no other painter).
+    void DataNews_Show(Canvas* Price = nullptr);
     // The date of the news item nearest to the whole day of Date (within the news
     // file's rules), 0 when none.
     TDateTime DataNews_Exists(TDateTime Date);
@@ -564,6 +568,11 @@ public:
     QWidget* Panel_StopDate = nullptr;
     QWidget* Panel_Tools = nullptr;
     QWidget* Panel_Buttons = nullptr;
+    // The rows of the three control panels inside the strip; on a window too low
+    // for all of them it shows as many rows as fit and scrolls over the rest with
+    // ToolRowsScrollBar (or the wheel).
+    QWidget* ToolRows = nullptr;
+    QScrollBar* ToolRowsScrollBar = nullptr;
     QWidget* InfoPanel = nullptr;
     // The trend-strength and pivot panel.
     QWidget* TrendIndexPanel = nullptr;
@@ -993,24 +1002,27 @@ private:
     // Places the pictures, panels and strips in the client area; with the images
     // attached the price image takes what the oscillator area leaves.
     void ArrangeControls();
-    // The bottom strip's control panels in rows under the read-outs' row, for a
-    // strip of width pixels; places them when place is set. Returns the strip's
-    // height.
-    int ArrangeStripPanels(int width, bool place);
-    // The heights of the price image and of the oscillator panel in a client area of
-    // width x height, with the panes and the bottom strip as they stand: the panel
-    // shows what the panes ask, less what the price image needs to stay readable.
-    struct ImageHeights {
-        int Price = 0;
-        int Panel = 0;
-    };
-    ImageHeights ImageHeightsFor(int width, int height);
+    // The control panels in rows for a strip of width pixels, from the first tool
+    // row down, with the first `firstRow` rows scrolled out of view; places them in
+    // ToolRows when place is set. Returns the rows they take; readoutStart gets where
+    // the read-outs may go on along the last row.
+    int FlowToolPanels(int width, bool place, int firstRow, int* readoutStart);
+    // What the bottom strip asks for at width pixels, its read-out rows adopted
+    // where a relayout builds the chart again.
+    StripDemand MeasureStrip(int width, int* readoutStart);
+    // How the client area of width x height is shared between the price image, the
+    // oscillator panel and the bottom strip, with the panes and the strip as they stand.
+    ClientLayout ClientLayoutFor(int width, int height);
+    // Places the strip's control panels and read-outs by the layout.
+    void PlaceStrip(int width, const ClientLayout& layout);
     // The read-outs need more rows than the strip gives them: the window is laid out
     // and its chart built again with the strip taller.
     void ReadoutRowsWanted();
     // The most the window's frame may be tall where it stands: to the bottom of the
-    // main window's work area, or of the screen's free area for a window of its
-    // own; 0 when it stands nowhere yet.
+    // main window's work area or to the top of the nearest window wholly below it
+    // that shares columns with it (a pixel apart, never less than its height), or to
+    // the bottom of the screen's free area for a window of its own; never less than
+    // an attached window's height; 0 when it stands nowhere yet.
     int HeightRoom() const;
     // Reads the settings files by the open-chart mode (part of LoadGraph).
     void ReadChartSettings();
@@ -1036,6 +1048,8 @@ private:
     int heightCap_ = 0;
     // The bottom strip's height (two rows, more where its controls wrap).
     int stripHeight_ = 38;
+    // The first tool row shown while the tool rows scroll.
+    int toolRowsFirst_ = 0;
     int fibPanelHeight_ = 0;  // the Fibonacci panel's whole height
     int laidOutWidth_ = 0;
     int laidOutHeight_ = 0;

@@ -101,7 +101,8 @@ void TGraphForm::DrawTechToolsAndGraph() {
     const StoredToolsRequest tools = MakeStoredToolsRequest();
     FibGridPrices = Failures.Run("DrawStoredTools", [&] { return DrawStoredTools(g, price, *osc, tools); });
 
-    if (NewsShown) Failures.Run("DataNews_Show", [&] { DataNews_Show(); });
+    // On the pass's own canvas: the price image takes one painter at a time.
+    if (NewsShown) Failures.Run("DataNews_Show", [&] { DataNews_Show(&price); });
     // The cursor's mark is drawn after the clean copy is taken, so that moving the
     // cursor leaves no mark behind.
     if (CursorOn) Failures.Run("Draw_The_Cursor", [&] { DrawCursorMark(price, -1, -1); });

@@ -11,9 +11,10 @@
 
 namespace kvt {
 
-// Technical stock report: a new window for every request, freed when closed.
+// Technical stock report: a new window for every request, freed when closed. It
+// belongs to the main window (to this chart's own window when it stands apart).
 void TGraphForm::Show_Stock_Report() {
-    auto* report = new TStkReportForm();
+    auto* report = new TStkReportForm(window());
     StockReportArgs args;
     args.Number = Security.Number;
     args.Group = Security.Group;

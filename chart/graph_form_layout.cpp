@@ -69,27 +69,35 @@ void TGraphForm::Resizing_Graph() {
     laidOutHeight_ = WindowHeight();
     laidOutWidth_ = Frame()->width();
 
+    // The panes keep their height: the window's height with one pane, taken such that
+    // its panes ask for the height the window has now. The next drawing pass then
+    // keeps the size the user or an arrangement gave, however little of the panes it
+    // shows; a pane more or less grows or shrinks it by a pane.
+    const int panes = CountOscillatorPanes(ChartIndicators);
+    if (oscAreaHeight_ > 0)
+        BaseHeight = OscillatorScrolling == 1 && panes > 1 ? WindowHeight() - PaneHeight
+                                                           : WindowHeight() - (panes - 1) * PaneHeight;
+    else
+        BaseHeight = WindowHeight() + PaneHeight;
+
+    // The oscillator panel asks for what the build's pane layout will give it, so
+    // that the price image built now meets it.
+    oscAreaHeight_ = 0;
+    if (panes > 0) {
+        const PaneLayout panesLayout =
+            LayOutPanes(panes, PaneHeight, BaseHeight, OscPanelHeight, OscillatorScrolling == 1, WindowHeight());
+        oscAreaHeight_ = panesLayout.PanelHeight;
+    }
+
     // The two images take the client width; the price image the height the strip and
     // the oscillator area leave.
     const int width = std::max(1, this->width());
-    const int priceHeight = ImageHeightsFor(width, height()).Price;
+    const int priceHeight = ClientLayoutFor(width, height()).PriceHeight;
     GraphImage->setGeometry(0, 0, width, priceHeight);
     GraphImage->NewPicture(width, priceHeight);
     OsciImage->resize(width, OsciImage->height());
     OsciImage->NewPicture(width, OscillatorImage().height());
     Graph->SetImageWidth(width);
-
-    // The panes keep their height: the window's height with one pane. (A window held
-    // at the work area's edge shows less of its panes than they take: the window
-    // with one pane is its height less the panel it shows, plus one pane.)
-    const int panes = CountOscillatorPanes(ChartIndicators);
-    if (oscAreaHeight_ > 0 && panesCapped_)
-        BaseHeight = WindowHeight() - oscAreaHeight_ + PaneHeight;
-    else if (oscAreaHeight_ > 0)
-        BaseHeight = OscillatorScrolling == 1 && panes > 1 ? WindowHeight() - PaneHeight
-                                                           : WindowHeight() - (panes - 1) * PaneHeight;
-    else
-        BaseHeight = WindowHeight() + PaneHeight;
 
     Graph->ReleaseDates();
     // The size the user gave holds while the chart is built again.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "chart/graph_form.h"
 #include "chart/graph_form_hooks.h"
@@ -230,17 +231,18 @@ void TGraphForm::Rt2009TimerTimer() {
 
 // ---- news markers ----
 
-void TGraphForm::DataNews_Show() {
+void TGraphForm::DataNews_Show(Canvas* Price) {
     if (!Graph) return;
-    const std::vector<NewsItem> items = ReadNewsFile(NewsFileName(Security));
-    if (items.empty()) return;
+    const auto items = NewsFileItems(NewsFileName(Security));
+    if (!items || items->empty()) return;
     TStockGraph& g = *Graph;
     const TDateTime first = std::floor(g.FirstVisibleDate());
     const TDateTime until = UntilDate == 0 ? g.LastBarDate() : UntilDate;
     const TDateTime selected = ChartHooks.RealTimeSelectedNewsDate ? ChartHooks.RealTimeSelectedNewsDate() : 0;
-    Canvas canvas(PriceImage());
+    std::optional<Canvas> own;
+    Canvas& canvas = Price ? *Price : own.emplace(PriceImage());
     std::vector<TDateTime> drawn;
-    for (const NewsItem& item : items) {
+    for (const NewsItem& item : *items) {
         const TDateTime day = std::floor(item.Date);
         if (day < first || day > until) continue;
         // One marker a day, however many items it has.
@@ -261,7 +263,8 @@ void TGraphForm::DataNews_Show() {
 }
 
 TDateTime TGraphForm::DataNews_Exists(TDateTime Date) {
-    return NearestNewsDate(ReadNewsFile(NewsFileName(Security)), Date, PeriodName.empty() ? "DAYS" : PeriodName);
+    const auto items = NewsFileItems(NewsFileName(Security));
+    return items ? NearestNewsDate(*items, Date, PeriodName.empty() ? "DAYS" : PeriodName) : 0;
 }
 
 void TGraphForm::PU_Inday_CancelLastVolumeClick() {

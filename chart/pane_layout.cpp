@@ -58,18 +58,45 @@ PaneLayout LayOutPanes(int count, int paneHeight, int baseHeight, int panelHeigh
     return layout;
 }
 
-int ShownPanelHeight(int areaHeight, int wantedPanelHeight) {
-    if (wantedPanelHeight <= 0) return 0;
-    const int area = std::max(0, areaHeight);
-    const int priceFloor = std::max(area - area / 2, std::min(kReadablePriceHeight, area - kLeastOscillatorPanel));
-    return std::clamp(area - priceFloor, 1, wantedPanelHeight);
-}
+ClientLayout LayOutClient(int clientHeight, int panelWanted, const StripDemand& strip) {
+    ClientLayout out;
+    const int height = std::max(0, clientHeight);
+    const int half = height - height / 2;
+    int left = height - half;
+    const auto take = [&left](int wanted) {
+        const int taken = std::clamp(wanted, 0, std::max(0, left));
+        left -= taken;
+        return taken;
+    };
 
-int PriceImageHeight(int clientHeight, int oscillatorAreaHeight, bool bottomStripShown, int stripExtraHeight) {
-    int height = clientHeight - 50 - std::max(0, oscillatorAreaHeight);
-    if (bottomStripShown) height -= std::max(0, stripExtraHeight);
-    if (!bottomStripShown) height += 38;
-    return std::max(1, height);
+    if (strip.Shown) out.StripHeight = take(kStripRowHeight);
+    const int panelLeast = std::min(std::max(0, panelWanted), kLeastOscillatorPanel);
+    if (panelLeast > 0 && left >= panelLeast) out.PanelHeight = take(panelLeast);
+
+    if (strip.Shown) {
+        const int toolRows = std::max(0, strip.ToolRows);
+        const int shared = toolRows + std::max(0, strip.ReadoutRowsShared);
+        if (shared * kStripRowHeight <= left) {
+            out.ToolRowsShown = toolRows;
+            out.ReadoutRowsBelow = std::max(0, strip.ReadoutRowsShared);
+            out.StripHeight += take(shared * kStripRowHeight);
+        } else {
+            out.ToolsCut = true;
+            const int rows = left / kStripRowHeight;
+            out.ReadoutRowsBelow = std::min(std::max(0, strip.ReadoutRowsApart), rows);
+            out.ToolRowsShown = std::min(toolRows, rows - out.ReadoutRowsBelow);
+            out.StripHeight += take((out.ReadoutRowsBelow + out.ToolRowsShown) * kStripRowHeight);
+        }
+    }
+    out.GapHeight = take(kStripGap);
+
+    const int area = height - out.StripHeight - out.GapHeight;
+    if (out.PanelHeight > 0) {
+        const int priceFloor = std::max(half, std::min(kReadablePriceHeight, area - kLeastOscillatorPanel));
+        out.PanelHeight = std::max(out.PanelHeight, std::min(panelWanted, area - priceFloor));
+    }
+    out.PriceHeight = std::max(1, area - out.PanelHeight);
+    return out;
 }
 
 }  // namespace kvt

@@ -49,17 +49,47 @@ PaneLayout LayOutPanes(int count, int paneHeight, int baseHeight, int panelHeigh
 inline constexpr int kReadablePriceHeight = 240;
 inline constexpr int kLeastOscillatorPanel = 50;
 
-// The oscillator panel's height in an area of areaHeight that it shares with the
-// price image, when the panes ask for wantedPanelHeight: what they ask, but no more
-// than leaves the price image half the area or kReadablePriceHeight, whichever is
-// more (the latter only as far as the panel keeps kLeastOscillatorPanel). A panel
-// shown lower than its panes scrolls over them. 0 when nothing is asked.
-int ShownPanelHeight(int areaHeight, int wantedPanelHeight);
+// One row of the bottom strip: controls kStripRowHeight - 1 high and a pixel apart.
+inline constexpr int kStripRowHeight = 19;
+// The room between the oscillator panel and the bottom strip, where the window has it.
+inline constexpr int kStripGap = 12;
 
-// The price image's height in a client area of clientHeight: less 50 (the bottom
-// strip of two rows and the frame) and less the oscillator area when it is visible;
-// less stripExtraHeight when the strip is shown (the rows its controls wrap into
-// beyond two); 38 more when the bottom strip is hidden; at least 1.
-int PriceImageHeight(int clientHeight, int oscillatorAreaHeight, bool bottomStripShown, int stripExtraHeight = 0);
+// What the bottom strip asks for at the window's width, in strip rows. Its first
+// row (the first read-outs: name, date, prices) is always there while it is shown.
+struct StripDemand {
+    bool Shown = true;
+    // The rows the control panels wrap into.
+    int ToolRows = 0;
+    // The read-out rows below the controls' last row while the read-outs go on
+    // along that row after its controls (all tool rows shown).
+    int ReadoutRowsShared = 0;
+    // The read-out rows below the first when no row is shared with the controls
+    // (the tool rows give way).
+    int ReadoutRowsApart = 0;
+};
+
+// How a chart window's client area is shared, from the top: the price image, the
+// oscillator panel, a gap, the bottom strip.
+struct ClientLayout {
+    int PriceHeight = 0;
+    int PanelHeight = 0;  // 0: the oscillator panel is hidden
+    int GapHeight = 0;
+    int StripHeight = 0;
+    // The tool rows gave way: ToolRowsShown of the ToolRows show, the read-outs
+    // take ReadoutRowsBelow whole rows below them and share none with the controls.
+    bool ToolsCut = false;
+    int ToolRowsShown = 0;
+    int ReadoutRowsBelow = 0;
+};
+
+// The client area of clientHeight shared out; panelWanted is the oscillator panel's
+// height the panes ask for (0 without panes). In this order, each while room is
+// left: the price image keeps half the client height; the strip its first row; the
+// panel min(panelWanted, kLeastOscillatorPanel), else it is hidden; the strip all
+// its rows, or, where they do not fit, the read-out rows first and then as many tool
+// rows as fit (the rest scroll, or all of them fold away); the gap; the panel up to
+// what it asks, as long as the price image keeps kReadablePriceHeight (or half the
+// client height, whichever is more). The price image takes the rest, at least 1.
+ClientLayout LayOutClient(int clientHeight, int panelWanted, const StripDemand& strip);
 
 }  // namespace kvt

@@ -24,8 +24,8 @@ std::vector<ReadoutPlace> FlowReadouts(const std::vector<int>& widths, int rowWi
     for (const int wanted : widths) {
         const int width = std::max(0, wanted);
         // On to the next row until the label fits; a label wider than a whole row
-        // takes one of its own (the lower row, which the controls share, is passed by).
-        while (along + width > end && !(along == kMargin && row != 1)) {
+        // takes one of its own (a lower row that the controls share is passed by).
+        while (along + width > end && along != kMargin) {
             ++row;
             along = RowStart(row, lowerStart);
         }
@@ -54,23 +54,28 @@ std::vector<int> ReadoutRow::Widths(const std::vector<QWidget*>& labels) const {
     return widths;
 }
 
-void ReadoutRow::SetLowerRow(int top, int start) {
+void ReadoutRow::SetLowerRow(int top, int start, int mostRows) {
     lowerRowTop_ = top;
     lowerRowStart_ = start;
+    mostRowsShown_ = mostRows;
 }
 
-int ReadoutRow::RowsBelow(int width, int lowerStart, bool adopt) {
-    if (width != rowsWidth_) {
-        rowsWidth_ = width;
-        mostRowsBelow_ = 0;
+int ReadoutRow::MostRows(int width, int lowerStart, bool apart, bool adopt) {
+    Most& most = apart ? apart_ : shared_;
+    if (width != most.width) {
+        most = {width, 0};
         adopt = true;
     }
     if (adopt) {
-        const std::vector<ReadoutPlace> places = FlowReadouts(Widths(ShownLabels()), width, lowerStart);
-        if (!places.empty()) mostRowsBelow_ = std::max(mostRowsBelow_, places.back().Row - 1);
+        const std::vector<ReadoutPlace> places = FlowReadouts(Widths(ShownLabels()), width, apart ? 0 : lowerStart);
+        if (!places.empty()) most.rows = std::max(most.rows, places.back().Row - (apart ? 0 : 1));
     }
-    return mostRowsBelow_;
+    return most.rows;
 }
+
+int ReadoutRow::RowsBelow(int width, int lowerStart, bool adopt) { return MostRows(width, lowerStart, false, adopt); }
+
+int ReadoutRow::RowsApart(int width, bool adopt) { return MostRows(width, 0, true, adopt); }
 
 void ReadoutRow::Arrange() {
     // Asked from the event loop: the window's layout may be what placed the labels.
@@ -90,7 +95,9 @@ bool ReadoutRow::Place() {
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const ReadoutPlace& p = places[i];
         const int top = p.Row == 0 ? 0 : lowerRowTop_ + (p.Row - 1) * rowHeight_;
-        outside = outside || top + rowHeight_ > height();
+        // Rows the window cannot give stay out of view without asking.
+        const bool held = mostRowsShown_ < 0 || p.Row <= mostRowsShown_;
+        outside = outside || (held && top + rowHeight_ > height());
         labels[i]->setGeometry(QStyle::visualRect(layoutDirection(), rect(), QRect(p.Along, top, p.Width, rowHeight_)));
     }
     return outside;

@@ -33,7 +33,9 @@ public:
 
     // The lower row's top and the pixels that the controls take at its leading edge
     // (the labels take them at the next Arrange, once the row has its new size).
-    void SetLowerRow(int top, int start);
+    // mostRows above -1: the rows below the upper row that the window can give the
+    // read-outs at all; labels past them stay out of view and ask for nothing.
+    void SetLowerRow(int top, int start, int mostRows = -1);
     // The rows below the controls' last row that the read-outs take on a strip of
     // width pixels whose lower row starts at lowerStart. At one width the answer
     // never falls, so texts that change as the mouse moves do not make the strip,
@@ -41,6 +43,9 @@ public:
     // texts need only where adopt is set (a layout that builds the chart again) or
     // the width is new.
     int RowsBelow(int width, int lowerStart, bool adopt);
+    // The same for read-outs that share no row with the controls: the whole rows
+    // below the upper row they take.
+    int RowsApart(int width, bool adopt);
     // Places the labels again.
     void Arrange();
 
@@ -60,12 +65,21 @@ private:
     std::vector<QWidget*> ShownLabels() const;
     std::vector<int> Widths(const std::vector<QWidget*>& labels) const;
 
+    // The most rows asked for at one width, of those below the controls' last row
+    // (shared) or below the upper row (apart).
+    int MostRows(int width, int lowerStart, bool apart, bool adopt);
+
     int rowHeight_;
     int lowerRowTop_;
     int lowerRowStart_ = 0;
-    // The most rows below the controls asked for at rowsWidth_.
-    int rowsWidth_ = -1;
-    int mostRowsBelow_ = 0;
+    int mostRowsShown_ = -1;
+    // The most rows asked for at the width last measured.
+    struct Most {
+        int width = -1;
+        int rows = 0;
+    };
+    Most shared_;
+    Most apart_;
     bool rowsWantedPending_ = false;
 };
 

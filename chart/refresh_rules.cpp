@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "database/data_file_cache.h"
 #include "database/dates.h"
 #include "database/globals.h"
 #include "database/intraday_files.h"
+#include "database/security_news_file.h"
+#include "database/text_utils.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
-#include "platform/sys/text_file.h"
 
 namespace kvt {
 
@@ -170,29 +172,30 @@ std::string NewsFileName(const SecurityRecord& s) {
 std::vector<NewsItem> ReadNewsFile(const std::string& fileName) {
     std::vector<NewsItem> items;
     if (fileName.empty()) return items;
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(fileName);
-    if (!lines) return items;
-    for (const std::string& line : *lines) {
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t bar = line.find('|', start);
-            fields.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-            if (bar == std::string::npos) break;
-            start = bar + 1;
-        }
-        if (fields.size() < 2) continue;
+    // The rows the real-time window lists, within its bounds.
+    const std::optional<std::vector<NewsRow>> rows = ReadSecurityNewsRows(fileName);
+    if (!rows) return items;
+    for (const NewsRow& row : *rows) {
         NewsItem item;
-        if (!TryStrToInt(fields[0], item.Id)) continue;
+        if (!TryStrToInt(row[2], item.Id)) continue;
         try {
-            item.Date = StrToDate(fields[1]);
+            item.Date = StrToDate(row[1]);
         } catch (const std::exception&) {
             continue;
         }
-        if (fields.size() >= 5) item.Headline = fields[4].substr(0, 255);
+        item.Headline = LeftCharacters(row[0], kNewsHeadlineCharacters);
         items.push_back(std::move(item));
     }
     return items;
+}
+
+std::shared_ptr<const std::vector<NewsItem>> NewsFileItems(const std::string& fileName) {
+    if (fileName.empty()) return nullptr;
+    // A few securities' lists: the charts open at once, each redrawn and clicked often.
+    static ParsedFileCache<std::vector<NewsItem>> cache(16);
+    return cache.get(fileName, [](const FileStamp& stamp) {
+        return std::make_shared<const std::vector<NewsItem>>(ReadNewsFile(stamp.Path));
+    });
 }
 
 TDateTime NearestNewsDate(const std::vector<NewsItem>& items, TDateTime date, const std::string& period) {

@@ -4,7 +4,9 @@
 // new bar), which file today's intraday fetch asks for, when a real-time price may
 // land in the last bar, and the security's news file. The chart window and the
 // tests share them.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,9 +84,16 @@ struct NewsItem {
 // DataFolder + "Database/DataNews/" + (the number for groups 2, 5 and 6, else the
 // symbol, made a safe file name) + ".kvt".
 std::string NewsFileName(const SecurityRecord& security);
-// The file's items; a line whose id is not a whole number or whose date does not
-// read is skipped. A missing file gives none.
+// The items of the file's rows as the real-time window reads them (at most
+// kNewsRowLimit, each line within kNewsLineBytes); a row whose id is not a whole
+// number or whose date does not read is skipped. A missing file gives none.
 std::vector<NewsItem> ReadNewsFile(const std::string& fileName);
+// The longest headline an item keeps.
+inline constexpr std::size_t kNewsHeadlineCharacters = 255;
+// ReadNewsFile read once for each state of the file: the same list while the file
+// keeps its size, time and inode (a download replaces it, so a new one is read
+// again); null when the file is missing. Redraws and clicks take it from here.
+std::shared_ptr<const std::vector<NewsItem>> NewsFileItems(const std::string& fileName);
 // The date of the item nearest the whole day of date (the first of equally near
 // ones) when it is less than 5 days away and the interval is not "MONTHS"; else 0.
 TDateTime NearestNewsDate(const std::vector<NewsItem>& items, TDateTime date, const std::string& period);

@@ -60,7 +60,7 @@ constexpr const char* kPeriodNames[] = {"MONTHS", "WEEKS", "DAYS"};
 
 }  // namespace
 
-TStkReportForm::TStkReportForm(QWidget* parent) : QWidget(parent) {
+TStkReportForm::TStkReportForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("דו״ח מניה טכני");
     setLayoutDirection(Qt::RightToLeft);
@@ -70,6 +70,12 @@ TStkReportForm::TStkReportForm(QWidget* parent) : QWidget(parent) {
 }
 
 TStkReportForm::~TStkReportForm() = default;
+
+void TStkReportForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Its place was reckoned before the window manager framed it.
+    KeepOnScreen(this);
+}
 
 QLabel* TStkReportForm::Label(const std::string& name) const {
     const auto it = labels_.find(name);

@@ -44,6 +44,8 @@ struct StockReportArgs {
 
 class TStkReportForm : public QWidget {
 public:
+    // A tool window of its own; with a parent it belongs to the parent's window,
+    // which the window manager minimises and restores it with.
     explicit TStkReportForm(QWidget* parent = nullptr);
     ~TStkReportForm() override;
 
@@ -77,6 +79,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildPages();

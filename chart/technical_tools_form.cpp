@@ -33,14 +33,15 @@ bool IsEnglish() { return Settings.Language == 'E'; }
 
 }  // namespace
 
-TTechnicalToolsForm::TTechnicalToolsForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+TTechnicalToolsForm::TTechnicalToolsForm(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("חלונית כלים טכניים"));
-    setFixedSize(233, 268);
+    setFixedSize(kWideSize);
     QFont small = font();
     small.setPointSize(7);
     setFont(small);
     BuildControls();
+    for (QObject* o : children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) widePlaces_.emplace_back(w, w->geometry());
     MaTimer.setInterval(25);
     connect(&MaTimer, &QTimer::timeout, this, [this] { RunHandler([this] { MaTimerTimer(); }); });
     FormCreate();
@@ -310,6 +311,76 @@ void TTechnicalToolsForm::ApplyHints(bool english) {
         if (!english && !h.hebrew) continue;
         for (QWidget* w : h.controls) w->setToolTip(Q(text));
     }
+}
+
+// ---- the two arrangements ----
+
+std::vector<std::pair<QWidget*, QRect>> TTechnicalToolsForm::CompactPlaces() const {
+    // Two averages a row, three oscillators a row, and the edits of each group on a
+    // row of their own under its boxes.
+    std::vector<std::pair<QWidget*, QRect>> places;
+    auto at = [&places](QWidget* w, int x, int y, int width, int height) {
+        places.emplace_back(w, QRect(x, y, width, height));
+    };
+    for (int i = 0; i < 4; ++i) at(StaticTexts[static_cast<std::size_t>(i)], 2, 2 + 10 * i, 8, 10);
+    for (int i = 0; i < 5; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const int x = 12 + 72 * (i % 2), y = 3 + 19 * (i / 2);
+        at(MaBoxes[k], x, y, 44, 17);
+        at(MaMinus[k], x + 44, y, 13, 16);
+        at(MaPlus[k], x + 57, y, 13, 16);
+    }
+    const std::pair<QCheckBox*, int> oscillators[] = {{RocCB, 48}, {DmiCB, 48}, {ElderCB, 50}, {ObvCb, 48},
+                                                      {PsarCb, 48}, {ForceCb, 50}, {MfiCb, 48}, {CCIcb, 48}};
+    for (int i = 0; i < 8; ++i)
+        at(oscillators[i].first, 2 + 50 * (i % 3), 62 + 18 * (i / 3), oscillators[i].second, 17);
+    at(ToolCaption, 102, 98, 28, 16);
+    at(OsciPlus, 132, 98, 13, 16);
+    at(OsciMinus, 146, 98, 13, 16);
+    at(RsiCB, 2, 118, 40, 17);
+    at(SRsiCb, 42, 118, 50, 17);
+    at(RsiLabel, 94, 118, 24, 16);
+    at(RsiPlus, 120, 118, 13, 16);
+    at(RsiMinus, 134, 118, 13, 16);
+    at(VwapCB, 2, 136, 55, 17);
+    at(RsiMaLabel, 94, 136, 24, 17);
+    at(StochaCB, 2, 154, 44, 17);
+    at(StochaSlowCB, 46, 154, 56, 17);
+    at(StochLabel, 104, 154, 24, 16);
+    at(StochaPlus, 130, 154, 13, 16);
+    at(StochaMin, 144, 154, 13, 16);
+    at(Macd_CB, 2, 174, 48, 17);
+    at(MacdHis_CB, 50, 174, 84, 17);
+    at(Macd_ShortMa_Edit, 70, 192, 22, 17);
+    at(Macd_LongMa_Edit, 94, 192, 22, 17);
+    at(Macd_SlMa_Edit, 118, 192, 22, 17);
+    at(MacdOkBut, 144, 192, 14, 16);
+    at(BolCb, 2, 212, 66, 17);
+    at(BolOCb, 70, 212, 62, 17);
+    at(Bol_Days_Edit, 70, 230, 30, 17);
+    at(Bol_Stiya_Edit, 104, 230, 36, 17);
+    at(BolOkBut, 144, 230, 14, 16);
+    at(IchimokuCB, 2, 250, 70, 17);
+    at(AlligatorCB, 2, 288, 70, 17);
+    for (int i = 0; i < 3; ++i) {
+        at(Ichimoku_Edits[static_cast<std::size_t>(i)], 2 + 45 * i, 268, 43, 17);
+        at(Alligator_Edits[static_cast<std::size_t>(i)], 2 + 45 * i, 306, 43, 17);
+    }
+    at(Ichimoku_But, 144, 268, 14, 16);
+    at(Alligator_But, 144, 306, 14, 16);
+    at(ToolsComboBox1, 2, 326, 156, 20);
+    at(ToolsComboBox2, 2, 348, 156, 20);
+    at(CleanBut, 103, 370, 55, 20);
+    at(CancelNote, 0, 392, 160, 32);
+    return places;
+}
+
+void TTechnicalToolsForm::SetCompact(bool compact) {
+    if (compact == compact_) return;
+    compact_ = compact;
+    CancelNote->setWordWrap(compact);
+    for (const auto& [w, place] : compact ? CompactPlaces() : widePlaces_) w->setGeometry(place);
+    setFixedSize(compact ? kCompactSize : kWideSize);
 }
 
 // ---- creation and closing ----

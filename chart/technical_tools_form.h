@@ -1,15 +1,20 @@
 #pragma once
-// The technical-tools palette: a small tool window on top of the main window that
-// switches the indicators of the active chart window on and off and sets their
-// periods. It edits the shared parameter block (chart/tech_tools_params.h) and,
-// after every change, lets the active chart pull the block (its status update).
-// Created once at start-up; closing only hides it.
+// The technical-tools palette: a small panel that switches the indicators of the
+// active chart window on and off and sets their periods. The main window holds it
+// in a dock beside its MDI area, which the user may float over it. It edits the
+// shared parameter block (chart/tech_tools_params.h) and, after every change, lets
+// the active chart pull the block (its status update). Created once at start-up;
+// closing only hides it.
 // GUI thread only.
+#include <QRect>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "chart/tech_tools_params.h"
 
@@ -32,7 +37,17 @@ inline constexpr const char* kToolsCombo2Text = "Additional Oscillators";
 
 class TTechnicalToolsForm : public QWidget {
 public:
+    // The palette's size with its controls in their usual places, and in the
+    // narrower, taller arrangement that a dock on a small screen takes.
+    static constexpr QSize kWideSize{233, 268};
+    static constexpr QSize kCompactSize{160, 426};
+
     explicit TTechnicalToolsForm(QWidget* parent = nullptr);
+
+    // Puts the controls in the narrow arrangement (two averages and three
+    // oscillators a row, each group's edits under its boxes) or back in the usual one.
+    void SetCompact(bool compact);
+    bool Compact() const { return compact_; }
 
     // ---- What the main window's technical-analysis menu operates ----
     enum class Box {
@@ -139,7 +154,11 @@ private:
     void BindSwitch(QCheckBox* box, std::uint8_t TechToolsBlock::*field);
     // The average box i shows its period and the palette keeps the rest in step.
     void ShowAveragePeriod(int i);
+    std::vector<std::pair<QWidget*, QRect>> CompactPlaces() const;
     TechToolsPaletteView View;
+    // Every control's place in the usual arrangement.
+    std::vector<std::pair<QWidget*, QRect>> widePlaces_;
+    bool compact_ = false;
 };
 
 inline TTechnicalToolsForm* TechnicalToolsForm = nullptr;

@@ -27,6 +27,7 @@
 #include "platform/ui/qt_color.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
+#include "platform/ui/window_place.h"
 #include "workspace/annotation_state.h"
 
 namespace kvt {
@@ -290,6 +291,8 @@ void TToolsForm::FormCreate() {
 void TToolsForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     RunHandler([this] { FormShow(); });
+    // With its frame on the screen (it opens at the screen's top left).
+    KeepOnScreen(this);
 }
 
 void TToolsForm::FormShow() {

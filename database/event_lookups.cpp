@@ -55,7 +55,7 @@ std::shared_ptr<const EventTexts> ReadEventList() {
         auto texts = std::make_shared<EventTexts>();
         bool header = true;  // the first line names the columns
         const bool read = ForEachTextLine(
-            stamp.Path,
+            stamp.Path, LineLimit{kEventListLineBytes},
             [&](const std::string& line) {
                 std::int32_t code = 0;
                 if (std::exchange(header, false) || line.empty() || !FieldNumber(line, 1, code)) return true;
@@ -81,7 +81,7 @@ std::shared_ptr<const EventCodes> ReadSecurityEvents() {
 std::shared_ptr<const Partners> ReadPartners() {
     return CacheOf<Partners>().get(DataFolder + kArbitragePairsFile, [](const FileStamp& stamp) {
         auto partners = std::make_shared<Partners>();
-        const bool read = ForEachTextLine(stamp.Path, [&partners](const std::string& line) {
+        const bool read = ForEachTextLine(stamp.Path, LineLimit{kArbitrageLineBytes}, [&partners](const std::string& line) {
             std::int32_t first = 0, second = 0;
             if (!FieldNumber(line, 1, first) || !FieldNumber(line, 2, second)) return true;
             // A line answers for its second number first, then for its first.

@@ -8,6 +8,7 @@
 // same (the update replaces these files by rename), so a window may ask for every
 // row it shows. A line whose number does not convert is skipped. Missing files
 // give the empty answers below. Safe on any thread.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,10 @@ namespace kvt {
 inline constexpr const char* kEventListFile = "Database/Days/Events.dat";
 inline constexpr const char* kSecurityEventsFile = "Database/Days/Events46.kvt";
 inline constexpr const char* kArbitragePairsFile = "arbi.kvt";
+// The longest lines kept of the event list (a code and a short description) and of
+// the arbitrage pairs (two numbers and a ratio), with room to spare.
+inline constexpr std::size_t kEventListLineBytes = 1024;
+inline constexpr std::size_t kArbitrageLineBytes = 1024;
 
 // The text of an event code: the fixed texts of 301-398 (empty for the codes
 // among them without one), else the description of the code's line in

@@ -12,7 +12,6 @@
 #include "database/quote_caches.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/paths.h"
-#include "platform/sys/text_file.h"
 
 namespace kvt {
 namespace {
@@ -29,7 +28,7 @@ std::string ServerAddressFrom(const std::string& fileName, const std::string& fa
 std::optional<std::string> ReadServerAddressFile(const std::string& fileName) {
     const std::string path = DataFolder + fileName;
     if (!FileExists(path)) return std::nullopt;
-    std::string first = ReadFirstTextLine(path).value_or(std::string());
+    std::string first = ReadServerAddressLine(path).value_or(std::string());
     const size_t b = first.find_first_not_of(" \t\r\n");
     const size_t e = first.find_last_not_of(" \t\r\n");
     first = b == std::string::npos ? std::string() : first.substr(b, e - b + 1);

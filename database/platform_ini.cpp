@@ -224,6 +224,13 @@ PlatformSettings ParsePlatformIni(const std::vector<std::string>& lines, std::ve
     return s;
 }
 
+std::optional<std::string> ReadServerAddressLine(const std::string& path) {
+    std::size_t cut = 0;
+    auto line = ReadFirstTextLine(path, LineLimit{kServerAddressLineBytes, &cut});
+    if (line && cut > 0) line->clear();
+    return line;
+}
+
 void LoadPlatformIni() {
     const std::string path = DataFolder + "Platform.ini";
     if (!FileExists(path)) {

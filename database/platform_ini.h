@@ -7,6 +7,7 @@
 // Read once at start-up, before any worker thread runs, and then only read; every
 // window and worker takes its keys from PlatformIni.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,14 @@ inline constexpr std::size_t kMaxServerAddressLength = 1024;
 // kMaxServerAddressLength bytes. Request paths are appended to these addresses: a
 // query or fragment would send every request to one page.
 bool IsServerAddress(std::string_view value);
+// The longest line of a file naming a server address that is kept: twice the longest
+// address, so that a line cut to it is never taken for an address.
+inline constexpr std::size_t kServerAddressLineBytes = 2 * kMaxServerAddressLength;
+// The first line of a file that names a server address ("Server.ini", a server
+// list), as UTF-8, with no more of the file read; "" when the line was longer than
+// kServerAddressLineBytes, whatever its start holds; nullopt when the file cannot be
+// read or holds no line.
+std::optional<std::string> ReadServerAddressLine(const std::string& path);
 // The log line of an address the check refused: where (the file, its line and
 // what the line names) + " is not an http(s) address, the default stays".
 std::string RefusedAddressNote(const std::string& where);

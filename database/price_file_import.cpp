@@ -131,27 +131,31 @@ CsvImportResult ImportLines(const std::string& source, const std::string& target
         result.error = "no such file";
         return result;
     }
-    const auto bytes = ReadWholeFile(source);
-    if (!bytes) {
+    std::vector<PriceBar> bars;
+    const std::int32_t today = DatePart(Now());
+    int number = 0;  // the line's, from 1
+    // Line by line, each kept to its limit, no further than the records taken.
+    const bool read = ForEachRawLine(
+        source, LineLimit{kPriceFileLineBytes},
+        [&](std::string_view line) {
+            ++number;
+            if (headerLine && number == 1) return true;
+            if (static_cast<int>(bars.size()) >= limit) return false;
+            const ParsedLine parsed = ParseLine(line, slashDates, today);
+            if (parsed.kind == LineKind::Record) {
+                bars.push_back(parsed.bar);
+            } else if (parsed.kind == LineKind::Skipped) {
+                if (result.skippedLines == 0) result.firstSkippedLine = number;
+                if (result.skippedLines < kLoggedSkippedLines)
+                    WriteUpdateLog("Price file import: line " + std::to_string(number) + " not read");
+                ++result.skippedLines;
+            }
+            return true;
+        },
+        EmptyLines::Visit);
+    if (!read) {
         result.error = "not readable";
         return result;
-    }
-    const std::vector<std::string> lines = SplitLines(*bytes);
-    std::vector<PriceBar> bars;
-    bars.reserve(std::min<std::size_t>(lines.size(), static_cast<std::size_t>(limit)));
-    const std::int32_t today = DatePart(Now());
-    for (std::size_t i = headerLine ? 1 : 0; i < lines.size(); ++i) {
-        if (static_cast<int>(bars.size()) >= limit) break;
-        const ParsedLine parsed = ParseLine(lines[i], slashDates, today);
-        if (parsed.kind == LineKind::Record) {
-            bars.push_back(parsed.bar);
-        } else if (parsed.kind == LineKind::Skipped) {
-            const int number = static_cast<int>(i + 1);
-            if (result.skippedLines == 0) result.firstSkippedLine = number;
-            if (result.skippedLines < kLoggedSkippedLines)
-                WriteUpdateLog("Price file import: line " + std::to_string(number) + " not read");
-            ++result.skippedLines;
-        }
     }
     if (result.skippedLines > 0)
         WriteUpdateLog("Price file import: " + std::to_string(result.skippedLines) + " lines not read, the first line " +

@@ -14,6 +14,7 @@
 // is day/month/year; two-digit years follow TDate::SetParts. A line that gives no
 // record is skipped and counted; the history file is replaced (temp file + rename)
 // only when at least one record was taken, so a failed import leaves it as it was.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ inline constexpr std::int32_t kFirstImportedDay = 2;
 // Records taken at most from a one-record-per-line file and from a line-feed file.
 inline constexpr int kCsvLineRecordLimit = 7500;
 inline constexpr int kCsvLfRecordLimit = 10000;
+// The longest line kept: a date and six numbers fit many times over.
+inline constexpr std::size_t kPriceFileLineBytes = 1024;
 
 // "Database/Group1/01111111.kvt" below the data folder.
 std::string UserChartFileName();

@@ -85,7 +85,7 @@ template <class Keys, class KeyOf>
 std::size_t UnplacedKeys(const std::vector<PortfolioRecord>& records, const Keys& keys, KeyOf keyOf) {
     std::size_t unplaced = 0;
     for (const auto& k : keys)
-        if (keyOf(k).Record.IdCode != 0 && !FindListRecordKey(records, keyOf(k))) ++unplaced;
+        if (NamesRecord(keyOf(k)) && !FindListRecordKey(records, keyOf(k))) ++unplaced;
     return unplaced;
 }
 
@@ -200,25 +200,30 @@ Result<std::string> ListNameOfChosenFile(const std::string& path) {
 // - WatchListsChanged := changedValue;
 // - after an append that leaves more than 150 records, a warning (the record
 //   stays written).
-std::int32_t AddToWatchList(const std::string& listName, WatchListAddMode mode, PortfolioRecord entry,
-                            std::uint8_t changedValue, bool showMessages, const std::optional<ListRecordKey>& row) {
-    if (listName.empty()) return 0;
+namespace {
+
+// AddToWatchList's work: the id the entry was written with, nullopt when nothing was
+// written (a record without an id is written with its id 0).
+std::optional<std::int32_t> WriteListEntry(const std::string& listName, WatchListAddMode mode, PortfolioRecord entry,
+                                           std::uint8_t changedValue, bool showMessages,
+                                           const std::optional<ListRecordKey>& row) {
+    if (listName.empty()) return std::nullopt;
     const auto say = [showMessages](const std::string& text) {
         if (showMessages) NotifyUser(text);
     };
     if (entry.TheNrNum == kImportedChartNumber) {
         say(kNotInSystemText);
-        return 0;
+        return std::nullopt;
     }
-    if (entry.TheNrNum == 0) return 0;
+    if (entry.TheNrNum == 0) return std::nullopt;
     if (entry.TheNrNum >= kFirstIntradayChartNumber) {
         say(kIntradayText);
-        return 0;
+        return std::nullopt;
     }
     const auto path = ListFilePath(listName);
     if (!path) {
         say(path.error());
-        return 0;
+        return std::nullopt;
     }
     if (listName.find('.') != std::string::npos) {
         say(kNoDotText);
@@ -260,13 +265,26 @@ std::int32_t AddToWatchList(const std::string& listName, WatchListAddMode mode, 
     }
     if (rowGone) {
         NotifyUser(ListChangedText());
-        return 0;
+        return std::nullopt;
     }
     WatchListsChanged = changedValue;
     // Shown after the lock is released: the window layer may wait for the GUI
     // thread, which may itself be waiting for this list.
     if (countAfterAppend > static_cast<std::size_t>(kWatchListWarnCount)) say(kTooManyText);
-    return written ? entry.IdCode : 0;
+    if (!written) return std::nullopt;
+    return +entry.IdCode;
+}
+
+}  // namespace
+
+std::int32_t AddToWatchList(const std::string& listName, WatchListAddMode mode, PortfolioRecord entry,
+                            std::uint8_t changedValue, bool showMessages, const std::optional<ListRecordKey>& row) {
+    return WriteListEntry(listName, mode, entry, changedValue, showMessages, row).value_or(0);
+}
+
+bool ReplaceWatchListRecordAt(const std::string& listName, const ListRecordKey& row, const PortfolioRecord& entry,
+                              std::uint8_t changedValue, bool showMessages) {
+    return WriteListEntry(listName, WatchListAddMode::ReplaceById, entry, changedValue, showMessages, row).has_value();
 }
 
 bool ReadWatchListRecord(const std::string& listName, int n, PortfolioRecord& record) {
@@ -298,8 +316,10 @@ bool FindWatchListRecord(const std::string& listName, std::int32_t id, Portfolio
     return true;
 }
 
+bool NamesRecord(const ListRecordKey& key) { return !SameRecord(key.Record, PortfolioRecord{}); }
+
 std::optional<std::size_t> FindListRecordKey(const std::vector<PortfolioRecord>& records, const ListRecordKey& key) {
-    if (key.Record.IdCode == 0) return std::nullopt;
+    if (!NamesRecord(key)) return std::nullopt;
     if (key.Position && *key.Position < records.size() && SameRecord(records[*key.Position], key.Record))
         return key.Position;
     std::optional<std::size_t> only;

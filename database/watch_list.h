@@ -105,10 +105,15 @@ Result<std::string> ListNameOfChosenFile(const std::string& path);
 // and its position (0-based) in the list file then. A list may hold an id twice
 // (old converted lists, damaged ones), and another window may have changed the list
 // since this one read it, so a command on a row acts on that row's record only.
+// A damaged list may hold a record without an id (IdCode 0): its row still names it
+// by its position and its bytes. A key whose record is all zero names none.
 struct ListRecordKey {
     std::optional<std::size_t> Position;  // nullopt: not known
-    PortfolioRecord Record{};             // IdCode 0: no record
+    PortfolioRecord Record{};             // all zero: no record
 };
+
+// Whether the key names a record: its record is not all zero (an id is not needed).
+bool NamesRecord(const ListRecordKey& key);
 
 // The record as AddToWatchList and ReplaceWatchList write it: "%" left out of both
 // remarks, "|" turned into a backslash, Reserved 0. A window that keeps a row's record
@@ -125,6 +130,11 @@ void CleanListRecord(PortfolioRecord& record);
 std::int32_t AddToWatchList(const std::string& listName, WatchListAddMode mode, PortfolioRecord entry,
                             std::uint8_t changedValue, bool showMessages,
                             const std::optional<ListRecordKey>& row = std::nullopt);
+// AddToWatchList with ReplaceById and the row: the record the row names is
+// overwritten with entry (its id as the entry has it, 0 for a record without one).
+// True when it was written.
+bool ReplaceWatchListRecordAt(const std::string& listName, const ListRecordKey& row, const PortfolioRecord& entry,
+                              std::uint8_t changedValue, bool showMessages);
 
 // The n-th record (1-based; the last one when the file is shorter, the first when
 // n < 1). A missing or empty file gives a zeroed record (IdCode 0); an empty or

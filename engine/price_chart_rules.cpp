@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/sys/number_format.h"
 
@@ -65,6 +66,19 @@ int DateLabelStep(double spanDays, std::string_view period) {
     if (span > 1000 && period == "MONTHS") step = 12;
     if (period == "YEARS" || period == "QUATERS") step = 12;
     return step;
+}
+
+std::vector<bool> GridLabelsShown(const std::vector<int>& ys, int minGap) {
+    std::vector<bool> shown(ys.size(), false);
+    bool any = false;
+    int last = 0;
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        if (any && std::abs(static_cast<long long>(ys[i]) - last) < minGap) continue;
+        shown[i] = true;
+        any = true;
+        last = ys[i];
+    }
+    return shown;
 }
 
 int PeriodLabelTop(int volumeBottom, int plotHeight, int lineWidth) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "database/color_themes.h"
 #include "database/settings_record.h"
@@ -271,17 +272,37 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
 
     // ---- horizontal grid ----
     const GridStep gridStep = ChooseGridStep(PriceMin, PriceMax, GridCount);
-    const std::vector<double> gridPrices = GridPrices(gridStep, PriceMin, PriceMax);
+    std::vector<double> gridPrices;
+    std::vector<int> gridYs;
+    for (double price : GridPrices(gridStep, PriceMin, PriceMax)) {
+        const int y = PriceToY(price);
+        if (!(y > 10 && y < h - 10)) continue;
+        gridPrices.push_back(price);
+        gridYs.push_back(y);
+    }
+    // Labels closer than a text's height would print over each other.
+    int labelGap = 0;
+    {
+        const std::string font = canvas.Font.Name();
+        const int points = canvas.Font.Size();
+        canvas.Font.SetName("Arial");
+        canvas.Font.SetSize(Settings.FontSize);
+        labelGap = canvas.FontAscent();
+        canvas.Font.SetName(font);
+        canvas.Font.SetSize(points);
+    }
+    const std::vector<bool> gridLabels = GridLabelsShown(gridYs, labelGap);
     UseBackgroundBrush(canvas);
     if (!gridStep.Fractional()) {
-        for (double n : gridPrices) {
-            const int y = PriceToY(n);
-            if (!(y > 10 && y < h - 10)) continue;
-            const std::string text = FormatThousands(IntToStr(static_cast<std::int64_t>(n)));
-            int size = Settings.FontSize, top = y - 7;
-            if (text.size() > 6) size -= 1, top = y - 5;
-            if (Settings.FontSize == 12) top -= 5;
-            DrawTextAt(canvas, LabelX, top, size, ChartColors[9], text, "Arial");
+        for (std::size_t g = 0; g < gridPrices.size(); ++g) {
+            const int y = gridYs[g];
+            if (gridLabels[g]) {
+                const std::string text = FormatThousands(IntToStr(static_cast<std::int64_t>(gridPrices[g])));
+                int size = Settings.FontSize, top = y - 7;
+                if (text.size() > 6) size -= 1, top = y - 5;
+                if (Settings.FontSize == 12) top -= 5;
+                DrawTextAt(canvas, LabelX, top, size, ChartColors[9], text, "Arial");
+            }
             if (GridLines == 1) DrawGuideLine(canvas, PlotLeft, y, PlotRight, y, ChartColors[7]);
         }
     }
@@ -305,13 +326,14 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
     if (gridStep.Fractional()) {
         UseBackgroundBrush(canvas);
         const int right = Rnd(PlotRight * 1.05);
-        for (double price : gridPrices) {
-            const int y = PriceToY(price);
-            if (!(y > 10 && y < h - 10)) continue;
-            const std::string text = FloatToStr(price);
-            int size = Settings.FontSize, top = y - 7;
-            if (text.size() >= 5) size -= 1, top = y - 5;
-            DrawTextAt(canvas, LabelX, top, size, ChartColors[9], text, "Arial");
+        for (std::size_t g = 0; g < gridPrices.size(); ++g) {
+            const int y = gridYs[g];
+            if (gridLabels[g]) {
+                const std::string text = FloatToStr(gridPrices[g]);
+                int size = Settings.FontSize, top = y - 7;
+                if (text.size() >= 5) size -= 1, top = y - 5;
+                DrawTextAt(canvas, LabelX, top, size, ChartColors[9], text, "Arial");
+            }
             if (GridLines == 1) DrawLine(canvas, PlotLeft, y, right, y, ChartColors[7]);
         }
     }
@@ -437,9 +459,13 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
     if (SiteStamp == 1) DrawSiteStamp(canvas);
     if (Settings.FontSize != 12 && Settings.VolumeLabelMode > 2 && ShowVolumes == 1 && PlotWidth >= 280) {
         const int size = Settings.FontSize - 1;
-        DrawClearText(canvas, LabelX - 1, Rnd(PlotHeight * 0.9 - 5), size, clGray,
-                      FormatThousands(IntToStr(SafeRound(VolumeMax * 0.5, INT64_MIN, INT64_MAX))));
-        DrawClearText(canvas, LabelX - 1, Rnd(PlotHeight * 0.8 + 5), size, clGray, FormatThousands(IntToStr(VolumeMax)));
+        const int halfTop = Rnd(PlotHeight * 0.9 - 5);
+        const int maxTop = Rnd(PlotHeight * 0.8 + 5);
+        // On a low pane the two would print over each other: the highest volume stays.
+        if (halfTop - maxTop >= labelGap)
+            DrawClearText(canvas, LabelX - 1, halfTop, size, clGray,
+                          FormatThousands(IntToStr(SafeRound(VolumeMax * 0.5, INT64_MIN, INT64_MAX))));
+        DrawClearText(canvas, LabelX - 1, maxTop, size, clGray, FormatThousands(IntToStr(VolumeMax)));
     }
     if (lastMarks) {
         if (Settings.LastRangeLine != 0) {

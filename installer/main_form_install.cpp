@@ -94,7 +94,9 @@ InstallOutcome TMainForm::DoInstalation() {
         if (!FileExists(zipFile)) {
             outcome.failure = "קובץ ההתקנה " + IsolateLeftToRight(zipFile) + " לא נמצא";
         } else if (const auto unpacked = ExtractZip(zipFile, folder, options); !unpacked) {
-            outcome.failure = "פריסת קובץ ההתקנה " + IsolateLeftToRight(zipName) + " נכשלה: " + unpacked.error();
+            // The archive's own error names paths in English: one run of its own in the Hebrew line.
+            outcome.failure =
+                "פריסת קובץ ההתקנה " + IsolateLeftToRight(zipName) + " נכשלה: " + IsolateRun(unpacked.error());
         } else {
             outcome.extracted = true;
         }
@@ -109,7 +111,7 @@ InstallOutcome TMainForm::DoInstalation() {
         const Status entry = WindowsFolder.empty() ? Status(Error{"תיקיית ההגדרות אינה ידועה"})
                                                    : WriteUninstallEntry(WindowsFolder, folder);
         if (!entry) {
-            ShowError("לא ניתן לרשום את Velcarta להוסף / הורד תוכניות: " + entry.error());
+            ShowError("לא ניתן לרשום את Velcarta להוסף / הורד תוכניות: " + IsolateRun(entry.error()));
             outcome.problems.emplace_back("רישום להסרת התוכנה");
         }
         InstallLBL->setText(Q("מסיים עדכון התוכנה"));
@@ -127,7 +129,8 @@ InstallOutcome TMainForm::DoInstalation() {
             ShowError("לא ניתן לכתוב את רישום ההתקנה: תיקיית ההגדרות אינה ידועה");
             outcome.problems.emplace_back("רישום ההתקנה");
         } else if (const Status s = WriteInstallRecord(record, values); !s) {
-            ShowError("לא ניתן לכתוב את רישום ההתקנה " + IsolateLeftToRight(record) + ": " + s.error());
+            ShowError("לא ניתן לכתוב את רישום ההתקנה " + IsolateLeftToRight(record) + ": " +
+                      IsolateRun(s.error()));
             outcome.problems.emplace_back("רישום ההתקנה");
         }
     }

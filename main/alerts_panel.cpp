@@ -143,13 +143,13 @@ void TControlForm::SaveAlertRow(int row) {
     // changed since the grid was filled (then nothing is written and the user told).
     const std::int64_t tag = AlertsList->RowTag(row);
     const ListRecordKey key = GridRowRecordKey(AlertsRowRecords, tag);
-    if (key.Record.IdCode == 0) return;
+    if (!NamesRecord(key)) return;
     PortfolioRecord record = key.Record;
     record.Top_Limit = ParseNumber(AlertsList->Cells(kAlertUp, row));
     record.Bot_Limit = ParseNumber(AlertsList->Cells(kAlertDown, row));
     record.AlertStatus = AlertStatusOfText(AlertsList->Cells(kAlertStatusCol, row));
     CleanListRecord(record);
-    if (AddToWatchList(list, WatchListAddMode::ReplaceById, record, 1, true, key) != 0)
+    if (ReplaceWatchListRecordAt(list, key, record, 1, true))
         AlertsRowRecords[static_cast<std::size_t>(tag)].Record = record;
 }
 

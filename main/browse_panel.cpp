@@ -371,12 +371,12 @@ void TControlForm::OOListCellsChanged(int, int ARow) {
     // changed since the grid was filled (then nothing is written and the user told).
     const std::int64_t tag = OOList->RowTag(ARow);
     const ListRecordKey key = GridRowRecordKey(BrowseRowRecords, tag);
-    if (key.Record.IdCode == 0) return;
+    if (!NamesRecord(key)) return;
     PortfolioRecord record = key.Record;
     record.Bot_Limit = ParseNumber(down);
     record.Top_Limit = ParseNumber(up);
     CleanListRecord(record);
-    if (AddToWatchList(BrowseListName, WatchListAddMode::ReplaceById, record, 1, false, key) != 0)
+    if (ReplaceWatchListRecordAt(BrowseListName, key, record, 1, false))
         BrowseRowRecords[static_cast<std::size_t>(tag)].Record = record;
 }
 

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSignalBlocker>
 #include <QWidget>
 
 #include "chart/chart_window_hooks.h"
@@ -71,9 +70,7 @@ void TControlForm::ConnectChartWindows() {
     h.PlacementMode = [] { return static_cast<int>(ChartPlacementMode); };
     h.ScreenConfigurationHeight = [] { return static_cast<int>(CurrentScreenConfig.Height); };
     h.ShowOpeningPanel = [this] {
-        if (!OpeningPanelCheckBox->isChecked()) return;
-        OpeningPanel->show();
-        OpeningPanel->raise();
+        if (OpeningPanelCheckBox->isChecked()) ShowOpeningPanel(false);
     };
     h.AddTemplateName = [this](const std::string& name) {
         const QString item = QString::fromStdString(name);
@@ -96,11 +93,8 @@ void TControlForm::ConnectChartWindows() {
             break;
         }
     };
-    h.TechPaletteClosed = [this] {
-        TB_TechnicalTools->SetDown(false);
-        const QSignalBlocker quiet(M_View_TechToolBar);
-        M_View_TechToolBar->setChecked(false);
-    };
+    // The palette closed itself: its dock goes with it, and the button and the item go up.
+    h.TechPaletteClosed = [this] { SetTechPaletteVisible(false); };
     h.StartAlertSound = [this] { StartAlertSound(); };
     h.DownloadServerFile = [](const std::string& name, const std::string& folder, bool fromDatabaseArea,
                               const std::atomic<bool>* cancel) {

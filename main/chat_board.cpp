@@ -53,7 +53,7 @@ ChatBoard ParseChatBoard(const std::vector<std::string>& lines) {
 }
 
 std::optional<ChatBoard> ReadChatBoard(const std::string& path) {
-    const auto lines = ReadFirstTextLines(path, 1 + kChatBoardMessageLimit);
+    const auto lines = ReadFirstTextLines(path, 1 + kChatBoardMessageLimit, LineLimit{kChatBoardLineBytes});
     if (!lines) return std::nullopt;
     return ParseChatBoard(*lines);
 }

@@ -47,6 +47,9 @@ ChatBoard ParseChatBoard(const std::vector<std::string>& lines);
 // A board keeps at most this many messages, the first of its file: days of a busy
 // board, while a broken or hostile reply never becomes millions of entries.
 inline constexpr std::size_t kChatBoardMessageLimit = 5000;
+// The longest line of the board kept: a message of kChatTextLimit characters with
+// its nickname, time and subject fits with room.
+inline constexpr std::size_t kChatBoardLineBytes = 2048;
 
 // The board of a file (path as given), its header and at most kChatBoardMessageLimit
 // messages, read line by line no further than those; nullopt when it cannot be read.

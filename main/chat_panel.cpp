@@ -91,7 +91,7 @@ void FinishChatPost(TControlForm& form) {
 void TControlForm::RestoreChatPanel() {
     const std::string board = DataFolder + kChatBoardFile;
     if (FileExists(board)) {
-        const auto header = ReadFirstTextLine(board);
+        const auto header = ReadFirstTextLine(board, LineLimit{kChatBoardLineBytes});
         if (header && header->find("OPEN|OPEN") != std::string::npos) {
             ChatBut->show();
             ChatBut->SetDown(false);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStringListModel>
+#include <QTimer>
 #include <algorithm>
 #include <exception>
 
@@ -143,6 +145,7 @@ void TControlForm::SetLayoutDirectionForLanguage(bool english) {
     // The work area keeps its physical order; the panels follow the language.
     PassingModePanel->setLayoutDirection(dir);
     for (QWidget* w : {OpeningPanel, Qv_ChatPanel, GanPanel}) w->setLayoutDirection(dir);
+    if (TechnicalToolsDock) TechnicalToolsDock->setLayoutDirection(dir);
 }
 
 void TControlForm::FormCreate() {
@@ -221,12 +224,10 @@ void TControlForm::FormCreate() {
     ImportedSymbol.set("");
     WriteUpdateLog("Create 10");
     ClearOpenChartsList();
-    MinimizeHandlerSet = true;
     CreateMissingFolders();
     // Temp files of a save or download that was killed are of no use to anyone.
     RemoveStaleTempFiles();
     WriteUpdateLog("Create 11");
-    MinimizeHandlerSet = true;
     ChartFromScanner = 0;
     if (Settings.OpeningMessage == 1) ShowOpeningMessage();
     // A missing picture leaves an empty one; the creation goes on.
@@ -361,7 +362,7 @@ void TControlForm::LayoutForScreenSize(int w, int h) {
     IndexPanel[1]->setVisible(l.tickerPanels == 6);
     TB_BuySelArrow->setVisible(!l.hideBuySellArrow);
     for (TTransparentButton* b : {TB_Grid, Tb_Darvas, TB_SpareBut}) b->setVisible(!l.hideShortScreenButtons);
-    if (l.openingPanelHeight > 0) OpeningPanel->setFixedHeight(l.openingPanelHeight);
+    if (l.openingPanelHeight > 0) OpeningPanelSize.setHeight(l.openingPanelHeight);
     if (l.hideCompactButtons)
         for (TTransparentButton* b : {TB_Rezef, TB_Rep, Tb_Trend, TB_Lvls, TB_Candles, Tb_Darvas, TB_Fibfan,
                                       TB_Cycles, TB_Gan, TB_Grid})
@@ -372,6 +373,7 @@ void TControlForm::LayoutForScreenSize(int w, int h) {
     PassingComboBox->setMaxVisibleItems(l.groupListRows15 ? 15 : 10);
     ScreenSizeTag = l.sizeTag;
     PanelBaseWidth = l.panelBaseWidth;
+    CompactPaletteScreen = l.compactPalette;
     PlaceHeaderControls(l.compactHeader);
     if (l.spacerWidth > 0) SpacerBut->setFixedWidth(l.spacerWidth);
     messageFont.setPointSize(l.messageFontSize);
@@ -390,6 +392,7 @@ void TControlForm::LayoutForScreenSize(int w, int h) {
         Settings.ChartWidth = size.width;
         Settings.ChartHeight = size.height;
     }
+    FitTechnicalPalette();
     PlaceFloatingPanels();
     ApplyColorTheme();
 }
@@ -437,11 +440,7 @@ void TControlForm::Fill_PassingComboBox() {
     if (Settings.OpenChartMode == 0) GraphConfComboBox->setCurrentIndex(0);
     if (Settings.OpenChartMode == 1) GraphConfComboBox->setCurrentIndex(1);
     OpeningPanelCheckBox->setChecked(Settings.OpeningMessage != 0);
-    OpeningPanel->move(LayoutScreenWidth / 2 - 284, OpeningPanel->y());
-    if (Settings.UpdateServerMode == 0 && Settings.OpeningMessage == 1) {
-        OpeningPanel->show();
-        OpeningPanel->raise();
-    }
+    if (Settings.UpdateServerMode == 0 && Settings.OpeningMessage == 1) ShowOpeningPanel(false);
 }
 
 void TControlForm::RefillScreensCombo() {
@@ -678,17 +677,34 @@ void TControlForm::closeEvent(QCloseEvent* event) {
 
 void TControlForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    // The windows that belong to this one (the palette floating, the real-time and
+    // update windows, the stock reports) are its window manager's to take along
+    // when it is minimised and to bring back with it: hidden or shown here by hand,
+    // a window the manager still holds minimised would be mapped hidden, and the
+    // manager would take this one down again with it.
     if (event->type() == QEvent::WindowStateChange) ShowApplicationTitle();
-    if (event->type() != QEvent::WindowStateChange || !MinimizeHandlerSet) return;
-    if (isMinimized())
-        RunHandler([this] { ApplicationMinimize(); });
-    else if (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)
-        RunHandler([this] { ApplicationRestore(); });
 }
 
 void TControlForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     PlaceFloatingPanels();
+}
+
+void TControlForm::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (FirstPaintDone) return;
+    FirstPaintDone = true;
+    // A window manager frames the window before it maps it: by the first paint the
+    // frame is known, or there is none to come.
+    QTimer::singleShot(0, this, [this] { FillScreenWhereUnmanaged(); });
+}
+
+void TControlForm::FillScreenWhereUnmanaged() {
+    if (!isMaximized() || isMinimized() || frameGeometry() != geometry()) return;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    if (geometry() != room) setGeometry(room);
 }
 
 }  // namespace kvt

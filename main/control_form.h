@@ -29,7 +29,9 @@ class QCloseEvent;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QDockWidget;
 class QLineEdit;
+class QMainWindow;
 class QMdiArea;
 class QMenu;
 class QPlainTextEdit;
@@ -50,6 +52,7 @@ class TonePlayer;
 struct GridCellLook;
 class TTransparentButton;
 class TSuperKvtForm;
+class TTechnicalToolsForm;
 enum class Arrangement;
 struct SecurityRecord;
 
@@ -309,13 +312,14 @@ public:
     QRect WorkArea() const;
     // The chart chooser the first time it shows: centred on the work area.
     void PlaceChartChooser();
-    // The technical-tools palette: at the top right of the MDI area, away from the
-    // browse panel and the chat panel at the left and the ticker at the bottom.
-    // Returns its frame there.
-    QRect PlaceTechnicalPalette();
-    // The palette at its place at start-up; where that meets the shown log-on
-    // window, it shows only once that window hides.
-    void ShowTechnicalPalette();
+    // Puts the technical-tools palette in its dock beside the MDI area, shown as
+    // TechPaletteShown says (main/tech_palette_dock.cpp).
+    void DockTechnicalPalette(TTechnicalToolsForm* palette);
+    // Shows or hides the palette where the user left it, docked or floating, with
+    // the toolbar button and the View menu's item.
+    void SetTechPaletteVisible(bool shown);
+    // The palette's arrangement for its place: the narrow one docked on a small screen.
+    void FitTechnicalPalette();
     // Indicator, view and toolbar commands.
     void M_Tools_Ma1Click();
     void M_Tools_Ma2Click();
@@ -344,9 +348,6 @@ public:
     void N5Click();
     void ShowToolBarClick();
     void TB_GridClick();
-    void ApplicationMinimize();
-    // Shows the palette again when the program is restored while it is meant to be shown.
-    void ApplicationRestore();
     // Quick-open commands.
     void IndexNameLabelDblClick(int panel);
     void IndexPriceLabelDblClick(int panel);
@@ -394,6 +395,9 @@ public:
     void facebookButClick();
     void OpeningPanelCheckBoxClick();
     void M_FastViewClick();
+    // Shows the opening panel: in front of the windows of the MDI area when the user
+    // calls it up, else below all of them.
+    void ShowOpeningPanel(bool inFront);
     void Image1Click();
     // Help and web commands.
     void Help_WhatsNew5Click();
@@ -625,6 +629,8 @@ public:
 
     // ---- Floating panels over the work area ----
     QWidget* OpeningPanel = nullptr;
+    // The opening panel's own size (lower on a short screen), before it is cut to the area.
+    QSize OpeningPanelSize{568, 600};
     QLabel* MsgLabel = nullptr;
     QCheckBox* OpeningPanelCheckBox = nullptr;
     QWidget* Qv_ChatPanel = nullptr;
@@ -660,6 +666,10 @@ public:
     TColor AutoUpdateLabelColor = 0xC0C0C0;
     // The screen width the layout step used.
     int LayoutScreenWidth = 0;
+    // The screen is small enough for the docked palette's narrow arrangement.
+    bool CompactPaletteScreen = false;
+    // The technical-tools palette's dock (null until the palette exists).
+    QDockWidget* TechnicalToolsDock = nullptr;
     // The security of the last mouse press on a ticker label.
     std::int32_t TickerSecurity = 0;
     // The latest chart request made while the download thread was busy; it starts
@@ -691,8 +701,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Without a window manager nobody maximises the window: it takes the screen's
+    // free area itself, as a maximised window has it.
+    void FillScreenWhereUnmanaged();
     void BuildWindow();
     void BuildMenus();
     void BuildTopPanel();
@@ -719,6 +733,8 @@ private:
     void CreateMissingFolders();
     void MoveOldScreenLayouts();
     void PlaceFloatingPanels();
+    // The opening panel at its place in the MDI area, cut to the area where smaller.
+    void PlaceOpeningPanel();
     void PlaceHeaderControls(bool compact);
     void SetLayoutDirectionForLanguage(bool english);
     // The open-chart hub (main/open_chart_hub.cpp).
@@ -758,7 +774,10 @@ private:
 
     QWidget* ClientArea = nullptr;
     QMdiArea* MdiArea = nullptr;
-    bool MinimizeHandlerSet = false;
+    // Holds the MDI area and the docks beside it.
+    QMainWindow* MdiHolder = nullptr;
+    // The window has been painted once (its frame, if any, is known since).
+    bool FirstPaintDone = false;
     // The caption while the ticker's title replaces it.
     QString CaptionBeforeTitle;
     bool TitleReplaced = false;

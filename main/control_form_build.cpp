@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QSplitter>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "main/clip_row.h"
@@ -182,8 +184,17 @@ void TControlForm::BuildWindow() {
     Splitter->setHandleWidth(4);
     BuildBrowsePanel();
     Splitter->addWidget(PassingModePanel);
-    MdiArea = new QMdiArea(Splitter);
+    // The MDI area sits in a main window of its own inside the splitter, whose docks
+    // (the technical-tools palette) take their room beside the area and never
+    // beside the bars above and below it.
+    MdiHolder = new QMainWindow(Splitter);
+    // (A main window is made a window of its own by its constructor.)
+    MdiHolder->setWindowFlags(Qt::Widget);
+    MdiHolder->setObjectName("MdiHolder");
+    MdiHolder->setDockOptions(QMainWindow::AnimatedDocks);
+    MdiArea = new QMdiArea(MdiHolder);
     MdiArea->setObjectName("MdiArea");
+    MdiHolder->setCentralWidget(MdiArea);
     SetSplitterColor(clSlateBlue);
     MdiArea->setBackground(QColor(171, 171, 171));
     // A chart taller or wider than the area (oscillator panes) stays reachable.
@@ -198,7 +209,7 @@ void TControlForm::BuildWindow() {
             if (child->isVisible() && child->geometry().contains(at)) return;
         FourChartsPopUp->popup(MdiArea->viewport()->mapToGlobal(at));
     });
-    Splitter->addWidget(MdiArea);
+    Splitter->addWidget(MdiHolder);
     Splitter->setStretchFactor(0, 0);
     Splitter->setStretchFactor(1, 1);
     Splitter->setCollapsible(1, false);
@@ -623,13 +634,30 @@ void TControlForm::BuildBrowsePanel() {
 
 void TControlForm::BuildFloatingPanels() {
     // ---- Opening panel ----
-    OpeningPanel = Panel(ClientArea, "OpeningPanel");
-    OpeningPanel->setFixedSize(568, 600);
+    // It lies in the MDI area below every window there: a window opened later, its
+    // own links' included, opens above it, and the panel shown again comes back
+    // under the windows the user has open.
+    OpeningPanel = Panel(MdiArea->viewport(), "OpeningPanel");
+    OpeningPanel->setFixedSize(OpeningPanelSize);
+    // Not the area's menu of the four split screens.
+    OpeningPanel->setContextMenuPolicy(Qt::PreventContextMenu);
     Fill(OpeningPanel, QColor(250, 250, 252));
     auto* frame = new QFrame(OpeningPanel);
+    frame->setObjectName("OpeningPanelFrame");
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    frame->setGeometry(0, 0, 568, 600);
+    frame->setGeometry(OpeningPanel->rect());
     frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Placed again whenever the area changes size (the browse panel or the palette's
+    // dock moved its edge).
+    MdiArea->viewport()->installEventFilter(new EventHook(OpeningPanel, [this](QEvent* e) {
+        if (e->type() == QEvent::Resize) PlaceOpeningPanel();
+        return false;
+    }));
+    // A window activated in the area comes in front of the panel, which goes below
+    // them all.
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (window) OpeningPanel->lower();
+    });
     auto* opening = new QVBoxLayout(OpeningPanel);
     opening->setContentsMargins(14, 10, 14, 10);
     auto* head = new QHBoxLayout();
@@ -669,11 +697,22 @@ void TControlForm::BuildFloatingPanels() {
     };
     heading("מסכי התוכנה", 0, 0);
     heading("סריקות מוכנות", 0, 1);
+    // A link that opens a window of the area leaves the panel below it, also where
+    // the window was open already and only comes back.
+    auto windowAbovePanel = [this](void (TControlForm::*command)()) {
+        return [this, command] {
+            (this->*command)();
+            OpeningPanel->lower();
+        };
+    };
     links->addWidget(Link(OpeningPanel, "Label5", "ציטוט בזמן אמת", [this] { RealTimePopUpClick(); }), 1, 0);
     links->addWidget(Link(OpeningPanel, "Label6", "חדשות היום בבורסה", [this] { Label6Click(); }), 2, 0);
-    links->addWidget(Link(OpeningPanel, "Label8", "אופציות וטבלת ארביטראג'", [this] { M_More_ArbiClick(); }), 3, 0);
-    links->addWidget(Link(OpeningPanel, "Label9", "מערכת אופציות המעו\"ף", [this] { M_More_MaofClick(); }), 4, 0);
-    links->addWidget(Link(OpeningPanel, "Label10", "מסכי ההשוואות", [this] { M_More_RelativeClick(); }), 5, 0);
+    links->addWidget(
+        Link(OpeningPanel, "Label8", "אופציות וטבלת ארביטראג'", windowAbovePanel(&TControlForm::M_More_ArbiClick)), 3, 0);
+    links->addWidget(
+        Link(OpeningPanel, "Label9", "מערכת אופציות המעו\"ף", windowAbovePanel(&TControlForm::M_More_MaofClick)), 4, 0);
+    links->addWidget(
+        Link(OpeningPanel, "Label10", "מסכי ההשוואות", windowAbovePanel(&TControlForm::M_More_RelativeClick)), 5, 0);
     links->addWidget(Link(OpeningPanel, "Label14", "ניתוח טכני אונליין באתר", [this] { TB_MachineOnlineClick(); }),
                      6, 0);
     links->addWidget(Link(OpeningPanel, "Label21", "זירת המומחים", [this] { Label21Click(); }), 7, 0);
@@ -782,16 +821,43 @@ void TControlForm::BuildFloatingPanels() {
 void TControlForm::PlaceFloatingPanels() {
     if (!ClientArea || !OpeningPanel || !Qv_ChatPanel || !GanPanel || !ComCheckPanel || !TopPanel || !FooterPanel)
         return;
-    const int screenWidth = LayoutScreenWidth > 0 ? LayoutScreenWidth : width();
-    OpeningPanel->move(screenWidth / 2 - 284, TopPanel->isVisible() ? TopPanel->height() + 20 : 20);
+    PlaceOpeningPanel();
     const int tickerTop = FooterPanel->isVisible() ? FooterPanel->y() : ClientArea->height();
     Qv_ChatPanel->move(1, tickerTop - Qv_ChatPanel->height() - 30);
     GanPanel->move(std::max(0, ClientArea->width() / 2 - GanPanel->width() / 2), TopPanel->height() + 10);
     ComCheckPanel->move(std::max(0, ClientArea->width() / 2 - ComCheckPanel->width() / 2), TopPanel->height() + 20);
-    OpeningPanel->raise();
     Qv_ChatPanel->raise();
     GanPanel->raise();
     ComCheckPanel->raise();
+}
+
+void TControlForm::PlaceOpeningPanel() {
+    if (!OpeningPanel) return;
+    const QSize area = MdiArea->viewport()->size();
+    const int margin = 4;
+    // Its own size where the area holds it, else cut to the area (never below what
+    // its controls need): its close box and its links stay in view.
+    const QSize least = OpeningPanel->layout() ? OpeningPanel->layout()->minimumSize() : QSize();
+    const QSize size(std::max(least.width(), std::min(OpeningPanelSize.width(), area.width() - 2 * margin)),
+                     std::max(least.height(), std::min(OpeningPanelSize.height(), area.height() - 2 * margin)));
+    OpeningPanel->setFixedSize(size);
+    if (auto* frame = OpeningPanel->findChild<QFrame*>("OpeningPanelFrame", Qt::FindDirectChildrenOnly))
+        frame->setGeometry(OpeningPanel->rect());
+    // In the middle of the screen, as far as the area reaches; 20 pixels below its top.
+    const int screenWidth = LayoutScreenWidth > 0 ? LayoutScreenWidth : width();
+    const int middle = MdiArea->viewport()->mapFrom(this, QPoint(screenWidth / 2 - size.width() / 2, 0)).x();
+    const int left = std::max(0, std::min(middle, area.width() - size.width() - margin));
+    const int top = std::max(0, std::min(20, area.height() - size.height() - margin));
+    OpeningPanel->move(left, top);
+}
+
+void TControlForm::ShowOpeningPanel(bool inFront) {
+    PlaceOpeningPanel();
+    OpeningPanel->show();
+    if (inFront)
+        OpeningPanel->raise();
+    else
+        OpeningPanel->lower();
 }
 
 }  // namespace kvt

@@ -6,12 +6,10 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QTimer>
 #include <functional>
 #include <optional>
 
-#include "chart/technical_tools_form.h"
 #include "chart/tools_form.h"
 #include "database/color_themes.h"
 #include "engine/chart_flags.h"
@@ -85,62 +83,6 @@ void TControlForm::RealTimeFormClosed() {
 }
 namespace {
 
-// Runs an action once, on the first event of a window that due accepts; forgets it
-// on the first that ends accepts.
-class OnceOnEvent : public QObject {
-public:
-    using Test = std::function<bool(const QEvent&)>;
-    OnceOnEvent(QWidget* window, Test due, std::function<void()> run, Test ends = {})
-        : QObject(window), window_(window), due_(std::move(due)), run_(std::move(run)), ends_(std::move(ends)) {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != window_ || done_) return false;
-        if (ends_ && ends_(*event)) {
-            Finish();
-        } else if (due_(*event)) {
-            Finish();
-            // After the event: it may come in the middle of a paint or a hide.
-            QTimer::singleShot(0, window_, run_);
-        }
-        return false;
-    }
-
-private:
-    void Finish() {
-        done_ = true;
-        window_->removeEventFilter(this);
-        deleteLater();
-    }
-
-    QWidget* window_;
-    Test due_;
-    std::function<void()> run_;
-    Test ends_;
-    bool done_ = false;
-};
-
-// Runs place again once the window system has put its frame around window. Before
-// its first show a window has no frame, and its place was reckoned with an
-// estimate of the frame (or none, where the main window was not framed yet
-// either); once the frame is known, place puts the frame itself where it belongs.
-// A window manager frames a window before it maps it, and tells no move of the
-// window's own area: the first paint finds the frame. Without a window manager no
-// frame ever comes, and nothing runs again.
-void PlaceWhenFramed(QWidget* window, std::function<void()> place) {
-    new OnceOnEvent(
-        window,
-        [window](const QEvent& e) {
-            const QEvent::Type type = e.type();
-            return (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
-                    type == QEvent::Paint) &&
-                   window->frameGeometry() != window->geometry();
-        },
-        std::move(place), [](const QEvent& e) { return e.type() == QEvent::Hide; });
-}
-
 bool Unframed(const QWidget* window) { return window->frameGeometry() == window->geometry() && !window->isVisible(); }
 
 QRect ScreenRoom(const QWidget* window) {
@@ -185,44 +127,6 @@ void TControlForm::PlaceChartChooser() {
     // Inside the work area (clear of the menu and the bars) where it is large enough,
     // in every case inside the screen.
     PlaceInsideScreen(ExpForm, FitInside(frame, area), margins);
-}
-
-QRect TControlForm::PlaceTechnicalPalette() {
-    if (!TechnicalToolsForm) return {};
-    QWidget* palette = TechnicalToolsForm;
-    const QMargins margins = FrameMarginsOf(palette);
-    // The top right corner of the MDI area, flush with its top: the browse panel's
-    // alerts and the chat panel's input stand at the left, the windows open at the
-    // top left, and the chart windows keep their read-outs and tool rows at their
-    // bottom, with the ticker below the area. A small gap keeps the area's right
-    // edge in sight.
-    const int gap = 4;
-    QRect frame(QPoint(0, 0), palette->size().grownBy(margins));
-    const QRect area = OnScreen(MdiArea->viewport());
-    frame.moveTopRight(QPoint(area.right() - gap, area.top()));
-    frame = PlaceInsideScreen(palette, frame, margins);
-    if (Unframed(palette)) PlaceWhenFramed(palette, [this] { PlaceTechnicalPalette(); });
-    return frame;
-}
-
-void TControlForm::ShowTechnicalPalette() {
-    if (!TechnicalToolsForm) return;
-    const QRect frame = PlaceTechnicalPalette();
-    // Where its place meets the log-on window, the palette waits until that window
-    // goes: the log-on's fields and buttons stay free, and the palette is not put
-    // somewhere else, over the ticker or the chooser.
-    if (UpdateForm && UpdateForm->isVisible() &&
-        frame.intersects(UpdateForm->geometry().marginsAdded(FrameMarginsOf(UpdateForm)))) {
-        new OnceOnEvent(UpdateForm, [](const QEvent& e) { return e.type() == QEvent::Hide; },
-                        [this] {
-                            // Unless the user has hidden it, or shown it already.
-                            if (TechPaletteShown != 1 || !TechnicalToolsForm || TechnicalToolsForm->isVisible()) return;
-                            PlaceTechnicalPalette();
-                            TechnicalToolsForm->show();
-                        });
-        return;
-    }
-    TechnicalToolsForm->show();
 }
 
 void TControlForm::CalcPopUpClick() {
@@ -507,19 +411,7 @@ void TControlForm::M_Tools_ReportClick() { Run_Special_Function(8); }
 
 void TControlForm::TB_TechnicalToolsClick() {
     TechPaletteShown = TechPaletteShown ? 0 : 1;
-    const bool shown = TechPaletteShown == 1;
-    TB_TechnicalTools->SetDown(shown);
-    {
-        const QSignalBlocker quiet(M_View_TechToolBar);
-        M_View_TechToolBar->setChecked(shown);
-    }
-    if (!TechnicalToolsForm) return;
-    if (shown) {
-        TechnicalToolsForm->show();
-        TechnicalToolsForm->raise();
-    } else {
-        TechnicalToolsForm->hide();
-    }
+    SetTechPaletteVisible(TechPaletteShown == 1);
 }
 
 void TControlForm::TB_GanClick() {

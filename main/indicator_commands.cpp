@@ -1,7 +1,6 @@
 // The main window's technical-analysis menu, which works the technical-tools
 // palette's controls (the palette hands the indicator block to the active chart),
-// the View menu's palette and right-toolbar items, the diagonal grid tool and the
-// palette's hiding while the program is minimised.
+// the View menu's palette and right-toolbar items and the diagonal grid tool.
 #include "chart/technical_tools_form.h"
 #include "database/settings_record.h"
 #include "main/control_form.h"
@@ -83,15 +82,6 @@ void TControlForm::TB_GridClick() {
         ShowStatusMessage("");
     }
     // With another tool armed the click does nothing.
-}
-
-void TControlForm::ApplicationMinimize() {
-    if (TechPaletteShown == 1 && TechnicalToolsForm) TechnicalToolsForm->hide();
-}
-
-void TControlForm::ApplicationRestore() {
-    // The palette the user left shown comes back with the program.
-    if (TechPaletteShown == 1 && TechnicalToolsForm) TechnicalToolsForm->show();
 }
 
 }  // namespace kvt

@@ -20,6 +20,7 @@ ScreenLayout ComputeScreenLayout(int w, int h, int forexButtonWidth) {
         l.sizeTag = "1024768";
         l.panelBaseWidth = w - 90;
         l.compactHeader = true;
+        l.compactPalette = true;
         // The same rule as on wider screens, so that the toolbar fits a small one.
         l.messagePanelWidth = messageWidth;
     } else if (w <= 1280) {

@@ -17,6 +17,7 @@ struct ScreenLayout {
     int openingPanelHeight = 0;          // 531 below 900 high, else 0 (unchanged)
     bool groupListRows15 = false;        // exactly 800 wide
     bool compactHeader = false;          // 1024 wide or less
+    bool compactPalette = false;         // 1024 wide or less: the docked palette's narrow arrangement
     // The message panel's width (the rule of 1280 pixels also below it), before the
     // correction for a main window narrower than the screen. The panel is at most this wide; it gives way to the
     // toolbar's buttons.

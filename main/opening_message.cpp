@@ -13,6 +13,7 @@
 #include "main/control_form.h"
 #include "main/web_links.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/record_file.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/text_file.h"
 
@@ -23,6 +24,14 @@ std::string Trimmed(const std::string& text) {
     const std::size_t b = text.find_first_not_of(" \t");
     const std::size_t e = text.find_last_not_of(" \t");
     return b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
+}
+
+// The start of a longer text, marked as cut: the panel, the message line and the
+// button's hint show no more. The message's page has it all.
+std::string ShownText(const std::string& text) {
+    std::string shown = LeftCharacters(text, kOpeningMessageShownCharacters);
+    if (shown.size() < text.size()) shown += "…";
+    return shown;
 }
 
 // An address from the message file opens only when it is a web page.
@@ -40,13 +49,13 @@ OpeningMessage ReadOpeningMessage() {
     OpeningMessage m;
     const std::string path = DataFolder + kOpeningMessageFile;
     if (!FileExists(path)) return m;
-    const auto lines = ReadFirstTextLines(path, kOpeningMessageLines);
+    const auto lines = ReadFirstTextLines(path, kOpeningMessageLines, LineLimit{kOpeningMessageLineBytes});
     if (!lines) return m;
     m.exists = true;
     const auto line = [&](std::size_t i) { return i < lines->size() ? Trimmed((*lines)[i]) : std::string(); };
-    m.text = line(0);
+    m.text = ShownText(line(0));
     m.url = line(1);
-    m.hint = line(2);
+    m.hint = ShownText(line(2));
     m.socialUrl = line(3);
     return m;
 }
@@ -54,11 +63,21 @@ OpeningMessage ReadOpeningMessage() {
 bool OpeningMessageSeen() {
     const std::string seen = DataFolder + kOpeningMessageSeenFile;
     if (!FileExists(seen)) return false;
-    const auto seenBytes = ReadWholeFile(seen);
-    if (!seenBytes) return false;
     const std::string message = DataFolder + kOpeningMessageFile;
-    const auto messageBytes = FileExists(message) ? ReadWholeFile(message) : std::optional<std::string>("");
-    return messageBytes && *messageBytes == *seenBytes;
+    const std::int64_t size = FileSize(seen);
+    if (size < 0 || size != (FileExists(message) ? FileSize(message) : 0)) return false;
+    if (size == 0) return true;
+    // A piece at a time: a message file of any size costs no more memory than a piece.
+    constexpr std::size_t kPieceBytes = 65536;
+    std::int64_t at = 0;
+    bool same = true;
+    const bool read = ReadFileChunksWhile(seen, kPieceBytes, [&](std::string_view bytes) {
+        const auto other = ReadBytesAt(message, at, bytes.size());
+        same = other && *other == bytes;
+        at += static_cast<std::int64_t>(bytes.size());
+        return same;
+    });
+    return read && same && at == size;
 }
 
 void TControlForm::ShowOpeningMessage() {
@@ -75,8 +94,8 @@ void TControlForm::ShowOpeningMessage() {
     }
     if (OpeningMessageSeen()) return;
     if (SiteUserName.get() == kMakerSiteAccount) return;
-    OpeningPanel->show();
-    OpeningPanel->raise();
+    // A new message shows at start-up and after an update, below the windows open.
+    ShowOpeningPanel(false);
 }
 
 void TControlForm::CloseOpeningMsgButClick() {
@@ -104,9 +123,6 @@ void TControlForm::OpeningPanelCheckBoxClick() {
     if (const Status s = SaveSettings(); !s) WriteUpdateLog("Defs2010.Dat: " + s.error());
 }
 
-void TControlForm::M_FastViewClick() {
-    OpeningPanel->show();
-    OpeningPanel->raise();
-}
+void TControlForm::M_FastViewClick() { ShowOpeningPanel(true); }
 
 }  // namespace kvt

@@ -12,6 +12,11 @@ inline constexpr const char* kOpeningMessageFile = "Database/Days/msg6final.kvt"
 inline constexpr const char* kOpeningMessageSeenFile = "Database/Days/msg6final.old";
 // The message file's lines read; the rest of a longer file is not.
 inline constexpr std::size_t kOpeningMessageLines = 4;
+// The longest line kept: a message of a few sentences, or an address, fits with room.
+inline constexpr std::size_t kOpeningMessageLineBytes = 4096;
+// The most characters of the message (and of the button's hint) shown, in the panel
+// and on the message line; a longer one ends with an ellipsis. Its page holds the rest.
+inline constexpr std::size_t kOpeningMessageShownCharacters = 400;
 // The maker's own site account, whose start-ups never show the panel.
 inline constexpr const char* kMakerSiteAccount = "82047719";
 
@@ -25,11 +30,12 @@ struct OpeningMessage {
     std::string text, url, hint, socialUrl;
 };
 
-// The message file below DataFolder (fields "" when it is missing or shorter).
+// The message file below DataFolder (fields "" when it is missing or shorter), the
+// text and the hint cut to kOpeningMessageShownCharacters.
 OpeningMessage ReadOpeningMessage();
 
 // True when the seen copy exists and holds the same bytes as the message file (a
-// missing message file counts as empty).
+// missing message file counts as empty). The two are compared a piece at a time.
 bool OpeningMessageSeen();
 
 }  // namespace kvt

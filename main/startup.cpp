@@ -7,7 +7,6 @@
 #include "main/control_form.h"
 #include "main/exp_form.h"
 #include "main/waiting_form.h"
-#include "main/window_drag.h"
 #include "portfolio/real_time_form.h"
 #include "update/update_form.h"
 
@@ -47,14 +46,13 @@ StartupWindows CreateStartupWindows() {
 
     w.technical = std::make_unique<TTechnicalToolsForm>(w.control.get());
     TechnicalToolsForm = w.technical.get();
-    // Without a window manager the palette has no title bar: it is dragged by its
-    // background and its labels.
-    MoveByBackgroundDrag(w.technical.get());
-    // The palette goes where it covers none of the main window's panels, and waits
-    // for the log-on window where it would cover that.
-    if (Settings.UpdateServerMode != 0) w.update->show();
-    w.control->ShowTechnicalPalette();
-    if (Settings.UpdateServerMode != 0) w.update->Activate();
+    // The palette takes its room beside the MDI area: it lies over no window.
+    w.control->DockTechnicalPalette(w.technical.get());
+    // The log-on window takes the keyboard as it appears.
+    if (Settings.UpdateServerMode != 0) {
+        w.update->show();
+        w.update->Activate();
+    }
     return w;
 }
 

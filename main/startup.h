@@ -29,10 +29,9 @@ struct StartupWindows {
 };
 
 // Creates the windows (the main window's creation loads the settings), sets the
-// program-wide pointers to them and shows the main window; the update window when
-// the update-server byte asks for it, and the technical-tools palette at (50, 400),
-// once each of them has its contents. A window still without contents is created
-// hidden.
+// program-wide pointers to them and shows the main window with the technical-tools
+// palette docked beside its MDI area, and the update window when the update-server
+// byte asks for it. A window still without contents is created hidden.
 StartupWindows CreateStartupWindows();
 
 // Clears the program-wide pointers to the windows before they go.

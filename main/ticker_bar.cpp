@@ -96,7 +96,7 @@ struct TickerVolumeRead {
 TickerVolumeRead ReadTickerVolumeFile(const std::string& path) {
     TickerVolumeRead read;
     if (!IsValidDownload(path)) return read;
-    const auto first = ReadFirstTextLine(path);
+    const auto first = ReadFirstTextLine(path, LineLimit{kTickerLineBytes});
     if (!first || first->empty()) return read;
     try {
         read.Volume = StrToInt64(*first) / 1000;
@@ -116,7 +116,7 @@ const std::array<TickerSlot, kTickerPanels>* TickerPageSlots(int page) {
 TickerFileRead ParseTickerFile(const std::string& path) {
     TickerFileRead read;
     if (!IsValidDownload(path)) return read;
-    const auto lines = ReadFirstTextLines(path, kTickerLines);
+    const auto lines = ReadFirstTextLines(path, kTickerLines, LineLimit{kTickerLineBytes});
     if (!lines) return read;
     const auto line = [&](int n) {
         return static_cast<std::size_t>(n) <= lines->size() ? ParseTickerLine((*lines)[static_cast<std::size_t>(n - 1)])

@@ -9,6 +9,7 @@
 // The rules are plain functions here; TControlForm::Update_NewPas (ticker_bar.cpp)
 // puts them on the labels.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,6 +27,8 @@ inline constexpr const char* kTickerFile = "Database/Days/Pas.qop";
 inline constexpr const char* kTickerVolumeFile = "Database/Days/Pas_Vol.qop";
 inline constexpr int kTickerPages = 5;
 inline constexpr int kTickerPanels = 6;
+// The longest line of the ticker files kept: each holds a value and a change.
+inline constexpr std::size_t kTickerLineBytes = 1024;
 
 // The day's turnover of the Tel Aviv exchange in millions, as the turnover label shows it.
 inline std::int64_t TickerVolume = 0;

@@ -65,10 +65,7 @@ void TControlForm::ConnectUpdateWindow() {
     };
     h.LoadChatMessages = [this] { LoadChatMessages(); };
     h.ShowOpeningMessage = [this] { ShowOpeningMessage(); };
-    h.ShowOpeningPanel = [this] {
-        OpeningPanel->show();
-        OpeningPanel->raise();
-    };
+    h.ShowOpeningPanel = [this] { ShowOpeningPanel(false); };
     h.Update_NewPas = [this](std::uint8_t showTime, std::uint8_t showValues) { Update_NewPas(showTime, showValues); };
     h.OpenInBrowser = [this](const std::string& url) { OpenInBrowser(url); };
     h.RunConnectionTest = [this] { RunConnectionTest(); };

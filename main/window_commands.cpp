@@ -152,9 +152,12 @@ void TControlForm::ArrangeChartWindows(Arrangement arrangement) {
         }
     }
     // What the command placed shows in front of every window it left where it was,
-    // in the order it had among them, the first one active.
-    for (auto it = placed.rbegin(); it != placed.rend(); ++it) (*it)->raise();
+    // in the order it had among them, the first one active. The activation comes
+    // first: run from a menu, while the menu still holds the main window's
+    // activation, the area brings the window it deactivates (the scanner, say) back
+    // up in front; the placed windows are raised after it.
     if (!placed.empty()) MdiArea->setActiveSubWindow(placed.front());
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) (*it)->raise();
 }
 
 void TControlForm::CascadeChildWindows() {

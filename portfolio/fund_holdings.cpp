@@ -70,7 +70,7 @@ bool NamesTheFund(const std::string& line, const std::string& typedText) {
 FundHoldings ReadFundHoldingsFile(const std::string& path, const std::string& typedText,
                                   const std::function<MarketQuote(const SecurityRecord&)>& quote) {
     std::vector<std::string> named;
-    ForEachTextLine(path, [&](const std::string& line) {
+    ForEachTextLine(path, LineLimit{kFundHoldingsLineBytes}, [&](const std::string& line) {
         if (NamesTheFund(line, typedText)) named.push_back(line);
         return named.size() <= kFundHoldingsLimit;
     });

@@ -3,6 +3,7 @@
 // the master table and priced, for the other-lists grid. Plain computations: the
 // window downloads the file and shows the rows.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -44,6 +45,8 @@ std::string FundHoldingsFile(std::int32_t number);
 // The holdings one file may give at most (an index of a whole market has fewer);
 // a file naming more is refused whole.
 inline constexpr std::size_t kFundHoldingsLimit = 20000;
+// The longest line kept: a holding's few names, numbers and a date.
+inline constexpr std::size_t kFundHoldingsLineBytes = 1024;
 
 struct FundHoldings {
     bool Refused = false;  // more than kFundHoldingsLimit lines name the fund: nothing was read

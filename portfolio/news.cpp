@@ -11,7 +11,6 @@
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/record_file.h"
-#include "platform/sys/text_file.h"
 #include "platform/sys/url_encode.h"
 #include "portfolio/quote_reply.h"
 
@@ -30,19 +29,6 @@ std::string NewsRequestAddress(const std::string& newsBase, const SecurityRecord
     const char* kind = IsForeignQuoteGroup(security.Group) ? "hulnew" : "isrnew";
     return newsBase + "main_load_news.shtml?what_to_do=" + kind + "&softkvt=1&un=" + PercentEncodeQueryValue(userName) +
            "&thenrnum=" + IntToStr(QuoteRequestId(security.Number, fieldCode)) + "&numOfResults=30";
-}
-
-std::optional<std::vector<NewsRow>> ReadSecurityNewsRows(const std::string& path) {
-    // Line by line, blank lines skipped: a reply of millions of line ends makes no rows,
-    // and one of millions of items no more than the list keeps.
-    std::vector<NewsRow> rows;
-    const bool read = ForEachTextLine(path, [&rows](const std::string& line) {
-        rows.push_back({ExtractField(line, U'|', 5), ExtractField(line, U'|', 2), ExtractField(line, U'|', 1),
-                        ExtractField(line, U'|', 6)});
-        return rows.size() < kNewsRowLimit;
-    });
-    if (!read) return std::nullopt;
-    return rows;
 }
 
 std::vector<NewsRow> ReadDailyNewsRows(const std::string& path) {

@@ -6,14 +6,13 @@
 // brings down). A headline may carry simple inline markup, which the news grid
 // draws (bold, italic, line breaks, entities) and shows otherwise as written;
 // company names are plain text.
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "database/master_table.h"
+#include "database/security_news_file.h"
 #include "platform/sys/short_str.h"
 
 namespace kvt {
@@ -34,14 +33,6 @@ static_assert(offsetof(NewsDailyRecord, Company) == 268);
 inline constexpr const char* kNewsFolder = "Database/DataNews/";
 inline constexpr const char* kDailyNewsFile = "Database/Days/news_daily.kvt";
 
-// A grid row of four cells.
-using NewsRow = std::array<std::string, 4>;
-
-// A news list keeps at most this many rows, the first of its file: a busy day's
-// headlines for the whole market stay well below it (a security's request asks for
-// 30), and the grid fills at once.
-inline constexpr std::size_t kNewsRowLimit = 1000;
-
 // The name the security's news is stored under: the symbol (groups 3 and 9, made
 // safe as a file name) or the number, followed by ".kvt".
 std::string NewsFileNameOf(const SecurityRecord& security);
@@ -52,10 +43,7 @@ std::string NewsFileNameOf(const SecurityRecord& security);
 std::string NewsRequestAddress(const std::string& newsBase, const SecurityRecord& security,
                                const std::string& userName, const std::string& fieldCode);
 
-// The rows of a security-news file, at most kNewsRowLimit (the file is read no
-// further): column 0 the headline, 1 the date, 2 the code, 3 the URL; nullopt when
-// the file cannot be read.
-std::optional<std::vector<NewsRow>> ReadSecurityNewsRows(const std::string& path);
+// The rows of a security-news file: ReadSecurityNewsRows (security_news_file.h).
 
 // The rows of the daily-news file, skipping records with an empty headline, at most
 // kNewsRowLimit: column 0 the headline, 1 the time, 2 the company, 3 the article

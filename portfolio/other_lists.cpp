@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "database/event_lookups.h"
 #include "database/master_table.h"
 #include "database/quote_caches.h"
 #include "database/text_utils.h"
@@ -163,7 +164,7 @@ std::vector<ArbitragePair> ParseArbitragePairs(const std::vector<std::string>& l
 std::vector<ArbitragePair> ReadArbitragePairs(const std::string& path) {
     std::vector<ArbitragePair> pairs;
     // An empty line holds no pair: skipping it changes nothing.
-    ForEachTextLine(path, [&pairs](const std::string& line) {
+    ForEachTextLine(path, LineLimit{kArbitrageLineBytes}, [&pairs](const std::string& line) {
         if (const auto p = ParseArbitragePair(line)) pairs.push_back(*p);
         return pairs.size() < kArbitragePairLimit;
     });

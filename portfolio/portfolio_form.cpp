@@ -185,15 +185,23 @@ void TPortfolioForm::StoreListRecord(const PortfolioRecord& record, std::optiona
 }
 
 std::optional<std::size_t> TPortfolioForm::RowRecordPosition(int row) const {
-    const std::int32_t id = KeyId(PList->Cells(kPcKey, row));
-    if (id == 0) return std::nullopt;
+    // A record without an id (a damaged list) is a row as well: the row names its
+    // record by the position it was read from, and by its id only where one record
+    // of the list holds that id.
+    const std::string& key = PList->Cells(kPcKey, row);
+    if (!HasKeyId(key)) return std::nullopt;
+    const std::int32_t id = KeyId(key);
     const std::int64_t tag = PList->RowTag(row);
     if (tag >= 0 && static_cast<std::uint64_t>(tag) < ListRecords.size() &&
         ListRecords[static_cast<std::size_t>(tag)].IdCode == id)
         return static_cast<std::size_t>(tag);
-    for (std::size_t i = 0; i < ListRecords.size(); ++i)
-        if (ListRecords[i].IdCode == id) return i;
-    return std::nullopt;
+    std::optional<std::size_t> only;
+    for (std::size_t i = 0; i < ListRecords.size(); ++i) {
+        if (ListRecords[i].IdCode != id) continue;
+        if (only) return std::nullopt;
+        only = i;
+    }
+    return only;
 }
 
 PortfolioRecord TPortfolioForm::RowStoredRecord(int row) const { return RowRecordKey(row).Record; }
@@ -211,8 +219,9 @@ void TPortfolioForm::RefreshPrices(std::uint8_t showTime) {
     if (OtherListsShown) ShowOtherList();
     // To 5.
     for (int row = 1; row < PList->RowCount(); ++row) {
-        const PortfolioRecord rec = RowStoredRecord(row);
-        if (rec.IdCode == 0) continue;
+        const std::optional<std::size_t> at = RowRecordPosition(row);
+        if (!at) continue;
+        const PortfolioRecord rec = ListRecords[*at];
         const auto group = static_cast<std::uint8_t>(rec.TheMainSug);
         const auto subtype = static_cast<std::uint8_t>(rec.TheSubSug);
         const auto classByte = static_cast<std::uint8_t>(rec.QopSug);

@@ -224,11 +224,13 @@ public:
     std::uint8_t AddMode = 0;  // 1 by name, 2 by symbol, 0 not chosen
     bool OtherListsShown = false;
     struct SelectedRowInfo {
-        std::int32_t Id = 0;
+        std::int32_t Id = 0;  // 0 also for a record without an id
         std::int32_t Number = 0;
         std::string Name;
         double Price = 0;
         int Row = 0;
+        std::int64_t Tag = -1;  // the row's tag: its record's position in the list read
+        bool Held = false;      // a row of a record was chosen
     } SelectedRow;
     int ClickedColumn = 0;
     int LoadColumn = 0;
@@ -456,7 +458,8 @@ private:
     // The data rows whose tick box is set, and every data row with an id.
     std::vector<int> TickedRows() const;
     std::vector<int> DataRows() const;
-    // SelectedRow's row, found again by its id (0 when it is gone).
+    // SelectedRow's row, found again by its id and tag, or by its id alone where one
+    // row holds it (0 when it is gone).
     int SelectedGridRow() const;
     // Copies the shown list to "Wlist/Backup/"; false (the message shown) when it failed.
     bool BackupShownList();

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "database/dates.h"
 #include "database/globals.h"
@@ -48,7 +49,7 @@ std::optional<std::string> AskNewListFile(const std::string& caption) {
 std::vector<int> TPortfolioForm::DataRows() const {
     std::vector<int> rows;
     for (int row = 1; row < PList->RowCount(); ++row)
-        if (KeyId(PList->Cells(kPcKey, row)) != 0) rows.push_back(row);
+        if (HasKeyId(PList->Cells(kPcKey, row))) rows.push_back(row);
     return rows;
 }
 
@@ -60,14 +61,21 @@ std::vector<int> TPortfolioForm::TickedRows() const {
 }
 
 int TPortfolioForm::SelectedGridRow() const {
-    if (SelectedRow.Id == 0) return 0;
-    // The grid may have been sorted since the click: the row is the one with the id.
-    if (SelectedRow.Row >= 1 && SelectedRow.Row < PList->RowCount() &&
-        KeyId(PList->Cells(kPcKey, SelectedRow.Row)) == SelectedRow.Id)
-        return SelectedRow.Row;
-    for (const int row : DataRows())
-        if (KeyId(PList->Cells(kPcKey, row)) == SelectedRow.Id) return row;
-    return 0;
+    if (!SelectedRow.Held) return 0;
+    // The grid may have been sorted or loaded again since the click: the row is the
+    // one with the id and the tag, else the only one with the id (a list may hold an
+    // id twice, a damaged one several records without an id).
+    const auto holds = [this](int row) {
+        const std::string& key = PList->Cells(kPcKey, row);
+        return HasKeyId(key) && KeyId(key) == SelectedRow.Id;
+    };
+    const auto tagged = [&](int row) { return holds(row) && PList->RowTag(row) == SelectedRow.Tag; };
+    if (SelectedRow.Row >= 1 && SelectedRow.Row < PList->RowCount() && tagged(SelectedRow.Row)) return SelectedRow.Row;
+    const std::vector<int> rows = DataRows();
+    for (const int row : rows)
+        if (tagged(row)) return row;
+    const auto count = std::count_if(rows.begin(), rows.end(), holds);
+    return count == 1 ? *std::find_if(rows.begin(), rows.end(), holds) : 0;
 }
 
 void TPortfolioForm::SaveRows(const std::vector<int>& rows) {
@@ -75,7 +83,7 @@ void TPortfolioForm::SaveRows(const std::vector<int>& rows) {
     // a row whose record the list no longer holds writes nothing.
     std::vector<ListRecordAt> records;
     for (const int row : rows)
-        if (std::optional<RowToSave> save = RowRecordToSave(row); save && save->Row.Record.IdCode != 0)
+        if (std::optional<RowToSave> save = RowRecordToSave(row); save && NamesRecord(save->Row))
             records.push_back({save->Row, save->Record});
     if (records.empty()) return;
     if (Status s = UpdateWatchListRecords(ListName, records); !s) {

@@ -54,7 +54,7 @@ void TPortfolioForm::CopyTickedRows(bool move) {
             const ListRecordKey key = RowRecordKey(row);
             PortfolioRecord record{};
             if (!ReadWatchListRecordAt(ListName, key, record)) {
-                changed = changed || key.Record.IdCode != 0;
+                changed = changed || NamesRecord(key);
                 continue;
             }
             // A record leaves this list only when the other one took it.

@@ -132,13 +132,17 @@ void TPortfolioForm::popup_BrenvikClick() {
 // ---- Delete, copy and move one row ----
 
 void TPortfolioForm::popup_DeleteClick() {
-    if (SelectedRow.Id == 0) return;
+    if (!SelectedRow.Held) return;
     if (!AskYesNo(" האם למחוק מן התיק את הנייר " + SelectedRow.Name)) return;
     if (PList->SortColumn() >= 0) SortColumn = PList->SortColumn();
     SortOrder = 21;
     // That row's record only: the list may hold its id twice.
     const int row = SelectedGridRow();
-    const ListRecordKey key = row > 0 ? RowRecordKey(row) : ListRecordKey{std::nullopt, FindListRecord(SelectedRow.Id)};
+    const ListRecordKey key = row > 0 ? RowRecordKey(row) : ListRecordKey{};
+    if (!NamesRecord(key)) {
+        ShowMessage(ListChangedText());
+        return;
+    }
     if (Status s = DeleteWatchListRecordsAt(ListName, {key}); !s) {
         ShowMessage(s.error());
         return;
@@ -162,8 +166,7 @@ std::optional<std::string> TPortfolioForm::AskTargetList() {
 std::int32_t TPortfolioForm::CopyRowToList(int row, const std::string& list) {
     if (row < 1 || row >= PList->RowCount()) return 0;
     PortfolioRow cells = RowCells(row);
-    const std::int32_t id = KeyId(cells[kPcKey]);
-    if (id == 0 || StrToIntDef(cells[kPcNumber], 0) == 0) return 0;
+    if (!HasKeyId(cells[kPcKey]) || StrToIntDef(cells[kPcNumber], 0) == 0) return 0;
     // The row as it is saved, over its stored record (alert status and reserved
     // field kept); the target gives it a new id.
     const std::optional<PortfolioRecord> record = RowToRecord(cells, RowStoredRecord(row), RowSecurity(row));

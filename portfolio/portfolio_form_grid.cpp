@@ -212,10 +212,10 @@ void TPortfolioForm::PListRightClickCell(int, int ARow) { SelectGridRow(ARow); }
 
 bool TPortfolioForm::SelectGridRow(int row) {
     if (row < 1) return false;
-    const std::int32_t id = KeyId(PList->Cells(kPcKey, row));
-    if (id == 0) return false;
-    SelectedRow = {id, StrToIntDef(PList->Cells(kPcNumber, row), 0), PList->Cells(kPcName, row),
-                   CellNumber(PList->Cells(kPcPrice, row)), row};
+    const std::string& key = PList->Cells(kPcKey, row);
+    if (!HasKeyId(key)) return false;
+    SelectedRow = {KeyId(key), StrToIntDef(PList->Cells(kPcNumber, row), 0), PList->Cells(kPcName, row),
+                   CellNumber(PList->Cells(kPcPrice, row)), row, PList->RowTag(row), true};
     ShowRowPopupItems(true);
     return true;
 }

@@ -61,7 +61,7 @@ std::optional<TPortfolioForm::RowToSave> TPortfolioForm::RowRecordToSave(int row
     PList->SetCells(kPcLowerLevel, row, cells[kPcLowerLevel]);
     // A row that reads back as its stored record has nothing to write (the refresh
     // button saves every row).
-    if (stored.IdCode != 0 && std::memcmp(&stored, &*record, sizeof(PortfolioRecord)) == 0) return std::nullopt;
+    if (NamesRecord(own) && std::memcmp(&stored, &*record, sizeof(PortfolioRecord)) == 0) return std::nullopt;
     return RowToSave{*record, own};
 }
 
@@ -70,11 +70,13 @@ void TPortfolioForm::SaveRow(int row) {
     if (!save) return;
     // The row's own record: a list that holds its id twice keeps the other one. A
     // row whose record the list no longer holds writes nothing (the user is told).
-    std::optional<ListRecordKey> own;
-    if (save->Row.Record.IdCode != 0) own = save->Row;
+    if (!NamesRecord(save->Row)) {
+        ShowMessage(ListChangedText());
+        return;
+    }
     PortfolioRecord written = save->Record;
     CleanListRecord(written);
-    if (AddToWatchList(ListName, WatchListAddMode::ReplaceById, written, 0, false, own) != 0)
+    if (ReplaceWatchListRecordAt(ListName, save->Row, written, 0, false))
         StoreListRecord(written, save->Row.Position);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "database/dates.h"
 #include "database/text_utils.h"
@@ -120,12 +121,20 @@ double CellNumber(std::string_view text) {
     return TryStrToFloat(text, value) && std::isfinite(value) ? value : 0;
 }
 
-std::int32_t KeyId(std::string_view key) {
+namespace {
+
+std::optional<std::int32_t> KeyIdOf(std::string_view key) {
     const std::size_t bar = key.find('|');
-    if (bar == std::string_view::npos) return 0;
     std::int32_t id = 0;
-    return TryStrToInt(key.substr(bar + 1), id) ? id : 0;
+    if (bar == std::string_view::npos || !TryStrToInt(key.substr(bar + 1), id)) return std::nullopt;
+    return id;
 }
+
+}  // namespace
+
+std::int32_t KeyId(std::string_view key) { return KeyIdOf(key).value_or(0); }
+
+bool HasKeyId(std::string_view key) { return KeyIdOf(key).has_value(); }
 
 bool FillOffersQuote(std::uint8_t group, std::uint8_t classByte) {
     return group == 2 || group == 4 || group == 5 || (group == 6 && classByte == 18);
@@ -237,10 +246,11 @@ PortfolioRecord WatchRecordOf(const SecurityRecord& security) {
 std::optional<PortfolioRecord> RowToRecord(PortfolioRow& row, const PortfolioRecord& stored,
                                            const SecurityRecord& security) {
     if (row.size() < static_cast<std::size_t>(kPortfolioColumns)) return std::nullopt;
+    if (!HasKeyId(Cell(row, kPcKey))) return std::nullopt;
     const std::int32_t id = KeyId(Cell(row, kPcKey));
     std::int32_t number = 0;
     if (!TryStrToInt(Cell(row, kPcNumber), number)) number = 0;
-    if (id == 0 || number == 0) return std::nullopt;
+    if (number == 0) return std::nullopt;
     PortfolioRecord rec = stored;
     rec.IdCode = id;
     rec.TheNrNum = number;

@@ -85,6 +85,9 @@ const char* RefreshPriceFormat(std::uint8_t group, std::uint8_t subtype, double 
 double CellNumber(std::string_view text);
 // The record id in a key cell (the text after "|"); 0 when none converts.
 std::int32_t KeyId(std::string_view key);
+// Whether a key cell is a record's: an id converts after its "|" (0 included, the id
+// of a record in a damaged list).
+bool HasKeyId(std::string_view key);
 // Whether a row shows "ציטוט": groups 2, 4 and 5 and funds of class 18 (the row fill)...
 bool FillOffersQuote(std::uint8_t group, std::uint8_t classByte);
 // ...and groups 2 to 5 and 9 and funds of class 18 (the price refresh).
@@ -122,7 +125,7 @@ void RecalcRowCells(PortfolioRow& row, const RecalcInput& input);
 // does not show keep their values) with the row's cells laid over it. The level
 // cells may be rewritten: a typed "+n" or "-n" becomes the level at n percent from
 // the current price, and a level above 50 times the price shows with two decimals.
-// nullopt when the row has no id or no security number.
+// nullopt when the row is no record's (no key id) or has no security number.
 std::optional<PortfolioRecord> RowToRecord(PortfolioRow& row, const PortfolioRecord& stored,
                                            const SecurityRecord& security);
 

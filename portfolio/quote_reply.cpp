@@ -28,7 +28,7 @@ std::string QuoteRequestAddress(const std::string& siteBase, std::int32_t number
 bool QuoteReplyEmpty(std::string_view line) { return line.empty() || line.substr(0, 4) == "|||0"; }
 
 std::string ReadQuoteReply(const std::string& dataFolder) {
-    return ReadFirstTextLine(dataFolder + kQuoteReplyFile).value_or(std::string());
+    return ReadFirstTextLine(dataFolder + kQuoteReplyFile, LineLimit{kQuoteReplyLineBytes}).value_or(std::string());
 }
 
 std::int64_t QuoteInt(std::string_view text) {

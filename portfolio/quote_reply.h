@@ -9,6 +9,7 @@
 // titles' hour and minute, 27 last deal quantity, 28 number of deals, 29/30 bid
 // prices 4-5, 31/32 ask prices 4-5, 33/34 bid quantities 4-5, 35/36 ask quantities 4-5.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ namespace kvt {
 
 // The reply file below the data folder.
 inline constexpr const char* kQuoteReplyFile = "Database/Rt/Downloaded.kvt";
+// The longest reply line kept: 36 numeric fields take a few hundred characters.
+inline constexpr std::size_t kQuoteReplyLineBytes = 4096;
 
 // Groups whose quotes come from abroad ("&hul=1", symbols instead of numbers).
 bool IsForeignQuoteGroup(std::uint8_t group);
@@ -39,7 +42,8 @@ std::string QuoteRequestAddress(const std::string& siteBase, std::int32_t number
 // True for a missing or empty line and a line that starts with "|||0".
 bool QuoteReplyEmpty(std::string_view line);
 
-// The first line of the reply file below the data folder ("" when missing).
+// The first line of the reply file below the data folder, kept to
+// kQuoteReplyLineBytes ("" when missing); no more of the file is read.
 std::string ReadQuoteReply(const std::string& dataFolder);
 
 // An integer field read tolerantly: 0 when it is not an integer.

@@ -201,7 +201,7 @@ SiteLoadResult ApplySitePortfoliosReply(const std::string& reply, const std::str
     // Line by line, each bound checked as the line is stored: the reply is never
     // held as a vector of its lines.
     SitePortfolioStore store;
-    const bool read = ForEachTextLine(reply, [&](const std::string& line) {
+    const bool read = ForEachTextLine(reply, LineLimit{kSiteReplyLineBytes}, [&](const std::string& line) {
         StoreSitePortfolioLine(line, sendTarget, store);
         const auto bound = PassedBound(store);
         if (!bound) return true;

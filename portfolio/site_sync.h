@@ -2,6 +2,7 @@
 // The user's lists on the maker's site: one page, "user/portfolio.shtml", with three
 // actions (S lists every record of every list of the user, D deletes one list, A
 // adds one record). Everything here runs on a worker thread and touches no window.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -40,6 +41,8 @@ int SendPortfolioRecordsToSite(const std::string& listName);
 // far more lists than anyone keeps. A reply beyond either is refused whole.
 inline constexpr std::size_t kSiteListRecordLimit = 20000;
 inline constexpr std::size_t kSiteReplyListLimit = 1000;
+// The longest reply line kept: a record's fields with its two remarks fit with room.
+inline constexpr std::size_t kSiteReplyLineBytes = 4096;
 
 // What a load from the site gathers before anything is written: the records of
 // each list (by its file, so "a.b" and "a_b" are one list), in reply order.

@@ -1,8 +1,5 @@
 #include "portfolio/statement_import.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "database/list_backups.h"
 #include "database/master_table.h"
 #include "database/text_utils.h"
@@ -88,10 +85,32 @@ std::vector<PortfolioRecord> ParseCsvPortfolio(const std::vector<std::string>& l
 }
 
 std::optional<std::vector<std::string>> ReadStatementLines(const std::string& path) {
-    std::ifstream in(ResolvePath(path), std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return SplitLines(IsValidUtf8(bytes) ? bytes : Cp1255ToUtf8(bytes));
+    // Line by line, each kept to its limit, no further than the lines a statement holds.
+    std::vector<std::string> lines;
+    const bool read = ForEachRawLine(
+        path, LineLimit{kStatementLineBytes},
+        [&lines](std::string_view line) {
+            lines.emplace_back(line);
+            return lines.size() < kStatementLineLimit;
+        },
+        EmptyLines::Visit);
+    if (!read) return std::nullopt;
+    // UTF-8 when every line is; a line cut at the limit may end in part of a character,
+    // which is then left out.
+    std::vector<std::size_t> lengths;
+    for (const std::string& line : lines) {
+        const bool cut = line.size() == kStatementLineBytes;
+        std::optional<std::size_t> length;
+        for (std::size_t drop = 0; !length && drop <= (cut ? 3u : 0u) && drop <= line.size(); ++drop)
+            if (IsValidUtf8(std::string_view(line).substr(0, line.size() - drop))) length = line.size() - drop;
+        if (!length) {
+            for (std::string& l : lines) l = Cp1255ToUtf8(l);
+            return lines;
+        }
+        lengths.push_back(*length);
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) lines[i].resize(lengths[i]);
+    return lines;
 }
 
 CsvImportOutcome ImportCsvPortfolio(const CsvImportRequest& request) {

@@ -3,6 +3,7 @@
 // list file. The user gives the number of title rows, the separator and, for each
 // kind of data, the number of the field that holds it (from 1; 0 = not in the file).
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,8 +44,14 @@ std::string ExtractFieldStrict(std::string_view text, char32_t delimiter, int n)
 // given): each line whose key field names a security of the master table.
 std::vector<PortfolioRecord> ParseCsvPortfolio(const std::vector<std::string>& lines, const CsvImportRequest& request);
 
-// The lines of a statement file: UTF-8 when the bytes are valid UTF-8, else
-// Windows-1255; nullopt when it cannot be read.
+// A statement's lines read at most, and the longest line kept: a broker's statement
+// of every security held, its columns with their notes, fits with room.
+inline constexpr std::size_t kStatementLineLimit = 20000;
+inline constexpr std::size_t kStatementLineBytes = 4096;
+
+// The lines of a statement file, at most kStatementLineLimit, each kept to
+// kStatementLineBytes: UTF-8 when the bytes are valid UTF-8, else Windows-1255;
+// nullopt when it cannot be read.
 std::optional<std::vector<std::string>> ReadStatementLines(const std::string& path);
 
 struct CsvImportOutcome {

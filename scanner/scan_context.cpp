@@ -13,7 +13,7 @@ ScanContext::ScanContext(const ScanCriteria& criteria, const ScanTables& tables,
 
 bool ScanContext::AddUsIndexMember(std::string symbol) {
     if (UsIndexMemberCount >= kMaxUsIndexMembers) return false;
-    if (symbol.size() > 8) symbol.resize(8);
+    if (symbol.size() > kUsIndexSymbolBytes) symbol.resize(kUsIndexSymbolBytes);
     UsIndexMemberSet.insert(symbol);
     UsIndexMembers.push_back(std::move(symbol));
     ++UsIndexMemberCount;

@@ -4,6 +4,7 @@
 // watch-list numbers, the flags), what the engine sets per list (the list group and
 // US sector code) and per record (the looked-up records, the row values, the
 // emitted flag), and where the rows go.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ class SlotPlan;
 // Capacities of the two lists the driver gathers.
 inline constexpr std::int32_t kMaxScanListCodes = 1500;
 inline constexpr std::int32_t kMaxUsIndexMembers = 2000;
+// The characters of a member list's line that name the symbol.
+inline constexpr std::size_t kUsIndexSymbolBytes = 8;
 
 // The security numbers of the ticked watch lists ("PORTFOLIOS").
 struct ScanListCodes {

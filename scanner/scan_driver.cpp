@@ -4,7 +4,7 @@
 #include "database/globals.h"
 #include "database/logs.h"
 #include "platform/sys/number_format.h"
-#include "platform/sys/save_file.h"
+#include "platform/sys/text_file.h"
 #include "scanner/fundamental_filters.h"
 #include "scanner/scan_context.h"
 #include "scanner/scan_engine.h"
@@ -15,26 +15,21 @@ namespace {
 
 constexpr int kFirstUsIndexEntry = 26;
 
-// The symbols of the ticked index lists (each line's first eight
-// characters), in list order, at most kMaxUsIndexMembers.
+// The symbols of the ticked index lists (each line's first eight characters, as
+// the file holds them), in list order, at most kMaxUsIndexMembers. The lists are
+// read line by line, no line kept past its symbol.
 void ReadUsIndexMembers(ScanContext& ctx, const ScanCriteria& c) {
     for (int k = 0; k < 5; ++k) {
         if (!c.Groups[kFirstUsIndexEntry + k]) continue;
-        const auto bytes = ReadWholeFile(DataFolder + kUsIndexMemberFiles[k]);
-        if (!bytes) continue;
-        std::size_t start = 0;
-        while (start < bytes->size()) {
-            std::size_t end = bytes->find('\n', start);
-            if (end == std::string::npos) end = bytes->size();
-            std::string line = bytes->substr(start, end - start);
-            start = end + 1;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.empty()) continue;
-            if (!ctx.AddUsIndexMember(std::move(line))) {
-                WriteUpdateLog("Scanner: the US index member lists hold more than " + IntToStr(kMaxUsIndexMembers) +
-                               " symbols; the rest is left out");
-                return;
-            }
+        bool full = false;
+        ForEachRawLine(DataFolder + kUsIndexMemberFiles[k], LineLimit{kUsIndexSymbolBytes}, [&](std::string_view line) {
+            full = !ctx.AddUsIndexMember(std::string(line));
+            return !full;
+        });
+        if (full) {
+            WriteUpdateLog("Scanner: the US index member lists hold more than " + IntToStr(kMaxUsIndexMembers) +
+                           " symbols; the rest is left out");
+            return;
         }
     }
 }

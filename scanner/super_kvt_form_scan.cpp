@@ -89,6 +89,10 @@ void TSuperKvtForm::RunScanNow() {
     request.Panel = PanelValues();
     request.Date = FromQDate(DatePicker->date());
     request.ScanSectorMode = ScanSectorMode;
+    // The last scan's rows go before this one's are made, so that the new rows take
+    // the memory the old ones held rather than new pages (nothing draws the grid
+    // until it is filled again below).
+    results_.Reset();
     ScanRunResult run = RunScan(request, tables_);
     results_ = std::move(run.Table);
     ScanSectorMode = run.ScanSectorMode;

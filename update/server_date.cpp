@@ -15,6 +15,8 @@ namespace {
 constexpr const char* kDateFile = "Database/Days/Tempdate.qop";
 // The file's last line read: line 12 holds the server's time, line 13 the field code.
 constexpr std::size_t kDateFileLinesRead = 13;
+// The longest line kept: each holds a number or a short code.
+constexpr std::size_t kDateFileLineBytes = 1024;
 
 std::string_view Trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -47,7 +49,7 @@ bool ReadServerDate(const UpdateFetch& fetch) {
     }
     // The name as the check expects it: a date file is tested like any data file.
     if (!IsValidDownload(DataFolder + "Database/Days/Tempdate.Qop")) return false;
-    const auto lines = ReadFirstTextLines(DataFolder + kDateFile, kDateFileLinesRead);
+    const auto lines = ReadFirstTextLines(DataFolder + kDateFile, kDateFileLinesRead, LineLimit{kDateFileLineBytes});
     if (!lines) return false;
     bool taken = false;
     if (lines->size() >= 12 && !Trimmed((*lines)[11]).empty()) {

@@ -30,7 +30,9 @@
 #include "platform/sys/paths.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/run_handler.h"
+#include "platform/ui/stay_on_top.h"
 #include "platform/ui/synchronize.h"
+#include "platform/ui/window_place.h"
 #include "update/update_hooks.h"
 #include "update/update_state.h"
 #include "workspace/main_window_state.h"
@@ -407,12 +409,13 @@ void TUpdateForm::FormResize() {
 void TUpdateForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     RunHandler([this] { FormResize(); });
-    if (isVisible()) KeepOnScreen();
+    // The window grows from the log-on size to the update size where it stands.
+    if (isVisible()) KeepOnScreen(this);
 }
 
 void TUpdateForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    KeepOnScreen();
+    KeepOnScreen(this);
     KeepFocusInView(this);
     if (logOnLayout_) FocusLogOnField();
 }
@@ -428,18 +431,6 @@ void TUpdateForm::Activate() {
     raise();
     activateWindow();
     if (logOnLayout_) FocusLogOnField();
-}
-
-void TUpdateForm::KeepOnScreen() {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect room = screen->availableGeometry();
-    const QRect frame = frameGeometry();
-    if (room.contains(frame)) return;
-    // The frame keeps its size; only a window larger than the screen starts at its top left.
-    const int left = std::max(room.left(), std::min(frame.left(), room.left() + room.width() - frame.width()));
-    const int top = std::max(room.top(), std::min(frame.top(), room.top() + room.height() - frame.height()));
-    move(left, top);
 }
 
 void TUpdateForm::ExitButClick() { close(); }
@@ -464,7 +455,7 @@ void TUpdateForm::FormClose() {
     if (worker_ && currentRequest_ != 0 && worker_->Cancel(currentRequest_)) WriteUpdateLog("CLose Thread");
     UpdateWindowShown = 0;
     if (HttpConnected()) DisconnectNow();
-    if (windowFlags() & Qt::WindowStaysOnTopHint) setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    SetStaysOnTop(this, false);
     hide();
     if (Settings.OpeningMessage == 1) CallHook(UpdateHooks.ShowOpeningPanel);
 }

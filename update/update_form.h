@@ -62,9 +62,6 @@ public:
     // ---- Creation, layout and close (update_form.cpp) ----
     void FormCreate();
     void FormResize();
-    // Moves the window back inside the screen's free area when its frame passes it
-    // (the window grows from the log-on size to the update size where it stands).
-    void KeepOnScreen();
     void FormClose();
     void ExitButClick();
     // True when the window shows the log-on layout.

@@ -23,11 +23,12 @@ namespace kvt {
 namespace {
 
 // What a test page says: the first line carries the server's marker.
+constexpr std::size_t kTestPageLineBytes = 1024;
 enum class TestOutcome { Passed, Partial, Failed };
 
 TestOutcome ReadTestPage(const std::string& path) {
     if (FileSize(path) <= 0) return TestOutcome::Failed;
-    const std::string first = ReadFirstTextLine(path).value_or(std::string());
+    const std::string first = ReadFirstTextLine(path, LineLimit{kTestPageLineBytes}).value_or(std::string());
     return first.find("VELCARTA TEST") != std::string::npos ? TestOutcome::Passed : TestOutcome::Partial;
 }
 

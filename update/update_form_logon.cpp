@@ -14,6 +14,7 @@
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/stay_on_top.h"
 #include "update/saved_logon.h"
 #include "update/server_date.h"
 #include "update/update_form.h"
@@ -112,14 +113,11 @@ void TUpdateForm::OnlineButClick() {
         ShowMessage(Text("המתן לסיום העדכון הנוכחי", "Please wait for finishing the current update"));
         return;
     }
-    // Staying on top is a request the desktop may overrule.
     UpdateRunning = 1;
     WorkOnline = 1;
-    if (!(windowFlags() & Qt::WindowStaysOnTopHint)) {
-        const bool shown = isVisible();
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        if (shown) show();
-    }
+    // Staying on top is a request the desktop may overrule; the window stays shown
+    // as it is.
+    SetStaysOnTop(this, true);
     UpdateStep = kStepLogOn;
     UpdateKind = kUpdateKindLogOn;
     MsgLabel->setText(Q(Text("מבצע עדכון ראשוני", "Running initial update")));

@@ -14,7 +14,6 @@
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
-#include "platform/sys/text_file.h"
 #include "platform/ui/synchronize.h"
 #include "update/day_merge.h"
 #include "update/master_refresh.h"
@@ -529,7 +528,7 @@ bool UpdateRun::InstallTicker(const std::string& temp, const std::string& target
 void UpdateRun::FetchServerList(const std::string& name, const std::string& target, const std::string& currentBase) {
     const std::string temp = "Database/Days/TempServer.txt";
     if (!Fetch("", name, false, temp, "")) return;
-    const auto first = ReadFirstTextLine(DataFolder + temp);
+    const auto first = ReadServerAddressLine(DataFolder + temp);
     std::string why = "empty";
     if (first && AcceptServerAddress(*first, currentBase, why)) {
         if (RenameFile(DataFolder + temp, DataFolder + target)) return;

@@ -216,6 +216,11 @@ QString IsolateRightToLeft(const QString& text) {
     return QChar(kRightToLeftIsolate) + text + QChar(kPopDirectionalIsolate);
 }
 
+std::string IsolateRun(const std::string& text) {
+    const QString run = QString::fromStdString(text);
+    return (HasHebrew(run) ? IsolateRightToLeft(DisplayText(run)) : IsolateLeftToRight(run)).toStdString();
+}
+
 QString PaintedText(const QString& text) {
     if (HasHebrew(text)) return IsolateRightToLeft(DisplayText(text));
     // A left-to-right text that begins or ends with a mark of no direction

@@ -34,6 +34,12 @@ std::string DisplayText(const std::string& text);
 QString IsolateLeftToRight(const QString& text);
 std::string IsolateLeftToRight(const std::string& text);
 QString IsolateRightToLeft(const QString& text);
+// A text of its own (an error from a lower layer, a name) set inside a line of the
+// program: isolated in its own direction, right to left when it holds a Hebrew
+// letter (its left-to-right runs isolated inside, as DisplayText gives it), else
+// left to right, so that its paths and marks keep their order in a line of either
+// direction.
+std::string IsolateRun(const std::string& text);
 
 // What a widget paints for a stored text: a Hebrew text as DisplayText gives it,
 // isolated right to left so that it reads right to left in a line of either

@@ -7,11 +7,14 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace kvt {
@@ -142,6 +145,85 @@ void PlaceOnScreen(QWidget* window, const QRect& wanted) {
     const QMargins margins = FrameMarginsOf(window);
     PlaceFrame(window, FitInside(QRect(wanted.topLeft(), wanted.size().grownBy(margins)), screen->availableGeometry()),
                margins);
+}
+
+namespace {
+
+constexpr const char* kFrameWaiterName = "WaitsForItsFrame";
+
+// Runs an action once, on the first event of a window that due accepts; forgets it
+// on the first that ends accepts.
+class OnceOnEvent : public QObject {
+public:
+    using Test = std::function<bool(const QEvent&)>;
+    OnceOnEvent(QWidget* window, Test due, std::function<void()> run, Test ends = {})
+        : QObject(window), window_(window), due_(std::move(due)), run_(std::move(run)), ends_(std::move(ends)) {
+        window->installEventFilter(this);
+        // The window system's side of it too: a window all of whose area its controls
+        // paint gets no paint of its own, but its window is exposed.
+        if ((handle_ = window->windowHandle())) handle_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((watched != window_ && watched != handle_) || done_) return false;
+        if (ends_ && ends_(*event)) {
+            Finish();
+        } else if (due_(*event)) {
+            Finish();
+            // After the event: it may come in the middle of a paint or a hide.
+            QTimer::singleShot(0, window_, run_);
+        }
+        return false;
+    }
+
+private:
+    void Finish() {
+        done_ = true;
+        setObjectName(QString());
+        window_->removeEventFilter(this);
+        if (handle_) handle_->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget* window_;
+    QPointer<QWindow> handle_;
+    Test due_;
+    std::function<void()> run_;
+    Test ends_;
+    bool done_ = false;
+};
+
+bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+
+}  // namespace
+
+void PlaceWhenFramed(QWidget* window, std::function<void()> place) {
+    if (!window) return;
+    auto* waiter = new OnceOnEvent(
+        window,
+        [window](const QEvent& e) {
+            const QEvent::Type type = e.type();
+            return (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
+                    type == QEvent::Paint || type == QEvent::Expose) &&
+                   Framed(window);
+        },
+        std::move(place), [](const QEvent& e) { return e.type() == QEvent::Hide; });
+    waiter->setObjectName(kFrameWaiterName);
+}
+
+void KeepOnScreen(QWidget* window) {
+    if (!window) return;
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QMargins margins = FrameMarginsOf(window);
+    const QRect frame = window->geometry().marginsAdded(margins);
+    const QRect room = screen->availableGeometry();
+    if (!room.contains(frame)) PlaceFrame(window, FitInside(frame, room), margins);
+    // Once, when the frame comes (a window that waits for it already is looked at then).
+    if (!Framed(window) && window->isVisible() &&
+        !window->findChild<QObject*>(kFrameWaiterName, Qt::FindDirectChildrenOnly))
+        PlaceWhenFramed(window, [window] { KeepOnScreen(window); });
 }
 
 }  // namespace kvt

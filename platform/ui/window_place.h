@@ -7,6 +7,7 @@
 // window holds then scrolls inside the window, never the room around it.
 #include <QMargins>
 #include <QRect>
+#include <functional>
 
 class QMdiSubWindow;
 class QWidget;
@@ -49,5 +50,21 @@ void PlaceFrame(QWidget* window, const QRect& frame, const QMargins& margins);
 // wanted's size inside the frame, fitted inside the free area of its screen; its
 // contents scroll within it.
 void PlaceOnScreen(QWidget* window, const QRect& wanted);
+
+// Runs place again once the window system has put its frame around window. Before
+// its first show a window has no frame, and its place was reckoned with an
+// estimate of the frame (or none, where the main window was not framed yet
+// either); once the frame is known, place puts the frame itself where it belongs.
+// A window manager frames a window before it maps it, and tells no move of the
+// window's own area: the first paint finds the frame. Without a window manager no
+// frame ever comes, and nothing runs again. Forgotten when the window hides first.
+void PlaceWhenFramed(QWidget* window, std::function<void()> place);
+
+// Brings a shown window of its own whose frame passes the free area of its screen
+// back inside, cut to the area where it is larger (its contents scroll or give
+// way): moved as little as it takes. Before the window manager has framed it, its
+// frame is reckoned with an estimate, and once framed the window is brought inside
+// again by its own frame.
+void KeepOnScreen(QWidget* window);
 
 }  // namespace kvt

@@ -7,9 +7,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "chart/alert_rules.h"
@@ -18,8 +21,10 @@
 #include "database/globals.h"
 #include "database/real_time_quote.h"
 #include "database/rt_download_times.h"
+#include "database/security_news_file.h"
 #include "database/text_utils.h"
 #include "platform/sys/text_file.h"
+#include "platform/ui/qt_color.h"
 #include "workspace/main_window_state.h"
 
 namespace kvt::test {
@@ -228,6 +233,67 @@ TEST_F(ChartAlertsTest, NewsMarkers) {
     EXPECT_EQ(f->NewsMarkerCount, 1);
     EXPECT_EQ(f->DataNews_Exists(day + 3), day);
     EXPECT_EQ(f->DataNews_Exists(day - 5), 0);
+}
+
+// The markers are drawn by every full redraw (a scroll, a zoom, a new period, a
+// real-time bar), in the button-face colour and red for the real-time window's chosen
+// date; the news file is read once for each download, not at each redraw or click.
+TEST_F(ChartAlertsTest, NewsMarkersAreDrawnByEveryRedrawFromOneReadOfTheFile) {
+    TGraphForm* f = OpenShare();
+    TStockGraph& g = *f->Graph;
+    const TDateTime day = std::floor(g.BarIndexToDate(Back(f, 10)));
+    const TDateTime later = std::floor(g.BarIndexToDate(Back(f, 2)));
+    ASSERT_GT(later - day, 5);
+    const std::string file = "Database/DataNews/" + std::to_string(f->Security.Number) + ".kvt";
+    const auto item = [](int id, TDateTime date) {
+        return std::to_string(id) + "|" + FormatDateTime("dd/mm/yyyy", date) + "|a|b|h" + std::to_string(id) + "\r\n";
+    };
+    // Megabytes of line ends, then 3000 items: the first kNewsRowLimit on one day, the
+    // rest, which the list does not keep, on a later one.
+    std::string bytes(4 << 20, '\n');
+    for (int id = 1; id <= 3000; ++id) bytes += item(id, id <= static_cast<int>(kNewsRowLimit) ? day : later);
+    folder_->write(file, bytes);
+    f->NewsShown = 1;
+    // The marker's fill, clear of its edges and its letter.
+    const auto fill = [&] {
+        const int x = g.DateToX(day);
+        const int y = g.PriceToY(g.LowAt(g.DayToBarIndex(day)));
+        return f->PriceImage().pixel(x - 6, y + 15);
+    };
+    TDateTime selected = 0;
+    ChartHooks.RealTimeSelectedNewsDate = [&selected] { return selected; };
+    for (const TDateTime chosen : {TDateTime{0}, day}) {
+        SCOPED_TRACE(chosen);
+        selected = chosen;
+        f->NewsMarkerCount = 0;
+        f->ReDrawGraph();
+        EXPECT_EQ(f->NewsMarkerCount, 1);
+        EXPECT_EQ(fill(), ToQColor(chosen == 0 ? clBtnFace : clRed).rgb());
+    }
+    EXPECT_EQ(f->DataNews_Exists(day + 3), day);
+    EXPECT_EQ(f->DataNews_Exists(later), 0);
+
+    // Rewritten in place with its size, inode and time kept, the file is the same
+    // download: redraws and clicks keep what was read.
+    const std::string path = folder_->file(file);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    {
+        std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(4 << 20));
+        out << item(9, later).substr(0, item(1, day).size());
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    f->ReDrawGraph();
+    EXPECT_EQ(f->NewsMarkerCount, 1);
+    EXPECT_EQ(f->DataNews_Exists(later), 0);
+    // A new download replaces the file: it is read again.
+    folder_->write(file, item(1, later));
+    f->ReDrawGraph();
+    EXPECT_EQ(f->DataNews_Exists(later), later);
+    EXPECT_EQ(f->DataNews_Exists(day), 0);
+    ChartHooks.RealTimeSelectedNewsDate = nullptr;
 }
 
 // Counts the requests for the intraday files.

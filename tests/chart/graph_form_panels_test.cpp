@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <cmath>
 #include <memory>
 
@@ -332,11 +333,12 @@ TEST_F(GraphFormPanels, StripPanelsWrapByWidth) {
         for (QWidget* panel : {form->Panel_StopDate, form->Panel_Tools, form->Panel_Buttons}) {
             SCOPED_TRACE(panel->objectName().toStdString());
             EXPECT_TRUE(panel->isVisibleTo(form));
-            EXPECT_TRUE(form->BottomStrip->rect().contains(panel->geometry()));
+            const QRect place(panel->mapTo(form->BottomStrip, QPoint(0, 0)), panel->size());
+            EXPECT_TRUE(form->BottomStrip->rect().contains(place));
             // Below the read-outs' row, clear of the other panels.
-            EXPECT_GE(panel->y(), 19);
-            for (const QRect& other : places) EXPECT_FALSE(other.intersects(panel->geometry()));
-            places.push_back(panel->geometry());
+            EXPECT_GE(place.y(), 19);
+            for (const QRect& other : places) EXPECT_FALSE(other.intersects(place));
+            places.push_back(place);
             // Each control whole inside its panel.
             for (QWidget* control : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                 if (!control->isHidden()) {
@@ -359,7 +361,84 @@ TEST_F(GraphFormPanels, StripPanelsWrapByWidth) {
     QApplication::sendEvent(form, &event);
     QApplication::sendPostedEvents();
     EXPECT_EQ(form->BottomStrip->width(), 1600);
-    EXPECT_EQ(form->Panel_StopDate->geometry().right(), form->BottomStrip->width() - 1);
+    EXPECT_EQ(form->Panel_StopDate->mapTo(form->BottomStrip, QPoint(form->Panel_StopDate->width() - 1, 0)).x(),
+              form->BottomStrip->width() - 1);
+}
+
+// A window too low for every tool row: the read-outs keep their rows, the tool rows
+// show what is left and scroll over the rest, by the scroll bar or the wheel; lower
+// still they fold away. A window with room shows them all, and the read-outs beside
+// the controls of their last row take the mouse themselves.
+TEST_F(GraphFormPanels, ToolRowsScrollWhereTheWindowIsLow) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    form->show();
+    auto layOut = [form](int width, int height) {
+        form->resize(width, height);
+        QApplication::processEvents();
+        form->Resizing_Graph();
+        QApplication::processEvents();
+    };
+    auto stripTop = [form](QWidget* w) { return w->mapTo(form->BottomStrip, QPoint(0, 0)).y(); };
+
+    layOut(420, 220);
+    QScrollBar* bar = form->ToolRowsScrollBar;
+    ASSERT_FALSE(form->ToolRows->isHidden());
+    ASSERT_FALSE(bar->isHidden());
+    EXPECT_GE(form->PriceImage().height(), 110);
+    const int rows = form->ToolRows->height() / 19;
+    EXPECT_GE(rows, 1);
+    EXPECT_EQ(bar->pageStep(), rows);
+    EXPECT_GE(bar->maximum(), 1);
+    EXPECT_EQ(bar->height(), form->ToolRows->height());
+    const int top = stripTop(form->Panel_StopDate);
+    bar->setValue(1);
+    EXPECT_EQ(stripTop(form->Panel_StopDate), top - 19);
+    // A notch of the wheel down steps one row more, up one row back.
+    const QPoint inside(form->ToolRows->width() / 2, 5);
+    for (const int delta : {-120, 120, 120}) {
+        QWheelEvent wheel(inside, form->ToolRows->mapToGlobal(inside), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form->ToolRows, &wheel);
+    }
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(stripTop(form->Panel_StopDate), top);
+    // The read-outs stand clear of the tool rows.
+    const QRect tools(form->ToolRows->mapTo(form->BottomStrip, QPoint(0, 0)), form->ToolRows->size());
+    for (QLabel* label : form->InfoPanel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->isHidden()) continue;
+        const QRect place(label->mapTo(form->BottomStrip, QPoint(0, 0)), label->size());
+        if (form->BottomStrip->rect().intersects(place)) {
+            EXPECT_FALSE(tools.intersects(place)) << label->objectName().toStdString();
+        }
+    }
+
+    // Lower still: only the read-outs.
+    layOut(420, 90);
+    EXPECT_TRUE(form->ToolRows->isHidden());
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_GE(form->PriceImage().height(), 45);
+    EXPECT_EQ(form->Name_Label->mapTo(form, QPoint(0, 0)).y(), form->BottomStrip->y());
+
+    // Room enough: every row, no scroll bar; a read-out beside the last row's
+    // controls is what the mouse finds there.
+    layOut(590, 600);
+    // The fields as the mouse over the last bar writes them (the strip that grows for
+    // them builds the chart again, which writes its own).
+    for (int move = 0; move < 3; ++move) {
+        form->Update_StatusBar(form->Graph->BarCount(), -1, -1, form->Graph->LastVisibleDate());
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(form->ToolRows->isHidden());
+    int beside = 0;
+    for (QLabel* label : form->InfoPanel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->isHidden() || label->y() < 19) continue;
+        ++beside;
+        const QPoint centre = label->mapTo(form, label->rect().center());
+        EXPECT_EQ(form->childAt(centre), label) << label->objectName().toStdString();
+    }
+    EXPECT_GE(beside, 1);
 }
 
 // Every read-out shows whole at every width a chart opens at, in both languages:

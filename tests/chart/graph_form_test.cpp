@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
@@ -365,18 +366,25 @@ TEST_F(GraphForm, PanesStopAtTheWorkArea) {
     EXPECT_EQ(five->OscilPanel->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_LE(five->OscilPanel->geometry().bottom() + 1, five->BottomStrip->y());
 
-    // The user makes the window 40 pixels lower: the price image gives them up as far
-    // as it stays readable, the oscillator panel the rest (it scrolls already).
+    // The user makes the window 40 pixels lower: the price image keeps its readable
+    // height (or half the window, whichever is more), the oscillator panel shows the
+    // rest (it scrolls already).
     frame->resize(frame->width(), room - 40);
     QApplication::processEvents();
     for (int tick = 0; tick < 6; ++tick) five->ResizingTimerTimer();
     EXPECT_EQ(frame->height(), room - 40);
-    const int shared = PriceImageHeight(five->height(), 0, true, five->BottomStrip->height() - 38);
-    const int price = std::max(priceHeight - 40, std::min(kReadablePriceHeight, shared - kLeastOscillatorPanel));
+    const int shared = five->height() - five->BottomStrip->height() - kStripGap;
+    const int price =
+        std::max(five->height() - five->height() / 2, std::min(kReadablePriceHeight, shared - kLeastOscillatorPanel));
     EXPECT_EQ(five->PriceImage().height(), price);
     EXPECT_EQ(five->OscilPanel->height(), shared - price);
     EXPECT_EQ(five->OscilPanel->y(), price);
     EXPECT_EQ(five->OscilPanel->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    // The next drawing pass keeps the size the user gave.
+    five->ReDrawGraph();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->height(), room - 40);
+    EXPECT_EQ(five->PriceImage().height(), price);
 
     // Maximised, then one pane more: inside the area all along.
     frame->showMaximized();
@@ -408,8 +416,9 @@ TEST_F(GraphForm, PriceImageStaysReadableInASmallTile) {
     ResizeAndRelayout(form, QRect(0, 0, 608, 420));  // tiled
     EXPECT_EQ(form->Frame()->height(), 420);
     EXPECT_EQ(form->OscillatorImage().height(), 5 * form->PaneHeight);
-    const int shared = PriceImageHeight(form->height(), 0, true, form->BottomStrip->height() - 38);
-    EXPECT_EQ(form->PriceImage().height(), std::min(kReadablePriceHeight, shared - kLeastOscillatorPanel));
+    const int shared = form->height() - form->BottomStrip->height() - kStripGap;
+    EXPECT_EQ(form->PriceImage().height(),
+              std::max(form->height() - form->height() / 2, std::min(kReadablePriceHeight, shared - kLeastOscillatorPanel)));
     EXPECT_EQ(form->GraphImage->height(), form->PriceImage().height());
     EXPECT_EQ(form->OscilPanel->y(), form->PriceImage().height());
     EXPECT_EQ(form->OscilPanel->height(), shared - form->PriceImage().height());
@@ -422,6 +431,124 @@ TEST_F(GraphForm, PriceImageStaysReadableInASmallTile) {
     const int plot = form->Graph->ChartHeight();
     const int textHeight = QFontMetrics(QFont("Arial", Settings.FontSize - 1)).height();
     EXPECT_GE(static_cast<int>(plot * 0.9) - 5, static_cast<int>(plot * 0.8) + 5 + textHeight - 1);
+}
+
+// The tiles the arrangements make with eight charts on screens of 1024 x 768 and
+// 1366 x 768 (the MDI area's viewport then measures 686 x 565 and 1028 x 604), and a
+// tile of 342 x 302, each with 0, 1, 3 and 5 oscillator panes: whether the window was
+// built before it took its tile or opened in it, it keeps to its tile (also at the
+// next drawing pass and with the tile below it taken), its price picture keeps half
+// the client height, and the first read-out row stands whole inside the window,
+// clear of the controls, with the tool rows giving way.
+TEST_F(GraphForm, ArrangedTilesKeepThePriceAndTheFirstReadoutRow) {
+    const struct {
+        const char* what;
+        QSize area;
+        QSize tile;
+        QPoint below;  // the tile below the first, (-1, -1) when there is none
+    } tiles[] = {
+        {"six at 1024", {686, 565}, {228, 282}, {0, 283}},
+        {"four at 1024", {686, 565}, {342, 282}, {0, 283}},
+        {"horizontal at 1024", {686, 565}, {686, 70}, {0, 70}},
+        {"vertical at 1024", {686, 565}, {85, 565}, {-1, -1}},
+        {"six at 1366", {1028, 604}, {342, 301}, {0, 302}},
+        {"four at 1366", {1028, 604}, {513, 301}, {0, 302}},
+        {"horizontal at 1366", {1028, 604}, {1028, 75}, {0, 75}},
+        {"vertical at 1366", {1028, 604}, {128, 604}, {-1, -1}},
+        {"342 x 302", {1028, 604}, {342, 302}, {0, 303}},
+    };
+    const std::vector<std::string> oscillators[] = {
+        {}, {"RSI=1"}, {"RSI=1", "MACD=1", "CCI=1"}, {"RSI=1", "MACD=1", "CCI=1", "ATR=1", "OBOS=1"}};
+    const SecurityRecord share = FirstOfGroup(2);
+    auto check = [](TGraphForm* form, const QRect& tile) {
+        EXPECT_EQ(form->Frame()->geometry(), tile);
+        const int client = form->height();
+        EXPECT_GE(form->GraphImage->height(), client - client / 2);
+        EXPECT_EQ(form->PriceImage().height(), form->GraphImage->height());
+        QWidget* strip = form->BottomStrip;
+        EXPECT_EQ(strip->geometry().bottom(), client - 1);
+        if (!form->OscilPanel->isHidden()) {
+            EXPECT_EQ(form->OscilPanel->y(), form->GraphImage->height());
+            EXPECT_LE(form->OscilPanel->geometry().bottom(), strip->y());
+        } else {
+            EXPECT_LE(form->GraphImage->geometry().bottom(), strip->y());
+        }
+        // The controls that show (inside the tool rows' frame).
+        std::vector<QRect> controls;
+        if (!form->ToolRows->isHidden()) {
+            const QRect frame(form->ToolRows->mapTo(form, QPoint(0, 0)), form->ToolRows->size());
+            for (QWidget* panel : {form->Panel_StopDate, form->Panel_Tools, form->Panel_Buttons})
+                for (QWidget* c : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (!c->isHidden()) {
+                        const QRect place = QRect(c->mapTo(form, QPoint(0, 0)), c->size()).intersected(frame);
+                        if (!place.isEmpty()) controls.push_back(place);
+                    }
+        }
+        // The first read-out row: the name, and the fields that stand on it.
+        int onFirstRow = 0;
+        for (QLabel* label : form->InfoPanel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (label->isHidden() || label->y() != 0) continue;
+            SCOPED_TRACE(label->objectName().toStdString());
+            ++onFirstRow;
+            const QRect place(label->mapTo(form, QPoint(0, 0)), label->size());
+            EXPECT_TRUE(form->rect().contains(place));
+            EXPECT_EQ(place.y(), strip->y());
+            for (const QRect& control : controls) EXPECT_FALSE(control.intersects(place));
+        }
+        EXPECT_EQ(form->Name_Label->y(), 0);
+        EXPECT_GE(onFirstRow, form->width() >= 320 ? 3 : 1);
+    };
+    for (const char language : {'H', 'E'}) {
+        Settings.Language = language;
+        QMdiArea area;
+        area.setLayoutDirection(language == 'H' ? Qt::RightToLeft : Qt::LeftToRight);
+        for (const auto& t : tiles) {
+            for (const std::vector<std::string>& defs : oscillators) {
+                SCOPED_TRACE(std::string(1, language) + " " + t.what + ", panes: " + std::to_string(defs.size()));
+                area.resize(t.area + (area.size() - area.viewport()->size()));
+                area.show();
+                WriteDefs(defs);
+                const QRect first(QPoint(0, 0), t.tile);
+                const QRect below(t.below, t.tile);
+                // Built at the place a chart opens, then arranged (the one below too),
+                // then drawn again as the refresh timer does.
+                TGraphForm* arranged = OpenInArea(area, share, QRect(0, 0, 640, 520));
+                ASSERT_TRUE(arranged->Graph);
+                TGraphForm* under = nullptr;
+                if (t.below.x() >= 0) {
+                    under = OpenInArea(area, share, QRect(20, 20, 640, 520));
+                    ASSERT_TRUE(under->Graph);
+                    ResizeAndRelayout(under, below);
+                }
+                ResizeAndRelayout(arranged, first);
+                arranged->ReDrawGraph();
+                QApplication::processEvents();
+                {
+                    SCOPED_TRACE("arranged");
+                    check(arranged, first);
+                }
+                if (under) {
+                    SCOPED_TRACE("the tile below");
+                    check(under, below);
+                }
+                arranged->close();
+                Flush();
+                // Opened in its tile, above a tile taken: it grows by its panes only into
+                // free room; then relaid out at its tile, as the arrangement does again.
+                TGraphForm* opened = OpenInArea(area, share, first);
+                ASSERT_TRUE(opened->Graph);
+                EXPECT_LE(opened->Frame()->height(), under ? t.tile.height() : t.area.height());
+                ResizeAndRelayout(opened, first);
+                {
+                    SCOPED_TRACE("opened in its tile");
+                    check(opened, first);
+                }
+                for (const QPointer<TGraphForm>& form : forms_)
+                    if (form) form->close();
+                Flush();
+            }
+        }
+    }
 }
 
 // A picture of six tiled charts with five oscillators each, as a 1024 x 768 screen

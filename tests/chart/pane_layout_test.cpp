@@ -137,42 +137,78 @@ TEST(PaneLayout, LegendRowByFontSize) {
     EXPECT_EQ(LegendFontSize(8), 7);
 }
 
-TEST(PaneLayout, PriceImageHeightLeavesTheStripAndTheOscillators) {
-    EXPECT_EQ(PriceImageHeight(600, 90, true), 460);
-    EXPECT_EQ(PriceImageHeight(600, 0, true), 550);
-    EXPECT_EQ(PriceImageHeight(600, 0, false), 588);
-    EXPECT_EQ(PriceImageHeight(40, 90, true), 1);
-    // Rows the strip's controls wrap into come off the price image, while it shows.
-    EXPECT_EQ(PriceImageHeight(600, 90, true, 57), 403);
-    EXPECT_EQ(PriceImageHeight(600, 0, false, 57), 588);
-}
-
-// The oscillator panel gives way to the price image: it shows what its panes ask
-// while the price image keeps half the area or its readable height, whichever is
-// more, and never less than its own least height.
-TEST(PaneLayout, PanelGivesWayToAReadablePriceImage) {
+// The client area shared out: the price image keeps half of it, the strip its first
+// row, the oscillator panel its least height; the strip's tool rows give way first
+// (they scroll, or fold away), then the read-out rows; the panel takes what it asks
+// while the price image keeps its readable height.
+TEST(PaneLayout, ClientAreaSharedOut) {
+    const StripDemand twoRows{true, 1, 0, 0};
+    const StripDemand wrapped{true, 3, 1, 2};        // 900 pixels or so: five rows
+    const StripDemand narrow{true, 9, 2, 5};         // about 228 pixels wide
+    const StripDemand hidden{false, 1, 0, 0};
     const struct {
-        int area, wanted, panel;
+        const char* what;
+        int client, panelWanted;
+        StripDemand strip;
+        ClientLayout expected;  // price, panel, gap, strip, cut, tool rows, read-out rows below
     } cases[] = {
-        {600, 90, 90},    // room enough
-        {600, 450, 300},  // half the area stays with the price image
-        {400, 90, 90},
-        {400, 330, 160},  // the readable height beats half
-        {300, 330, 60},   // a tile of about 600 x 420 with five panes
-        {280, 330, kLeastOscillatorPanel},  // the panel keeps its least height
-        {120, 330, kLeastOscillatorPanel},  // a very low window: the price image the rest
-        {120, 20, 20},
-        {1, 90, 1},
-        {0, 90, 1},
-        {600, 0, 0},      // no panes, no panel
-        {-5, 0, 0},
+        {"room enough", 600, 0, twoRows, {550, 0, 12, 38, false, 1, 0}},
+        {"one pane", 600, 90, twoRows, {460, 90, 12, 38, false, 1, 0}},
+        {"strip hidden", 600, 90, hidden, {498, 90, 12, 0, false, 0, 0}},
+        {"wrapped strip", 600, 90, wrapped, {403, 90, 12, 95, false, 3, 1}},
+        {"five panes: half stays with the price", 600, 450, twoRows, {300, 250, 12, 38, false, 1, 0}},
+        {"the readable height beats half", 440, 330, twoRows, {240, 150, 12, 38, false, 1, 0}},
+        // 361 left for the strip, the gap and the panel: every row fits.
+        {"a tile of 608 x 420", 396, 450, wrapped, {239, 50, 12, 95, false, 3, 1}},
+        // Half is 128; the first row and the panel's least leave 58: three read-out
+        // rows, no tool row.
+        {"six tile at 1024", 255, 450, narrow, {128, 50, 1, 76, true, 0, 3}},
+        {"six tile without panes", 255, 0, narrow, {129, 0, 12, 114, true, 0, 5}},
+        // 108 left below the first row: the read-outs' two rows and three tool rows.
+        {"rows scroll", 255, 0, StripDemand{true, 9, 2, 2}, {129, 0, 12, 114, true, 3, 2}},
+        // A horizontal tile of eight: the panel cannot have its least height.
+        {"very low", 44, 450, narrow, {22, 0, 3, 19, true, 0, 0}},
+        {"lower than two rows", 10, 0, twoRows, {5, 0, 0, 5, true, 0, 0}},
+        {"nothing", 0, 90, twoRows, {1, 0, 0, 0, true, 0, 0}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.area * 1000 + c.wanted);
-        const int panel = ShownPanelHeight(c.area, c.wanted);
-        EXPECT_EQ(panel, c.panel);
-        if (c.wanted > 0 && c.area >= 2) {
-            EXPECT_GE(c.area - panel, std::min(c.area - c.area / 2, kReadablePriceHeight));
+        SCOPED_TRACE(c.what);
+        const ClientLayout got = LayOutClient(c.client, c.panelWanted, c.strip);
+        EXPECT_EQ(got.PriceHeight, c.expected.PriceHeight);
+        EXPECT_EQ(got.PanelHeight, c.expected.PanelHeight);
+        EXPECT_EQ(got.GapHeight, c.expected.GapHeight);
+        EXPECT_EQ(got.StripHeight, c.expected.StripHeight);
+        EXPECT_EQ(got.ToolsCut, c.expected.ToolsCut);
+        EXPECT_EQ(got.ToolRowsShown, c.expected.ToolRowsShown);
+        EXPECT_EQ(got.ReadoutRowsBelow, c.expected.ReadoutRowsBelow);
+    }
+}
+
+// At every height: the parts fill the client area exactly, the price image keeps
+// half of it, the first read-out row is there whenever two rows fit, and the strip
+// never shows more rows than it asks for.
+TEST(PaneLayout, PriceKeepsHalfAtEveryHeight) {
+    const StripDemand strips[] = {{true, 1, 0, 0}, {true, 3, 1, 2}, {true, 9, 2, 5}, {true, 12, 6, 9}, {false, 1, 0, 0}};
+    for (int client = 2; client <= 1200; ++client) {
+        for (const int wanted : {0, 20, 90, 450, 900}) {
+            for (const StripDemand& strip : strips) {
+                SCOPED_TRACE(std::to_string(client) + " " + std::to_string(wanted) + " " + std::to_string(strip.ToolRows));
+                const ClientLayout got = LayOutClient(client, wanted, strip);
+                ASSERT_EQ(got.PriceHeight + got.PanelHeight + got.GapHeight + got.StripHeight, client);
+                ASSERT_GE(got.PriceHeight, client - client / 2);
+                ASSERT_LE(got.PanelHeight, wanted);
+                if (strip.Shown && client >= 2 * kStripRowHeight) {
+                    ASSERT_GE(got.StripHeight, kStripRowHeight);
+                }
+                ASSERT_LE(got.ToolRowsShown, strip.ToolRows);
+                ASSERT_LE(got.StripHeight,
+                          strip.Shown ? kStripRowHeight * (1 + strip.ToolRows +
+                                                           std::max(strip.ReadoutRowsShared, strip.ReadoutRowsApart))
+                                      : 0);
+                if (got.PanelHeight > 0) {
+                    ASSERT_GE(got.PanelHeight, std::min(wanted, kLeastOscillatorPanel));
+                }
+            }
         }
     }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "database/globals.h"
+#include "database/security_news_file.h"
+#include "platform/sys/date_time.h"
 #include "platform/sys/paths.h"
 #include "tests/support/temp_folder.h"
 
@@ -189,13 +191,18 @@ TEST(RefreshRules, IntradayFetchPlans) {
     EXPECT_FALSE(PlanIndayFetch(s, Mar(10)));
 }
 
-TEST(RefreshRules, NewsItems) {
-    TempFolder folder;
-    DataFolderScope scope(folder.path());
+// The share whose news the tests read (news file "604611.kvt").
+SecurityRecord NewsShare() {
     SecurityRecord share{};
     share.Group = 2;
     share.Number = 604611;
-    const std::string name = NewsFileName(share);
+    return share;
+}
+
+TEST(RefreshRules, NewsItems) {
+    TempFolder folder;
+    DataFolderScope scope(folder.path());
+    const std::string name = NewsFileName(NewsShare());
     EXPECT_EQ(name, folder.path() + "Database/DataNews/604611.kvt");
     // Reading a missing file finds nothing.
     EXPECT_TRUE(ReadNewsFile(name).empty());
@@ -220,6 +227,44 @@ TEST(RefreshRules, NewsItems) {
     const std::string foreignName = NewsFileName(foreign);
     EXPECT_EQ(foreignName.rfind(folder.path() + "Database/DataNews/", 0), 0u);
     EXPECT_EQ(foreignName.find('/', (folder.path() + "Database/DataNews/").size()), std::string::npos);
+}
+
+// The chart reads a news file as the real-time window lists it: megabytes of line
+// ends make no items, a list of thousands keeps its first kNewsRowLimit rows, a line
+// of megabytes is one cut row; and the items are read once for each state of the file.
+TEST(RefreshRules, NewsFileReadWithinTheListsBoundsOncePerState) {
+    TempFolder folder;
+    DataFolderScope scope(folder.path());
+    const std::string name = NewsFileName(NewsShare());
+    const auto item = [](int id, int day) {
+        return std::to_string(id) + "|" + FormatDateTime("dd/mm/yyyy", Mar(day)) + "|a|b|headline " +
+               std::to_string(id) + "|https://e/" + std::to_string(id) + "\r\n";
+    };
+    std::string items3000;
+    for (int id = 1; id <= 3000; ++id) items3000 += item(id, id <= 1000 ? 10 : 20);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::size_t count;
+        TDateTime last;
+    } cases[] = {
+        {"4 MiB of line ends, then an item", std::string(4 << 20, '\n') + item(1, 12), 1, Mar(12)},
+        {"an item, then 4 MiB of line ends", item(1, 12) + std::string(4 << 20, '\n'), 1, Mar(12)},
+        {"3000 items", items3000, kNewsRowLimit, Mar(10)},
+        {"a line of megabytes, then an item", std::string(3 << 20, '7') + "\n" + item(2, 13), 1, Mar(13)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write("Database/DataNews/604611.kvt", c.bytes);
+        const std::vector<NewsItem> items = ReadNewsFile(name);
+        ASSERT_EQ(items.size(), c.count);
+        EXPECT_EQ(items.back().Date, c.last);
+        const auto cached = NewsFileItems(name);
+        ASSERT_TRUE(cached);
+        EXPECT_EQ(cached->size(), c.count);
+        EXPECT_EQ(NewsFileItems(name), cached) << "read again though the file stayed the same";
+    }
+    EXPECT_EQ(NewsFileItems(folder.file("Database/DataNews/missing.kvt")), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "chart/graph_form_hooks.h"
 #include "database/settings_record.h"
@@ -63,6 +65,35 @@ TEST_F(PaletteTest, CreationShowsTheDefaults) {
     EXPECT_EQ(palette->ToolsComboBox1->count(), 9);
     EXPECT_EQ(palette->size(), QSize(233, 268));
     EXPECT_EQ(palette->MaBoxes[0]->toolTip(), QString::fromUtf8("ממוצע נע רגיל בצבע שחור"));
+}
+
+// The narrow arrangement a dock on a small screen takes: every control of the
+// palette inside it, none over another, each as high as in the usual arrangement
+// (the note wraps); back in the usual one, every control is where it was.
+TEST_F(PaletteTest, NarrowArrangementHoldsEveryControlApart) {
+    std::vector<std::pair<QWidget*, QRect>> wide;
+    for (QObject* o : palette->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) wide.emplace_back(w, w->geometry());
+    ASSERT_GT(wide.size(), 60u);
+    palette->SetCompact(true);
+    EXPECT_TRUE(palette->Compact());
+    EXPECT_EQ(palette->size(), TTechnicalToolsForm::kCompactSize);
+    EXPECT_LT(palette->width(), TTechnicalToolsForm::kWideSize.width());
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        QWidget* w = wide[i].first;
+        const std::string name = w->objectName().toStdString();
+        EXPECT_TRUE(palette->rect().contains(w->geometry())) << name << " outside the palette";
+        if (w != palette->CancelNote) {
+            EXPECT_EQ(w->height(), wide[i].second.height()) << name;
+        }
+        for (std::size_t j = i + 1; j < wide.size(); ++j) {
+            EXPECT_FALSE(w->geometry().intersects(wide[j].first->geometry()))
+                << name << " over " << wide[j].first->objectName().toStdString();
+        }
+    }
+    palette->SetCompact(false);
+    EXPECT_EQ(palette->size(), QSize(233, 268));
+    for (const auto& [w, place] : wide) EXPECT_EQ(w->geometry(), place) << w->objectName().toStdString();
 }
 
 TEST_F(PaletteTest, HeldAverageButtonsRepeat) {

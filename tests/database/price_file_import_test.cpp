@@ -110,6 +110,29 @@ TEST_F(PriceFileImportFileTest, BadRowsAreCountedWithTheFirstLine) {
     EXPECT_EQ(Imported().size(), 2u);
 }
 
+// A line of megabytes is one bad line, read no further than its limit; the lines
+// around it are read as ever.
+TEST_F(PriceFileImportFileTest, ALineOfMegabytesIsOneBadLine) {
+    const std::string huge(3 << 20, '9');
+    const std::string header = "Date,Open,High,Low,Close,Adj Close,Volume\n";
+    const std::string good = "2024-01-24,10,12,9,11,11,1000\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        int firstSkipped;
+    } cases[] = {{"before a good line", header + huge + "\n" + good, 2},
+                 {"at the end, without a line end", header + good + huge, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write("huge.csv", c.bytes);
+        const CsvImportResult r = ImportLfCsvPriceFile(folder.file("huge.csv"), UserChartFileName(), 1, false);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r.records, 1);
+        EXPECT_EQ(r.skippedLines, 1);
+        EXPECT_EQ(r.firstSkippedLine, c.firstSkipped);
+    }
+}
+
 TEST_F(PriceFileImportFileTest, NothingUsableLeavesTheHistoryFileAsItWas) {
     const auto bars = fixtures::MakeDailyBars(Day(2024, 1, 7), 5, 100.0);
     ASSERT_TRUE(fixtures::WriteHistory(folder.path(), 1, kImportedChartNumber, bars));

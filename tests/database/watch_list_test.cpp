@@ -35,6 +35,14 @@ PortfolioRecord Entry(std::int32_t number, const std::string& remark = "") {
     return r;
 }
 
+// An entry with its id and upper level, as a list holds it.
+PortfolioRecord EntryWithId(std::int32_t id, std::int32_t number, double top) {
+    PortfolioRecord r = Entry(number);
+    r.IdCode = id;
+    r.Top_Limit = top;
+    return r;
+}
+
 template <class T>
 void Put(std::string& bytes, std::size_t offset, T value) {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
@@ -477,13 +485,7 @@ TEST_F(WatchListTest, RecordsAreDeletedAndReadAtTheirOwnPosition) {
 // says the list changed. Each command: delete the row, save its levels through
 // ReplaceById, save them through the rows' rewrite.
 TEST_F(WatchListTest, ACommandOnAStaleRowActsOnItsOwnRecordOnly) {
-    const auto make = [](std::int32_t id, std::int32_t number, double top) {
-        PortfolioRecord r = Entry(number);
-        r.IdCode = id;
-        r.Top_Limit = top;
-        return r;
-    };
-    const PortfolioRecord x = make(3, 1001, 10), a = make(5, 604611, 20), b = make(5, 691212, 30);
+    const PortfolioRecord x = EntryWithId(3, 1001, 10), a = EntryWithId(5, 604611, 20), b = EntryWithId(5, 691212, 30);
     PortfolioRecord aEdited = a;
     aEdited.Top_Limit = 25;
     aEdited.Bot_Limit = 15;
@@ -526,6 +528,47 @@ TEST_F(WatchListTest, ACommandOnAStaleRowActsOnItsOwnRecordOnly) {
             EXPECT_EQ(std::memcmp(&now[i], &c.after[i], sizeof(PortfolioRecord)), 0) << i;
         EXPECT_EQ(messages, c.told ? std::vector<std::string>{ListChangedText()} : std::vector<std::string>{});
     }
+}
+
+// A damaged list may hold records without an id (0): a row's delete, replace or
+// rewrite acts on its own record, by its position and its bytes, and the other
+// record without an id stays as it was.
+TEST_F(WatchListTest, RecordsWithoutAnIdAreActedOnAsThemselves) {
+    const PortfolioRecord p = EntryWithId(0, 604611, 20), q = EntryWithId(0, 691212, 30), r = EntryWithId(8, 1003, 40);
+    enum class Command { Delete, Replace, Update };
+    for (const Command command : {Command::Delete, Command::Replace, Command::Update})
+        for (const std::size_t at : {std::size_t{0}, std::size_t{1}}) {
+            SCOPED_TRACE(testing::Message() << "command " << static_cast<int>(command) << " on the record at " << at);
+            ASSERT_TRUE(WriteWatchList("L", {p, q, r}).ok());
+            const std::vector<PortfolioRecord> shown = ReadWatchList("L");
+            const ListRecordKey row{at, shown[at]};
+            ASSERT_TRUE(NamesRecord(row));
+            PortfolioRecord edited = shown[at];
+            edited.Top_Limit = 99;
+            messages.clear();
+            switch (command) {
+                case Command::Delete: ASSERT_TRUE(DeleteWatchListRecordsAt("L", {row}).ok()); break;
+                case Command::Replace: EXPECT_TRUE(ReplaceWatchListRecordAt("L", row, edited, 1, false)); break;
+                case Command::Update: ASSERT_TRUE(UpdateWatchListRecords("L", {{row, edited}}).ok()); break;
+            }
+            std::vector<PortfolioRecord> expected = {p, q, r};
+            if (command == Command::Delete)
+                expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
+            else
+                expected[at] = edited;
+            const std::vector<PortfolioRecord> now = ReadWatchList("L");
+            ASSERT_EQ(now.size(), expected.size());
+            for (std::size_t i = 0; i < now.size(); ++i)
+                EXPECT_EQ(std::memcmp(&now[i], &expected[i], sizeof(PortfolioRecord)), 0) << i;
+            EXPECT_TRUE(messages.empty());
+            // Without its position the row's record is still found by its bytes.
+            PortfolioRecord found{};
+            EXPECT_EQ(ReadWatchListRecordAt("L", {std::nullopt, now[0]}, found), true);
+            EXPECT_EQ(std::memcmp(&found, &now[0], sizeof found), 0);
+        }
+    // Only a key without a record names none.
+    EXPECT_FALSE(NamesRecord(ListRecordKey{}));
+    EXPECT_FALSE(NamesRecord(ListRecordKey{0, PortfolioRecord{}}));
 }
 
 // The message speaks the program's language.

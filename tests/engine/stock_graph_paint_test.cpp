@@ -143,6 +143,44 @@ TEST_F(StockGraphPaint, GridLinesAndLabelsSitAtTheMultiplesOfTheStep) {
     }
 }
 
+// A low pane keeps every grid line but labels only those a text's height apart:
+// each label stands whole in the label column (as tall as on a roomy pane), none
+// cut short by the next one printed over it.
+TEST_F(StockGraphPaint, LabelsOfALowPaneStandApart) {
+    // The label column's rows of text, in blocks separated by blank rows.
+    auto labelBlocks = [](const QImage& image, const TStockGraph& g) {
+        std::vector<std::pair<int, int>> blocks;
+        for (int y = 0; y < image.height(); ++y) {
+            if (!AnyIn(image, g.LabelX, y, g.LabelX + 30, y, ChartColors[9])) continue;
+            if (!blocks.empty() && blocks.back().second == y - 1)
+                blocks.back().second = y;
+            else
+                blocks.emplace_back(y, y);
+        }
+        return blocks;
+    };
+    const std::vector<double> closes{100, 110, 120, 130, 140, 150, 160, 170, 180, 190};
+    auto roomy = Chart(closes, 300, 400);
+    const std::vector<std::pair<int, int>> whole = labelBlocks(PaintImage(*roomy), *roomy);
+    ASSERT_GE(whole.size(), 8u);
+    const int labelHeight = whole.front().second - whole.front().first + 1;
+    for (const int plotHeight : {60, 90, 150}) {
+        SCOPED_TRACE(plotHeight);
+        auto g = Chart(closes, 300, plotHeight);
+        g->GridLines = 1;
+        const QImage image = PaintImage(*g);
+        const double h = g->PricePaneHeight();
+        std::vector<int> lines;
+        for (int price = 100; price <= 190; price += 10)
+            if (const int y = g->PriceToY(price); y > 10 && y < h - 10) lines.push_back(y);
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(GridRows(image, g->PlotWidth - 2), lines);
+        const std::vector<std::pair<int, int>> blocks = labelBlocks(image, *g);
+        EXPECT_GE(blocks.size(), std::min<std::size_t>(lines.size(), 2));
+        for (const auto& [top, bottom] : blocks) EXPECT_EQ(bottom - top + 1, labelHeight) << top;
+    }
+}
+
 TEST_F(StockGraphPaint, WideCandlesHaveTheirBodiesAndWicksAtTheBarsPrices) {
     // 20 bars on 300 pixels: spacing 13.6, candle half-width 3, one-pixel lines.
     std::vector<double> closes(20, 108);

@@ -16,8 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -130,6 +132,34 @@ bool StartsFromItsShortcut(const std::string& entry) {
 }
 
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2)); }
+
+// Whether the run inside the text, as a widget paints the text in a right-to-left
+// line, reads left to right as written: each of its characters (its leading "/"
+// included) stands left of the next one.
+bool RunReadsLeftToRight(const std::string& text, const std::string& run) {
+    const QString painted = PaintedText(QString::fromStdString(text));
+    const QString part = QString::fromStdString(run);
+    const qsizetype at = painted.indexOf(part);
+    if (at < 0) return false;
+    QTextLayout layout(painted, QFont("Liberation Sans", 10));
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    // The characters in the order the line shows them, from its left end: the
+    // character under each pixel column.
+    std::vector<qsizetype> shown;
+    for (int x = 0; x < static_cast<int>(line.naturalTextWidth()) + 1; ++x) {
+        const qsizetype i = line.xToCursor(x, QTextLine::CursorOnCharacter);
+        if (i >= at && i < at + part.size() && (shown.empty() || shown.back() != i)) shown.push_back(i);
+    }
+    return std::is_sorted(shown.begin(), shown.end()) && shown.size() == static_cast<std::size_t>(part.size()) &&
+           shown.front() == at;
+}
 
 TEST(SetupProgram, InstallsTheWorkstationThroughTheWizardAndAnUpdateFindsIt) {
     test::SetupEnv env;
@@ -299,9 +329,15 @@ TEST(SetupProgram, MissingCutShortOrHostileArchivesEndOnTheFailureText) {
         ASSERT_EQ(script.messages().size(), 1u);
         EXPECT_EQ(form.FinishedLbl->text().toStdString(), "ההתקנה לא הושלמה.");
         EXPECT_NE(form.ClosingLbl->text().toStdString().find(script.messages()[0]), std::string::npos);
+        const std::string zip = env.folder.path() + "setup/install.zip";
         if (std::string(c.name) == "missing") {
-            EXPECT_EQ(script.messages()[0],
-                      "קובץ ההתקנה " + IsolateLeftToRight(env.folder.path() + "setup/install.zip") + " לא נמצא");
+            EXPECT_EQ(script.messages()[0], "קובץ ההתקנה " + IsolateLeftToRight(zip) + " לא נמצא");
+        } else {
+            // The archive's error and the path it names read in order inside the
+            // Hebrew lines, in the message and on the last page.
+            EXPECT_NE(script.messages()[0].find(": \u2066" + zip), std::string::npos);
+            for (const std::string& shown : {script.messages()[0], form.ClosingLbl->text().toStdString()})
+                EXPECT_TRUE(RunReadsLeftToRight(shown, zip)) << shown;
         }
         EXPECT_FALSE(form.CancelBtn->isHidden());
         EXPECT_FALSE(form.DistractBar->Animated());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -196,21 +197,23 @@ TEST_F(StartupWindowsTest, TheUpdateWindowShowsWhenTheSettingsAskAndWindowsWitho
             EXPECT_TRUE(windows.control->isVisible());
             EXPECT_EQ(windows.update->isVisible(), mode != 0);
             EXPECT_EQ(UpdateForm, windows.update.get());
-            // The technical-tools palette shows from the start, on the screen, right of
-            // the browse panel with its alerts and of the chat panel; where its place
-            // meets the log-on window, once that window hides, the palette still
-            // switched on meanwhile.
+            // The technical-tools palette shows from the start, log-on window or not,
+            // docked in the main window right of the browse panel with its alerts and
+            // of the chat panel, and right of the MDI area, which ends where it begins.
             EXPECT_EQ(TechPaletteShown, 1);
-            if (mode != 0 && !windows.technical->isVisible()) {
-                EXPECT_TRUE(windows.technical->frameGeometry().intersects(windows.update->frameGeometry()));
-                windows.update->close();
-                QApplication::processEvents();
-            }
+            QApplication::processEvents();
             EXPECT_TRUE(windows.technical->isVisible());
-            const QRect palette = windows.technical->frameGeometry();
-            EXPECT_TRUE(windows.technical->screen()->availableGeometry().contains(palette));
+            const QDockWidget* dock = windows.control->TechnicalToolsDock;
+            ASSERT_TRUE(dock);
+            EXPECT_TRUE(dock->isAncestorOf(windows.technical.get()));
+            EXPECT_FALSE(dock->isFloating());
+            const QRect palette(windows.technical->mapToGlobal(QPoint(0, 0)), windows.technical->size());
+            const QWidget* control = windows.control.get();
+            EXPECT_TRUE(QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).contains(palette));
             const QWidget* panel = windows.control->PassingModePanel;
             EXPECT_GT(palette.left(), panel->mapToGlobal(QPoint(panel->width(), 0)).x());
+            const QWidget* area = windows.control->mdiArea()->viewport();
+            EXPECT_LT(area->mapToGlobal(QPoint(area->width(), 0)).x(), palette.left());
             EXPECT_EQ(TechnicalToolsForm, windows.technical.get());
             // The annotation palette is created hidden; the buy/sell button shows it with
             // its buy/sell tool chosen.

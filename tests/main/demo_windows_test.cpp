@@ -1,18 +1,24 @@
 // The main window over a demo data folder: six charts laid out by the six split,
-// the delivered split screen of Israel, and the Gann spiral panel. With
-// KVT_SHOT_DIR set the window is saved there after each step.
+// eight charts by every arrangement, the delivered split screen of Israel, and the
+// Gann spiral panel. With KVT_SHOT_DIR set the window is saved there after each step.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "chart/chart_image_view.h"
+#include "chart/chart_settings_file.h"
 #include "chart/graph_form.h"
+#include "chart/tech_tools_params.h"
 #include "database/globals.h"
+#include "database/master_table.h"
 #include "database/settings_record.h"
 #include "main/control_form.h"
 #include "main/mdi_children.h"
 #include "main/window_arrangement.h"
+#include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_hint.h"
 #include "tests/support/temp_folder.h"
@@ -81,6 +87,84 @@ TEST_F(DemoWindows, SixChartsTakeTheSixSplit) {
         EXPECT_EQ(charts[i]->geometry(), QRect(places[i].left, places[i].top, places[i].width, places[i].height));
     }
     Shot(*form, "six-charts.png");
+}
+
+// Eight charts laid out by each arrangement of the Windows menu on main windows of
+// 1024 x 768 and 1366 x 768, without oscillators and with five: every chart keeps
+// the tile the arrangement gave it (after its relayout and the next drawing pass
+// too), shows its price picture over at least half of its client height and its
+// first read-out row inside the window.
+TEST_F(DemoWindows, EveryArrangementKeepsEachChartsPicture) {
+    Settings.OpenChartMode = 0;  // each chart takes the general chart settings
+    // Eight daily charts: the indices the demo holds and shares of group 2.
+    std::vector<std::int32_t> numbers{1334, 1333, 1337, 1221, 11111024, 11111030};
+    const auto tables = MasterTablesSnapshot();
+    for (std::int32_t i = 1; i <= tables->SecurityCount && numbers.size() < 8; ++i) {
+        const SecurityRecord& s = tables->Securities[static_cast<std::size_t>(i)];
+        if (s.Group == 2) numbers.push_back(s.Number);
+    }
+    const struct {
+        const char* what;
+        void (TControlForm::*command)();
+        Arrangement arrangement;
+    } commands[] = {
+        {"six", &TControlForm::PrisaClick, Arrangement::Six},
+        {"four", &TControlForm::M_Windows_Prisa4Click, Arrangement::Four},
+        {"horizontal", &TControlForm::M_Windows_HorizonalClick, Arrangement::Horizontal},
+        {"vertical", &TControlForm::M_Windows_VerticalClick, Arrangement::Vertical},
+    };
+    const std::vector<std::string> oscillators[] = {{}, {"RSI=1", "MACD=1", "CCI=1", "ATR=1", "OBOS=1"}};
+    for (const QSize screen : {QSize(1024, 768), QSize(1366, 768)}) {
+        for (const std::vector<std::string>& defs : oscillators) {
+            SCOPED_TRACE(std::to_string(screen.width()) + ", panes: " + std::to_string(defs.size()));
+            ASSERT_TRUE(WriteTextLines(DefsGraphFileName(), defs));
+            // A chart shown takes the palette's switches: the palette holds none of the
+            // charts closed before.
+            TechToolsParams = TechToolsBlock{};
+            form->resize(screen);
+            QApplication::processEvents();
+            for (const std::int32_t number : numbers) form->OpenChart(number, 0, 0);
+            ASSERT_EQ(Charts().size(), 8u);
+            for (const auto& c : commands) {
+                SCOPED_TRACE(c.what);
+                // The tiles of the area as the command finds it.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                ArrangementInput in;
+                in.areaWidth = form->mdiArea()->viewport()->width();
+                in.areaHeight = form->mdiArea()->viewport()->height();
+                in.childCount = 8;
+                (form.get()->*c.command)();
+                QApplication::processEvents();
+                // The relayout 600 ms after the size change, then a refresh's drawing pass.
+                for (QMdiSubWindow* sub : Charts()) {
+                    auto* chart = dynamic_cast<TGraphForm*>(sub->widget());
+                    ASSERT_TRUE(chart);
+                    for (int tick = 0; tick < 6; ++tick) chart->ResizingTimerTimer();
+                    chart->ReDrawGraph();
+                }
+                QApplication::processEvents();
+                const std::vector<ChildPlace> places = ArrangeChildren(c.arrangement, in);
+                const std::vector<QMdiSubWindow*> charts = Charts();
+                for (std::size_t i = 0; i < charts.size(); ++i) {
+                    if (!places[i].moves) continue;
+                    SCOPED_TRACE(i);
+                    auto* chart = dynamic_cast<TGraphForm*>(charts[i]->widget());
+                    const QRect tile(places[i].left, places[i].top, places[i].width, places[i].height);
+                    EXPECT_EQ(charts[i]->geometry(), tile);
+                    EXPECT_EQ(CountOscillatorPanes(chart->ChartIndicators), static_cast<int>(defs.size()));
+                    const int client = chart->height();
+                    EXPECT_GE(chart->GraphImage->height(), client - client / 2);
+                    EXPECT_EQ(chart->PriceImage().height(), chart->GraphImage->height());
+                    const QRect name(chart->Name_Label->mapTo(chart, QPoint(0, 0)), chart->Name_Label->size());
+                    EXPECT_TRUE(chart->rect().contains(name));
+                    EXPECT_EQ(name.y(), chart->BottomStrip->y());
+                }
+            }
+            form->M_Windows_CloseClick();
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }
 
 TEST_F(DemoWindows, DeliveredSplitScreenOpensItsFourCharts) {

@@ -93,6 +93,35 @@ TEST(DownloadedFiles, TrailingLineEndsAndLinesChangeNoReadersResult) {
     CurrentDateTime = clock;
 }
 
+// A line of megabytes among a file's lines is read as its first bytes up to the
+// reader's limit: the lines after it are read as ever, and nothing of it is kept
+// beyond the limit.
+TEST(DownloadedFiles, ALineOfMegabytesIsCutAndTheLinesAfterItRead) {
+    const std::string huge(3 << 20, '7');
+    const ReaderCase cases[] = {
+        {"event list", kEventListFile, {"code,description", huge, "30,שלושים"},
+         [] { return GetEventName(30); }},
+        {"arbitrage partners", kArbitragePairsFile, {huge, "629014,11111500,1"},
+         [] { return std::to_string(FindArbitragePartner(629014)); }},
+        {"chat board", kChatBoardFile, {"OPEN|OPEN|", huge, "x|n2|2026-05-17 09:41:00|t|0"},
+         [] {
+             const auto board = ReadChatBoard(DataFolder + kChatBoardFile);
+             if (!board || board->messages.size() != 2) return std::string("none");
+             return std::to_string(board->messages[0].nickname.size()) + " " + board->messages[1].nickname;
+         }},
+    };
+    const std::string expected[] = {"שלושים", "11111500", std::to_string(kChatBoardLineBytes) + " n2"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const ReaderCase& c = cases[i];
+        SCOPED_TRACE(c.what);
+        test::TempFolder folder;
+        test::DataFolderScope scope(folder.path());
+        folder.write(c.file, "");  // its folders
+        ASSERT_TRUE(WriteTextLines(folder.file(c.file), c.lines).ok());
+        EXPECT_EQ(c.read(), expected[i]);
+    }
+}
+
 TEST(DownloadedFiles, ChatBoardKeepsItsFirstMessages) {
     test::TempFolder folder;
     std::string bytes = "OPEN|OPEN|\r\n";

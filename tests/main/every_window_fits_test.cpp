@@ -6,6 +6,7 @@
 // windows are opened as the user opens them, each page of a window is looked at,
 // and with KVT_SHOT_DIR set the windows' pictures are saved there.
 #include <QApplication>
+#include <QDockWidget>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,7 +20,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <set>
 
 #include "chart/graph_form.h"
 #include "chart/pane_layout.h"
@@ -223,18 +223,19 @@ protected:
         for (const std::string& f : FirstControlsFindings(form, name, controls)) findings.push_back(f);
         ExpectPaletteClearOf(name, controls);
     }
-    // The technical-tools palette at its default place (its frame on the screen, as
-    // the program puts it at start-up) lies over none of the controls a user needs
-    // first, each taken where it shows.
+    // The technical-tools palette at its default place (docked, as the program puts
+    // it at start-up) lies over none of the controls of the main window and its MDI
+    // area a user needs first, each taken where it shows. (A window of its own shows
+    // above the main window and its dock.)
     void ExpectPaletteClearOf(const std::string& name, const std::vector<const QWidget*>& controls) {
         for (const QWidget* w : controls) {
-            if (!w || !w->isVisible()) continue;
+            if (!w || !w->isVisible() || w->window() != main) continue;
             ExpectPaletteClearOfPlace(name + " / " + ControlName(w), RectInView(w, w->window()).translated(
                                                                          w->window()->mapToGlobal(QPoint(0, 0))));
         }
     }
     void ExpectPaletteClearOfPlace(const std::string& what, const QRect& place) {
-        if (paletteMayCover.count(what) == 0 && paletteFrame.intersects(place))
+        if (paletteFrame.intersects(place))
             findings.push_back("technical-tools palette at its default place " + Describe(paletteFrame) +
                                " lies over " + what + " " + Describe(place));
     }
@@ -245,18 +246,6 @@ protected:
     // No item of the window's lists, trees and combo boxes cut.
     void ExpectItemsWhole(QWidget& form, const std::string& name, Sideways sideways = Sideways::Cuts) {
         for (const std::string& f : ItemFindings(form, name, sideways)) findings.push_back(f);
-    }
-    // A window of its own that lies over none of the given controls.
-    void ExpectClearOf(const QWidget& window, const std::string& name, std::initializer_list<const QWidget*> controls) {
-        const QRect frame = window.frameGeometry();
-        for (const QWidget* w : controls) {
-            if (!w || !w->isVisible()) continue;
-            const QRect place(w->mapToGlobal(QPoint(0, 0)), w->size());
-            if (frame.intersects(place))
-                findings.push_back(name + " lies over " + ControlName(w) + " (" + std::to_string(frame.x()) + "," +
-                                   std::to_string(frame.y()) + " " + std::to_string(frame.width()) + "x" +
-                                   std::to_string(frame.height()) + ")");
-        }
     }
     void SaveShot(QWidget& frame, const char* shot, const std::string& page) {
         const std::string stem = std::to_string(GetParam().width) + "-" + shot + page + (English() ? "-english" : "-hebrew") +
@@ -358,8 +347,6 @@ protected:
     TControlForm* main = nullptr;
     Findings findings;
     QRect paletteFrame;
-    // What the palette at its default place may lie over (named as the findings name it).
-    std::set<std::string> paletteMayCover;
 };
 
 TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
@@ -371,30 +358,26 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     main->LayoutForScreen();
     QApplication::processEvents();
 
-    // The technical-tools palette stands at the top right of the MDI area. Where
-    // that place meets the log-on window, it waits hidden (still switched on) until
-    // that window hides; it never covers the log-on window.
+    // The technical-tools palette is docked beside the MDI area from the start,
+    // shown whatever window opens over the main window: the area and every window
+    // placed in it end where the palette begins, and the area keeps room for a
+    // chart. On the small screen the docked palette takes its narrow arrangement.
     main->OpeningPanel->show();
     ASSERT_TRUE(UpdateForm->isVisible()) << "no log-on window at start-up";
-    const QRect logOn = UpdateForm->frameGeometry();
-    const QRect startFrame = TechnicalToolsForm->frameGeometry();
     EXPECT_EQ(TechPaletteShown, 1);
-    if (TechnicalToolsForm->isVisible())
-        EXPECT_FALSE(startFrame.intersects(logOn)) << "the palette over the log-on window";
-    else
-        EXPECT_TRUE(startFrame.intersects(logOn)) << "no technical-tools palette at start-up";
+    ASSERT_TRUE(main->TechnicalToolsDock);
+    EXPECT_TRUE(TechnicalToolsForm->isVisible()) << "no technical-tools palette at start-up";
+    EXPECT_FALSE(main->TechnicalToolsDock->isFloating());
+    EXPECT_EQ(TechnicalToolsForm->Compact(), Small());
     UpdateForm->hide();
     QApplication::processEvents();
-    EXPECT_TRUE(TechnicalToolsForm->isVisible()) << "no technical-tools palette once the log-on window went";
-    // Placed again on the main window as laid out for this screen, where the program
-    // places it at start-up: at the MDI area's top right, flush with its top.
-    main->PlaceTechnicalPalette();
-    QApplication::processEvents();
-    paletteFrame = TechnicalToolsForm->frameGeometry();
+    const QWidget* dock = main->TechnicalToolsDock;
+    paletteFrame = QRect(dock->mapToGlobal(QPoint(0, 0)), dock->size());
     const QRect viewport(main->mdiArea()->viewport()->mapToGlobal(QPoint(0, 0)), main->mdiArea()->viewport()->size());
-    EXPECT_EQ(paletteFrame.top(), viewport.top()) << "the palette not at the MDI area's top";
-    EXPECT_TRUE(viewport.contains(paletteFrame)) << "the palette outside the MDI area";
-    EXPECT_LE(viewport.right() - paletteFrame.right(), 8) << "the palette away from the MDI area's right edge";
+    EXPECT_FALSE(viewport.intersects(paletteFrame)) << "the MDI area under the palette";
+    EXPECT_LE(paletteFrame.left() - viewport.right(), 12) << "the palette away from the MDI area's edge";
+    EXPECT_TRUE(InViewWhole(TechnicalToolsForm, main)) << "the palette cut in its dock";
+    EXPECT_GE(viewport.width(), 480) << "no room for a chart beside the palette";
     // Nor the ticker, the indices a user reads first, nor the opening panel's box.
     ExpectPaletteClearOf("main window", {main->FooterPanel, main->OpeningPanelCheckBox});
     main->OpeningPanel->hide();
@@ -518,12 +501,6 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
         // It opens on the chart's end: the last column and the box of the price shown,
         // with the price column beside them; and its scale controls.
         StringGrid* grid = w->AdvStringGrid1;
-        // On the smallest screen the window fills the work area, with its time-frame
-        // combo at its top and its newest column at its right edge, where the palette
-        // stands; the user moves the palette (or hides it) there.
-        if (Small())
-            paletteMayCover = {"Point & Figure window / " + ControlName(w->IndayCombo),
-                               "Point & Figure window / the last column's price box"};
         const QModelIndex end =
             grid->model()->index(w->PriceRow() - grid->FixedRows(), w->EndColumn() - grid->FixedCols());
         EXPECT_TRUE(end.isValid()) << "no price box";
@@ -543,7 +520,6 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
                                   scaleBox.translated(scale->mapToGlobal(QPoint(0, 0))));
         ExpectInView("Point & Figure window", {w->ReversalUnitsEdit, w->ChangeParamsBut, w->ZoomPlusBut, w->ZoomMinusBut,
                                                w->ClearBut, w->FromDatePicker, w->UntilDatePicker, w->IndayCombo});
-        paletteMayCover.clear();
     } else {
         ADD_FAILURE() << "no Point & Figure window";
     }
@@ -635,6 +611,7 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     ToolsForm->hide();
     if (!TechnicalToolsForm->isVisible()) main->TB_TechnicalToolsClick();
     Look(*TechnicalToolsForm, "technical-tools palette", "technical-tools");
+    if (!InViewWhole(TechnicalToolsForm, main)) findings.push_back("technical-tools palette: cut in its dock");
     main->M_OpenGraphClick();
     // The chooser opens inside the work area, clear of the menu and the bars.
     if (!main->WorkArea().contains(ExpForm->frameGeometry()))
@@ -680,8 +657,7 @@ TEST_P(EveryWindow, EveryWindowFitsTheScreen) {
     Look(*main, "main window, chat", "main-chat");
     // The palette, shown, covers neither the alerts nor the chat's input and button.
     if (!TechnicalToolsForm->isVisible()) main->TB_TechnicalToolsClick();
-    ExpectClearOf(*TechnicalToolsForm, "technical-tools palette",
-                  {main->AlertsList, main->Qvchat_Text_Memo, main->Qvchat_Send_But});
+    ExpectPaletteClearOf("main window", {main->AlertsList, main->Qvchat_Text_Memo, main->Qvchat_Send_But});
     main->ChatButClick();
 
     // On the small screen: a layout saved on the large one opens inside this one.

@@ -1,11 +1,14 @@
 // The technical-analysis menu works the palette's controls, the View menu shows
 // and hides the bars, the grid button arms and cancels the diagonal grid, and
-// minimising the program hides the palette.
+// minimising the program leaves the palette to the window manager.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDockWidget>
 #include <QEvent>
 #include <QLabel>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,23 @@ public:
     void PickToolsComboBox1(int index) override { calls.push_back("list1 " + std::to_string(index)); }
     void PickToolsComboBox2(const std::string& entry) override { calls.push_back("list2 " + entry); }
     void CleanButClick() override { calls.push_back("clean"); }
+};
+
+// Records the hide and show events the program sends its watched widgets (not
+// those of their window being minimised or restored).
+class EventLog : public QObject {
+public:
+    explicit EventLog(std::vector<std::string>& seen) : seen_(seen) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::Hide || event->type() == QEvent::Show) && !event->spontaneous())
+            seen_.push_back(watched->metaObject()->className() + std::string(event->type() == QEvent::Hide ? " hidden" : " shown"));
+        return false;
+    }
+
+private:
+    std::vector<std::string>& seen_;
 };
 
 std::string BoxCall(TTechnicalToolsForm::Box box) { return "box " + std::to_string(static_cast<int>(box)); }
@@ -186,17 +206,41 @@ TEST_F(IndicatorCommands, PaletteItemAndRightToolbarItem) {
     EXPECT_FALSE(form.TB_RegLine->isHidden());
 }
 
-TEST_F(IndicatorCommands, MinimisingHidesThePalette) {
-    palette.show();
-    form.ApplicationMinimize();
-    EXPECT_TRUE(palette.isHidden());
-    EXPECT_EQ(TechPaletteShown, 1);
-    // A palette the user hid stays as it is.
-    TechPaletteShown = 0;
-    palette.show();
-    form.ApplicationMinimize();
-    EXPECT_FALSE(palette.isHidden());
-    palette.hide();
+// Minimised and restored, the main window leaves its palette to the window
+// manager, docked, floating or hidden: nothing hides or shows it by hand, and it is
+// as it was.
+TEST_F(IndicatorCommands, MinimisingAndRestoringLeaveThePaletteAlone) {
+    form.DockTechnicalPalette(&palette);
+    QDockWidget* dock = form.TechnicalToolsDock;
+    ASSERT_TRUE(dock);
+    form.show();
+    std::vector<std::string> seen;
+    EventLog log(seen);
+    palette.installEventFilter(&log);
+    dock->installEventFilter(&log);
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"docked", [&] { dock->setFloating(false); }},
+        {"floating", [&] { dock->setFloating(true); }},
+        {"hidden", [&] { form.TB_TechnicalToolsClick(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        QApplication::processEvents();
+        const bool paletteShown = palette.isVisible(), dockShown = dock->isVisible();
+        seen.clear();
+        form.setWindowState(form.windowState() | Qt::WindowMinimized);
+        QApplication::processEvents();
+        form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+        QApplication::processEvents();
+        EXPECT_EQ(seen, std::vector<std::string>{});
+        EXPECT_EQ(palette.isVisible(), paletteShown);
+        EXPECT_EQ(dock->isVisible(), dockShown);
+    }
+    EXPECT_EQ(TechPaletteShown, 0);
 }
 
 }  // namespace

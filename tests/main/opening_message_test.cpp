@@ -1,10 +1,20 @@
 // The opening panel: a new message shows once, its links, and the start-up box.
 #include <QCheckBox>
+#include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "database/globals.h"
+#include "database/text_utils.h"
 #include "database/settings_record.h"
+#include "chart/graph_form_hooks.h"
+#include "update/update_hooks.h"
 #include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "main/opening_message.h"
@@ -12,6 +22,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/heap_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace kvt {
@@ -107,6 +118,54 @@ TEST_F(OpeningMessageTest, LinksOpenTheMessagePagesOrTheDefaults) {
     EXPECT_TRUE(script.calls.empty());
 }
 
+// A message line of any length shows at most its first characters, marked as cut, in
+// the panel, on the message line and as the button's hint; the lines after it are read
+// as ever, and the window keeps no more of it than it shows.
+TEST_F(OpeningMessageTest, AMessageShowsAtMostItsFirstCharacters) {
+    const std::size_t kShown = kOpeningMessageShownCharacters;
+    const std::string letter = "\xF9";  // a Hebrew letter in the file's code page
+    const std::string huge(3 << 20, letter[0]);
+    std::string shownHuge;
+    for (std::size_t i = 0; i < kShown; ++i) shownHuge += "ש";
+    const struct Case {
+        const char* what;
+        std::string bytes;
+        std::string shown;
+        std::string details;  // the page the details button opens
+    } cases[] = {
+        {"as long as is shown", std::string(kShown, 'a') + "\r\nhttps://e.example/1\r\n", std::string(kShown, 'a'),
+         "https://e.example/1"},
+        {"a character more", std::string(kShown + 1, 'a') + "\r\nhttps://e.example/2\r\n",
+         std::string(kShown, 'a') + "…", "https://e.example/2"},
+        {"one line of megabytes without an end", huge, shownHuge + "…", "https://site.example.org/"},
+        {"a line of megabytes, then the rest", huge + "\r\nhttps://e.example/3\r\n" + huge + "\r\n",
+         shownHuge + "…", "https://e.example/3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write(kOpeningMessageFile, c.bytes);
+        RemoveFile(folder.file(kOpeningMessageSeenFile));
+        form->OpeningPanel->hide();
+        const std::size_t before = test::HeapBytesInUse();
+        form->ShowOpeningMessage();
+        form->resize(900, 700);
+        form->resize(1200, 800);
+        EXPECT_TRUE(Shown());
+        EXPECT_EQ(form->MsgLabel->text().toStdString(), c.shown);
+        EXPECT_EQ(form->MessageLabel->text().toStdString(), c.shown);
+        const std::string hint = form->OpeningPanel->findChild<QWidget*>("facebookBut")->toolTip().toStdString();
+        EXPECT_LE(CharacterCount(hint), kShown + 1);
+        EXPECT_LT(test::HeapBytesInUse() - std::min(before, test::HeapBytesInUse()), std::size_t{1} << 20);
+        opened.clear();
+        form->MsgLabelButClick();
+        EXPECT_EQ(opened, Command{c.details});
+        // Closed, it counts as seen, however long the file.
+        form->CloseOpeningMsgButClick();
+        form->ShowOpeningMessage();
+        EXPECT_FALSE(Shown());
+    }
+}
+
 TEST_F(OpeningMessageTest, NoMessageFileCountsAsEmpty) {
     form->ShowOpeningMessage();
     EXPECT_TRUE(Shown());
@@ -128,6 +187,71 @@ TEST_F(OpeningMessageTest, CheckBoxWritesTheSettingsByte) {
     form->OpeningPanel->hide();
     form->M_FastViewClick();
     EXPECT_TRUE(Shown());
+}
+
+// The windows its links open show above the panel, also where the user called it
+// up in front of the windows; shown again (a new message after an update, the
+// update window closed, the last chart closed), it comes back below the windows
+// open. Its close box stays in view.
+TEST_F(OpeningMessageTest, WindowsOpenAboveThePanelAndItComesBackBelowThem) {
+    Settings.OpeningMessage = 1;
+    form->OpeningPanelCheckBox->setChecked(true);
+    form->LayoutForScreenSize(1366, 768);
+    QApplication::processEvents();
+    // Where the window and the panel meet, the window shows (or one opened after it),
+    // not the panel.
+    const auto windowInFront = [this](QMdiSubWindow* window) {
+        QWidget* panel = form->OpeningPanel;
+        const QRect both = window->geometry() & panel->geometry() & form->mdiArea()->viewport()->rect();
+        if (both.isEmpty() || panel->isHidden()) return true;
+        const QWidget* at = form->childAt(form->mdiArea()->viewport()->mapTo(form.get(), both.center()));
+        return at && at != panel && !panel->isAncestorOf(at);
+    };
+    for (const char* link : {"Label10", "Label9", "Label8"}) {
+        SCOPED_TRACE(link);
+        form->M_FastViewClick();
+        QApplication::processEvents();
+        auto* label = form->OpeningPanel->findChild<ClickLabel*>(link);
+        ASSERT_TRUE(label && label->OnClick);
+        const qsizetype before = form->mdiArea()->subWindowList().size();
+        label->OnClick();
+        QApplication::processEvents();
+        QMdiSubWindow* window = form->mdiArea()->activeSubWindow();
+        ASSERT_TRUE(window);
+        EXPECT_EQ(form->mdiArea()->subWindowList().size(), before + 1);
+        EXPECT_TRUE(windowInFront(window));
+        // Each opens once: the second click brings the window that is open.
+        form->M_FastViewClick();
+        label->OnClick();
+        QApplication::processEvents();
+        EXPECT_TRUE(windowInFront(window));
+    }
+    // Shown again by itself, the panel stays below every window.
+    WriteMessage({"הודעה חדשה", "https://site.example.org/news", "", ""});
+    const std::vector<std::pair<const char*, std::function<void()>>> comebacks = {
+        {"a new message", [this] { form->ShowOpeningMessage(); }},
+        {"the update window closed", [] { UpdateHooks.ShowOpeningPanel(); }},
+        {"the last chart closed", [] { ChartHooks.ShowOpeningPanel(); }},
+    };
+    for (const auto& [what, show] : comebacks) {
+        SCOPED_TRACE(what);
+        form->OpeningPanel->hide();
+        show();
+        QApplication::processEvents();
+        EXPECT_TRUE(Shown());
+        for (QMdiSubWindow* window : form->mdiArea()->subWindowList())
+            EXPECT_TRUE(windowInFront(window)) << window->windowTitle().toStdString();
+    }
+    // On the small screen, beside the browse panel, its close box shows whole.
+    form->mdiArea()->closeAllSubWindows();
+    form->LayoutForScreenSize(1024, 768);
+    form->M_FastViewClick();
+    QApplication::processEvents();
+    auto* close = form->OpeningPanel->findChild<QWidget*>("CloseOpeningMsgBut");
+    ASSERT_TRUE(close);
+    const QRect box(close->mapTo(form->mdiArea()->viewport(), QPoint(0, 0)), close->size());
+    EXPECT_TRUE(form->mdiArea()->viewport()->rect().contains(box));
+    EXPECT_EQ(form->childAt(close->mapTo(form.get(), close->rect().center())), close);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ protected:
         WindowWalk::SetUp();
         palette = std::make_unique<TTechnicalToolsForm>(form.get());
         TechnicalToolsForm = palette.get();
+        form->DockTechnicalPalette(palette.get());
         realTime = std::make_unique<TRealTimeForm>(form.get());
         RealTimeForm = realTime.get();
     }
@@ -431,7 +432,14 @@ TEST_P(WalkChartWindow, EveryCommandOfADailyChart) {
              EXPECT_EQ(script.calls[0].kind, "InputQuery");
          }},
         {"Pu_AddToPort", {}, {}},
-        {"Pu_Report", {}, [&] { EXPECT_NE(StockReport(), nullptr) << "no stock report"; }},
+        {"Pu_Report", {}, [&] {
+             // A window of its own that belongs to the main window: the window manager
+             // minimises and restores it with the main window.
+             TStkReportForm* report = StockReport();
+             ASSERT_NE(report, nullptr) << "no stock report";
+             EXPECT_TRUE(report->isWindow());
+             EXPECT_EQ(report->parentWidget(), form.get());
+         }},
         {"Pu_FundHoldings", {}, [&] { EXPECT_NE(Child<TPortfolioForm>(), nullptr) << "no portfolio window"; }},
         {"SuperKvtBut", {}, [&] { EXPECT_EQ(c.SuperKvtBut->Down(), ChartFromScanner != 0); }},
         // ---- intraday intervals (the demo share has intraday bars) ----

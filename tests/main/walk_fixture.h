@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
@@ -91,12 +92,13 @@ private:
 };
 
 // True when o belongs to window itself: not to a window of its own below it (a
-// separate top-level window, or a window in its MDI area), pop-up menus aside.
+// separate top-level window, a window in its MDI area, or one in a dock of it: the
+// technical-tools palette has its own walk), pop-up menus aside.
 inline bool OwnedByWindow(const QObject* o, const QWidget& window) {
     for (; o && o != &window; o = o->parent()) {
         const auto* w = qobject_cast<const QWidget*>(o);
         if (!w) continue;
-        if (qobject_cast<const QMdiSubWindow*>(w)) return false;
+        if (qobject_cast<const QMdiSubWindow*>(w) || qobject_cast<const QDockWidget*>(w)) return false;
         if (w->isWindow() && !qobject_cast<const QMenu*>(w)) return false;
     }
     return o == &window;

@@ -29,6 +29,8 @@ protected:
 TEST_P(WalkTechnicalTools, EveryCommandReachesTheActiveChart) {
     TTechnicalToolsForm palette(form.get());
     TechnicalToolsForm = &palette;
+    // In its dock beside the MDI area, as the program holds it.
+    form->DockTechnicalPalette(&palette);
     form->OpenChart(kPaletteShare, 0, 0);
     for (int i = 0; i < 100 && form->mdiArea()->subWindowList().isEmpty(); ++i) {
         ASSERT_TRUE(DownThrd::WaitIdle(30000));

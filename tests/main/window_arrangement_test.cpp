@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScreen>
 #include <QSplitter>
 
@@ -177,6 +180,54 @@ TEST_F(ArrangementCommands, SixSplitLeavesNoPlacedWindowUnderAnother) {
             if (!order[i]->geometry().intersects(order[j]->geometry())) continue;
             EXPECT_LT(stack.indexOf(order[j]), stack.indexOf(order[i])) << "slot " << i << " under slot " << j;
         }
+    }
+}
+
+// Chosen from the Windows menu while a window of another part is active (the
+// scanner, with the focus in it), each arrangement leaves every window it placed in
+// front of that window once the menu has closed and the focus has come back.
+TEST_F(ArrangementCommands, ArrangementsFromTheMenuLeaveThePlacedWindowsInFront) {
+    auto* scannerField = new QLineEdit(children[3]->widget());
+    scannerField->show();
+    QMenu* windows = form.findChild<QMenu*>("M_WindowsMenu");
+    ASSERT_TRUE(windows);
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(form.isActiveWindow());
+    const struct {
+        const char* item;
+        int moved;  // the windows it moves, in child order
+    } cases[] = {{"M_Windows_Prisa", 6}, {"M_Windows_Prisa4", 4}, {"M_Windows_Horizonal", 7}, {"M_Windows_Vertical", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        // The scanner covers the area, active, with the focus in its field.
+        children[3]->setGeometry(QRect(QPoint(0, 0), form.mdiArea()->viewport()->size()));
+        form.mdiArea()->setActiveSubWindow(children[3]);
+        scannerField->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(scannerField->hasFocus());
+        const QList<QMdiSubWindow*> order = ChildrenInOrder(form.mdiArea());
+        QAction* action = windows->findChild<QAction*>(c.item);
+        ASSERT_TRUE(action);
+        // The user opens the menu and chooses the item: the menu closes, then the
+        // command runs.
+        windows->popup(form.mapToGlobal(QPoint(10, 10)));
+        QApplication::processEvents();
+        windows->setActiveAction(action);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(windows, &press);
+        QApplication::processEvents();
+        ASSERT_FALSE(windows->isVisible());
+        // The focus comes back to the main window's own focus widget.
+        if (QWidget* focus = form.focusWidget()) focus->setFocus(Qt::PopupFocusReason);
+        QApplication::processEvents();
+        const QList<QMdiSubWindow*> stack = form.mdiArea()->subWindowList(QMdiArea::StackingOrder);
+        for (int i = 0; i < c.moved && i < order.size(); ++i) {
+            if (WindowHint(order[i]).empty()) continue;
+            EXPECT_GT(stack.indexOf(order[i]), stack.indexOf(children[3])) << WindowHint(order[i]) << " under the scanner";
+        }
+        EXPECT_NE(form.mdiArea()->activeSubWindow(), children[3]);
     }
 }
 

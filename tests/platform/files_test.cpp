@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/cp1255.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/record_file.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/short_str.h"
 #include "platform/sys/text_file.h"
+#include "tests/support/heap_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace kvt {
@@ -250,37 +252,100 @@ TEST(TextFile, ReadersAcceptLfAndCrLf) {
     EXPECT_EQ(*ReadTextLines(dir.file("t.ini")), (std::vector<std::string>{"שם", "2"}));
 }
 
-TEST(TextFile, LineReadersCutAsTheWholeFileReaderCuts) {
+// The lines of bytes as the whole-file reader cuts them, each kept to limit bytes of
+// the file, as UTF-8.
+std::vector<std::string> ExpectedLines(const std::string& bytes, std::size_t limit, std::size_t* cut = nullptr) {
+    std::vector<std::string> lines = SplitLines(bytes);
+    for (std::string& line : lines) {
+        if (line.size() > limit) {
+            line.resize(limit);
+            if (cut) ++*cut;
+        }
+        line = Cp1255ToUtf8(line);
+    }
+    return lines;
+}
+
+TEST(TextFile, LineReadersCutAsTheWholeFileReaderCutsAndKeepTheirLimit) {
     // Pieces are read 64 KiB at a time: lines that run across a piece's end, and a CR
-    // that ends one piece before the LF that starts the next, are cut as in one piece.
+    // that ends one piece before the LF that starts the next, are cut as in one piece;
+    // each line is kept to the limit, a CR at its end not counted.
     const std::string piece(65536, 'q');
     const std::vector<std::string> contents = {
         "",         "a",           "a\r\nb\nc",     "a\r\n\r\n",         "\n\n\nx",          "x\r", "\r",
         "\xF9\xED\r\n2", piece + "\n", piece.substr(1) + "\r\nz", std::string(150000, 'y') + "\r\n\nz\n",
-        piece.substr(2) + "\r\n\r\n" + piece};
+        piece.substr(2) + "\r\n\r\n" + piece, "abcde\r\nabcdef\r\nabcdefg\nab\r", piece + "\r" + piece + "\nend"};
+    const std::size_t limits[] = {1, 2, 5, 6, 65535, 65536, 65537, 1 << 20};
     test::TempFolder dir;
     for (std::size_t i = 0; i < contents.size(); ++i) {
-        SCOPED_TRACE(i);
         dir.write("t.txt", contents[i]);
         const std::string path = dir.file("t.txt");
-        const std::vector<std::string> whole = *ReadTextLines(path);
-        std::vector<std::string> all, nonEmpty, expectedNonEmpty;
-        EXPECT_TRUE(ForEachTextLine(path, [&all](const std::string& l) { all.push_back(l); return true; },
-                                    EmptyLines::Visit));
-        EXPECT_TRUE(ForEachTextLine(path, [&nonEmpty](const std::string& l) { nonEmpty.push_back(l); return true; }));
-        for (const std::string& l : whole)
-            if (!l.empty()) expectedNonEmpty.push_back(l);
-        EXPECT_EQ(all, whole);
-        EXPECT_EQ(nonEmpty, expectedNonEmpty);
-        for (std::size_t n = 0; n <= 3; ++n) {
-            const std::vector<std::string> prefix(whole.begin(), whole.begin() + std::min(n, whole.size()));
-            EXPECT_EQ(ReadFirstTextLines(path, n), prefix) << n;
+        for (const std::size_t limit : limits) {
+            SCOPED_TRACE(testing::Message() << "content " << i << ", limit " << limit);
+            std::size_t expectedCut = 0;
+            const std::vector<std::string> whole = ExpectedLines(contents[i], limit, &expectedCut);
+            std::vector<std::string> all, nonEmpty, expectedNonEmpty;
+            std::size_t cut = 0;
+            EXPECT_TRUE(ForEachTextLine(path, LineLimit{limit, &cut},
+                                        [&all](const std::string& l) { all.push_back(l); return true; },
+                                        EmptyLines::Visit));
+            EXPECT_TRUE(ForEachTextLine(path, LineLimit{limit},
+                                        [&nonEmpty](const std::string& l) { nonEmpty.push_back(l); return true; }));
+            for (const std::string& l : whole)
+                if (!l.empty()) expectedNonEmpty.push_back(l);
+            EXPECT_EQ(all, whole);
+            EXPECT_EQ(cut, expectedCut);
+            EXPECT_EQ(nonEmpty, expectedNonEmpty);
+            for (std::size_t n = 0; n <= 3; ++n) {
+                const std::vector<std::string> prefix(whole.begin(), whole.begin() + std::min(n, whole.size()));
+                EXPECT_EQ(ReadFirstTextLines(path, n, LineLimit{limit}), prefix) << n;
+            }
+            EXPECT_EQ(ReadFirstTextLine(path, LineLimit{limit}),
+                      whole.empty() ? std::nullopt : std::optional<std::string>(whole[0]));
         }
-        EXPECT_EQ(ReadFirstTextLine(path), whole.empty() ? std::nullopt : std::optional<std::string>(whole[0]));
     }
-    EXPECT_FALSE(ForEachTextLine(dir.file("missing.txt"), [](const std::string&) { return true; }));
-    EXPECT_FALSE(ReadFirstTextLines(dir.file("missing.txt"), 0));
-    EXPECT_FALSE(ReadFirstTextLine(dir.file("missing.txt")));
+    EXPECT_FALSE(ForEachTextLine(dir.file("missing.txt"), LineLimit{10}, [](const std::string&) { return true; }));
+    EXPECT_FALSE(ReadFirstTextLines(dir.file("missing.txt"), 0, LineLimit{10}));
+    EXPECT_FALSE(ReadFirstTextLine(dir.file("missing.txt"), LineLimit{10}));
+}
+
+// A line of megabytes, with or without an end, is read as its first limit bytes: the
+// reader never holds more than its limit and a piece of the file, and the lines after
+// it are read as ever.
+TEST(TextFile, AnEndlessLineIsKeptToTheLimitAndTheNextLineStillRead) {
+    constexpr std::size_t kLimit = 4096;
+    const std::string huge(3 << 20, 'x');
+    const std::string kept(kLimit, 'x');
+    const struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"one line without an end", huge, {kept}},
+        {"a long line, then a good one", huge + "\r\ngood|1\r\n", {kept, "good|1"}},
+        {"a good line, a long one, a good one", "first\n" + huge + "\nlast", {"first", kept, "last"}},
+        {"two long lines", huge + "\n" + huge, {kept, kept}},
+    };
+    test::TempFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("t.txt", c.bytes);
+        const std::size_t before = test::HeapBytesInUse();
+        std::size_t held = 0;  // the most the heap grew by while the reader ran
+        std::vector<std::string> lines;
+        std::size_t cut = 0;
+        EXPECT_TRUE(ForEachTextLine(dir.file("t.txt"), LineLimit{kLimit, &cut}, [&](const std::string& line) {
+            held = std::max(held, test::HeapBytesInUse() - std::min(before, test::HeapBytesInUse()));
+            lines.push_back(line);
+            return true;
+        }));
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(cut, static_cast<std::size_t>(std::count(c.lines.begin(), c.lines.end(), kept)));
+        EXPECT_LT(held, std::size_t{1} << 20);
+        EXPECT_EQ(ReadFirstTextLine(dir.file("t.txt"), LineLimit{kLimit}), c.lines.front());
+        EXPECT_EQ(ReadFirstTextLines(dir.file("t.txt"), 2, LineLimit{kLimit}),
+                  std::vector<std::string>(c.lines.begin(), c.lines.begin() + std::min<std::size_t>(2, c.lines.size())));
+    }
 }
 
 TEST(TextFile, LineReaderStopsWhereItsReaderStops) {
@@ -289,7 +354,7 @@ TEST(TextFile, LineReaderStopsWhereItsReaderStops) {
     for (int i = 0; i < 100000; ++i) bytes += std::to_string(i) + "\n";
     dir.write("t.txt", bytes);
     std::vector<std::string> seen;
-    EXPECT_TRUE(ForEachTextLine(dir.file("t.txt"), [&seen](const std::string& l) {
+    EXPECT_TRUE(ForEachTextLine(dir.file("t.txt"), LineLimit{16}, [&seen](const std::string& l) {
         seen.push_back(l);
         return seen.size() < 3;
     }));

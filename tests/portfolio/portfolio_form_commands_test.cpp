@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <QAction>
 #include <QComboBox>
@@ -448,76 +449,86 @@ TEST_F(PortfolioCommandsTest, AlertLevelsIntoEveryListHoldingTheSecurity) {
     EXPECT_EQ(WatchListsChanged, 0);
 }
 
-// Old converted lists and damaged ones may hold an id twice: a row's delete, move
-// or copy acts on that row's own record, and the other record with the id stays.
+// Old converted lists and damaged ones may hold an id twice, or records without an
+// id (0): a row's delete, move or copy acts on that row's own record, and the other
+// record with the id stays as it was.
 TEST_F(PortfolioCommandsTest, RowCommandsOnARepeatedIdKeepTheOtherRecord) {
-    PortfolioRecord leumi = ListEntry(test::kLeumi, 1, 100, 20);
-    PortfolioRecord teva = ListEntry(test::kTeva, 1, 300, 500);
-    leumi.IdCode = teva.IdCode = 5;
-    const auto numbers = [](const std::string& list) {
-        std::vector<std::int32_t> out;
-        for (const PortfolioRecord& r : ReadWatchList(list)) out.push_back(+r.TheNrNum);
-        return out;
-    };
-    const auto rowOf = [](const TPortfolioForm& form, std::int32_t number) {
-        for (int r = 1; r < form.PList->RowCount(); ++r)
-            if (form.PList->Cells(kPcNumber, r) == std::to_string(number)) return r;
-        return -1;
-    };
-    const std::string target = folder_.file("Wlist/Portfolio2010/B");
-    enum class Command { Delete, Move, DeleteTicked, MoveTicked, CopyTicked };
-    const struct {
-        const char* what;
-        Command command;
-        std::int32_t row;  // the security of the row the command is given on
-        std::vector<std::int32_t> left, inB;
-    } cases[] = {
-        {"delete the first record's row", Command::Delete, test::kLeumi, {test::kTeva}, {test::kApple}},
-        {"delete the second record's row", Command::Delete, test::kTeva, {test::kLeumi}, {test::kApple}},
-        {"move the second record's row", Command::Move, test::kTeva, {test::kLeumi}, {test::kApple, test::kTeva}},
-        {"move the first record's row", Command::Move, test::kLeumi, {test::kTeva}, {test::kApple, test::kLeumi}},
-        {"delete a ticked row", Command::DeleteTicked, test::kLeumi, {test::kTeva}, {test::kApple}},
-        {"move a ticked row", Command::MoveTicked, test::kTeva, {test::kLeumi}, {test::kApple, test::kTeva}},
-        {"copy a ticked row", Command::CopyTicked, test::kTeva, {test::kLeumi, test::kTeva},
-         {test::kApple, test::kTeva}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(WriteWatchList("A", {leumi, teva}));
-        ASSERT_TRUE(WriteWatchList("B", {ListEntry(test::kApple, 0)}));
-        auto form = Open();
-        const int row = rowOf(*form, c.row);
-        ASSERT_GE(row, 1);
-        form->PListClickCell(kPcName, row);
-        switch (c.command) {
-            case Command::Delete:
-                script.answerButton(MsgButton::Yes);
-                form->popup_DeleteClick();
-                break;
-            case Command::Move:
-                script.answerText(target);
-                script.answerButton(MsgButton::Yes);
-                form->popup_ToPortfolioMoveClick();
-                break;
-            case Command::DeleteTicked:
-                form->PList->SetCellCheck(kPcNumber, row, true);
-                script.answerButton(MsgButton::Yes);
-                form->popup_DelPapersClick();
-                break;
-            case Command::MoveTicked:
-            case Command::CopyTicked:
-                form->PList->SetCellCheck(kPcNumber, row, true);
-                script.answerText(target);
-                if (c.command == Command::MoveTicked)
-                    form->popup_MovePapersClick();
-                else
-                    form->popup_CopyPapersClick();
-                break;
+    for (const std::int32_t id : {5, 0}) {
+        SCOPED_TRACE(testing::Message() << "both records with id " << id);
+        PortfolioRecord leumi = ListEntry(test::kLeumi, 1, 100, 20);
+        PortfolioRecord teva = ListEntry(test::kTeva, 1, 300, 500);
+        leumi.IdCode = teva.IdCode = id;
+        const auto numbers = [](const std::string& list) {
+            std::vector<std::int32_t> out;
+            for (const PortfolioRecord& r : ReadWatchList(list)) out.push_back(+r.TheNrNum);
+            return out;
+        };
+        const auto rowOf = [](const TPortfolioForm& form, std::int32_t number) {
+            for (int r = 1; r < form.PList->RowCount(); ++r)
+                if (form.PList->Cells(kPcNumber, r) == std::to_string(number)) return r;
+            return -1;
+        };
+        const std::string target = folder_.file("Wlist/Portfolio2010/B");
+        enum class Command { Delete, Move, DeleteTicked, MoveTicked, CopyTicked };
+        const struct {
+            const char* what;
+            Command command;
+            std::int32_t row;  // the security of the row the command is given on
+            std::vector<std::int32_t> left, inB;
+        } cases[] = {
+            {"delete the first record's row", Command::Delete, test::kLeumi, {test::kTeva}, {test::kApple}},
+            {"delete the second record's row", Command::Delete, test::kTeva, {test::kLeumi}, {test::kApple}},
+            {"move the second record's row", Command::Move, test::kTeva, {test::kLeumi}, {test::kApple, test::kTeva}},
+            {"move the first record's row", Command::Move, test::kLeumi, {test::kTeva}, {test::kApple, test::kLeumi}},
+            {"delete a ticked row", Command::DeleteTicked, test::kLeumi, {test::kTeva}, {test::kApple}},
+            {"move a ticked row", Command::MoveTicked, test::kTeva, {test::kLeumi}, {test::kApple, test::kTeva}},
+            {"copy a ticked row", Command::CopyTicked, test::kTeva, {test::kLeumi, test::kTeva},
+             {test::kApple, test::kTeva}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            ASSERT_TRUE(WriteWatchList("A", {leumi, teva}));
+            ASSERT_TRUE(WriteWatchList("B", {ListEntry(test::kApple, 0)}));
+            auto form = Open();
+            const int row = rowOf(*form, c.row);
+            ASSERT_GE(row, 1);
+            form->PListClickCell(kPcName, row);
+            switch (c.command) {
+                case Command::Delete:
+                    script.answerButton(MsgButton::Yes);
+                    form->popup_DeleteClick();
+                    break;
+                case Command::Move:
+                    script.answerText(target);
+                    script.answerButton(MsgButton::Yes);
+                    form->popup_ToPortfolioMoveClick();
+                    break;
+                case Command::DeleteTicked:
+                    form->PList->SetCellCheck(kPcNumber, row, true);
+                    script.answerButton(MsgButton::Yes);
+                    form->popup_DelPapersClick();
+                    break;
+                case Command::MoveTicked:
+                case Command::CopyTicked:
+                    form->PList->SetCellCheck(kPcNumber, row, true);
+                    script.answerText(target);
+                    if (c.command == Command::MoveTicked)
+                        form->popup_MovePapersClick();
+                    else
+                        form->popup_CopyPapersClick();
+                    break;
+            }
+            Finish(*form);
+            EXPECT_EQ(numbers("A"), c.left);
+            EXPECT_EQ(numbers("B"), c.inB);
+            for (const PortfolioRecord& kept : ReadWatchList("A")) {
+                const PortfolioRecord& was = kept.TheNrNum == test::kLeumi ? leumi : teva;
+                EXPECT_EQ(std::memcmp(&kept, &was, sizeof kept), 0) << kept.TheNrNum;
+            }
+            const std::vector<std::string> messages = Messages();
+            EXPECT_EQ(std::count(messages.begin(), messages.end(), ListChangedText()), 0);
+            script.calls.clear();
         }
-        Finish(*form);
-        EXPECT_EQ(numbers("A"), c.left);
-        EXPECT_EQ(numbers("B"), c.inB);
-        script.calls.clear();
     }
 }
 

@@ -158,62 +158,66 @@ TEST_F(PortfolioFormTest, EditsAreSavedAndClosingFillsAnEmptyExitDate) {
     EXPECT_EQ(ListBytes("A"), before);
 }
 
-// Old converted lists and damaged ones may hold an id twice: a saved row rewrites
-// its own record only, whatever the grid's order, one row at a time or all at once.
+// Old converted lists and damaged ones may hold an id twice, or records without an
+// id (0): a saved row rewrites its own record only, whatever the grid's order, one row
+// at a time or all at once.
 TEST_F(PortfolioFormTest, ARowOfARepeatedIdRewritesOnlyItsOwnRecord) {
-    PortfolioRecord teva = ListEntry(test::kTeva, 1, 100, 500);
-    PortfolioRecord leumi = ListEntry(test::kLeumi, 1, 5, 20);
-    PortfolioRecord other = ListEntry(test::kTeva, 0, 1, 1);
-    teva.IdCode = leumi.IdCode = 7;
-    other.IdCode = 8;
-    ASSERT_TRUE(WriteWatchList("A", {teva, leumi, other}));
-    auto form = Open();
-    ASSERT_EQ(form->PList->RowCount(), 4);
-    // The grid's order is not the file's.
-    form->PList->SortByColumn(kPcName, SortDirection::Descending);
-    const auto rowOf = [&](std::int32_t number) {
-        for (int r = 1; r < form->PList->RowCount(); ++r)
-            if (KeyId(form->PList->Cells(kPcKey, r)) == 7 &&
-                form->PList->Cells(kPcNumber, r) == std::to_string(number))
-                return r;
-        return -1;
-    };
-    ASSERT_NE(rowOf(test::kLeumi), rowOf(test::kTeva));
+    for (const std::int32_t id : {7, 0}) {
+        SCOPED_TRACE(testing::Message() << "both records with id " << id);
+        PortfolioRecord teva = ListEntry(test::kTeva, 1, 100, 500);
+        PortfolioRecord leumi = ListEntry(test::kLeumi, 1, 5, 20);
+        PortfolioRecord other = ListEntry(test::kTeva, 0, 1, 1);
+        teva.IdCode = leumi.IdCode = id;
+        other.IdCode = 8;
+        ASSERT_TRUE(WriteWatchList("A", {teva, leumi, other}));
+        auto form = Open();
+        ASSERT_EQ(form->PList->RowCount(), 4);
+        // The grid's order is not the file's.
+        form->PList->SortByColumn(kPcName, SortDirection::Descending);
+        const auto rowOf = [&](std::int32_t number) {
+            for (int r = 1; r < form->PList->RowCount(); ++r)
+                if (KeyId(form->PList->Cells(kPcKey, r)) == id &&
+                    form->PList->Cells(kPcNumber, r) == std::to_string(number))
+                    return r;
+            return -1;
+        };
+        ASSERT_NE(rowOf(test::kLeumi), rowOf(test::kTeva));
 
-    // One row: the edit of the second record's row.
-    form->PList->SetCells(kPcAmount, rowOf(test::kLeumi), "9");
-    form->PListCellsChanged(kPcAmount, rowOf(test::kLeumi));
-    std::vector<PortfolioRecord> saved = ReadWatchList("A");
-    ASSERT_EQ(saved.size(), 3u);
-    EXPECT_EQ(+saved[0].TheNrNum, test::kTeva);
-    EXPECT_EQ(+saved[0].Amount, 100);
-    EXPECT_EQ(+saved[1].TheNrNum, test::kLeumi);
-    EXPECT_EQ(+saved[1].Amount, 9);
-    EXPECT_EQ(+saved[2].TheNrNum, test::kTeva);
-    EXPECT_EQ(+form->ListRecords[0].Amount, 100);
-    EXPECT_EQ(+form->ListRecords[1].Amount, 9);
-    // ...and of the first record's row.
-    form->PList->SetCells(kPcAmount, rowOf(test::kTeva), "300");
-    form->PListCellsChanged(kPcAmount, rowOf(test::kTeva));
-    saved = ReadWatchList("A");
-    EXPECT_EQ(+saved[0].TheNrNum, test::kTeva);
-    EXPECT_EQ(+saved[0].Amount, 300);
-    EXPECT_EQ(+saved[1].TheNrNum, test::kLeumi);
-    EXPECT_EQ(+saved[1].Amount, 9);
+        // One row: the edit of the second record's row.
+        form->PList->SetCells(kPcAmount, rowOf(test::kLeumi), "9");
+        form->PListCellsChanged(kPcAmount, rowOf(test::kLeumi));
+        std::vector<PortfolioRecord> saved = ReadWatchList("A");
+        ASSERT_EQ(saved.size(), 3u);
+        EXPECT_EQ(+saved[0].TheNrNum, test::kTeva);
+        EXPECT_EQ(+saved[0].Amount, 100);
+        EXPECT_EQ(+saved[1].TheNrNum, test::kLeumi);
+        EXPECT_EQ(+saved[1].Amount, 9);
+        EXPECT_EQ(+saved[2].TheNrNum, test::kTeva);
+        EXPECT_EQ(+form->ListRecords[0].Amount, 100);
+        EXPECT_EQ(+form->ListRecords[1].Amount, 9);
+        // ...and of the first record's row.
+        form->PList->SetCells(kPcAmount, rowOf(test::kTeva), "300");
+        form->PListCellsChanged(kPcAmount, rowOf(test::kTeva));
+        saved = ReadWatchList("A");
+        EXPECT_EQ(+saved[0].TheNrNum, test::kTeva);
+        EXPECT_EQ(+saved[0].Amount, 300);
+        EXPECT_EQ(+saved[1].TheNrNum, test::kLeumi);
+        EXPECT_EQ(+saved[1].Amount, 9);
 
-    // Every row at once: the profit reset writes each row back in one rewrite.
-    script.answerButton(MsgButton::Yes);
-    form->ProfitZeroButClick();
-    Finish(*form);
-    saved = ReadWatchList("A");
-    ASSERT_EQ(saved.size(), 3u);
-    EXPECT_EQ(+saved[0].TheNrNum, test::kTeva);
-    EXPECT_EQ(+saved[0].Amount, 300);
-    EXPECT_DOUBLE_EQ(saved[0].Enter_Price, 550);
-    EXPECT_EQ(+saved[1].TheNrNum, test::kLeumi);
-    EXPECT_EQ(+saved[1].Amount, 9);
-    EXPECT_NE(+saved[1].Enter_Price, 550);
-    EXPECT_EQ(+saved[2].IdCode, 8);
+        // Every row at once: the profit reset writes each row back in one rewrite.
+        script.answerButton(MsgButton::Yes);
+        form->ProfitZeroButClick();
+        Finish(*form);
+        saved = ReadWatchList("A");
+        ASSERT_EQ(saved.size(), 3u);
+        EXPECT_EQ(+saved[0].TheNrNum, test::kTeva);
+        EXPECT_EQ(+saved[0].Amount, 300);
+        EXPECT_DOUBLE_EQ(saved[0].Enter_Price, 550);
+        EXPECT_EQ(+saved[1].TheNrNum, test::kLeumi);
+        EXPECT_EQ(+saved[1].Amount, 9);
+        EXPECT_NE(+saved[1].Enter_Price, 550);
+        EXPECT_EQ(+saved[2].IdCode, 8);
+    }
 }
 
 TEST_F(PortfolioFormTest, HeaderClicksToggleTheSortOrder) {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -32,6 +33,7 @@
 #include "portfolio/portfolio_tr.h"
 #include "portfolio/quote_reply.h"
 #include "tests/portfolio/portfolio_test_env.h"
+#include "tests/support/heap_bytes.h"
 #include "tests/support/keyboard.h"
 #include "tools/demo_server/demo_server.h"
 #include "tools/fixtures/demo_news_files.h"
@@ -473,6 +475,38 @@ TEST_F(RealTimeFormTest, SecurityNewsGridKeepsAtMostTheListsRows) {
     ASSERT_EQ(form_->NewsStringGrid->RowCount(), kept + 1);
     EXPECT_EQ(form_->NewsStringGrid->Cells(0, 1), "h1");
     EXPECT_EQ(form_->NewsStringGrid->Cells(0, kept), "h" + std::to_string(kept));
+}
+
+// A reply line of megabytes (without a "|", so that every field would be all of it)
+// fills one row of cells no longer than a line is kept; the item after it is listed
+// as ever, and the grid draws at once.
+TEST_F(RealTimeFormTest, AnEndlessNewsLineFillsOneRowOfBoundedCells) {
+    const std::string huge(3 << 20, 'x');
+    const struct Case {
+        const char* what;
+        std::string bytes;
+        int rows;
+    } cases[] = {
+        {"one line without an end", huge, 2},
+        {"a long line, then an item", huge + "\r\n5|02/12/2026|||good|https://e/5\r\n", 3},
+    };
+    form_->RealTimeWindowMode = kRealTimeNewsMode;
+    form_->NewsFileName = "629014.kvt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder_.write("Database/DataNews/629014.kvt", c.bytes);
+        const std::size_t before = test::HeapBytesInUse();
+        form_->ShowSecurityNews();
+        (void)form_->NewsStringGrid->grab();
+        StringGrid* g = form_->NewsStringGrid;
+        ASSERT_EQ(g->RowCount(), c.rows);
+        for (int col = 0; col < 4; ++col) EXPECT_EQ(g->Cells(col, 1), std::string(kNewsLineBytes, 'x')) << col;
+        if (c.rows == 3) {
+            EXPECT_EQ(g->Cells(0, 2), "good");
+            EXPECT_EQ(g->Cells(3, 2), "https://e/5");
+        }
+        EXPECT_LT(test::HeapBytesInUse() - std::min(before, test::HeapBytesInUse()), std::size_t{1} << 20);
+    }
 }
 
 TEST_F(RealTimeFormTest, HeadlinesShowTheirMarkupOtherColumnsStayText) {

@@ -28,7 +28,8 @@ TEST(ReplyReaders, QuoteReplyIsTheFirstLineEvenOfAHugeReply) {
         {"line ends only", kManyLineEnds, ""},
         {"a quote, then line ends", "11:00|d|100\r\n" + kManyLineEnds, "11:00|d|100"},
         {"an empty first line before a quote", "\r\n11:00|d|100\r\n", ""},
-        {"one long line without an end", std::string(3 << 20, 'x'), std::string(3 << 20, 'x')},
+        {"one long line without an end", std::string(3 << 20, 'x'), std::string(kQuoteReplyLineBytes, 'x')},
+        {"a long line, then a quote", std::string(3 << 20, '|') + "\r\n11:00|d|100\r\n", std::string(kQuoteReplyLineBytes, '|')},
     };
     for (const Case& c : cases) {
         test::TempFolder folder;

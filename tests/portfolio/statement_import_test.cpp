@@ -108,6 +108,22 @@ TEST_F(StatementImport, StatementEncodings) {
         ASSERT_EQ(lines->size(), 1u);
         EXPECT_EQ((*lines)[0], "629014\tטבע");
     }
+    // A line of megabytes is kept to its limit, even where the cut splits a character of
+    // a UTF-8 file (which stays UTF-8), and the lines after it are read.
+    std::string hebrew = "x";
+    while (hebrew.size() < (3u << 20)) hebrew += "ט";
+    folder_.write("long-utf8.csv", hebrew + "\n629014\tטבע\n");
+    folder_.write("long-cp.csv", Utf8ToCp1255(hebrew + "\n629014\tטבע\n"));
+    for (const char* name : {"long-utf8.csv", "long-cp.csv"}) {
+        SCOPED_TRACE(name);
+        const auto lines = ReadStatementLines(folder_.file(name));
+        ASSERT_TRUE(lines);
+        ASSERT_EQ(lines->size(), 2u);
+        EXPECT_TRUE(IsValidUtf8((*lines)[0]));
+        EXPECT_LE((*lines)[0].size(), 2 * kStatementLineBytes);
+        EXPECT_EQ((*lines)[0].substr(0, 3), "xט");
+        EXPECT_EQ((*lines)[1], "629014\tטבע");
+    }
 }
 
 }  // namespace

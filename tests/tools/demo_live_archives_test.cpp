@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "database/intraday_files.h"
 #include "platform/sys/date_time.h"
+#include "platform/sys/http_client.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/zip_extract.h"
 #include "portfolio/news.h"
@@ -107,6 +113,62 @@ TEST_F(LiveArchives, OtherPathsAreLeftToTheFolder) {
     // Every entry of a later day: nothing to give yet.
     folder.write(std::string(fixtures::kDemoLiveFolder) + "databasez/indayv/20261211.1334/20261211.1334", "x");
     (void)Unpacked("databasez/indayv/20261211.1334.zip", kDay + 0.5, 404);
+}
+
+// An archive holds only the regular files whose real path lies inside the live
+// folder: a link out of it (out of the root, or to the root's own private files), a
+// link to a folder or a device and a FIFO are left out, an archive of nothing else is
+// not found, and the server goes on to answer the next request.
+TEST_F(LiveArchives, OnlyRegularFilesInsideTheLiveFolderAreServed) {
+    test::TempFolder outside;
+    outside.write("secret.kvt", "secret");
+    folder.write("UU.kvt", "log-on");
+    const std::string live = std::string(fixtures::kDemoLiveFolder);
+    const std::string good = folder.file(live + "user/ver43zip/20261210.telaviv/20261210.1334");
+    const auto link = [](const std::string& to) {
+        return [to](const std::string& at) { return ::symlink(to.c_str(), at.c_str()) == 0; };
+    };
+    const struct Case {
+        const char* what;
+        std::function<bool(const std::string& at)> make;
+        bool served;
+    } cases[] = {
+        {"a link out of the root", link(outside.file("secret.kvt")), false},
+        {"a link to the root's own log-on", link(folder.file("UU.kvt")), false},
+        {"a link to a folder", link(folder.file(live + "user")), false},
+        {"a link to a device", link("/dev/zero"), false},
+        {"a FIFO", [](const std::string& at) { return ::mkfifo(at.c_str(), 0600) == 0; }, false},
+        {"a link to a file of the live folder", link(good), true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string archive = "user/ver43zip/20261210.case" + std::to_string(++n);
+        ASSERT_TRUE(MakeFolders(folder.file(live + archive)));
+        ASSERT_TRUE(c.make(folder.file(live + archive + "/20261210.5555")));
+        const std::string alone = Unpacked(archive + ".zip", kDay + 0.5, c.served ? 200 : 404);
+        if (c.served) {
+            EXPECT_EQ(ListFolder(alone), std::vector<std::string>{"20261210.5555"});
+        }
+        // Beside a regular file, only the regular file when the entry is left out.
+        folder.write(live + archive + "/20261210.1334", folder.read(live + "user/ver43zip/20261210.telaviv/20261210.1334"));
+        std::vector<std::string> expected = {"20261210.1334"};
+        if (c.served) expected.push_back("20261210.5555");
+        std::vector<std::string> listed = ListFolder(Unpacked(archive + ".zip", kDay + 0.5));
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, expected);
+    }
+    // Through the server: the FIFO's archive is not found, and the next request is
+    // answered.
+    ASSERT_TRUE(RemoveFile(folder.file(live + "user/ver43zip/20261210.case5/20261210.1334")));
+    DemoServer server(folder.path());
+    server.setClock([] { return kDay + 0.5; });
+    ASSERT_GT(server.Start(0), 0);
+    test::TempFolder temp;
+    HttpClient client;
+    EXPECT_EQ(client.Download({server.BaseUrl() + "user/ver43zip/20261210.case5.zip"}, temp.path()).status, 404);
+    const HttpResult next = client.Download({server.BaseUrl() + "user/ver43zip/20261210.telaviv.zip"}, temp.path());
+    EXPECT_TRUE(next.ok()) << DescribeHttpResult(next);
 }
 
 }  // namespace

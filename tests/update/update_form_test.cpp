@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -366,8 +367,23 @@ TEST_F(UpdateForm, BoxesDuringTheLogOnOpenAboveTheWindowKeptOnTop) {
     f.show();
     f.UnameEdit->setText("demo-user");
     f.UpassEdit->setText("Secret-Pa55");
+    // Kept on top as it stands: the log-on does not hide the window and show it again.
+    const QRect place = f.geometry();
+    struct HideCount : QObject {
+        int hidden = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide) ++hidden;
+            return false;
+        }
+    } hides;
+    f.installEventFilter(&hides);
     f.OnlineButClick();
+    f.removeEventFilter(&hides);
+    EXPECT_EQ(hides.hidden, 0);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.geometry(), place);
     ASSERT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_TRUE(f.windowHandle() && (f.windowHandle()->flags() & Qt::WindowStaysOnTopHint));
     std::vector<std::string> above;
     dialogs_.boxes = [&](QMessageBox& box) {
         if (box.windowFlags() & Qt::WindowStaysOnTopHint) above.push_back(box.text().toStdString());

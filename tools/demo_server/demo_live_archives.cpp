@@ -94,9 +94,15 @@ std::optional<DemoReply> AnswerLiveArchive(const std::string& root, const std::s
     const int minute = static_cast<int>(std::floor((clock - day) * kMinutesPerDay + 1e-6));
     std::vector<std::string> names = ListFolder(folder);
     std::sort(names.begin(), names.end());
+    // Each entry by the server's one rule: a regular file whose real path lies inside
+    // the live folder. A link out of it, a folder, a FIFO or a device is left out, so
+    // that no answer shows another file or waits on one for good.
+    const std::string live = RealFolderPath(DemoPath(root, fixtures::kDemoLiveFolder));
     std::vector<ZipInput> entries;
     for (const std::string& name : names) {
-        auto bytes = ReadWholeFile(folder + "/" + name);
+        const std::string real = RealFileInside(live, folder + "/" + name);
+        if (real.empty()) continue;
+        auto bytes = ReadWholeFile(real);
         if (!bytes) continue;
         const std::int32_t entryDay = EntryDay(name);
         if (entryDay > day) continue;

@@ -26,12 +26,6 @@
 namespace kvt {
 namespace {
 
-std::string Canonical(const std::string& path) {
-    char buf[PATH_MAX];
-    if (!::realpath(path.c_str(), buf)) return {};
-    return buf;
-}
-
 std::string Lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -84,18 +78,14 @@ bool IsServedPlace(const std::string& relative) {
 
 class Folder {
 public:
-    explicit Folder(const std::string& root) : root_(root), canonical_(Canonical(root)) {}
+    explicit Folder(const std::string& root) : root_(root), canonical_(RealFolderPath(root)) {}
 
     // The existing regular file at the relative path (any letter case); "" when
     // there is none. A link is followed, and the file it reaches must itself be
     // one the server may give: inside the folder and in a served place.
     std::string File(const std::string& relative) const {
-        if (canonical_.empty()) return {};
-        const std::string real = Canonical(ResolvePath(DemoPath(root_, relative)));
-        if (real.empty() || real.compare(0, canonical_.size() + 1, canonical_ + "/") != 0) return {};
-        if (!IsServedPlace(real.substr(canonical_.size() + 1))) return {};
-        struct stat st;
-        if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+        const std::string real = RealFileInside(canonical_, ResolvePath(DemoPath(root_, relative)));
+        if (real.empty() || !IsServedPlace(real.substr(canonical_.size() + 1))) return {};
         return real;
     }
 
@@ -111,6 +101,30 @@ private:
     std::string root_;
     std::string canonical_;
 };
+
+}  // namespace
+
+std::string RealFolderPath(const std::string& folder) {
+    char buf[PATH_MAX];
+    if (!::realpath(folder.c_str(), buf)) return {};
+    struct stat st;
+    if (::stat(buf, &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    return buf;
+}
+
+std::string RealFileInside(const std::string& realFolder, const std::string& path) {
+    if (realFolder.empty()) return {};
+    char buf[PATH_MAX];
+    if (!::realpath(path.c_str(), buf)) return {};
+    const std::string real = buf;
+    const std::string inside = realFolder == "/" ? realFolder : realFolder + "/";
+    if (real.size() <= inside.size() || real.compare(0, inside.size(), inside) != 0) return {};
+    struct stat st;
+    if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return real;
+}
+
+namespace {
 
 DemoReply NotFound() { return DemoReply{404, "Not Found", "text/plain"}; }
 

@@ -63,6 +63,14 @@ DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath,
 // root given with or without its trailing "/" names the same places.
 std::string DemoPath(const std::string& root, const std::string& relative);
 
+// The real path of a folder (links resolved); "" when it does not exist.
+std::string RealFolderPath(const std::string& folder);
+
+// The one rule of every file the server gives: the real path of path when that is a
+// regular file (not a folder, a FIFO, a device) lying inside the folder whose real
+// path is realFolder; "" otherwise, a link that leads out of the folder included.
+std::string RealFileInside(const std::string& realFolder, const std::string& path);
+
 // The port of kDefaultServerBaseUrl.
 int DefaultDemoServerPort();
 

@@ -154,6 +154,25 @@ TEST(DisplayText, MixedTextsStandInTheirOrderInLinesOfEitherDirection) {
     }
 }
 
+// A text of its own set inside a line: isolated in its own direction, a Hebrew one
+// right to left with its paths isolated inside.
+TEST(DisplayText, ARunOfItsOwnIsIsolatedInItsDirection) {
+    const std::string rli = "\u2067";
+    const struct {
+        std::string text, isolated;
+    } cases[] = {
+        {"/tmp/a/install.zip: Not a zip archive", kLri + "/tmp/a/install.zip: Not a zip archive" + kPdi},
+        {"cannot write /home/u/.config/KVTSetup.ini", kLri + "cannot write /home/u/.config/KVTSetup.ini" + kPdi},
+        {"תיקיית ההגדרות אינה ידועה", rli + "תיקיית ההגדרות אינה ידועה" + kPdi},
+        {"לא ניתן לכתוב /home/u/x.ini", rli + "לא ניתן לכתוב " + kLri + "/home/u/x.ini" + kPdi + kPdi},
+        {"", kLri + kPdi},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(IsolateRun(c.text), c.isolated);
+    }
+}
+
 TEST(DisplayText, HebrewIsPaintedRightToLeftInALeftToRightLine) {
     // "קטן מ-" before an edit: the hyphen ends the words, at their left.
     const QString shown = PaintedText(QString::fromUtf8("קטן מ-"));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -76,6 +77,38 @@ TEST(WindowPlace, AWindowPlacedBeforeItsFirstShowHasItsFrameWhereAsked) {
     // A window without a frame takes none.
     QWidget bare(&owner, Qt::Window | Qt::FramelessWindowHint);
     EXPECT_TRUE(FrameMarginsOf(&bare).isNull());
+}
+
+// A shown window whose frame passes the screen comes back inside it, cut to the
+// screen where it is larger; one inside stays where it is.
+TEST(WindowPlace, KeepOnScreenBringsTheFrameInside) {
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    QApplication::processEvents();
+    const QRect room = owner.screen()->availableGeometry();
+    const struct {
+        const char* what;
+        QRect wanted;  // the window's own area
+    } cases[] = {
+        {"below the screen", QRect(100, room.bottom() - 150, 300, 200)},
+        {"taller than the screen", QRect(50, 10, 300, room.height() + 40)},
+        {"right of the screen", QRect(room.right() - 100, 40, 300, 200)},
+        {"inside", QRect(60, 80, 300, 200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window(&owner, Qt::Tool);
+        window.setGeometry(c.wanted);
+        window.show();
+        QApplication::processEvents();
+        KeepOnScreen(&window);
+        QApplication::processEvents();
+        EXPECT_TRUE(room.contains(window.frameGeometry()));
+        if (room.contains(c.wanted.marginsAdded(FrameMarginsOf(&window)))) {
+            EXPECT_EQ(window.geometry(), c.wanted);
+        }
+    }
 }
 
 }  // namespace
