@@ -4,14 +4,18 @@
 // main window's area and its tile, with its price picture (at least half of the
 // window's inside) and its first read-out row in view, five oscillators or none.
 #include <QCheckBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QStyle>
 #include <map>
 
 #include "chart/chart_image_view.h"
 #include "chart/technical_tools_form.h"
+#include "main/mdi_children.h"
 #include "main/window_arrangement.h"
 #include "scanner/super_kvt_form.h"
 #include "tests/desktop/desktop_fixture.h"
@@ -92,30 +96,35 @@ TEST_P(Arrangements, FromTheMenuEachPlacedChartShowsWhole) {
                           Case{"M_Windows_Horizonal", Arrangement::Horizontal},
                           Case{"M_Windows_Vertical", Arrangement::Vertical}}) {
         SCOPED_TRACE(c.item);
-        ChooseFromWindowsMenu(c.item);
-        if (HasFatalFailure()) return;
+        // Which window the command places in which tile: the area's windows in their
+        // order (the active first) take the arrangement's places; a window of another
+        // part (the scanner) keeps its number and stays.
         QMdiArea* area = Main()->mdiArea();
         ArrangementInput in;
-        in.areaWidth = area->viewport()->width();
-        in.areaHeight = area->viewport()->height();
-        in.childCount = static_cast<int>(area->subWindowList().size());
-        std::vector<QRect> tiles;
-        for (const ChildPlace& p : ArrangeChildren(c.arrangement, in))
-            if (p.moves) tiles.emplace_back(p.left, p.top, p.width, p.height);
-        int placed = 0;
-        for (QMdiSubWindow* sub : area->subWindowList()) {
+        in.areaWidth = area->maximumViewportSize().width();
+        in.areaHeight = area->maximumViewportSize().height();
+        const QList<QMdiSubWindow*> order = ChildrenInOrder(area);
+        in.childCount = static_cast<int>(order.size());
+        const std::vector<ChildPlace> places = ArrangeChildren(c.arrangement, in);
+        std::vector<std::pair<QMdiSubWindow*, QRect>> tiles;
+        for (qsizetype i = 0; i < order.size() && i < static_cast<qsizetype>(places.size()); ++i) {
+            const ChildPlace& p = places[static_cast<std::size_t>(i)];
+            if (p.moves && dynamic_cast<TGraphForm*>(order[i]->widget()))
+                tiles.emplace_back(order[i], QRect(p.left, p.top, p.width, p.height));
+        }
+        ASSERT_FALSE(tiles.empty());
+        ChooseFromWindowsMenu(c.item);
+        if (HasFatalFailure()) return;
+        SaveScreen(c.item);
+        // Nothing the command left sticks out of the area.
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible())
+            << "the area scrolls";
+        for (const auto& [sub, tile] : tiles) {
             auto* chart = dynamic_cast<TGraphForm*>(sub->widget());
-            if (!chart) continue;
-            bool inTile = false;
-            for (const QRect& tile : tiles) inTile = inTile || tile.topLeft() == sub->pos();
-            if (!inTile) continue;
-            ++placed;
             const std::string name = chart->windowTitle().toStdString();
             SCOPED_TRACE(name);
-            // Inside its tile and the area, and on top: it shows whole.
-            bool fits = false;
-            for (const QRect& tile : tiles) fits = fits || tile.contains(sub->geometry());
-            EXPECT_TRUE(fits) << "grew past its tile: " << DescribeRect(sub->geometry());
+            // In its tile, inside the area, and on top: it shows whole.
+            EXPECT_EQ(sub->geometry(), tile) << DescribeRect(sub->geometry()) << " in the tile " << DescribeRect(tile);
             EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry())) << DescribeRect(sub->geometry());
             ExpectUncovered("placed chart " + name, sub);
             // Its price picture: half of the window's inside at least, with bars drawn.
@@ -124,15 +133,17 @@ TEST_P(Arrangements, FromTheMenuEachPlacedChartShowsWhole) {
             EXPECT_GE(picture->height() * 2, chart->height())
                 << "price picture " << picture->height() << " px of " << chart->height();
             EXPECT_GT(DrawnShare(X().grab(OnScreen(picture))), 0.01) << "the price picture shows nothing";
-            // Its first read-out row: the name, the date and the close in view.
-            for (QWidget* label : {static_cast<QWidget*>(chart->Name_Label), static_cast<QWidget*>(chart->TheDateLabel),
-                                   static_cast<QWidget*>(chart->ClosingLabel)}) {
-                const QRect inChart(label->mapTo(chart, QPoint(0, 0)), label->size());
+            // Its first read-out row: the name, the date and the close in view (each
+            // label's line of text, where the label draws it).
+            for (QLabel* label : {chart->Name_Label, chart->TheDateLabel, chart->ClosingLabel}) {
+                const QRect line = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                                       QSize(label->width(), label->fontMetrics().height()),
+                                                       label->rect());
+                const QRect inChart(label->mapTo(chart, line.topLeft()), line.size());
                 EXPECT_TRUE(label->isVisible() && chart->rect().contains(inChart))
                     << label->objectName().toStdString() << " out of view at " << DescribeRect(inChart);
             }
         }
-        EXPECT_GE(placed, static_cast<int>(tiles.size()) - 1) << "charts placed in the tiles";
     }
 }
 

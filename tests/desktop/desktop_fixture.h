@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -187,10 +188,16 @@ public:
         const QImage own = frame->grab(inFrame).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage screen = X().grab(OnScreen(w, local));
         if (own.isNull() || screen.size() != own.size()) return 0;
+        // A shade apart is the same pixel: a gradient drawn for the screen may round
+        // a step otherwise than the same gradient drawn into an image.
+        auto alike = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) <= 4 && std::abs(qGreen(a) - qGreen(b)) <= 4 &&
+                   std::abs(qBlue(a) - qBlue(b)) <= 4;
+        };
         long same = 0;
         for (int y = 0; y < own.height(); ++y)
             for (int x = 0; x < own.width(); ++x)
-                if ((own.pixel(x, y) & 0xFFFFFF) == (screen.pixel(x, y) & 0xFFFFFF)) ++same;
+                if (alike(own.pixel(x, y), screen.pixel(x, y))) ++same;
         const long all = static_cast<long>(own.width()) * own.height();
         return all ? static_cast<double>(same) / static_cast<double>(all) : 0;
     }
@@ -215,7 +222,8 @@ public:
         const QByteArray folder = qgetenv("KVT_SHOT_DIR");
         if (folder.isEmpty()) return;
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        QString name = QString::fromStdString(std::string(info->name()) + "-" + what);
+        static int shot = 0;
+        QString name = QString::fromStdString(std::string(info->name()) + "-" + std::to_string(++shot) + "-" + what);
         name.replace(QRegularExpression("[^A-Za-z0-9_-]+"), "_");
         X().grab(QRect(QPoint(0, 0), X().screenSize())).save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
     }
