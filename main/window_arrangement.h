@@ -1,8 +1,9 @@
 #pragma once
 // The arrangement commands of the Windows menu as plain rules: where each MDI child
 // goes for the six and four split layouts, the horizontal and vertical tiles and
-// the cascade. Every arrangement tiles what the MDI area shows (its viewport), so
-// that no window it places lies beyond the work area's edges or under its bars.
+// the cascade. Every arrangement tiles what the MDI area shows (its viewport, less
+// no scroll bar), so that no window it places lies beyond the work area's edges or
+// under its bars.
 // Children are numbered in child order (0 = the active one); a window without an
 // identifier is not moved but keeps its number.
 #include <vector>
@@ -12,8 +13,8 @@ namespace kvt {
 enum class Arrangement { Six, Four, Horizontal, Vertical };
 
 struct ArrangementInput {
-    int areaWidth = 0;   // the MDI area's viewport: it already leaves out the browse panel
-    int areaHeight = 0;  // and the bars around the area
+    int areaWidth = 0;   // the MDI area's viewport without scroll bars: it already leaves
+    int areaHeight = 0;  // out the browse panel, the palette and the bars around the area
     int childCount = 0;  // every MDI child, with an identifier or without
 };
 

@@ -10,6 +10,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <algorithm>
 
 #include "database/globals.h"
 #include "database/logs.h"
@@ -129,11 +130,14 @@ void TControlForm::FourCharts4Click() { LoadScreenLayout(DataFolder + DeliveredL
 
 void TControlForm::ArrangeChartWindows(Arrangement arrangement) {
     const QList<QMdiSubWindow*> children = ChildrenInOrder(MdiArea);
-    // The area as it is now: a panel shown or hidden just before has its place.
+    // The area as it is now (a panel shown or hidden just before has its place),
+    // without the scroll bars that windows sticking out of it brought up: the
+    // arrangement leaves none sticking out.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     ArrangementInput in;
-    in.areaWidth = MdiArea->viewport()->width();
-    in.areaHeight = MdiArea->viewport()->height();
+    const QSize area = MdiArea->maximumViewportSize();
+    in.areaWidth = area.width();
+    in.areaHeight = area.height();
     in.childCount = static_cast<int>(children.size());
     const std::vector<ChildPlace> places = ArrangeChildren(arrangement, in);
     std::vector<QMdiSubWindow*> placed;
@@ -148,7 +152,13 @@ void TControlForm::ArrangeChartWindows(Arrangement arrangement) {
             child->setGeometry(QRect(QPoint(p.left, p.top), size));
             placed.push_back(child);
         } else {
+            // A window the arrangement only sizes stays where it was, but inside the
+            // area: one left sticking out would bring up the area's scroll bars, which
+            // take their room from the tiles just laid out.
             child->resize(size);
+            const QPoint inside(std::clamp(child->x(), 0, std::max(0, in.areaWidth - child->width())),
+                                std::clamp(child->y(), 0, std::max(0, in.areaHeight - child->height())));
+            if (inside != child->pos()) child->move(inside);
         }
     }
     // What the command placed shows in front of every window it left where it was,

@@ -63,6 +63,7 @@
 #include "scanner/scan_driver.h"
 #include "scanner/scanner_hooks.h"
 #include "scanner/super_kvt_form.h"
+#include "tests/support/demo_run.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_shot.h"
 #include "tools/demo_server/demo_server.h"
@@ -118,36 +119,20 @@ public:
     static void SetUpTestSuite() { StartDemo(EveningClock()); }
     static void StartDemo(TDateTime clock) {
         clock_ = clock;
-        root_ = std::make_unique<TempFolder>();
-        data_ = root_->file("demo-data");
-        const std::string serverFolder = root_->file("demo-server");
-        serverFolder_ = serverFolder + "/";
-        const std::string until = FormatDateTime("yyyy-mm-dd hh:nn", DemoClock());
-        const pid_t pid = fork();
-        if (pid == 0) {
-            execl(KVT_DEMO_DATA_BINARY, "kvt-demo-data", data_.c_str(), "--server", serverFolder.c_str(), "--behind",
-                  "1", "--until", until.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = -1;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        ASSERT_FALSE(serverFolder.ends_with("/"));
-        server_ = std::make_unique<DemoServer>(serverFolder);
-        server_->setClock(DemoClock);
-        ASSERT_GT(server_->Start(0), 0);
-        // The workstation's server lists lead to the server's free port.
-        data_ += "/";
-        for (const char* name : {"Server.ini", "Server2020.ini"})
-            ASSERT_TRUE(WriteFileAtomic(data_ + name, server_->BaseUrl() + "\r\n"));
+        demo_ = std::make_unique<DemoRun>();
+        const std::string failed = demo_->Start(KVT_DEMO_DATA_BINARY, DemoClock);
+        ASSERT_EQ(failed, "");
+        data_ = demo_->data();
+        serverFolder_ = demo_->serverFolder();
+        server_ = &demo_->server();
     }
     // The clock of the run, and the newest day whose markets have all closed by then.
     static TDateTime DemoClock() { return clock_; }
     static std::int32_t LastDay() { return fixtures::DemoLastClosedDay(clock_); }
 
     static void TearDownTestSuite() {
-        server_.reset();
-        root_.reset();
+        server_ = nullptr;
+        demo_.reset();
     }
 
 protected:
@@ -698,10 +683,10 @@ protected:
 
 private:
     static inline TDateTime clock_ = 0;
-    static inline std::unique_ptr<TempFolder> root_;
+    static inline std::unique_ptr<DemoRun> demo_;
     static inline std::string data_;
     static inline std::string serverFolder_;
-    static inline std::unique_ptr<DemoServer> server_;
+    static inline DemoServer* server_ = nullptr;
     std::unique_ptr<DataFolderScope> scope_;
     std::unique_ptr<StartupWindows> windows_;
     ScannerWindowHooks formerHooks_;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
@@ -165,6 +166,25 @@ TEST_F(ArrangementCommands, SixSplitMovesTheChartsByTheirNumber) {
     EXPECT_EQ(children[4]->geometry(), QRect(w4 + 1, h + 1, w4, h));
 }
 
+// A window an arrangement only sizes stays where it was as far as the area lets it:
+// one left sticking out would bring up the area's scroll bars, which take their
+// room from the tiles just laid out.
+TEST_F(ArrangementCommands, WindowsItOnlySizesStayInsideTheArea) {
+    form.show();
+    QApplication::processEvents();
+    const QSize area = form.mdiArea()->maximumViewportSize();
+    const int w4 = (area.width() - 1) / 2, h = (area.height() - 1) / 2;
+    children[6]->move(area.width() - 60, area.height() - 40);
+    form.M_Windows_Prisa4Click();
+    QApplication::processEvents();
+    EXPECT_EQ(children[6]->size(), QSize(w4, h));
+    EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(children[6]->geometry())) << children[6]->x() << "," << children[6]->y();
+    EXPECT_FALSE(form.mdiArea()->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(form.mdiArea()->verticalScrollBar()->isVisible());
+    // The tiles keep the whole area.
+    EXPECT_EQ(form.mdiArea()->viewport()->size(), area) << area.width() << "x" << area.height();
+}
+
 // Maximised windows shown normal on the way do not end in front of the windows the
 // six split moves: no window it places is left under one it only sizes.
 TEST_F(ArrangementCommands, SixSplitLeavesNoPlacedWindowUnderAnother) {
@@ -266,7 +286,7 @@ TEST_F(ArrangementCommands, CascadeKeepsTheSizesALayoutSaves) {
 TEST_F(ArrangementCommands, TilesCountEveryChildAndFollowTheBrowsePanel) {
     if (!form.PassingModePanel->isHidden()) form.PassingModeButClick();
     QApplication::processEvents();
-    QSize area = form.mdiArea()->viewport()->size();
+    QSize area = form.mdiArea()->maximumViewportSize();
     int h = area.height() / 7;
     form.M_Windows_HorizonalClick();
     EXPECT_EQ(children[0]->geometry(), QRect(0, 0, area.width(), h));
@@ -278,7 +298,7 @@ TEST_F(ArrangementCommands, TilesCountEveryChildAndFollowTheBrowsePanel) {
     QApplication::processEvents();
     const int wider = area.width();
     form.M_Windows_HorizonalClick();
-    area = form.mdiArea()->viewport()->size();
+    area = form.mdiArea()->maximumViewportSize();
     EXPECT_LT(area.width(), wider);
     EXPECT_EQ(children[1]->geometry(), QRect(0, area.height() / 7, area.width(), area.height() / 7));
 

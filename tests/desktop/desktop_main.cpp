@@ -1,0 +1,54 @@
+// The test program of the real desktop: before the application exists it starts an
+// X server with the screen that KVT_DESKTOP names ("1024x768", or "1280x1024,nowm"
+// for one without a window manager; 1366x768 when unset) and openbox on it, and
+// the program's windows go there through Qt's X11 platform, as on a user's desktop.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/ui/application.h"
+#include "tests/desktop/desktop.h"
+
+namespace kvt::test {
+namespace {
+XSession* session = nullptr;
+std::unique_ptr<XView> view;
+}  // namespace
+XSession& Desktop() { return *session; }
+XView& X() { return *view; }
+}  // namespace kvt::test
+
+int main(int argc, char** argv) {
+    using namespace kvt::test;
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no desktop.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+
+    DesktopSpec spec;
+    const char* asked = std::getenv("KVT_DESKTOP");
+    if (asked && !ParseDesktopSpec(asked, spec)) {
+        std::fprintf(stderr, "KVT_DESKTOP=%s: expected WxH or WxH,nowm\n", asked);
+        return 2;
+    }
+    XSession xsession;
+    if (!xsession.Start(spec)) {
+        std::fprintf(stderr, "desktop: %s\n", xsession.error().c_str());
+        return 1;
+    }
+    session = &xsession;
+    view = std::make_unique<XView>(xsession.display());
+    ::setenv("DISPLAY", xsession.display().c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // The screen's own size decides the layout, at one pixel per point.
+    ::unsetenv("QT_SCALE_FACTOR");
+    ::setenv("QT_AUTO_SCREEN_SCALE_FACTOR", "0", 1);
+    auto app = kvt::CreateApplication(argc, argv, "Velcarta");
+    const int rc = RUN_ALL_TESTS();
+    app.reset();
+    view.reset();
+    session = nullptr;
+    return rc;
+}

@@ -1,0 +1,154 @@
+// The daily work by keyboard on the real desktop, where the window manager decides
+// which window has the focus: the log-on typed at start-up without a click, Tab
+// walks over the log-on and settings windows that meet only controls the user can
+// see and reach the settings' Save, and Tab out of the chart chooser's list to its
+// buttons.
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <set>
+
+#include "main/defs_form.h"
+#include "main/exp_form.h"
+#include "platform/ui/string_grid.h"
+#include "platform/ui/transparent_button.h"
+#include "tests/desktop/desktop_fixture.h"
+
+namespace kvt::test {
+namespace {
+
+using Keyboard = DesktopFixture;
+
+// The focused control lies inside window and shows there: it and its parents are
+// shown, and its rectangle lies inside what window shows of its inside.
+std::string FocusFinding(QWidget* window) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return "nothing has the focus";
+    const std::string name = focus->objectName().isEmpty() ? focus->metaObject()->className()
+                                                           : focus->objectName().toStdString();
+    if (focus->window() != window) return name + " of another window has the focus";
+    if (!focus->isVisible()) return name + " has the focus unseen";
+    QRect shown = focus->rect();
+    for (QWidget* w = focus; w != window; w = w->parentWidget()) {
+        shown.translate(w->pos());
+        shown &= w->parentWidget()->rect();
+    }
+    if (shown.isEmpty()) return name + " has the focus out of sight";
+    return "";
+}
+
+// Presses Tab (or Shift+Tab) steps times; every control it meets must be in
+// sight; returns the controls met.
+std::vector<QWidget*> TabWalk(QWidget* window, int steps, bool back, std::vector<std::string>& findings) {
+    std::vector<QWidget*> met;
+    for (int i = 0; i < steps; ++i) {
+        X().key("Tab", back ? std::vector<std::string>{"Shift_L"} : std::vector<std::string>{});
+        WaitFor([] { return false; }, 60);
+        if (const std::string f = FocusFinding(window); !f.empty()) findings.push_back(f);
+        met.push_back(QApplication::focusWidget());
+    }
+    return met;
+}
+
+TEST_P(Keyboard, LogOnTypedAtStartUpAsTheUserTypesIt) {
+    ASSERT_TRUE(X().hasWindowManager());
+    // No click: the log-on window has the focus as it appears, in its name field.
+    ASSERT_TRUE(WaitFor([] { return X().activeWindow() == Xid(UpdateForm); }, 5000))
+        << "the log-on window has not the focus\n" << DesktopState();
+    EXPECT_EQ(QApplication::focusWidget(), UpdateForm->UnameEdit);
+    Demo().server().clearRequestLog();
+    X().type("demo");
+    X().key("Tab");
+    X().type("secret");
+    Pause(100);
+    EXPECT_EQ(UpdateForm->UnameEdit->text().toStdString(), "demo");
+    EXPECT_EQ(UpdateForm->UpassEdit->text().toStdString(), "secret");
+    EXPECT_EQ(Main()->OpenGraphsComboBox->currentText().toStdString(), "") << "typed into the main window";
+    X().key("Return");
+    // Return ran the bold button's action: the full log-on update, to its end.
+    EXPECT_TRUE(WaitFor([] { return UpdateRunning == 0 && !UpdateForm->isVisible(); }, 60000))
+        << "the log-on did not run\n" << DesktopState();
+    EXPECT_EQ(WorkOnline.load(), 1);
+    EXPECT_FALSE(Demo().server().requestLog().empty()) << "nothing was asked of the server";
+}
+
+TEST_P(Keyboard, TabInTheLogOnWindowMeetsOnlyWhatShows) {
+    ASSERT_TRUE(X().hasWindowManager());
+    ASSERT_TRUE(WaitFor([] { return X().activeWindow() == Xid(UpdateForm); }, 5000))
+        << "the log-on window has not the focus\n" << DesktopState();
+    std::vector<std::string> findings;
+    const std::vector<QWidget*> ahead = TabWalk(UpdateForm, 16, false, findings);
+    const std::vector<QWidget*> back = TabWalk(UpdateForm, 16, true, findings);
+    EXPECT_EQ(findings, std::vector<std::string>{});
+    // The walk goes round the controls that show, the bold button among them.
+    EXPECT_NE(std::find(ahead.begin(), ahead.end(), UpdateForm->OnlineBut), ahead.end());
+    EXPECT_NE(std::find(back.begin(), back.end(), UpdateForm->UnameEdit), back.end());
+    // Nothing was started by the walk.
+    EXPECT_EQ(UpdateRunning.load(), 0);
+}
+
+TEST_P(Keyboard, SettingsWindowSavedFromTheKeyboard) {
+    LogOn();
+    if (HasFatalFailure()) return;
+    const std::string settingsFile = Demo().data() + "Defs2010.Dat";
+    const QDateTime before = QFileInfo(QString::fromStdString(settingsFile)).lastModified();
+    Main()->M_Defs_GraphClick();
+    ASSERT_TRUE(WaitFor([] { return DefsForm && Shown(DefsForm) && X().activeWindow() == Xid(DefsForm); }))
+        << "the settings window has not the focus\n" << DesktopState();
+    std::vector<std::string> findings;
+    QWidget* window = DefsForm;
+    const std::vector<QWidget*> met = TabWalk(window, 60, false, findings);
+    EXPECT_EQ(findings, std::vector<std::string>{});
+    ASSERT_NE(std::find(met.begin(), met.end(), DefsForm->SaveBut), met.end()) << "Tab never reaches Save";
+    // On Save, Return saves and closes the window.
+    while (QApplication::focusWidget() != DefsForm->SaveBut) {
+        X().key("Tab");
+        WaitFor([] { return false; }, 60);
+    }
+    Pause(1100);
+    X().key("Return");
+    EXPECT_TRUE(WaitFor([] { return !DefsForm || !DefsForm->isVisible(); })) << "Return did not save";
+    EXPECT_GT(QFileInfo(QString::fromStdString(settingsFile)).lastModified(), before) << "the settings were not saved";
+}
+
+TEST_P(Keyboard, TabLeavesTheChooserListForItsButtons) {
+    LogOn();
+    if (HasFatalFailure()) return;
+    Main()->M_OpenGraphClick();
+    ASSERT_TRUE(WaitFor([] { return Shown(ExpForm); }));
+    Pause(300);
+    // The shares of the first group of the tree, as a click on it lists them.
+    QTreeWidgetItem* group = ExpForm->TreeView1->topLevelItem(0);
+    while (group && group->childCount() > 0) group = group->child(0);
+    ASSERT_TRUE(group);
+    ExpForm->TreeView1->setCurrentItem(group);
+    ExpForm->TreeView1Change();
+    Settle();
+    StringGrid* list = ExpForm->ListBox;
+    ASSERT_GE(list->RowCount(), 2) << group->text(0).toStdString();
+    // A click on a row of the list, as the user picks a security.
+    const QModelIndex row = list->model()->index(0, 0);
+    X().click(list->viewport()->mapToGlobal(list->visualRect(row).center()));
+    ASSERT_TRUE(WaitFor([list] { return list->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == list; }));
+    const int picked = list->Row();
+    X().key("Tab");
+    Pause(100);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_FALSE(focus == list || list->isAncestorOf(focus)) << "Tab stayed in the list";
+    EXPECT_EQ(list->Row(), picked) << "Tab moved the list's row";
+    // Every button of the chooser is reached by Tab.
+    std::vector<std::string> findings;
+    const std::vector<QWidget*> met = TabWalk(ExpForm, 40, false, findings);
+    EXPECT_EQ(findings, std::vector<std::string>{});
+    for (QWidget* button : {static_cast<QWidget*>(ExpForm->OpenGraphBut), static_cast<QWidget*>(ExpForm->ShowindayGraph),
+                            static_cast<QWidget*>(ExpForm->PandFGraphBut)})
+        EXPECT_NE(std::find(met.begin(), met.end(), button), met.end())
+            << button->objectName().toStdString() << " not reached by Tab";
+    ExpForm->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Keyboard, testing::Values('H', 'E'), LanguageName);
+
+}  // namespace
+}  // namespace kvt::test

@@ -1,0 +1,141 @@
+// Minimise and restore as the user does it on a desktop: the window's minimise
+// button or the iconify request a task bar sends, then the task bar's activation,
+// Alt+Tab or a plain map. The program must come back as it was, every time, with
+// the technical-tools palette shown (docked), floating or hidden, and with the
+// windows of its own that were open: the log-on window, the real-time window and a
+// stock report.
+#include <QDockWidget>
+
+#include "chart/graph_form.h"
+#include "chart/stk_report_form.h"
+#include "chart/technical_tools_form.h"
+#include "portfolio/real_time_form.h"
+#include "tests/desktop/desktop_fixture.h"
+#include "tools/fixtures/demo_names.h"
+#include "workspace/main_window_state.h"
+
+namespace kvt::test {
+namespace {
+
+enum class Palette { Shown, Floating, Hidden };
+enum class Minimise { FrameButton, IconifyRequest };
+enum class Restore { TaskBar, AltTab, Map };
+
+struct Case {
+    const char* name;
+    Palette palette;
+    Minimise minimise;
+    Restore restore;
+    bool moreWindows;  // the real-time window and a stock report open besides
+};
+
+class MinimiseRestore : public DesktopFixture {
+protected:
+    void SetPalette(Palette p) {
+        QWidget* palette = TechnicalToolsForm;
+        ASSERT_TRUE(palette);
+        auto* dock = qobject_cast<QDockWidget*>(palette->parentWidget());
+        if (p == Palette::Hidden) {
+            if (TechPaletteShown == 1) Main()->TB_TechnicalToolsClick();
+            ASSERT_TRUE(WaitFor([&] { return !palette->isVisible(); }));
+            return;
+        }
+        if (TechPaletteShown != 1) Main()->TB_TechnicalToolsClick();
+        if (p == Palette::Floating && dock) dock->setFloating(true);
+        ASSERT_TRUE(WaitFor([&] { return palette->isVisible() && Shown(palette); })) << "the palette never showed";
+    }
+
+    void MinimiseBy(Minimise how) {
+        const XWindowId main = Xid(Main());
+        if (how == Minimise::IconifyRequest) {
+            X().iconify(main);
+            return;
+        }
+        // The manager's own minimise button: openbox's default theme puts it third
+        // from the right of the title bar.
+        const QRect frame = X().frameRect(main);
+        const QRect client = X().clientRect(main);
+        const int titleMiddle = frame.top() + (client.top() - frame.top()) / 2;
+        X().click(QPoint(frame.right() - 42, titleMiddle));
+    }
+
+    void RestoreBy(Restore how) {
+        const XWindowId main = Xid(Main());
+        switch (how) {
+            case Restore::TaskBar:
+                X().activate(main);
+                break;
+            case Restore::AltTab:
+                X().key("Tab", {"Alt_L"});
+                break;
+            case Restore::Map:
+                X().map(main);
+                break;
+        }
+    }
+};
+
+TEST_P(MinimiseRestore, ComesBackAsItWasEveryTime) {
+    ASSERT_TRUE(X().hasWindowManager());
+    const Case cases[] = {
+        {"palette shown, task bar", Palette::Shown, Minimise::IconifyRequest, Restore::TaskBar, false},
+        {"palette shown, minimise button, Alt+Tab", Palette::Shown, Minimise::FrameButton, Restore::AltTab, false},
+        {"palette shown, map", Palette::Shown, Minimise::IconifyRequest, Restore::Map, false},
+        {"palette hidden, minimise button, task bar", Palette::Hidden, Minimise::FrameButton, Restore::TaskBar, false},
+        {"palette hidden, more windows, Alt+Tab", Palette::Hidden, Minimise::IconifyRequest, Restore::AltTab, true},
+        {"palette floating, more windows, task bar", Palette::Floating, Minimise::IconifyRequest, Restore::TaskBar,
+         true},
+        {"palette floating, Alt+Tab", Palette::Floating, Minimise::FrameButton, Restore::AltTab, true},
+        {"palette shown, more windows, map", Palette::Shown, Minimise::IconifyRequest, Restore::Map, true},
+        {"palette shown, more windows, Alt+Tab", Palette::Shown, Minimise::FrameButton, Restore::AltTab, true},
+    };
+    // A chart for the stock report, and the real-time window.
+    Main()->OpenChart(fixtures::demo::KnownTaShares()[0].Number, 0, 0);
+    Settle();
+    QPointer<TGraphForm> chart = VisibleChart();
+    ASSERT_TRUE(chart) << "no chart opened";
+    QPointer<QWidget> report;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetPalette(c.palette);
+        if (c.moreWindows) {
+            RealTimeForm->OpenInMode(kRealTimeQuoteMode);
+            if (!report && chart) {
+                chart->Show_Stock_Report();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (dynamic_cast<TStkReportForm*>(w)) report = w;
+            }
+            ASSERT_TRUE(WaitFor([&] { return Shown(RealTimeForm) && report && Shown(report); }));
+            Settle();
+        }
+        // What the user had on screen.
+        std::vector<QPointer<QWidget>> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && Shown(w)) shown.emplace_back(w);
+        ASSERT_TRUE(Shown(UpdateForm)) << "the log-on window is part of the start";
+
+        MinimiseBy(c.minimise);
+        ASSERT_TRUE(WaitFor([this] { return Iconic(Main()); })) << "the main window was not minimised\n"
+                                                              << DesktopState();
+        Pause(300);
+        RestoreBy(c.restore);
+        ASSERT_TRUE(WaitFor([this] { return Shown(Main()); })) << "the main window did not come back\n" << DesktopState();
+        // It stays: a window that the manager takes down again at once is no restore.
+        Pause(1500);
+        EXPECT_TRUE(Shown(Main())) << "the main window was minimised again\n" << DesktopState();
+        for (const QPointer<QWidget>& w : shown) {
+            ASSERT_TRUE(w);
+            EXPECT_TRUE(Shown(w)) << w->windowTitle().toStdString() << " did not come back";
+        }
+        if (c.palette == Palette::Hidden)
+            EXPECT_FALSE(TechnicalToolsForm->isVisible());
+        else
+            EXPECT_TRUE(TechnicalToolsForm->isVisible() && Shown(TechnicalToolsForm)) << "the palette did not come back";
+    }
+    if (report) report->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MinimiseRestore, testing::Values('H', 'E'), LanguageName);
+
+}  // namespace
+}  // namespace kvt::test

@@ -1,0 +1,258 @@
+#include "tests/desktop/x_view.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace kvt::test {
+namespace {
+
+// One property of a window as a list of longs (windows, atoms, cardinals).
+std::vector<unsigned long> LongsOf(Display* d, Window w, Atom property, Atom type) {
+    std::vector<unsigned long> out;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, property, 0, 4096, False, type, &actual, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        out.assign(values, values + count);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+// The X server answers each request of a connection in order; a short sleep lets the
+// manager, a client of its own, act on what was sent.
+void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+}  // namespace
+
+// A window the program destroyed while the test asked about it is no failure of
+// the test's connection: Xlib's default handler would end the process.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+XView::XView(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+    XSetErrorHandler(IgnoreErrors);
+}
+
+XView::~XView() {
+    if (display_) XCloseDisplay(display_);
+}
+
+unsigned long XView::atom(const char* name) const { return XInternAtom(display_, name, False); }
+
+void XView::sync() const { XSync(display_, False); }
+
+QSize XView::screenSize() const {
+    return {DisplayWidth(display_, DefaultScreen(display_)), DisplayHeight(display_, DefaultScreen(display_))};
+}
+
+bool XView::hasWindowManager() const {
+    return !LongsOf(display_, DefaultRootWindow(display_), atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW).empty();
+}
+
+std::vector<XWindowId> XView::stacking() const {
+    const Window root = DefaultRootWindow(display_);
+    if (hasWindowManager()) return LongsOf(display_, root, atom("_NET_CLIENT_LIST_STACKING"), XA_WINDOW);
+    std::vector<XWindowId> out;
+    Window rootOut = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, root, &rootOut, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(display_, children[i], &a) && !a.override_redirect) out.push_back(children[i]);
+        }
+    }
+    if (children) XFree(children);
+    return out;
+}
+
+bool XView::iconic(XWindowId w) const {
+    const Atom state = atom("WM_STATE");
+    const auto values = LongsOf(display_, w, state, state);
+    return !values.empty() && values[0] == IconicState;
+}
+
+bool XView::viewable(XWindowId w) const {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable;
+}
+
+std::vector<std::string> XView::netStates(XWindowId w) const {
+    std::vector<std::string> out;
+    for (unsigned long a : LongsOf(display_, w, atom("_NET_WM_STATE"), XA_ATOM)) {
+        char* name = XGetAtomName(display_, a);
+        if (name) {
+            out.emplace_back(name);
+            XFree(name);
+        }
+    }
+    return out;
+}
+
+bool XView::hasNetState(XWindowId w, const std::string& state) const {
+    for (const std::string& s : netStates(w))
+        if (s == state) return true;
+    return false;
+}
+
+QRect XView::clientRect(XWindowId w) const {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(display_, w, &a)) return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y, a.width, a.height};
+}
+
+QRect XView::frameRect(XWindowId w) const {
+    QRect r = clientRect(w);
+    const auto extents = LongsOf(display_, w, atom("_NET_FRAME_EXTENTS"), XA_CARDINAL);
+    if (extents.size() == 4)
+        r.adjust(-static_cast<int>(extents[0]), -static_cast<int>(extents[2]), static_cast<int>(extents[1]),
+                 static_cast<int>(extents[3]));
+    return r;
+}
+
+XWindowId XView::transientFor(XWindowId w) const {
+    Window owner = 0;
+    return XGetTransientForHint(display_, w, &owner) ? owner : 0;
+}
+
+std::string XView::name(XWindowId w) const {
+    const auto utf8 = atom("UTF8_STRING");
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(display_, w, atom("_NET_WM_NAME"), 0, 1024, False, utf8, &actual, &format, &count, &after,
+                           &data) == Success &&
+        data)
+        out.assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    return out;
+}
+
+XWindowId XView::activeWindow() const {
+    const auto values = LongsOf(display_, DefaultRootWindow(display_), atom("_NET_ACTIVE_WINDOW"), XA_WINDOW);
+    return values.empty() ? 0 : values[0];
+}
+
+XWindowId XView::topClientAt(QPoint p) const {
+    const auto stack = stacking();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (viewable(*it) && frameRect(*it).contains(p)) return *it;
+    return 0;
+}
+
+QImage XView::grab(const QRect& r) const {
+    const QRect screen(QPoint(0, 0), screenSize());
+    const QRect part = r.intersected(screen);
+    if (part.isEmpty()) return {};
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), part.x(), part.y(),
+                              static_cast<unsigned>(part.width()), static_cast<unsigned>(part.height()), AllPlanes,
+                              ZPixmap);
+    if (!image) return {};
+    QImage out(part.size(), QImage::Format_RGB32);
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            out.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y) & 0xFFFFFF));
+    XDestroyImage(image);
+    return out;
+}
+
+void XView::movePointer(QPoint p) {
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), p.x(), p.y(), CurrentTime);
+    XSync(display_, False);
+    Settle();
+}
+
+void XView::click(QPoint p, int button) {
+    movePointer(p);
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
+    XSync(display_, False);
+    Settle();
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
+    XSync(display_, False);
+    Settle();
+}
+
+void XView::key(const std::string& keysym, const std::vector<std::string>& modifiers) {
+    auto code = [this](const std::string& name) {
+        return XKeysymToKeycode(display_, XStringToKeysym(name.c_str()));
+    };
+    // Each step reaches the server before the next, with time for a manager that
+    // grabs a chord (Alt+Tab) to take the key and let it go as a user's hand would.
+    auto send = [this](KeyCode k, bool down) {
+        XTestFakeKeyEvent(display_, k, down ? True : False, CurrentTime);
+        XSync(display_, False);
+        if (down) Settle();
+    };
+    for (const std::string& m : modifiers) send(code(m), true);
+    if (!modifiers.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const KeyCode k = code(keysym);
+    send(k, true);
+    send(k, false);
+    if (!modifiers.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) send(code(*it), false);
+    Settle();
+}
+
+void XView::type(const std::string& text) {
+    for (char c : text) {
+        const std::string name(1, c);
+        KeySym sym = XStringToKeysym(name.c_str());
+        if (c == ' ') sym = XK_space;
+        const KeyCode code = XKeysymToKeycode(display_, sym);
+        // A character on the shifted level of its key is typed with Shift.
+        const bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != sym;
+        if (shifted) XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Shift_L), True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Shift_L), False, CurrentTime);
+        XSync(display_, False);
+        Settle();
+    }
+}
+
+void XView::clientMessage(XWindowId w, const char* type, long l0, long l1, long l2) const {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = atom(type);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = l0;
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[2] = l2;
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display_, False);
+    Settle();
+}
+
+void XView::activate(XWindowId w) { clientMessage(w, "_NET_ACTIVE_WINDOW", 2, CurrentTime, 0); }
+
+void XView::iconify(XWindowId w) {
+    XIconifyWindow(display_, w, DefaultScreen(display_));
+    XSync(display_, False);
+    Settle();
+}
+
+void XView::map(XWindowId w) {
+    XMapWindow(display_, w);
+    XSync(display_, False);
+    Settle();
+}
+
+void XView::requestClose(XWindowId w) { clientMessage(w, "_NET_CLOSE_WINDOW", CurrentTime, 2); }
+
+}  // namespace kvt::test

@@ -1,0 +1,86 @@
+#pragma once
+// The X server's own view of the desktop and the user's hands on it, through a
+// connection of the test's own (not the program's): which windows are mapped,
+// iconified or stacked above which, where their frames lie, what pixels the screen
+// shows; and real input through the XTest extension (the pointer, the keyboard),
+// plus what a task bar does (activate a window, iconify it, ask it to close).
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <string>
+#include <vector>
+
+// Xlib's connection type, declared as Xlib declares it.
+struct _XDisplay;
+
+namespace kvt::test {
+
+// An X window id (Window in Xlib), kept apart from Xlib's headers.
+using XWindowId = unsigned long;
+
+class XView {
+public:
+    explicit XView(const std::string& display);
+    ~XView();
+    XView(const XView&) = delete;
+    XView& operator=(const XView&) = delete;
+
+    bool ok() const { return display_ != nullptr; }
+    QSize screenSize() const;
+    // True when a window manager runs on the screen.
+    bool hasWindowManager() const;
+
+    // ---- What the server shows ----
+    // The top-level client windows from the bottom of the stack to its top
+    // (the manager's stacking list; without a manager, the root's children).
+    std::vector<XWindowId> stacking() const;
+    // ICCCM WM_STATE: the manager holds it iconified.
+    bool iconic(XWindowId w) const;
+    // Mapped and every ancestor mapped: it can be seen.
+    bool viewable(XWindowId w) const;
+    // The _NET_WM_STATE atoms set on the window ("_NET_WM_STATE_HIDDEN", ...).
+    std::vector<std::string> netStates(XWindowId w) const;
+    bool hasNetState(XWindowId w, const std::string& state) const;
+    // The client area on the screen, and with the manager's frame around it.
+    QRect clientRect(XWindowId w) const;
+    QRect frameRect(XWindowId w) const;
+    // The window that WM_TRANSIENT_FOR names, 0 when none.
+    XWindowId transientFor(XWindowId w) const;
+    std::string name(XWindowId w) const;
+    // The client the manager says is active (_NET_ACTIVE_WINDOW), 0 when none.
+    XWindowId activeWindow() const;
+    // The client whose frame is topmost among the viewable ones at p, 0 when none.
+    XWindowId topClientAt(QPoint p) const;
+    // The screen's pixels over r.
+    QImage grab(const QRect& r) const;
+
+    // ---- The user's hands (XTest) ----
+    void movePointer(QPoint p);
+    void click(QPoint p, int button = 1);
+    // A key by its keysym name ("Tab", "Return", "a", "Escape", "F4") with the
+    // modifiers held around it ("Shift_L", "Control_L", "Alt_L").
+    void key(const std::string& keysym, const std::vector<std::string>& modifiers = {});
+    // Presses a key alone and lets it go (a lone Shift, say).
+    void tap(const std::string& keysym) { key(keysym); }
+    // Types Latin text key by key, with Shift where a character needs it.
+    void type(const std::string& text);
+
+    // ---- What a task bar or a window's buttons ask of the manager ----
+    // Activation as a task bar or a pager asks for it (source 2).
+    void activate(XWindowId w);
+    // Iconify as the window's minimise button does (WM_CHANGE_STATE).
+    void iconify(XWindowId w);
+    // Maps the window again, as some pagers restore an iconified window.
+    void map(XWindowId w);
+    // The close button: the manager asks the window to close (WM_DELETE_WINDOW).
+    void requestClose(XWindowId w);
+
+    void sync() const;
+
+private:
+    ::_XDisplay* display_ = nullptr;
+    unsigned long atom(const char* name) const;
+    void clientMessage(XWindowId w, const char* type, long l0, long l1 = 0, long l2 = 0) const;
+};
+
+}  // namespace kvt::test
