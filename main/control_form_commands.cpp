@@ -95,6 +95,8 @@ QRect ScreenRoom(const QWidget* window) {
 QRect PlaceInsideScreen(QWidget* window, QRect frame, const QMargins& margins) {
     if (const QRect screen = ScreenRoom(window); !screen.isEmpty()) frame = FitInside(frame, screen);
     PlaceFrame(window, frame, margins);
+    // And there while the window manager frames it and its contents settle.
+    KeepOnScreen(window);
     return frame;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -114,7 +115,17 @@ namespace {
 
 QMargins KnownFrameMargins(QWidget* window) {
     window->winId();
+    // The platform window asks the window system when the frame's extents changed;
+    // the widget's own frame is brought up to date only when the window moves.
+    if (const QWindow* handle = window->windowHandle()) {
+        const QMargins told = handle->frameMargins();
+        if (!told.isNull() && told.left() >= 0 && told.top() >= 0 && told.right() >= 0 && told.bottom() >= 0)
+            return told;
+    }
     const QRect frame = window->frameGeometry(), inner = window->geometry();
+    // A window the window system has not framed yet may report a frame smaller than
+    // itself.
+    if (!frame.contains(inner)) return {};
     return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
             frame.bottom() - inner.bottom()};
 }
@@ -212,18 +223,84 @@ void PlaceWhenFramed(QWidget* window, std::function<void()> place) {
     waiter->setObjectName(kFrameWaiterName);
 }
 
+namespace {
+
+constexpr const char* kKeeperName = "KeepsOnScreen";
+
+// Keeps a window of its own inside the free area of its screen while it settles:
+// for a few seconds from each show, every move and resize, and a look every fifth
+// of a second, bring its frame back inside where it passes the area. A window
+// manager frames a window some time after it maps it, and tells nothing of it but
+// the frame's extents, and the window's own contents may still make it grow (a
+// page filled after the show): neither a look at the show nor one at the first
+// paint sees the frame where it comes to rest on a busy desktop. Later the user
+// may put the window where he likes.
+class ScreenKeeper : public QObject {
+public:
+    explicit ScreenKeeper(QWidget* window) : QObject(window), window_(window) {
+        setObjectName(kKeeperName);
+        window->installEventFilter(this);
+        look_.setInterval(200);
+        connect(&look_, &QTimer::timeout, this, [this] {
+            if (since_.hasExpired(kSettleMs)) look_.stop();
+            Check();
+        });
+    }
+    // From now on for a while, and at once.
+    void Settle() {
+        since_.start();
+        if (window_->isVisible()) look_.start();
+        Check();
+    }
+    void Check() {
+        if (!window_->isVisible() || checking_) return;
+        const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+        if (!screen) return;
+        const QMargins margins = FrameMarginsOf(window_);
+        const QRect frame = window_->geometry().marginsAdded(margins);
+        const QRect room = screen->availableGeometry();
+        if (room.contains(frame)) return;
+        checking_ = true;
+        PlaceFrame(window_, FitInside(frame, room), margins);
+        checking_ = false;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) return false;
+        switch (event->type()) {
+            case QEvent::Show:
+                // After the show has run: the window has its place by then.
+                QTimer::singleShot(0, this, [this] { Settle(); });
+                break;
+            case QEvent::Hide:
+                look_.stop();
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (look_.isActive()) QTimer::singleShot(0, this, [this] { Check(); });
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    static constexpr qint64 kSettleMs = 3000;
+    QWidget* window_;
+    QTimer look_;
+    QElapsedTimer since_;
+    bool checking_ = false;
+};
+
+}  // namespace
+
 void KeepOnScreen(QWidget* window) {
     if (!window) return;
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QMargins margins = FrameMarginsOf(window);
-    const QRect frame = window->geometry().marginsAdded(margins);
-    const QRect room = screen->availableGeometry();
-    if (!room.contains(frame)) PlaceFrame(window, FitInside(frame, room), margins);
-    // Once, when the frame comes (a window that waits for it already is looked at then).
-    if (!Framed(window) && window->isVisible() &&
-        !window->findChild<QObject*>(kFrameWaiterName, Qt::FindDirectChildrenOnly))
-        PlaceWhenFramed(window, [window] { KeepOnScreen(window); });
+    auto* keeper = static_cast<ScreenKeeper*>(window->findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly));
+    if (!keeper) keeper = new ScreenKeeper(window);
+    keeper->Settle();
 }
 
 }  // namespace kvt

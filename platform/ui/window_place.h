@@ -62,9 +62,10 @@ void PlaceWhenFramed(QWidget* window, std::function<void()> place);
 
 // Brings a shown window of its own whose frame passes the free area of its screen
 // back inside, cut to the area where it is larger (its contents scroll or give
-// way): moved as little as it takes. Before the window manager has framed it, its
-// frame is reckoned with an estimate, and once framed the window is brought inside
-// again by its own frame.
+// way): moved as little as it takes. And keeps it so while it settles, for a few
+// seconds from each show: the window manager frames it some time after it maps it
+// (until then its frame is reckoned with an estimate), and its contents may still
+// make it grow.
 void KeepOnScreen(QWidget* window);
 
 }  // namespace kvt

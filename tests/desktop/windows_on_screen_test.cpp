@@ -25,12 +25,14 @@ protected:
     // screen.
     void ExpectOnScreen(const std::string& what, QWidget* w) {
         ASSERT_TRUE(WaitFor([w] { return Shown(w); })) << what << " did not show\n" << DesktopState();
-        // A window placed again once the manager framed it has moved there.
-        Pause(300);
+        // The manager frames a window as it maps it, and a window placed again once
+        // framed moves there: where it comes to rest counts.
         const QRect screen(QPoint(0, 0), X().screenSize());
+        const bool inside = WaitFor([&] { return screen.contains(X().frameRect(Xid(w))); }, 5000);
+        Pause(300);
         const QRect frame = X().frameRect(Xid(w));
-        EXPECT_TRUE(screen.contains(frame)) << what << ": frame " << DescribeRect(frame) << " beyond the screen "
-                                            << DescribeRect(screen);
+        EXPECT_TRUE(inside && screen.contains(frame))
+            << what << ": frame " << DescribeRect(frame) << " beyond the screen " << DescribeRect(screen);
         if (!screen.contains(frame)) SaveScreen(what);
     }
     // Opens the window a command shows and looks where it stands.

@@ -111,5 +111,26 @@ TEST(WindowPlace, KeepOnScreenBringsTheFrameInside) {
     }
 }
 
+// While it settles after its show, a window that grows past the screen (a page
+// filled after the show, a frame that comes late) is brought back inside; once it
+// has settled, the user may put it where he likes.
+TEST(WindowPlace, KeepOnScreenHoldsTheWindowInsideWhileItSettles) {
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    QApplication::processEvents();
+    const QRect room = owner.screen()->availableGeometry();
+    QWidget window(&owner, Qt::Tool);
+    window.setGeometry(room.right() - 320, 40, 300, 200);
+    KeepOnScreen(&window);
+    window.show();
+    QApplication::processEvents();
+    window.resize(600, 200);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(room.contains(window.frameGeometry())) << window.x() << "," << window.y();
+    EXPECT_EQ(window.size(), QSize(600, 200));
+}
+
 }  // namespace
 }  // namespace kvt
