@@ -39,7 +39,7 @@ bool VolumeAndCandlesPass(const ScanCriteria& c, const RecordScan& r, int lastCa
 
 // FindSecurity by the record's number with the group hint, in the run's tables.
 const SecurityRecord& FindScanSecurity(ScanContext& ctx, const RecordScan& r, std::uint8_t groupHint) {
-    const auto records = static_cast<std::size_t>(ctx.Tables.EventCount) + 1;
+    const auto records = static_cast<std::size_t>(ctx.Tables.Day->EventCount) + 1;
     if (ctx.Securities.size() != records) ctx.Securities.assign(records, {});
     ScanContext::FoundSecurity& found = ctx.Securities[static_cast<std::size_t>(r.Index)];
     if (found.Hint != groupHint) found = {groupHint, ctx.Master->findIndex("", 0, r.number(), "", groupHint)};

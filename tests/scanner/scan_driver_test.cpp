@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kTa35 = "מניות ת\"א 35";
 constexpr const char* kTa125 = "מניות ת\"א 125";
-constexpr const char* kAllTaShares = "כל מניות ת\"א";
+using test::kAllTaShares;
 
 class DriverTest : public test::ScanFolderTest {
 protected:
