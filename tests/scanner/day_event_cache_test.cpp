@@ -35,7 +35,7 @@ protected:
     // The numbers of the loaded events, in table order.
     static std::vector<std::int32_t> Numbers(const DayEventTables& day) {
         std::vector<std::int32_t> out;
-        for (std::int32_t i = 1; i <= day.EventCount; ++i) out.push_back(day.Events[i].Number);
+        for (std::int32_t i = 1; i <= day.EventCount; ++i) out.push_back(RecordNumber(day.Events[i]));
         return out;
     }
 
