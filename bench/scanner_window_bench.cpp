@@ -28,6 +28,7 @@
 #include "bench/qt_bench_main.h"
 #include "database/globals.h"
 #include "database/master_table.h"
+#include "main/control_form.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/application.h"
 #include "platform/ui/date_edit.h"
@@ -333,6 +334,11 @@ int RunFirstScanChild(const std::string& folder, std::int32_t day) {
     kvt::WlistFolder = folder + "Wlist/";
     Prepare(folder, day);
     kvt::LoadMasterTables();
+    // The program's main window, shown and drawn, as at every start: a user opens
+    // the scanner from it.
+    kvt::TControlForm main;
+    main.show();
+    DrawWhatIsDue();
     const auto opened = Clock::now();
     auto form = ShownWholeMarketWindow(day);
     while (form->DayTablesTask.Busy()) {
