@@ -55,7 +55,7 @@ void RunScans(benchmark::State& state, const kvt::ScanPanelValues& panel) {
         rows = result.Table.resultCount();
         benchmark::DoNotOptimize(rows);
     }
-    state.counters["events"] = tables.EventCount;
+    state.counters["events"] = tables.Day->EventCount;
     state.counters["rows"] = static_cast<double>(rows);
 }
 

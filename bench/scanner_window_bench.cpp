@@ -21,12 +21,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_folder.h"
 #include "bench/qt_bench_main.h"
 #include "database/globals.h"
 #include "database/master_table.h"
+#include "main/control_form.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/application.h"
 #include "platform/ui/date_edit.h"
@@ -320,29 +322,45 @@ long MinorPageFaults() {
 
 // The child's part: a process started for one first scan, as a user starts the
 // program, opens the scanner and scans. It takes the whole market's folder as the
-// parent built it, reads the master tables as the program's start does, opens and
-// draws the window (untimed), and prints the seconds of its first scan and of the
-// warm scans after it in the same window, and the rows found.
+// parent built it, reads the master tables as the program's start does, opens the
+// window with the scan's criteria and draws it, and lets the window end what it
+// does on its own at opening: reading the day's event tables ahead of the scan
+// (the time from the window's creation until that ends is "ready", untimed in the
+// scans). Then it presses the scan button and prints the seconds of its first scan
+// and of the warm scans after it in the same window, the rows found, the new
+// memory pages of each, and the seconds to ready.
 int RunFirstScanChild(const std::string& folder, std::int32_t day) {
+    using Clock = std::chrono::steady_clock;
     kvt::WlistFolder = folder + "Wlist/";
     Prepare(folder, day);
     kvt::LoadMasterTables();
+    // The program's main window, shown and drawn, as at every start: a user opens
+    // the scanner from it.
+    kvt::TControlForm main;
+    main.show();
+    DrawWhatIsDue();
+    const auto opened = Clock::now();
     auto form = ShownWholeMarketWindow(day);
+    while (form->DayTablesTask.Busy()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QApplication::processEvents();
+    }
+    const double ready = std::chrono::duration<double>(Clock::now() - opened).count();
     const long before = MinorPageFaults();
     const double first = ScanToDrawnGrid(*form);
     const long afterFirst = MinorPageFaults();
     double warm = 0;
     for (int i = 0; i < kChildWarmScans; ++i) warm += ScanToDrawnGrid(*form);
     const long afterWarm = MinorPageFaults();
-    std::printf("%.9f %.9f %d %ld %ld\n", first, warm / kChildWarmScans, form->ResultsList->RowCount() - 1,
-                afterFirst - before, (afterWarm - afterFirst) / kChildWarmScans);
+    std::printf("%.9f %.9f %d %ld %ld %.9f\n", first, warm / kChildWarmScans, form->ResultsList->RowCount() - 1,
+                afterFirst - before, (afterWarm - afterFirst) / kChildWarmScans, ready);
     form->hide();
     return 0;
 }
 
 // What a child reported.
 struct ChildScan {
-    double First = 0, Warm = 0;
+    double First = 0, Warm = 0, Ready = 0;
     int Rows = 0;
     long FirstFaults = 0, WarmFaults = 0;
 };
@@ -356,23 +374,29 @@ std::optional<ChildScan> StartFirstScanChild(const ScanMarket& market) {
     if (!child.waitForFinished(-1) || child.exitCode() != 0) return std::nullopt;
     ChildScan scan;
     const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
-    if (figures.size() != 5) return std::nullopt;
+    if (figures.size() != 6) return std::nullopt;
     scan.First = figures[0].toDouble();
     scan.Warm = figures[1].toDouble();
     scan.Rows = figures[2].toInt();
     scan.FirstFaults = figures[3].toLong();
-    scan.WarmFaults = figures[4].trimmed().toLong();
+    scan.WarmFaults = figures[4].toLong();
+    scan.Ready = figures[5].trimmed().toDouble();
     return scan;
 }
 
 // The first scan a user waits for after starting the program: each iteration starts
 // a process of its own (untimed), which opens the scanner window on the whole market
-// and times its first scan from the button to the drawn grid, then the warm scans of
-// the same window ("warm_ms"); "vs_warm" is the first scan over a warm one, and
-// "faults" and "warm_faults" the new memory pages each took.
+// and, once the window is ready, times its first scan from the button to the drawn
+// grid, then the warm scans of the same window ("warm_ms"); "vs_warm" is the first
+// scan over a warm one, "faults" and "warm_faults" the new memory pages each took,
+// and "ready_ms" the time from the window's creation until it has read the day's
+// event tables ahead (a scan pressed sooner waits for the rest of that read).
 void BM_WholeMarketFirstScanInNewWindow(benchmark::State& state) {
     const ScanMarket& market = WholeMarket();
-    double first = 0, warm = 0, firstFaults = 0, warmFaults = 0;
+    // The day's files as a user finds them, written a while before: a file written a
+    // moment before is read again by each scan, since it may change again unseen.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    double first = 0, warm = 0, ready = 0, firstFaults = 0, warmFaults = 0;
     int rows = 0;
     for (auto _ : state) {
         const std::optional<ChildScan> scan = StartFirstScanChild(market);
@@ -382,6 +406,7 @@ void BM_WholeMarketFirstScanInNewWindow(benchmark::State& state) {
         }
         first += scan->First;
         warm += scan->Warm;
+        ready += scan->Ready;
         firstFaults += static_cast<double>(scan->FirstFaults);
         warmFaults += static_cast<double>(scan->WarmFaults);
         rows = scan->Rows;
@@ -392,6 +417,7 @@ void BM_WholeMarketFirstScanInNewWindow(benchmark::State& state) {
     state.counters["rows"] = rows;
     state.counters["warm_ms"] = warm * 1000 / n;
     state.counters["vs_warm"] = warm > 0 ? first / warm : 0;
+    state.counters["ready_ms"] = ready * 1000 / n;
     // New pages the scans took (each costs the time to establish it).
     state.counters["faults"] = firstFaults / n;
     state.counters["warm_faults"] = warmFaults / n;

@@ -30,14 +30,6 @@ FileStamp MakeStamp(const std::string& path, const struct stat& st) {
     return stamp;
 }
 
-constexpr std::int64_t kSettleNs = 200'000'000;
-
-std::int64_t NowNs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
 // Lower-cased names of a folder's entries, kept until the folder's own stamp changes.
 class FolderListings {
 public:
@@ -50,7 +42,7 @@ public:
         // A folder changed within the file system's timestamp granularity of the last
         // listing may have changed again without a new stamp: list it once more.
         if (!listing.valid || listing.modifiedNs != modified || listing.inode != folderStat.st_ino ||
-            listing.listedNs - modified < kSettleNs) {
+            !SettledWhenSeen(modified, listing.listedNs)) {
             listing.names.clear();
             if (DIR* dir = ::opendir(folder.c_str())) {
                 while (dirent* e = ::readdir(dir)) {
@@ -61,7 +53,7 @@ public:
                 ::closedir(dir);
             }
             listing.modifiedNs = modified;
-            listing.listedNs = NowNs();
+            listing.listedNs = FileClockNs();
             listing.inode = folderStat.st_ino;
             listing.valid = true;
         }
@@ -87,6 +79,17 @@ FolderListings& Listings() {
 }
 
 }  // namespace
+
+std::int64_t FileClockNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+bool SettledWhenSeen(std::int64_t modifiedNs, std::int64_t seenNs) {
+    constexpr std::int64_t kSettleNs = 200'000'000;
+    return seenNs - modifiedNs >= kSettleNs;
+}
 
 FileStamp StampDataFile(const std::string& path) {
     struct stat st;

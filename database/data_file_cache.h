@@ -37,6 +37,14 @@ struct FileStamp {
 // that differs only in letter case. Safe on any thread.
 FileStamp StampDataFile(const std::string& path);
 
+// The wall clock as the file times count it: nanoseconds since the epoch.
+std::int64_t FileClockNs();
+// Whether a file modified at modifiedNs and seen (stamped, listed) at seenNs can
+// change after that only under a new stamp. A change within the file system's
+// timestamp granularity of the one before may keep its time, so what was seen
+// soon after a change is not trusted to stand while the stamp does.
+bool SettledWhenSeen(std::int64_t modifiedNs, std::int64_t seenNs);
+
 // Parsed contents of files, shared between threads. Parse runs outside the lock;
 // two threads that miss at once may both parse, and the later result is kept.
 template <class T>

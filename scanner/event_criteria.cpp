@@ -241,7 +241,7 @@ void RunShortTermCandidate(Collect& k) {
 }  // namespace
 
 std::span<const RowMatch> RecordMatches(ScanContext& ctx, const RecordScan& r) {
-    const auto events = static_cast<std::size_t>(ctx.Tables.EventCount) + 1;
+    const auto events = static_cast<std::size_t>(ctx.Tables.Day->EventCount) + 1;
     if (ctx.MatchStart.size() != events) {
         ctx.Slots = std::make_shared<const SlotPlan>(ctx.Criteria);
         ctx.Matches.clear();

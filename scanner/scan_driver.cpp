@@ -5,6 +5,7 @@
 #include "database/logs.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/text_file.h"
+#include "scanner/day_event_cache.h"
 #include "scanner/fundamental_filters.h"
 #include "scanner/scan_context.h"
 #include "scanner/scan_engine.h"
@@ -36,10 +37,10 @@ void ReadUsIndexMembers(ScanContext& ctx, const ScanCriteria& c) {
 
 // The files the criteria need, for the scan's date.
 void LoadTables(ScanTables& tables, const ScanCriteria& c, TDateTime date, bool bondList, bool fundList) {
-    tables.LoadNotes.clear();
-    tables.clearEvents();
-    for (const std::uint8_t k : kEventFileGroups)
-        LoadDayEventFiles(tables, EventFileName(date, "t" + IntToStr(k)), EventFileName(date, "s" + IntToStr(k)), k);
+    // The day's events, read again only when one of the day's files changed since
+    // they were last read (by this window or another).
+    tables.Day = SharedDayEventTables(DayEventFilesOf(date));
+    tables.LoadNotes = tables.Day->LoadNotes;
     if (c.Jump) {
         tables.Areas.clear();
         for (const std::uint8_t k : kEventFileGroups) LoadBuySellAreaFile(tables, EventFileName(date, "ar" + IntToStr(k)));
@@ -146,7 +147,7 @@ ScanRunResult RunScan(const ScanRequest& request, ScanTables& tables) {
         line.pop_back();
         WriteUpdateLog(line);
     }
-    if (tables.EventCount == 0) {
+    if (tables.Day->EventCount == 0) {
         result.Outcome = ScanOutcome::NoEvents;
         result.Message = kNoEventsMessage;
         return result;

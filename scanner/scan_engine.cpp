@@ -148,7 +148,7 @@ void Scan_The_List(ScanContext& ctx, std::string_view listName) {
     ctx.ListTest = FindGroupListTest(listName);
     const bool usList = listName == kAllUs || listName == kUsWithoutEtf;
     const ScanCriteria& c = ctx.Criteria;
-    const ScanTables& t = ctx.Tables;
+    const DayEventTables& t = *ctx.Tables.Day;
     const bool fundamentalsWanted = FundamentalsStepWanted(c);
     const bool bondsWanted = BondStepWanted(ctx);
     const bool fundsWanted = FundStepWanted(ctx);

@@ -1,5 +1,7 @@
 #include "scanner/scan_result_table.h"
 
+#include <algorithm>
+
 #include "database/event_lookups.h"
 #include "platform/sys/cp1255.h"
 #include "platform/sys/number_format.h"
@@ -155,9 +157,9 @@ std::string ReturnText(const ReturnsEntry& r, int column) {
     return Fixed2(returns[column - 59]);
 }
 
-std::string BarText(const ScanRowSource& source, int column) {
-    return column >= 77 ? IntToStr(source.AverageVolumes[static_cast<std::size_t>(column - 77)])
-                        : Fixed2(source.Bars[static_cast<std::size_t>(column - 67)]);
+std::string BarText(const ScanRowBars& bars, int column) {
+    return column >= 77 ? IntToStr(bars.AverageVolumes[static_cast<std::size_t>(column - 77)])
+                        : Fixed2(bars.Bars[static_cast<std::size_t>(column - 67)]);
 }
 
 std::string ForeignText(const ForeignFundamentalsRecord& f, int column) {
@@ -190,7 +192,7 @@ bool ShowsForeign(const ScanRowRecords& r, const ScanRowDisplay& display) {
 std::string CellText(const ScanRowSource& source, char letter, char chart, std::int32_t code, int column) {
     const ScanRowValues& v = source.Values;
     const ScanRowDisplay& display = source.Display;
-    const SecurityRecord& s = source.Security;
+    const SecurityRecord& s = *source.Security;
     const bool foreign = s.Group == 3 || s.Group == 9;
     const auto fixedUnlessZero = [](double value) { return value != 0 ? Fixed2(value) : std::string(); };
     switch (column) {
@@ -237,7 +239,7 @@ std::string CellText(const ScanRowSource& source, char letter, char chart, std::
         case 92: return foreign ? s.Symbol.str() : s.Name.str();
         default: break;
     }
-    if (column >= 67 && column <= 79) return display.BarColumns ? BarText(source, column) : "";
+    if (column >= 67 && column <= 79) return display.BarColumns && source.Bars ? BarText(*source.Bars, column) : "";
     const ScanRowRecords* r = source.Columns.get();
     if (!r) return "";
     if (column >= 31 && column <= 44) return ShowsBond(*r, display) ? BondText(r->Bond, column) : "";
@@ -249,22 +251,24 @@ std::string CellText(const ScanRowSource& source, char letter, char chart, std::
 
 }  // namespace
 
-ScanRowSource::ScanRowSource(const ScanRowRecords& r, const ScanRowValues& values, const ScanRowDisplay& display,
-                             EventNames names)
-    : Security(r.Security),
+ScanRowSource::ScanRowSource(const ScanRowRecords& r, const SecurityRecord* security, const ScanRowValues& values,
+                             const ScanRowDisplay& display, EventNames names)
+    : Security(security),
+      Names(std::move(names)),
+      Values(values),
       Number(RecordNumber(r.Event)),
       Trends{TrendOf(r.Event.TrendDaily), TrendOf(r.Event.TrendWeekly), TrendOf(r.Event.TrendMonthly)},
-      Values(values),
-      Display(display),
-      Names(std::move(names)) {
+      Display(display) {
     if (display.BarColumns) {
         const DayStatsRecord& st = r.Stats;
-        AverageVolumes = {r.Event.AvgVolume3M, r.Event.AvgVolume6M, r.Event.AvgVolume12M};
-        Bars = {st.LowMonthly, st.HighMonthly, st.OpenMonthly, st.LowWeekly, st.HighWeekly,
-                st.OpenWeekly, st.LowDaily,    st.HighDaily,   st.OpenDaily, st.Close};
+        Bars = std::make_unique<const ScanRowBars>(ScanRowBars{
+            {st.LowMonthly, st.HighMonthly, st.OpenMonthly, st.LowWeekly, st.HighWeekly, st.OpenWeekly, st.LowDaily,
+             st.HighDaily, st.OpenDaily, st.Close},
+            {r.Event.AvgVolume3M, r.Event.AvgVolume6M, r.Event.AvgVolume12M}});
     }
-    if (ShowsBond(r, display) || ShowsFund(r) || display.ReturnsColumns || ShowsForeign(r, display))
+    if (!Security || ShowsBond(r, display) || ShowsFund(r) || display.ReturnsColumns || ShowsForeign(r, display))
         Columns = std::make_shared<const ScanRowRecords>(r);
+    if (!Security) Security = &Columns->Security;
 }
 
 ScanRowCells::ScanRowCells(std::shared_ptr<const ScanRowSource> source, char letter, char chart, std::int32_t code)
@@ -308,8 +312,8 @@ bool ScanRowCells::repeats(const ScanRowCells& other, std::size_t column) const 
     if (!texts_ && !other.texts_ && source_ && other.source_) {
         // Rows the scan wrote compare their records: the code page gives distinct
         // bytes distinct texts, and a number one text.
-        const SecurityRecord& a = source_->Security;
-        const SecurityRecord& b = other.source_->Security;
+        const SecurityRecord& a = *source_->Security;
+        const SecurityRecord& b = *other.source_->Security;
         const auto bytes = [](const auto& text) { return std::string_view(text.data, text.size()); };
         if (column == 8) return !a.Name.empty() && bytes(a.Name) == bytes(b.Name);
         const bool foreignA = a.Group == 3 || a.Group == 9, foreignB = b.Group == 3 || b.Group == 9;
@@ -342,10 +346,13 @@ void ScanResultTable::Reset() {
     sources_ = std::make_shared<SourceBlocks>();
 }
 
-std::shared_ptr<const ScanRowSource> ScanResultTable::AddSource(ScanRowSource source) {
+std::shared_ptr<const ScanRowSource> ScanResultTable::AddSource(ScanRowSource source, std::shared_ptr<const void> keep) {
     constexpr std::size_t kBlock = 32;
-    if (sources_->empty() || sources_->back().size() == kBlock) sources_->emplace_back().reserve(kBlock);
-    std::vector<ScanRowSource>& block = sources_->back();
+    if (keep && std::find(sources_->Kept.begin(), sources_->Kept.end(), keep) == sources_->Kept.end())
+        sources_->Kept.push_back(std::move(keep));
+    std::vector<std::vector<ScanRowSource>>& blocks = sources_->Blocks;
+    if (blocks.empty() || blocks.back().size() == kBlock) blocks.emplace_back().reserve(kBlock);
+    std::vector<ScanRowSource>& block = blocks.back();
     block.push_back(std::move(source));
     return std::shared_ptr<const ScanRowSource>(sources_, &block.back());
 }
@@ -355,7 +362,7 @@ const std::array<std::string, kScanColumns>& ScanColumnHeadings() { return kHead
 void Add_ItemtoList(ScanResultTable& table, const ScanRowDisplay& display, const ScanRowRecords& records,
                     const std::string& eventLetter, char chartLetter, std::int32_t eventCode, std::uint8_t& emitted,
                     const ScanRowValues& values) {
-    Add_ItemtoList(table, table.AddSource({records, values, display, EventNames::Now()}),
+    Add_ItemtoList(table, table.AddSource({records, nullptr, values, display, EventNames::Now()}),
                    eventLetter.empty() ? '\0' : eventLetter[0], chartLetter, eventCode, emitted);
 }
 

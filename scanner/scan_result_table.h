@@ -64,25 +64,36 @@ struct ScanRowDisplay {
     bool BarColumns = false;      // HLOCB
 };
 
+// The bar columns of a row: the bars of the three charts and the average volumes.
+struct ScanRowBars {
+    std::array<double, 10> Bars{};                 // low, high, open monthly, weekly, daily; the close
+    std::array<std::int32_t, 3> AverageVolumes{};  // 3, 6 and 12 months
+};
+
 // What a scan row's texts are made from: of the records the emitter handed over,
 // what the row shows; the values the criteria computed, the display boxes and the
 // event texts of the run. The rows one record gives in one list share one. A scan
-// keeps thousands, so the records of the column groups a row does not show are
-// left out.
+// keeps thousands, in memory that a freshly started program must first be given,
+// so a source holds no more than its rows show: the security where the master
+// tables keep it, and the records of the column groups only when the row shows
+// them.
 struct ScanRowSource {
-    ScanRowSource(const ScanRowRecords& records, const ScanRowValues& values, const ScanRowDisplay& display,
-                  EventNames names);
+    // `security` is the records' security as a master-table snapshot keeps it (the
+    // table the source goes to keeps the snapshot, see AddSource); null keeps a copy
+    // of the records with the source.
+    ScanRowSource(const ScanRowRecords& records, const SecurityRecord* security, const ScanRowValues& values,
+                  const ScanRowDisplay& display, EventNames names);
 
-    SecurityRecord Security;
-    std::int32_t Number;                           // the event record's
-    std::array<TrendPicture, 3> Trends;            // daily, weekly, monthly
-    std::array<std::int32_t, 3> AverageVolumes{};  // 3, 6 and 12 months, with the bar columns
-    std::array<double, 10> Bars{};                 // low, high, open monthly, weekly, daily; the close
-    ScanRowValues Values;
-    ScanRowDisplay Display;
-    EventNames Names;
-    // The bond, fund, returns and US fundamentals records, when the row shows any.
+    const SecurityRecord* Security;
+    // The bond, fund, returns and US fundamentals records, when the row shows any
+    // (all the records, when the source keeps its security).
     std::shared_ptr<const ScanRowRecords> Columns;
+    std::unique_ptr<const ScanRowBars> Bars;  // with the bar columns only
+    EventNames Names;
+    ScanRowValues Values;
+    std::int32_t Number;                 // the event record's
+    std::array<TrendPicture, 3> Trends;  // daily, weekly, monthly
+    ScanRowDisplay Display;
 };
 
 // The 94 texts of a row. A row the scan writes keeps only its source, its event
@@ -150,16 +161,21 @@ public:
 
     // Only the heading row remains; the event layout's 94 headings are set.
     void Reset();
-    // Keeps a source for rows to share, beside the table's other sources.
-    std::shared_ptr<const ScanRowSource> AddSource(ScanRowSource source);
+    // Keeps a source for rows to share, beside the table's other sources, and what
+    // its security lives in (the master-table snapshot of the run) for as long as
+    // the source lives.
+    std::shared_ptr<const ScanRowSource> AddSource(ScanRowSource source, std::shared_ptr<const void> keep = nullptr);
     std::int32_t resultCount() const { return ResultRowCounter - 1; }
     const std::string& cell(int column, int row) const { return Rows.at(row).Cells.texts().at(column); }
 
 private:
     // The sources of the rows, in blocks that never move (a scan keeps thousands:
-    // one allocation each would cost more than the rest of the row). Rows that
-    // leave the table keep the blocks alive.
-    using SourceBlocks = std::vector<std::vector<ScanRowSource>>;
+    // one allocation each would cost more than the rest of the row), with what
+    // their securities live in. Rows that leave the table keep the blocks alive.
+    struct SourceBlocks {
+        std::vector<std::vector<ScanRowSource>> Blocks;
+        std::vector<std::shared_ptr<const void>> Kept;
+    };
     std::shared_ptr<SourceBlocks> sources_;
 };
 

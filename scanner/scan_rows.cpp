@@ -1,7 +1,5 @@
 #include "scanner/scan_rows.h"
 
-#include <cstring>
-
 #include "database/logs.h"
 #include "database/master_table.h"
 #include "database/watch_list.h"
@@ -39,7 +37,7 @@ bool VolumeAndCandlesPass(const ScanCriteria& c, const RecordScan& r, int lastCa
 
 // FindSecurity by the record's number with the group hint, in the run's tables.
 const SecurityRecord& FindScanSecurity(ScanContext& ctx, const RecordScan& r, std::uint8_t groupHint) {
-    const auto records = static_cast<std::size_t>(ctx.Tables.EventCount) + 1;
+    const auto records = static_cast<std::size_t>(ctx.Tables.Day->EventCount) + 1;
     if (ctx.Securities.size() != records) ctx.Securities.assign(records, {});
     ScanContext::FoundSecurity& found = ctx.Securities[static_cast<std::size_t>(r.Index)];
     if (found.Hint != groupHint) found = {groupHint, ctx.Master->findIndex("", 0, r.number(), "", groupHint)};
@@ -67,11 +65,13 @@ bool IsMemberByMode(const ScanContext& ctx, std::string_view listName, const Sec
 void HandOver(ScanContext& ctx, RecordScan& r, const SecurityRecord& security, char letter, char period,
               std::int32_t code) {
     if (!r.Emitted) ++ctx.FoundCount;
-    // The record's rows in one list name one security and share one source.
-    if (!r.Source || std::memcmp(&r.Source->Security, &security, sizeof security) != 0)
+    // The record's rows in one list name one security and share one source, which
+    // refers to the security in the run's master-table snapshot.
+    if (!r.Source || r.Source->Security != &security)
         r.Source = ctx.Results.AddSource(
-            {ScanRowRecords{*r.Event, *r.Stats, security, r.Bond, r.Fund, r.Returns, r.Foreign}, r.Values, ctx.Display,
-             ctx.Names});
+            {ScanRowRecords{*r.Event, *r.Stats, security, r.Bond, r.Fund, r.Returns, r.Foreign}, &security, r.Values,
+             ctx.Display, ctx.Names},
+            ctx.Master);
     Add_ItemtoList(ctx.Results, r.Source, letter, period, code, r.Emitted);
 }
 
@@ -93,17 +93,14 @@ public:
             decided_[k] = true;
             member_[k] = decide(kind);
         }
-        return member_[k] ? (kind == RowKind::Event ? &eventSecurity_ : &listSecurity()) : nullptr;
+        return member_[k] ? (kind == RowKind::Event ? eventSecurity_ : &listSecurity()) : nullptr;
     }
 
 private:
     // FindSecurity with the list's group hint.
     const SecurityRecord& listSecurity() {
-        if (!found_) {
-            found_ = true;
-            security_ = FindScanSecurity(ctx_, record_, ctx_.ListGroup);
-        }
-        return security_;
+        if (!security_) security_ = &FindScanSecurity(ctx_, record_, ctx_.ListGroup);
+        return *security_;
     }
 
     bool decide(RowKind kind) {
@@ -113,10 +110,10 @@ private:
             case RowKind::Status: return s.Number != 0 && IsMemberByMode(ctx_, listName_, s, true);
             case RowKind::Event: break;
         }
-        eventSecurity_ = s;
-        if (eventSecurity_.Number == 0 && IsUsListName(listName_)) eventSecurity_ = FindScanSecurity(ctx_, record_, 3);
-        if (eventSecurity_.Number == 0) return false;
-        return IsEventRowMember(eventSecurity_);
+        eventSecurity_ = &s;
+        if (eventSecurity_->Number == 0 && IsUsListName(listName_)) eventSecurity_ = &FindScanSecurity(ctx_, record_, 3);
+        if (eventSecurity_->Number == 0) return false;
+        return IsEventRowMember(*eventSecurity_);
     }
 
     bool IsEventRowMember(const SecurityRecord& s) const {
@@ -135,9 +132,9 @@ private:
     ScanContext& ctx_;
     std::string_view listName_;
     const RecordScan& record_;
-    bool found_ = false;
-    SecurityRecord security_{};
-    SecurityRecord eventSecurity_{};
+    // Records of the run's master-table snapshot.
+    const SecurityRecord* security_ = nullptr;
+    const SecurityRecord* eventSecurity_ = nullptr;
     bool decided_[3] = {false, false, false};
     bool member_[3] = {false, false, false};
 };

@@ -29,13 +29,13 @@ std::optional<FileRecords<R>> ReadFileRecords(const std::string& path) {
     return FileRecords<R>{std::move(*records), bytes % sizeof(R) != 0};
 }
 
-void NoteTornTail(ScanTables& tables, const std::string& path) {
-    tables.LoadNotes.push_back(BaseName(path) + ": a partial record at the end was left out");
+void NoteTornTail(std::vector<std::string>& notes, const std::string& path) {
+    notes.push_back(BaseName(path) + ": a partial record at the end was left out");
 }
 
-void NoteCap(ScanTables& tables, const std::string& path, std::size_t kept, std::size_t records,
+void NoteCap(std::vector<std::string>& notes, const std::string& path, std::size_t kept, std::size_t records,
              std::int32_t capacity) {
-    tables.LoadNotes.push_back(BaseName(path) + ": " + IntToStr(static_cast<std::int64_t>(kept)) + " of " +
+    notes.push_back(BaseName(path) + ": " + IntToStr(static_cast<std::int64_t>(kept)) + " of " +
                                IntToStr(static_cast<std::int64_t>(records)) + " records kept, the table is full at " +
                                IntToStr(capacity));
 }
@@ -45,14 +45,14 @@ template <class R>
 void LoadKeyedFile(ScanTables& tables, KeyedTable<R>& table, const std::string& path, std::int32_t capacity) {
     const auto file = ReadFileRecords<R>(path);
     if (!file) return;
-    if (file->TornTail) NoteTornTail(tables, path);
+    if (file->TornTail) NoteTornTail(tables.LoadNotes, path);
     std::size_t kept = 0;
     for (const R& record : file->Records) {
         if (table.count() >= capacity) break;
         table.append(record);
         ++kept;
     }
-    if (kept < file->Records.size()) NoteCap(tables, path, kept, file->Records.size(), capacity);
+    if (kept < file->Records.size()) NoteCap(tables.LoadNotes, path, kept, file->Records.size(), capacity);
 }
 
 // The head of a record file appended onto a table, read straight into place.
@@ -117,58 +117,46 @@ ReturnsEntry MakeReturnsEntry(const ReturnsRecord& r) {
     return e;
 }
 
-void ScanTables::clearEvents() {
-    // Room for the whole table at once: a window's first scan then fills it in
-    // place, never moving what it has loaded (the room stays for the next scans).
-    Events.reserve(kMaxDayEvents + 1);
-    Stats.reserve(kMaxDayEvents + 1);
-    EventGroups.reserve(kMaxDayEvents + 1);
-    Events.assign(1, DayEventRecord{});
-    Stats.assign(1, DayStatsRecord{});
-    EventGroups.assign(1, 0);
-    EventCount = 0;
-}
-
-void LoadDayEventFiles(ScanTables& tables, const std::string& eventFile, const std::string& statsFile,
+void LoadDayEventFiles(DayEventTables& day, const std::string& eventFile, const std::string& statsFile,
                        std::uint8_t group) {
     // Each file is read once, straight onto the end of its table and only as far
     // as the table takes it; the records past the table's capacity are counted,
     // never read.
-    const std::size_t first = tables.Events.size();
-    const std::size_t room = static_cast<std::size_t>(std::max(0, kMaxDayEvents - tables.EventCount));
-    const auto events = AppendFileHead(tables.Events, eventFile, room);
+    const std::size_t first = day.Events.size();
+    const std::size_t room = static_cast<std::size_t>(std::max(0, kMaxDayEvents - day.EventCount));
+    const auto events = AppendFileHead(day.Events, eventFile, room);
     if (!events) return;
-    if (events->TornTail) NoteTornTail(tables, eventFile);
+    if (events->TornTail) NoteTornTail(day.LoadNotes, eventFile);
     const std::size_t take = events->Appended;
-    if (take < events->Records) NoteCap(tables, eventFile, take, events->Records, kMaxDayEvents);
-    const std::span<const DayEventRecord> taken(tables.Events.data() + first, take);
+    if (take < events->Records) NoteCap(day.LoadNotes, eventFile, take, events->Records, kMaxDayEvents);
+    const std::span<const DayEventRecord> taken(day.Events.data() + first, take);
 
-    tables.Stats.resize(first);
-    if (const auto stats = AppendFileHead(tables.Stats, statsFile, take)) {
-        if (stats->TornTail) NoteTornTail(tables, statsFile);
+    day.Stats.resize(first);
+    if (const auto stats = AppendFileHead(day.Stats, statsFile, take)) {
+        if (stats->TornTail) NoteTornTail(day.LoadNotes, statsFile);
         // By index while the two files agree, else by security number.
         std::size_t agree = 0;
-        while (agree < stats->Appended && RecordNumber(tables.Stats[first + agree]) == RecordNumber(taken[agree])) ++agree;
-        tables.Stats.resize(first + take, DayStatsRecord{});
+        while (agree < stats->Appended && RecordNumber(day.Stats[first + agree]) == RecordNumber(taken[agree])) ++agree;
+        day.Stats.resize(first + take, DayStatsRecord{});
         if (agree < take) {
             // Out of step: the whole file is read for the records of the numbers.
             const auto all = ReadFileRecords<DayStatsRecord>(statsFile);
             PairStatsByNumber(taken, all ? std::span<const DayStatsRecord>(all->Records) : std::span<const DayStatsRecord>(),
-                              agree, std::span<DayStatsRecord>(tables.Stats.data() + first, take));
+                              agree, std::span<DayStatsRecord>(day.Stats.data() + first, take));
         }
         if (agree < take || stats->Records != events->Records)
-            tables.LoadNotes.push_back(BaseName(statsFile) + ": " + IntToStr(static_cast<std::int64_t>(stats->Records)) +
-                                       " records out of step with the " +
-                                       IntToStr(static_cast<std::int64_t>(events->Records)) + " of " +
-                                       BaseName(eventFile) + ", paired by security number");
+            day.LoadNotes.push_back(BaseName(statsFile) + ": " + IntToStr(static_cast<std::int64_t>(stats->Records)) +
+                                    " records out of step with the " +
+                                    IntToStr(static_cast<std::int64_t>(events->Records)) + " of " +
+                                    BaseName(eventFile) + ", paired by security number");
     } else {
-        tables.Stats.resize(first + take, DayStatsRecord{});
+        day.Stats.resize(first + take, DayStatsRecord{});
         if (take > 0)
-            tables.LoadNotes.push_back(BaseName(statsFile) + ": missing, the " + IntToStr(static_cast<std::int64_t>(take)) +
-                                       " records of " + BaseName(eventFile) + " have no statistics");
+            day.LoadNotes.push_back(BaseName(statsFile) + ": missing, the " + IntToStr(static_cast<std::int64_t>(take)) +
+                                    " records of " + BaseName(eventFile) + " have no statistics");
     }
-    tables.EventGroups.resize(first + take, group);
-    tables.EventCount += static_cast<std::int32_t>(take);
+    day.EventGroups.resize(first + take, group);
+    day.EventCount += static_cast<std::int32_t>(take);
 }
 
 void LoadBuySellAreaFile(ScanTables& tables, const std::string& file) {
@@ -192,9 +180,10 @@ void LoadReturnsTable(ScanTables& tables) {
     const std::string path = DataFolder + kReturnsFile;
     const auto file = ReadFileRecords<ReturnsRecord>(path);
     if (!file) return;
-    if (file->TornTail) NoteTornTail(tables, path);
+    if (file->TornTail) NoteTornTail(tables.LoadNotes, path);
+    const DayEventTables& day = *tables.Day;
     std::unordered_set<std::int32_t> present;
-    for (std::int32_t i = 1; i <= tables.EventCount; ++i) present.insert(RecordNumber(tables.Events[i]));
+    for (std::int32_t i = 1; i <= day.EventCount; ++i) present.insert(RecordNumber(day.Events[i]));
     std::size_t wanted = 0, kept = 0;
     for (const ReturnsRecord& record : file->Records) {
         if (!present.count(RecordNumber(record))) continue;
@@ -203,7 +192,7 @@ void LoadReturnsTable(ScanTables& tables) {
         tables.Returns.append(MakeReturnsEntry(record));
         ++kept;
     }
-    if (kept < wanted) NoteCap(tables, path, kept, wanted, kMaxReturns);
+    if (kept < wanted) NoteCap(tables.LoadNotes, path, kept, wanted, kMaxReturns);
 }
 
 ReturnsEntry FindReturns(const ScanTables& tables, std::int32_t number) { return tables.Returns.find(number); }

@@ -2,12 +2,15 @@
 // The scanner's in-memory tables of one scan: the day's event and statistics
 // records of the six security groups (paired by index), and the areas,
 // fundamentals, bonds, funds and returns that the ticked criteria need. A scan
-// empties and refills them; they stay as the last scan left them for the grid's
-// commands. The tables keep the capacities of the server's design (9,000 events
-// over all groups and so on); what a cap, a torn file end or a statistics file out
-// of step with its event file leaves out is recorded in LoadNotes, so the scan can
-// name the files.
+// refills them; they stay as the last scan left them for the grid's commands. The
+// day's event tables are read once for all the scans of the same files
+// (day_event_cache.h) and shared, unchanged, by every scan that uses them. The
+// tables keep the capacities of the server's design (9,000 events over all groups
+// and so on); what a cap, a torn file end or a statistics file out of step with
+// its event file leaves out is recorded in LoadNotes, so the scan can name the
+// files.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,7 +119,8 @@ private:
     std::vector<Slot> slots_;
 };
 
-struct ScanTables {
+// The day's event and statistics records of the six groups' files.
+struct DayEventTables {
     // Events[i], Stats[i] and EventGroups[i] (1..EventCount) describe one security:
     // its event record, its statistics record (a zero record when its statistics
     // file lacks it) and the group digit of the file pair it came from.
@@ -124,6 +128,14 @@ struct ScanTables {
     std::vector<DayStatsRecord> Stats{DayStatsRecord{}};
     std::vector<std::uint8_t> EventGroups{0};
     std::int32_t EventCount = 0;
+    // What the loaders left out (as ScanTables::LoadNotes).
+    std::vector<std::string> LoadNotes;
+};
+
+struct ScanTables {
+    // The day's events of the last scan (none before the first), shared with every
+    // other scan of the same files.
+    std::shared_ptr<const DayEventTables> Day = std::make_shared<const DayEventTables>();
 
     KeyedTable<BuySellAreaRecord> Areas;
     KeyedTable<FundamentalsRecord> Fundamentals;
@@ -135,9 +147,6 @@ struct ScanTables {
     // What the loaders left out, one text per file ("20261210.t6: 1000 of 2000
     // records kept, the table is full at 9000").
     std::vector<std::string> LoadNotes;
-
-    // Empties the event and statistics tables (count 0).
-    void clearEvents();
 };
 
 // ---- Loaders: each appends to its table up to its capacity; a missing file adds
@@ -146,7 +155,7 @@ struct ScanTables {
 // The group's event file, then (only when that exists) its statistics file. Each
 // statistics record is placed beside the event record of the same security; one a
 // group's statistics file lacks is a zero record.
-void LoadDayEventFiles(ScanTables& tables, const std::string& eventFile, const std::string& statsFile,
+void LoadDayEventFiles(DayEventTables& day, const std::string& eventFile, const std::string& statsFile,
                        std::uint8_t group);
 void LoadBuySellAreaFile(ScanTables& tables, const std::string& file);
 void LoadFundamentalsFile(ScanTables& tables, const std::string& file);
@@ -154,7 +163,7 @@ void LoadForeignFundamentalsFile(ScanTables& tables, const std::string& file);
 void LoadBondFile(ScanTables& tables, const std::string& file);
 void LoadFundsFile(ScanTables& tables, const std::string& file);
 // Empties the returns table and loads "Database/TsoaTable2017.kvt", keeping the
-// records of the securities in the event table.
+// records of the securities in the day's event table.
 void LoadReturnsTable(ScanTables& tables);
 
 // ---- Lookups: a copy of the first element with the number; key 0 when none ----

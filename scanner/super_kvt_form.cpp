@@ -788,6 +788,22 @@ void TSuperKvtForm::Check_DB_Exists(std::uint8_t IntradayMode) {
     palette.setColor(QPalette::WindowText, ToQColor(status.Color));
     LastUpdateLabel->setPalette(palette);
     EventsFileTime = status.FileTime;
+    if (IntradayMode == 0) ReadDayTablesAhead(day);
+}
+
+void TSuperKvtForm::ReadDayTablesAhead(TDateTime day) {
+    dayTablesWanted_ = DayEventFilesOf(day);
+    // A read running meanwhile starts the next when it ends.
+    if (!DayTablesTask.Busy()) StartDayTablesRead();
+}
+
+void TSuperKvtForm::StartDayTablesRead() {
+    const DayEventFiles files = *std::exchange(dayTablesWanted_, std::nullopt);
+    DayTablesTask.Start(
+        this, [files](const std::atomic<bool>& cancel) { ReadDayEventTablesAhead(files, cancel); },
+        [this] {
+            if (dayTablesWanted_) StartDayTablesRead();
+        });
 }
 
 void TSuperKvtForm::DatePickerCloseUp() { Check_DB_Exists(0); }

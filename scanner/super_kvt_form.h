@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/sys/date_time.h"
 #include "platform/ui/background_task.h"
 #include "platform/ui/string_grid.h"
+#include "scanner/day_event_cache.h"
 #include "scanner/scan_criteria.h"
 #include "scanner/scan_result_table.h"
 #include "scanner/scan_tables.h"
@@ -181,6 +183,9 @@ public:
     QImage TrendUpPicture, TrendDownPicture, NoTrendPicture;
     // The events download off the GUI thread; closing the window cancels it.
     BackgroundTask EventsDownloadTask;
+    // The day's event tables read ahead of the scan (when the window opens, its
+    // date changes or new files came), so that the scan finds them ready.
+    BackgroundTask DayTablesTask;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -211,6 +216,8 @@ private:
     void RunScanNow();
     // Runs what waits for the events download, oldest first.
     void RunAfterEventsDownload();
+    void ReadDayTablesAhead(TDateTime day);
+    void StartDayTablesRead();
     void ApplyColumnWidths(const std::array<int, kScanColumns>& widths);
     void SectorButtonClick(TTransparentButton* button, std::uint8_t mode);
     std::int32_t RowSecurity(int row, bool lookUp) const;
@@ -232,6 +239,8 @@ private:
     bool sortDescending_ = false;
     bool settingUp_ = false;
     std::vector<std::function<void()>> afterEventsDownload_;
+    // The day's files to read ahead once the running read ends.
+    std::optional<DayEventFiles> dayTablesWanted_;
 };
 
 // Live scanner windows, newest last (the update's hook reaches all of them).

@@ -37,7 +37,10 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 // Cuts a segment with far-off ends to the coordinate limit (Liang-Barsky). False
 // when nothing of it lies inside.
 bool ClipFarSegment(QPoint& a, QPoint& b) {
-    auto far = [](QPoint p) { return std::abs(p.x()) > kCoordLimit || std::abs(p.y()) > kCoordLimit; };
+    // Compared by range, not by size: the size of the least int has no int.
+    auto far = [](QPoint p) {
+        return p.x() > kCoordLimit || p.x() < -kCoordLimit || p.y() > kCoordLimit || p.y() < -kCoordLimit;
+    };
     if (!far(a) && !far(b)) return true;
     const double x0 = a.x(), y0 = a.y();
     const double dx = static_cast<double>(b.x()) - x0, dy = static_cast<double>(b.y()) - y0;

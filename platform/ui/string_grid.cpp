@@ -303,11 +303,14 @@ void StringTableModel::SetColCount(int n) {
     Reset([&] {
         cols_ = n;
         // A row whose texts are due is made at its first read, with the new count.
-        for (std::size_t r = 0; r < cells_.size(); ++r)
-            if (due_[r] < 0) cells_[r].resize(static_cast<std::size_t>(n));
-        for (auto& row : pictures_)
-            if (row.size() > static_cast<std::size_t>(n)) row.resize(static_cast<std::size_t>(n));
-        for (auto& row : checks_) row.truncate(static_cast<std::size_t>(n));
+        const auto cols = static_cast<std::size_t>(n);
+        for (Row& row : rows_) {
+            if (row.body) {
+                if (row.due < 0 && row.body->texts.size() > cols) row.body->texts.resize(cols);
+                if (row.body->pictures.size() > cols) row.body->pictures.resize(cols);
+            }
+            row.truncateChecks(cols);
+        }
         fixedCols_ = std::min(fixedCols_, n);
     });
 }
@@ -317,11 +320,7 @@ void StringTableModel::SetRowCount(int n) {
     const int old = RowCount();
     if (n == old) return;
     const auto resize = [&] {
-        cells_.resize(static_cast<std::size_t>(n), std::vector<std::string>(static_cast<std::size_t>(cols_)));
-        due_.resize(static_cast<std::size_t>(n), -1);
-        pictures_.resize(static_cast<std::size_t>(n));
-        checks_.resize(static_cast<std::size_t>(n));
-        tags_.resize(static_cast<std::size_t>(n), -1);
+        rows_.resize(static_cast<std::size_t>(n));
         fixedRows_ = std::min(fixedRows_, n);
     };
     // Rows added or removed below the fixed rows are told as such, so the view keeps
@@ -354,23 +353,22 @@ void StringTableModel::SetFixedCols(int n) {
 }
 
 const std::vector<std::string>& StringTableModel::MadeRow(int row) const {
-    const auto r = static_cast<std::size_t>(row);
-    if (due_[r] >= 0) {
-        std::vector<std::string>& texts = cells_[r];
-        texts.assign(static_cast<std::size_t>(cols_), std::string());
-        std::vector<QImage>& pictures = pictures_[r];
-        pictures.clear();
-        if (rowSource_) rowSource_(due_[r], texts, pictures);
-        texts.resize(static_cast<std::size_t>(cols_));
-        if (pictures.size() > static_cast<std::size_t>(cols_)) pictures.resize(static_cast<std::size_t>(cols_));
-        due_[r] = -1;
+    Row& r = rows_[static_cast<std::size_t>(row)];
+    if (r.due >= 0) {
+        RowBody& body = r.made();
+        body.texts.assign(static_cast<std::size_t>(cols_), std::string());
+        body.pictures.clear();
+        if (rowSource_) rowSource_(r.due, body.texts, body.pictures);
+        body.texts.resize(static_cast<std::size_t>(cols_));
+        if (body.pictures.size() > static_cast<std::size_t>(cols_)) body.pictures.resize(static_cast<std::size_t>(cols_));
+        r.due = -1;
     }
-    return cells_[r];
+    return r.body ? r.body->texts : kNoRow;
 }
 
 std::vector<std::string>& StringTableModel::FullRow(int row) {
     MadeRow(row);
-    std::vector<std::string>& texts = cells_[static_cast<std::size_t>(row)];
+    std::vector<std::string>& texts = rows_[static_cast<std::size_t>(row)].made().texts;
     if (texts.size() < static_cast<std::size_t>(cols_)) texts.resize(static_cast<std::size_t>(cols_));
     return texts;
 }
@@ -407,20 +405,14 @@ void StringTableModel::SetCell(int col, int row, std::string text) {
 
 void StringTableModel::SetBodyRows(std::vector<std::vector<std::string>> rows) {
     Reset([&] {
-        cells_.resize(static_cast<std::size_t>(fixedRows_));
-        cells_.reserve(cells_.size() + rows.size());
-        for (auto& row : rows) {
-            row.resize(static_cast<std::size_t>(cols_));
-            cells_.push_back(std::move(row));
+        rows_.resize(static_cast<std::size_t>(fixedRows_));
+        for (Row& row : rows_) row.due = -1;
+        rows_.reserve(rows_.size() + rows.size());
+        for (auto& texts : rows) {
+            texts.resize(static_cast<std::size_t>(cols_));
+            rows_.emplace_back().made().texts = std::move(texts);
         }
-        due_.assign(cells_.size(), -1);
         rowSource_ = nullptr;
-        pictures_.resize(static_cast<std::size_t>(fixedRows_));
-        pictures_.resize(cells_.size());
-        checks_.resize(static_cast<std::size_t>(fixedRows_));
-        checks_.resize(cells_.size());
-        tags_.resize(static_cast<std::size_t>(fixedRows_));
-        tags_.resize(cells_.size(), -1);
     });
 }
 
@@ -430,61 +422,47 @@ void StringTableModel::SetBodyRowSource(int count, RowSource source) {
         const auto fixed = static_cast<std::size_t>(fixedRows_), size = fixed + static_cast<std::size_t>(count);
         // The fixed rows are made (their texts due from an earlier source first).
         for (std::size_t r = 0; r < fixed; ++r) FullRow(static_cast<int>(r));
-        cells_.resize(fixed);
-        cells_.resize(size);
-        due_.resize(fixed);
-        due_.reserve(size);
-        for (int k = 0; k < count; ++k) due_.push_back(k);
+        rows_.resize(fixed);
+        rows_.resize(size);
+        for (int k = 0; k < count; ++k) rows_[fixed + static_cast<std::size_t>(k)].due = k;
         rowSource_ = std::move(source);
-        pictures_.resize(fixed);
-        pictures_.resize(size);
-        checks_.resize(fixed);
-        checks_.resize(size);
-        tags_.resize(fixed);
-        tags_.resize(size, -1);
     });
 }
 
 void StringTableModel::ClearCells() {
     Reset([&] {
-        // Rows whose texts are still due become empty rows.
-        for (std::size_t r = 0; r < cells_.size(); ++r)
-            if (due_[r] >= 0) {
-                cells_[r].clear();
-                due_[r] = -1;
-            }
+        // Every row becomes empty (its texts no longer due), without pictures, boxes
+        // or tag.
         rowSource_ = nullptr;
-        for (auto& row : cells_)
-            for (auto& cell : row) cell.clear();
-        for (auto& row : pictures_) row.clear();
-        for (auto& row : checks_) row = RowChecks();
-        std::fill(tags_.begin(), tags_.end(), -1);
+        for (Row& row : rows_) row = Row();
     });
 }
 
 std::int64_t StringTableModel::RowTag(int row) const {
     if (row < 0 || row >= RowCount()) return -1;
-    return tags_[static_cast<std::size_t>(row)];
+    return rows_[static_cast<std::size_t>(row)].tag;
 }
 
 void StringTableModel::SetRowTag(int row, std::int64_t tag) {
     if (row < 0 || row >= RowCount()) return;
-    tags_[static_cast<std::size_t>(row)] = tag;
+    rows_[static_cast<std::size_t>(row)].tag = tag;
 }
 
 const QImage& StringTableModel::CellPicture(int col, int row) const {
     if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return kNoPicture;
     MadeRow(row);
-    const auto& pictures = pictures_[static_cast<std::size_t>(row)];
-    return static_cast<std::size_t>(col) < pictures.size() ? pictures[static_cast<std::size_t>(col)] : kNoPicture;
+    const RowBody* body = rows_[static_cast<std::size_t>(row)].body.get();
+    if (!body || static_cast<std::size_t>(col) >= body->pictures.size()) return kNoPicture;
+    return body->pictures[static_cast<std::size_t>(col)];
 }
 
 void StringTableModel::SetCellPicture(int col, int row, QImage picture) {
     if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return;
     MadeRow(row);
-    auto& pictures = pictures_[static_cast<std::size_t>(row)];
-    if (picture.isNull() && static_cast<std::size_t>(col) >= pictures.size()) return;
+    Row& r = rows_[static_cast<std::size_t>(row)];
+    if (picture.isNull() && (!r.body || static_cast<std::size_t>(col) >= r.body->pictures.size())) return;
     // A row grows its pictures up to the column set only (most rows have few).
+    auto& pictures = r.made().pictures;
     if (pictures.size() <= static_cast<std::size_t>(col)) pictures.resize(static_cast<std::size_t>(col) + 1);
     pictures[static_cast<std::size_t>(col)] = std::move(picture);
     if (updateDepth_ > 0 || row < fixedRows_ || col < fixedCols_) return;
@@ -494,17 +472,17 @@ void StringTableModel::SetCellPicture(int col, int row, QImage picture) {
 
 std::optional<bool> StringTableModel::CellCheck(int col, int row) const {
     if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return std::nullopt;
-    const std::int8_t check = checks_[static_cast<std::size_t>(row)].get(static_cast<std::size_t>(col));
+    const std::int8_t check = rows_[static_cast<std::size_t>(row)].getCheck(static_cast<std::size_t>(col));
     if (check < 0) return std::nullopt;
     return check == 1;
 }
 
 void StringTableModel::SetCellCheck(int col, int row, std::optional<bool> checked) {
     if (row < 0 || row >= RowCount() || col < 0 || col >= cols_) return;
-    RowChecks& checks = checks_[static_cast<std::size_t>(row)];
+    Row& r = rows_[static_cast<std::size_t>(row)];
     const std::int8_t value = checked ? (*checked ? 1 : 0) : -1;
-    if (checks.get(static_cast<std::size_t>(col)) == value) return;
-    checks.set(static_cast<std::size_t>(col), value);
+    if (r.getCheck(static_cast<std::size_t>(col)) == value) return;
+    r.setCheck(static_cast<std::size_t>(col), value);
     if (updateDepth_ > 0 || row < fixedRows_ || col < fixedCols_) return;
     const QModelIndex at = index(row - fixedRows_, col - fixedCols_);
     emit dataChanged(at, at, {Qt::CheckStateRole});
@@ -521,10 +499,9 @@ void StringTableModel::EndUpdate() {
 
 void StringTableModel::SortBody(int col, SortDirection direction) {
     if (col < 0 || col >= cols_ || RowCount() - fixedRows_ < 2) return;
-    const auto first = cells_.begin() + fixedRows_;
     // The column sorts by value only when all its non-empty texts are numbers, so
     // that the order is one order over all rows (a mixed column sorts by text).
-    std::vector<double> values(cells_.size() - static_cast<std::size_t>(fixedRows_), 0.0);
+    std::vector<double> values(rows_.size() - static_cast<std::size_t>(fixedRows_), 0.0);
     bool numeric = true;
     for (std::size_t i = 0; i < values.size() && numeric; ++i) {
         const std::string& text = Cell(col, fixedRows_ + static_cast<int>(i));
@@ -543,28 +520,10 @@ void StringTableModel::SortBody(int col, SortDirection direction) {
         return CompareSortText(text(a), text(b)) < 0;
     });
     emit layoutAboutToBeChanged();
-    std::vector<std::vector<std::string>> sorted;
-    std::vector<std::vector<QImage>> sortedPictures;
-    std::vector<RowChecks> sortedChecks;
-    std::vector<std::int64_t> sortedTags;
-    std::vector<std::int32_t> sortedDue;
-    sortedDue.reserve(order.size());
+    std::vector<Row> sorted;
     sorted.reserve(order.size());
-    sortedPictures.reserve(order.size());
-    sortedChecks.reserve(order.size());
-    sortedTags.reserve(order.size());
-    for (std::size_t i : order) {
-        sorted.push_back(std::move(cells_[static_cast<std::size_t>(fixedRows_) + i]));
-        sortedPictures.push_back(std::move(pictures_[static_cast<std::size_t>(fixedRows_) + i]));
-        sortedChecks.push_back(std::move(checks_[static_cast<std::size_t>(fixedRows_) + i]));
-        sortedTags.push_back(tags_[static_cast<std::size_t>(fixedRows_) + i]);
-        sortedDue.push_back(due_[static_cast<std::size_t>(fixedRows_) + i]);
-    }
-    std::move(sorted.begin(), sorted.end(), first);
-    std::move(sortedPictures.begin(), sortedPictures.end(), pictures_.begin() + fixedRows_);
-    std::move(sortedChecks.begin(), sortedChecks.end(), checks_.begin() + fixedRows_);
-    std::copy(sortedTags.begin(), sortedTags.end(), tags_.begin() + fixedRows_);
-    std::copy(sortedDue.begin(), sortedDue.end(), due_.begin() + fixedRows_);
+    for (std::size_t i : order) sorted.push_back(std::move(rows_[static_cast<std::size_t>(fixedRows_) + i]));
+    std::move(sorted.begin(), sorted.end(), rows_.begin() + fixedRows_);
     emit layoutChanged();
 }
 

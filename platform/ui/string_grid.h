@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string>
@@ -52,7 +53,7 @@ public:
     explicit StringTableModel(StringGrid* grid);
 
     int ColCount() const { return cols_; }
-    int RowCount() const { return static_cast<int>(cells_.size()); }
+    int RowCount() const { return static_cast<int>(rows_.size()); }
     int FixedRows() const { return fixedRows_; }
     int FixedCols() const { return fixedCols_; }
     void SetColCount(int n);
@@ -122,49 +123,62 @@ private:
     std::vector<std::string>& FullRow(int row);
 
     StringGrid* grid_;
-    // [row][col], whole grid; a row whose texts are due from rowSource_ is empty.
-    mutable std::vector<std::vector<std::string>> cells_;
-    // [row] beside cells_: the source's number of a row whose texts are due, else
-    // -1 (every row while there is no source).
-    mutable std::vector<std::int32_t> due_;
     RowSource rowSource_;
-    // [row][col] beside cells_; a row without pictures holds an empty vector.
-    mutable std::vector<std::vector<QImage>> pictures_;
-    // The tick boxes of a row: -1 no box, 0 unticked, 1 ticked. A row has one box
-    // at most, as a rule, which it keeps in place; more spill to a list by column.
-    class RowChecks {
-    public:
-        std::int8_t get(std::size_t col) const {
-            if (!byCol_.empty()) return col < byCol_.size() ? byCol_[col] : std::int8_t{-1};
-            return col_ >= 0 && static_cast<std::size_t>(col_) == col ? value_ : std::int8_t{-1};
+    // What a row shows once made or written: its texts (fewer than ColCount leaves
+    // the rest empty) and its pictures by column (most rows have none or few); and
+    // its tick boxes by column once it has more than one.
+    struct RowBody {
+        std::vector<std::string> texts;
+        std::vector<QImage> pictures;
+        std::vector<std::int8_t> checks;
+    };
+    // One row of the grid. Kept small: a grid may hold tens of thousands of rows
+    // whose texts come from a row source, most of them never made.
+    struct Row {
+        // Null while the row has no text, picture or second tick box.
+        std::unique_ptr<RowBody> body;
+        std::int64_t tag = -1;
+        // The source's number of a row whose texts are due from rowSource_, else -1.
+        std::int32_t due = -1;
+        // The tick boxes: -1 no box, 0 unticked, 1 ticked. A row has one box at most,
+        // as a rule, which it keeps in place here; more spill to the body by column.
+        std::int16_t checkCol = -1;
+        std::int8_t check = -1;
+        bool checksSpilled = false;
+
+        RowBody& made() {
+            if (!body) body = std::make_unique<RowBody>();
+            return *body;
         }
-        void set(std::size_t col, std::int8_t value) {
-            if (byCol_.empty() && (col_ < 0 || static_cast<std::size_t>(col_) == col)) {
-                col_ = value < 0 ? -1 : static_cast<std::int32_t>(col);
-                value_ = value;
+        std::int8_t getCheck(std::size_t col) const {
+            if (checksSpilled) return col < body->checks.size() ? body->checks[col] : std::int8_t{-1};
+            return checkCol >= 0 && static_cast<std::size_t>(checkCol) == col ? check : std::int8_t{-1};
+        }
+        void setCheck(std::size_t col, std::int8_t value) {
+            if (!checksSpilled && (checkCol < 0 || static_cast<std::size_t>(checkCol) == col) && col <= INT16_MAX) {
+                checkCol = value < 0 ? std::int16_t{-1} : static_cast<std::int16_t>(col);
+                check = value;
                 return;
             }
-            if (byCol_.empty()) {
-                byCol_.assign(static_cast<std::size_t>(col_) + 1, -1);
-                byCol_[static_cast<std::size_t>(col_)] = value_;
+            std::vector<std::int8_t>& byCol = made().checks;
+            if (!checksSpilled) {
+                checksSpilled = true;
+                byCol.clear();
+                if (checkCol >= 0) {
+                    byCol.assign(static_cast<std::size_t>(checkCol) + 1, -1);
+                    byCol[static_cast<std::size_t>(checkCol)] = check;
+                }
             }
-            if (byCol_.size() <= col) byCol_.resize(col + 1, -1);
-            byCol_[col] = value;
+            if (byCol.size() <= col) byCol.resize(col + 1, -1);
+            byCol[col] = value;
         }
         // Drops the boxes from column n on.
-        void truncate(std::size_t n) {
-            if (byCol_.size() > n) byCol_.resize(n);
-            if (col_ >= 0 && static_cast<std::size_t>(col_) >= n) col_ = -1;
+        void truncateChecks(std::size_t n) {
+            if (checksSpilled && body->checks.size() > n) body->checks.resize(n);
+            if (checkCol >= 0 && static_cast<std::size_t>(checkCol) >= n) checkCol = -1;
         }
-
-    private:
-        std::int32_t col_ = -1;
-        std::int8_t value_ = -1;
-        std::vector<std::int8_t> byCol_;
     };
-    // [row] beside cells_.
-    std::vector<RowChecks> checks_;
-    std::vector<std::int64_t> tags_;  // [row] beside cells_
+    mutable std::vector<Row> rows_;  // the whole grid, fixed rows first
     int cols_ = 0;
     int fixedRows_ = 0;
     int fixedCols_ = 0;

@@ -137,7 +137,7 @@ TEST_F(EventSetDownload, AWorkstationScansTheSetItUnpacked) {
     const ScanRunResult all = RunScan(ScanRequest{panel, static_cast<TDateTime>(day), 0}, tables);
     EXPECT_EQ(all.Outcome, ScanOutcome::Rows);
     EXPECT_TRUE(all.FileNotes.empty());
-    EXPECT_GT(all.Table.resultCount(), tables.EventCount);  // many securities are in several groups
+    EXPECT_GT(all.Table.resultCount(), tables.Day->EventCount);  // many securities are in several groups
     for (const char* box : {"DishdoshBreakUp_CB", "DishdoshBreakDown_CB", "SideWays_CB", "BuySignal_CB", "SellSignal_CB",
                             "Stiya_Buy_CB", "Stiya_Sell_CB", "Rezef_Up_CB", "Rezef_Down_CB", "JcsBuy_CB", "JcsSell_CB",
                             "FourSignalsBuy_CB"})

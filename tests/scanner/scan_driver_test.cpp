@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "database/watch_list.h"
 #include "platform/sys/record_file.h"
 #include "tests/scanner/scan_test_support.h"
@@ -14,7 +16,7 @@ namespace {
 
 constexpr const char* kTa35 = "מניות ת\"א 35";
 constexpr const char* kTa125 = "מניות ת\"א 125";
-constexpr const char* kAllTaShares = "כל מניות ת\"א";
+using test::kAllTaShares;
 
 class DriverTest : public test::ScanFolderTest {
 protected:
@@ -59,6 +61,25 @@ TEST_F(DriverTest, AUsBoxAloneLoadsTheForeignFundamentalsAndShowsTheirColumns) {
     EXPECT_EQ(tables.ForeignFundamentals.count(), 0);
     EXPECT_EQ(plain.ColumnWidths[80], 0);
     EXPECT_EQ(plain.Table.cell(80, 1), "");
+}
+
+// Rows refer to their securities in the master tables the scan ran with, which they
+// keep: tables loaded afterwards (an update, another data folder) change no row,
+// whether its texts were made before or after.
+TEST_F(DriverTest, RowsKeepTheSecuritiesTheScanFound) {
+    auto r = std::make_unique<ScanRunResult>(Scan({test::Group(kAllTaShares)}));
+    ASSERT_EQ(r->Table.resultCount(), 2);
+    const std::weak_ptr<const MasterTables> scanned = MasterTablesSnapshot();
+    const std::string madeBefore = r->Table.cell(8, 1);
+    InstallMasterTables(fixtures::MakeMasterTables(
+        std::vector<fixtures::IndexEntry>{{.Number = 1002, .Name = "אחר", .Group = 2, .Subtype = 1}}, {}, {}, {}));
+    EXPECT_FALSE(scanned.expired());
+    EXPECT_EQ(madeBefore, "אלפא");
+    EXPECT_EQ(r->Table.cell(8, 2), "בטא");
+    EXPECT_EQ(r->Table.cell(9, 2), "1002");
+    // The tables go with the last row that needs them.
+    r.reset();
+    EXPECT_TRUE(scanned.expired());
 }
 
 TEST_F(DriverTest, BondColumnsFollowTheLoadedTableAndTheBondsBox) {

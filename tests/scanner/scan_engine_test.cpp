@@ -12,7 +12,7 @@ namespace {
 
 using fixtures::DayEventEntry;
 
-constexpr const char* kAllTaShares = "כל מניות ת\"א";
+using test::kAllTaShares;
 
 class EngineTest : public test::ScanFolderTest {
 protected:
@@ -257,7 +257,7 @@ TEST_F(EngineTest, AnIntegerEditThatDoesNotConvertRefusesTheScan) {
         EXPECT_EQ(r.Outcome, ScanOutcome::Refused);
         EXPECT_EQ(r.Message, c.message);
         EXPECT_EQ(r.Table.resultCount(), 0);
-        EXPECT_EQ(tables.EventCount, 0);  // nothing was loaded
+        EXPECT_EQ(tables.Day->EventCount, 0);  // nothing was loaded
     }
     // An edit that no ticked box reads is not converted.
     const ScanRunResult r = Scan({test::Group(kAllTaShares), {"VolMoreThanEdit", "abc"}, {"MCapBigger_Edit", "x"}});

@@ -38,40 +38,43 @@ protected:
         ASSERT_TRUE(fixtures::WriteDayEventFile(folder.path(), test::ScanDay(), group, Events(first, count)));
         ASSERT_TRUE(fixtures::WriteDayStatsFile(folder.path(), test::ScanDay(), group, Stats(first, count)));
     }
+    // The six groups' files of the day, into `day` (and the scan tables).
     void LoadAllGroups() {
-        tables.clearEvents();
-        tables.LoadNotes.clear();
+        auto loaded = std::make_shared<DayEventTables>();
         for (const std::uint8_t k : kEventFileGroups)
-            LoadDayEventFiles(tables, EventFileName(test::ScanDay(), "t" + std::to_string(k)),
+            LoadDayEventFiles(*loaded, EventFileName(test::ScanDay(), "t" + std::to_string(k)),
                               EventFileName(test::ScanDay(), "s" + std::to_string(k)), k);
+        tables.Day = loaded;
+        tables.LoadNotes = loaded->LoadNotes;
     }
     // Every event is paired with the statistics record of its own security.
     void ExpectPaired() {
-        for (std::int32_t i = 1; i <= tables.EventCount; ++i) {
+        for (std::int32_t i = 1; i <= day().EventCount; ++i) {
             SCOPED_TRACE(i);
-            const std::int32_t stats = tables.Stats[i].Number;
+            const std::int32_t stats = day().Stats[i].Number;
             if (stats != 0) {
-                EXPECT_EQ(stats, +tables.Events[i].Number);
+                EXPECT_EQ(stats, +day().Events[i].Number);
             }
         }
     }
+    const DayEventTables& day() const { return *tables.Day; }
 };
 
 TEST_F(ScanTablesTest, SixGroupsOfTwoThousandFillNineThousandAndSayWhatWasLeftOut) {
     for (const std::uint8_t k : kEventFileGroups) WriteGroup(k, k * 100000, 2000);
     LoadAllGroups();
-    ASSERT_EQ(tables.EventCount, 9000);
+    ASSERT_EQ(day().EventCount, 9000);
     int perGroup[10] = {};
-    for (std::int32_t i = 1; i <= tables.EventCount; ++i) ++perGroup[tables.EventGroups[i]];
+    for (std::int32_t i = 1; i <= day().EventCount; ++i) ++perGroup[day().EventGroups[i]];
     EXPECT_EQ(perGroup[1], 2000);
     EXPECT_EQ(perGroup[2], 2000);
     EXPECT_EQ(perGroup[3], 2000);
     EXPECT_EQ(perGroup[5], 2000);
     EXPECT_EQ(perGroup[6], 1000);  // the first 1000 of group 6
     EXPECT_EQ(perGroup[9], 0);
-    EXPECT_EQ(+tables.Events[9000].Number, 6 * 100000 + 999);
+    EXPECT_EQ(+day().Events[9000].Number, 6 * 100000 + 999);
     ExpectPaired();
-    EXPECT_DOUBLE_EQ(+tables.Stats[9000].Close, 10.0 + 999);
+    EXPECT_DOUBLE_EQ(+day().Stats[9000].Close, 10.0 + 999);
     EXPECT_EQ(tables.LoadNotes,
               (std::vector<std::string>{"20261210.t6: 1000 of 2000 records kept, the table is full at 9000",
                                         "20261210.t9: 0 of 2000 records kept, the table is full at 9000"}));
@@ -123,13 +126,13 @@ TEST_F(ScanTablesTest, StatisticsFollowTheirSecurityWhateverTheirFileDoes) {
             ASSERT_TRUE(fixtures::WriteDayStatsFile(other.path(), test::ScanDay(), 3, c.stats));
         }
         LoadAllGroups();
-        ASSERT_EQ(tables.EventCount, 20);
+        ASSERT_EQ(day().EventCount, 20);
         // The groups before and after group 3 keep their pairs.
         for (std::int32_t i = 1; i <= 20; ++i) {
             SCOPED_TRACE(i);
-            const std::int32_t event = tables.Events[i].Number;
-            const std::int32_t stats = tables.Stats[i].Number;
-            EXPECT_EQ(stats, tables.EventGroups[i] == 3 ? c.paired[event - 300000] : event);
+            const std::int32_t event = day().Events[i].Number;
+            const std::int32_t stats = day().Stats[i].Number;
+            EXPECT_EQ(stats, day().EventGroups[i] == 3 ? c.paired[event - 300000] : event);
         }
         EXPECT_EQ(tables.LoadNotes, std::vector<std::string>{c.note});
     }
@@ -145,12 +148,12 @@ TEST_F(ScanTablesTest, EventsCutByTheCapArePairedFromTheWholeStatisticsFile) {
     ASSERT_TRUE(fixtures::WriteEventFileBytes(folder.path(), test::ScanDay(), "s6",
                                               fixtures::RecordBytes<DayStatsRecord>(reversed) + "torn"));
     LoadAllGroups();
-    ASSERT_EQ(tables.EventCount, 9000);
+    ASSERT_EQ(day().EventCount, 9000);
     ExpectPaired();
     for (const std::int32_t i : {8001, 8500, 9000}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(+tables.Stats[i].Number, +tables.Events[i].Number);
-        EXPECT_DOUBLE_EQ(+tables.Stats[i].Close, 10.0 + (tables.Events[i].Number - 600000));
+        EXPECT_EQ(+day().Stats[i].Number, +day().Events[i].Number);
+        EXPECT_DOUBLE_EQ(+day().Stats[i].Close, 10.0 + (day().Events[i].Number - 600000));
     }
     EXPECT_EQ(tables.LoadNotes,
               (std::vector<std::string>{

@@ -4,6 +4,7 @@
 // that runs a scan over them with a panel given as control name -> value.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,17 @@
 namespace kvt::test {
 
 inline std::int32_t ScanDay() { return static_cast<std::int32_t>(EncodeDate(2026, 12, 10)); }
+
+// The group-list entry of every Tel Aviv share.
+inline constexpr const char* kAllTaShares = group_list::AllTaShares;
+
+// Sets the last-write time of every event file of the folder: files as a download
+// of an earlier hour left them (one time for all, so that a file keeps its stamp
+// until it is replaced).
+inline void AgeEventFiles(const std::string& folder, std::filesystem::file_time_type time) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "Database/Blist"))
+        std::filesystem::last_write_time(entry.path(), time);
+}
 
 // A statistics record of the security with all-zero values.
 inline DayStatsRecord StatsOf(std::int32_t number) {

@@ -11,6 +11,8 @@
 #include <QRegion>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <chrono>
+#include <filesystem>
 #include <set>
 
 #include "database/dates.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
+#include "scanner/day_event_cache.h"
 #include "scanner/scan_window_rules.h"
 #include "scanner/scanner_controls.h"
 #include "scanner/scanner_hooks.h"
@@ -193,6 +196,63 @@ TEST_F(SuperKvtFormTest, ScanFillsTheGridWithPicturesAndTickBoxes) {
     EXPECT_GT(g->ColWidths(8), 15);
     EXPECT_EQ(form->SrikaBut1->text().toStdString(), "סריקה");
     EXPECT_EQ(form->HelpLabel->text().toStdString().rfind("אזהרה:", 0), 0u);
+}
+
+// The window reads its day's event tables ahead when it opens, so that its first
+// scan finds them ready; every window scanning the same files uses that one read.
+TEST_F(SuperKvtFormTest, WindowsReadTheirDayAheadAndShareIt) {
+    TwoShares();
+    ASSERT_TRUE(fixtures::WriteEventFileBytes(folder.path(), test::ScanDay(), "t1", ""));
+    WriteFiles();
+    test::AgeEventFiles(folder.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const DayEventFiles files = DayEventFilesOf(test::ScanDay());
+    std::unique_ptr<TSuperKvtForm> windows[2];
+    for (auto& w : windows) {
+        w = std::make_unique<TSuperKvtForm>();
+        w->FormCreate();
+        w->DayTablesTask.Finish();
+        EXPECT_TRUE(DayEventTablesReady(files));
+        EventsFileTime = now;
+        TSuperKvtForm::SetItemTicked(w->CheckList("GroupsListBox"), test::GroupIndex("כל מניות ת\"א"), true);
+        w->SrikaBut1Click();
+        EXPECT_EQ(w->ResultsList->RowCount(), 3);
+    }
+    EXPECT_EQ(windows[0]->Tables().Day, windows[1]->Tables().Day);
+    EXPECT_EQ(windows[0]->Tables().Day, SharedDayEventTables(files));
+    // Another date picked is read ahead in its turn.
+    ASSERT_TRUE(fixtures::WriteDayEventFile(folder.path(), test::ScanDay() - 1, 2, {{{.Number = 1001}}}));
+    test::AgeEventFiles(folder.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const DayEventFiles yesterday = DayEventFilesOf(test::ScanDay() - 1);
+    EXPECT_FALSE(DayEventTablesReady(yesterday));
+    form = std::move(windows[0]);
+    SetDate(test::ScanDay() - 1);
+    form->DatePickerCloseUp();
+    form->DayTablesTask.Finish();
+    EXPECT_TRUE(DayEventTablesReady(yesterday));
+}
+
+// A window closed while it reads its day ahead (or waits for files just written)
+// leaves the day to the next window, whole.
+TEST_F(SuperKvtFormTest, AWindowClosedWhileReadingAheadIsSafe) {
+    for (int i = 0; i < 9000; ++i) AddEvent(kEventFileGroups[i % 6], {.Number = 100000 + i, .LastPrice = 10});
+    ASSERT_TRUE(fixtures::WriteEventFileBytes(folder.path(), test::ScanDay(), "t1", ""));
+    WriteFiles();
+    for (const bool settled : {false, true}) {
+        SCOPED_TRACE(settled);
+        if (settled) {
+            test::AgeEventFiles(folder.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        for (int round = 0; round < 3; ++round) {
+            auto w = std::make_unique<TSuperKvtForm>();
+            w->FormCreate();
+            EXPECT_TRUE(w->DayTablesTask.Busy());
+        }
+        Open();
+        EventsFileTime = now;
+        form->SrikaBut1Click();
+        EXPECT_EQ(form->Tables().Day->EventCount, kMaxDayEvents);
+        form.reset();
+    }
 }
 
 // Each of the 44 patterns of the combo, chosen in the window, finds the rows of the
