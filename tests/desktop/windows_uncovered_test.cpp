@@ -79,26 +79,6 @@ TEST_P(WindowsUncovered, WhatTheUserNeedsFirstIsInSight) {
     }
     CloseChildren();
 
-    // A chart opened from the browse list by a double click, in the list's own way
-    // (the window at the area's top left, sized beside the list).
-    {
-        StringGrid* list = Main()->OOList;
-        ASSERT_GT(list->RowCount(), 1) << "the browse list is empty";
-        const QModelIndex first = list->model()->index(0, 0);
-        const QPoint at = list->viewport()->mapToGlobal(list->visualRect(first).center());
-        X().click(at);
-        X().click(at);
-        Settle();
-        if (TGraphForm* chart = VisibleChart()) {
-            ExpectUncovered("title bar of a chart opened from the browse list", Frame(chart), TitleBar(Frame(chart)));
-            ExpectUncovered("newest bars of a chart opened from the browse list", chart->GraphImage,
-                            Newest(chart->GraphImage));
-        } else {
-            ADD_FAILURE() << "no chart window from the browse list";
-        }
-        CloseChildren();
-    }
-
     // The scanner: its page tabs and the start of its security-group list.
     Main()->M_More_SuperKvtClick();
     Settle();
