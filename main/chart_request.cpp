@@ -146,9 +146,15 @@ QRect ChartWindowRect(const ChartPlacementInput& in) {
     const int besidePanel = in.panelBaseWidth - in.panelWidth - in.splitterWidth - 50;
     switch (in.mode) {
         case 1: {
+            int width = besidePanel;
             int height = in.panelHeight - 10;
             if (in.panelOscillatorMode) height = static_cast<int>(std::nearbyint(height * 0.85));
-            return QRect(0, 0, std::max(0, besidePanel), std::max(0, height));
+            // What is left of the screen beside the panel may be more than the area
+            // shows (the palette docked beside it takes its part): the window ends
+            // where the area does, its title bar's buttons and newest bars in view.
+            if (in.viewportWidth > 0) width = std::min(width, in.viewportWidth);
+            if (in.viewportHeight > 0) height = std::min(height, in.viewportHeight);
+            return QRect(0, 0, std::max(0, width), std::max(0, height));
         }
         case 2: {
             // Packed record fields are read by value.

@@ -101,7 +101,8 @@ TEST_F(DemoWindows, EveryArrangementKeepsEachChartsPicture) {
     const auto tables = MasterTablesSnapshot();
     for (std::int32_t i = 1; i <= tables->SecurityCount && numbers.size() < 8; ++i) {
         const SecurityRecord& s = tables->Securities[static_cast<std::size_t>(i)];
-        if (s.Group == 2) numbers.push_back(s.Number);
+        // A packed record's field is read by value.
+        if (s.Group == 2) numbers.push_back(std::int32_t{s.Number});
     }
     const struct {
         const char* what;

@@ -133,6 +133,12 @@ TEST_F(OpenChartHubTest, CascadeSlotsAndPlacement) {
     EXPECT_EQ(ChartWindowRect(in), QRect(0, 0, 746, 600));
     in.panelOscillatorMode = true;
     EXPECT_EQ(ChartWindowRect(in), QRect(0, 0, 746, 510));
+    // Beside the panel, but inside the area where the area is narrower (the palette
+    // docked beside it) or lower.
+    in.viewportWidth = 520;
+    in.viewportHeight = 480;
+    EXPECT_EQ(ChartWindowRect(in), QRect(0, 0, 520, 480));
+    in.viewportWidth = in.viewportHeight = 0;
     in.mode = 2;
     in.stored.Left = 15;
     in.stored.Top = 25;
