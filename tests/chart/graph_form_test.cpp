@@ -18,9 +18,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "chart/chart_image_view.h"
 #include "chart/chart_settings_file.h"
@@ -1049,6 +1051,106 @@ TEST_F(GraphForm, BackFromIntradayShowsTheRangeItHad) {
         Flush();
     }
     WorkOnline = online;
+}
+
+// Counts the show events a widget gets, those the window system sends apart.
+class ShowCounter : public QObject {
+public:
+    int spontaneous = 0, asked = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) ++(event->spontaneous() ? spontaneous : asked);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The top-level window minimised and brought back: the window system shows every
+// chart of its area again, and none takes the palette's block, which holds the
+// active chart's indicators: each keeps its own, from its settings file or from the
+// palette, and its settings file holds them when it closes. A show the program
+// asks for still takes the block.
+TEST_F(GraphForm, ShowsOfTheWindowSystemChangeNoChart) {
+    Settings.OpenChartMode = 1;
+    WriteDefs({"GRAPH KIND=BARS"});
+    const SecurityRecord fromFile = FirstOfGroup(2);
+    const SecurityRecord index = FindSecurity("", 0, 1334, "", 1);
+    ASSERT_TRUE(WriteTextLines(ChartSettingsFileName(fromFile, 0), {"RSI=1", "RSI DAYS=14"}));
+    QMdiArea area;
+    area.resize(1200, 700);
+    area.show();
+    QPointer<TGraphForm> first = OpenInArea(area, fromFile, QRect(0, 0, 600, 500));
+    QPointer<TGraphForm> second = OpenInArea(area, index, QRect(600, 0, 600, 500));
+    ASSERT_TRUE(first->Graph && second->Graph);
+    ASSERT_EQ(first->ChartIndicators.Rsi, 1);
+    // The palette's command reaches the active chart through its show handler.
+    ASSERT_EQ(ActiveChartId, second->Hint());
+    TechToolsParams.Macd = 1;
+    second->FormShow();
+    ASSERT_EQ(second->ChartIndicators.Macd, 1);
+    ASSERT_EQ(second->ChartIndicators.Rsi, 0);
+    const ChartIndicatorSet firstBefore = first->ChartIndicators, secondBefore = second->ChartIndicators;
+    ShowCounter shows;
+    first->installEventFilter(&shows);
+    second->installEventFilter(&shows);
+
+    const struct {
+        const char* name;
+        std::function<void()> minimise, restore;
+    } ways[] = {
+        {"window state", [&] { area.setWindowState(area.windowState() | Qt::WindowMinimized); },
+         [&] { area.setWindowState(area.windowState() & ~Qt::WindowMinimized); }},
+        {"show minimised, show normal", [&] { area.showMinimized(); }, [&] { area.showNormal(); }},
+        {"show minimised, activate", [&] { area.showMinimized(); },
+         [&] {
+             area.setWindowState((area.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+             area.activateWindow();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        shows.spontaneous = shows.asked = 0;
+        way.minimise();
+        QApplication::processEvents();
+        ASSERT_TRUE(area.isMinimized());
+        way.restore();
+        QApplication::processEvents();
+        ASSERT_FALSE(area.isMinimized());
+        // Each chart was shown again, by the window system only.
+        EXPECT_EQ(shows.spontaneous, 2);
+        EXPECT_EQ(shows.asked, 0);
+        EXPECT_TRUE(first->ChartIndicators == firstBefore);
+        EXPECT_TRUE(second->ChartIndicators == secondBefore);
+    }
+    first->removeEventFilter(&shows);
+    second->removeEventFilter(&shows);
+
+    first->Frame()->close();
+    second->Frame()->close();
+    Flush();
+    for (const auto& [security, before] :
+         {std::pair{fromFile, firstBefore}, std::pair{index, secondBefore}}) {
+        SCOPED_TRACE(security.Name.str());
+        // Read over what the chart showed: every indicator value the file holds is
+        // that one.
+        ChartSettings saved;
+        saved.ChartIndicators = before;
+        ASSERT_TRUE(Load_Defs_Graph(saved, ChartSettingsFileName(security, 0), true, security.Number));
+        EXPECT_TRUE(saved.ChartIndicators == before);
+        EXPECT_EQ(saved.ChartIndicators.Rsi, before.Rsi);
+        EXPECT_EQ(saved.ChartIndicators.Macd, before.Macd);
+    }
+
+    // The program hides a chart's window and shows it again: the chart takes the
+    // block, as from the relay.
+    TGraphForm* again = OpenInArea(area, fromFile, QRect(0, 0, 600, 500));
+    ASSERT_TRUE(again->Graph);
+    ASSERT_EQ(again->ChartIndicators.Rsi, 1);
+    TechToolsParams = static_cast<const TechToolsBlock&>(secondBefore);
+    again->Frame()->hide();
+    QApplication::processEvents();
+    again->Frame()->show();
+    QApplication::processEvents();
+    EXPECT_EQ(again->ChartIndicators.Rsi, 0);
+    EXPECT_EQ(again->ChartIndicators.Macd, 1);
 }
 
 // The candle patterns of a year of daily bars on a window of 700 pixels: the
