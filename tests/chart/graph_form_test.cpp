@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMdiSubWindow>
@@ -27,10 +28,12 @@
 #include "chart/chart_image_view.h"
 #include "chart/chart_settings_file.h"
 #include "chart/chart_window_state.h"
+#include "chart/graph_form_hooks.h"
 #include "chart/graph_form_logic.h"
 #include "chart/overlay_rules.h"
 #include "chart/pane_layout.h"
 #include "chart/tech_tools_params.h"
+#include "chart/technical_tools_form.h"
 #include "database/color_themes.h"
 #include "database/dates.h"
 #include "database/globals.h"
@@ -984,43 +987,93 @@ TEST_F(GraphForm, MenusAndSidePanelsOnADemoChart) {
 }
 
 // Daily or weekly, to an intraday period and back through the menus: the chart
-// shows again the range it had (fixed ranges off) or its period's default range
-// (fixed ranges on), over the bars of that range, with the indicators it had.
-TEST_F(GraphForm, BackFromIntradayShowsTheRangeItHad) {
+// shows again what it showed before the visit: the range it had (fixed ranges off)
+// or its period's default range (fixed ranges on), over the bars of that range,
+// and the indicators it had, whether the general settings gave them or the user
+// added them on general settings that have them off, by the palette or by the
+// strip's average box; with general settings or the charts' own files. The
+// intraday chart meanwhile shows its own settings (its file's MACD where charts
+// open from their own files). Closed, the chart's settings file holds what it
+// showed, and the intraday chart's file is as it was.
+TEST_F(GraphForm, BackFromIntradayShowsTheChartItHad) {
+    enum class Added { ByGeneralSettings, ByPalette, ByStripBox };
     struct Case {
-        int minutes;
+        Added added;
+        std::uint8_t openMode;  // 0 general settings, 1 the chart's own file
         const char* period;
+        int minutes;
         bool fixedRanges;
     };
     std::vector<Case> cases;
-    for (const char* period : {"DAYS", "WEEKS"})
-        for (const bool fixed : {false, true})
-            for (const int minutes : {1, 5, 15, 30, 60}) cases.push_back({minutes, period, fixed});
-    WriteDefs({"RSI=1", "MA1=1"});
+    for (const Added added : {Added::ByGeneralSettings, Added::ByPalette, Added::ByStripBox})
+        for (const std::uint8_t mode : {0, 1})
+            for (const char* period : {"DAYS", "WEEKS"})
+                for (const bool fixed : {false, true})
+                    for (const int minutes : {1, 5, 15, 30, 60}) {
+                        // The user's own additions on the periods a trader visits most.
+                        if (added != Added::ByGeneralSettings && (minutes == 1 || minutes == 60)) continue;
+                        cases.push_back({added, mode, period, minutes, fixed});
+                    }
+    const auto name = [](Added a) {
+        return a == Added::ByGeneralSettings ? "general settings" : a == Added::ByPalette ? "palette" : "strip box";
+    };
+    // The palette beside the chart, showing the active chart's block and handing
+    // its changes to it.
+    const std::uint8_t paletteWasReady = PaletteReady;
+    TTechnicalToolsForm palette;
+    QPointer<TGraphForm> active;
+    ChartHooks.ShowTechPaletteValues = [&palette](const TechToolsPaletteView& v) { palette.ShowValues(v); };
+    ChartHooks.ShowActiveChart = [&active] {
+        if (active) active->FormShow();
+    };
     // Offline the daily chart is built from the history file at hand, at once.
     const std::uint8_t online = WorkOnline.exchange(0);
     const SecurityRecord index = FindSecurity("", 0, 1334, "", 1);
     ASSERT_EQ(+index.Group, 1);
+    const std::string own = ChartSettingsFileName(index, 0);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.period) + " " + std::to_string(c.minutes) + (c.fixedRanges ? " fixed" : " kept"));
+        SCOPED_TRACE(std::string(name(c.added)) + (c.openMode ? " own files " : " general ") + c.period + " " +
+                     std::to_string(c.minutes) + (c.fixedRanges ? " fixed" : " kept"));
+        Settings.OpenChartMode = c.openMode;
+        WriteDefs(c.added == Added::ByGeneralSettings ? std::vector<std::string>{"RSI=1", "MA1=1", "MACD=0"}
+                                                      : std::vector<std::string>{"RSI=0", "MA1=0", "MACD=0"});
+        RemoveFile(own);
+        const std::string intradayFile = ChartSettingsFileName(IntradayIndex(c.minutes), 0);
+        const std::vector<std::string> intradayLines{"MACD=1"};
+        ASSERT_TRUE(WriteTextLines(intradayFile, intradayLines));
         Settings.NoFixedTimeRanges = c.fixedRanges ? 0 : 1;
         TGraphForm* form = Open(index);
+        active = form;
         ASSERT_TRUE(form->Graph);
         QAction* period = std::string(c.period) == "WEEKS" ? form->PU_Weekly : form->PU_Daily;
         if (!period->isChecked()) period->trigger();
         ASSERT_EQ(form->PeriodName, c.period);
+        if (c.added == Added::ByPalette) {
+            ASSERT_EQ(form->ChartIndicators.Rsi, 0);
+            palette.ToggleBox(TTechnicalToolsForm::Box::RsiCB);
+        } else if (c.added == Added::ByStripBox) {
+            ASSERT_EQ(form->ChartIndicators.Ma1, 0);
+            form->Ma1CB->click();
+        }
+        const bool rsi = c.added != Added::ByStripBox, average = c.added != Added::ByPalette;
+        ASSERT_EQ(form->ChartIndicators.Rsi, rsi ? 1 : 0);
+        ASSERT_EQ(form->ChartIndicators.Ma1, average ? 1 : 0);
         // A range of the user's own, not the period's default.
         form->PU_6MonthsClick();
         const TDateTime from = form->FromDate, until = form->UntilDate;
         const std::int32_t bars = form->Graph->LastVisible() - form->Graph->FirstVisible() + 1;
         ASSERT_GT(bars, 20);
-        ASSERT_EQ(form->ChartIndicators.Rsi, 1);
+        const ChartIndicatorSet before = form->ChartIndicators;
+        const std::string graphKind = form->GraphKind;
 
         const auto minuteItems = form->MinuteItems();
         const auto at = std::find(kIntradayMinuteItems.begin(), kIntradayMinuteItems.end(), c.minutes);
         minuteItems[static_cast<std::size_t>(at - kIntradayMinuteItems.begin())]->trigger();
         ASSERT_EQ(form->IsIntraday, 1);
         ASSERT_EQ(form->IntradayMinutes, c.minutes);
+        EXPECT_EQ(ChartSettingsFileName(form->Security, 0), intradayFile);
+        EXPECT_EQ(form->ChartIndicators.Macd, c.openMode);
+
         period->trigger();
         ASSERT_EQ(form->IsIntraday, 0);
         ASSERT_TRUE(form->Graph);
@@ -1044,12 +1097,56 @@ TEST_F(GraphForm, BackFromIntradayShowsTheRangeItHad) {
             EXPECT_EQ(form->Graph->LastVisible() - form->Graph->FirstVisible() + 1, bars);
         }
         EXPECT_GT(form->Graph->LastVisible() - form->Graph->FirstVisible() + 1, 20);
-        EXPECT_EQ(form->ChartIndicators.Rsi, 1);
-        EXPECT_EQ(form->ChartIndicators.Ma1, 1);
+        EXPECT_TRUE(form->ChartIndicators == before);
+        EXPECT_EQ(form->ChartIndicators.Rsi, rsi ? 1 : 0);
+        EXPECT_EQ(form->ChartIndicators.Ma1, average ? 1 : 0);
+        EXPECT_EQ(form->GraphKind, graphKind);
+        // The strip's box and the palette show them again.
+        EXPECT_EQ(form->Ma1CB->isChecked(), average);
+        EXPECT_EQ(TechToolsParams.Rsi, rsi ? 1 : 0);
+        EXPECT_EQ(TechToolsParams.Ma1, average ? 1 : 0);
         EXPECT_TRUE(dialogs_->messages().empty());
+
         form->close();
         Flush();
+        // Read over what the chart showed: every indicator value the file holds is
+        // that one.
+        ChartSettings saved;
+        saved.ChartIndicators = before;
+        ASSERT_TRUE(Load_Defs_Graph(saved, own, true, index.Number));
+        EXPECT_EQ(saved.PeriodName, c.period);
+        EXPECT_TRUE(saved.ChartIndicators == before);
+        EXPECT_EQ(saved.ChartIndicators.Rsi, rsi ? 1 : 0);
+        EXPECT_EQ(saved.ChartIndicators.Ma1, average ? 1 : 0);
+        EXPECT_EQ(saved.ChartIndicators.Macd, 0);
+        EXPECT_EQ(ReadTextLines(intradayFile).value_or(std::vector<std::string>{}), intradayLines);
     }
+    WorkOnline = online;
+    ChartHooks.ShowTechPaletteValues = nullptr;
+    ChartHooks.ShowActiveChart = nullptr;
+    PaletteReady = paletteWasReady;
+}
+
+// The price alert levels belong to the security, shared with its intraday charts:
+// levels set on an intraday visit stay when the chart comes back to daily, while
+// the chart's own alert conditions are those it had before the visit.
+TEST_F(GraphForm, AlertLevelsSetOnAnIntradayVisitStay) {
+    const std::uint8_t online = WorkOnline.exchange(0);
+    TGraphForm* form = Open(FindSecurity("", 0, 1334, "", 1));
+    ASSERT_TRUE(form->Graph);
+    form->Alerts.RsiLvl = 70;
+    form->PU_MinutesClick(5);
+    ASSERT_EQ(form->IsIntraday, 1);
+    form->Alerts.PriceLvl = 1234;
+    form->Alerts.PriceDir = 1;
+    form->Alerts.RsiLvl = 30;
+    form->AlertLevelsChanged = 1;
+    form->PU_DailyClick();
+    ASSERT_EQ(form->IsIntraday, 0);
+    EXPECT_EQ(form->Alerts.PriceLvl, 1234);
+    EXPECT_EQ(form->Alerts.PriceDir, 1);
+    EXPECT_EQ(form->AlertLevelsChanged, 1);
+    EXPECT_EQ(form->Alerts.RsiLvl, 70);
     WorkOnline = online;
 }
 
