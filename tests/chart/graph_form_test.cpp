@@ -36,6 +36,7 @@
 #include "chart/technical_tools_form.h"
 #include "database/color_themes.h"
 #include "database/dates.h"
+#include "database/default_chart_settings_file.h"
 #include "database/globals.h"
 #include "database/logs.h"
 #include "workspace/main_window_state.h"
@@ -990,8 +991,8 @@ TEST_F(GraphForm, MenusAndSidePanelsOnADemoChart) {
 // shows again what it showed before the visit: the range it had (fixed ranges off)
 // or its period's default range (fixed ranges on), over the bars of that range,
 // and the indicators it had, whether the general settings gave them or the user
-// added them on general settings that have them off, by the palette or by the
-// strip's average box; with general settings or the charts' own files. The
+// added them on the installed general settings, which have none, by the palette or
+// by the strip's average box; with general settings or the charts' own files. The
 // intraday chart meanwhile shows its own settings (its file's MACD where charts
 // open from their own files). Closed, the chart's settings file holds what it
 // showed, and the intraday chart's file is as it was.
@@ -1031,12 +1032,17 @@ TEST_F(GraphForm, BackFromIntradayShowsTheChartItHad) {
     const SecurityRecord index = FindSecurity("", 0, 1334, "", 1);
     ASSERT_EQ(+index.Group, 1);
     const std::string own = ChartSettingsFileName(index, 0);
+    DefsGraphControls installed = ShippedGraphDefines();
+    const std::vector<std::string> shipped = GraphDefinesLines(installed);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(name(c.added)) + (c.openMode ? " own files " : " general ") + c.period + " " +
                      std::to_string(c.minutes) + (c.fixedRanges ? " fixed" : " kept"));
         Settings.OpenChartMode = c.openMode;
-        WriteDefs(c.added == Added::ByGeneralSettings ? std::vector<std::string>{"RSI=1", "MA1=1", "MACD=0"}
-                                                      : std::vector<std::string>{"RSI=0", "MA1=0", "MACD=0"});
+        // The general settings as installed, with every indicator off and its usual
+        // period; RSI and the first average switched on in them for the first way.
+        std::vector<std::string> general = shipped;
+        if (c.added == Added::ByGeneralSettings) general.insert(general.end(), {"RSI=1", "MA1=1"});
+        WriteDefs(general);
         RemoveFile(own);
         const std::string intradayFile = ChartSettingsFileName(IntradayIndex(c.minutes), 0);
         const std::vector<std::string> intradayLines{"MACD=1"};
@@ -1058,6 +1064,8 @@ TEST_F(GraphForm, BackFromIntradayShowsTheChartItHad) {
         const bool rsi = c.added != Added::ByStripBox, average = c.added != Added::ByPalette;
         ASSERT_EQ(form->ChartIndicators.Rsi, rsi ? 1 : 0);
         ASSERT_EQ(form->ChartIndicators.Ma1, average ? 1 : 0);
+        ASSERT_GT(form->ChartIndicators.RsiDays, 0);
+        ASSERT_GT(form->ChartIndicators.Ma1Days, 0);
         // A range of the user's own, not the period's default.
         form->PU_6MonthsClick();
         const TDateTime from = form->FromDate, until = form->UntilDate;
