@@ -894,9 +894,10 @@ private:
     void DrawCursorMark(Canvas& Price, int X, int Y);
     // The interval change from an intraday chart once its daily data is there.
     void FinishIntervalChange(const std::string& Period);
-    // Back from an intraday period: the range the chart had before it, else the
-    // period's default range.
-    void RestoreRangeBeforeIntraday(const std::string& Period);
+    // Back from an intraday period: the settings and range the chart had before it;
+    // a chart opened as an intraday one keeps its settings and takes the period's
+    // default range.
+    void RestoreChartBeforeIntraday(const std::string& Period);
     // The reload's completion: messages and, when the file changed (or always), the rebuild.
     void FinishReload(ReloadOutcome Outcome, bool RebuildAlways, const std::string& Period);
     void StartReload(bool RebuildAlways, const std::string& Period);
@@ -1061,13 +1062,16 @@ private:
     bool fibGridFilling_ = false;
     // The main window's area a detached chart window goes back to.
     QPointer<QMdiArea> homeArea_;
-    // The range a daily (weekly ...) chart showed when it went to an intraday period
-    // in this window: the way back shows it again.
-    struct RangeBeforeIntraday {
-        TDateTime From = 0, Until = 0;
-        std::string TimeFrame;
+    // What a daily (weekly ...) chart was when it went to an intraday period in this
+    // window: its settings (indicators, averages, type, scale, range), its end date
+    // and the file they came from. The way back shows it again; the intraday chart
+    // reads and keeps its own file.
+    struct ChartBeforeIntraday {
+        ChartSettings Settings;
+        TDateTime Until = 0;
+        std::string SettingsFile;
     };
-    std::optional<RangeBeforeIntraday> rangeBeforeIntraday_;
+    std::optional<ChartBeforeIntraday> chartBeforeIntraday_;
 };
 
 // The bar lengths of the nine minute items.

@@ -78,8 +78,8 @@ void Swallow(Fn&& fn) {
 
 void TGraphForm::LoadGraph(const SecurityRecord& record, int Mode) {
     const SecurityRecord rec = record;
-    // A range kept for another chart's way back from intraday is not this one's.
-    rangeBeforeIntraday_.reset();
+    // A chart kept for another chart's way back from intraday is not this one's.
+    chartBeforeIntraday_.reset();
     WriteGraphLog(std::string("Open Graph Start: ") + kLogDatePattern);
     CurrentConfigLetter = ConfigLetter;
 

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <exception>
@@ -110,6 +111,10 @@ void TGraphForm::FormActivate() {
 
 void TGraphForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A show the window system sends (every window of the main window's area when
+    // the main window is mapped again after a minimise) is no command to this chart:
+    // the block then holds the active chart's indicators, not this one's.
+    if (event->spontaneous()) return;
     RunHandler([this] { FormShow(); });
 }
 

@@ -178,28 +178,40 @@ void TGraphForm::FinishIntervalChange(const std::string& Period) {
     }
     ActiveChartId = Hint();
     if (Graph) Graph->ReleaseDates();
-    // The intraday chart's range would show the daily chart's last two or three bars.
-    if (IsIntraday) RestoreRangeBeforeIntraday(Period);
+    // The intraday chart's settings are its own, and its range would show the daily
+    // chart's last two or three bars.
+    if (IsIntraday) RestoreChartBeforeIntraday(Period);
     IsIntraday = 0;
-    // The daily chart keeps the configuration it had as an intraday one.
     if (CreateGraph(1) == 0) return;
     DWMBut->setEnabled(true);
     Set_Buttons();
 }
 
-void TGraphForm::RestoreRangeBeforeIntraday(const std::string& Period) {
+void TGraphForm::RestoreChartBeforeIntraday(const std::string& Period) {
     HeldEndDate = 0;
-    if (rangeBeforeIntraday_) {
-        FromDate = rangeBeforeIntraday_->From;
-        UntilDate = rangeBeforeIntraday_->Until;
-        TimeFrameLabel = rangeBeforeIntraday_->TimeFrame;
+    if (chartBeforeIntraday_) {
+        ChartSettings& own = *this;
+        // The alert levels of the shared file belong to the security, its intraday
+        // charts too: what the visit set there stays.
+        const ChartAlertSettings visited = Alerts;
+        const std::uint8_t levelsChanged = AlertLevelsChanged;
+        own = chartBeforeIntraday_->Settings;
+        Alerts.PriceLvl = visited.PriceLvl;
+        Alerts.PriceLvl2 = visited.PriceLvl2;
+        Alerts.PriceDir = visited.PriceDir;
+        Alerts.PriceDir2 = visited.PriceDir2;
+        Alerts.ChgLvl = visited.ChgLvl;
+        AlertLevelsChanged = levelsChanged;
+        UntilDate = chartBeforeIntraday_->Until;
+        SettingsFileRead = chartBeforeIntraday_->SettingsFile;
     } else if (const auto range = DefaultVisibleRange(false, 0, PeriodLetterOf(Period))) {
         // Opened as an intraday chart: the period's own range.
         UntilDate = CurrentDateTime.load();
         FromDate = UntilDate - range->Days;
         TimeFrameLabel = range->TimeFrameLabel.value_or("");
     }
-    rangeBeforeIntraday_.reset();
+    PeriodName = Period;
+    chartBeforeIntraday_.reset();
     RangeChanged = 1;
 }
 
@@ -234,9 +246,9 @@ void TGraphForm::Change_Minutes(int Minutes) {
         EndDate = Graph->EndDate();
         PositionScrollBars();
     } else {
-        const RangeBeforeIntraday kept{FromDate, UntilDate, TimeFrameLabel};
+        ChartBeforeIntraday kept{static_cast<const ChartSettings&>(*this), UntilDate, SettingsFileRead};
         LoadGraph(IntradayRecordForMinutes(Security, Minutes), 0);
-        rangeBeforeIntraday_ = kept;
+        chartBeforeIntraday_ = std::move(kept);
     }
     SyncTimePopUp();
     SkipTemplateOnce = 0;

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMdiSubWindow>
@@ -18,19 +19,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "chart/chart_image_view.h"
 #include "chart/chart_settings_file.h"
 #include "chart/chart_window_state.h"
+#include "chart/graph_form_hooks.h"
 #include "chart/graph_form_logic.h"
 #include "chart/overlay_rules.h"
 #include "chart/pane_layout.h"
 #include "chart/tech_tools_params.h"
+#include "chart/technical_tools_form.h"
 #include "database/color_themes.h"
 #include "database/dates.h"
+#include "database/default_chart_settings_file.h"
 #include "database/globals.h"
 #include "database/logs.h"
 #include "workspace/main_window_state.h"
@@ -982,43 +988,100 @@ TEST_F(GraphForm, MenusAndSidePanelsOnADemoChart) {
 }
 
 // Daily or weekly, to an intraday period and back through the menus: the chart
-// shows again the range it had (fixed ranges off) or its period's default range
-// (fixed ranges on), over the bars of that range, with the indicators it had.
-TEST_F(GraphForm, BackFromIntradayShowsTheRangeItHad) {
+// shows again what it showed before the visit: the range it had (fixed ranges off)
+// or its period's default range (fixed ranges on), over the bars of that range,
+// and the indicators it had, whether the general settings gave them or the user
+// added them on the installed general settings, which have none, by the palette or
+// by the strip's average box; with general settings or the charts' own files. The
+// intraday chart meanwhile shows its own settings (its file's MACD where charts
+// open from their own files). Closed, the chart's settings file holds what it
+// showed, and the intraday chart's file is as it was.
+TEST_F(GraphForm, BackFromIntradayShowsTheChartItHad) {
+    enum class Added { ByGeneralSettings, ByPalette, ByStripBox };
     struct Case {
-        int minutes;
+        Added added;
+        std::uint8_t openMode;  // 0 general settings, 1 the chart's own file
         const char* period;
+        int minutes;
         bool fixedRanges;
     };
     std::vector<Case> cases;
-    for (const char* period : {"DAYS", "WEEKS"})
-        for (const bool fixed : {false, true})
-            for (const int minutes : {1, 5, 15, 30, 60}) cases.push_back({minutes, period, fixed});
-    WriteDefs({"RSI=1", "MA1=1"});
+    for (const Added added : {Added::ByGeneralSettings, Added::ByPalette, Added::ByStripBox})
+        for (const std::uint8_t mode : {0, 1})
+            for (const char* period : {"DAYS", "WEEKS"})
+                for (const bool fixed : {false, true})
+                    for (const int minutes : {1, 5, 15, 30, 60}) {
+                        // The user's own additions on the periods a trader visits most.
+                        if (added != Added::ByGeneralSettings && (minutes == 1 || minutes == 60)) continue;
+                        cases.push_back({added, mode, period, minutes, fixed});
+                    }
+    const auto name = [](Added a) {
+        return a == Added::ByGeneralSettings ? "general settings" : a == Added::ByPalette ? "palette" : "strip box";
+    };
+    // The palette beside the chart, showing the active chart's block and handing
+    // its changes to it.
+    const std::uint8_t paletteWasReady = PaletteReady;
+    TTechnicalToolsForm palette;
+    QPointer<TGraphForm> active;
+    ChartHooks.ShowTechPaletteValues = [&palette](const TechToolsPaletteView& v) { palette.ShowValues(v); };
+    ChartHooks.ShowActiveChart = [&active] {
+        if (active) active->FormShow();
+    };
     // Offline the daily chart is built from the history file at hand, at once.
     const std::uint8_t online = WorkOnline.exchange(0);
     const SecurityRecord index = FindSecurity("", 0, 1334, "", 1);
     ASSERT_EQ(+index.Group, 1);
+    const std::string own = ChartSettingsFileName(index, 0);
+    DefsGraphControls installed = ShippedGraphDefines();
+    const std::vector<std::string> shipped = GraphDefinesLines(installed);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.period) + " " + std::to_string(c.minutes) + (c.fixedRanges ? " fixed" : " kept"));
+        SCOPED_TRACE(std::string(name(c.added)) + (c.openMode ? " own files " : " general ") + c.period + " " +
+                     std::to_string(c.minutes) + (c.fixedRanges ? " fixed" : " kept"));
+        Settings.OpenChartMode = c.openMode;
+        // The general settings as installed, with every indicator off and its usual
+        // period; RSI and the first average switched on in them for the first way.
+        std::vector<std::string> general = shipped;
+        if (c.added == Added::ByGeneralSettings) general.insert(general.end(), {"RSI=1", "MA1=1"});
+        WriteDefs(general);
+        RemoveFile(own);
+        const std::string intradayFile = ChartSettingsFileName(IntradayIndex(c.minutes), 0);
+        const std::vector<std::string> intradayLines{"MACD=1"};
+        ASSERT_TRUE(WriteTextLines(intradayFile, intradayLines));
         Settings.NoFixedTimeRanges = c.fixedRanges ? 0 : 1;
         TGraphForm* form = Open(index);
+        active = form;
         ASSERT_TRUE(form->Graph);
         QAction* period = std::string(c.period) == "WEEKS" ? form->PU_Weekly : form->PU_Daily;
         if (!period->isChecked()) period->trigger();
         ASSERT_EQ(form->PeriodName, c.period);
+        if (c.added == Added::ByPalette) {
+            ASSERT_EQ(form->ChartIndicators.Rsi, 0);
+            palette.ToggleBox(TTechnicalToolsForm::Box::RsiCB);
+        } else if (c.added == Added::ByStripBox) {
+            ASSERT_EQ(form->ChartIndicators.Ma1, 0);
+            form->Ma1CB->click();
+        }
+        const bool rsi = c.added != Added::ByStripBox, average = c.added != Added::ByPalette;
+        ASSERT_EQ(form->ChartIndicators.Rsi, rsi ? 1 : 0);
+        ASSERT_EQ(form->ChartIndicators.Ma1, average ? 1 : 0);
+        ASSERT_GT(form->ChartIndicators.RsiDays, 0);
+        ASSERT_GT(form->ChartIndicators.Ma1Days, 0);
         // A range of the user's own, not the period's default.
         form->PU_6MonthsClick();
         const TDateTime from = form->FromDate, until = form->UntilDate;
         const std::int32_t bars = form->Graph->LastVisible() - form->Graph->FirstVisible() + 1;
         ASSERT_GT(bars, 20);
-        ASSERT_EQ(form->ChartIndicators.Rsi, 1);
+        const ChartIndicatorSet before = form->ChartIndicators;
+        const std::string graphKind = form->GraphKind;
 
         const auto minuteItems = form->MinuteItems();
         const auto at = std::find(kIntradayMinuteItems.begin(), kIntradayMinuteItems.end(), c.minutes);
         minuteItems[static_cast<std::size_t>(at - kIntradayMinuteItems.begin())]->trigger();
         ASSERT_EQ(form->IsIntraday, 1);
         ASSERT_EQ(form->IntradayMinutes, c.minutes);
+        EXPECT_EQ(ChartSettingsFileName(form->Security, 0), intradayFile);
+        EXPECT_EQ(form->ChartIndicators.Macd, c.openMode);
+
         period->trigger();
         ASSERT_EQ(form->IsIntraday, 0);
         ASSERT_TRUE(form->Graph);
@@ -1042,13 +1105,157 @@ TEST_F(GraphForm, BackFromIntradayShowsTheRangeItHad) {
             EXPECT_EQ(form->Graph->LastVisible() - form->Graph->FirstVisible() + 1, bars);
         }
         EXPECT_GT(form->Graph->LastVisible() - form->Graph->FirstVisible() + 1, 20);
-        EXPECT_EQ(form->ChartIndicators.Rsi, 1);
-        EXPECT_EQ(form->ChartIndicators.Ma1, 1);
+        EXPECT_TRUE(form->ChartIndicators == before);
+        EXPECT_EQ(form->ChartIndicators.Rsi, rsi ? 1 : 0);
+        EXPECT_EQ(form->ChartIndicators.Ma1, average ? 1 : 0);
+        EXPECT_EQ(form->GraphKind, graphKind);
+        // The strip's box and the palette show them again.
+        EXPECT_EQ(form->Ma1CB->isChecked(), average);
+        EXPECT_EQ(TechToolsParams.Rsi, rsi ? 1 : 0);
+        EXPECT_EQ(TechToolsParams.Ma1, average ? 1 : 0);
         EXPECT_TRUE(dialogs_->messages().empty());
+
         form->close();
         Flush();
+        // Read over what the chart showed: every indicator value the file holds is
+        // that one.
+        ChartSettings saved;
+        saved.ChartIndicators = before;
+        ASSERT_TRUE(Load_Defs_Graph(saved, own, true, index.Number));
+        EXPECT_EQ(saved.PeriodName, c.period);
+        EXPECT_TRUE(saved.ChartIndicators == before);
+        EXPECT_EQ(saved.ChartIndicators.Rsi, rsi ? 1 : 0);
+        EXPECT_EQ(saved.ChartIndicators.Ma1, average ? 1 : 0);
+        EXPECT_EQ(saved.ChartIndicators.Macd, 0);
+        EXPECT_EQ(ReadTextLines(intradayFile).value_or(std::vector<std::string>{}), intradayLines);
     }
     WorkOnline = online;
+    ChartHooks.ShowTechPaletteValues = nullptr;
+    ChartHooks.ShowActiveChart = nullptr;
+    PaletteReady = paletteWasReady;
+}
+
+// The price alert levels belong to the security, shared with its intraday charts:
+// levels set on an intraday visit stay when the chart comes back to daily, while
+// the chart's own alert conditions are those it had before the visit.
+TEST_F(GraphForm, AlertLevelsSetOnAnIntradayVisitStay) {
+    const std::uint8_t online = WorkOnline.exchange(0);
+    TGraphForm* form = Open(FindSecurity("", 0, 1334, "", 1));
+    ASSERT_TRUE(form->Graph);
+    form->Alerts.RsiLvl = 70;
+    form->PU_MinutesClick(5);
+    ASSERT_EQ(form->IsIntraday, 1);
+    form->Alerts.PriceLvl = 1234;
+    form->Alerts.PriceDir = 1;
+    form->Alerts.RsiLvl = 30;
+    form->AlertLevelsChanged = 1;
+    form->PU_DailyClick();
+    ASSERT_EQ(form->IsIntraday, 0);
+    EXPECT_EQ(form->Alerts.PriceLvl, 1234);
+    EXPECT_EQ(form->Alerts.PriceDir, 1);
+    EXPECT_EQ(form->AlertLevelsChanged, 1);
+    EXPECT_EQ(form->Alerts.RsiLvl, 70);
+    WorkOnline = online;
+}
+
+// Counts the show events a widget gets, those the window system sends apart.
+class ShowCounter : public QObject {
+public:
+    int spontaneous = 0, asked = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) ++(event->spontaneous() ? spontaneous : asked);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The top-level window minimised and brought back: the window system shows every
+// chart of its area again, and none takes the palette's block, which holds the
+// active chart's indicators: each keeps its own, from its settings file or from the
+// palette, and its settings file holds them when it closes. A show the program
+// asks for still takes the block.
+TEST_F(GraphForm, ShowsOfTheWindowSystemChangeNoChart) {
+    Settings.OpenChartMode = 1;
+    WriteDefs({"GRAPH KIND=BARS"});
+    const SecurityRecord fromFile = FirstOfGroup(2);
+    const SecurityRecord index = FindSecurity("", 0, 1334, "", 1);
+    ASSERT_TRUE(WriteTextLines(ChartSettingsFileName(fromFile, 0), {"RSI=1", "RSI DAYS=14"}));
+    QMdiArea area;
+    area.resize(1200, 700);
+    area.show();
+    QPointer<TGraphForm> first = OpenInArea(area, fromFile, QRect(0, 0, 600, 500));
+    QPointer<TGraphForm> second = OpenInArea(area, index, QRect(600, 0, 600, 500));
+    ASSERT_TRUE(first->Graph && second->Graph);
+    ASSERT_EQ(first->ChartIndicators.Rsi, 1);
+    // The palette's command reaches the active chart through its show handler.
+    ASSERT_EQ(ActiveChartId, second->Hint());
+    TechToolsParams.Macd = 1;
+    second->FormShow();
+    ASSERT_EQ(second->ChartIndicators.Macd, 1);
+    ASSERT_EQ(second->ChartIndicators.Rsi, 0);
+    const ChartIndicatorSet firstBefore = first->ChartIndicators, secondBefore = second->ChartIndicators;
+    ShowCounter shows;
+    first->installEventFilter(&shows);
+    second->installEventFilter(&shows);
+
+    const struct {
+        const char* name;
+        std::function<void()> minimise, restore;
+    } ways[] = {
+        {"window state", [&] { area.setWindowState(area.windowState() | Qt::WindowMinimized); },
+         [&] { area.setWindowState(area.windowState() & ~Qt::WindowMinimized); }},
+        {"show minimised, show normal", [&] { area.showMinimized(); }, [&] { area.showNormal(); }},
+        {"show minimised, activate", [&] { area.showMinimized(); },
+         [&] {
+             area.setWindowState((area.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+             area.activateWindow();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        shows.spontaneous = shows.asked = 0;
+        way.minimise();
+        QApplication::processEvents();
+        ASSERT_TRUE(area.isMinimized());
+        way.restore();
+        QApplication::processEvents();
+        ASSERT_FALSE(area.isMinimized());
+        // Each chart was shown again, by the window system only.
+        EXPECT_EQ(shows.spontaneous, 2);
+        EXPECT_EQ(shows.asked, 0);
+        EXPECT_TRUE(first->ChartIndicators == firstBefore);
+        EXPECT_TRUE(second->ChartIndicators == secondBefore);
+    }
+    first->removeEventFilter(&shows);
+    second->removeEventFilter(&shows);
+
+    first->Frame()->close();
+    second->Frame()->close();
+    Flush();
+    for (const auto& [security, before] :
+         {std::pair{fromFile, firstBefore}, std::pair{index, secondBefore}}) {
+        SCOPED_TRACE(security.Name.str());
+        // Read over what the chart showed: every indicator value the file holds is
+        // that one.
+        ChartSettings saved;
+        saved.ChartIndicators = before;
+        ASSERT_TRUE(Load_Defs_Graph(saved, ChartSettingsFileName(security, 0), true, security.Number));
+        EXPECT_TRUE(saved.ChartIndicators == before);
+        EXPECT_EQ(saved.ChartIndicators.Rsi, before.Rsi);
+        EXPECT_EQ(saved.ChartIndicators.Macd, before.Macd);
+    }
+
+    // The program hides a chart's window and shows it again: the chart takes the
+    // block, as from the relay.
+    TGraphForm* again = OpenInArea(area, fromFile, QRect(0, 0, 600, 500));
+    ASSERT_TRUE(again->Graph);
+    ASSERT_EQ(again->ChartIndicators.Rsi, 1);
+    TechToolsParams = static_cast<const TechToolsBlock&>(secondBefore);
+    again->Frame()->hide();
+    QApplication::processEvents();
+    again->Frame()->show();
+    QApplication::processEvents();
+    EXPECT_EQ(again->ChartIndicators.Rsi, 0);
+    EXPECT_EQ(again->ChartIndicators.Macd, 1);
 }
 
 // The candle patterns of a year of daily bars on a window of 700 pixels: the
