@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "database/day_quotes.h"
 #include "database/globals.h"
 #include "database/intraday_files.h"
@@ -410,6 +413,8 @@ TEST(RefreshRules, NewsFileReadWithinTheListsBoundsOncePerState) {
         const std::vector<NewsItem> items = ReadNewsFile(name);
         ASSERT_EQ(items.size(), c.count);
         EXPECT_EQ(items.back().Date, c.last);
+        // A file changed a moment ago is read again by every reader: this one has settled.
+        std::filesystem::last_write_time(name, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
         const auto cached = NewsFileItems(name);
         ASSERT_TRUE(cached);
         EXPECT_EQ(cached->size(), c.count);
