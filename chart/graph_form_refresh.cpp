@@ -103,44 +103,17 @@ void TGraphForm::Update_LastBar() {
     TStockGraph& g = *Graph;
     if (g.BarCount() < 1) return;
     const TDateTime now = CurrentDateTime.load();
-    DayQuoteBar q = GetDayQuote(Security.Number, Security.Group, Security.Subtype, Security.Class, now, true);
+    const DayQuoteBar q = ChartDayQuote(Security, now);
     DayQuoteYield = q.BondYield;
-    if (Security.Group == 4) q.Volume = 0;
-    if ((Security.Number == 1334 || Security.Number == 1339 || Security.Number == 11111024 ||
-         Security.Number == 11111028))
-        q.Close = TickerValueOf(Security.Number).Value;
-
-    MergeContext c;
-    c.Period = PeriodName.empty() ? "DAYS" : PeriodName;
-    c.Group = Security.Group;
-    c.Subtype = Security.Subtype;
-    c.WeekStart = WeekStartFor(Security.Group, Security.Subtype);
-    c.Building = Building != 0;
-    // The merge sets the open only when it takes the quote's; an open it leaves
-    // stays unknown here and unchanged in the series.
-    const double unknown = std::numeric_limits<double>::quiet_NaN();
-    MergeBar last{g.LastBarDate(), unknown, g.LastHigh(), g.LastLow(), g.LastClose(), g.LastVolume()};
-    const MergeBar before = last;
+    const MergeContext c = ChartMergeContext(Security, PeriodName, Building != 0);
     // The merge works on prices; a percent chart goes back to prices first.
     const bool percent = !Building && ScaleMode == 1;
-    const MergeOutcome out = MergeDayQuote(c, q, last, LastDayVolume);
+    const MergeOutcome out = MergeDayQuoteIntoSeries(g, c, q, LastDayVolume, percent);
     if (!out.Applied) return;
-    if (percent) g.RestorePrices();
-    if (out.NewBar) g.AppendBar();
-    if (out.NewBar || !(last.Date == before.Date && std::isnan(last.Open) && last.High == before.High &&
-                        last.Low == before.Low && last.Close == before.Close && last.Volume == before.Volume)) {
-        g.SetLastBarDate(last.Date);
-        if (!std::isnan(last.Open)) g.SetLastOpen(last.Open);
-        g.SetLastHigh(last.High);
-        g.SetLastLow(last.Low);
-        g.SetLastClose(last.Close);
-        g.SetLastVolume(last.Volume);
-    }
     if (RtTimeLabel) RtTimeLabel->clear();
     UntilDate = g.LastBarDate();
     EndDate = g.EndDate();
     RangeChanged = 0;
-    if (percent) g.ConvertToPercent();
     ReDrawGraph();
     if (CursorOn == 0) Update_StatusBar(0, -1, -1, now);
     if (AutoExport) ExportXlsButClick();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "database/data_file_cache.h"
 #include "database/dates.h"
@@ -9,6 +10,9 @@
 #include "database/intraday_files.h"
 #include "database/security_news_file.h"
 #include "database/text_utils.h"
+#include "database/ticker_values.h"
+#include "engine/aggregation.h"
+#include "engine/stock_graph.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 
@@ -76,6 +80,11 @@ MergeOutcome MergeDayQuote(const MergeContext& c, PriceBar q, MergeBar& last, st
     q.High = std::max(+q.High, +q.Close);
     q.Low = std::min(+q.Low, +q.Close);
     if (q.Low == 0) q.Low = q.High;
+    // The open is one of the day's trades: the day's range holds it.
+    if (q.Open != 0) {
+        q.High = std::max(+q.High, +q.Open);
+        q.Low = q.Low == 0 ? +q.Open : std::min(+q.Low, +q.Open);
+    }
     bool change;
     if (last.Close != q.Close) {
         change = true;
@@ -101,12 +110,14 @@ MergeOutcome MergeDayQuote(const MergeContext& c, PriceBar q, MergeBar& last, st
         last.Date = q.Date;
         last.Close = q.Close;
     }
+    // A bar that starts opens at its day's open; without one, at its first price.
+    const double firstOpen = q.Open != 0 ? +q.Open : +q.Close;
     if (daily) {
         if (q.High != 0) last.High = q.High;
         if (last.High < q.Close || last.High == 0) last.High = q.Close;
         if (q.Low != 0) last.Low = q.Low;
         if (last.Low > q.Close || last.Low == 0) last.Low = q.Close;
-        if (q.Open != 0) last.Open = q.Open;
+        if (q.Open != 0 || out.NewBar) last.Open = firstOpen;
         if (q.Volume != 0) last.Volume = q.Volume;
     } else {
         last.High = HighestOf({last.High, q.High, q.Close});
@@ -116,8 +127,52 @@ MergeOutcome MergeDayQuote(const MergeContext& c, PriceBar q, MergeBar& last, st
         const int d = DayOfWeek(q.Date);
         const bool weekOpens = c.Period == "WEEKS" && ((c.WeekStart == 5 && d == 1) || (c.WeekStart == 6 && d == 2));
         // A bar just started opens at its first quote.
-        if (weekOpens || newPeriod || out.NewBar) last.Open = q.Open;
+        if (weekOpens || newPeriod || out.NewBar) last.Open = firstOpen;
     }
+    return out;
+}
+
+MergeContext ChartMergeContext(const SecurityRecord& security, const std::string& period, bool building) {
+    MergeContext c;
+    c.Period = period.empty() ? "DAYS" : period;
+    c.Group = security.Group;
+    c.Subtype = security.Subtype;
+    c.WeekStart = WeekStartFor(security.Group, security.Subtype);
+    c.Building = building;
+    return c;
+}
+
+DayQuoteBar ChartDayQuote(const SecurityRecord& security, TDateTime now) {
+    DayQuoteBar q = GetDayQuote(security.Number, security.Group, security.Subtype, security.Class, now, true);
+    if (security.Group == 4) q.Volume = 0;
+    const std::int32_t number = security.Number;
+    if (number == 1334 || number == 1339 || number == 11111024 || number == 11111028)
+        q.Close = TickerValueOf(number).Value;
+    return q;
+}
+
+MergeOutcome MergeDayQuoteIntoSeries(TStockGraph& g, const MergeContext& c, const PriceBar& q,
+                                     std::int64_t& lastDayVolume, bool percent) {
+    if (g.BarCount() < 1) return {};
+    // The merge sets the open only when it takes the quote's; an open it leaves
+    // stays unknown here and unchanged in the series.
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
+    MergeBar last{g.LastBarDate(), unknown, g.LastHigh(), g.LastLow(), g.LastClose(), g.LastVolume()};
+    const MergeBar before = last;
+    const MergeOutcome out = MergeDayQuote(c, q, last, lastDayVolume);
+    if (!out.Applied) return out;
+    if (percent) g.RestorePrices();
+    if (out.NewBar) g.AppendBar();
+    if (out.NewBar || !(last.Date == before.Date && std::isnan(last.Open) && last.High == before.High &&
+                        last.Low == before.Low && last.Close == before.Close && last.Volume == before.Volume)) {
+        g.SetLastBarDate(last.Date);
+        if (!std::isnan(last.Open)) g.SetLastOpen(last.Open);
+        g.SetLastHigh(last.High);
+        g.SetLastLow(last.Low);
+        g.SetLastClose(last.Close);
+        g.SetLastVolume(last.Volume);
+    }
+    if (percent) g.ConvertToPercent();
     return out;
 }
 

@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "database/day_quotes.h"
 #include "database/master_table.h"
 #include "database/price_codec.h"
 #include "database/rt_download_times.h"
 #include "platform/sys/date_time.h"
 
 namespace kvt {
+
+class TStockGraph;
 
 // The last bar of a chart series as the merge reads and writes it.
 struct MergeBar {
@@ -52,6 +55,20 @@ bool StartsNewBar(const MergeContext& c, TDateTime q, TDateTime end, bool& newPe
 // so the bar starts with its first day's volume; later quotes of the same day
 // replace that day's contribution to a multi-day bar. The bar is dated q's day.
 MergeOutcome MergeDayQuote(const MergeContext& c, PriceBar q, MergeBar& last, std::int64_t& lastDayVolume);
+
+// The merge's context for a chart of the security in the interval.
+MergeContext ChartMergeContext(const SecurityRecord& security, const std::string& period, bool building);
+
+// Today's quote as a daily, weekly or monthly chart merges it: GetDayQuote for now
+// with the intraday data, an option's volume left out, and the indices the ticker
+// shows at the ticker's value.
+DayQuoteBar ChartDayQuote(const SecurityRecord& security, TDateTime now);
+
+// MergeDayQuote on the series' last bar, a new bar appended when one starts. An open
+// the merge leaves stays the series'. A series shown in percent (percent) goes back
+// to prices for the merge and returns to percent after it.
+MergeOutcome MergeDayQuoteIntoSeries(TStockGraph& series, const MergeContext& c, const PriceBar& q,
+                                     std::int64_t& lastDayVolume, bool percent);
 
 // The real-time price moved into a bar: for the numbers 576017, 739037 and 759019
 // on an intraday chart the quote's price is in hundredths.

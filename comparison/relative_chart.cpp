@@ -105,6 +105,7 @@ std::unique_ptr<TStockGraph> ComparisonSeriesCache::Get(const SecurityRecord& se
     const Key key{number,                 group,                 args.Display.PeriodName,
                   args.Display.ScaleMode, args.Display.FromDate, args.Display.UntilDate,
                   args.Width,             args.Height};
+    const std::int64_t seen = FileClockNs();
     const FileStamp stamp = StampDataFile(GetHistoryFileName(security));
     auto it = entries_.find(key);
     if (it == entries_.end() || !it->second.Stamp.sameFile(stamp) || !it->second.Graph) {
@@ -112,6 +113,12 @@ std::unique_ptr<TStockGraph> ComparisonSeriesCache::Get(const SecurityRecord& se
         entry.Stamp = stamp;
         entry.Graph = make();
         if (!entry.Graph) return nullptr;
+        // A file changed a moment ago may change again under the same stamp: built
+        // again next time.
+        if (!StampsSettled(std::span(&stamp, 1), seen)) {
+            if (it != entries_.end()) entries_.erase(it);
+            return std::move(entry.Graph);
+        }
         it = entries_.insert_or_assign(key, std::move(entry)).first;
     }
     it->second.Used = true;

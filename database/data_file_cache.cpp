@@ -91,6 +91,12 @@ bool SettledWhenSeen(std::int64_t modifiedNs, std::int64_t seenNs) {
     return seenNs - modifiedNs >= kSettleNs;
 }
 
+bool StampsSettled(std::span<const FileStamp> stamps, std::int64_t seenNs) {
+    for (const FileStamp& stamp : stamps)
+        if (stamp.exists() && !SettledWhenSeen(stamp.ModifiedNs, seenNs)) return false;
+    return true;
+}
+
 FileStamp StampDataFile(const std::string& path) {
     struct stat st;
     if (path.empty()) return {};

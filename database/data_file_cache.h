@@ -3,7 +3,9 @@
 // parsed once and kept while the file stays the same: an entry is reused as long as
 // the file's size, modification time and inode are those it was parsed from. The
 // update worker replaces such files by rename, so a changed file always shows a new
-// stamp and is parsed again.
+// stamp and is parsed again. A file changed a moment before it was read may change
+// again within the file system's timestamp granularity under the same stamp: what
+// was read of it is not kept (StampsSettled, the rule of every cache of files).
 //
 // Missing files are the common case when quotes walk back over weekends and holidays;
 // their case-insensitive fallback reads the folder once and keeps its listing until
@@ -14,6 +16,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,6 +48,12 @@ std::int64_t FileClockNs();
 // soon after a change is not trusted to stand while the stamp does.
 bool SettledWhenSeen(std::int64_t modifiedNs, std::int64_t seenNs);
 
+// The rule of every cache of what is read from files: what was read of files
+// stamped at seenNs (just before the read) may be kept, and serve for as long as
+// every stamp stays the same, only when each file that exists had settled by then.
+// Else it serves the reader that read it, and the next reads the files again.
+bool StampsSettled(std::span<const FileStamp> stamps, std::int64_t seenNs);
+
 // Parsed contents of files, shared between threads. Parse runs outside the lock;
 // two threads that miss at once may both parse, and the later result is kept.
 template <class T>
@@ -57,6 +66,7 @@ public:
     // The parsed contents of the file; null when it does not exist (or the parser
     // returned null).
     std::shared_ptr<const T> get(const std::string& path, const Parser& parse) {
+        const std::int64_t seen = FileClockNs();
         const FileStamp stamp = StampDataFile(path);
         if (!stamp.exists()) return nullptr;
         {
@@ -71,6 +81,14 @@ public:
         if (!value) return nullptr;
         std::lock_guard lock(mutex_);
         auto it = entries_.find(stamp.Path);
+        if (!StampsSettled(std::span(&stamp, 1), seen)) {
+            // Read again next time; an older entry of the file is stale by now.
+            if (it != entries_.end()) {
+                order_.erase(it->second.position);
+                entries_.erase(it);
+            }
+            return value;
+        }
         if (it != entries_.end()) {
             it->second.stamp = stamp;
             it->second.value = value;

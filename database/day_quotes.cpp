@@ -136,15 +136,24 @@ DayQuoteBar GetDayQuote(std::int32_t number, std::uint8_t group, std::uint8_t su
 
     if (found) {
         result.RecordFound = true;
+        result.RecordDate = day;
         static_cast<PriceBar&>(result) = DayQuoteToBar(q, day);
         result.PreviousClose = q.PreviousClose;
         if (summary.Date != 0 && number != 759019) {
-            result.Close = summary.Close;
-            result.Low = summary.Low;
-            result.High = summary.High;
-            if (result.Open == 0) result.Open = summary.Open;
-            if (summary.Volume != 0) result.Volume = summary.Volume;
-            result.Date = summary.Date;
+            if (summary.Date > day) {
+                // The record is of an earlier day (the foreign day cache keeps the last
+                // closed day until today's file comes): today's data make the whole
+                // bar, and the record's close is the close before it.
+                static_cast<PriceBar&>(result) = summary;
+                result.PreviousClose = q.Close;
+            } else {
+                result.Close = summary.Close;
+                result.Low = summary.Low;
+                result.High = summary.High;
+                if (result.Open == 0) result.Open = summary.Open;
+                if (summary.Volume != 0) result.Volume = summary.Volume;
+                result.Date = summary.Date;
+            }
         }
         if (yieldMode) {
             result.Open = result.Low = result.High = 0;
@@ -178,7 +187,9 @@ LastQuote GetLastQuote(std::int32_t number, std::uint8_t group, std::uint8_t sub
     const bool haveBar = bar.Date != 0 && bar.Close != 0;
 
     const bool dayFileGroup = (group >= 2 && group <= 6) || group == 9;
-    if (dayFileGroup && previousClose != 0) {
+    // Today's data over an earlier day's record: that record's close is the one before.
+    const bool overEarlierDay = bar.RecordFound && bar.Date > bar.RecordDate;
+    if ((dayFileGroup || overEarlierDay) && previousClose != 0) {
         // Without a close there is no quote: a change of -100% would be a false one.
         if (haveBar) {
             result.Last = bar.Close;

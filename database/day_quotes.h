@@ -18,6 +18,7 @@ struct DayQuoteBar : PriceBar {
     double PreviousClose = 0;   // of the day record found; 0 when none
     double BondYield = 0;       // group 5: the record's yield; else 0
     bool RecordFound = false;   // a day record (file or cache) was found
+    std::int32_t RecordDate = 0;  // the day of that record; 0 when none
 };
 
 // Whether GetDayQuote lays a fresh real-time quote over the day's quote.
@@ -26,7 +27,10 @@ enum class RealTimeUse { Apply, Skip };
 // The security's quote of day D (a TDateTime; its day counts), with the intraday
 // summary of today (use-intraday) and, when D is today, a real-time quote younger
 // than 20 minutes laid over it, whatever use-intraday says. Only the series'
-// today bar (AppendTodayQuote) skips the real-time quote.
+// today bar (AppendTodayQuote) skips the real-time quote. Laid over a record of
+// the same day, today's data give the close, low and high (and an open or volume
+// the record lacks); over a record of an earlier day they give the whole bar, and
+// that record's close is the previous close.
 DayQuoteBar GetDayQuote(std::int32_t number, std::uint8_t group, std::uint8_t subtype, std::uint8_t classByte,
                         TDateTime day, bool useIntraday, RealTimeUse realTime = RealTimeUse::Apply);
 

@@ -30,13 +30,6 @@ DayStamps StampsOf(const DayEventFiles& files) {
     return stamps;
 }
 
-// Whether the files, stamped at seenNs, can change after that only under new stamps.
-bool Settled(const DayStamps& stamps, std::int64_t seenNs) {
-    return std::all_of(stamps.begin(), stamps.end(), [seenNs](const FileStamp& stamp) {
-        return !stamp.exists() || SettledWhenSeen(stamp.ModifiedNs, seenNs);
-    });
-}
-
 // Tables read from files that had not changed just before (so that a change since
 // shows in their stamps).
 struct DayRead {
@@ -93,7 +86,7 @@ public:
         if (!tables) return nullptr;
         reads_.remove_if([&files](const DayRead& read) { return read.Files == files; });
         // Files changed a moment ago are read again by the next scan.
-        if (Settled(stamps, now)) {
+        if (StampsSettled(stamps, now)) {
             reads_.push_front(DayRead{files, stamps, tables});
             if (reads_.size() > kKeptDays) reads_.pop_back();
         }
@@ -136,7 +129,7 @@ std::shared_ptr<const DayEventTables> SharedDayEventTables(const DayEventFiles& 
 void ReadDayEventTablesAhead(const DayEventFiles& files, const std::atomic<bool>& cancel) {
     // Files written a moment ago (by a download just done) are left to stand a
     // while first, so that the scan can keep what is read.
-    while (!cancel.load() && !Settled(StampsOf(files), FileClockNs()))
+    while (!cancel.load() && !StampsSettled(StampsOf(files), FileClockNs()))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!cancel.load()) (void)Cache().get(files, &cancel);
 }

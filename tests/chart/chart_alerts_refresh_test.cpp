@@ -253,6 +253,9 @@ TEST_F(ChartAlertsTest, NewsMarkersAreDrawnByEveryRedrawFromOneReadOfTheFile) {
     std::string bytes(4 << 20, '\n');
     for (int id = 1; id <= 3000; ++id) bytes += item(id, id <= static_cast<int>(kNewsRowLimit) ? day : later);
     folder_->write(file, bytes);
+    // A file changed a moment ago is read again by every redraw: this one has settled.
+    std::filesystem::last_write_time(folder_->file(file),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     f->NewsShown = 1;
     // The marker's fill, clear of its edges and its letter.
     const auto fill = [&] {
@@ -273,8 +276,8 @@ TEST_F(ChartAlertsTest, NewsMarkersAreDrawnByEveryRedrawFromOneReadOfTheFile) {
     EXPECT_EQ(f->DataNews_Exists(day + 3), day);
     EXPECT_EQ(f->DataNews_Exists(later), 0);
 
-    // Rewritten in place with its size, inode and time kept, the file is the same
-    // download: redraws and clicks keep what was read.
+    // Rewritten in place with its size, inode and time kept, the settled file is the
+    // same download: redraws and clicks keep what was read.
     const std::string path = folder_->file(file);
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);

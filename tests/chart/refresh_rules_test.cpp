@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
+#include "database/day_quotes.h"
 #include "database/globals.h"
+#include "database/intraday_files.h"
 #include "database/security_news_file.h"
+#include "engine/aggregation.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/paths.h"
+#include "tests/database/quote_test_env.h"
 #include "tests/support/temp_folder.h"
+#include "tools/fixtures/quote_files.h"
 
 namespace kvt {
 namespace {
@@ -150,6 +158,152 @@ TEST(RefreshRules, MergesTheDayQuote) {
     }
 }
 
+// Today's bar of a share abroad is today's, whatever day the record found is of:
+// the foreign day cache keeps the last closed day's record until today's file
+// comes, and today's intraday file or real-time quote lies over it. The record's
+// close is the previous close; the new bar of a day, of a week's first day and of
+// a month's first day opens at today's first price; today's own day file keeps its
+// open.
+class TodaysBar : public test::QuoteTestEnv {};
+
+TEST_F(TodaysBar, IsMadeOfTodaysDataOverAnEarlierDaysRecord) {
+    // December 2026: the 1st is a Tuesday, the 4th a Friday, the 7th a Monday.
+    const int tuesday1 = static_cast<int>(EncodeDate(2026, 12, 1));
+    const int friday4 = tuesday1 + 3, monday7 = tuesday1 + 6, tuesday8 = tuesday1 + 7, wednesday9 = tuesday1 + 8;
+    const int monday30 = tuesday1 - 1;
+    enum class Today { IntradayFile, RealTimeQuote };
+    struct Case {
+        const char* name;
+        int today, recordDay;  // the clock's day; the day of the record in the cache
+        std::uint8_t group;
+        const char* period;
+        Today source;
+        bool todaysOwnFile;  // today's day file is there (its record is today's)
+        MergeBar last;       // the chart's last bar before the merge
+    };
+    // Yesterday's bar: its open lies above the whole of today's range.
+    const auto dayBar = [](int day) { return MergeBar{static_cast<TDateTime>(day), 48.29, 48.60, 47.50, 47.70, 900}; };
+    const Case cases[] = {
+        {"yesterday's .kv3 with today's intraday file", wednesday9, tuesday8, 3, "DAYS", Today::IntradayFile, false,
+         dayBar(tuesday8)},
+        {"a share abroad with a real-time quote", wednesday9, tuesday8, 3, "DAYS", Today::RealTimeQuote, false,
+         dayBar(tuesday8)},
+        {"yesterday's .kv9 with a real-time quote", wednesday9, tuesday8, 9, "DAYS", Today::RealTimeQuote, false,
+         dayBar(tuesday8)},
+        {"today's own .kv3: its open stays", wednesday9, wednesday9, 3, "DAYS", Today::IntradayFile, true,
+         dayBar(tuesday8)},
+        {"a Monday on a daily chart", monday7, friday4, 3, "DAYS", Today::IntradayFile, false, dayBar(friday4)},
+        {"a Monday on a weekly chart", monday7, friday4, 3, "WEEKS", Today::IntradayFile, false,
+         {static_cast<TDateTime>(friday4), 49.10, 49.80, 47.40, 47.70, 4500}},
+        {"a Monday on a weekly chart of a US share", monday7, friday4, 9, "WEEKS", Today::RealTimeQuote, false,
+         {static_cast<TDateTime>(friday4), 49.10, 49.80, 47.40, 47.70, 4500}},
+        {"a month's first trading day on a monthly chart", tuesday1, monday30, 3, "MONTHS", Today::IntradayFile,
+         false, {static_cast<TDateTime>(monday30), 50.20, 51.00, 47.10, 47.70, 21000}},
+        {"a month's first trading day of a US share", tuesday1, monday30, 9, "MONTHS", Today::RealTimeQuote, false,
+         {static_cast<TDateTime>(monday30), 50.20, 51.00, 47.10, 47.70, 21000}},
+    };
+    // Today's trading: first 47.32, range 46.93-47.72, last 47.31.
+    const double open = 47.32, high = 47.72, low = 46.93, last = 47.31;
+    const double yesterdaysClose = 47.70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        DataFolderScope scope(folder.path());
+        RealTimeQuote.set({});
+        const std::int32_t number = c.group == 3 ? 62000001 : 70000001;
+        const TDateTime now = test::At(c.today, 22, 50);
+        SetNow(now);
+        DayQuote record;
+        record.Number = number;
+        if (c.todaysOwnFile) {
+            record.PreviousClose = yesterdaysClose;
+            record.Open = 47.40;
+            record.Close = last;
+            record.Low = low;
+            record.High = high;
+        } else {
+            record.PreviousClose = 48.86;
+            record.Open = 48.29;
+            record.Close = yesterdaysClose;
+            record.Low = 47.50;
+            record.High = 48.60;
+        }
+        record.Volume = 900;
+        ASSERT_TRUE(fixtures::WriteDayFile(folder.path(), c.recordDay, c.group, std::vector{record}));
+        if (c.source == Today::IntradayFile) {
+            fixtures::RtBlock block{number, yesterdaysClose, {}};
+            block.Minutes.push_back({16 * 60 + 30, 47.50, 47.20, open, 47.40, 30});
+            block.Minutes.push_back({19 * 60, 47.10, low, 47.05, 47.00, 20});
+            block.Minutes.push_back({22 * 60 + 45, high, 47.25, 47.30, last, 10});
+            ASSERT_TRUE(fixtures::WriteRtFile(folder.path(), c.today, kRtForeignSubtype, std::vector{block}));
+        } else {
+            test::SetRealTimeQuote(number, now - 5 / 1440.0, last, high, low, open, 1234);
+        }
+        ReloadCaches();
+
+        SecurityRecord security{};
+        security.Number = number;
+        security.Group = c.group;
+        security.Subtype = c.group == 3 ? 35 : 0;
+        const DayQuoteBar q = GetDayQuote(number, c.group, security.Subtype, 0, now, true);
+        EXPECT_EQ(+q.Date, c.today);
+        EXPECT_DOUBLE_EQ(q.PreviousClose, yesterdaysClose);
+        const LastQuote quote = GetLastQuote(number, c.group, security.Subtype, 0, 0, true, false);
+        EXPECT_DOUBLE_EQ(quote.PreviousClose, yesterdaysClose);
+        EXPECT_NEAR(quote.ChangePercent, (last - yesterdaysClose) / yesterdaysClose * 100, 1e-9);
+
+        MergeContext context = Context(c.period, c.group, security.Subtype);
+        context.WeekStart = WeekStartFor(c.group, security.Subtype);
+        MergeBar bar = c.last;
+        std::int64_t lastDayVolume = 0;
+        const MergeOutcome out = MergeDayQuote(context, q, bar, lastDayVolume);
+        EXPECT_TRUE(out.Applied);
+        EXPECT_TRUE(out.NewBar);
+        EXPECT_EQ(bar.Date, c.today);
+        EXPECT_DOUBLE_EQ(bar.Open, c.todaysOwnFile ? 47.40 : open) << "the open is today's first";
+        EXPECT_DOUBLE_EQ(bar.Close, last);
+        EXPECT_DOUBLE_EQ(bar.High, high);
+        EXPECT_DOUBLE_EQ(bar.Low, low);
+        EXPECT_TRUE(bar.Low <= bar.Open && bar.Open <= bar.High) << bar.Low << " " << bar.Open << " " << bar.High;
+        EXPECT_TRUE(bar.Low <= bar.Close && bar.Close <= bar.High);
+    }
+}
+
+// A quote whose open lies outside its own low and high (a day file's open with an
+// intraday file that began after it) widens the merged bar's range; a new bar
+// without an open opens at its first price.
+TEST(RefreshRules, AMergedBarHoldsItsOpenAndClose) {
+    struct Case {
+        const char* name;
+        const char* period;
+        PriceBar quote;
+        MergeBar last;
+        double open, low, high;
+    };
+    const Case cases[] = {
+        {"a day's open below its intraday low", "DAYS", {static_cast<std::int32_t>(Mar(10)), 47, 54, 48, 58, 0},
+         {Mar(10), 49, 56, 48, 50, 100}, 47, 47, 58},
+        {"a day's open above its intraday high", "DAYS", {static_cast<std::int32_t>(Mar(10)), 60, 54, 48, 58, 0},
+         {Mar(9), 50, 51, 49, 50, 100}, 60, 48, 60},
+        {"a new day without an open", "DAYS", {static_cast<std::int32_t>(Mar(10)), 0, 54, 48, 58, 0},
+         {Mar(9), 50, 51, 49, 50, 100}, 54, 48, 58},
+        {"a new week without an open", "WEEKS", {static_cast<std::int32_t>(Mar(8)), 0, 54, 48, 58, 0},
+         {Mar(5), 50, 51, 49, 50, 100}, 54, 48, 58},
+        {"a new month without an open", "MONTHS", {static_cast<std::int32_t>(Mar(2)), 0, 54, 48, 58, 0},
+         {EncodeDate(2026, 2, 26), 50, 51, 49, 50, 100}, 54, 48, 58},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MergeBar bar = c.last;
+        std::int64_t lastDayVolume = 0;
+        EXPECT_TRUE(MergeDayQuote(Context(c.period, 2), c.quote, bar, lastDayVolume).Applied);
+        EXPECT_DOUBLE_EQ(bar.Open, c.open);
+        EXPECT_DOUBLE_EQ(bar.Low, c.low);
+        EXPECT_DOUBLE_EQ(bar.High, c.high);
+        EXPECT_TRUE(bar.Low <= bar.Close && bar.Close <= bar.High);
+    }
+}
+
 TEST(RefreshRules, RealTimePrices) {
     EXPECT_DOUBLE_EQ(RealTimeBarPrice(739037, 12345, true), 123.45);
     EXPECT_DOUBLE_EQ(RealTimeBarPrice(739037, 12345, false), 12345);
@@ -259,6 +413,8 @@ TEST(RefreshRules, NewsFileReadWithinTheListsBoundsOncePerState) {
         const std::vector<NewsItem> items = ReadNewsFile(name);
         ASSERT_EQ(items.size(), c.count);
         EXPECT_EQ(items.back().Date, c.last);
+        // A file changed a moment ago is read again by every reader: this one has settled.
+        std::filesystem::last_write_time(name, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
         const auto cached = NewsFileItems(name);
         ASSERT_TRUE(cached);
         EXPECT_EQ(cached->size(), c.count);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "database/globals.h"
@@ -104,6 +106,9 @@ TEST(DayFiles, AReplacedFileIsReadAgainAndTheLetterCaseIsForgiven) {
 
     const std::vector<DayQuote> first{Quote(111, 10)};
     ASSERT_TRUE(fixtures::WriteDayFile(folder.path(), kDay, 2, first));
+    // A file changed a moment ago is read again by every reader: this one has settled.
+    std::filesystem::last_write_time(DayFileName(kDay, 2),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     auto file = ReadDayFile(DayFileName(kDay, 2));
     ASSERT_TRUE(file && file->find(111));
     EXPECT_DOUBLE_EQ(DecodeDayRecord(*file->find(111), 2).Close, 10);

@@ -158,6 +158,30 @@ TEST_F(DayQuotes, AFreshRealTimeQuoteCountsWhateverTheIntradayFlag) {
     EXPECT_NEAR(index.ChangePercent, 1, 1e-9);
 }
 
+// Before 05:00 an index quote comes from yesterday's day file; a rate that trades
+// through the night has today's ticks by then, which make today's bar, and
+// yesterday's close is its previous close (not the close of the day before).
+TEST_F(DayQuotes, TodaysTicksOverYesterdaysRecordMakeTheBarOfAnIndex) {
+    const int today = TestToday();
+    WriteDay(today - 1, 1, {MakeDayQuote(11111000, 3.60)});
+    WriteDay(today - 2, 1, {MakeDayQuote(11111000, 3.50)});
+    const std::vector<fixtures::Tick> ticks{{10, 3.66, 5}, {90, 3.70, 5}, {150, 3.62, 5}, {175, 3.64, 5}};
+    ASSERT_TRUE(fixtures::WriteTickFile(folder(), today, 11111000, 3.60, ticks));
+    SetNow(At(today, 3, 0));
+    const DayQuoteBar bar = GetDayQuote(11111000, 1, 8, 0, CurrentDateTime.load(), true);
+    EXPECT_EQ(+bar.Date, today);
+    EXPECT_DOUBLE_EQ(+bar.Open, 3.66);
+    EXPECT_DOUBLE_EQ(+bar.High, 3.70);
+    EXPECT_DOUBLE_EQ(+bar.Low, 3.62);
+    EXPECT_DOUBLE_EQ(+bar.Close, 3.64);
+    EXPECT_DOUBLE_EQ(bar.PreviousClose, 3.60);
+    const LastQuote last = GetLastQuote(11111000, 1, 8, 0, 0, true, false);
+    EXPECT_DOUBLE_EQ(last.Last, 3.64);
+    EXPECT_DOUBLE_EQ(last.Open, 3.66);
+    EXPECT_DOUBLE_EQ(last.PreviousClose, 3.60);
+    EXPECT_NEAR(last.ChangePercent, (3.64 - 3.60) / 3.60 * 100, 1e-9);
+}
+
 TEST_F(DayQuotes, ABondNumberPlusTheOffsetAsksForTheYield) {
     const int today = TestToday();
     DayQuote bond = MakeDayQuote(1110001, 101.5, 101);

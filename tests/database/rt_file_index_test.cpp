@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,8 @@ TEST_F(RtFileIndexTest, BlocksAreIndexedInFileOrderAndFoundByNumber) {
 TEST_F(RtFileIndexTest, AnUnchangedFileIsScannedOnceAndOnlyTheBlockIsReadAfter) {
     SetNow(At(TestToday(), 10, 5));
     Write({{111, 7, {Minute(600, 7), Minute(601, 7)}}, {604611, 9.8, {Minute(600, 10), Minute(601, 11)}}});
+    // A file changed a moment ago is indexed again by every read: this one has settled.
+    std::filesystem::last_write_time(Path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     IntradayDayBars bars;
     ASSERT_NE(+LoadIntradayDay(RtShare(604611), 1, TestToday(), bars).Date, 0);
     EXPECT_DOUBLE_EQ(bars.PreviousClose, 9.8);
