@@ -1,5 +1,6 @@
 #include "main/chat_board.h"
 
+#include "database/data_file_cache.h"
 #include "database/dates.h"
 #include "database/globals.h"
 #include "database/text_utils.h"
@@ -33,29 +34,68 @@ std::string ChatSubjectName(const std::string& code) {
     return "ללא";
 }
 
-ChatBoard ParseChatBoard(const std::vector<std::string>& lines) {
-    ChatBoard board;
-    board.header = lines.empty() ? std::string() : lines.front();
+ChatMessage ParseChatMessage(std::string_view line) {
+    const auto field = [line](int n, std::size_t characters) {
+        return LeftCharacters(ExtractField(line, U'|', n), characters);
+    };
+    ChatMessage m;
+    m.nickname = field(2, kChatNicknameCharacters);
+    m.dateTime = field(3, kChatDateTimeCharacters);
+    m.text = field(4, kChatTextLimit);
+    m.subjectCode = field(5, kChatSubjectCodeCharacters);
+    return m;
+}
+
+namespace {
+
+void SetHeader(ChatBoard& board, std::string header) {
+    board.header = std::move(header);
     board.closed = board.header.find("CLOSE|CLOSE") != std::string::npos;
     board.open = board.header.find("OPEN|OPEN") != std::string::npos;
-    std::vector<std::string> rest(lines.size() > 1 ? lines.begin() + 1 : lines.end(), lines.end());
+}
+
+}  // namespace
+
+ChatBoard ParseChatBoard(const std::vector<std::string>& lines) {
+    ChatBoard board;
+    SetHeader(board, lines.empty() ? std::string() : lines.front());
+    for (std::size_t i = 1; i < lines.size() && board.messages.size() < kChatBoardMessageLimit; ++i)
+        board.messages.push_back(ParseChatMessage(lines[i]));
     // The board is read line by line up to the end of the file, at least once.
-    if (rest.empty()) rest.emplace_back();
-    for (const std::string& line : rest) {
-        ChatMessage m;
-        m.nickname = ExtractField(line, U'|', 2);
-        m.dateTime = ExtractField(line, U'|', 3);
-        m.text = ExtractField(line, U'|', 4);
-        m.subjectCode = ExtractField(line, U'|', 5);
-        board.messages.push_back(std::move(m));
-    }
+    if (board.messages.empty()) board.messages.emplace_back();
     return board;
 }
 
 std::optional<ChatBoard> ReadChatBoard(const std::string& path) {
-    const auto lines = ReadFirstTextLines(path, 1 + kChatBoardMessageLimit, LineLimit{kChatBoardLineBytes});
-    if (!lines) return std::nullopt;
-    return ParseChatBoard(*lines);
+    ChatBoard board;
+    bool header = true;
+    const bool read = ForEachTextLine(
+        path, LineLimit{kChatBoardLineBytes},
+        [&](const std::string& line) {
+            if (header) {
+                SetHeader(board, line);
+                header = false;
+                return true;
+            }
+            board.messages.push_back(ParseChatMessage(line));
+            return board.messages.size() < kChatBoardMessageLimit;
+        },
+        EmptyLines::Visit);
+    if (!read) return std::nullopt;
+    if (board.messages.empty()) board.messages.emplace_back();
+    return board;
+}
+
+std::shared_ptr<const ChatBoard> CachedChatBoard(const std::string& path, bool readWhenChanged) {
+    // One board, the panel's.
+    static ParsedFileCache<ChatBoard> cache(1);
+    return cache.get(path, [readWhenChanged](const FileStamp& stamp) -> std::shared_ptr<const ChatBoard> {
+        if (!readWhenChanged) return nullptr;
+        auto board = ReadChatBoard(stamp.Path);
+        if (!board) return nullptr;
+        board->fileSize = stamp.Size;
+        return std::make_shared<const ChatBoard>(std::move(*board));
+    });
 }
 
 std::string ChatMessageYmd(const std::string& dateTime) {
@@ -88,20 +128,54 @@ bool ChatDatePasses(int filterItem, std::int32_t messageDay, std::int32_t today)
     }
 }
 
-std::vector<std::string> ChatViewLines(const ChatBoard& board, const ChatViewRequest& request) {
-    std::vector<std::string> lines;
-    for (const ChatMessage& m : board.messages) {
+namespace {
+
+// Calls visit(title, text) with each message that passes, from the board's message
+// `from` on, while it returns true; returns the index after the last one looked at.
+template <class Visit>
+std::size_t ForEachShownMessage(const ChatBoard& board, const ChatViewRequest& request, std::size_t from, Visit visit) {
+    std::size_t i = from;
+    while (i < board.messages.size()) {
+        const ChatMessage& m = board.messages[i++];
         if (!ChatSubjectPasses(request.subjectFilter, m.subjectCode)) continue;
         if (request.timeFilter > 0) {
             const std::int32_t day = DatePart(YmdToDate(ChatMessageYmd(m.dateTime)));
             if (!ChatDatePasses(request.timeFilter, day, request.clockDay)) continue;
         }
-        lines.push_back("--- נושא: " + ChatSubjectName(m.subjectCode) + " --- " +
-                        ChatWhenText(m.dateTime, request.todayYmd) + "  |  מאת: " + m.nickname);
-        lines.push_back(m.text);
-        lines.emplace_back();
+        if (!visit("--- נושא: " + ChatSubjectName(m.subjectCode) + " --- " +
+                       ChatWhenText(m.dateTime, request.todayYmd) + "  |  מאת: " + m.nickname,
+                   m.text))
+            break;
     }
+    return i;
+}
+
+}  // namespace
+
+std::vector<std::string> ChatViewLines(const ChatBoard& board, const ChatViewRequest& request) {
+    std::vector<std::string> lines;
+    ForEachShownMessage(board, request, 0, [&lines](std::string title, const std::string& text) {
+        lines.push_back(std::move(title));
+        lines.push_back(text);
+        lines.emplace_back();
+        return true;
+    });
     return lines;
+}
+
+std::size_t ChatViewPart(const ChatBoard& board, const ChatViewRequest& request, std::size_t from, std::size_t messages,
+                         std::string& part) {
+    part.clear();
+    std::size_t taken = 0;
+    if (messages == 0) return from;
+    return ForEachShownMessage(board, request, from, [&](const std::string& title, const std::string& text) {
+        if (!part.empty()) part += '\n';
+        part += title;
+        part += '\n';
+        part += text;
+        part += '\n';
+        return ++taken < messages;
+    });
 }
 
 std::string ChatPostText(const std::vector<std::string>& lines) {

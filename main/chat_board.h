@@ -8,8 +8,10 @@
 // 2 nickname, 3 "yyyy-mm-dd hh:mm:ss", 4 text, 5 subject code "0".."5".
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sys/date_time.h"
@@ -26,6 +28,19 @@ const std::vector<std::string>& ChatSubjects();
 // The subject of a code; "ללא" for any other or an empty code.
 std::string ChatSubjectName(const std::string& code);
 
+// A message keeps at most this many characters.
+inline constexpr std::size_t kChatTextLimit = 1000;
+
+// What each field of a message holds; a longer field is kept to its first
+// characters, so that neither the board nor its view grows with what a broken or
+// hostile line brings (a line without "|" is every field of its message whole):
+// a nickname is a short name; the date-time "yyyy-mm-dd hh:mm:ss"; the subject a
+// code of one character, of which two characters still tell a longer code apart;
+// the text what a post sends (kChatTextLimit).
+inline constexpr std::size_t kChatNicknameCharacters = 100;
+inline constexpr std::size_t kChatDateTimeCharacters = 19;
+inline constexpr std::size_t kChatSubjectCodeCharacters = 2;
+
 struct ChatMessage {
     std::string nickname;
     std::string dateTime;
@@ -38,7 +53,11 @@ struct ChatBoard {
     bool closed = false;  // the header holds "CLOSE|CLOSE"
     bool open = false;    // the header holds "OPEN|OPEN"
     std::vector<ChatMessage> messages;
+    std::int64_t fileSize = 0;  // of the file it was read from
 };
+
+// The message of one line of the board (UTF-8), each field kept to its bound.
+ChatMessage ParseChatMessage(std::string_view line);
 
 // The board of the file's lines (UTF-8). A board of only its header still has one
 // message, made of the empty line read at the end of the file.
@@ -54,6 +73,13 @@ inline constexpr std::size_t kChatBoardLineBytes = 2048;
 // The board of a file (path as given), its header and at most kChatBoardMessageLimit
 // messages, read line by line no further than those; nullopt when it cannot be read.
 std::optional<ChatBoard> ReadChatBoard(const std::string& path);
+
+// The board of the file as ReadChatBoard reads it, kept while the file stays the
+// same: the panel reloads at every automatic update, and reads the file again only
+// when it has changed. Null when the file is missing or unreadable, and, without
+// readWhenChanged, when the board kept is not that of the file as it is now. Safe on
+// any thread.
+std::shared_ptr<const ChatBoard> CachedChatBoard(const std::string& path, bool readWhenChanged = true);
 
 // "yyyymmdd" of a message's date-time: the text before its first blank without its
 // 5th and 8th characters.
@@ -73,11 +99,18 @@ struct ChatViewRequest {
     int timeFilter = 0;
     std::string todayYmd;     // of the program's "now": the "today" of the texts
     std::int32_t clockDay = 0;  // of the computer's clock: the "today" of the filters
+
+    bool operator==(const ChatViewRequest&) const = default;
 };
 
 // The view's lines: per message that passes, "--- נושא: <subject> --- <when>  |
 // מאת: <nickname>", its text and an empty line.
 std::vector<std::string> ChatViewLines(const ChatBoard& board, const ChatViewRequest& request);
+// A part of the view, as ChatViewLines joined with line ends: the lines of at most
+// `messages` messages that pass, looking at the board's messages from index `from`
+// on. Returns the index of the first message not looked at (where the next part starts).
+std::size_t ChatViewPart(const ChatBoard& board, const ChatViewRequest& request, std::size_t from, std::size_t messages,
+                         std::string& part);
 
 // Texts of the status line.
 inline constexpr const char* kChatReadyText =
@@ -88,9 +121,6 @@ inline constexpr const char* kChatNoSubjectText = "יש לבחור נושא/כו
 inline constexpr const char* kChatNoTextText = "יש להזין טקסט וכינוי";
 // The nickname offered while "Nicknamefile.kvt" is missing.
 inline constexpr const char* kDefaultChatNickname = "אורח";
-
-// A message keeps at most this many characters.
-inline constexpr std::size_t kChatTextLimit = 1000;
 
 // The lines of the text box joined without separators, cut at kChatTextLimit characters.
 std::string ChatPostText(const std::vector<std::string>& lines);

@@ -9,8 +9,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "database/dates.h"
@@ -20,6 +25,7 @@
 #include "main/control_form.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
+#include "platform/ui/background_task.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/synchronize.h"
 #include "platform/ui/transparent_button.h"
@@ -81,12 +87,123 @@ private:
     std::atomic<bool> cancel_{false};
 };
 
+// The view of the board, filled a part at a time: the first messages that pass
+// when the board or the filters change, the next ones as the user scrolls near the
+// end of what the view holds. However full the board, a fill costs the GUI thread
+// one part, and the view holds no more than the user has scrolled through. The
+// board itself is read off the GUI thread whenever its file has changed.
+class ChatView : public QObject {
+public:
+    // Messages a part of the view holds: more than a view shows at once.
+    static constexpr std::size_t kPartMessages = 60;
+    // The next part comes once the user has scrolled to within this many blocks of
+    // the end (ten messages).
+    static constexpr int kAheadBlocks = 30;
+
+    explicit ChatView(TControlForm* form) : QObject(form), form_(*form) {
+        setObjectName("ChatView");
+        // The scroll bar also moves while the view changes or lays itself out; what
+        // is in sight is looked at once that is over.
+        connect(form->ChatRichEdit->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+            if (checkQueued_) return;
+            checkQueued_ = true;
+            QTimer::singleShot(0, this, [this] {
+                checkQueued_ = false;
+                appendWhenNearTheEnd();
+            });
+        });
+    }
+
+    static ChatView& of(TControlForm& form) {
+        auto* view = form.findChild<ChatView*>("ChatView", Qt::FindDirectChildrenOnly);
+        return view ? *view : *new ChatView(&form);
+    }
+
+    // Shows the board through the request's filters; the same board through the
+    // same filters on the same day stays as it is, where the user scrolled it to.
+    void show(const std::shared_ptr<const ChatBoard>& board, const ChatViewRequest& request) {
+        if (board == board_ && request == request_) return;
+        board_ = board;
+        request_ = request;
+        next_ = 0;
+        form_.ChatRichEdit->clear();
+        appendPart();
+    }
+    void clear() {
+        board_.reset();
+        request_ = {};
+        next_ = 0;
+        form_.ChatRichEdit->clear();
+    }
+
+    // Reads the board on a worker, then runs done(board) on the GUI thread (a null
+    // board when the file could not be read). One read at a time: a load asked for
+    // while one runs is made again when it ends.
+    void read(const std::string& path, std::function<void(std::shared_ptr<const ChatBoard>)> done) {
+        if (reader_.Busy()) {
+            again_ = true;
+            return;
+        }
+        auto result = std::make_shared<std::shared_ptr<const ChatBoard>>();
+        reader_.Start(
+            this, [path, result](const std::atomic<bool>&) { *result = CachedChatBoard(path); },
+            [this, result, done = std::move(done)] {
+                if (again_) {
+                    again_ = false;
+                    form_.LoadChatMessages();
+                } else {
+                    done(*result);
+                }
+            });
+    }
+    // Waits for the board being read and shows it.
+    void finishRead() {
+        while (reader_.Busy()) reader_.Finish();
+    }
+
+private:
+    // The view lays its lines out only as they come in sight, so how near the end it
+    // is shows in its blocks (three a message), not in its scroll bar's range.
+    void appendWhenNearTheEnd() {
+        QPlainTextEdit* edit = form_.ChatRichEdit;
+        const int lastInSight = edit->cursorForPosition(QPoint(0, edit->viewport()->height())).blockNumber();
+        if (edit->document()->blockCount() - lastInSight < kAheadBlocks) appendPart();
+    }
+
+    void appendPart() {
+        if (!board_ || next_ >= board_->messages.size()) return;
+        std::string part;
+        next_ = ChatViewPart(*board_, request_, next_, kPartMessages, part);
+        if (part.empty()) return;
+        QPlainTextEdit* edit = form_.ChatRichEdit;
+        if (edit->document()->isEmpty()) {
+            edit->setPlainText(QString::fromStdString(part));
+            return;
+        }
+        // After what the view holds, with the empty line between messages; the
+        // view stays where it is.
+        QTextCursor end(edit->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(QString::fromStdString("\n" + part));
+    }
+
+    TControlForm& form_;
+    std::shared_ptr<const ChatBoard> board_;
+    ChatViewRequest request_;
+    std::size_t next_ = 0;
+    BackgroundTask reader_;
+    bool again_ = false;
+    bool checkQueued_ = false;
+};
+
 }  // namespace
 
 void FinishChatPost(TControlForm& form) {
     ChatPostRunner::of(form).join();
     QCoreApplication::sendPostedEvents();
 }
+
+void FinishChatBoardRead(TControlForm& form) { ChatView::of(form).finishRead(); }
 
 void TControlForm::RestoreChatPanel() {
     const std::string board = DataFolder + kChatBoardFile;
@@ -110,27 +227,33 @@ void TControlForm::LoadChatMessages() {
     // Without a board file the view keeps what it shows.
     const std::string path = DataFolder + kChatBoardFile;
     if (!FileExists(path)) return;
-    const auto read = ReadChatBoard(path);
-    if (!read) return;
-    ChatFileSize = FileSize(path);
-    ChatViewRequest request;
-    request.todayYmd = DateToYmd(CurrentDateTime.load());
-    ChatRichEdit->clear();
-    const ChatBoard& board = *read;
-    if (board.closed) {
-        ChatBut->SetDown(false);
-        ChatBut->hide();
-        Qvchat_Send_But->setEnabled(false);
+    const auto show = [this](const std::shared_ptr<const ChatBoard>& board) {
+        if (!board) return;
+        ChatFileSize = board->fileSize;
+        ChatView& view = ChatView::of(*this);
+        if (board->closed) {
+            view.clear();
+            ChatBut->SetDown(false);
+            ChatBut->hide();
+            Qvchat_Send_But->setEnabled(false);
+            return;
+        }
+        ChatViewRequest request;
+        request.todayYmd = DateToYmd(CurrentDateTime.load());
+        request.subjectFilter = Qvchat_Subject_Filter->currentIndex();
+        request.timeFilter = Qvchat_Time_Filter->currentIndex();
+        request.clockDay = DatePart(Now());
+        view.show(board, request);
+        SetStatus(*this, kChatReadyText, "navy");
+        Qvchat_Send_But->setEnabled(true);
+    };
+    // The board read before, while its file stays the same; else it is read again,
+    // off the GUI thread, and shown when it has been read.
+    if (const auto board = CachedChatBoard(path, false)) {
+        show(board);
         return;
     }
-    request.subjectFilter = Qvchat_Subject_Filter->currentIndex();
-    request.timeFilter = Qvchat_Time_Filter->currentIndex();
-    request.clockDay = DatePart(Now());
-    QStringList view;
-    for (const std::string& line : ChatViewLines(board, request)) view << QString::fromStdString(line);
-    ChatRichEdit->setPlainText(view.join('\n'));
-    SetStatus(*this, kChatReadyText, "navy");
-    Qvchat_Send_But->setEnabled(true);
+    ChatView::of(*this).read(path, show);
 }
 
 void TControlForm::ChatButClick() {

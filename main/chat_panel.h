@@ -9,4 +9,8 @@ class TControlForm;
 // result to the panel. GUI thread.
 void FinishChatPost(TControlForm& form);
 
+// The board is read off the GUI thread when its file has changed. Waits for the
+// board being read, if any, and shows it. GUI thread.
+void FinishChatBoardRead(TControlForm& form);
+
 }  // namespace kvt

@@ -634,7 +634,7 @@ public:
     QLabel* MsgLabel = nullptr;
     QCheckBox* OpeningPanelCheckBox = nullptr;
     QWidget* Qv_ChatPanel = nullptr;
-    QTextEdit* ChatRichEdit = nullptr;
+    QPlainTextEdit* ChatRichEdit = nullptr;
     QPlainTextEdit* Qvchat_Text_Memo = nullptr;
     QLineEdit* Qvchat_Nickname_Edit = nullptr;
     QComboBox* Qvchat_Subject_Combo = nullptr;

@@ -749,7 +749,9 @@ void TControlForm::BuildFloatingPanels() {
     filters->addWidget(Qvchat_Subject_Filter);
     filters->addWidget(Qvchat_Time_Filter);
     chat->addLayout(filters);
-    ChatRichEdit = new QTextEdit(Qv_ChatPanel);
+    // A plain view lays out only the messages in sight, so that a full board shows
+    // at once.
+    ChatRichEdit = new QPlainTextEdit(Qv_ChatPanel);
     ChatRichEdit->setObjectName("ChatRichEdit");
     ChatRichEdit->setReadOnly(true);
     chat->addWidget(ChatRichEdit, 1);

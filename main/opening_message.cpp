@@ -2,9 +2,17 @@
 // links and the panel's own commands.
 #include "main/opening_message.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QLabel>
+#include <cerrno>
+#include <cstring>
+#include <thread>
 
+#include "database/data_file_cache.h"
 #include "database/globals.h"
 #include "database/logs.h"
 #include "database/settings_record.h"
@@ -33,6 +41,60 @@ std::string ShownText(const std::string& text) {
     if (shown.size() < text.size()) shown += "…";
     return shown;
 }
+
+// The seen copy is written off the GUI thread, a piece at a time, through a temp
+// file renamed over the old copy: a message of any size costs the windows no wait
+// and the program no more memory than a piece. Each copy first waits for the one
+// before it, so that the copies land in the order the panel was closed; the main
+// window waits for the last one when it goes, so that a message closed stays seen
+// at the next start.
+class SeenCopier : public QObject {
+public:
+    explicit SeenCopier(TControlForm* form) : QObject(form) { setObjectName("OpeningMessageSeenCopier"); }
+    ~SeenCopier() override { finish(); }
+
+    static SeenCopier& of(TControlForm& form) {
+        auto* copier = form.findChild<SeenCopier*>("OpeningMessageSeenCopier", Qt::FindDirectChildrenOnly);
+        return copier ? *copier : *new SeenCopier(&form);
+    }
+
+    // Copies the file open as source (the copier closes it) to target.
+    void copy(int source, const std::string& target) {
+        thread_ = std::thread([before = std::move(thread_), source, target]() mutable {
+            if (before.joinable()) before.join();
+            if (const Status s = CopyInPieces(source, target); !s)
+                WriteUpdateLog("Opening message: seen copy not written: " + s.error());
+            ::close(source);
+        });
+    }
+
+    // Waits for every copy started.
+    void finish() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // The message as it was when the panel was last closed; Size -1 when its stamp
+    // cannot tell a later change (none, or one made a moment before).
+    FileStamp closed;
+
+private:
+    static Status CopyInPieces(int source, const std::string& target) {
+        SaveFile out(target);
+        if (!out.isOpen()) return Error{"cannot create a temp file for " + target};
+        std::string piece(65536, '\0');
+        for (;;) {
+            const ssize_t n = ::read(source, piece.data(), piece.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return Error{std::string("cannot read the message: ") + std::strerror(errno)};
+            if (n == 0) break;
+            if (!out.write(std::string_view(piece.data(), static_cast<std::size_t>(n))))
+                return Error{"cannot write " + out.tempPath()};
+        }
+        return out.commit();
+    }
+
+    std::thread thread_;
+};
 
 // An address from the message file opens only when it is a web page.
 void OpenMessageLink(TControlForm& form, const std::string& url) {
@@ -92,6 +154,14 @@ void TControlForm::ShowOpeningMessage() {
         if (auto* facebook = OpeningPanel->findChild<QWidget*>("facebookBut"))
             facebook->setToolTip(QString::fromStdString(m.hint));
     }
+    // The message closed in this session, as it was then, is seen without reading it
+    // again; another one is compared with the seen copy once its copy has landed.
+    SeenCopier& copier = SeenCopier::of(*this);
+    const FileStamp now = StampDataFile(DataFolder + kOpeningMessageFile);
+    if (copier.closed.exists() && now.exists() && now.Size == copier.closed.Size &&
+        now.ModifiedNs == copier.closed.ModifiedNs && now.Inode == copier.closed.Inode)
+        return;
+    copier.finish();
     if (OpeningMessageSeen()) return;
     if (SiteUserName.get() == kMakerSiteAccount) return;
     // A new message shows at start-up and after an update, below the windows open.
@@ -100,11 +170,27 @@ void TControlForm::ShowOpeningMessage() {
 
 void TControlForm::CloseOpeningMsgButClick() {
     OpeningPanel->hide();
-    const std::string message = DataFolder + kOpeningMessageFile;
-    if (!FileExists(message)) return;
-    if (const Status s = CopyBinaryFile(message, DataFolder + kOpeningMessageSeenFile); !s)
-        WriteUpdateLog("Opening message: seen copy not written: " + s.error());
+    // The message as it is now, open before the panel's click returns: a message
+    // the update puts in its place meanwhile is not the one marked seen.
+    const std::string message = ResolvePath(DataFolder + kOpeningMessageFile);
+    const int source = ::open(message.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) return;
+    SeenCopier& copier = SeenCopier::of(*this);
+    struct stat st {};
+    copier.closed = {};
+    if (::fstat(source, &st) == 0 && S_ISREG(st.st_mode)) {
+        const std::int64_t modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+        if (SettledWhenSeen(modified, FileClockNs())) {
+            copier.closed.Path = message;
+            copier.closed.Size = st.st_size;
+            copier.closed.ModifiedNs = modified;
+            copier.closed.Inode = st.st_ino;
+        }
+    }
+    copier.copy(source, DataFolder + kOpeningMessageSeenFile);
 }
+
+void FinishOpeningMessageSeenCopy(TControlForm& form) { SeenCopier::of(form).finish(); }
 
 void TControlForm::MsgLabelButClick() {
     if (OpeningMessageUrl.empty()) OpeningMessageUrl = WebLinkUrl("Image1");

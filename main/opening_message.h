@@ -38,4 +38,9 @@ OpeningMessage ReadOpeningMessage();
 // missing message file counts as empty). The two are compared a piece at a time.
 bool OpeningMessageSeen();
 
+class TControlForm;
+// Waits until the seen copy of the message last closed in the form's panel is
+// written (it is written off the GUI thread). The form waits for it when it goes.
+void FinishOpeningMessageSeenCopy(TControlForm& form);
+
 }  // namespace kvt

@@ -77,7 +77,7 @@ void TPortfolioForm::ShowRowQuote(std::int32_t recordId, const std::string& requ
     RowQuoteRetry = 1;
     double last = 0, previous = 0;
     if (!empty) {
-        auto field = [&](int n) { return ExtractField(line, U'|', n); };
+        auto field = [&](int n) { return QuoteField(line, n); };
         last = ParseNumber(field(5));
         previous = ParseNumber(field(3));
         RealTimeQuote.with([&](RealTimeQuoteRecord& q) {

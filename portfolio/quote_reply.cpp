@@ -25,6 +25,16 @@ std::string QuoteRequestAddress(const std::string& siteBase, std::int32_t number
            "&field_code=" + PercentEncodeQueryValue(fieldCode) + (IsForeignQuoteGroup(group) ? "&hul=1" : "&hul=0");
 }
 
+std::size_t QuoteFieldCharacters(int n) {
+    if (n == 1 || (n >= 23 && n <= 26)) return kQuoteTimeCharacters;
+    if (n == 2) return kQuoteDateTimeCharacters;
+    return kQuoteNumberCharacters;
+}
+
+std::string QuoteField(std::string_view line, int n) {
+    return LeftCharacters(ExtractField(line, U'|', n), QuoteFieldCharacters(n));
+}
+
 bool QuoteReplyEmpty(std::string_view line) { return line.empty() || line.substr(0, 4) == "|||0"; }
 
 std::string ReadQuoteReply(const std::string& dataFolder) {
@@ -83,7 +93,7 @@ QuoteBookLevel BookLevel(const std::string& priceText, const std::string& quanti
 }  // namespace
 
 QuoteView MakeQuoteView(std::string_view line, std::uint8_t group, TDateTime now) {
-    auto field = [&](int n) { return ExtractField(line, U'|', n); };
+    auto field = [&](int n) { return QuoteField(line, n); };
     QuoteView v;
     const int divisor = OrderValueDivisor(group);
     const double factor = TurnoverFactor(group);

@@ -25,6 +25,21 @@ inline constexpr const char* kQuoteReplyFile = "Database/Rt/Downloaded.kvt";
 // The longest reply line kept: 36 numeric fields take a few hundred characters.
 inline constexpr std::size_t kQuoteReplyLineBytes = 4096;
 
+// What each field of a reply holds; a longer field (a broken or hostile reply: a
+// line without "|" is every field whole) is kept to its first characters before
+// anything is made of it, so that no label or book cell shows more than a quote's
+// text: a price or an amount is a plain decimal number (an int64 has 19 digits; with
+// a sign, a point and two decimals 23 characters, and room); the time of the last
+// deal "h:m" and the book titles' hour and minute at most "hh:mm:ss"; the date and
+// time text a date and a time.
+inline constexpr std::size_t kQuoteNumberCharacters = 24;
+inline constexpr std::size_t kQuoteTimeCharacters = 8;
+inline constexpr std::size_t kQuoteDateTimeCharacters = 20;
+// The characters field n (from 1) of a reply keeps.
+std::size_t QuoteFieldCharacters(int n);
+// Field n (from 1) of a reply line as ExtractField gives it, kept to its characters.
+std::string QuoteField(std::string_view line, int n);
+
 // Groups whose quotes come from abroad ("&hul=1", symbols instead of numbers).
 bool IsForeignQuoteGroup(std::uint8_t group);
 // Groups quoted with a five-level book and turnover as their volume (2, 4, 5, 6).

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "database/logs.h"
 #include "database/settings_record.h"
 #include "main/auto_update.h"
+#include "main/chat_panel.h"
 #include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "platform/sys/launch.h"
@@ -338,6 +340,7 @@ TEST_F(AutoUpdate, TheEndOfAnAutomaticUpdateReachesTheMainWindowsPanels) {
     control_->QvChatAutoPopUp->setChecked(true);
     control_->ChatFileSize = 0;
     update_->Close_Update({.Kind = kUpdateKindAutomatic, .DayDataChanged = true});
+    FinishChatBoardRead(*control_);
     EXPECT_FALSE(control_->Qv_ChatPanel->isHidden());
     EXPECT_EQ(control_->ChatFileSize, FileSize(folder_.file("Database/Days/qv_chat.qop")));
     EXPECT_NE(control_->ChatRichEdit->toPlainText().toStdString().find("שלום"), std::string::npos);

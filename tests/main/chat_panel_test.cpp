@@ -1,28 +1,37 @@
 // The chat panel: the board's view and filters, the closed board, and posting to
 // the site's board through a server of the test's own.
+#include <fcntl.h>
 #include <httplib.h>
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "database/globals.h"
 #include "database/settings_record.h"
+#include "database/text_utils.h"
 #include "main/chat_board.h"
 #include "main/chat_panel.h"
 #include "main/control_form.h"
 #include "platform/sys/cp1255.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/record_file.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
@@ -94,6 +103,23 @@ TEST(ChatBoard, HeaderOnlyBoardReadsOneEmptyLine) {
     ASSERT_EQ(board.messages.size(), 1u);
     EXPECT_EQ(board.messages[0].text, "");
     EXPECT_TRUE(ParseChatBoard({"x|CLOSE|CLOSE|"}).closed);
+}
+
+// A field longer than a message holds is kept to its bound; a line without "|" is
+// every field of its message, each cut to its own bound.
+TEST(ChatBoard, EachFieldKeepsWhatAMessageHolds) {
+    std::string line;
+    for (int i = 0; i < 5000; ++i) line += "ש";
+    const ChatBoard board = Board({line, "1|" + line + "|2026-05-17 09:41:00 and more|" + line + "|12345"});
+    ASSERT_EQ(board.messages.size(), 2u);
+    for (const ChatMessage& m : board.messages) {
+        EXPECT_EQ(CharacterCount(m.nickname), kChatNicknameCharacters);
+        EXPECT_EQ(CharacterCount(m.text), kChatTextLimit);
+        EXPECT_LE(CharacterCount(m.dateTime), kChatDateTimeCharacters);
+        EXPECT_LE(CharacterCount(m.subjectCode), kChatSubjectCodeCharacters);
+    }
+    EXPECT_EQ(board.messages[1].dateTime, "2026-05-17 09:41:00");
+    EXPECT_EQ(ChatSubjectName(board.messages[1].subjectCode), "ללא");
 }
 
 TEST(ChatBoard, PostTextIsCutAtAThousandCharacters) {
@@ -171,9 +197,16 @@ protected:
         SitePassword.set("");
         LoggingOn = 0;
     }
+    // A board the update brought an hour ago: a file read a moment after it changed
+    // may be read once more, until its time tells every later change.
     void WriteBoard(const std::vector<std::string>& lines) {
         MakeFolders(folder.file("Database/Days"));
         ASSERT_TRUE(WriteTextLines(folder.file("Database/Days/qv_chat.qop"), lines));
+        DateBoardBack();
+    }
+    void DateBoardBack() {
+        const timespec times[2] = {{boardTime, 0}, {boardTime, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, folder.file("Database/Days/qv_chat.qop").c_str(), times, 0), 0);
     }
     void Post(const std::string& text) {
         form->Qvchat_Nickname_Edit->setText(QString::fromUtf8("דני & בנו"));
@@ -189,6 +222,7 @@ protected:
     test::DataFolderScope scope{folder.path()};
     DialogScript script;
     std::unique_ptr<TControlForm> form;
+    const std::time_t boardTime = ::time(nullptr) - 3600;
 };
 
 TEST_F(ChatPanelTest, LoadShowsTheBoardAndAClosedBoardHidesTheButton) {
@@ -197,6 +231,7 @@ TEST_F(ChatPanelTest, LoadShowsTheBoardAndAClosedBoardHidesTheButton) {
     EXPECT_TRUE(form->Qvchat_Send_But->isEnabled());
     EXPECT_EQ(form->Qvchat_Nickname_Edit->text().toStdString(), kDefaultChatNickname);
     form->ChatButClick();
+    FinishChatBoardRead(*form);
     EXPECT_FALSE(form->Qv_ChatPanel->isHidden());
     EXPECT_TRUE(form->ChatBut->Down());
     const std::string view = form->ChatRichEdit->toPlainText().toStdString();
@@ -207,6 +242,7 @@ TEST_F(ChatPanelTest, LoadShowsTheBoardAndAClosedBoardHidesTheButton) {
     // The date filter "today only" keeps the first message.
     form->Qvchat_Time_Filter->setCurrentIndex(1);
     form->Qvchat_FilterChange();
+    FinishChatBoardRead(*form);
     EXPECT_EQ(form->ChatRichEdit->toPlainText().toStdString().find("רותי"), std::string::npos);
     form->ChatButClick();
     EXPECT_TRUE(form->Qv_ChatPanel->isHidden());
@@ -214,8 +250,118 @@ TEST_F(ChatPanelTest, LoadShowsTheBoardAndAClosedBoardHidesTheButton) {
 
     WriteBoard({"CLOSE|CLOSE|"});
     form->LoadChatMessages();
+    FinishChatBoardRead(*form);
     EXPECT_TRUE(form->ChatBut->isHidden());
     EXPECT_FALSE(form->Qvchat_Send_But->isEnabled());
+}
+
+// A board as full as the board keeps, one of long lines without "|" (each line every
+// field of its message), and a board of its header only: each shows within a moment
+// on the GUI thread, when the panel opens, at a filter change and at a reload, and
+// the view holds no more than what messages hold.
+TEST_F(ChatPanelTest, EveryBoardShowsAtOnceAndItsViewHoldsWhatMessagesHold) {
+    const auto repeat = [](const std::string& piece, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    std::vector<std::string> full = {"OPEN|OPEN|"};
+    for (std::size_t i = 0; i < kChatBoardMessageLimit; ++i)
+        full.push_back(std::to_string(i) + "|סוחר" + std::to_string(i) + "|2026-05-17 09:41:00|" +
+                       repeat("ש", 2 * kChatTextLimit) + "|" + std::to_string(i % 6));
+    std::vector<std::string> hostile = {"OPEN|OPEN|"};
+    for (std::size_t i = 0; i < kChatBoardMessageLimit; ++i) hostile.push_back(repeat("ש", 5000));
+    const struct Case {
+        const char* what;
+        const std::vector<std::string>* lines;
+        std::size_t messages;
+    } cases[] = {
+        {"full and well-formed", &full, kChatBoardMessageLimit},
+        {"long lines without a separator", &hostile, kChatBoardMessageLimit},
+        {"the header only", nullptr, 1},
+    };
+    // A message's title: its subject, its time and its nickname.
+    const std::size_t messageCharacters = 60 + kChatNicknameCharacters + kChatTextLimit + 3;
+    const std::string path = folder.file("Database/Days/qv_chat.qop");
+    constexpr auto kMoment = std::chrono::milliseconds(200);
+    const auto timed = [this](const std::function<void()>& step) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        QCoreApplication::processEvents();
+        (void)form->Qv_ChatPanel->grab();
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto messagesInView = [this] {
+        const std::string view = form->ChatRichEdit->toPlainText().toStdString();
+        std::size_t n = 0;
+        for (std::size_t at = view.find("--- נושא: "); at != std::string::npos; at = view.find("--- נושא: ", at + 1))
+            ++n;
+        return n;
+    };
+    const auto characters = [this] {
+        return static_cast<std::size_t>(form->ChatRichEdit->document()->characterCount());
+    };
+    form->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBoard(c.lines ? *c.lines : std::vector<std::string>{"OPEN|OPEN|"});
+        EXPECT_LT(timed([this] { form->ChatButClick(); }), kMoment) << "opening the panel";
+        // The board is read off the GUI thread; what the GUI thread does is show it.
+        for (int i = 0; i < 6000 && !CachedChatBoard(path, false); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_LT(timed([this] { FinishChatBoardRead(*form); }), kMoment) << "showing the board read";
+        EXPECT_GE(messagesInView(), std::min<std::size_t>(c.messages, 20));
+        EXPECT_LE(characters(), messagesInView() * messageCharacters);
+        EXPECT_LT(timed([this] {
+                      form->Qvchat_Subject_Filter->setCurrentIndex(2);
+                      form->Qvchat_FilterChange();
+                  }),
+                  kMoment)
+            << "a filter change";
+        EXPECT_LT(timed([this] {
+                      form->Qvchat_Subject_Filter->setCurrentIndex(0);
+                      form->Qvchat_FilterChange();
+                  }),
+                  kMoment)
+            << "the filter back";
+        EXPECT_LT(timed([this] { form->LoadChatMessages(); }), kMoment) << "a reload of the same board";
+        // Scrolled to its end, the view comes to hold every message, each step a moment.
+        QScrollBar* bar = form->ChatRichEdit->verticalScrollBar();
+        for (std::size_t before = 0; characters() != before;) {
+            before = characters();
+            EXPECT_LT(timed([bar] { bar->setValue(bar->maximum()); }), kMoment) << "scrolling on, at " << before;
+        }
+        EXPECT_EQ(messagesInView(), c.messages);
+        EXPECT_LE(characters(), c.messages * messageCharacters);
+        form->ChatButClick();
+        EXPECT_TRUE(form->Qv_ChatPanel->isHidden());
+    }
+}
+
+// The board is read again only when its file has changed: bytes rewritten in place
+// under the same size and time are not read, a board that grew is.
+TEST_F(ChatPanelTest, TheBoardIsReadAgainOnlyWhenItsFileChanged) {
+    const std::string path = folder.file("Database/Days/qv_chat.qop");
+    WriteBoard({"OPEN|OPEN|", "1|דני|2026-05-17 09:41:00|שלום לכולם|2"});
+    form->LoadChatMessages();
+    FinishChatBoardRead(*form);
+    const auto view = [this] { return form->ChatRichEdit->toPlainText().toStdString(); };
+    ASSERT_NE(view().find("שלום לכולם"), std::string::npos);
+    const std::string same = Utf8ToCp1255("OPEN|OPEN|\r\n1|דני|2026-05-17 09:41:00|ערב טובים!|2\r\n");
+    ASSERT_EQ(same.size(), static_cast<std::size_t>(FileSize(path)));
+    ASSERT_TRUE(WriteBytesAt(path, 0, same.data(), same.size()));
+    DateBoardBack();
+    form->LoadChatMessages();
+    FinishChatBoardRead(*form);
+    EXPECT_NE(view().find("שלום לכולם"), std::string::npos);
+    EXPECT_EQ(view().find("ערב טובים"), std::string::npos);
+
+    WriteBoard({"OPEN|OPEN|", "1|דני|2026-05-17 09:41:00|ערב טובים|2", "2|רותי|2026-05-17 10:00:00|בוקר|0"});
+    form->LoadChatMessages();
+    FinishChatBoardRead(*form);
+    EXPECT_NE(view().find("ערב טובים"), std::string::npos);
+    EXPECT_NE(view().find("רותי"), std::string::npos);
+    EXPECT_EQ(form->ChatFileSize, FileSize(path));
 }
 
 TEST_F(ChatPanelTest, PostSendsEveryValueEncodedAndMasksTheSecretsInTheLog) {

@@ -110,7 +110,7 @@ TEST(DownloadedFiles, ALineOfMegabytesIsCutAndTheLinesAfterItRead) {
              return std::to_string(board->messages[0].nickname.size()) + " " + board->messages[1].nickname;
          }},
     };
-    const std::string expected[] = {"שלושים", "11111500", std::to_string(kChatBoardLineBytes) + " n2"};
+    const std::string expected[] = {"שלושים", "11111500", std::to_string(kChatNicknameCharacters) + " n2"};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const ReaderCase& c = cases[i];
         SCOPED_TRACE(c.what);

@@ -1,4 +1,7 @@
 // The opening panel: a new message shows once, its links, and the start-up box.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QApplication>
 #include <QLabel>
@@ -9,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <thread>
 
 #include "database/globals.h"
 #include "database/text_utils.h"
@@ -18,6 +25,7 @@
 #include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "main/opening_message.h"
+#include "platform/sys/cp1255.h"
 #include "platform/sys/launch.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
@@ -75,6 +83,7 @@ TEST_F(OpeningMessageTest, NewMessageShowsOnceUntilClosed) {
     // Closing marks it seen: the next start stays quiet.
     form->CloseOpeningMsgButClick();
     EXPECT_FALSE(Shown());
+    FinishOpeningMessageSeenCopy(*form);
     EXPECT_EQ(folder.read(kOpeningMessageSeenFile), folder.read(kOpeningMessageFile));
     form->ShowOpeningMessage();
     EXPECT_FALSE(Shown());
@@ -164,6 +173,54 @@ TEST_F(OpeningMessageTest, AMessageShowsAtMostItsFirstCharacters) {
         form->ShowOpeningMessage();
         EXPECT_FALSE(Shown());
     }
+}
+
+// Closing the panel over a message of 60 MiB returns at once and never holds the
+// message: its seen copy is written off the GUI thread a piece at a time. The message
+// counts as seen at once, and at the next start, for which the closing window waits
+// until the copy is whole.
+TEST_F(OpeningMessageTest, ClosingOverAHugeMessageReturnsAtOnceAndItStaysSeen) {
+    constexpr std::size_t kMessageBytes = std::size_t{60} << 20;
+    {
+        std::string bytes = Utf8ToCp1255("הודעה גדולה\r\nhttps://site.example.org/news\r\n\r\n\r\n");
+        bytes.resize(kMessageBytes, 'x');
+        folder.write(kOpeningMessageFile, bytes);
+    }
+    // Written a while ago, as a message the update brought earlier in the day.
+    const timespec hourAgo{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {hourAgo, hourAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.file(kOpeningMessageFile).c_str(), times, 0), 0);
+    form->ShowOpeningMessage();
+    ASSERT_TRUE(Shown());
+
+    const std::size_t before = test::HeapBytesInUse();
+    std::atomic<bool> sampling{true};
+    std::atomic<std::size_t> peak{before};
+    std::thread sampler([&] {
+        while (sampling) {
+            peak = std::max(peak.load(), test::HeapBytesInUse());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    form->CloseOpeningMsgButClick();
+    const auto closing = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(Shown());
+    form->ShowOpeningMessage();
+    EXPECT_FALSE(Shown());
+    // The program ends: the main window goes, and a new one comes at the next start.
+    form.reset();
+    sampling = false;
+    sampler.join();
+    EXPECT_LT(closing, std::chrono::milliseconds(200));
+    EXPECT_LT(peak.load() - before, std::size_t{4} << 20);
+
+    EXPECT_EQ(FileSize(folder.file(kOpeningMessageSeenFile)), static_cast<std::int64_t>(kMessageBytes));
+    form = std::make_unique<TControlForm>();
+    form->OpeningPanel->hide();
+    form->ShowOpeningMessage();
+    EXPECT_FALSE(Shown());
+    EXPECT_TRUE(OpeningMessageSeen());
 }
 
 TEST_F(OpeningMessageTest, NoMessageFileCountsAsEmpty) {

@@ -23,6 +23,7 @@
 #include "database/quote_id.h"
 #include "database/real_time_quote.h"
 #include "database/settings_record.h"
+#include "database/text_utils.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
@@ -267,6 +268,42 @@ TEST_F(RealTimeFormTest, ShowsTheDemoServersQuoteWithFiveLevels) {
     EXPECT_EQ(q.Valid, 1);
     EXPECT_EQ(q.Last, 550);
     EXPECT_EQ(+q.Security.Number, test::kTeva);
+}
+
+// A junk reply fills no label of the quote and no book cell with more than a quote's
+// text: every field is kept to what a price, an amount or a time holds before
+// anything is made of it (a line without "|" is every field whole).
+TEST_F(RealTimeFormTest, AJunkReplyFillsEveryFieldWithNoMoreThanAQuoteHolds) {
+    // The longest text a quote makes: a change in percent between the largest and the
+    // smallest price a field holds.
+    constexpr std::size_t kQuoteText = 64;
+    std::map<int, std::string> hundredDigits;
+    for (int i = 1; i <= 36; ++i) hundredDigits[i] = (i % 2 ? "0." : "") + std::string(100, '9');
+    const struct Case {
+        const char* what;
+        std::string line;
+    } cases[] = {
+        {"a line without a separator", std::string(kQuoteReplyLineBytes, 'x')},
+        {"digits without a separator", std::string(kQuoteReplyLineBytes, '9')},
+        {"every field a hundred digits", Line(hundredDigits)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        demo_.setOverride(kQuotePath, {200, c.line + "\r\n", false});
+        form_->NrNumEdit->clear();
+        Request(std::to_string(test::kTeva));
+        EXPECT_NE(Label(form_->DateTimeLabel), kFailure);
+        EXPECT_FALSE(Label(form_->LastLabel).empty());
+        for (QLabel* label :
+             {form_->DateTimeLabel, form_->BaseLabel, form_->OpenLabel, form_->LastLabel, form_->HighLabel,
+              form_->LowLabel, form_->VolLabel, form_->TmuraLabel, form_->ChangeLabel, form_->LastDealVolumeLabel,
+              form_->LastDealTmuraLabel, form_->NumofDealsLabel, form_->BuyTitleLabel, form_->SellTitleLabel})
+            EXPECT_LE(CharacterCount(Label(label)), kQuoteText) << label->objectName().toStdString();
+        for (StringGrid* grid : {form_->BuyList, form_->SellList})
+            for (int row = 0; row < grid->RowCount(); ++row)
+                for (int col = 0; col < grid->ColCount(); ++col)
+                    EXPECT_LE(CharacterCount(grid->Cells(col, row)), kQuoteText) << row << "," << col;
+    }
 }
 
 TEST_F(RealTimeFormTest, AsksNothingForIndicesAndUnknownNumbers) {
@@ -701,6 +738,11 @@ TEST_F(RealTimeFormTest, RowQuote) {
     EXPECT_EQ(form->PList->Cells(kPcPrice, rowOf(2)), "110.00");
     EXPECT_EQ(form->PList->Cells(kPcChange, rowOf(2)), "10.00");
     EXPECT_EQ(form->PList->Cells(kPcQuote, rowOf(1)), "10:30");
+
+    // A junk reply: the quote's time cell holds no more than a time.
+    folder_.write(kQuoteReplyFile, std::string(kQuoteReplyLineBytes, '9') + "\r\n");
+    form->ShowRowQuote(2, "");
+    EXPECT_EQ(form->PList->Cells(kPcQuote, rowOf(2)), std::string(kQuoteTimeCharacters, '9'));
     form->FormClose();
 }
 

@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 #include "platform/sys/http_client.h"
 #include "platform/sys/paths.h"
@@ -178,6 +182,68 @@ TEST_F(DemoServerTest, SlowClientsDoNotHoldUpTheOthers) {
         EXPECT_TRUE(StillWaiting(fd));
         if (fd >= 0) ::close(fd);
     }
+}
+
+// Clients that send a request a byte a second and never end it, each on its own
+// thread; dropped by the server, each connects again at once.
+class TricklingClients {
+public:
+    TricklingClients(int port, int count) {
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this, port] { Trickle(port); });
+    }
+    ~TricklingClients() {
+        stop_ = true;
+        for (auto& t : threads_) t.join();
+    }
+    // Connections the server has dropped so far.
+    int dropped() const { return dropped_.load(); }
+
+private:
+    void Trickle(int port) {
+        const std::string header = "X-Slow: ";
+        while (!stop_) {
+            // The first line and a header at once, then one byte of another a second.
+            const int fd = OpenStalledConnection(port);
+            if (fd < 0) return;
+            bool open = ::send(fd, header.data(), header.size(), MSG_NOSIGNAL) > 0;
+            while (open && !stop_) {
+                for (int t = 0; t < 20 && !stop_; ++t) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                // An answer (a refusal) or the end of the connection: the server let go.
+                char c;
+                const ssize_t got = ::recv(fd, &c, 1, MSG_DONTWAIT);
+                open = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::send(fd, "a", 1, MSG_NOSIGNAL) == 1;
+            }
+            if (!open) ++dropped_;
+            ::close(fd);
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::atomic<int> dropped_{0};
+    std::vector<std::thread> threads_;
+};
+
+// More clients that trickle their requests than the server has workers: an ordinary
+// request is answered within a few seconds all the same, because a trickling client
+// holds a worker only until its request's deadline.
+TEST_F(DemoServerTest, ClientsThatTrickleTheirRequestsHoldNoWorkerForLong) {
+    constexpr int kWorkers = 2;
+    DemoServer server(data_.path(), kWorkers);
+    ASSERT_GT(server.Start(0), 0);
+    TricklingClients slow(server.port(), kWorkers + 1);
+    // Every worker taken by a trickling client before the ordinary request comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    HttpClient client;
+    HttpRequest request{server.BaseUrl() + "user/ver4kvt/pas.qop"};
+    request.limits.deadlineMs = 20000;
+    const auto start = std::chrono::steady_clock::now();
+    const HttpResult ok = client.Download(request, temp_.path());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(ok.ok()) << DescribeHttpResult(ok);
+    EXPECT_LT(waited, std::chrono::seconds(2 * kDemoRequestSeconds));
+    EXPECT_TRUE(ReadWholeFile(ok.file).value_or("").starts_with("pas\r\n"));
+    RemoveFile(ok.file);
+    EXPECT_GE(slow.dropped(), kWorkers);
 }
 
 }  // namespace

@@ -1,13 +1,21 @@
 #include "tools/demo_server/demo_server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
 #include <limits.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -291,14 +299,133 @@ int DefaultDemoServerPort() {
 
 namespace {
 
-// Each connection holds a worker thread while it is served; a client that stops
-// sending loses its connection after the read time-out, and the pool is large
-// enough that a handful of slow clients leaves threads for the others.
-constexpr size_t kWorkerThreads = 64;
 constexpr int kReadTimeoutSeconds = 5;
 constexpr int kWriteTimeoutSeconds = 5;
 
+using Clock = std::chrono::steady_clock;
+
+// Waits until the socket is ready for events (POLLIN, POLLOUT), at most until
+// deadline; false on the deadline, an error, or the server's stop (looked at every
+// 50 ms, so that a stop never waits for a slow client).
+bool WaitForSocket(socket_t sock, short events, Clock::time_point deadline, const std::atomic<socket_t>& listening) {
+    for (;;) {
+        if (listening == INVALID_SOCKET) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{sock, events, 0};
+        const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 50)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n > 0) return true;
+    }
+}
+
+// One request's reading and answering on a connection. Every read of the request
+// ends by its deadline, so that a client that sends its request a byte at a time
+// holds a worker no longer than that; each write waits at most the write time-out.
+class DeadlineStream : public httplib::Stream {
+public:
+    DeadlineStream(socket_t sock, Clock::time_point deadline, const std::atomic<socket_t>& listening)
+        : sock_(sock), deadline_(deadline), listening_(listening) {}
+
+    bool is_readable() const override { return next_ < end_ || Wait(POLLIN, ReadDeadline()); }
+    bool is_writable() const override {
+        return Wait(POLLOUT, Clock::now() + std::chrono::seconds(kWriteTimeoutSeconds));
+    }
+    ssize_t read(char* ptr, size_t size) override {
+        if (next_ == end_) {
+            if (!Wait(POLLIN, ReadDeadline())) return -1;
+            ssize_t n;
+            do n = ::recv(sock_, buffer_, sizeof buffer_, 0);
+            while (n < 0 && errno == EINTR);
+            if (n <= 0) return n;
+            next_ = 0;
+            end_ = static_cast<size_t>(n);
+        }
+        const size_t n = std::min(size, end_ - next_);
+        std::memcpy(ptr, buffer_ + next_, n);
+        next_ += n;
+        return static_cast<ssize_t>(n);
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+        if (!is_writable()) return -1;
+        ssize_t n;
+        do n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
+        while (n < 0 && errno == EINTR);
+        return n;
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        sockaddr_storage a{};
+        socklen_t len = sizeof a;
+        if (::getpeername(sock_, reinterpret_cast<sockaddr*>(&a), &len) == 0) Describe(a, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        sockaddr_storage a{};
+        socklen_t len = sizeof a;
+        if (::getsockname(sock_, reinterpret_cast<sockaddr*>(&a), &len) == 0) Describe(a, ip, port);
+    }
+    socket_t socket() const override { return sock_; }
+
+private:
+    Clock::time_point ReadDeadline() const {
+        return std::min(deadline_, Clock::now() + std::chrono::seconds(kReadTimeoutSeconds));
+    }
+    bool Wait(short events, Clock::time_point until) const { return WaitForSocket(sock_, events, until, listening_); }
+    static void Describe(const sockaddr_storage& a, std::string& ip, int& port) {
+        char text[INET6_ADDRSTRLEN] = {};
+        if (a.ss_family == AF_INET) {
+            const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
+            ::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+            port = ntohs(v4.sin_port);
+        } else if (a.ss_family == AF_INET6) {
+            const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
+            ::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+            port = ntohs(v6.sin6_port);
+        }
+        ip = text;
+    }
+
+    socket_t sock_;
+    Clock::time_point deadline_;
+    const std::atomic<socket_t>& listening_;
+    char buffer_[4096];
+    size_t next_ = 0, end_ = 0;
+};
+
 }  // namespace
+
+// Each connection holds a worker thread while it is served. A request must have
+// arrived whole within kDemoRequestSeconds of the time the server was ready for it
+// (a worker took the connection, or the answer before it on the connection was
+// sent); a client that is silent or sends a byte now and then loses its connection
+// then. So a slow client holds a worker for seconds at most, whatever it sends, and
+// one request waits at most about that long for a worker taken by slow clients. The
+// answer itself has no deadline (a large archive to a slow reader), only a time-out
+// on each write.
+class DemoHttpServer : public httplib::Server {
+public:
+    explicit DemoHttpServer(std::size_t workers) {
+        new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+        set_read_timeout(kReadTimeoutSeconds, 0);
+        set_write_timeout(kWriteTimeoutSeconds, 0);
+    }
+
+private:
+    bool process_and_close_socket(socket_t sock) override {
+        bool ok = false;
+        for (size_t left = keep_alive_max_count_; left > 0; --left) {
+            const auto deadline = Clock::now() + std::chrono::seconds(kDemoRequestSeconds);
+            if (!WaitForSocket(sock, POLLIN, deadline, svr_sock_)) break;
+            DeadlineStream stream(sock, deadline, svr_sock_);
+            bool closed = false;
+            ok = process_request(stream, left == 1 || svr_sock_ == INVALID_SOCKET, closed, nullptr);
+            if (!ok || closed) break;
+        }
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return ok;
+    }
+};
 
 std::string StampServerTime(const std::string& text, TDateTime now) {
     std::vector<std::string> lines;
@@ -318,11 +445,8 @@ std::string StampServerTime(const std::string& text, TDateTime now) {
     return out;
 }
 
-DemoServer::DemoServer(std::string root) : root_(std::move(root)), server_(std::make_unique<httplib::Server>()) {
-    server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-    server_->set_read_timeout(kReadTimeoutSeconds, 0);
-    server_->set_write_timeout(kWriteTimeoutSeconds, 0);
-    server_->set_keep_alive_timeout(kReadTimeoutSeconds);
+DemoServer::DemoServer(std::string root, std::size_t workers)
+    : root_(std::move(root)), server_(std::make_unique<DemoHttpServer>(std::max<std::size_t>(workers, 1))) {
     Route();
 }
 

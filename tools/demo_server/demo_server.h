@@ -32,6 +32,7 @@
 // archives below the folder's "Live/" (the trading day under way, the day's news)
 // from the clock (demo_live_archives.h).
 #include <atomic>
+#include <cstddef>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -87,9 +88,18 @@ struct DemoOverride {
     bool trickle = false;
 };
 
+// The workers that serve connections, one connection each at a time.
+inline constexpr std::size_t kDemoServerWorkers = 64;
+// A request must have arrived whole this many seconds after the server was ready
+// for it, or its connection is closed: a client that trickles its request holds a
+// worker no longer.
+inline constexpr int kDemoRequestSeconds = 3;
+
+class DemoHttpServer;
+
 class DemoServer {
 public:
-    explicit DemoServer(std::string root);
+    explicit DemoServer(std::string root, std::size_t workers = kDemoServerWorkers);
     ~DemoServer();
     DemoServer(const DemoServer&) = delete;
     DemoServer& operator=(const DemoServer&) = delete;
@@ -129,7 +139,7 @@ private:
     TDateTime ServerNow() const;
 
     std::string root_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<DemoHttpServer> server_;
     std::thread thread_;
     int port_ = -1;
     std::atomic<long> requests_{0};
