@@ -41,6 +41,7 @@
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_place.h"
 #include "scanner/criteria_links.h"
+#include "scanner/scan_driver.h"
 #include "scanner/scan_window_rules.h"
 #include "scanner/scanner_controls.h"
 #include "scanner/scanner_hooks.h"
@@ -738,14 +739,16 @@ void TSuperKvtForm::FormCreate() {
     FitListToItems(groups);
     FillPortfolioList();
     results_.Reset();
-    ResultsList->AutoSizeColumns(10, StringGrid::HiddenColumns::Show);
-    ResultsList->SetColWidths(0, 0);
     // The folders the scanner reads and writes.
     MakeFolders(DataFolder + "Database/Blist");
     MakeFolders(DataFolder + "Wlist/Super");
     LoadTrendPictures();
     // 8, 11, 16, 19: the designed items of every control; the chart presets' arrow.
     ApplyDefaults();
+    // Before any scan the grid shows, under their titles, the columns a scan of the
+    // panel as it opens would show.
+    FillResultsGrid();
+    ApplyColumnWidths(PanelColumnWidths(PanelValues(), tables_));
     ScannerChartPresets.MarkerLetter = 0;
     ScannerChartPresets.MarkerDate = 0;
     ScannerChartPresets.MarkerPrice = 0;
