@@ -310,7 +310,10 @@ void TPortfolioForm::PortfolioThreadDone(const PortfolioJob& job) {
     UpdateTimeLabel->setText(QString::fromStdString(FormatDateTime(kLongTimeFormat, CurrentDateTime.load())));
     ShowTotals(false);
     if (ListRowCount > 0) PList->SetRowCount(ListRowCount + 1);
-    PList->SetLeftCol(ScreenSizeTag == "1024768" ? 18 : 12);
+    // The list's own first column (the layout file's, read as the rows were shown),
+    // its first column when it has none, at every screen size: the grid opens at
+    // its start, or where the user left it, and the end of the load saves that.
+    PList->SetLeftCol(LoadColumn);
     WatchListsChanged = 0;
     ListComboBox->setEnabled(true);
     if (FirstLoad) {

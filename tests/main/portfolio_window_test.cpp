@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 
@@ -114,6 +115,30 @@ TEST_F(PortfolioWindowTest, OpensOnceBesideTheToolbarAndTheBrowsePanel) {
     ASSERT_EQ(Windows().size(), 1u);
     Settle(Windows()[0]);
     EXPECT_EQ(Windows()[0]->parentWidget()->width(), width - form->PassingModePanel->width());
+}
+
+// At 1024 x 768 the window opens at the first column of its grid, with no column
+// cut at its left edge, and so it opens again after the program ended with the
+// window open (the window's own close did not run) and started again.
+TEST_F(PortfolioWindowTest, OpensAtTheFirstColumnAt1024) {
+    form->LayoutForScreenSize(1024, 768);
+    QApplication::processEvents();
+    ASSERT_EQ(ScreenSizeTag, "1024768");
+    for (const char* when : {"first", "after a restart"}) {
+        SCOPED_TRACE(when);
+        form->M_More_WlistClick();
+        ASSERT_EQ(Windows().size(), 1u);
+        TPortfolioForm* w = Windows()[0];
+        Settle(w);
+        QApplication::processEvents();
+        // The grid is wider than the window: it can scroll, and does not.
+        ASSERT_GT(w->PList->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(w->PList->horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(w->PList->LeftCol(), w->PList->FixedCols());
+        // The program ends: the window goes without its close.
+        delete w->parentWidget();
+        PortfolioWindowOpen = 0;
+    }
 }
 
 // The alerts check recolours the splitter beside the work area; the colours the
