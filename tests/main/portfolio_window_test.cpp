@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -23,6 +24,7 @@
 #include "portfolio/portfolio_form.h"
 #include "portfolio/portfolio_hooks.h"
 #include "portfolio/portfolio_tr.h"
+#include "tests/support/focus_walk.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/master_files.h"
 #include "workspace/main_window_state.h"
@@ -115,6 +117,31 @@ TEST_F(PortfolioWindowTest, OpensOnceBesideTheToolbarAndTheBrowsePanel) {
     ASSERT_EQ(Windows().size(), 1u);
     Settle(Windows()[0]);
     EXPECT_EQ(Windows()[0]->parentWidget()->width(), width - form->PassingModePanel->width());
+}
+
+// Walked with Tab, the window's list page stops only at controls that show they
+// hold the focus, each in view: the boxes, the tabs, the grid; never at a frame
+// around its controls that shows nothing.
+TEST_F(PortfolioWindowTest, EveryTabStopShowsTheFocus) {
+    form->M_More_WlistClick();
+    ASSERT_EQ(Windows().size(), 1u);
+    TPortfolioForm* w = Windows()[0];
+    Settle(w);
+    ASSERT_TRUE(test::ActivateWindow(form.get()));
+    const test::TabWalk walk = test::WalkTabStops(w->PList);
+    ASSERT_TRUE(walk.round) << "the walk does not come back round";
+    const std::vector<test::TabStop>& stops = walk.stops;
+    std::vector<QWidget*> met;
+    for (const test::TabStop& stop : stops) {
+        SCOPED_TRACE(test::Describe(stop.widget));
+        met.push_back(stop.widget);
+        EXPECT_TRUE(stop.shows) << "a stop that shows nothing";
+        EXPECT_TRUE(stop.widget->isVisible());
+        EXPECT_FALSE(stop.widget->size().isEmpty());
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{w->ListComboBox, w->SearchEdit, w->HebNameCombo,
+                                                            w->SymbolCombo})
+        EXPECT_NE(std::find(met.begin(), met.end(), control), met.end()) << test::Describe(control);
 }
 
 // At 1024 x 768 the window opens at the first column of its grid, with no column
