@@ -310,9 +310,9 @@ void TPortfolioForm::PortfolioThreadDone(const PortfolioJob& job) {
     UpdateTimeLabel->setText(QString::fromStdString(FormatDateTime(kLongTimeFormat, CurrentDateTime.load())));
     ShowTotals(false);
     if (ListRowCount > 0) PList->SetRowCount(ListRowCount + 1);
-    // The list's own first column (the layout file's, read as the rows were shown),
-    // its first column when it has none, at every screen size: the grid opens at
-    // its start, or where the user left it, and the end of the load saves that.
+    // At every screen size the grid shows the column the list's layout keeps (read
+    // as the rows were shown), else its first; the end of the load saves that place,
+    // so that the next opening starts there too, not at the grid's end.
     PList->SetLeftCol(LoadColumn);
     WatchListsChanged = 0;
     ListComboBox->setEnabled(true);

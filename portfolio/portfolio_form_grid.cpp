@@ -362,9 +362,10 @@ void TPortfolioForm::AddNrButClick() {
     WatchListEntry = entry;
     AddToWatchList(list, WatchListAddMode::Append, WatchListEntry, 1, true);
     // The list comes back with its columns as the user sees them now (widened to
-    // the rows that came into view, or dragged): the layout file, which keeps the
-    // view's place and sort, would bring back some of them otherwise (the names of
-    // the key column cut at its cap, the separators widened).
+    // the rows that came into view, or dragged): saved for the layout's place and
+    // sort, and shown again as they are at the end of the load, since read back
+    // from the layout file some would change (the key column's names cut at the
+    // file's cap, the separators widened).
     SaveGridLayout();
     widthsBeforeAdd_.clear();
     for (int col = 0; col < PList->ColCount(); ++col) widthsBeforeAdd_.push_back(PList->ColWidths(col));

@@ -134,7 +134,7 @@ ScanRunResult RunScan(const ScanRequest& request, ScanTables& tables) {
     if (!read) {
         result.Outcome = ScanOutcome::Refused;
         result.Message = read.error();
-        result.ColumnWidths = ColumnRules(ScanCriteria{}, tables);
+        result.ColumnWidths = ColumnRules(ScanCriteria{}, ScanTables{});
         return result;
     }
     ScanCriteria c = std::move(read.value());
