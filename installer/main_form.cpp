@@ -143,7 +143,9 @@ void TMainForm::BuildPages() {
          Q("בנתיב התקנת / עדכון התוכנה מוצגת ברירת המחדל. במידה והינך מעוניין בנתיב אחר הקש על כפתור ") + "\"" +
              Q("בחר נתיב שונה להתקנה") + "\"" + Q(". בחלון אשר יופיע בחר את המחיצה החלופית. הקש על אישור."),
          QRect(100, 45, 466, 60));
-    Text(p, Q("נתיב העדכון:"), QRect(466, 125, 100, 20), true);
+    // Named by the kind of installation chosen on page 1 (a new one at the start).
+    InstallPathTitle = Text(p, Q(FolderPageTitle(false)), QRect(466, 125, 100, 20), true);
+    InstallPathTitle->setObjectName("InstallPathTitle");
     InstallPathLbl = Text(p, {}, QRect(100, 125, 362, 40));
     InstallPathLbl->setObjectName("InstallPathLbl");
     // A path reads left to right; it stands against the right margin all the same.
@@ -291,6 +293,7 @@ void TMainForm::NextBtnClick() {
                 folder = ReadRecordedPath(RecordFile(WindowsFolder));
             }
             InstallPathLbl->setText(Q(folder.empty() ? DefaultInstallFolder() : folder));
+            InstallPathTitle->setText(Q(FolderPageTitle(UpdateCB->isChecked())));
             break;
         }
         case 3:

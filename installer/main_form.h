@@ -26,6 +26,9 @@ class TTransparentButton;
 inline constexpr const char* kSetupTitle = "Velcarta - התקנה / עדכון גרסה";
 inline constexpr const char* kProgramRunning = "תוכנת Velcarta פעילה, יש לסגור את התוכנה ואז להמשיך בהתקנה";
 inline constexpr const char* kChooseKind = "חובה לבחור סוג התקנה";
+// The folder page's title beside the folder: the installation's folder for a new
+// installation (as the summary names it), the folder updated for an update.
+inline constexpr const char* FolderPageTitle(bool update) { return update ? "נתיב העדכון:" : "נתיב ההתקנה:"; }
 // The last page's heading after an installation whose files are in place, and
 // after one that could not put them there.
 inline constexpr const char* kFinishedHeading = "התקנת / עדכון גרסה של מערכת Velcarta הסתיימה ";
@@ -68,6 +71,7 @@ public:
     QLabel* VerLabel = nullptr;
     QCheckBox* NewIinstallCB = nullptr;
     QCheckBox* UpdateCB = nullptr;
+    QLabel* InstallPathTitle = nullptr;  // page 2, the folder's title beside it
     QLabel* InstallPathLbl = nullptr;
     TTransparentButton* SpeedButton1 = nullptr;
     QCheckBox* DesktopCB = nullptr;

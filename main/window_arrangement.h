@@ -4,8 +4,8 @@
 // the cascade. Every arrangement tiles what the MDI area shows (its viewport, less
 // no scroll bar), so that no window it places lies beyond the work area's edges or
 // under its bars.
-// Children are numbered in child order (0 = the active one); a window without an
-// identifier is not moved but keeps its number.
+// The windows tiled are the chart windows, numbered among themselves in child order
+// (0 = the active one); the windows of the other parts take no tile.
 #include <vector>
 
 namespace kvt {
@@ -15,7 +15,7 @@ enum class Arrangement { Six, Four, Horizontal, Vertical };
 struct ArrangementInput {
     int areaWidth = 0;   // the MDI area's viewport without scroll bars: it already leaves
     int areaHeight = 0;  // out the browse panel, the palette and the bars around the area
-    int childCount = 0;  // every MDI child, with an identifier or without
+    int childCount = 0;  // the windows tiled
 };
 
 // The place and size of one child; moves false: it only takes the size.

@@ -129,7 +129,12 @@ void TControlForm::FourCharts4Click() { LoadScreenLayout(DataFolder + DeliveredL
 // ---- Arrangement ----
 
 void TControlForm::ArrangeChartWindows(Arrangement arrangement) {
-    const QList<QMdiSubWindow*> children = ChildrenInOrder(MdiArea);
+    // The chart windows, in child order, share the tiles among themselves; the
+    // windows of the other parts (portfolio, scanner ...) stay where they are and
+    // take no tile, so that none is left showing a piece of one of them.
+    std::vector<QMdiSubWindow*> charts;
+    for (QMdiSubWindow* child : ChildrenInOrder(MdiArea))
+        if (!WindowHint(child).empty()) charts.push_back(child);
     // The area as it is now (a panel shown or hidden just before has its place),
     // without the scroll bars that windows sticking out of it brought up: the
     // arrangement leaves none sticking out.
@@ -138,14 +143,12 @@ void TControlForm::ArrangeChartWindows(Arrangement arrangement) {
     const QSize area = MdiArea->maximumViewportSize();
     in.areaWidth = area.width();
     in.areaHeight = area.height();
-    in.childCount = static_cast<int>(children.size());
+    in.childCount = static_cast<int>(charts.size());
     const std::vector<ChildPlace> places = ArrangeChildren(arrangement, in);
     std::vector<QMdiSubWindow*> placed;
-    for (qsizetype i = 0; i < children.size() && i < static_cast<qsizetype>(places.size()); ++i) {
-        QMdiSubWindow* child = children[i];
-        // Windows of the other parts (portfolio, scanner ...) stay, keeping their number.
-        if (WindowHint(child).empty()) continue;
-        const ChildPlace& p = places[static_cast<size_t>(i)];
+    for (std::size_t i = 0; i < charts.size() && i < places.size(); ++i) {
+        QMdiSubWindow* child = charts[i];
+        const ChildPlace& p = places[i];
         if (child->isMinimized() || child->isMaximized()) child->showNormal();
         const QSize size(std::max(0, p.width), std::max(0, p.height));
         if (p.moves) {

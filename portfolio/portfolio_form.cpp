@@ -310,7 +310,10 @@ void TPortfolioForm::PortfolioThreadDone(const PortfolioJob& job) {
     UpdateTimeLabel->setText(QString::fromStdString(FormatDateTime(kLongTimeFormat, CurrentDateTime.load())));
     ShowTotals(false);
     if (ListRowCount > 0) PList->SetRowCount(ListRowCount + 1);
-    PList->SetLeftCol(ScreenSizeTag == "1024768" ? 18 : 12);
+    // At every screen size the grid shows the column the list's layout keeps (read
+    // as the rows were shown), else its first; the end of the load saves that place,
+    // so that the next opening starts there too, not at the grid's end.
+    PList->SetLeftCol(LoadColumn);
     WatchListsChanged = 0;
     ListComboBox->setEnabled(true);
     if (FirstLoad) {

@@ -478,6 +478,9 @@ private:
     int rowsFilled_ = 0;        // rows the current load has handed over
     bool rowsShown_ = false;    // the current load reached ShowRows
     int gridFontDelta_ = 0;
+    // The column widths shown when a security was added, which the list shows again
+    // when it has loaded with it; empty when no such load is under way.
+    std::vector<int> widthsBeforeAdd_;
 };
 
 }  // namespace kvt

@@ -362,9 +362,15 @@ void TPortfolioForm::AddNrButClick() {
     WatchListEntry = entry;
     AddToWatchList(list, WatchListAddMode::Append, WatchListEntry, 1, true);
     // The list comes back with its columns as the user sees them now (widened to
-    // the rows that came into view, or dragged), not as the last save left them.
+    // the rows that came into view, or dragged): saved for the layout's place and
+    // sort, and shown again as they are at the end of the load, since read back
+    // from the layout file some would change (the key column's names cut at the
+    // file's cap, the separators widened).
     SaveGridLayout();
+    widthsBeforeAdd_.clear();
+    for (int col = 0; col < PList->ColCount(); ++col) widthsBeforeAdd_.push_back(PList->ColWidths(col));
     LoadList();
+    if (!RowsLoading) widthsBeforeAdd_.clear();
 }
 
 void TPortfolioForm::SizePlusButClick() {
@@ -392,6 +398,12 @@ void TPortfolioForm::SizeMinusButClick() {
 void TPortfolioForm::FinishTimerTimer() {
     FinishTimer.stop();
     if (!OtherListsShown) Refresh_TBClick();
+    if (!widthsBeforeAdd_.empty()) {
+        for (int col = 0; col < PList->ColCount() && col < static_cast<int>(widthsBeforeAdd_.size()); ++col)
+            PList->SetColWidths(col, widthsBeforeAdd_[static_cast<std::size_t>(col)]);
+        widthsBeforeAdd_.clear();
+        SaveGridLayout();
+    }
     // (the layout follows the grid by itself) 4.
     PList->SetLeftCol(LoadColumn);
     LoadInProgress.ClearIfHeldBy(currentJob_);

@@ -74,6 +74,8 @@ std::array<int, kScanColumns> ColumnRules(const ScanCriteria& c, const ScanTable
         for (int k = from; k <= to; ++k) w[k] = 0;
     };
     w[0] = 0;
+    // The column between the funds and the returns is never written and has no title.
+    w[58] = 0;
     hideUnless(10, c.PriceLessThan.On || c.PriceMoreThan.On);
     hideUnless(11, c.Volume);
     hideUnless(12, c.FarFromYearHigh.On || c.CloseToYearHigh.On || c.FarFromAllTimeHigh.On ||
@@ -116,14 +118,23 @@ std::array<int, kScanColumns> ColumnRules(const ScanCriteria& c, const ScanTable
 
 }  // namespace
 
+std::array<int, kScanColumns> PanelColumnWidths(const ScanPanelValues& panel, const ScanTables& tables) {
+    Result<ScanCriteria> read = ReadScanCriteria(panel);
+    ScanCriteria c = read ? std::move(read.value()) : ScanCriteria{};
+    // A ticked fundamentals box shows its display box's columns, as a scan ticks it.
+    if (AnyUsFundamentalBox(c)) c.FinUs = true;
+    if (AnyIsraeliFundamentalBox(c)) c.FinIsr = true;
+    return ColumnRules(c, tables);
+}
+
 ScanRunResult RunScan(const ScanRequest& request, ScanTables& tables) {
     ScanRunResult result;
     result.ScanSectorMode = request.ScanSectorMode;
-    result.ColumnWidths.fill(kAutoColumnWidth);
     Result<ScanCriteria> read = ReadScanCriteria(request.Panel);
     if (!read) {
         result.Outcome = ScanOutcome::Refused;
         result.Message = read.error();
+        result.ColumnWidths = ColumnRules(ScanCriteria{}, ScanTables{});
         return result;
     }
     ScanCriteria c = std::move(read.value());
@@ -140,6 +151,8 @@ ScanRunResult RunScan(const ScanRequest& request, ScanTables& tables) {
     ctx.FundListFlag = c.Groups[21] || c.Groups[22] || c.SectorsFundsDown;
 
     LoadTables(tables, c, request.Date, ctx.BondListFlag, ctx.FundListFlag);
+    // The grid shows the columns of these criteria whatever the scan finds.
+    result.ColumnWidths = ColumnRules(c, tables);
     result.FileNotes = tables.LoadNotes;
     if (!result.FileNotes.empty()) {
         std::string line = "Scanner: event files of " + DateToYmd(request.Date) + " not taken whole:";
@@ -180,7 +193,6 @@ ScanRunResult RunScan(const ScanRequest& request, ScanTables& tables) {
         return result;
     }
     MarkRepeatedRows(result.Table);
-    result.ColumnWidths = ColumnRules(c, tables);
     result.Outcome = ScanOutcome::Rows;
     return result;
 }

@@ -29,8 +29,8 @@ enum class ScanOutcome {
 inline constexpr const char* kNoEventsMessage = "יש לבצע עדכון למאגר האירועים והאיתותים בתחתית המסך";
 inline constexpr const char* kNothingFoundMessage = "לא נמצאו ניירות בסריקה הנוכחית";
 
-// A column width the grid applies after a scan: sized to its widest text plus 15
-// pixels, hidden, or a fixed number of pixels.
+// A column width the grid applies: sized to its widest text plus 15 pixels, hidden,
+// or a fixed number of pixels.
 inline constexpr int kAutoColumnWidth = -1;
 
 struct ScanRequest {
@@ -44,6 +44,8 @@ struct ScanRunResult {
     std::string Message;  // the box the window shows; empty with rows
     ScanResultTable Table;
     std::int32_t FoundCount = 0;
+    // The grid's columns: those the criteria show, with rows or without (a refused
+    // scan: those of no criterion), the others hidden.
     std::array<int, kScanColumns> ColumnWidths{};
     // Files the loaders could not take whole (a table full, a torn end, statistics
     // out of step with their events); also written to "Update.log" in one line.
@@ -58,6 +60,11 @@ struct ScanRunResult {
 };
 
 ScanRunResult RunScan(const ScanRequest& request, ScanTables& tables);
+
+// The grid's column widths for the criteria of a panel over the tables as they are
+// (before a scan: none loaded), as a scan of them would set them; a panel whose
+// numbers do not read gives the columns of no criterion.
+std::array<int, kScanColumns> PanelColumnWidths(const ScanPanelValues& panel, const ScanTables& tables);
 
 // The member-list files of the group-list entries 26-30, relative to the data folder.
 inline constexpr const char* kUsIndexMemberFiles[5] = {"Database/Days/dow30.csv", "Database/Days/nas100.csv",

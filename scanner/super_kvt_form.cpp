@@ -41,6 +41,7 @@
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_place.h"
 #include "scanner/criteria_links.h"
+#include "scanner/scan_driver.h"
 #include "scanner/scan_window_rules.h"
 #include "scanner/scanner_controls.h"
 #include "scanner/scanner_hooks.h"
@@ -135,6 +136,9 @@ QVBoxLayout* ScrollingPage(QWidget* page, QWidget* body) {
     column->setSpacing(2);
     auto* scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
+    // No Tab stop of its own (it shows nothing of a focus): Tab goes from control to
+    // control on the page, which scrolls to the one that takes it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
     return column;
@@ -547,6 +551,7 @@ QWidget* TSuperKvtForm::BuildIntradayPage() {
     // scroll up and down; the scan button and the results stay under them.
     auto* scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* topBody = new QWidget;
     auto* top = new FlowLayout(topBody, 6, 4);
     root->addWidget(scroll, 3);
@@ -738,14 +743,16 @@ void TSuperKvtForm::FormCreate() {
     FitListToItems(groups);
     FillPortfolioList();
     results_.Reset();
-    ResultsList->AutoSizeColumns(10, StringGrid::HiddenColumns::Show);
-    ResultsList->SetColWidths(0, 0);
     // The folders the scanner reads and writes.
     MakeFolders(DataFolder + "Database/Blist");
     MakeFolders(DataFolder + "Wlist/Super");
     LoadTrendPictures();
     // 8, 11, 16, 19: the designed items of every control; the chart presets' arrow.
     ApplyDefaults();
+    // Before any scan the grid shows, under their titles, the columns a scan of the
+    // panel as it opens would show.
+    FillResultsGrid();
+    ApplyColumnWidths(PanelColumnWidths(PanelValues(), tables_));
     ScannerChartPresets.MarkerLetter = 0;
     ScannerChartPresets.MarkerDate = 0;
     ScannerChartPresets.MarkerPrice = 0;

@@ -106,9 +106,11 @@ void TSuperKvtForm::RunScanNow() {
         ShowStatus(notes);
     }
     FillResultsGrid();
+    // With rows or without, the grid shows the columns the criteria use, each as
+    // wide as its title and texts need, and no other.
+    ApplyColumnWidths(run.ColumnWidths);
     switch (run.Outcome) {
         case ScanOutcome::Rows:
-            ApplyColumnWidths(run.ColumnWidths);
             CounterLabel->setText(Q(IntToStr(run.FoundCount)));
             break;
         case ScanOutcome::Refused:

@@ -32,6 +32,7 @@ std::uint64_t FileFlushCount() { return flushes.load(std::memory_order_relaxed);
 SaveFile::SaveFile(const std::string& target, TargetName name)
     : target_(name == TargetName::Exact ? target : ResolvePath(target)) {
     fd_ = CreateTempFile(target_, temp_);
+    if (fd_ < 0) openError_ = std::strerror(errno);
 }
 
 SaveFile::~SaveFile() {
@@ -61,7 +62,7 @@ Status SaveFile::close() { return finish(true); }
 Status SaveFile::closeUnflushed() { return finish(false); }
 
 Status SaveFile::finish(bool flush) {
-    if (temp_.empty()) return Error{"cannot create a temporary file beside " + target_};
+    if (temp_.empty()) return Error{"cannot create a temporary file beside " + target_ + ": " + openError_};
     if (failed_) return Error{"cannot write " + target_};
     if (fd_ < 0) return {};
     const bool synced = !flush || CountedFsync(fd_) == 0;

@@ -30,6 +30,9 @@ public:
     SaveFile& operator=(const SaveFile&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
+    // Why the temp file could not be made, in the system's words ("Permission
+    // denied"); empty when it was made.
+    const std::string& openError() const { return openError_; }
     bool write(std::string_view bytes);
     // fsyncs and closes the temp file, which waits for commit (so that many files
     // can wait at once without holding a descriptor each).
@@ -47,6 +50,7 @@ private:
 
     std::string target_;
     std::string temp_;
+    std::string openError_;
     int fd_ = -1;
     bool failed_ = false;
 };

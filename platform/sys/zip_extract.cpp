@@ -148,7 +148,7 @@ Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& ta
         if (!entry) return Error{zipFile + ": cannot read " + entryName + ": " + zip_strerror(z)};
 
         auto out = std::make_unique<SaveFile>(JoinPath(targetFolder, flat));
-        if (!out->isOpen()) return Error{"cannot create a file in " + targetFolder};
+        if (!out->isOpen()) return Error{"cannot create a file in " + targetFolder + ": " + out->openError()};
         if (options.keepFolders && IsExecutable(z, index)) ::chmod(out->tempPath().c_str(), 0755);
         std::uint64_t written = 0;
         for (;;) {

@@ -1,6 +1,7 @@
 #include "platform/ui/display_text.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionViewItem>
@@ -184,6 +185,24 @@ public:
         QStyleOptionViewItem shown = *item;
         shown.text = ItemTextShown(this, item->text);
         QProxyStyle::drawControl(element, &shown, painter, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        // A scroll bar that takes the keyboard (a chart's date bars step on "+" and
+        // "-") shows that it holds it with a frame in the highlight colour, two
+        // pixels wide, as an edit shows its focus; the platform's styles draw no
+        // focus on a scroll bar. It is framed however it got the focus, since a click
+        // gives it the keys as Tab does.
+        if (control != CC_ScrollBar || !(option->state & State_HasFocus)) return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(option->palette.color(QPalette::Active, QPalette::Highlight));
+        const QRect r = option->rect;
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+        painter->drawRect(r.adjusted(1, 1, -2, -2));
+        painter->restore();
     }
 };
 

@@ -53,7 +53,8 @@ QString PaintedText(const QString& text);
 QString ItemTextShown(const QStyle* style, const QString& text);
 
 // The application's style with every painted item text shown through DisplayText,
-// Hebrew texts right to left: the platform's style, or base when given.
+// Hebrew texts right to left: the platform's style, or base when given. A scroll bar
+// that holds the keyboard focus is framed in the highlight colour.
 QStyle* MakeDisplayStyle(QStyle* base = nullptr);
 // Makes it the application's style.
 void InstallDisplayStyle();

@@ -73,6 +73,9 @@ void WrapInScroller(QWidget* window) {
     scroller->setObjectName(kScrollerName);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
+    // The frame around the page shows nothing of a focus: Tab goes from control to
+    // control on the page, which scrolls to the one that takes it.
+    scroller->setFocusPolicy(Qt::NoFocus);
     scroller->setWidget(page);
     auto* fill = new QVBoxLayout(window);
     fill->setContentsMargins(0, 0, 0, 0);

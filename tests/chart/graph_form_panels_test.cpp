@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -678,6 +679,40 @@ TEST_F(GraphFormPanels, AlertsNeedBothLevels) {
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(double{alerts[0].Top_Limit}, 110);
     EXPECT_EQ(double{alerts[0].Bot_Limit}, 90);
+}
+
+// A date scroll bar that holds the keyboard shows it, however it took it (Tab, the
+// mouse): its picture differs from its picture without the focus, and is the same
+// again once the focus has gone.
+TEST_F(GraphFormPanels, ADateScrollBarShowsThatItHoldsTheFocus) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    ASSERT_TRUE(test::ActivateWindow(form));
+    const struct {
+        const char* what;
+        QScrollBar* TGraphForm::*bar;
+        Qt::FocusReason reason;
+    } cases[] = {
+        {"start, Tab", &TGraphForm::FromDateScrollBar, Qt::TabFocusReason},
+        {"start, by the mouse", &TGraphForm::FromDateScrollBar, Qt::MouseFocusReason},
+        {"end, Tab", &TGraphForm::UntilDateScrollBar, Qt::TabFocusReason},
+        {"end, by the mouse", &TGraphForm::UntilDateScrollBar, Qt::MouseFocusReason},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QScrollBar* bar = form->*c.bar;
+        ASSERT_TRUE(bar->isVisible());
+        form->GraphImage->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        const QImage without = bar->grab().toImage();
+        bar->setFocus(c.reason);
+        QApplication::processEvents();
+        ASSERT_TRUE(bar->hasFocus());
+        EXPECT_NE(bar->grab().toImage(), without);
+        form->GraphImage->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(bar->grab().toImage(), without);
+    }
 }
 
 }  // namespace

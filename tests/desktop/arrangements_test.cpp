@@ -96,14 +96,16 @@ TEST_P(Arrangements, FromTheMenuEachPlacedChartShowsWhole) {
                           Case{"M_Windows_Horizonal", Arrangement::Horizontal},
                           Case{"M_Windows_Vertical", Arrangement::Vertical}}) {
         SCOPED_TRACE(c.item);
-        // Which window the command places in which tile: the area's windows in their
+        // Which window the command places in which tile: the chart windows in their
         // order (the active first) take the arrangement's places; a window of another
-        // part (the scanner) keeps its number and stays.
+        // part (the scanner) takes none and stays.
         QMdiArea* area = Main()->mdiArea();
         ArrangementInput in;
         in.areaWidth = area->maximumViewportSize().width();
         in.areaHeight = area->maximumViewportSize().height();
-        const QList<QMdiSubWindow*> order = ChildrenInOrder(area);
+        QList<QMdiSubWindow*> order;
+        for (QMdiSubWindow* sub : ChildrenInOrder(area))
+            if (dynamic_cast<TGraphForm*>(sub->widget())) order.push_back(sub);
         in.childCount = static_cast<int>(order.size());
         const std::vector<ChildPlace> places = ArrangeChildren(c.arrangement, in);
         std::vector<std::pair<QMdiSubWindow*, QRect>> tiles;

@@ -20,7 +20,9 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "installer/dir_form.h"
@@ -38,6 +40,7 @@
 #include "platform/ui/display_text.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/installer/setup_env.h"
+#include "tests/support/read_only_folder.h"
 
 namespace kvt {
 namespace {
@@ -406,6 +409,30 @@ TEST(SetupProgram, AFolderThatCannotBeMadeStopsWithAMessage) {
         EXPECT_FALSE(PathExists(env.config() + "/KVTSetup.ini"));
     }
     EXPECT_FALSE(PathExists("relative"));
+}
+
+// A folder that takes no files (the user may not write in it) stops the
+// installation with the system's reason, in the message and on the last page.
+TEST(SetupProgram, AFolderThatTakesNoFilesSaysWhy) {
+    test::SetupEnv env;
+    env.folder.write("setup/install.zip", BuildZip({{"Kvt5", "x", 0, false}}).value());
+    const std::string target = env.folder.path() + "readonly/Velcarta";
+    TMainForm form(env.folder.path() + "setup");
+    form.FinishPauseMs = 0;
+    DialogScript script;
+    {
+        const test::ReadOnlyFolder readOnly(env.folder.path(), target);
+        RunToTheEnd(form, target);
+    }
+    ASSERT_EQ(form.CurrentPage(), 6);
+    ASSERT_EQ(script.messages().size(), 1u);
+    const std::string reason = std::strerror(EACCES);
+    for (const std::string& shown : {script.messages()[0], form.ClosingLbl->text().toStdString()}) {
+        EXPECT_NE(shown.find("cannot create a file in"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(reason), std::string::npos) << shown;
+    }
+    EXPECT_EQ(form.FinishedLbl->text().toStdString(), "ההתקנה לא הושלמה.");
+    EXPECT_TRUE(ListFolder(target).empty());
 }
 
 TEST(SetupProgram, AShortcutThatCannotBeWrittenIsReportedAndTheRestIsDone) {

@@ -122,6 +122,35 @@ TEST(Wizard, PageOneOffersTheDefaultOrTheRecordedFolderEachTime) {
     EXPECT_EQ(form.InstallPath(), env.home + "/Velcarta");
 }
 
+// The folder page names the folder by the kind of installation chosen on page 1:
+// the installation's folder for a new one, the update's for an update, each time
+// page 1 is passed.
+TEST(Wizard, TheFolderPageNamesItsFolderByTheKind) {
+    test::SetupEnv env;
+    TMainForm form(env.folder.path());
+    form.NextBtnClick();
+    const struct {
+        const char* what;
+        bool update;
+        const char* title;
+    } cases[] = {
+        {"new installation", false, "נתיב ההתקנה:"},
+        {"update", true, "נתיב העדכון:"},
+        {"new installation again", false, "נתיב ההתקנה:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(form.CurrentPage(), 1);
+        (c.update ? form.UpdateCB : form.NewIinstallCB)->setChecked(true);
+        form.NextBtnClick();
+        ASSERT_EQ(form.CurrentPage(), 2);
+        ASSERT_NE(form.InstallPathTitle, nullptr);
+        EXPECT_EQ(form.InstallPathTitle->text().toStdString(), c.title);
+        EXPECT_TRUE(form.InstallPathTitle->isVisibleTo(form.Pages[2]));
+        form.BeforeBtnClick();
+    }
+}
+
 TEST(Wizard, LeavingTheShortcutsPageWritesTheSummary) {
     test::SetupEnv env;
     TMainForm form(env.folder.path());

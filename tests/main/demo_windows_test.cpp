@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
+#include <atomic>
+#include <set>
 
 #include "chart/chart_image_view.h"
 #include "chart/chart_settings_file.h"
@@ -21,6 +24,9 @@
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_hint.h"
+#include "scanner/scanner_hooks.h"
+#include "scanner/super_kvt_form.h"
+#include "tests/support/keyboard.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/demo_layouts.h"
@@ -87,6 +93,49 @@ TEST_F(DemoWindows, SixChartsTakeTheSixSplit) {
         EXPECT_EQ(charts[i]->geometry(), QRect(places[i].left, places[i].top, places[i].width, places[i].height));
     }
     Shot(*form, "six-charts.png");
+}
+
+// With the scanner open among them, the six charts take the six tiles and the
+// scanner none: it stays where it was, behind them, with no piece of it left in a
+// tile.
+TEST_F(DemoWindows, TheSixSplitWithTheScannerOpenTilesTheChartsOnly) {
+    ScannerHooks.DownloadServerFile = [](const std::string&, const std::string&, const std::string&, bool, bool,
+                                         const std::atomic<bool>*) { return false; };
+    for (std::int32_t number : {1334, 1333, 1337}) form->OpenChart(number, 0, 0);
+    form->M_More_SuperKvtClick();
+    ASSERT_FALSE(ScannerWindows().empty());
+    auto* scanner = qobject_cast<QMdiSubWindow*>(ScannerWindows().back()->parentWidget());
+    ASSERT_NE(scanner, nullptr);
+    for (std::int32_t number : {1221, 11111024, 11111030}) form->OpenChart(number, 0, 0);
+    ASSERT_EQ(Charts().size(), 6u);
+    // The user works in the main window: it is the active one.
+    ASSERT_TRUE(test::ActivateWindow(form.get()));
+    const QRect scannerPlace = scanner->geometry();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ArrangementInput in;
+    in.areaWidth = form->mdiArea()->maximumViewportSize().width();
+    in.areaHeight = form->mdiArea()->maximumViewportSize().height();
+    in.childCount = 6;
+    const std::vector<ChildPlace> places = ArrangeChildren(Arrangement::Six, in);
+    form->PrisaClick();
+    QApplication::processEvents();
+    std::set<std::pair<int, int>> tiles;
+    for (QMdiSubWindow* chart : Charts()) tiles.insert({chart->x(), chart->y()});
+    for (std::size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const QRect tile(places[i].left, places[i].top, places[i].width, places[i].height);
+        // A chart fills the tile, in front of the scanner.
+        const std::vector<QMdiSubWindow*> charts = Charts();
+        const auto inTile =
+            std::find_if(charts.begin(), charts.end(), [&](QMdiSubWindow* c) { return c->geometry() == tile; });
+        ASSERT_NE(inTile, charts.end());
+        const QList<QMdiSubWindow*> stack = form->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+        EXPECT_GT(stack.indexOf(*inTile), stack.indexOf(scanner));
+    }
+    EXPECT_EQ(tiles.size(), 6u);
+    EXPECT_EQ(scanner->geometry(), scannerPlace);
+    Shot(*form, "six-charts-and-the-scanner.png");
+    ScannerHooks = {};
 }
 
 // Eight charts laid out by each arrangement of the Windows menu on main windows of

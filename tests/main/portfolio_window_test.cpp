@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 
@@ -22,6 +24,7 @@
 #include "portfolio/portfolio_form.h"
 #include "portfolio/portfolio_hooks.h"
 #include "portfolio/portfolio_tr.h"
+#include "tests/support/focus_walk.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/master_files.h"
 #include "workspace/main_window_state.h"
@@ -114,6 +117,55 @@ TEST_F(PortfolioWindowTest, OpensOnceBesideTheToolbarAndTheBrowsePanel) {
     ASSERT_EQ(Windows().size(), 1u);
     Settle(Windows()[0]);
     EXPECT_EQ(Windows()[0]->parentWidget()->width(), width - form->PassingModePanel->width());
+}
+
+// Walked with Tab, the window's list page stops only at controls that show they
+// hold the focus, each in view: the boxes, the tabs, the grid; never at a frame
+// around its controls that shows nothing.
+TEST_F(PortfolioWindowTest, EveryTabStopShowsTheFocus) {
+    form->M_More_WlistClick();
+    ASSERT_EQ(Windows().size(), 1u);
+    TPortfolioForm* w = Windows()[0];
+    Settle(w);
+    ASSERT_TRUE(test::ActivateWindow(form.get()));
+    const test::TabWalk walk = test::WalkTabStops(w->PList);
+    ASSERT_TRUE(walk.round) << "the walk does not come back round";
+    const std::vector<test::TabStop>& stops = walk.stops;
+    std::vector<QWidget*> met;
+    for (const test::TabStop& stop : stops) {
+        SCOPED_TRACE(test::Describe(stop.widget));
+        met.push_back(stop.widget);
+        EXPECT_TRUE(stop.shows) << "a stop that shows nothing";
+        EXPECT_TRUE(stop.widget->isVisible());
+        EXPECT_FALSE(stop.widget->size().isEmpty());
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{w->ListComboBox, w->SearchEdit, w->HebNameCombo,
+                                                            w->SymbolCombo})
+        EXPECT_NE(std::find(met.begin(), met.end(), control), met.end()) << test::Describe(control);
+}
+
+// At 1024 x 768 the window opens at the first column of its grid, with no column
+// cut at its left edge, and so it opens again after the program ended with the
+// window open (the window's own close did not run) and started again.
+TEST_F(PortfolioWindowTest, OpensAtTheFirstColumnAt1024) {
+    form->LayoutForScreenSize(1024, 768);
+    QApplication::processEvents();
+    ASSERT_EQ(ScreenSizeTag, "1024768");
+    for (const char* when : {"first", "after a restart"}) {
+        SCOPED_TRACE(when);
+        form->M_More_WlistClick();
+        ASSERT_EQ(Windows().size(), 1u);
+        TPortfolioForm* w = Windows()[0];
+        Settle(w);
+        QApplication::processEvents();
+        // The grid is wider than the window: it can scroll, and does not.
+        ASSERT_GT(w->PList->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(w->PList->horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(w->PList->LeftCol(), w->PList->FixedCols());
+        // The program ends: the window goes without its close.
+        delete w->parentWidget();
+        PortfolioWindowOpen = 0;
+    }
 }
 
 // The alerts check recolours the splitter beside the work area; the colours the

@@ -4,6 +4,7 @@
 // last day is saved there.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,6 +21,7 @@
 #include "scanner/scanner_hooks.h"
 #include "scanner/super_kvt_form.h"
 #include "tests/main/scanner_fixture.h"
+#include "tests/support/focus_walk.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/event_files.h"
@@ -106,6 +108,30 @@ TEST_F(ScannerCommands, ShortEventsButtonScansAtOnce) {
     ASSERT_NE(scanner, nullptr);
     EXPECT_GT(scanner->Results().resultCount(), 0);
     EXPECT_EQ(scanner->parentWidget()->y(), 0);
+}
+
+// Walked with Tab from the result grid round to it again, the scanner stops only at
+// controls that show they hold the focus; never at a frame around its controls
+// that shows nothing. (A list still without items, the sectors before a sector
+// button is pressed, shows its focus once it holds them.)
+TEST_F(ScannerCommands, EveryTabStopShowsTheFocus) {
+    form->M_More_SuperKvtClick();
+    TSuperKvtForm* scanner = Newest();
+    ASSERT_NE(scanner, nullptr);
+    ASSERT_TRUE(test::ActivateWindow(form.get()));
+    const test::TabWalk walk = test::WalkTabStops(scanner->ResultsList);
+    ASSERT_TRUE(walk.round) << "the walk does not come back round";
+    ASSERT_GE(walk.stops.size(), 2u);
+    // After the grid comes one of the window's controls.
+    EXPECT_TRUE(walk.stops[1].shows) << test::Describe(walk.stops[1].widget);
+    for (const test::TabStop& stop : walk.stops) {
+        SCOPED_TRACE(test::Describe(stop.widget));
+        const auto* list = qobject_cast<const QAbstractItemView*>(stop.widget);
+        if (list && list->model() && list->model()->rowCount(list->rootIndex()) == 0) continue;
+        EXPECT_TRUE(stop.shows) << "a stop that shows nothing";
+        EXPECT_TRUE(stop.widget->isVisible());
+        EXPECT_FALSE(stop.widget->size().isEmpty());
+    }
 }
 
 TEST_F(ScannerCommands, ScreenshotOfTheLastDaysScan) {

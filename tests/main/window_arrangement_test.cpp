@@ -1,6 +1,6 @@
 // The arrangement commands of the Windows menu: the six and four split layouts
-// and the horizontal and vertical tiles over the MDI area's viewport, and the
-// children without an identifier that keep their number but do not move.
+// and the horizontal and vertical tiles over the MDI area's viewport, shared by the
+// chart windows; the windows without an identifier take no tile and do not move.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -141,29 +141,40 @@ protected:
     std::vector<QMdiSubWindow*> children;
 };
 
-TEST_F(ArrangementCommands, SixSplitMovesTheChartsByTheirNumber) {
+// The charts take the tiles in their order among themselves: the window of
+// another part between them (the scanner, say) keeps no tile, so that the six charts
+// fill the six tiles and none shows a piece of it.
+TEST_F(ArrangementCommands, SixSplitTilesTheChartsOnly) {
     const QList<QMdiSubWindow*> order = ChildrenInOrder(form.mdiArea());
     ASSERT_EQ(std::vector<QMdiSubWindow*>(order.begin(), order.end()), children);
     const QSize area = form.mdiArea()->viewport()->size();
     const int w = (area.width() - 2) / 3, h = (area.height() - 1) / 2;
     form.PrisaClick();
     EXPECT_EQ(children[0]->geometry(), QRect(0, 0, w, h));
+    EXPECT_EQ(children[1]->geometry(), QRect(w + 1, 0, w, h));
     EXPECT_EQ(children[2]->geometry(), QRect(2 * w + 2, 0, w, h));
-    // The window without an identifier keeps its slot and its place.
+    EXPECT_EQ(children[4]->geometry(), QRect(0, h + 1, w, h));
+    EXPECT_EQ(children[5]->geometry(), QRect(w + 1, h + 1, w, h));
+    EXPECT_EQ(children[6]->geometry(), QRect(2 * w + 2, h + 1, w, h));
+    // The window without an identifier is left where it was, as it was.
     EXPECT_EQ(children[3]->geometry(), QRect(5, 5, 150, 120));
-    EXPECT_EQ(children[4]->geometry(), QRect(w + 1, h + 1, w, h));
-    EXPECT_EQ(children[5]->geometry(), QRect(2 * w + 2, h + 1, w, h));
-    // From the seventh on only the size.
-    EXPECT_EQ(children[6]->geometry(), QRect(5, 5, w, h));
+    // Every tile is a chart's: the charts cover the area but for the pixel gaps.
+    QRegion covered;
+    for (QMdiSubWindow* child : children)
+        if (child != children[3]) covered += child->geometry();
+    EXPECT_EQ(covered.boundingRect(), QRect(0, 0, 3 * w + 2, 2 * h + 1));
+    EXPECT_EQ(covered.rectCount(), 6);
 
     const int w4 = (area.width() - 1) / 2;
     form.M_Windows_Prisa4Click();
-    // The six split brought the charts it placed to the front: the child order
-    // changed, the windows did not.
+    // The six split brought the charts it placed to the front in their order: the
+    // four split takes the first four of them; the fifth and sixth only the size.
+    EXPECT_EQ(children[0]->geometry(), QRect(0, 0, w4, h));
     EXPECT_EQ(children[1]->geometry(), QRect(w4 + 1, 0, w4, h));
     EXPECT_EQ(children[2]->geometry(), QRect(0, h + 1, w4, h));
-    EXPECT_EQ(children[3]->geometry(), QRect(5, 5, 150, 120));
     EXPECT_EQ(children[4]->geometry(), QRect(w4 + 1, h + 1, w4, h));
+    EXPECT_EQ(children[3]->geometry(), QRect(5, 5, 150, 120));
+    EXPECT_EQ(children[5]->size(), QSize(w4, h));
 }
 
 // A window an arrangement only sizes stays where it was as far as the area lets it:
@@ -188,17 +199,28 @@ TEST_F(ArrangementCommands, WindowsItOnlySizesStayInsideTheArea) {
 // Maximised windows shown normal on the way do not end in front of the windows the
 // six split moves: no window it places is left under one it only sizes.
 TEST_F(ArrangementCommands, SixSplitLeavesNoPlacedWindowUnderAnother) {
+    // Two charts more, behind the others: the seventh and eighth only take the size.
+    for (int i = 7; i < 9; ++i) {
+        auto* w = new QWidget;
+        SetWindowHint(w, "chart " + std::to_string(i));
+        QMdiSubWindow* child = form.mdiArea()->addSubWindow(w);
+        child->setGeometry(5, 5, 150, 120);
+        child->show();
+        child->lower();
+    }
     children[0]->showMaximized();
     QApplication::processEvents();
-    const QList<QMdiSubWindow*> order = ChildrenInOrder(form.mdiArea());
+    std::vector<QMdiSubWindow*> charts;
+    for (QMdiSubWindow* child : ChildrenInOrder(form.mdiArea()))
+        if (!WindowHint(child).empty()) charts.push_back(child);
+    ASSERT_EQ(charts.size(), 8u);
     form.PrisaClick();
     QApplication::processEvents();
     const QList<QMdiSubWindow*> stack = form.mdiArea()->subWindowList(QMdiArea::StackingOrder);
-    for (int i = 0; i < order.size(); ++i) {
-        if (i == 3 || i >= 6) continue;  // moved: slots 0-5 with an identifier
-        for (int j = 6; j < order.size(); ++j) {
-            if (!order[i]->geometry().intersects(order[j]->geometry())) continue;
-            EXPECT_LT(stack.indexOf(order[j]), stack.indexOf(order[i])) << "slot " << i << " under slot " << j;
+    for (std::size_t i = 0; i < 6; ++i) {
+        for (std::size_t j = 6; j < charts.size(); ++j) {
+            if (!charts[i]->geometry().intersects(charts[j]->geometry())) continue;
+            EXPECT_LT(stack.indexOf(charts[j]), stack.indexOf(charts[i])) << "tile " << i << " under chart " << j;
         }
     }
 }
@@ -283,14 +305,17 @@ TEST_F(ArrangementCommands, CascadeKeepsTheSizesALayoutSaves) {
     }
 }
 
-TEST_F(ArrangementCommands, TilesCountEveryChildAndFollowTheBrowsePanel) {
+// The horizontal and vertical tiles are shared by the six charts, the scanner's
+// window taking none.
+TEST_F(ArrangementCommands, TilesCountTheChartsAndFollowTheBrowsePanel) {
     if (!form.PassingModePanel->isHidden()) form.PassingModeButClick();
     QApplication::processEvents();
     QSize area = form.mdiArea()->maximumViewportSize();
-    int h = area.height() / 7;
+    int h = area.height() / 6;
     form.M_Windows_HorizonalClick();
     EXPECT_EQ(children[0]->geometry(), QRect(0, 0, area.width(), h));
-    EXPECT_EQ(children[6]->geometry(), QRect(0, 6 * h, area.width(), h));
+    EXPECT_EQ(children[4]->geometry(), QRect(0, 3 * h, area.width(), h));
+    EXPECT_EQ(children[6]->geometry(), QRect(0, 5 * h, area.width(), h));
     EXPECT_EQ(children[3]->geometry(), QRect(5, 5, 150, 120));
 
     // The browse panel takes its part of the area: the tile takes what is left.
@@ -300,11 +325,12 @@ TEST_F(ArrangementCommands, TilesCountEveryChildAndFollowTheBrowsePanel) {
     form.M_Windows_HorizonalClick();
     area = form.mdiArea()->maximumViewportSize();
     EXPECT_LT(area.width(), wider);
-    EXPECT_EQ(children[1]->geometry(), QRect(0, area.height() / 7, area.width(), area.height() / 7));
+    EXPECT_EQ(children[1]->geometry(), QRect(0, area.height() / 6, area.width(), area.height() / 6));
 
     form.M_Windows_VerticalClick();
-    const int w = area.width() / 7;
+    const int w = area.width() / 6;
     EXPECT_EQ(children[2]->geometry(), QRect(2 * w, 0, w, area.height()));
+    EXPECT_EQ(children[6]->geometry(), QRect(5 * w, 0, w, area.height()));
     EXPECT_EQ(children[3]->geometry(), QRect(5, 5, 150, 120));
 }
 

@@ -330,6 +330,60 @@ TEST_F(PortfolioFormTest, AddingASecurityKeepsTheNamesColumnAndTheOrder) {
     EXPECT_EQ(Names(*form).front(), kLongName);
 }
 
+// A security added with Return in either add box, with the program in Hebrew or in
+// English, leaves every column as wide as the user saw it: the key column showing a
+// name wider than the layout file keeps for it, the separators and the status
+// column too, and so does the next add.
+TEST_F(PortfolioFormTest, AddingByReturnKeepsEveryColumnsWidth) {
+    const std::string kLongName = "Lyxor Euro Stoxx 50 Daily Lev";
+    std::vector<fixtures::IndexEntry> securities = test::PortfolioSecurities();
+    securities.push_back({777900, kLongName, 2, 1, "LYXE", "", "1", 0, 0});
+    InstallMasterTables(fixtures::MakeMasterTables(securities, {}, {}, {}));
+    const char formerLanguage = Settings.Language;
+    const struct {
+        const char* what;
+        char language;
+        bool symbolBox;
+        const char* typed[2];
+    } cases[] = {
+        {"name box, Hebrew", 'H', false, {"לאומי", "טבע"}},
+        {"symbol box, Hebrew", 'H', true, {"AAPL", "TEVA"}},
+        {"name box, English", 'E', false, {"לאומי", "טבע"}},
+        {"symbol box, English", 'E', true, {"AAPL", "TEVA"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings.Language = c.language;
+        // A list seen for the first time: no layout of its own yet.
+        RemoveFile(*ListFilePath("A"));
+        RemoveFile(LayoutPath("A"));
+        WriteList("A", {ListEntry(777900, 1, 1, 1), ListEntry(test::kTeva, 1, 1, 1)});
+        auto form = Open();
+        form->resize(1100, 800);
+        ASSERT_TRUE(test::ActivateWindow(form.get()));
+        QApplication::processEvents();
+        std::vector<int> before;
+        for (int col = 0; col < form->PList->ColCount(); ++col) before.push_back(form->PList->ColWidths(col));
+        // The key column shows the long name whole, wider than a layout keeps a column.
+        ASSERT_GT(before[kPcKey], 100);
+        QComboBox* box = c.symbolBox ? form->SymbolCombo : form->HebNameCombo;
+        for (int add = 0; add < 2; ++add) {
+            SCOPED_TRACE(c.typed[add]);
+            box->setFocus();
+            box->lineEdit()->clear();
+            test::TypeText(QString::fromUtf8(c.typed[add]));
+            test::PressKey(Qt::Key_Return);
+            Finish(*form);
+            QApplication::processEvents();
+            EXPECT_EQ(form->PList->RowCount(), 4 + add);
+            std::vector<int> after;
+            for (int col = 0; col < form->PList->ColCount(); ++col) after.push_back(form->PList->ColWidths(col));
+            EXPECT_EQ(after, before);
+        }
+    }
+    Settings.Language = formerLanguage;
+}
+
 // Tab and Shift+Tab leave the list's grid; Down moves to the next row in it.
 TEST_F(PortfolioFormTest, TabLeavesTheListGrid) {
     WriteList("A", {ListEntry(test::kTeva, 1, 1, 1), ListEntry(test::kLeumi, 1, 1, 1)});

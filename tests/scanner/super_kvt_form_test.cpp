@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPaintEvent>
@@ -13,6 +15,7 @@
 #include <QTabWidget>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "database/dates.h"
@@ -21,6 +24,7 @@
 #include "platform/sys/paths.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/transparent_button.h"
 #include "scanner/day_event_cache.h"
 #include "scanner/scan_window_rules.h"
@@ -196,6 +200,53 @@ TEST_F(SuperKvtFormTest, ScanFillsTheGridWithPicturesAndTickBoxes) {
     EXPECT_GT(g->ColWidths(8), 15);
     EXPECT_EQ(form->SrikaBut1->text().toStdString(), "סריקה");
     EXPECT_EQ(form->HelpLabel->text().toStdString().rfind("אזהרה:", 0), 0u);
+}
+
+// The result grid shows the columns the criteria use, under titles it shows whole,
+// and no other: before any scan, after a scan that finds nothing and after one with
+// rows; a criterion ticked brings its column along.
+TEST_F(SuperKvtFormTest, TheGridShowsTheColumnsInUseUnderWholeTitles) {
+    TwoShares();
+    ASSERT_TRUE(fixtures::WriteEventFileBytes(folder.path(), test::ScanDay(), "t1", ""));
+    Open();
+    EventsFileTime = now;  // fresh: no offer
+    StringGrid* g = form->ResultsList;
+    const QFontMetrics titles = g->horizontalHeader()->fontMetrics();
+    // The event, the trends, the group, the name and code, the security at the end
+    // and the narrow last column.
+    const std::set<int> always = {1, 2, 3, 4, 5, 6, 7, 8, 9, 92, 93};
+    std::set<int> withPrice = always;
+    withPrice.insert(10);
+    const auto scan = [&](const char* limit) {
+        form->Edit("PriceLessThan_Edit")->setText(limit);
+        form->CheckBox("PriceLessThan_CB")->setChecked(true);
+        form->SrikaBut1Click();
+    };
+    const struct {
+        const char* when;
+        std::function<void()> step;
+        std::set<int> shown;
+        int rows;  // result rows
+    } cases[] = {
+        {"before a scan", [] {}, always, 0},
+        {"after a scan that finds nothing", [&] { scan("1"); }, withPrice, 0},
+        {"after a scan with rows", [&] { scan("100"); }, withPrice, 2},
+    };
+    Tick("כל מניות ת\"א");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        c.step();
+        EXPECT_EQ(form->Results().resultCount(), c.rows);
+        std::set<int> shown;
+        for (int col = 0; col < g->ColCount(); ++col) {
+            if (g->ColWidths(col) == 0 || g->isColumnHidden(col)) continue;
+            shown.insert(col);
+            const QString title = QString::fromStdString(g->Cells(col, 0));
+            EXPECT_FALSE(title.isEmpty()) << col;
+            EXPECT_GT(g->ColWidths(col), titles.horizontalAdvance(DisplayText(title))) << col << " " << title.toStdString();
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
 }
 
 // The window reads its day's event tables ahead when it opens, so that its first
