@@ -250,13 +250,11 @@ public:
     // rounded, at most the row under the plot.
     std::int32_t PriceBottom() const;
     // The panes of the image as last laid out (imageWidth: the image's width, 0 for
-    // the width the graph was given): the price and volume plots right of the axis
-    // line and above their bottom lines, the column of the price labels beside them
-    // (its price and volume parts), and the date axis below the volume band.
+    // the width the graph was given): the price plot right of the axis line and above
+    // its bottom line, the column of the price labels beside it, and the date axis
+    // below the volume band.
     PaneRect PricePlot(std::int32_t imageWidth = 0) const;
-    PaneRect VolumePlot(std::int32_t imageWidth = 0) const;
     PaneRect PriceColumn(std::int32_t imageWidth = 0) const;
-    PaneRect VolumeColumn(std::int32_t imageWidth = 0) const;
     PaneRect DateAxis(std::int32_t imageWidth, std::int32_t imageHeight) const;
     TDateTime XToDate(std::int32_t x) const;
     std::int32_t DateToX(TDateTime date) const;

@@ -229,34 +229,23 @@ std::int32_t TStockGraph::PriceBottom() const {
 
 namespace {
 
-// The right end of the plot: the grid's end, within the image.
-std::int32_t PlotEnd(std::int32_t plotRight, std::int32_t imageWidth) {
-    return imageWidth > 0 ? std::min(plotRight, imageWidth) : plotRight;
+// The right end of the plot: the grid's end, within the image; with the scale on
+// the right a pixel short of its labels, so that nothing in the plot touches them.
+std::int32_t PlotEnd(std::int32_t plotRight, std::int32_t imageWidth, bool scaleOnRight) {
+    return (imageWidth > 0 ? std::min(plotRight, imageWidth) : plotRight) - (scaleOnRight ? 1 : 0);
 }
 
 }  // namespace
 
 PaneRect TStockGraph::PricePlot(std::int32_t imageWidth) const {
-    return {PlotLeft + 1, 0, PlotEnd(PlotRight, imageWidth > 0 ? imageWidth : FullWidth), PriceBottom()};
-}
-
-PaneRect TStockGraph::VolumePlot(std::int32_t imageWidth) const {
-    if (!VolumeBandShown()) return {};
-    return {PlotLeft + 1, PriceBottom() + 1, PlotEnd(PlotRight, imageWidth > 0 ? imageWidth : FullWidth), VolumeBottom};
+    const std::int32_t right = PlotEnd(PlotRight, imageWidth > 0 ? imageWidth : FullWidth, ScalePosition != 1);
+    return {PlotLeft + 1, 0, right, PriceBottom()};
 }
 
 PaneRect TStockGraph::PriceColumn(std::int32_t imageWidth) const {
     const std::int32_t width = imageWidth > 0 ? imageWidth : FullWidth;
     if (ScalePosition == 1) return {0, 0, PlotLeft, PriceBottom()};
     return {PlotRight, 0, width > 0 ? width : PlotRight, PriceBottom()};
-}
-
-PaneRect TStockGraph::VolumeColumn(std::int32_t imageWidth) const {
-    if (!VolumeBandShown()) return {};
-    PaneRect column = PriceColumn(imageWidth);
-    column.Top = PriceBottom() + 1;
-    column.Bottom = VolumeBottom;
-    return column;
 }
 
 PaneRect TStockGraph::DateAxis(std::int32_t imageWidth, std::int32_t imageHeight) const {

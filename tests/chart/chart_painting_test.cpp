@@ -158,14 +158,19 @@ std::string Describe(const CanvasTextRecord& t) {
 }
 
 // Every label of the price image, in every tile, period and language: inside one
-// pane, and a pixel or more from every other. The candle names are on.
+// pane, and a pixel or more from every other. The volumes, the candle names and the
+// last-price boxes are on; the scale stands on the left in Hebrew, on the right in
+// English.
 TEST_F(ChartPainting, TileLabelsStandWholeInsideTheirPanesAndApart) {
-    ASSERT_TRUE(WriteTextLines(DefsGraphFileName(), {"JCS=1"}));
+    Settings.LastPriceLine = 1;
+    Settings.LastRangeLine = 1;
     const SecurityRecord share = Share();
     const SecurityRecord intraday = IntradayIndex();
     int charts = 0;
     for (const char language : {'H', 'E'}) {
         Settings.Language = static_cast<std::uint8_t>(language);
+        ASSERT_TRUE(WriteTextLines(DefsGraphFileName(),
+                                   {"JCS=1", "SHOW VOLUMES=1", language == 'H' ? "SCALE SIDE=1" : "SCALE SIDE=2"}));
         for (const Tile& tile : Tiles()) {
             for (const char* period : {"DAYS", "WEEKS", "MONTHS", "INTRADAY"}) {
                 const std::string what = tile.what + " " + period + " " + language;

@@ -133,15 +133,16 @@ protected:
 };
 
 // Price images of the tiles the arrangements make from 1024 x 768 to 1920 x 1080
-// (eight side by side down to 96 pixels wide, eight one above the other down to 25
-// high), and of whole windows.
+// (eight or nine charts side by side down to 49 pixels wide, one above the other
+// down to 20 high, three or two columns of two rows), and of a whole window.
 TEST_F(ChartLabels, StandWholeInsideTheirPanesAndApart) {
     const Period periods[] = {{"DAYS", 260, 1, false},       {"DAYS", 22, 1, false},
                               {"WEEKS", 260, 7, false},      {"MONTHS", 240, 30.44, false},
                               {"QUATERS", 120, 91.3, false}, {"YEARS", 30, 365.25, false},
                               {"DAYS", 320, 1, true}};
-    const QSize sizes[] = {{96, 560},  {128, 640}, {170, 880}, {236, 900}, {340, 131}, {456, 175}, {640, 260},
-                           {680, 133}, {960, 420}, {1000, 25}, {1300, 47}, {1800, 70}, {900, 600}};
+    const QSize sizes[] = {{49, 353},  {57, 360},  {79, 375},  {90, 380},  {141, 572}, {164, 174},
+                           {251, 174}, {254, 187}, {386, 187}, {439, 284}, {663, 322}, {512, 20},
+                           {512, 23},  {781, 23},  {781, 26},  {1335, 54}, {1335, 67}, {900, 600}};
     int painted = 0;
     for (const Period& period : periods) {
         for (const QSize& size : sizes) {
@@ -174,7 +175,7 @@ TEST_F(ChartLabels, StandWholeInsideTheirPanesAndApart) {
             }
         }
     }
-    EXPECT_GT(painted, 100);
+    EXPECT_GT(painted, 150);
 }
 
 // What a label says is there whenever the image holds it: a roomy chart keeps its
