@@ -404,7 +404,14 @@ ClientLayout TGraphForm::ClientLayoutFor(int width, int height) {
         int readoutStart = 0;
         demand = MeasureStrip(width, &readoutStart);
     }
-    return LayOutClient(height, oscAreaHeight_, demand);
+    // The picture under the bars: the volume band as the chart shows it, the date
+    // axis in the margin the font asks for.
+    const ChartMargins margins =
+        MarginsForFont(Settings.XMargin, Settings.YMargin, Settings.FontSize, Settings.XMargin, Settings.YMargin);
+    PictureDemand picture;
+    picture.Volumes = ShowVolumes == 1;
+    picture.Margin = margins.Vertical;
+    return LayOutClient(height, oscAreaHeight_, demand, picture);
 }
 
 StripDemand TGraphForm::MeasureStrip(int width, int* readoutStart) {

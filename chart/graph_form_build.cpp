@@ -317,6 +317,9 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
     args.RelativeMode = RelativeMode;
     args.Width = width;
     args.Height = height;
+    // On a low window the bars keep half of it; the volume band and the date axis
+    // give way to them.
+    args.LeastPricePane = ClientLayoutFor(this->width(), this->height()).LeastBars;
     args.Display.PeriodName = PeriodName;
     args.Display.GridLines = GridLines;
     args.Display.FromDate = FromDate;

@@ -128,14 +128,20 @@ std::vector<CandleMark> TGraphForm::PlacedCandleMarks(Canvas& price) const {
 void TGraphForm::DrawCandleMarks(Canvas& price) {
     const TColor text = Settings.ColorTheme == 3 ? clWhite : clBlack;
     const DrawingColorScope keep;
+    // A box around bars at the pane's edge is cut there, not drawn into the volume band.
+    const ClipScope pane(price, Graph->PricePlot(price.Width()));
     for (const CandleMark& m : PlacedCandleMarks(price)) {
         DrawingColor = m.Color;
         DrawLine(price, m.Left, m.Top, m.Right, m.Top, m.Color);
         DrawLine(price, m.Right, m.Top, m.Right, m.Bottom, m.Color);
         DrawLine(price, m.Right, m.Bottom, m.Left, m.Bottom, m.Color);
         DrawLine(price, m.Left, m.Bottom, m.Left, m.Top, m.Color);
-        if (!m.Line1.empty()) Text(price, m.LabelX, m.Line1Y, kCandleLabelSize, text, m.Line1);
-        if (!m.Line2.empty()) Text(price, m.LabelX, m.Line2Y, kCandleLabelSize, text, m.Line2);
+        // The blanks a name may end in draw nothing; without them its cell is its ink's,
+        // which the placement kept inside the pane.
+        for (const auto& [line, top] : {std::pair{&m.Line1, m.Line1Y}, std::pair{&m.Line2, m.Line2Y}}) {
+            const std::size_t end = line->find_last_not_of(' ');
+            if (end != std::string::npos) Text(price, m.LabelX, top, kCandleLabelSize, text, line->substr(0, end + 1));
+        }
     }
 }
 

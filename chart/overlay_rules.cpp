@@ -94,12 +94,9 @@ std::vector<CandleMark> FindCandleMarks(const TStockGraph& g, TDateTime fromDate
 }
 
 LabelRoom CandleLabelRoom(const TStockGraph& g) {
-    LabelRoom room;
-    room.Left = std::max(0, g.PlotLeft);
-    room.Right = std::min(g.PlotRight, g.ImageWidth() > 0 ? g.ImageWidth() : g.PlotRight);
-    room.Top = 0;
-    room.Bottom = g.ChartHeight();
-    return room;
+    // The names belong to the bars: not over the volume band, the scale or the dates.
+    const PaneRect plot = g.PricePlot();
+    return {plot.Left, plot.Top, plot.Right, plot.Bottom};
 }
 
 namespace {

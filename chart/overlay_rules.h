@@ -43,8 +43,8 @@ std::vector<CandleMark> FindCandleMarks(const TStockGraph& graph, TDateTime from
 struct LabelRoom {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
-// The plot of the graph as painted: between the scale and the image's edge, above
-// the date labels.
+// The price pane of the graph as painted: right of the scale's axis line, within the
+// image, above the pane's bottom line (the volume band and the dates lie below it).
 LabelRoom CandleLabelRoom(const TStockGraph& graph);
 // Places the labels of the marks, in their order, so that each lies inside the
 // room and none covers another (a few pixels stay between two): a label keeps its

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/chart_indicators.h"
+#include "engine/stock_graph.h"
 #include "platform/sys/number_format.h"
 
 namespace kvt {
@@ -58,36 +59,58 @@ PaneLayout LayOutPanes(int count, int paneHeight, int baseHeight, int panelHeigh
     return layout;
 }
 
-ClientLayout LayOutClient(int clientHeight, int panelWanted, const StripDemand& strip) {
+int LeastBarsHeight(int clientHeight, int panelHeight) {
+    const int left = std::max(0, clientHeight - std::max(0, panelHeight));
+    return left - left / 2;
+}
+
+ClientLayout LayOutClient(int clientHeight, int panelWanted, const StripDemand& strip, const PictureDemand& shown) {
     ClientLayout out;
     const int height = std::max(0, clientHeight);
     const int half = height - height / 2;
-    int left = height - half;
+    int left = height;
     const auto take = [&left](int wanted) {
         const int taken = std::clamp(wanted, 0, std::max(0, left));
         left -= taken;
         return taken;
     };
 
+    // Room for bars of half the height, with only their bottom line under them.
+    const int bars = take(half + kLowChartFrameRows);
     if (strip.Shown) out.StripHeight = take(kStripRowHeight);
     const int panelLeast = std::min(std::max(0, panelWanted), kLeastOscillatorPanel);
     if (panelLeast > 0 && left >= panelLeast) out.PanelHeight = take(panelLeast);
+    // What the picture shows under the bars: its volume band and date axis. A window
+    // too low for them beside the strip's first row is low: there the bars keep their
+    // half and the band and the axis give way (the graph's pane split).
+    const int halfBars = LeastBarsHeight(height, out.PanelHeight);
+    const int picture = ImageHeightForPricePane(halfBars, shown.Volumes, shown.Margin);
+    if (picture + out.StripHeight + out.PanelHeight > height) out.LeastBars = halfBars;
+    const int frame = std::max(0, picture - bars);
+    bool framed = false;
 
     if (strip.Shown) {
         const int toolRows = std::max(0, strip.ToolRows);
         const int shared = toolRows + std::max(0, strip.ReadoutRowsShared);
-        if (shared * kStripRowHeight <= left) {
+        if (shared * kStripRowHeight + frame <= left) {
             out.ToolRowsShown = toolRows;
             out.ReadoutRowsBelow = std::max(0, strip.ReadoutRowsShared);
             out.StripHeight += take(shared * kStripRowHeight);
         } else {
+            // The read-outs keep their rows; the picture's band and axis come before
+            // the tool rows, which show as many as fit.
             out.ToolsCut = true;
-            const int rows = left / kStripRowHeight;
-            out.ReadoutRowsBelow = std::min(std::max(0, strip.ReadoutRowsApart), rows);
-            out.ToolRowsShown = std::min(toolRows, rows - out.ReadoutRowsBelow);
-            out.StripHeight += take((out.ReadoutRowsBelow + out.ToolRowsShown) * kStripRowHeight);
+            out.ReadoutRowsBelow = std::min(std::max(0, strip.ReadoutRowsApart), left / kStripRowHeight);
+            out.StripHeight += take(out.ReadoutRowsBelow * kStripRowHeight);
+            take(frame);
+            framed = true;
+            out.ToolRowsShown = std::min(toolRows, left / kStripRowHeight);
+            out.StripHeight += take(out.ToolRowsShown * kStripRowHeight);
         }
     }
+    // The price image takes what the strip, the gap and the panel leave: the frame
+    // is kept from the gap.
+    if (!framed) take(frame);
     out.GapHeight = take(kStripGap);
 
     const int area = height - out.StripHeight - out.GapHeight;

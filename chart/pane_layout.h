@@ -80,16 +80,37 @@ struct ClientLayout {
     bool ToolsCut = false;
     int ToolRowsShown = 0;
     int ReadoutRowsBelow = 0;
+    // On a window too low to show bars of half its height (less the oscillator panel)
+    // with their volume band and date axis beside the strip's first row, the rows the
+    // bars keep (TStockGraph's LeastPricePane); 0 on a window that holds them.
+    int LeastBars = 0;
 };
+
+// What the price image shows below its bars where it has the room: the volume band
+// (when the chart shows volumes) and the date axis of Margin rows.
+struct PictureDemand {
+    bool Volumes = true;
+    int Margin = 15;
+};
+
+// The rows the bars of a chart keep in a client area of clientHeight with an
+// oscillator panel of panelHeight: half of what the panel leaves.
+int LeastBarsHeight(int clientHeight, int panelHeight);
 
 // The client area of clientHeight shared out; panelWanted is the oscillator panel's
 // height the panes ask for (0 without panes). In this order, each while room is
-// left: the price image keeps half the client height; the strip its first row; the
-// panel min(panelWanted, kLeastOscillatorPanel), else it is hidden; the strip all
-// its rows, or, where they do not fit, the read-out rows first and then as many tool
-// rows as fit (the rest scroll, or all of them fold away); the gap; the panel up to
-// what it asks, as long as the price image keeps kReadablePriceHeight (or half the
-// client height, whichever is more). The price image takes the rest, at least 1.
-ClientLayout LayOutClient(int clientHeight, int panelWanted, const StripDemand& strip);
+// left: the price image keeps room for bars of half the client height (with only
+// their bottom line under them); the strip its first row; the panel
+// min(panelWanted, kLeastOscillatorPanel), else it is hidden; the strip all its rows
+// when they fit beside the picture's volume band and date axis (under bars of
+// LeastBarsHeight), else its read-out rows first, then the picture's band and axis,
+// then as many tool rows as fit (the rest scroll, or all of them fold away); the
+// picture's band and axis; the gap; the panel up to what it asks, as long as the
+// price image keeps kReadablePriceHeight (or half the client height, whichever is
+// more). The price image takes the rest. So the tool rows and the gap give way to the
+// picture, and on a low window (LeastBars) the volume band and then the date axis
+// give way to the bars (TStockGraph).
+ClientLayout LayOutClient(int clientHeight, int panelWanted, const StripDemand& strip,
+                          const PictureDemand& picture = {});
 
 }  // namespace kvt

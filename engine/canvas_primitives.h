@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/label_space.h"
 #include "platform/sys/tcolor.h"
 #include "platform/ui/canvas.h"
 
@@ -55,5 +56,23 @@ void DrawArrow(Canvas& canvas, int x1, int y1, int x2, int y2, int x3, int y3, i
 void DrawInfoBox(Canvas& canvas, int x, int y, int size, TColor frameColor, std::string_view line1,
                  std::string_view line2, std::string_view line3, std::string_view line4,
                  std::string_view direction, std::string_view fontName);
+
+// The canvas cut at a pane for one drawing step (Canvas::SetClipRect: a text that
+// does not fit in it whole is left out); the clip before is put back. An empty
+// pane lets nothing through.
+class ClipScope {
+public:
+    ClipScope(Canvas& canvas, const PaneRect& pane) : canvas_(canvas), saved_(canvas.ClipRect()) {
+        canvas.SetClipRect(pane.Empty() ? QRect(-2, -2, 1, 1)
+                                        : QRect(pane.Left, pane.Top, pane.Width(), pane.Height()));
+    }
+    ~ClipScope() { canvas_.SetClipRect(saved_); }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+private:
+    Canvas& canvas_;
+    QRect saved_;
+};
 
 }  // namespace kvt

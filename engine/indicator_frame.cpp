@@ -63,7 +63,7 @@ int LinearPriceY(const TStockGraph& g, double price) {
 double VolumeY(const TStockGraph& g, double volume) {
     const double range = static_cast<double>(g.VolumeMax - g.VolumeMin);
     if (range == 0) return g.VolumeBottom;
-    return g.VolumeBottom - 0.2 * g.VolumeBottom * (volume - static_cast<double>(g.VolumeMin)) / range;
+    return g.VolumeBottom - g.VolumeBandHeight() * (volume - static_cast<double>(g.VolumeMin)) / range;
 }
 
 int PositionX(const TStockGraph& g, int p) {

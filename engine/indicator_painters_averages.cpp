@@ -56,7 +56,7 @@ double DrawEma(TStockGraph& g, const PainterTarget& t, int days, TColor color) {
 double DrawVolumeMovingAverage(TStockGraph& g, const PainterTarget& t, int days, TColor color) {
     PainterScope scope(t);
     const VisibleBars v = VisibleRangeOf(g);
-    if (days <= 0 || v.Empty() || g.ShowVolumes == 0 || g.VolumeMax == g.VolumeMin || g.VolumeMax == 0) return 0;
+    if (days <= 0 || v.Empty() || !g.VolumeBandShown() || g.VolumeMax == g.VolumeMin || g.VolumeMax == 0) return 0;
     const ind::Bars bars = SeriesBars(g, 1, v.Last);
     std::vector<double> average(bars.size());
     ind::VolumeSma(bars.Volume, days, average);

@@ -68,19 +68,6 @@ int DateLabelStep(double spanDays, std::string_view period) {
     return step;
 }
 
-std::vector<bool> GridLabelsShown(const std::vector<int>& ys, int minGap) {
-    std::vector<bool> shown(ys.size(), false);
-    bool any = false;
-    int last = 0;
-    for (std::size_t i = 0; i < ys.size(); ++i) {
-        if (any && std::abs(static_cast<long long>(ys[i]) - last) < minGap) continue;
-        shown[i] = true;
-        any = true;
-        last = ys[i];
-    }
-    return shown;
-}
-
 int PeriodLabelTop(int volumeBottom, int plotHeight, int lineWidth) {
     if (lineWidth == 3) return volumeBottom + 3;
     int up = 0;

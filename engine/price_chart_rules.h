@@ -42,11 +42,6 @@ std::vector<double> GridPrices(const GridStep& step, double priceMin, double pri
 // More lines than any pane has pixel rows: beyond it a grid is only a smear.
 inline constexpr std::size_t kMaxGridLines = 100000;
 
-// Which grid lines, given by their y in drawing order, get a price label: the first,
-// then each one at least minGap pixels from the last labelled, so that on a low pane
-// the labels thin out instead of printing over each other. Every line stays drawn.
-std::vector<bool> GridLabelsShown(const std::vector<int>& ys, int minGap);
-
 // The month step of the period marks of a daily chart: 1, 2, 3 or 5 months by the
 // visible span in days, 24 above 3000 days (12 on "MONTHS" above 1000 days) and
 // always 12 on "YEARS" and "QUATERS".

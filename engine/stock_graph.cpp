@@ -27,6 +27,13 @@ ChartMargins MarginsForFont(std::int32_t xMargin, std::int32_t yMargin, std::uin
     return m;
 }
 
+std::int32_t ImageHeightForPricePane(std::int32_t pane, bool volumes, std::int32_t verticalMargin) {
+    const std::int32_t rows = std::max(0, pane);
+    // The plot whose 80 % (with the band) or whose rows less the frame hold the pane.
+    const std::int32_t plot = volumes ? (rows * 5 + 3) / 4 : rows + kPriceFrameRows;
+    return plot + std::max(0, verticalMargin);
+}
+
 TStockGraph::TStockGraph() { DatesOwned = 1; }
 
 std::unique_ptr<TStockGraph> TStockGraph::Create(const SecurityRecord& security, const GraphCreateArgs& args) {
@@ -40,6 +47,11 @@ std::unique_ptr<TStockGraph> TStockGraph::Create(const SecurityRecord& security,
     g.WeekStart = WeekStartFor(security.Group, security.Subtype);
     g.PlotWidth = args.Width - margins.Horizontal;
     g.PlotHeight = args.Height - margins.Vertical;
+    // When the bars fall short of their rows even without the volume band (which
+    // gives way first: PricePaneHeight), the date axis gives way as far as they need.
+    g.LeastPricePane = std::max(0, args.LeastPricePane);
+    if (g.LeastPricePane > 0 && g.PlotHeight - kPriceFrameRows < g.LeastPricePane)
+        g.PlotHeight = std::max(g.PlotHeight, std::min(args.Height, g.LeastPricePane + kLowChartFrameRows));
     g.ShowDividendMarks = 0;
     g.CursorIndex = 0;
     g.ComparisonMode = ComparisonBuilding == 'c' ? 1 : 0;

@@ -18,6 +18,7 @@
 #include "database/master_table.h"
 #include "database/strategy_chart.h"
 #include "engine/aggregation.h"
+#include "engine/label_space.h"
 #include "engine/trend_power.h"
 #include "platform/sys/result.h"
 #include "platform/sys/date_time.h"
@@ -62,6 +63,9 @@ struct GraphCreateArgs {
     std::int32_t RelativeMode = 0;
     std::int32_t Width = 0;
     std::int32_t Height = 0;
+    // The rows the bars keep however low the image (0: no such floor): the volume
+    // band and then the date axis below the plot give way to them.
+    std::int32_t LeastPricePane = 0;
     GraphDisplay Display;
 };
 
@@ -84,6 +88,16 @@ IntradayPlan PlanIntradayDays(std::int32_t minutes, bool compact, bool forStrate
 
 // Adds up the quantities of legs that hold the same option into the first of them.
 void MergeStrategyLegs(StrategyChartRecord& strategy);
+
+// The height of a chart image whose bars take at least pane rows with the volume
+// band (when shown) and the date axis of verticalMargin rows below them.
+std::int32_t ImageHeightForPricePane(std::int32_t pane, bool volumes, std::int32_t verticalMargin);
+// Below this many rows a volume band shows nothing readable: a low chart leaves it out.
+inline constexpr std::int32_t kLeastVolumeBand = 8;
+// The rows below the bars of a chart without a volume band: the pane's frame line and
+// the gap under it; on a low chart only the frame line.
+inline constexpr std::int32_t kPriceFrameRows = 3;
+inline constexpr std::int32_t kLowChartFrameRows = 1;
 
 // The widths that a bar spacing allows.
 struct BarWidths {
@@ -218,10 +232,30 @@ public:
     // 26 May 2010's daily volumes of a few securities stay out of the volume scale.
     bool IsExcludedVolumeBar(std::int32_t i) const;
     // The horizontal layout of the visible bars: LeftScaleRatio, PlotLeft, LabelX,
-    // PlotRight, BarSpacing, VisibleX and CandleBodyWidth, as the painter sets them.
-    void LayoutBars();
-    // Height of the price pane.
+    // PlotRight, BarSpacing, VisibleX and CandleBodyWidth, as the painter sets them,
+    // in an image of imageWidth (0: the width the graph was given), keeping
+    // ScaleLabelWidth beside the plot.
+    void LayoutBars(std::int32_t imageWidth = 0);
+    // Height of the price pane: 80 % of the plot with the volume band, the plot less
+    // three rows without it. On a low chart the band narrows for the pane to keep
+    // LeastPricePane rows, and is left out when less than kLeastVolumeBand would stay;
+    // then the rows under the pane give way too, down to its bottom line.
     double PricePaneHeight() const;
+    // The volume band is drawn: asked for, and not left out on a low chart.
+    bool VolumeBandShown() const;
+    // The band's height (the highest volume reaches its top) and its middle row.
+    double VolumeBandHeight() const;
+    double VolumeBandMiddle() const;
+    // The price pane's bottom line as painted: the grid bands added up, each sum
+    // rounded, at most the row under the plot.
+    std::int32_t PriceBottom() const;
+    // The panes of the image as last laid out (imageWidth: the image's width, 0 for
+    // the width the graph was given): the price plot right of the axis line and above
+    // its bottom line, the column of the price labels beside it, and the date axis
+    // below the volume band.
+    PaneRect PricePlot(std::int32_t imageWidth = 0) const;
+    PaneRect PriceColumn(std::int32_t imageWidth = 0) const;
+    PaneRect DateAxis(std::int32_t imageWidth, std::int32_t imageHeight) const;
     TDateTime XToDate(std::int32_t x) const;
     std::int32_t DateToX(TDateTime date) const;
     double XToBarIndex(double x) const;
@@ -309,6 +343,10 @@ public:
     std::int32_t FullWidth = 0;
     std::int32_t PlotLeft = 0, PlotRight = 0, LabelX = 0;
     std::int32_t VolumeBottom = 0;
+    std::int32_t LeastPricePane = 0;
+    // The widest price label (grid label or last-price box) of the last paint's
+    // scale: the layout keeps that much beside the plot.
+    std::int32_t ScaleLabelWidth = 0;
     double BarSpacing = 0;
     std::int32_t CandleBodyWidth = 0;
     double VisibleChange = 0;
@@ -343,11 +381,15 @@ private:
     void MarkDividends(TDateTime today);
     // The intraday load of the constructor and of SetIntradayMinutes.
     void LoadIntradayChart(TDateTime lastDay);
-    // Paint's first step: the horizontal layout, the volume pane decision and the
-    // frame lines of the panes.
+    // Paint's first steps: whether the volume pane shows (a constant or missing
+    // volume hides it), then the horizontal layout and the frame lines of the panes.
+    void DecideVolumePane();
     void PreparePlot(Canvas& canvas);
-    // The site address and the security at the lower left of the price pane.
-    void DrawSiteStamp(Canvas& canvas);
+    // The site address and the security at the lower left of the price pane, where
+    // the labels leave it room.
+    void DrawSiteStamp(Canvas& canvas, LabelSpace& labels);
+    // The width the price labels of the scale take beside the plot.
+    std::int32_t MeasureScaleLabels(Canvas& canvas) const;
 };
 
 }  // namespace kvt

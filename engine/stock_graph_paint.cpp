@@ -51,10 +51,62 @@ void DrawGuideLine(Canvas& canvas, int x1, int y1, int x2, int y2, TColor color)
     }
 }
 
+// The cell a text takes in "Arial" at a size, written at (x, y). The canvas's font
+// is put back.
+PaneRect TextCell(Canvas& canvas, int x, int y, int size, std::string_view text) {
+    const std::string name = canvas.Font.Name();
+    const int points = canvas.Font.Size();
+    canvas.Font.SetName("Arial");
+    canvas.Font.SetSize(size);
+    const PaneRect cell = PaneRect::Sized(x, y, canvas.TextWidth(text), canvas.TextHeight());
+    canvas.Font.SetName(name);
+    canvas.Font.SetSize(points);
+    return cell;
+}
 
-// One last-range or last-price mark: a dotted grey line across the plot and a box
-// at the label column as large as its text.
-void DrawLastMark(Canvas& canvas, const TStockGraph& g, double price, bool isClose, bool withLine, bool withBox,
+// Dates keep a blank's width between them, so that "Feb Mar" does not read "FebMar".
+constexpr int kDateLabelGap = 4;
+
+// The label of a grid line at y: its text, font size and top.
+struct GridLabel {
+    std::string Text;
+    int Size = 8;
+    int Top = 0;
+};
+
+GridLabel WholeGridLabel(double price, int y) {
+    GridLabel label{FormatThousands(IntToStr(static_cast<std::int64_t>(price))), Settings.FontSize, y - 7};
+    if (label.Text.size() > 6) label.Size -= 1, label.Top = y - 5;
+    if (Settings.FontSize == 12) label.Top -= 5;
+    return label;
+}
+
+GridLabel FractionalGridLabel(double price, int y) {
+    GridLabel label{FloatToStr(price), Settings.FontSize, y - 7};
+    if (label.Text.size() >= 5) label.Size -= 1, label.Top = y - 5;
+    return label;
+}
+
+// The box of a last-range or last-price mark at the label column, as large as its
+// text, its top at the price's y; one that would run past the price pane's bottom
+// (paneBottom above 0) stands on it instead.
+PaneRect LastMarkBox(Canvas& canvas, const TStockGraph& g, double price, bool isClose, int paneBottom) {
+    const PaneRect text = TextCell(canvas, 0, 0, Settings.FontSize, LastPriceText(price, isClose));
+    int top = g.PriceToY(price);
+    const int height = text.Height() + 2;
+    if (paneBottom > 0 && top + height > paneBottom) top = std::max(0, paneBottom - height);
+    return PaneRect::Sized(g.LabelX, top, text.Width() + 4, height);
+}
+
+// A box as placed: drawn only when it found room.
+struct LastBox {
+    bool Shown = false;
+    PaneRect Box;
+};
+
+// One last-range or last-price mark: a dotted grey line across the plot and, when it
+// found room, its box at the label column.
+void DrawLastMark(Canvas& canvas, const TStockGraph& g, double price, bool isClose, bool withLine, const LastBox& box,
                   TColor textColor, TColor fillColor) {
     const int y = g.PriceToY(price);
     if (withLine) {
@@ -63,13 +115,9 @@ void DrawLastMark(Canvas& canvas, const TStockGraph& g, double price, bool isClo
         DrawLine(canvas, g.PlotLeft, y, g.PlotRight, y, clGray);
         SetPenStyle(canvas, 0);
     }
-    if (withBox) {
-        const std::string text = LastPriceText(price, isClose);
-        canvas.Font.SetName("Arial");
-        canvas.Font.SetSize(Settings.FontSize);
-        const int width = canvas.TextWidth(text), height = canvas.TextHeight(text);
-        DrawFilledBox(canvas, g.LabelX, y, g.LabelX + width + 4, y + height + 2, text, textColor, fillColor);
-    }
+    if (box.Shown)
+        DrawFilledBox(canvas, box.Box.Left, box.Box.Top, box.Box.Right, box.Box.Bottom, LastPriceText(price, isClose),
+                      textColor, fillColor);
 }
 
 // The y of the bars' prices, with the rules for prices the scale cannot place.
@@ -170,9 +218,7 @@ void DrawCandle(Canvas& canvas, const TStockGraph& g, int x, const BarYs& y, boo
 
 }  // namespace
 
-void TStockGraph::PreparePlot(Canvas& canvas) {
-    LayoutBars();
-
+void TStockGraph::DecideVolumePane() {
     // A volume that stays the same over the last six bars is not real data.
     const std::int64_t lastVolume = Volume[Slot(Count)];
     bool constant = Count >= 1 && lastVolume != 0;
@@ -184,20 +230,18 @@ void TStockGraph::PreparePlot(Canvas& canvas) {
         for (std::int32_t i = std::max(1, FirstVisibleBar); i <= last && !any; ++i) any = Volume[Slot(i)] != 0;
         if (!any) ShowVolumes = 0;
     }
+}
 
-    const double h = PricePaneHeight();
-    const int bands = std::max<int>(1, GridCount);
-    const double band = h / bands;
-    double bottom = 0;
-    for (int b = 0; b < bands; ++b) bottom = RoundHalfEven(bottom + band);
-    const int paneBottom = Rnd(bottom);
-
+void TStockGraph::PreparePlot(Canvas& canvas) {
+    // The image painted is as wide as the canvas when nobody said otherwise.
+    LayoutBars(FullWidth > 0 ? FullWidth : canvas.Width());
+    const int paneBottom = PriceBottom();
     SetPenStyle(canvas, 0);
     DrawLine(canvas, PlotLeft, paneBottom, PlotRight, paneBottom, ChartColors[6]);
     int lastBottom = paneBottom;
-    if (ShowVolumes == 1) {
+    if (VolumeBandShown()) {
         if (GridLines == 1) {
-            const int middle = Rnd(PlotHeight * 0.9);
+            const int middle = Rnd(VolumeBandMiddle());
             DrawLine(canvas, PlotLeft, middle, PlotRight, middle, ChartColors[7]);
         }
         DrawLine(canvas, PlotLeft, PlotHeight, PlotRight, PlotHeight, ChartColors[6]);
@@ -238,15 +282,41 @@ void TStockGraph::RepairCandleOpens() {
     }
 }
 
+std::int32_t TStockGraph::MeasureScaleLabels(Canvas& canvas) const {
+    int widest = 0;
+    if (PriceMin == 0 && PriceMax == 0) return 0;
+    const GridStep gridStep = ChooseGridStep(PriceMin, PriceMax, GridCount);
+    const double h = PricePaneHeight();
+    for (const double price : GridPrices(gridStep, PriceMin, PriceMax)) {
+        // Only the lines that get a label (well inside the pane).
+        const int y = PriceToY(price);
+        if (!(y > 10 && y < h - 10)) continue;
+        const GridLabel label = gridStep.Fractional() ? FractionalGridLabel(price, 0) : WholeGridLabel(price, 0);
+        widest = std::max(widest, TextCell(canvas, 0, 0, label.Size, label.Text).Width());
+    }
+    if (ComparisonMode != 1 && ScanResultsView == 0) {
+        const std::size_t last = Slot(LastVisibleBar);
+        std::vector<std::pair<double, bool>> marks;
+        if (Settings.LastRangeLine != 0) marks.insert(marks.end(), {{High[last], false}, {Low[last], false}});
+        if (Settings.LastPriceLine != 0) marks.emplace_back(Close[last], true);
+        for (const auto& [price, isClose] : marks)
+            widest = std::max(widest, LastMarkBox(canvas, *this, price, isClose, 0).Width());
+    }
+    return widest;
+}
+
 double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMargin, double maxMargin,
                           std::uint8_t withVolumes) {
     UseBackgroundBrush(canvas);
-    PreparePlot(canvas);
-    SetPenStyle(canvas, 0);
+    // The scale comes first: the plot keeps its price labels' room beside it.
     // The percent form always starts at the current first visible bar.
     if (PercentApplied == 1) RestorePrices();
     if (PriceScale == 1) ConvertToPercent();
     if (ComparisonMode != 1) ComputeScaleRange(withVolumes, maxMargin, minMargin);
+    DecideVolumePane();
+    ScaleLabelWidth = MeasureScaleLabels(canvas);
+    PreparePlot(canvas);
+    SetPenStyle(canvas, 0);
     if (PriceMin == 0 && PriceMax == 0) return Close[Slot(LastVisibleBar)];
 
     const std::int32_t first = std::max(1, FirstVisibleBar);
@@ -254,6 +324,12 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
     const std::int32_t visible = std::max(0, last - first + 1);
     const double h = PricePaneHeight();
     const std::uint8_t theme = Settings.ColorTheme;
+
+    // Every label takes its place in its pane, the most important first; one that
+    // has no room there, or would touch one placed before, is left out.
+    LabelSpace labels;
+    const int imageWidth = canvas.Width(), imageHeight = canvas.Height();
+    const PaneRect priceColumn = PriceColumn(imageWidth);
 
     // ---- style choice ----
     const std::string kind = DrawnKind();
@@ -270,71 +346,86 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
     }
     int lastDayLabelX = 0;
 
+    // ---- last-range and last-price boxes: the close's first, then the high's and the low's ----
+    const bool lastMarks = ComparisonMode != 1 && ScanResultsView == 0;
+    const std::size_t lastSlot = Slot(LastVisibleBar);
+    const auto placeBox = [&](double price, bool isClose) {
+        const PaneRect box = LastMarkBox(canvas, *this, price, isClose, priceColumn.Bottom);
+        return LastBox{labels.Place(box, priceColumn), box};
+    };
+    LastBox closeBox, highBox, lowBox;
+    if (lastMarks && Settings.LastPriceLine != 0) closeBox = placeBox(Close[lastSlot], true);
+    if (lastMarks && Settings.LastRangeLine != 0) {
+        highBox = placeBox(High[lastSlot], false);
+        lowBox = placeBox(Low[lastSlot], false);
+    }
+
     // ---- horizontal grid ----
     const GridStep gridStep = ChooseGridStep(PriceMin, PriceMax, GridCount);
-    std::vector<double> gridPrices;
-    std::vector<int> gridYs;
-    for (double price : GridPrices(gridStep, PriceMin, PriceMax)) {
+    struct GridRow {
+        int Y;
+        GridLabel Label;
+        bool Shown;
+    };
+    std::vector<GridRow> grid;
+    for (const double price : GridPrices(gridStep, PriceMin, PriceMax)) {
         const int y = PriceToY(price);
         if (!(y > 10 && y < h - 10)) continue;
-        gridPrices.push_back(price);
-        gridYs.push_back(y);
+        GridRow row{y, gridStep.Fractional() ? FractionalGridLabel(price, y) : WholeGridLabel(price, y), false};
+        row.Shown = labels.Place(TextCell(canvas, LabelX, row.Label.Top, row.Label.Size, row.Label.Text), priceColumn);
+        grid.push_back(std::move(row));
     }
-    // Labels closer than a text's height would print over each other.
-    int labelGap = 0;
-    {
-        const std::string font = canvas.Font.Name();
-        const int points = canvas.Font.Size();
-        canvas.Font.SetName("Arial");
-        canvas.Font.SetSize(Settings.FontSize);
-        labelGap = canvas.FontAscent();
-        canvas.Font.SetName(font);
-        canvas.Font.SetSize(points);
-    }
-    const std::vector<bool> gridLabels = GridLabelsShown(gridYs, labelGap);
     UseBackgroundBrush(canvas);
     if (!gridStep.Fractional()) {
-        for (std::size_t g = 0; g < gridPrices.size(); ++g) {
-            const int y = gridYs[g];
-            if (gridLabels[g]) {
-                const std::string text = FormatThousands(IntToStr(static_cast<std::int64_t>(gridPrices[g])));
-                int size = Settings.FontSize, top = y - 7;
-                if (text.size() > 6) size -= 1, top = y - 5;
-                if (Settings.FontSize == 12) top -= 5;
-                DrawTextAt(canvas, LabelX, top, size, ChartColors[9], text, "Arial");
-            }
-            if (GridLines == 1) DrawGuideLine(canvas, PlotLeft, y, PlotRight, y, ChartColors[7]);
+        for (const GridRow& row : grid) {
+            if (row.Shown)
+                DrawTextAt(canvas, LabelX, row.Label.Top, row.Label.Size, ChartColors[9], row.Label.Text, "Arial");
+            if (GridLines == 1) DrawGuideLine(canvas, PlotLeft, row.Y, PlotRight, row.Y, ChartColors[7]);
         }
     }
 
     // ---- last-range and last-price lines, under the bars ----
-    const bool lastMarks = ComparisonMode != 1 && ScanResultsView == 0;
-    const std::size_t lastSlot = Slot(LastVisibleBar);
     if (lastMarks) {
         if (Settings.LastRangeLine != 0) {
-            DrawLastMark(canvas, *this, High[lastSlot], false, true, true, ChartColors[9], ChartColors[7]);
-            DrawLastMark(canvas, *this, Low[lastSlot], false, true, true, ChartColors[9], ChartColors[7]);
+            DrawLastMark(canvas, *this, High[lastSlot], false, true, highBox, ChartColors[9], ChartColors[7]);
+            DrawLastMark(canvas, *this, Low[lastSlot], false, true, lowBox, ChartColors[9], ChartColors[7]);
         }
         if (Settings.LastPriceLine != 0) {
             if (theme == 3)
-                DrawLastMark(canvas, *this, Close[lastSlot], true, true, true, clBlack, clWhite);
+                DrawLastMark(canvas, *this, Close[lastSlot], true, true, closeBox, clBlack, clWhite);
             else
-                DrawLastMark(canvas, *this, Close[lastSlot], true, true, true, ChartColors[9], clOrange);
+                DrawLastMark(canvas, *this, Close[lastSlot], true, true, closeBox, ChartColors[9], clOrange);
         }
     }
 
     if (gridStep.Fractional()) {
         UseBackgroundBrush(canvas);
         const int right = Rnd(PlotRight * 1.05);
-        for (std::size_t g = 0; g < gridPrices.size(); ++g) {
-            const int y = gridYs[g];
-            if (gridLabels[g]) {
-                const std::string text = FloatToStr(gridPrices[g]);
-                int size = Settings.FontSize, top = y - 7;
-                if (text.size() >= 5) size -= 1, top = y - 5;
-                DrawTextAt(canvas, LabelX, top, size, ChartColors[9], text, "Arial");
-            }
-            if (GridLines == 1) DrawLine(canvas, PlotLeft, y, right, y, ChartColors[7]);
+        for (const GridRow& row : grid) {
+            if (row.Shown)
+                DrawTextAt(canvas, LabelX, row.Label.Top, row.Label.Size, ChartColors[9], row.Label.Text, "Arial");
+            if (GridLines == 1) DrawLine(canvas, PlotLeft, row.Y, right, row.Y, ChartColors[7]);
+        }
+    }
+
+    // ---- the volume labels: the highest volume, then half of it ----
+    struct VolumeLabel {
+        int Top = 0;
+        std::string Text;
+        PaneRect Cell;
+    };
+    std::vector<VolumeLabel> volumeLabels;
+    if (Settings.FontSize != 12 && Settings.VolumeLabelMode > 2 && VolumeBandShown() && PlotWidth >= 280) {
+        const int size = Settings.FontSize - 1;
+        const PaneRect band{0, PriceBottom() + 1, imageWidth, VolumeBottom};
+        const std::pair<int, std::string> wanted[] = {
+            {Rnd(h + 5), FormatThousands(IntToStr(VolumeMax))},
+            {Rnd(VolumeBandMiddle() - 5), FormatThousands(IntToStr(SafeRound(VolumeMax * 0.5, INT64_MIN, INT64_MAX)))}};
+        for (const auto& [top, text] : wanted) {
+            // Written over the band from the scale's side; a long number keeps within the image.
+            PaneRect cell = TextCell(canvas, LabelX - 1, top, size, text);
+            if (cell.Right > imageWidth) cell = TextCell(canvas, imageWidth - cell.Width(), top, size, text);
+            if (labels.Place(cell, band)) volumeLabels.push_back({top, text, cell});
         }
     }
 
@@ -345,11 +436,24 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
     const bool logScale = PriceScale == 2;
     // A price the scale can place: positive on the logarithmic scale, non-zero otherwise.
     auto placeable = [&](double price) { return logScale ? price > 0 : price != 0; };
-    const bool volumes = VolumeMax != VolumeMin && VolumeMax != 0 && ShowVolumes == 1;
-    const int periodLabelTop = PeriodLabelTop(VolumeBottom, PlotHeight, Settings.LineWidth);
+    const bool volumes = VolumeMax != VolumeMin && VolumeMax != 0 && VolumeBandShown();
+    const double volumeBand = VolumeBandHeight();
     const bool dividendMarks = ShowDividendMarks == 1 && (Security.Group == 2 || Security.Group == 5);
     bool anyPeriodMark = false;
     int y = 0, previousX = 0, previousY = 0;
+
+    // The date labels, written once the bars are: years before months, months before
+    // the days of a short chart.
+    struct DateLabel {
+        int Rank;
+        int X;
+        int Top;
+        std::string Text;
+    };
+    std::vector<DateLabel> dateTexts;
+    const int periodLabelTop = PeriodLabelTop(VolumeBottom, PlotHeight, Settings.LineWidth);
+    const int dayLabelTop = DayLabelTop(VolumeBottom, PlotHeight);
+    const PaneRect pricePlot = PricePlot(imageWidth);
 
     for (std::int32_t k = 1; k <= visible; ++k) {
         const std::int32_t i = first + k - 1;
@@ -368,11 +472,8 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
                 // Every year start is labelled.
                 if (month == 1 && step < 6) countdown = 0;
             }
-            if (dateLabels == 1 && Period == "DAYS" && visible < 30 && (k == 1 || k == visible)) {
-                UseBackgroundBrush(canvas);
-                DrawTextAt(canvas, x - 8, periodLabelTop, Settings.FontSize, ChartColors[9], DayMonthText(Dates[s]),
-                           "Arial");
-            }
+            if (dateLabels == 1 && Period == "DAYS" && visible < 30 && (k == 1 || k == visible))
+                dateTexts.push_back({2, x - 8, periodLabelTop, DayMonthText(Dates[s])});
             const bool mark = countdown == 0 ||
                               (Period == "WEEKS" && step == 24 && month == 1 && !anyPeriodMark) ||
                               (Period == "MONTHS" && step == 12 && month == 1) ||
@@ -383,17 +484,14 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
                 anyPeriodMark = true;
                 if (dateLabels == 1) {
                     DrawGuideLine(canvas, x, 0, x, VolumeBottom, month == 1 ? ChartColors[8] : ChartColors[10]);
-                    UseBackgroundBrush(canvas);
-                    DrawTextAt(canvas, x, periodLabelTop, Settings.FontSize, ChartColors[9],
-                               PeriodMarkText(year, month, step), "Arial");
+                    const std::string text = PeriodMarkText(year, month, step);
+                    dateTexts.push_back({month == 1 || step > 6 ? 0 : 1, x, periodLabelTop, text});
                 }
                 countdown = step;
             }
         } else if (i > 1 && x - lastDayLabelX > 80 && DatePart(Dates[s]) != DatePart(Dates[Slot(i - 1)])) {
             DrawLine(canvas, x, 0, x, VolumeBottom, ChartColors[10]);
-            UseBackgroundBrush(canvas);
-            DrawTextAt(canvas, x, DayLabelTop(VolumeBottom, PlotHeight), Settings.FontSize, ChartColors[9],
-                       DayMonthText(Dates[s]), "Arial");
+            dateTexts.push_back({1, x, dayLabelTop, DayMonthText(Dates[s])});
             lastDayLabelX = x;
             PeriodMark[s] = 1;
         }
@@ -403,7 +501,7 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
             const double share = excluded ? 1.0
                                           : static_cast<double>(Volume[s] - VolumeMin) /
                                                 static_cast<double>(VolumeMax - VolumeMin);
-            const int top = Rnd(VolumeBottom - share * 0.2 * VolumeBottom);
+            const int top = Rnd(VolumeBottom - share * volumeBand);
             const TColor color = (i == 1 || Close[s] >= Close[Slot(i - 1)]) ? clGreen : clRed;
             const int half = widths.CandleBody;
             if (half < 3) {
@@ -449,37 +547,49 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
             DrawLine(canvas, x, y + 20, x - 5, y + 32, clOrange);
             DrawLine(canvas, x, y + 20, x + 5, y + 32, clOrange);
             DrawLine(canvas, x, y + 20, x, y + 50, clOrange);
-            DrawClearText(canvas, x - 15, y + 53, 7, ChartColors[9], FormatNumber("%1.5f", Dividend[s] / 100000));
+            // The factor under its arrow, over the bars, where the price pane holds it.
+            const std::string text = FormatNumber("%1.5f", Dividend[s] / 100000);
+            if (labels.Place(TextCell(canvas, x - 15, y + 53, 7, text), pricePlot))
+                DrawClearText(canvas, x - 15, y + 53, 7, ChartColors[9], text);
         }
         previousX = x;
         previousY = y;
     }
 
-    // ---- over the bars ----
-    if (SiteStamp == 1) DrawSiteStamp(canvas);
-    if (Settings.FontSize != 12 && Settings.VolumeLabelMode > 2 && ShowVolumes == 1 && PlotWidth >= 280) {
-        const int size = Settings.FontSize - 1;
-        const int halfTop = Rnd(PlotHeight * 0.9 - 5);
-        const int maxTop = Rnd(PlotHeight * 0.8 + 5);
-        // On a low pane the two would print over each other: the highest volume stays.
-        if (halfTop - maxTop >= labelGap)
-            DrawClearText(canvas, LabelX - 1, halfTop, size, clGray,
-                          FormatThousands(IntToStr(SafeRound(VolumeMax * 0.5, INT64_MIN, INT64_MAX))));
-        DrawClearText(canvas, LabelX - 1, maxTop, size, clGray, FormatThousands(IntToStr(VolumeMax)));
+    // ---- the date labels ----
+    if (!dateTexts.empty()) {
+        const PaneRect axis = DateAxis(imageWidth, imageHeight);
+        std::stable_sort(dateTexts.begin(), dateTexts.end(),
+                         [](const DateLabel& a, const DateLabel& b) { return a.Rank < b.Rank; });
+        UseBackgroundBrush(canvas);
+        for (const DateLabel& label : dateTexts) {
+            PaneRect cell = TextCell(canvas, label.X, label.Top, Settings.FontSize, label.Text);
+            // Inside the axis: below the band's bottom lines and above the image's edge.
+            const int top = std::max(axis.Top, std::min(cell.Top, axis.Bottom - cell.Height()));
+            cell = PaneRect::Sized(cell.Left, top, cell.Width(), cell.Height());
+            // Dates keep a blank's width apart: "Feb Mar", not "FebMar".
+            if (labels.Place(cell, axis, kDateLabelGap))
+                DrawTextAt(canvas, cell.Left, cell.Top, Settings.FontSize, ChartColors[9], label.Text, "Arial");
+        }
     }
+
+    // ---- over the bars ----
+    if (SiteStamp == 1) DrawSiteStamp(canvas, labels);
+    for (const VolumeLabel& label : volumeLabels)
+        DrawClearText(canvas, label.Cell.Left, label.Top, Settings.FontSize - 1, clGray, label.Text);
     if (lastMarks) {
         if (Settings.LastRangeLine != 0) {
-            DrawLastMark(canvas, *this, High[lastSlot], false, true, true, ChartColors[9], ChartColors[7]);
-            DrawLastMark(canvas, *this, Low[lastSlot], false, false, true, ChartColors[9], ChartColors[7]);
+            DrawLastMark(canvas, *this, High[lastSlot], false, true, highBox, ChartColors[9], ChartColors[7]);
+            DrawLastMark(canvas, *this, Low[lastSlot], false, false, lowBox, ChartColors[9], ChartColors[7]);
         }
         if (Settings.LastPriceLine != 0) {
             const double close = Close[lastSlot];
             if (theme == 0)
-                DrawLastMark(canvas, *this, close, true, false, true, clWhite, clBlack);
+                DrawLastMark(canvas, *this, close, true, false, closeBox, clWhite, clBlack);
             else if (theme == 3)
-                DrawLastMark(canvas, *this, close, true, false, true, clBlack, clWhite);
+                DrawLastMark(canvas, *this, close, true, false, closeBox, clBlack, clWhite);
             else if (theme == 1 || theme == 2)
-                DrawLastMark(canvas, *this, close, true, false, true, ChartColors[9], clOrange);
+                DrawLastMark(canvas, *this, close, true, false, closeBox, ChartColors[9], clOrange);
         }
     }
     UseBackgroundBrush(canvas);
@@ -492,10 +602,13 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
     return Close[lastSlot];
 }
 
-void TStockGraph::DrawSiteStamp(Canvas& canvas) {
+void TStockGraph::DrawSiteStamp(Canvas& canvas, LabelSpace& labels) {
     const TColor color = (Settings.ColorTheme == 3 || Settings.ColorTheme == 4) ? clWhite : clBlack;
-    DrawClearText(canvas, PlotLeft + 5, SiteStampTop(PlotHeight, Settings.FontSize), Settings.FontSize + 6, color,
-                  SiteStampLabel(Security));
+    const std::string text = SiteStampLabel(Security);
+    const int size = Settings.FontSize + 6;
+    const int top = SiteStampTop(PlotHeight, Settings.FontSize);
+    if (labels.Place(TextCell(canvas, PlotLeft + 5, top, size, text), PricePlot(canvas.Width())))
+        DrawClearText(canvas, PlotLeft + 5, top, size, color, text);
 }
 
 void TStockGraph::DrawCursor(Canvas& canvas, TColor color, TDateTime& date) {

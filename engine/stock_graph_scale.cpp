@@ -144,21 +144,44 @@ void TStockGraph::ComputeScaleRange(std::uint8_t withVolumes, double maxMargin, 
     PriceMax = high;
 }
 
-void TStockGraph::LayoutBars() {
+void TStockGraph::LayoutBars(std::int32_t imageWidth) {
+    if (imageWidth <= 0) imageWidth = FullWidth;
+    // Where the run of bars ends when nothing needs more room beside it.
+    double runEnd = 0;
     if (ScalePosition == 1) {
         LeftScaleRatio = LeftScaleWidth;
         PlotLeft = ToPixel(PlotWidth * LeftScaleRatio);
+        runEnd = PlotLeft + PlotWidth * 0.95;
         LabelX = 3;
         PlotRight = PlotWidth + 100;
+        // The labels stand beside the plot, not over it: on a narrow chart the plot
+        // starts right of the widest of them and moves into the margin the image
+        // keeps right of it (the bars keep half the image at least; labels that would
+        // take more are left out instead).
+        const std::int32_t wanted = LabelX + ScaleLabelWidth + 2;
+        const std::int32_t image = imageWidth > 0 ? imageWidth : PlotWidth;
+        if (ScaleLabelWidth > 0 && wanted > PlotLeft && wanted <= image / 2) {
+            const double shifted = runEnd + (wanted - PlotLeft);
+            runEnd = std::min(shifted, std::max(runEnd, image - PlotWidth * 0.05));
+            PlotLeft = wanted;
+        }
     } else {
         LeftScaleRatio = 0;
         PlotLeft = 0;
+        runEnd = PlotWidth * 0.95;
         LabelX = PlotWidth;
         PlotRight = PlotWidth;
+        // Labels wider than the image leaves right of the plot narrow the plot (to no
+        // less than half of it; wider labels are left out instead).
+        if (ScaleLabelWidth > 0 && imageWidth > 0 && PlotWidth + ScaleLabelWidth > imageWidth &&
+            imageWidth - ScaleLabelWidth >= PlotWidth / 2) {
+            PlotRight = LabelX = imageWidth - ScaleLabelWidth;
+            runEnd -= PlotWidth - PlotRight;
+        }
     }
     VolumeBottom = PlotHeight;
     const std::int32_t visible = std::clamp(LastVisibleBar - FirstVisibleBar + 1, 0, kMaxChartBars);
-    BarSpacing = PlotWidth * 0.95 / (visible + 1);
+    BarSpacing = std::max(0.0, runEnd - PlotLeft) / (visible + 1);
     double x = PlotLeft;
     for (std::int32_t k = 1; k <= visible; ++k) {
         x += BarSpacing;
@@ -167,7 +190,68 @@ void TStockGraph::LayoutBars() {
     CandleBodyWidth = ChooseBarWidths(BarSpacing, Settings.NoAutoWidth != 0).CandleBody;
 }
 
-double TStockGraph::PricePaneHeight() const { return ShowVolumes == 1 ? PlotHeight * 0.8 : PlotHeight - 3.0; }
+double TStockGraph::PricePaneHeight() const {
+    if (ShowVolumes == 1) {
+        const double normal = PlotHeight * 0.8;
+        if (normal >= LeastPricePane) return normal;
+        // A low chart: the volume band gives way to the bars.
+        if (VolumeBandShown()) return LeastPricePane;
+    }
+    const double normal = PlotHeight - static_cast<double>(kPriceFrameRows);
+    if (normal >= LeastPricePane) return normal;
+    return std::min<double>(LeastPricePane, PlotHeight - kLowChartFrameRows);
+}
+
+bool TStockGraph::VolumeBandShown() const {
+    return ShowVolumes == 1 && (PlotHeight * 0.8 >= LeastPricePane || PlotHeight - LeastPricePane >= kLeastVolumeBand);
+}
+
+double TStockGraph::VolumeBandHeight() const {
+    const double h = PricePaneHeight();
+    return h == PlotHeight * 0.8 ? 0.2 * PlotHeight : PlotHeight - h;
+}
+
+double TStockGraph::VolumeBandMiddle() const {
+    const double h = PricePaneHeight();
+    return h == PlotHeight * 0.8 ? PlotHeight * 0.9 : (h + PlotHeight) / 2;
+}
+
+std::int32_t TStockGraph::PriceBottom() const {
+    const double h = PricePaneHeight();
+    const int bands = std::max<int>(1, GridCount);
+    const double band = h / bands;
+    double bottom = 0;
+    for (int b = 0; b < bands; ++b) bottom = RoundHalfEven(bottom + band);
+    // The sums drift a few rows past the pane; on a low chart they stop at the row
+    // under the plot, above the date axis.
+    return std::min(ToPixel(bottom), PlotHeight + 1);
+}
+
+namespace {
+
+// The right end of the plot: the grid's end, within the image; with the scale on
+// the right a pixel short of its labels, so that nothing in the plot touches them.
+std::int32_t PlotEnd(std::int32_t plotRight, std::int32_t imageWidth, bool scaleOnRight) {
+    return (imageWidth > 0 ? std::min(plotRight, imageWidth) : plotRight) - (scaleOnRight ? 1 : 0);
+}
+
+}  // namespace
+
+PaneRect TStockGraph::PricePlot(std::int32_t imageWidth) const {
+    const std::int32_t right = PlotEnd(PlotRight, imageWidth > 0 ? imageWidth : FullWidth, ScalePosition != 1);
+    return {PlotLeft + 1, 0, right, PriceBottom()};
+}
+
+PaneRect TStockGraph::PriceColumn(std::int32_t imageWidth) const {
+    const std::int32_t width = imageWidth > 0 ? imageWidth : FullWidth;
+    if (ScalePosition == 1) return {0, 0, PlotLeft, PriceBottom()};
+    return {PlotRight, 0, width > 0 ? width : PlotRight, PriceBottom()};
+}
+
+PaneRect TStockGraph::DateAxis(std::int32_t imageWidth, std::int32_t imageHeight) const {
+    // Below the period lines and the volume band's two bottom lines.
+    return {0, VolumeBottom + 2, imageWidth, imageHeight};
+}
 
 std::int32_t TStockGraph::NearestPosition(double x) const {
     const std::int32_t visible = std::clamp(LastVisibleBar - FirstVisibleBar + 1, 1, kMaxChartBars);

@@ -54,6 +54,13 @@ struct Pass {
     Canvas& Osc;
     const StoredToolsRequest& Request;
     std::array<double, 3>& Fib;
+    // The price pane every tool is kept in, and the taller one of the lines that
+    // mark a date (down through the volume band, as the period lines).
+    PaneRect Pane;
+    PaneRect DatePane;
+    // The price labels of the levels, which may lie close: one that would touch
+    // another is left out.
+    LabelSpace& LevelLabels;
 };
 
 // ---- the line family (kinds 0, 1, 20-29, 33) ----
@@ -71,7 +78,11 @@ void DrawTwoPointTool(const Pass& p, const ChartToolRecord& r, TColor color) {
             p.Fib = {r.Price1, r.Price2, r.Extra2 > 0 ? r.Extra2 : r.Price2};
             break;
         case kToolFibFan: DrawFibonacci(c, p.Request.WindowWidth, g, p1, p2, FibMode::Fan, color, style, ""); break;
-        case kToolCycles: DrawCycles(c, p.Request.WindowWidth, p.Request.WindowHeight, g, p1, p2); break;
+        case kToolCycles: {
+            const ClipScope dateLines(c, p.DatePane);
+            DrawCycles(c, p.Request.WindowWidth, p.Request.WindowHeight, g, p1, p2);
+            break;
+        }
         case kToolGannBox: DrawGannBox(c, g, p1, p2, 0, 0, ParseNumber(tag)); break;
         case kToolGannSquareLow:
         case kToolGannSquareHigh: {
@@ -120,7 +131,10 @@ void DrawLineFamily(const Pass& p, const ChartToolRecord& r, TColor color) {
         r.Date1 < q.RightBoundDate) {
         const int x = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{g.DateToX(r.Date1)} + r.Offset1,
                                                                  -2'000'000, 2'000'000));
-        DrawLine(p.Price, x, 0, x, q.WindowHeight, color);
+        {
+            const ClipScope dateLines(p.Price, p.DatePane);
+            DrawLine(p.Price, x, 0, x, q.WindowHeight, color);
+        }
         // The oscillator image is narrower by the width difference, centred under it.
         const int xo = x - q.WidthDifference / 2;
         if (q.OscillatorHeight > 0) DrawLine(p.Osc, xo, 0, xo, q.OscillatorHeight, color);
@@ -129,13 +143,20 @@ void DrawLineFamily(const Pass& p, const ChartToolRecord& r, TColor color) {
     if (IsHorizontalLevel(r) && g.ScaleMin() < r.Price1 && r.Price1 < g.ScaleMax()) {
         const int y = g.PriceToY(r.Price1);
         DrawLine(p.Price, g.PlotLeft, y, g.PlotRight, y, color);
-        DrawTextAt(p.Price, g.PlotLeft + 2, y + 1, Settings.FontSize - 1, ChartColors[9], LevelPriceText(r.Price1), "Arial");
+        const std::string text = LevelPriceText(r.Price1);
+        const int size = Settings.FontSize - 1;
+        p.Price.Font.SetName("Arial");
+        p.Price.Font.SetSize(size);
+        const PaneRect cell = PaneRect::Sized(g.PlotLeft + 2, y + 1, p.Price.TextWidth(text), p.Price.TextHeight());
+        if (p.LevelLabels.Place(cell, p.Pane))
+            DrawTextAt(p.Price, cell.Left, cell.Top, size, ChartColors[9], text, "Arial");
     }
     // A text label at point 1.
     if (IsTextLabel(r) && q.FromDate < r.Date1)
         DrawTextAt(p.Price, g.DateToX(r.Date1), g.PriceToY(r.Price1), Settings.FontSize + 2, color, r.Tag.str(),
                    "ARIAL");
     if (r.Kind == kToolFibZonesBars || r.Kind == kToolFibZonesDays) {
+        const ClipScope dateLines(p.Price, p.DatePane);
         const int start = g.IsIntraday() == 1 ? g.DateToBarIndex(r.Date1) : g.DayToBarIndex(r.Date1);
         DrawFibTimeZones(p.Price, g, g.DateToX(r.Date1), start, r.Kind);
     }
@@ -339,7 +360,13 @@ std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas&
     price.Brush.SetColor(ChartColors[1]);
     const std::vector<ChartToolRecord> records =
         ReadToolFile(request.Security, request.PeriodLetter, static_cast<char>(request.Slot));
-    const Pass pass{graph, price, oscillator, request, fib};
+    // Every tool stays inside the price pane: its lines are cut at the pane's edges
+    // and a label of it with no room there is left out whole.
+    LabelSpace levelLabels;
+    PaneRect datePane = graph.PricePlot(price.Width());
+    datePane.Bottom = std::max(datePane.Bottom, graph.VolumeBottom);
+    const Pass pass{graph, price, oscillator, request, fib, graph.PricePlot(price.Width()), datePane, levelLabels};
+    const ClipScope clip(price, pass.Pane);
     const TDateTime firstBar = graph.FirstDate();
     for (ChartToolRecord r : records) {
         // A damaged record could put a number that is none into every sum below.

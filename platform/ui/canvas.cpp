@@ -216,6 +216,7 @@ Canvas::Canvas(QPaintDevice& device, int dpi) : dpi_(dpi > 0 ? dpi : 96) {
         const QImage::Format f = image_->format();
         if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied) {
             bits_ = image_->bits();  // the painter has detached the image already
+            imageBits_ = bits_;
             bytesPerLine_ = image_->bytesPerLine();
         }
     }
@@ -231,10 +232,25 @@ Canvas::~Canvas() {
     if (painter_.isActive()) painter_.end();
 }
 
+void Canvas::SetClipRect(const QRect& rect) {
+    if (!painter_.isActive()) return;
+    clip_ = rect.normalized();
+    if (clip_.isEmpty()) {
+        clip_ = QRect();
+        painter_.setClipping(false);
+        if (!painterHandedOut_) bits_ = imageBits_;
+        return;
+    }
+    // The painter cuts what it draws at the clip; the direct writes do not know it.
+    painter_.setClipRect(clip_);
+    bits_ = nullptr;
+}
+
 QPainter& Canvas::Painter() {
     // Whatever is set on the painter (a clip, a transform) must hold for every
     // later pixel too, so nothing is written past it any more.
     bits_ = nullptr;
+    painterHandedOut_ = true;
     painterPen_ = PainterPen::Unknown;
     painterBrush_ = PainterBrush::Unknown;
     painterFontSet_ = false;
@@ -774,9 +790,12 @@ void Canvas::TextOut(int x, int y, const QString& text) {
     SyncFont();
     const QFontMetrics& fm = font_->metrics;
     const CanvasText& laid = font_->Text(text);
+    const QRect cell(x, y, laid.width, fm.height());
+    if (!clip_.isNull() && !clip_.contains(cell)) return;
+    if (CanvasTextLog) CanvasTextLog->push_back({image_, cell, text});
     if (Brush.style_ == BrushStyle::Solid) {
         SyncBrush();
-        painter_.fillRect(QRect(x, y, laid.width, fm.height()), brushColor_);
+        painter_.fillRect(cell, brushColor_);
     }
     if (!painterFontSet_) {
         painter_.setFont(font_->font);

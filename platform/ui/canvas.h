@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -50,6 +51,18 @@ enum class BrushStyle : std::uint8_t { Solid, Clear };
 
 class Canvas;
 struct CanvasFontEntry;  // a cached font with its metrics
+
+// A text as a canvas wrote it: the image it went on (null for another device), the
+// cell it took (its brush-filled box: the text's width by the font's height) and
+// the text.
+struct CanvasTextRecord {
+    const QImage* Image = nullptr;
+    QRect Cell;
+    QString Text;
+};
+// While set, every canvas appends each text it writes here, so that a test can
+// read back where a painting put its labels. GUI thread only.
+inline std::vector<CanvasTextRecord>* CanvasTextLog = nullptr;
 
 class CanvasPen {
 public:
@@ -196,6 +209,13 @@ public:
     void CopyRect(int left, int top, int right, int bottom, const QImage& source, int sourceLeft,
                   int sourceTop, int sourceRight, int sourceBottom);
 
+    // ---- clipping ----
+    // Until cleared (an empty rectangle), lines, shapes, fills and pixels are cut at
+    // the rectangle, and a text whose cell does not lie wholly inside it is left
+    // out whole: a label is read whole or not at all.
+    void SetClipRect(const QRect& rect);
+    QRect ClipRect() const { return clip_; }
+
     // The painter underneath, for what the canvas does not cover (clipping,
     // printing). The canvas sets its pen, brush and font again before its next
     // drawing.
@@ -231,6 +251,11 @@ private:
     // Direct access to a 32-bit image for single pixels.
     std::uint8_t* bits_ = nullptr;
     qsizetype bytesPerLine_ = 0;
+    // The image's pixels as the constructor found them writable: direct writes stop
+    // while a clip holds and for good once the painter was handed out.
+    std::uint8_t* imageBits_ = nullptr;
+    bool painterHandedOut_ = false;
+    QRect clip_;
 
     QPoint penPos_;
 

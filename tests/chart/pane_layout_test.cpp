@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/stock_graph.h"
+
 namespace kvt {
 namespace {
 
@@ -137,10 +139,12 @@ TEST(PaneLayout, LegendRowByFontSize) {
     EXPECT_EQ(LegendFontSize(8), 7);
 }
 
-// The client area shared out: the price image keeps half of it, the strip its first
-// row, the oscillator panel its least height; the strip's tool rows give way first
-// (they scroll, or fold away), then the read-out rows; the panel takes what it asks
-// while the price image keeps its readable height.
+// The client area shared out: the price image keeps room for bars of half of it,
+// the strip its first row, the oscillator panel its least height; the strip's tool
+// rows give way first (they scroll, or fold away) to the picture's volume band and
+// date axis, then the read-out rows; the panel takes what it asks while the price
+// image keeps its readable height. A window too low for the picture's band and axis
+// beside the strip's first row leaves the bars half of it.
 TEST(PaneLayout, ClientAreaSharedOut) {
     const StripDemand twoRows{true, 1, 0, 0};
     const StripDemand wrapped{true, 3, 1, 2};        // 900 pixels or so: five rows
@@ -150,7 +154,7 @@ TEST(PaneLayout, ClientAreaSharedOut) {
         const char* what;
         int client, panelWanted;
         StripDemand strip;
-        ClientLayout expected;  // price, panel, gap, strip, cut, tool rows, read-out rows below
+        ClientLayout expected;  // price, panel, gap, strip, cut, tool rows, read-out rows below, least bars
     } cases[] = {
         {"room enough", 600, 0, twoRows, {550, 0, 12, 38, false, 1, 0}},
         {"one pane", 600, 90, twoRows, {460, 90, 12, 38, false, 1, 0}},
@@ -160,15 +164,19 @@ TEST(PaneLayout, ClientAreaSharedOut) {
         {"the readable height beats half", 440, 330, twoRows, {240, 150, 12, 38, false, 1, 0}},
         // 361 left for the strip, the gap and the panel: every row fits.
         {"a tile of 608 x 420", 396, 450, wrapped, {239, 50, 12, 95, false, 3, 1}},
-        // Half is 128; the first row and the panel's least leave 58: three read-out
-        // rows, no tool row.
-        {"six tile at 1024", 255, 450, narrow, {128, 50, 1, 76, true, 0, 3}},
-        {"six tile without panes", 255, 0, narrow, {129, 0, 12, 114, true, 0, 5}},
-        // 108 left below the first row: the read-outs' two rows and three tool rows.
-        {"rows scroll", 255, 0, StripDemand{true, 9, 2, 2}, {129, 0, 12, 114, true, 3, 2}},
-        // A horizontal tile of eight: the panel cannot have its least height.
-        {"very low", 44, 450, narrow, {22, 0, 3, 19, true, 0, 0}},
-        {"lower than two rows", 10, 0, twoRows, {5, 0, 0, 5, true, 0, 0}},
+        // Room for the bars is 129; the first row and the panel's least leave 57:
+        // three read-out rows, no tool row.
+        {"six tile at 1024", 255, 450, narrow, {129, 50, 0, 76, true, 0, 3}},
+        // The five read-out rows leave the picture 12 of the 46 rows it asks for its
+        // band and axis; the gap gives way.
+        {"six tile without panes", 255, 0, narrow, {141, 0, 0, 114, true, 0, 5}},
+        // 107 left below the first row: the read-outs' two rows, the picture's band
+        // and axis, one tool row (of three) and a gap of 4.
+        {"rows scroll", 255, 0, StripDemand{true, 9, 2, 2}, {175, 0, 4, 76, true, 1, 2}},
+        // A horizontal tile of eight: the panel cannot have its least height; the
+        // bars keep 22 rows and their bottom line.
+        {"very low", 44, 450, narrow, {25, 0, 0, 19, true, 0, 0, 22}},
+        {"lower than two rows", 10, 0, twoRows, {6, 0, 0, 4, true, 0, 0, 5}},
         {"nothing", 0, 90, twoRows, {1, 0, 0, 0, true, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -181,12 +189,14 @@ TEST(PaneLayout, ClientAreaSharedOut) {
         EXPECT_EQ(got.ToolsCut, c.expected.ToolsCut);
         EXPECT_EQ(got.ToolRowsShown, c.expected.ToolRowsShown);
         EXPECT_EQ(got.ReadoutRowsBelow, c.expected.ReadoutRowsBelow);
+        EXPECT_EQ(got.LeastBars, c.expected.LeastBars);
     }
 }
 
 // At every height: the parts fill the client area exactly, the price image keeps
-// half of it, the first read-out row is there whenever two rows fit, and the strip
-// never shows more rows than it asks for.
+// half of it, and on a low window room for bars of half of it; the first read-out
+// row is there whenever it fits beside such bars, and the strip never shows more
+// rows than it asks for.
 TEST(PaneLayout, PriceKeepsHalfAtEveryHeight) {
     const StripDemand strips[] = {{true, 1, 0, 0}, {true, 3, 1, 2}, {true, 9, 2, 5}, {true, 12, 6, 9}, {false, 1, 0, 0}};
     for (int client = 2; client <= 1200; ++client) {
@@ -196,8 +206,12 @@ TEST(PaneLayout, PriceKeepsHalfAtEveryHeight) {
                 const ClientLayout got = LayOutClient(client, wanted, strip);
                 ASSERT_EQ(got.PriceHeight + got.PanelHeight + got.GapHeight + got.StripHeight, client);
                 ASSERT_GE(got.PriceHeight, client - client / 2);
+                if (got.LeastBars > 0) {
+                    ASSERT_GE(got.LeastBars, (client - got.PanelHeight + 1) / 2);
+                    ASSERT_GE(got.PriceHeight, got.LeastBars + kLowChartFrameRows);
+                }
                 ASSERT_LE(got.PanelHeight, wanted);
-                if (strip.Shown && client >= 2 * kStripRowHeight) {
+                if (strip.Shown && client >= 2 * kStripRowHeight + kLowChartFrameRows + 1) {
                     ASSERT_GE(got.StripHeight, kStripRowHeight);
                 }
                 ASSERT_LE(got.ToolRowsShown, strip.ToolRows);

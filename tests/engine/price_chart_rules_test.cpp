@@ -77,28 +77,6 @@ TEST(PriceChartRules, GridOverAHugeRangeStopsAtTheLineLimit) {
 
 // On a low pane the price labels thin out: each stands at least the gap from the
 // last one labelled; a roomy pane labels every line.
-TEST(PriceChartRules, GridLabelsKeepTheirDistance) {
-    struct Case {
-        const char* what;
-        std::vector<int> ys;
-        int gap;
-        std::vector<bool> shown;
-    };
-    const Case cases[] = {
-        {"roomy", {200, 160, 120, 80, 40}, 11, {true, true, true, true, true}},
-        {"every other", {100, 92, 84, 76, 68, 60}, 11, {true, false, true, false, true, false}},
-        {"every third", {100, 95, 90, 85, 80, 75, 70}, 11, {true, false, false, true, false, false, true}},
-        {"exactly the gap", {50, 39, 28}, 11, {true, true, true}},
-        {"upwards too", {20, 28, 36, 44}, 11, {true, false, true, false}},
-        {"one line", {30}, 11, {true}},
-        {"none", {}, 11, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(GridLabelsShown(c.ys, c.gap), c.shown);
-    }
-}
-
 TEST(PriceChartRules, DateLabelStepFollowsTheSpanAndPeriod) {
     struct Case {
         double span;

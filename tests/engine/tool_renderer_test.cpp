@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRect>
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -116,12 +118,75 @@ TEST_F(ToolRenderer, VerticalLinesInsideTheDatesOnBothImages) {
     Draw(range);
     EXPECT_EQ(CountInColumn(price, BarXOf(10), kToolRed), 0);  // at the from date
     EXPECT_EQ(CountInColumn(price, BarXOf(90), kToolRed), 0);  // at the until date
-    EXPECT_GE(CountInColumn(price, BarXOf(11), kToolRed), 599);
+    // Down through the plot to its bottom line (at 504: nine bands of 500 / 9 pixels,
+    // each sum rounded), not over the dates below it.
+    EXPECT_EQ(CountInColumn(price, BarXOf(11), kToolRed), 504);
     EXPECT_GE(CountInColumn(osc, BarXOf(11) - 50, kToolRed), 99);  // the oscillator image is 100 narrower
     // With the oscillator pane hidden, only the price image.
     Draw(range, 0);
-    EXPECT_GE(CountInColumn(price, BarXOf(11), kToolRed), 599);
+    EXPECT_EQ(CountInColumn(price, BarXOf(11), kToolRed), 504);
     for (int x = 0; x < osc.width(); ++x) EXPECT_EQ(CountInColumn(osc, x, kToolRed), 0);
+}
+
+// Tools at the price pane's edges on a chart with its scale on the left and a volume
+// band: a line that starts before the visible range and ends below the pane's
+// bottom, labels that would hang over the pane's edges. The line is cut at the
+// plot's edges, nothing of it over the scale or in the band; a label with no room
+// in the pane is left out whole, the others are written whole inside it.
+TEST_F(ToolRenderer, ToolsStayInsideThePricePane) {
+    graph->ScalePosition = 1;
+    graph->ShowVolumes = 1;
+    graph->LayoutBars();
+    const int plotLeft = graph->PlotLeft;  // 50: five percent of the plot
+    // The pane's bottom line: nine bands of 402.4 / 9 pixels, each sum rounded.
+    const int paneBottom = 405;
+    ASSERT_EQ(plotLeft, 50);
+    ToolFields line;
+    line.Date1 = BarDate(1) - 40;  // before the visible range
+    line.Date2 = BarDate(70);
+    line.Price1 = 150;
+    line.Price2 = -30;  // below the scale: into the volume band
+    line.Color = kToolRed;
+    ToolFields tagged = Level(0);
+    tagged.Date1 = BarDate(30);
+    tagged.Date2 = BarDate(31);
+    tagged.Price1 = tagged.Price2 = 2;  // its text would hang below the pane
+    tagged.Tag = "Low";
+    tagged.Color = clGreen;
+    ToolFields inside = tagged;
+    inside.Date1 = BarDate(40);
+    inside.Date2 = BarDate(41);
+    inside.Price1 = inside.Price2 = 120;
+    inside.Tag = "Mid";
+    Write({line, Level(1.5, clBlue), Level(199, clBlue), tagged, inside});
+    std::vector<CanvasTextRecord> texts;
+    CanvasTextLog = &texts;
+    Draw(test::WholeChart());
+    CanvasTextLog = nullptr;
+
+    int inPlot = 0, outside = 0;
+    for (int y = 0; y < price.height(); ++y)
+        for (int x = 0; x < price.width(); ++x) {
+            if (At(price, x, y) != kToolRed) continue;
+            if (x > plotLeft && y < paneBottom)
+                ++inPlot;
+            else
+                ++outside;
+        }
+    EXPECT_GT(inPlot, 400);
+    EXPECT_EQ(outside, 0) << "pixels of the line left of the plot or below the price pane";
+
+    const QRect plot(QPoint(plotLeft + 1, 0), QPoint(price.width() - 1, paneBottom - 1));
+    std::vector<std::string> written;
+    for (const CanvasTextRecord& t : texts) {
+        written.push_back(t.Text.toStdString());
+        EXPECT_TRUE(plot.contains(t.Cell)) << t.Text.toStdString() << " at " << t.Cell.y();
+    }
+    // The level near the top and the label inside are written; those at the bottom not.
+    EXPECT_NE(std::find(written.begin(), written.end(), "Mid"), written.end());
+    EXPECT_NE(std::find(written.begin(), written.end(), "199.00"), written.end());
+    EXPECT_EQ(std::find(written.begin(), written.end(), "Low"), written.end());
+    EXPECT_EQ(std::find(written.begin(), written.end(), "1.5000"), written.end());
 }
 
 TEST_F(ToolRenderer, PercentRulerLabels) {

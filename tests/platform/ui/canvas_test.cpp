@@ -10,6 +10,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kvt {
 namespace {
@@ -412,6 +413,70 @@ TEST(Canvas, TextCellTakesTheBrushColourUnlessTheBrushIsClear) {
         EXPECT_EQ(At(image, 10, 10 + height), kPaper);
         EXPECT_FALSE(Ink(image, 9, 12));
     }
+}
+
+// A clip cuts lines, fills and pixels at its edges; a text whose cell does not lie
+// wholly inside it is left out whole. Cleared, the whole image is drawn on again.
+// The text log holds what was written and where.
+TEST(Canvas, ClipCutsShapesAndLeavesOutTextsThatDoNotFit) {
+    QImage image = Paper(120, 60);
+    std::vector<CanvasTextRecord> log;
+    CanvasTextLog = &log;
+    int height = 0, width = 0;
+    {
+        Canvas canvas(image);
+        canvas.SetClipRect(QRect(20, 10, 60, 30));  // columns 20-79, rows 10-39
+        canvas.Pen.SetColor(clRed);
+        canvas.MoveTo(0, 20);
+        canvas.LineTo(119, 20);
+        canvas.MoveTo(30, 0);
+        canvas.LineTo(30, 59);
+        canvas.MoveTo(0, 59);
+        canvas.LineTo(119, 0);
+        canvas.Pen.SetWidth(3);
+        canvas.MoveTo(50, 0);
+        canvas.LineTo(50, 59);
+        canvas.Brush.SetColor(clBlue);
+        canvas.FillRect(70, 30, 110, 55);
+        canvas.SetPixel(5, 5, clGreen);
+        height = canvas.TextHeight();
+        width = canvas.TextWidth("Ab");
+        canvas.TextOut(22, 12, "Ab");               // inside
+        canvas.TextOut(75, 12, "Ab");               // runs past the right edge
+        canvas.TextOut(22, 40 - height + 1, "Ab");  // one row too low
+        canvas.SetClipRect(QRect());
+        canvas.Pen.SetWidth(1);
+        canvas.MoveTo(0, 50);
+        canvas.LineTo(119, 50);
+    }
+    CanvasTextLog = nullptr;
+    EXPECT_EQ(At(image, 19, 20), kPaper);
+    EXPECT_EQ(At(image, 20, 20), clRed);
+    EXPECT_EQ(At(image, 79, 20), clRed);
+    EXPECT_EQ(At(image, 80, 20), kPaper);
+    EXPECT_EQ(At(image, 30, 9), kPaper);
+    EXPECT_EQ(At(image, 30, 10), clRed);
+    EXPECT_EQ(At(image, 30, 39), clRed);
+    EXPECT_EQ(At(image, 30, 40), kPaper);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (At(image, x, y) == clRed && y != 50) {
+                EXPECT_TRUE(x >= 20 && x < 80 && y >= 10 && y < 40) << x << "," << y;
+            }
+    EXPECT_EQ(At(image, 50, 9), kPaper);
+    EXPECT_EQ(At(image, 50, 10), clRed);
+    EXPECT_EQ(At(image, 50, 40), kPaper);
+    EXPECT_EQ(At(image, 79, 39), clBlue);
+    EXPECT_EQ(At(image, 80, 39), kPaper);
+    EXPECT_EQ(At(image, 5, 5), kPaper);
+    EXPECT_EQ(At(image, 0, 50), clRed);  // drawn after the clip was cleared
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].Cell, QRect(22, 12, width, height));
+    EXPECT_EQ(log[0].Text, QStringLiteral("Ab"));
+    EXPECT_EQ(log[0].Image, &image);
+    // Nothing of the text left out (its rows are below the line at row 20).
+    for (int y = 40 - height; y < 40; ++y)
+        for (int x = 20; x < 40; ++x) EXPECT_FALSE(Ink(image, x, y) && At(image, x, y) != clRed) << x << "," << y;
 }
 
 TEST(Canvas, FontColourSizeAndStyleApplyWithoutAntialiasing) {

@@ -1,0 +1,310 @@
+// What a chart window draws in the tiles the arrangements make: its labels (scale,
+// dates, volumes, candle names) stand whole inside their panes and apart, in every
+// period and in both languages; on a low tile the bars keep half the window's
+// inside; a stored line that starts before the visible range stays inside the plot.
+// Pictures of the tiles go to KVT_SHOT_DIR when it names a folder.
+#include <QImage>
+#include <QRect>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "chart/overlay_rules.h"
+#include "platform/sys/text_file.h"
+#include "platform/ui/canvas.h"
+#include "tests/chart/chart_mouse_fixture.h"
+
+namespace kvt::test {
+namespace {
+
+// A chart window's inside in a tile the arrangements make of eight charts in the main
+// window's area (its viewport with the palette docked beside it and the browse panel
+// shown: 520 x 564 at 1024 x 768, 789 x 604 at 1366 x 768, 1343 x 916 at
+// 1920 x 1080), or of nine windows (eight charts and the scanner). The window's
+// frame and title bar take 8 x 28 pixels of its tile.
+struct Tile {
+    std::string what;
+    int width, height;  // the window's inside
+};
+
+std::vector<Tile> Tiles() {
+    const struct {
+        const char* screen;
+        int width, height;
+    } areas[] = {{"1024x768", 520, 564}, {"1366x768", 789, 604}, {"1920x1080", 1343, 916}};
+    std::vector<Tile> tiles;
+    for (const auto& a : areas) {
+        const auto add = [&](const std::string& what, int width, int height) {
+            tiles.push_back({std::string(a.screen) + " " + what, width - 8, height - 28});
+        };
+        // Three or two columns of two rows a pixel apart; eight or nine side by side
+        // or one above the other.
+        add("six", (a.width - 2) / 3, (a.height - 1) / 2);
+        add("four", (a.width - 1) / 2, (a.height - 1) / 2);
+        add("horizontal spread of 8", a.width, a.height / 8);
+        add("horizontal spread of 9", a.width, a.height / 9);
+        add("vertical spread of 8", a.width / 8, a.height);
+        add("vertical spread of 9", a.width / 9, a.height);
+    }
+    return tiles;
+}
+
+class ChartPainting : public ChartMouseTest {
+protected:
+    void TearDown() override {
+        CanvasTextLog = nullptr;
+        ChartMouseTest::TearDown();
+    }
+
+    // A chart window with the inside of a tile, laid out again as after the
+    // arrangement's resize.
+    TGraphForm* OpenInTile(const SecurityRecord& s, const Tile& tile) {
+        TGraphForm* f = Open(s, tile.width, tile.height);
+        // The chart's first build takes a window height of its own; the tile holds it.
+        f->resize(tile.width, tile.height);
+        Flush();
+        for (int tick = 0; tick < 6; ++tick) f->ResizingTimerTimer();
+        Flush();
+        EXPECT_EQ(f->size(), QSize(tile.width, tile.height));
+        return f;
+    }
+
+    // The labels a redraw writes on the price image: a text written twice at one
+    // place (the last-price boxes, under the bars and over them) once, and the lines
+    // of a two-line label (one right under the other, from the same x) as one label.
+    static std::vector<CanvasTextRecord> RedrawnLabels(TGraphForm* f) {
+        std::vector<CanvasTextRecord> all, labels;
+        CanvasTextLog = &all;
+        f->ReDrawGraph();
+        CanvasTextLog = nullptr;
+        for (const CanvasTextRecord& t : all) {
+            if (t.Image != &f->PriceImage()) continue;
+            const auto same = [&](const CanvasTextRecord& u) { return u.Cell == t.Cell && u.Text == t.Text; };
+            if (std::any_of(labels.begin(), labels.end(), same)) continue;
+            const auto above = [&](const CanvasTextRecord& u) {
+                return u.Cell.x() == t.Cell.x() && u.Cell.bottom() + 1 == t.Cell.top();
+            };
+            if (auto it = std::find_if(labels.begin(), labels.end(), above); it != labels.end()) {
+                it->Cell = it->Cell.united(t.Cell);
+                it->Text += " / " + t.Text;
+                continue;
+            }
+            labels.push_back(t);
+        }
+        return labels;
+    }
+
+    static void Save(TGraphForm* f, const std::string& name) {
+        const QByteArray folder = qgetenv("KVT_SHOT_DIR");
+        if (folder.isEmpty()) return;
+        std::string file = name;
+        for (char& c : file)
+            if (c == ' ' || c == '/') c = '_';
+        // Twice the size, each pixel a square of four: small tiles can be read.
+        const QImage shot = f->grab().toImage();
+        shot.scaled(shot.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .save(QString::fromLocal8Bit(folder) + "/" + QString::fromStdString(file) + ".png");
+    }
+
+    // An intraday chart of five-minute bars of the index the demo folder keeps them for.
+    static SecurityRecord IntradayIndex() {
+        SecurityRecord s = FindSecurity("", 0, 1334, "", 1);
+        s.SectorCode.set("IndayV");
+        s.Group = 7;
+        s.IndexCode = 5;
+        s.Name.set("Inday 5m | " + s.Name.str());
+        return s;
+    }
+};
+
+// The panes of a chart's price image as its graph lays them out: the price plot,
+// the column of its price labels beside the plot, the volume band and the date axis
+// below it.
+struct Panes {
+    QRect pricePlot, priceColumn, volumeBand, dateAxis;
+};
+
+// The row of the price pane's bottom line: the grid's bands added up, each sum
+// rounded, not past the row under the plot.
+int PaneLine(const TStockGraph& g) {
+    const int bands = std::max<int>(1, g.GridCount);
+    double bottom = 0;
+    for (int b = 0; b < bands; ++b) bottom = std::nearbyint(bottom + g.PricePaneHeight() / bands);
+    return std::min(static_cast<int>(bottom), g.ChartHeight() + 1);
+}
+
+Panes PanesOf(const TStockGraph& g, const QImage& image) {
+    const int w = image.width(), h = image.height();
+    const int line = PaneLine(g);
+    const int plotRight = std::min(g.PlotRight, w);
+    Panes p;
+    p.pricePlot = QRect(QPoint(g.PlotLeft + 1, 0), QPoint(plotRight - 1, line - 1));
+    if (g.ScaleSide() == 1)
+        p.priceColumn = QRect(QPoint(0, 0), QPoint(g.PlotLeft - 1, line - 1));
+    else
+        p.priceColumn = QRect(QPoint(g.PlotRight, 0), QPoint(w - 1, line - 1));
+    p.volumeBand = QRect(QPoint(0, line + 1), QPoint(w - 1, g.VolumeBottom - 1));
+    p.dateAxis = QRect(QPoint(0, g.VolumeBottom + 2), QPoint(w - 1, h - 1));
+    return p;
+}
+
+TColor TColorOf(QRgb p) { return MakeTColor(qRed(p), qGreen(p), qBlue(p)); }
+
+std::string Describe(const CanvasTextRecord& t) {
+    const QRect& c = t.Cell;
+    return "'" + t.Text.toStdString() + "' at " + std::to_string(c.x()) + "," + std::to_string(c.y()) + " " +
+           std::to_string(c.width()) + "x" + std::to_string(c.height());
+}
+
+// Every label of the price image, in every tile, period and language: inside one
+// pane, and a pixel or more from every other. The volumes, the candle names and the
+// last-price boxes are on; the scale stands on the left in Hebrew, on the right in
+// English.
+TEST_F(ChartPainting, TileLabelsStandWholeInsideTheirPanesAndApart) {
+    Settings.LastPriceLine = 1;
+    Settings.LastRangeLine = 1;
+    const SecurityRecord share = Share();
+    const SecurityRecord intraday = IntradayIndex();
+    int charts = 0;
+    for (const char language : {'H', 'E'}) {
+        Settings.Language = static_cast<std::uint8_t>(language);
+        ASSERT_TRUE(WriteTextLines(DefsGraphFileName(),
+                                   {"JCS=1", "SHOW VOLUMES=1", language == 'H' ? "SCALE SIDE=1" : "SCALE SIDE=2"}));
+        for (const Tile& tile : Tiles()) {
+            for (const char* period : {"DAYS", "WEEKS", "MONTHS", "INTRADAY"}) {
+                const std::string what = tile.what + " " + period + " " + language;
+                SCOPED_TRACE(what);
+                const bool inday = std::string(period) == "INTRADAY";
+                TGraphForm* f = OpenInTile(inday ? intraday : share, tile);
+                ASSERT_TRUE(f->Graph);
+                if (!inday) {
+                    QAction* item = std::string(period) == "WEEKS"    ? f->PU_Weekly
+                                    : std::string(period) == "MONTHS" ? f->PU_Monthly
+                                                                      : f->PU_Daily;
+                    if (!item->isChecked()) item->trigger();
+                    ASSERT_EQ(f->PeriodName, period);
+                }
+                const std::vector<CanvasTextRecord> texts = RedrawnLabels(f);
+                const Panes panes = PanesOf(*f->Graph, f->PriceImage());
+                for (std::size_t i = 0; i < texts.size(); ++i) {
+                    const QRect& a = texts[i].Cell;
+                    EXPECT_TRUE(panes.pricePlot.contains(a) || panes.priceColumn.contains(a) ||
+                                panes.volumeBand.contains(a) || panes.dateAxis.contains(a))
+                        << Describe(texts[i]) << "; plot " << f->Graph->PlotLeft << "-" << f->Graph->PlotRight
+                        << ", price pane to " << f->Graph->PricePaneHeight() << ", volumes to "
+                        << f->Graph->VolumeBottom << ", image " << f->PriceImage().width() << "x"
+                        << f->PriceImage().height();
+                    for (std::size_t j = i + 1; j < texts.size(); ++j)
+                        EXPECT_FALSE(a.adjusted(-1, -1, 1, 1).intersects(texts[j].Cell))
+                            << Describe(texts[i]) << " touches " << Describe(texts[j]);
+                }
+                Save(f, what);
+                f->close();
+                Flush();
+                ++charts;
+            }
+        }
+    }
+    EXPECT_EQ(charts, 2 * 18 * 4);
+}
+
+// Eight charts one above the other: each window's inside is a few read-out rows high;
+// the bars take half of it at least, over the whole of their pane.
+TEST_F(ChartPainting, LowTileBarsTakeHalfTheWindow) {
+    const SecurityRecord share = Share();
+    for (const char language : {'H', 'E'}) {
+        Settings.Language = static_cast<std::uint8_t>(language);
+        for (const Tile& tile : Tiles()) {
+            if (tile.what.find("horizontal") == std::string::npos) continue;
+            SCOPED_TRACE(tile.what + " " + language);
+            TGraphForm* f = OpenInTile(share, tile);
+            ASSERT_TRUE(f->Graph);
+            f->ReDrawGraph();
+            const TStockGraph& g = *f->Graph;
+            EXPECT_GE(g.PricePaneHeight() * 2, f->height()) << "window inside " << f->height();
+            // The bars reach from near the pane's top to near its bottom.
+            const QImage& image = f->PriceImage();
+            int top = image.height(), bottom = -1;
+            for (int y = 0; y < std::min(g.VolumeBottom, image.height()); ++y)
+                for (int x = g.PlotLeft + 1; x < std::min(g.PlotRight, image.width()); ++x)
+                    if (TColorOf(image.pixel(x, y)) == ChartColors[2]) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            EXPECT_GE((bottom - top + 1) * 2, f->height() - 4) << "bars from row " << top << " to " << bottom;
+            Save(f, tile.what + " bars " + language);
+            f->close();
+            Flush();
+        }
+    }
+}
+
+// A trend line stored from before the visible range down to below the scale: the
+// image shows it inside the plot only, in every tile and in a whole window.
+TEST_F(ChartPainting, LineFromBeforeTheRangeStaysInsideThePlot) {
+    const SecurityRecord share = Share();
+    std::vector<Tile> tiles = Tiles();
+    tiles.push_back({"whole window", 1000, 700});
+    for (const Tile& tile : tiles) {
+        SCOPED_TRACE(tile.what);
+        TGraphForm* f = OpenInTile(share, tile);
+        ASSERT_TRUE(f->Graph);
+        const TStockGraph& g = *f->Graph;
+        ChartToolRecord r = LineRecord(f, g.FirstVisible() - 60, MidPrice(f) + PriceStep(f), g.LastVisible() - 5,
+                                       g.ScaleMin() - 3 * PriceStep(f));
+        r.Color = 0x00FF00FF;  // a colour nothing else of the chart has
+        Store(f, r);
+        f->ReDrawGraph();
+        const Panes panes = PanesOf(g, f->PriceImage());
+        const QImage& image = f->PriceImage();
+        int inside = 0, outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == qRgb(255, 0, 255)) ++(panes.pricePlot.contains(x, y) ? inside : outside);
+        EXPECT_GT(inside, 10);
+        EXPECT_EQ(outside, 0) << "pixels of the line over the scale, the volumes or the dates";
+        Save(f, tile.what + " line");
+        f->close();
+        Flush();
+    }
+}
+
+// The candle names of a whole window and of the tiles: each inside the price pane.
+TEST_F(ChartPainting, CandleNamesStayInThePricePane) {
+    ASSERT_TRUE(WriteTextLines(DefsGraphFileName(), {"JCS=1"}));
+    const SecurityRecord share = Share();
+    std::vector<Tile> tiles = Tiles();
+    tiles.push_back({"whole window", 1000, 700});
+    int names = 0;
+    for (const Tile& tile : tiles) {
+        SCOPED_TRACE(tile.what);
+        TGraphForm* f = OpenInTile(share, tile);
+        ASSERT_TRUE(f->Graph);
+        ASSERT_EQ(f->ChartIndicators.JCS, 1);
+        {
+            QImage scratch(8, 8, QImage::Format_RGB32);
+            Canvas measure(scratch);
+            const Panes panes = PanesOf(*f->Graph, f->PriceImage());
+            measure.Font.SetName("Arial");
+            measure.Font.SetSize(7);
+            const int line = measure.TextHeight();
+            for (const CandleMark& m : f->PlacedCandleMarks(measure)) {
+                for (const auto& [text, top] : {std::pair{m.Line1, m.Line1Y}, std::pair{m.Line2, m.Line2Y}}) {
+                    std::string trimmed = text;
+                    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+                    if (trimmed.empty()) continue;
+                    const QRect cell(m.LabelX, top, measure.TextWidth(trimmed), line);
+                    EXPECT_TRUE(panes.pricePlot.contains(cell)) << trimmed << " at " << cell.x() << "," << cell.y();
+                    ++names;
+                }
+            }
+        }
+        f->close();
+        Flush();
+    }
+    EXPECT_GT(names, 10);
+}
+
+}  // namespace
+}  // namespace kvt::test

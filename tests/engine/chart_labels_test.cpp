@@ -1,0 +1,282 @@
+// The labels of a painted price chart, read back from the canvas as it wrote them:
+// at every size a chart window's tiles give its image, in every period and with the
+// scale on either side, each label stands whole inside its pane (the price labels
+// beside the plot, the dates below the volume band, inside the image) and no two
+// touch. And a low image gives its bars the rows they are owed: the volume band and
+// then the date axis give way.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "database/color_themes.h"
+#include "database/settings_record.h"
+#include "engine/canvas_primitives.h"
+#include "engine/chart_flags.h"
+#include "engine/label_space.h"
+#include "engine/stock_graph.h"
+#include "platform/sys/date_time.h"
+#include "platform/ui/canvas.h"
+#include "tests/engine/stock_graph_test_support.h"
+
+namespace kvt {
+namespace {
+
+using test::MakeSeries;
+
+struct Period {
+    const char* name;
+    int bars;
+    double daysApart;
+    bool intraday;
+};
+
+// The series of a period: a year of days, five years of weeks, twenty of months,
+// thirty of quarters, a short month of days and four days of five-minute bars.
+std::unique_ptr<TStockGraph> SeriesOf(const Period& p) {
+    std::vector<double> closes(static_cast<std::size_t>(p.bars));
+    // Prices of five digits: the widest labels of the scale.
+    for (int i = 0; i < p.bars; ++i) closes[static_cast<std::size_t>(i)] = 12000 + (i % 37) * 110 + i * 3;
+    auto g = MakeSeries(closes, EncodeDate(2019, 7, 1), p.daysApart);
+    for (int i = 1; i <= g->Count; ++i) {
+        g->Low[i] = g->Close[i] - 150;
+        g->High[i] = g->Close[i] + 170;
+        g->Open[i] = g->Close[i] - 40;
+        g->Volume[i] = 250'000 + (i % 11) * 31'000;
+    }
+    if (p.intraday) {
+        g->Intraday = 1;
+        // Four trading days of 80 five-minute bars from 10:00.
+        for (int i = 1; i <= g->Count; ++i)
+            g->Dates[i] = EncodeDate(2024, 3, 3 + (i - 1) / 80) + (600 + ((i - 1) % 80) * 5) / 1440.0;
+    }
+    g->Period = p.intraday ? "DAYS" : p.name;
+    g->Security.Group = 2;
+    g->Security.Number = 604611;
+    g->GraphKind = "CANDLES";
+    g->GridCount = 9;
+    g->GridLines = 1;
+    g->ShowVolumes = 1;
+    return g;
+}
+
+// The panes of the painted image, told from the graph's layout as the painter left
+// it: the price labels' column (price and volume parts) beside the plot, and the
+// date axis below the volume band's bottom lines.
+struct Panes {
+    QRect priceColumn, volumeColumn, volumeBand, dateAxis;
+};
+
+// The row of the price pane's bottom line: the grid's bands added up, each sum
+// rounded, not past the row under the plot.
+int PaneLine(const TStockGraph& g) {
+    const int bands = std::max<int>(1, g.GridCount);
+    double bottom = 0;
+    for (int b = 0; b < bands; ++b) bottom = std::nearbyint(bottom + g.PricePaneHeight() / bands);
+    return std::min(static_cast<int>(bottom), g.ChartHeight() + 1);
+}
+
+Panes PanesOf(const TStockGraph& g, const QImage& image) {
+    const int w = image.width(), h = image.height();
+    const int line = PaneLine(g);
+    const int left = g.ScaleSide() == 1 ? 0 : g.PlotRight;
+    const int right = g.ScaleSide() == 1 ? g.PlotLeft : w;
+    Panes p;
+    p.priceColumn = QRect(QPoint(left, 0), QPoint(right - 1, line - 1));
+    p.volumeColumn = QRect(QPoint(left, line + 1), QPoint(right - 1, g.VolumeBottom - 1));
+    p.volumeBand = QRect(QPoint(0, line + 1), QPoint(w - 1, g.VolumeBottom - 1));
+    p.dateAxis = QRect(QPoint(0, g.VolumeBottom + 2), QPoint(w - 1, h - 1));
+    return p;
+}
+
+class ChartLabels : public testing::Test {
+protected:
+    void SetUp() override {
+        SetThemeColors(0);
+        ScanResultsView = 0;
+        SiteStamp = 0;
+        ComparisonPainting = 0;
+        Settings.LastPriceLine = 1;
+        Settings.LastRangeLine = 1;
+    }
+    void TearDown() override {
+        CanvasTextLog = nullptr;
+        SetThemeColors(0);
+    }
+
+    // Paints the chart on an image of the size, as a chart window builds it (the
+    // plot 35 pixels narrower and 15 lower than the image), and returns the texts.
+    static std::vector<CanvasTextRecord> Paint(TStockGraph& g, QImage& image) {
+        g.PlotWidth = image.width() - 35;
+        g.PlotHeight = image.height() - 15;
+        g.FullWidth = image.width();
+        std::vector<CanvasTextRecord> all;
+        Canvas canvas(image);
+        FillBackground(canvas, 0, 0, image.width(), image.height());
+        CanvasTextLog = &all;
+        g.Paint(canvas, 1, 0, 0, 1);
+        CanvasTextLog = nullptr;
+        // The last-price boxes are written twice, under the bars and over them.
+        std::vector<CanvasTextRecord> texts;
+        for (const CanvasTextRecord& t : all)
+            if (std::none_of(texts.begin(), texts.end(),
+                             [&](const CanvasTextRecord& u) { return u.Cell == t.Cell && u.Text == t.Text; }))
+                texts.push_back(t);
+        return texts;
+    }
+
+    test::EngineStateScope state_;
+};
+
+// Price images of the tiles the arrangements make from 1024 x 768 to 1920 x 1080
+// (eight or nine charts side by side down to 49 pixels wide, one above the other
+// down to 20 high, three or two columns of two rows), and of a whole window.
+TEST_F(ChartLabels, StandWholeInsideTheirPanesAndApart) {
+    const Period periods[] = {{"DAYS", 260, 1, false},       {"DAYS", 22, 1, false},
+                              {"WEEKS", 260, 7, false},      {"MONTHS", 240, 30.44, false},
+                              {"QUATERS", 120, 91.3, false}, {"YEARS", 30, 365.25, false},
+                              {"DAYS", 320, 1, true}};
+    const QSize sizes[] = {{49, 353},  {57, 360},  {79, 375},  {90, 380},  {141, 572}, {164, 174},
+                           {251, 174}, {254, 187}, {386, 187}, {439, 284}, {663, 322}, {512, 20},
+                           {512, 23},  {781, 23},  {781, 26},  {1335, 54}, {1335, 67}, {900, 600}};
+    int painted = 0;
+    for (const Period& period : periods) {
+        for (const QSize& size : sizes) {
+            for (const std::uint8_t side : {std::uint8_t{1}, std::uint8_t{2}}) {
+                SCOPED_TRACE(std::string(period.name) + (period.intraday ? " intraday " : " ") +
+                             std::to_string(period.bars) + " bars, " + std::to_string(size.width()) + "x" +
+                             std::to_string(size.height()) + (side == 1 ? ", scale left" : ", scale right"));
+                auto g = SeriesOf(period);
+                g->ScalePosition = side;
+                QImage image(size, QImage::Format_RGB32);
+                const std::vector<CanvasTextRecord> texts = Paint(*g, image);
+                const Panes panes = PanesOf(*g, image);
+                for (std::size_t i = 0; i < texts.size(); ++i) {
+                    const QRect& a = texts[i].Cell;
+                    const std::string text = texts[i].Text.toStdString();
+                    EXPECT_TRUE(panes.priceColumn.contains(a) || panes.volumeBand.contains(a) ||
+                                panes.dateAxis.contains(a))
+                        << "'" << text << "' at " << a.x() << "," << a.y() << " " << a.width() << "x" << a.height()
+                        << ", plot from " << g->PlotLeft << " to " << g->PlotRight << ", price pane to "
+                        << g->PricePaneHeight() << ", volumes to " << g->VolumeBottom;
+                    // A price label beside the plot, the volume labels in their band.
+                    if (panes.volumeBand.contains(a) && !panes.volumeColumn.contains(a)) {
+                        EXPECT_TRUE(text.find(',') != std::string::npos || text.size() <= 3) << text;
+                    }
+                    for (std::size_t j = i + 1; j < texts.size(); ++j)
+                        EXPECT_FALSE(a.adjusted(-1, -1, 1, 1).intersects(texts[j].Cell))
+                            << "'" << text << "' touches '" << texts[j].Text.toStdString() << "'";
+                }
+                painted += texts.empty() ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GT(painted, 150);
+}
+
+// What a label says is there whenever the image holds it: a roomy chart keeps its
+// grid labels and one date label a month, a narrow one the years at least.
+TEST_F(ChartLabels, RoomyChartsKeepTheirLabels) {
+    const struct {
+        int width, height;
+        int leastGridLabels, leastDates;
+    } cases[] = {{900, 600, 6, 8}, {340, 175, 3, 3}, {128, 640, 6, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto g = SeriesOf({"DAYS", 260, 1, false});
+        g->ScalePosition = 1;
+        QImage image(c.width, c.height, QImage::Format_RGB32);
+        const std::vector<CanvasTextRecord> texts = Paint(*g, image);
+        int grid = 0, dates = 0;
+        for (const CanvasTextRecord& t : texts) {
+            if (t.Cell.bottom() < g->PricePaneHeight() && t.Cell.right() < g->PlotLeft) ++grid;
+            if (t.Cell.top() > g->VolumeBottom) ++dates;
+        }
+        EXPECT_GE(grid, c.leastGridLabels);
+        EXPECT_GE(dates, c.leastDates);
+        // The plot starts right of the widest price label.
+        for (const CanvasTextRecord& t : texts) {
+            if (t.Cell.bottom() < g->PricePaneHeight()) {
+                EXPECT_LT(t.Cell.right(), g->PlotLeft) << t.Text.toStdString();
+            }
+        }
+    }
+}
+
+// A low image: the bars keep the rows they are owed; the volume band narrows, then
+// goes, and the rows under the pane with it, and then the date axis.
+TEST_F(ChartLabels, LowImageGivesTheBarsTheirRows) {
+    const struct {
+        int height, least;
+        bool band;
+        int plotHeight;
+        double pane;
+    } cases[] = {
+        {600, 290, true, 585, 468},   // room for everything: the usual 80 % split
+        {200, 160, true, 185, 160},   // the band narrows to 25 rows
+        {160, 139, false, 145, 142},  // a band of 6 rows would show nothing: it goes
+        {160, 143, false, 145, 143},  // and the frame rows under the pane
+        {139, 127, false, 128, 127},  // the date axis keeps 11 rows
+        {30, 22, false, 23, 22},      // and here 7
+        {25, 22, false, 23, 22},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.height) + " " + std::to_string(c.least));
+        GraphCreateArgs args;
+        args.Width = 700;
+        args.Height = c.height;
+        args.LeastPricePane = c.least;
+        args.Display.ShowVolumes = 1;
+        auto g = TStockGraph::Create(SecurityRecord{}, args);
+        EXPECT_EQ(g->ChartHeight(), c.plotHeight);
+        EXPECT_EQ(g->VolumeBandShown(), c.band);
+        EXPECT_EQ(g->PricePaneHeight(), c.pane);
+        if (c.band) {
+            EXPECT_GE(g->VolumeBandHeight(), kLeastVolumeBand);
+        }
+    }
+
+    // Painted: the bars fill the rows, no date is written where there is no room.
+    auto g = SeriesOf({"DAYS", 260, 1, false});
+    g->LeastPricePane = 22;
+    QImage image(1000, 25, QImage::Format_RGB32);
+    g->PlotWidth = 965;
+    g->PlotHeight = 23;
+    g->FullWidth = 1000;
+    std::vector<CanvasTextRecord> texts;
+    Canvas canvas(image);
+    FillBackground(canvas, 0, 0, 1000, 25);
+    CanvasTextLog = &texts;
+    g->Paint(canvas, 1, 0, 0, 1);
+    CanvasTextLog = nullptr;
+    EXPECT_FALSE(g->VolumeBandShown());
+    for (const CanvasTextRecord& t : texts) EXPECT_LE(t.Cell.bottom(), g->PriceBottom()) << t.Text.toStdString();
+    int top = image.height(), bottom = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = g->PlotLeft + 1; x < g->PlotRight; ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qGreen(p) > 100 && qRed(p) < 60 && qBlue(p) < 60) top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    EXPECT_GE(bottom - top + 1, 18) << "the candles span " << top << " to " << bottom;
+}
+
+TEST(LabelSpace, PlacesInsideThePaneAndApart) {
+    LabelSpace space;
+    const PaneRect pane{0, 0, 100, 50};
+    EXPECT_TRUE(space.Place(PaneRect::Sized(0, 0, 20, 10), pane));
+    EXPECT_FALSE(space.Place(PaneRect::Sized(20, 0, 20, 10), pane)) << "sharing an edge";
+    EXPECT_TRUE(space.Place(PaneRect::Sized(21, 0, 20, 10), pane));
+    EXPECT_FALSE(space.Place(PaneRect::Sized(90, 20, 20, 10), pane)) << "past the pane";
+    EXPECT_FALSE(space.Place(PaneRect::Sized(10, 5, 5, 5), pane)) << "over a label";
+    EXPECT_FALSE(space.Place(PaneRect::Sized(44, 0, 20, 10), pane, 4)) << "within the wider gap";
+    EXPECT_TRUE(space.Place(PaneRect::Sized(45, 0, 20, 10), pane, 4));
+    EXPECT_FALSE(space.Place(PaneRect{}, pane)) << "an empty label";
+    EXPECT_EQ(space.Placed().size(), 3u);
+}
+
+}  // namespace
+}  // namespace kvt
