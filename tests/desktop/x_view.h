@@ -77,6 +77,15 @@ public:
 
     void sync() const;
 
+    // ---- More of the user's hands, and another program ----
+    // Presses the button at p, moves the pointer to `to` in steps as a hand drags,
+    // and lets the button go there.
+    void drag(QPoint from, QPoint to, int button = 1);
+    // A plain window of another program (a client of this connection): mapped with
+    // its name at r, its position asked of the manager; 0 when none could be made.
+    XWindowId createWindow(const QRect& r, const std::string& name);
+    void destroyWindow(XWindowId w);
+
 private:
     ::_XDisplay* display_ = nullptr;
     unsigned long atom(const char* name) const;
