@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -109,6 +110,49 @@ void PlaceMdiChild(QMdiSubWindow* child, const QRect& wanted, Fitting fitting) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QRect room = child->mdiArea() ? child->mdiArea()->viewport()->rect() : QRect();
     child->setGeometry(room.isEmpty() ? wanted : FitInside(wanted, room, fitting));
+}
+
+namespace {
+
+constexpr const char* kAreaKeeperName = "KeepsChildrenInArea";
+
+// Watches the size of an MDI area's visible part; where it gets smaller, the
+// windows that lay wholly in it are brought back inside.
+class AreaKeeper : public QObject {
+public:
+    explicit AreaKeeper(QMdiArea* area) : QObject(area), area_(area) {
+        setObjectName(kAreaKeeperName);
+        area->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == area_->viewport() && event->type() == QEvent::Resize) {
+            const auto* resize = static_cast<const QResizeEvent*>(event);
+            Refit(QRect(QPoint(0, 0), resize->oldSize()), QRect(QPoint(0, 0), resize->size()));
+        }
+        return false;
+    }
+
+private:
+    void Refit(const QRect& before, const QRect& now) const {
+        // (Before its first layout the area held nothing.)
+        if (before.isEmpty() || now.isEmpty() || now.contains(before)) return;
+        for (QMdiSubWindow* child : area_->subWindowList()) {
+            if (child->isHidden() || child->isMaximized() || child->isMinimized()) continue;
+            const QRect place = child->geometry();
+            if (before.contains(place) && !now.contains(place)) child->setGeometry(FitInside(place, now));
+        }
+    }
+
+    QMdiArea* area_;
+};
+
+}  // namespace
+
+void KeepChildrenInArea(QMdiArea* area) {
+    if (!area || area->findChild<QObject*>(kAreaKeeperName, Qt::FindDirectChildrenOnly)) return;
+    new AreaKeeper(area);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <functional>
 
+class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
 
@@ -32,6 +33,13 @@ void ScrollContents(QWidget* window);
 // Places an MDI child at wanted (a frame in the coordinates of the area's visible
 // part), fitted inside that part; its contents scroll within it.
 void PlaceMdiChild(QMdiSubWindow* child, const QRect& wanted, Fitting fitting = Fitting::MoveInside);
+
+// Keeps the windows of an MDI area inside it when the area narrows or shortens
+// (a dock beside it, a panel shown, the main window made smaller): a window that
+// lay wholly in the area before is moved back inside as little as it takes, and
+// cut to the area where it is larger. A window that already passed its edge, a
+// maximised or a minimised one is left as it is.
+void KeepChildrenInArea(QMdiArea* area);
 
 // The frame a window of its own takes around its own area. The window system adds
 // it only once the window shows, so that before its first show a window has none:
