@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 
 namespace kvt {
 namespace {
@@ -206,65 +207,88 @@ namespace {
 
 constexpr const char* kFrameWaiterName = "WaitsForItsFrame";
 
-// Runs an action once, on the first event of a window that due accepts; forgets it
-// on the first that ends accepts.
-class OnceOnEvent : public QObject {
+bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+
+// Runs an action once, as soon as the window system has framed a window: at the
+// first of the window's events that finds it framed, or at a look every 50 ms from
+// its show, since a window the manager frames where it stands gets no event of its
+// own for it. Forgotten when the window hides first, or when no frame came within
+// a few seconds of the show (no window manager).
+class FrameWaiter : public QObject {
 public:
-    using Test = std::function<bool(const QEvent&)>;
-    OnceOnEvent(QWidget* window, Test due, std::function<void()> run, Test ends = {})
-        : QObject(window), window_(window), due_(std::move(due)), run_(std::move(run)), ends_(std::move(ends)) {
+    FrameWaiter(QWidget* window, std::function<void()> run) : QObject(window), window_(window), run_(std::move(run)) {
+        setObjectName(kFrameWaiterName);
         window->installEventFilter(this);
         // The window system's side of it too: a window all of whose area its controls
         // paint gets no paint of its own, but its window is exposed.
         if ((handle_ = window->windowHandle())) handle_->installEventFilter(this);
+        look_.setInterval(50);
+        connect(&look_, &QTimer::timeout, this, [this] {
+            if (since_.hasExpired(kWaitMs))
+                Finish();
+            else
+                Try();
+        });
+        if (window->isVisible()) Look();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if ((watched != window_ && watched != handle_) || done_) return false;
-        if (ends_ && ends_(*event)) {
-            Finish();
-        } else if (due_(*event)) {
-            Finish();
-            // After the event: it may come in the middle of a paint or a hide.
-            QTimer::singleShot(0, window_, run_);
+        switch (event->type()) {
+            case QEvent::Hide:
+                if (watched == window_) Finish();
+                break;
+            case QEvent::Show:
+                if (watched == window_) Look();
+                Try();
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Paint:
+            case QEvent::Expose:
+                Try();
+                break;
+            default:
+                break;
         }
         return false;
     }
 
 private:
+    void Look() {
+        since_.start();
+        look_.start();
+    }
+    void Try() {
+        if (done_ || !window_->isVisible() || !Framed(window_)) return;
+        Finish();
+        // After the event: it may come in the middle of a paint or a hide.
+        QTimer::singleShot(0, window_, run_);
+    }
     void Finish() {
         done_ = true;
+        look_.stop();
         setObjectName(QString());
         window_->removeEventFilter(this);
         if (handle_) handle_->removeEventFilter(this);
         deleteLater();
     }
 
+    static constexpr qint64 kWaitMs = 3000;
     QWidget* window_;
     QPointer<QWindow> handle_;
-    Test due_;
     std::function<void()> run_;
-    Test ends_;
+    QTimer look_;
+    QElapsedTimer since_;
     bool done_ = false;
 };
-
-bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
 
 }  // namespace
 
 void PlaceWhenFramed(QWidget* window, std::function<void()> place) {
     if (!window) return;
-    auto* waiter = new OnceOnEvent(
-        window,
-        [window](const QEvent& e) {
-            const QEvent::Type type = e.type();
-            return (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
-                    type == QEvent::Paint || type == QEvent::Expose) &&
-                   Framed(window);
-        },
-        std::move(place), [](const QEvent& e) { return e.type() == QEvent::Hide; });
-    waiter->setObjectName(kFrameWaiterName);
+    new FrameWaiter(window, std::move(place));
 }
 
 namespace {
@@ -277,8 +301,11 @@ constexpr const char* kKeeperName = "KeepsOnScreen";
 // manager frames a window some time after it maps it, and tells nothing of it but
 // the frame's extents, and the window's own contents may still make it grow (a
 // page filled after the show): neither a look at the show nor one at the first
-// paint sees the frame where it comes to rest on a busy desktop. Later the user
-// may put the window where he likes.
+// paint sees the frame where it comes to rest on a busy desktop.
+// What the user does is his: a move or a resize of his hand ends the keeping until
+// the window shows again, and the window stays where he put it, on the screen or
+// partly off it. Later the program may still make the window grow: a window wholly
+// on the screen before stays so.
 class ScreenKeeper : public QObject {
 public:
     explicit ScreenKeeper(QWidget* window) : QObject(window), window_(window) {
@@ -293,19 +320,25 @@ public:
     // From now on for a while, and at once.
     void Settle() {
         since_.start();
+        userPlaced_ = false;
+        Asked(window_->geometry());
         if (window_->isVisible()) look_.start();
         Check();
     }
     void Check() {
+        if (!userPlaced_) BringInside();
+    }
+    void BringInside() {
         if (!window_->isVisible() || checking_) return;
-        const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
-        if (!screen) return;
+        const QRect room = Room();
+        if (room.isEmpty()) return;
         const QMargins margins = FrameMarginsOf(window_);
         const QRect frame = window_->geometry().marginsAdded(margins);
-        const QRect room = screen->availableGeometry();
         if (room.contains(frame)) return;
         checking_ = true;
-        PlaceFrame(window_, FitInside(frame, room), margins);
+        const QRect place = FitInside(frame, room).marginsRemoved(margins);
+        Asked(place);
+        window_->setGeometry(place);
         checking_ = false;
     }
 
@@ -322,6 +355,18 @@ protected:
                 break;
             case QEvent::Move:
             case QEvent::Resize:
+                if (!event->spontaneous()) {
+                    // The program's own request.
+                    Asked(window_->geometry());
+                    if (event->type() == QEvent::Resize && !look_.isActive()) {
+                        const auto* resize = static_cast<const QResizeEvent*>(event);
+                        GrownByTheProgram(resize->oldSize());
+                    }
+                } else if (ByTheUser()) {
+                    userPlaced_ = true;
+                    look_.stop();
+                    break;
+                }
                 if (look_.isActive()) QTimer::singleShot(0, this, [this] { Check(); });
                 break;
             default:
@@ -331,11 +376,41 @@ protected:
     }
 
 private:
+    QRect Room() const {
+        const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+        return screen ? screen->availableGeometry() : QRect();
+    }
+    // A place the program asked for (the window system's answer to it is no move
+    // of the user's); the last few are kept, since answers may come late.
+    void Asked(const QRect& place) {
+        asked_[next_] = place;
+        next_ = (next_ + 1) % asked_.size();
+    }
+    // The window system moved or resized a window that it has framed and shows, to
+    // a place the program did not ask for: the user's hand. (The manager frames and
+    // places a window before it shows it.)
+    bool ByTheUser() const {
+        const QWindow* handle = window_->windowHandle();
+        if (!handle || !handle->isExposed() || KnownFrameMargins(window_).isNull()) return false;
+        return std::find(asked_.begin(), asked_.end(), window_->geometry()) == asked_.end();
+    }
+    // The program made a shown window larger: where its frame was wholly on the
+    // screen, it is brought back inside.
+    void GrownByTheProgram(const QSize& before) {
+        if (!window_->isVisible() || !before.isValid()) return;
+        const QMargins margins = FrameMarginsOf(window_);
+        const QRect was = QRect(window_->geometry().topLeft(), before).marginsAdded(margins);
+        if (Room().contains(was)) QTimer::singleShot(0, this, [this] { BringInside(); });
+    }
+
     static constexpr qint64 kSettleMs = 3000;
     QWidget* window_;
     QTimer look_;
     QElapsedTimer since_;
     bool checking_ = false;
+    bool userPlaced_ = false;
+    std::array<QRect, 8> asked_{};
+    std::size_t next_ = 0;
 };
 
 }  // namespace

@@ -63,9 +63,10 @@ void PlaceOnScreen(QWidget* window, const QRect& wanted);
 // its first show a window has no frame, and its place was reckoned with an
 // estimate of the frame (or none, where the main window was not framed yet
 // either); once the frame is known, place puts the frame itself where it belongs.
-// A window manager frames a window before it maps it, and tells no move of the
-// window's own area: the first paint finds the frame. Without a window manager no
-// frame ever comes, and nothing runs again. Forgotten when the window hides first.
+// A window manager frames a window before it maps it and may tell no move of the
+// window's own area: the frame is looked for at the window's events and, for a few
+// seconds from its show, every 50 ms. Without a window manager no frame ever comes,
+// and nothing runs again. Forgotten when the window hides first.
 void PlaceWhenFramed(QWidget* window, std::function<void()> place);
 
 // Brings a shown window of its own whose frame passes the free area of its screen
@@ -73,7 +74,10 @@ void PlaceWhenFramed(QWidget* window, std::function<void()> place);
 // way): moved as little as it takes. And keeps it so while it settles, for a few
 // seconds from each show: the window manager frames it some time after it maps it
 // (until then its frame is reckoned with an estimate), and its contents may still
-// make it grow.
+// make it grow. Only what the program and the window manager did is undone: once
+// the user moves or resizes the window, it stays where he put it until it shows
+// again. Made larger by the program later, a window that was wholly on the screen
+// is brought inside again.
 void KeepOnScreen(QWidget* window);
 
 }  // namespace kvt
