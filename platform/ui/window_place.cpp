@@ -209,11 +209,16 @@ constexpr const char* kFrameWaiterName = "WaitsForItsFrame";
 
 bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
 
+// The user has moved or resized the window since it last showed (its screen keeper
+// saw it).
+bool PlacedByTheUser(const QWidget* window);
+
 // Runs an action once, as soon as the window system has framed a window: at the
 // first of the window's events that finds it framed, or at a look every 50 ms from
 // its show, since a window the manager frames where it stands gets no event of its
 // own for it. Forgotten when the window hides first, or when no frame came within
-// a few seconds of the show (no window manager).
+// ten seconds of the show (no window manager; a busy desktop frames a window in
+// well under that).
 class FrameWaiter : public QObject {
 public:
     FrameWaiter(QWidget* window, std::function<void()> run) : QObject(window), window_(window), run_(std::move(run)) {
@@ -224,10 +229,9 @@ public:
         if ((handle_ = window->windowHandle())) handle_->installEventFilter(this);
         look_.setInterval(50);
         connect(&look_, &QTimer::timeout, this, [this] {
-            if (since_.hasExpired(kWaitMs))
-                Finish();
-            else
-                Try();
+            // (A look first: the program may have been busy since the show.)
+            Try();
+            if (!done_ && since_.hasExpired(kWaitMs)) Finish();
         });
         if (window->isVisible()) Look();
     }
@@ -263,8 +267,12 @@ private:
     void Try() {
         if (done_ || !window_->isVisible() || !Framed(window_)) return;
         Finish();
-        // After the event: it may come in the middle of a paint or a hide.
-        QTimer::singleShot(0, window_, run_);
+        // After the event: it may come in the middle of a paint or a hide. Not over a
+        // place the user has given the window meanwhile (a busy program may see the
+        // frame late).
+        QTimer::singleShot(0, window_, [window = window_, run = run_] {
+            if (!PlacedByTheUser(window)) run();
+        });
     }
     void Finish() {
         done_ = true;
@@ -275,7 +283,7 @@ private:
         deleteLater();
     }
 
-    static constexpr qint64 kWaitMs = 3000;
+    static constexpr qint64 kWaitMs = 10000;
     QWidget* window_;
     QPointer<QWindow> handle_;
     std::function<void()> run_;
@@ -303,9 +311,10 @@ constexpr const char* kKeeperName = "KeepsOnScreen";
 // page filled after the show): neither a look at the show nor one at the first
 // paint sees the frame where it comes to rest on a busy desktop.
 // What the user does is his: a move or a resize of his hand ends the keeping until
-// the window shows again, and the window stays where he put it, on the screen or
-// partly off it. Later the program may still make the window grow: a window wholly
-// on the screen before stays so.
+// the program shows the window again (a restore of the minimised program is no new
+// show), and the window stays where he put it, on the screen or partly off it. Later
+// the program may still make the window grow: a window wholly on the screen before
+// stays so.
 class ScreenKeeper : public QObject {
 public:
     explicit ScreenKeeper(QWidget* window) : QObject(window), window_(window) {
@@ -320,7 +329,6 @@ public:
     // From now on for a while, and at once.
     void Settle() {
         since_.start();
-        userPlaced_ = false;
         Asked(window_->geometry());
         if (window_->isVisible()) look_.start();
         Check();
@@ -328,6 +336,7 @@ public:
     void Check() {
         if (!userPlaced_) BringInside();
     }
+    bool UserPlaced() const { return userPlaced_; }
     void BringInside() {
         if (!window_->isVisible() || checking_) return;
         const QRect room = Room();
@@ -352,6 +361,9 @@ protected:
                 break;
             case QEvent::Hide:
                 look_.stop();
+                // Closed by the program, it shows anew next time; minimised with the
+                // program, it comes back where the user had put it.
+                if (!event->spontaneous()) userPlaced_ = false;
                 break;
             case QEvent::Move:
             case QEvent::Resize:
@@ -412,6 +424,12 @@ private:
     std::array<QRect, 8> asked_{};
     std::size_t next_ = 0;
 };
+
+bool PlacedByTheUser(const QWidget* window) {
+    const auto* keeper =
+        static_cast<const ScreenKeeper*>(window->findChild<const QObject*>(kKeeperName, Qt::FindDirectChildrenOnly));
+    return keeper && keeper->UserPlaced();
+}
 
 }  // namespace
 

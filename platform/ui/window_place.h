@@ -75,9 +75,9 @@ void PlaceWhenFramed(QWidget* window, std::function<void()> place);
 // seconds from each show: the window manager frames it some time after it maps it
 // (until then its frame is reckoned with an estimate), and its contents may still
 // make it grow. Only what the program and the window manager did is undone: once
-// the user moves or resizes the window, it stays where he put it until it shows
-// again. Made larger by the program later, a window that was wholly on the screen
-// is brought inside again.
+// the user moves or resizes the window, it stays where he put it until the program
+// shows it again (a restore of the minimised program is no new show). Made larger by
+// the program later, a window that was wholly on the screen is brought inside again.
 void KeepOnScreen(QWidget* window);
 
 }  // namespace kvt

@@ -129,7 +129,7 @@ TEST_P(OwnWindowPlaces, AWindowTheUserMovesStaysWhereHePutIt) {
         const QRect frame = X().frameRect(id);
         const QRect client = X().clientRect(id);
         const QPoint title(frame.center().x(), frame.top() + (client.top() - frame.top()) / 2);
-        X().drag(title, QPoint(screen.width() - 1 - frame.width() / 4, title.y()));
+        X().drag(title, QPoint(screen.width() - 1 - frame.width() / 4, title.y()), [] { Pause(30); });
         ASSERT_TRUE(WaitFor([id, &screen] { return X().frameRect(id).right() >= screen.width(); }, 3000))
             << "the window does not stay partly off the screen where the user dragged it\n" << DesktopState();
         EXPECT_LT(since.elapsed(), 3000) << "dragged too late to tell";

@@ -24,26 +24,35 @@ protected:
     QMainWindow* Holder() const { return qobject_cast<QMainWindow*>(Dock()->parentWidget()); }
     QRect Area() const { return OnScreen(Main()->mdiArea()->viewport()); }
 
-    // The palette shown and floating, where the desktop shows it.
+    // The palette shown and floating, at rest where the desktop shows it.
     void Float() {
         if (TechPaletteShown != 1) Main()->TB_TechnicalToolsClick();
         Dock()->setFloating(true);
         ASSERT_TRUE(WaitFor([this] { return Dock()->isFloating() && Shown(Dock()); })) << "the palette did not float";
-        Pause(300);
+        ASSERT_TRUE(WaitFor([this] {
+            const QRect before = X().clientRect(Xid(Dock()));
+            Pause(150);
+            return X().clientRect(Xid(Dock())) == before && before.topLeft() == Dock()->geometry().topLeft();
+        })) << "the floating palette did not come to rest\n"
+            << DesktopState();
     }
 
-    // The floating palette's title: the dock's own strip above the palette.
+    // The floating palette's title on the screen: the dock's own strip above the
+    // palette, where the desktop shows the dock.
     QPoint Title() const {
-        const QRect dock = OnScreen(Dock());
-        return {dock.center().x(), dock.top() + std::max(4, OnScreen(TechnicalToolsForm).top() - dock.top()) / 2};
+        const QRect dock = X().clientRect(Xid(Dock()));
+        const int strip = std::max(4, TechnicalToolsForm->mapTo(Dock(), QPoint(0, 0)).y());
+        return {dock.center().x(), dock.top() + strip / 2};
     }
 
     // The user drags the floating palette by its title over an edge of the area and
     // lets it go there.
     void DragTo(Qt::DockWidgetArea side) {
         const QRect area = Area();
-        X().drag(Title(), side == Qt::RightDockWidgetArea ? QPoint(area.right() - 8, area.center().y())
-                                                          : QPoint(area.left() + 8, area.center().y()));
+        X().drag(Title(),
+                 side == Qt::RightDockWidgetArea ? QPoint(area.right() - 8, area.center().y())
+                                                 : QPoint(area.left() + 8, area.center().y()),
+                 [] { Pause(40); });
     }
 
     // The palette docked at side, the area at rest around it.

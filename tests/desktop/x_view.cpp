@@ -255,11 +255,12 @@ void XView::map(XWindowId w) {
 
 void XView::requestClose(XWindowId w) { clientMessage(w, "_NET_CLOSE_WINDOW", CurrentTime, 2); }
 
-void XView::drag(QPoint from, QPoint to, int button) {
+void XView::drag(QPoint from, QPoint to, const std::function<void()>& between, int button) {
     movePointer(from);
     XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
     XSync(display_, False);
     Settle();
+    if (between) between();
     // A few steps, each reaching the server before the next: a manager or a toolkit
     // that follows the pointer sees a hand's motion, not a jump.
     constexpr int kSteps = 16;
@@ -267,8 +268,14 @@ void XView::drag(QPoint from, QPoint to, int button) {
         const QPoint at = from + (to - from) * i / kSteps;
         XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x(), at.y(), CurrentTime);
         XSync(display_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Settle();
+        if (between) between();
     }
+    // A hand rests a moment where it lets go.
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), to.x(), to.y() + 1, CurrentTime);
+    XSync(display_, False);
+    Settle();
+    if (between) between();
     XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
     XSync(display_, False);
     Settle();

@@ -70,11 +70,13 @@ TEST(ExitQuestion, OpensAboveAWindowKeptOnTopAndItsYesEndsTheProgram) {
                 if (modal) modal->close();
                 return;
             }
-            // Once on screen, above the window kept on top and with the focus.
+            // Once on screen, above the window (kept on top itself where that window is)
+            // and with the focus.
             QApplication::processEvents();
             EXPECT_EQ(box->text().toStdString(), "האם הנך בטוח שברצונך לסגור את Velcarta ?");
-            EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
-            EXPECT_TRUE(box->windowHandle() && (box->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+            EXPECT_EQ(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.keptOnTop);
+            EXPECT_TRUE(box->windowHandle() &&
+                        box->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint) == c.keptOnTop);
             EXPECT_EQ(QApplication::activeWindow(), box);
             answered = true;
             Click(*yes);
