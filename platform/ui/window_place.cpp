@@ -213,10 +213,10 @@ bool Framed(const QWidget* window) { return window->frameGeometry() != window->g
 // saw it).
 bool PlacedByTheUser(const QWidget* window);
 
-// Runs an action once, as soon as the window system has framed a window: at the
-// first of the window's events that finds it framed, or at a look every 50 ms from
-// its show, since a window the manager frames where it stands gets no event of its
-// own for it. Forgotten when the window hides first, or when no frame came within
+// Runs an action once, as soon as the window system has framed a window and shows
+// it: at the first of the window's events that finds it so, or at a look every 50 ms
+// from its show, since a window the manager frames where it stands gets no event of
+// its own for it. Forgotten when the window hides first, or when no frame came within
 // ten seconds of the show (no window manager; a busy desktop frames a window in
 // well under that).
 class FrameWaiter : public QObject {
@@ -265,7 +265,10 @@ private:
         look_.start();
     }
     void Try() {
-        if (done_ || !window_->isVisible() || !Framed(window_)) return;
+        // Framed and shown: the manager may tell the frame's extents before it has
+        // taken the window in hand, and would then place it where it was asked first.
+        const QWindow* handle = window_->windowHandle();
+        if (done_ || !window_->isVisible() || !handle || !handle->isExposed() || !Framed(window_)) return;
         Finish();
         // After the event: it may come in the middle of a paint or a hide. Not over a
         // place the user has given the window meanwhile (a busy program may see the

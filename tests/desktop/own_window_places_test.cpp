@@ -1,8 +1,8 @@
 // Where the program's windows of their own stand on the real desktop: the stock
 // report and the annotation palette open over no menu, bar, panel or control of the
 // main window; and a window the user drags partly off the screen stays where he
-// put it, however soon after its show he drags it and whatever the program does to
-// its size afterwards.
+// put it, however soon after its show he drags it, and after the program made it
+// larger.
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QMenuBar>
@@ -111,6 +111,8 @@ TEST_P(OwnWindowPlaces, AWindowTheUserMovesStaysWhereHePutIt) {
         {"log-on window grown by the program",
          [](TControlForm&) {
              // Long after its show, it grows.
+             UpdateForm->hide();
+             UpdateForm->show();
              Pause(3300);
              UpdateForm->resize(UpdateForm->width() + 24, UpdateForm->height() + 8);
              return static_cast<QWidget*>(UpdateForm);
