@@ -3,6 +3,7 @@
 #include "chart/graph_form.h"
 
 #include "chart/chart_commands.h"
+#include "chart/graph_form_hooks.h"
 #include "chart/stk_report_form.h"
 #include "platform/sys/number_format.h"
 #include "database/event_lookups.h"
@@ -12,9 +13,11 @@
 namespace kvt {
 
 // Technical stock report: a new window for every request, freed when closed. It
-// belongs to the main window (to this chart's own window when it stands apart).
+// belongs to the main window (to this chart's own window when it stands apart),
+// which gives it its place.
 void TGraphForm::Show_Stock_Report() {
     auto* report = new TStkReportForm(window());
+    if (ChartHooks.PlaceOwnWindow) ChartHooks.PlaceOwnWindow(report);
     StockReportArgs args;
     args.Number = Security.Number;
     args.Group = Security.Group;

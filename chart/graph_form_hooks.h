@@ -101,6 +101,10 @@ struct GraphFormHooks {
     std::function<void()> TechPaletteClosed;
     // The main window's alert sound (a chart's alert fired).
     std::function<void()> StartAlertSound;
+    // Puts a window of its own that the chart windows open (the stock report, the
+    // annotation palette) at its first place, clear of the main window's menus and
+    // controls. Unset, the window manager places it.
+    std::function<void(QWidget*)> PlaceOwnWindow;
 
     // ---- the menus' reach into the main window ----
     // The main window's download of a zipped server file into a folder (the reload

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -290,8 +291,14 @@ void TToolsForm::FormCreate() {
 
 void TToolsForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Its first place is the main window's to give; later it shows where the user
+    // left it.
+    if (!placed_ && !event->spontaneous() && ChartHooks.PlaceOwnWindow) {
+        placed_ = true;
+        ChartHooks.PlaceOwnWindow(this);
+    }
     RunHandler([this] { FormShow(); });
-    // With its frame on the screen (it opens at the screen's top left).
+    // With its frame on the screen.
     KeepOnScreen(this);
 }
 

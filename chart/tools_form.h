@@ -113,6 +113,8 @@ private:
     void EnableForKind(std::uint8_t Kind);
     // Keeps the second check box's handler out while the first one clears it.
     std::uint8_t checkGuard_ = 0;
+    // It has had its first place.
+    bool placed_ = false;
 };
 
 inline TToolsForm* ToolsForm = nullptr;

@@ -96,6 +96,7 @@ void TControlForm::ConnectChartWindows() {
     // The palette closed itself: its dock goes with it, and the button and the item go up.
     h.TechPaletteClosed = [this] { SetTechPaletteVisible(false); };
     h.StartAlertSound = [this] { StartAlertSound(); };
+    h.PlaceOwnWindow = [this](QWidget* window) { PlaceInArea(window); };
     h.DownloadServerFile = [](const std::string& name, const std::string& folder, bool fromDatabaseArea,
                               const std::atomic<bool>* cancel) {
         DownloadGuards guards;

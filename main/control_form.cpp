@@ -1,6 +1,7 @@
 #include "main/control_form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,6 +18,8 @@
 #include <QSplitter>
 #include <QStringListModel>
 #include <QTimer>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <exception>
 
@@ -116,6 +119,11 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
     connect(&AutoUpdate_Timer, &QTimer::timeout, this, [this] { RunHandler([this] { AutoUpdate_TimerTimer(); }); });
     connect(&VelcartaPlus_Timer, &QTimer::timeout, this,
             [this] { RunHandler([this] { VelcartaPlus_TimerTimer(); }); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        if (!focus) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == focus) LastKeyboardWindow = w;
+    });
     RunHandler([this] { FormCreate(); });
 }
 
@@ -682,7 +690,21 @@ void TControlForm::changeEvent(QEvent* event) {
     // when it is minimised and to bring back with it: hidden or shown here by hand,
     // a window the manager still holds minimised would be mapped hidden, and the
     // manager would take this one down again with it.
-    if (event->type() == QEvent::WindowStateChange) ShowApplicationTitle();
+    if (event->type() != QEvent::WindowStateChange) return;
+    ShowApplicationTitle();
+    // The manager gives the keyboard to this window as it restores the program; the
+    // window that had it before the minimise (the log-on window the user was typing
+    // in) gets it back, at the control it was in.
+    const bool wasMinimised = static_cast<const QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+    if (!wasMinimised && isMinimized()) KeyboardBeforeMinimise = LastKeyboardWindow;
+    if (wasMinimised && !isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            QWidget* w = KeyboardBeforeMinimise;
+            KeyboardBeforeMinimise = nullptr;
+            if (!w || w == this || !w->isVisible() || isMinimized()) return;
+            w->raise();
+            w->activateWindow();
+        });
 }
 
 void TControlForm::resizeEvent(QResizeEvent* event) {

@@ -8,6 +8,7 @@
 // of its own, named after it (the files that define TControlForm members).
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <cstdint>
@@ -312,6 +313,11 @@ public:
     QRect WorkArea() const;
     // The chart chooser the first time it shows: centred on the work area.
     void PlaceChartChooser();
+    // Puts a window of its own (the stock report, the annotation palette) at the MDI
+    // area's top left, inside the area: it covers no menu, no toolbar, no panel and
+    // no control of the main window. Cut to the area where it is larger (its
+    // contents scroll).
+    void PlaceInArea(QWidget* window);
     // Puts the technical-tools palette in its dock beside the MDI area, shown as
     // TechPaletteShown says (main/tech_palette_dock.cpp).
     void DockTechnicalPalette(TTechnicalToolsForm* palette);
@@ -781,6 +787,10 @@ private:
     // The caption while the ticker's title replaces it.
     QString CaptionBeforeTitle;
     bool TitleReplaced = false;
+    // The program's window that last had the keyboard, and the one that had it when
+    // the program was minimised: it gets it back when the program is restored.
+    QPointer<QWidget> LastKeyboardWindow;
+    QPointer<QWidget> KeyboardBeforeMinimise;
 };
 
 // The main window instance (created first by the main block).

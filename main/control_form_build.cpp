@@ -33,6 +33,7 @@
 #include "platform/ui/run_handler.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
+#include "platform/ui/window_place.h"
 
 namespace kvt {
 namespace {
@@ -200,6 +201,9 @@ void TControlForm::BuildWindow() {
     // A chart taller or wider than the area (oscillator panes) stays reachable.
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The palette docked, floated or moved to the other side, the browse panel shown
+    // or hidden: the windows that lay in the area stay in it.
+    KeepChildrenInArea(MdiArea);
     MdiArea->setContextMenuPolicy(Qt::CustomContextMenu);
     // The area's menu belongs to its empty background: a right-click inside a child
     // window that the child left alone (no menu of its own there) opens nothing.

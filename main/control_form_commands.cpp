@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <functional>
@@ -114,6 +115,22 @@ void TControlForm::PlaceRealTimeWindow() {
     frame.moveTopRight(QPoint(area.right(), area.top()));
     PlaceInsideScreen(RealTimeForm, frame, margins);
     if (Unframed(RealTimeForm)) PlaceWhenFramed(RealTimeForm, [this] { PlaceRealTimeWindow(); });
+}
+
+void TControlForm::PlaceInArea(QWidget* window) {
+    if (!window) return;
+    // A window that was never given a size takes the one its contents ask for, before
+    // they move into the scrolling page.
+    if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
+    ScrollContents(window);
+    const QMargins margins = FrameMarginsOf(window);
+    const QRect area = OnScreen(MdiArea->viewport());
+    const QRect frame(area.topLeft(), window->size().grownBy(margins));
+    PlaceInsideScreen(window, FitInside(frame, area), margins);
+    // Its frame reckoned with an estimate: once the window manager framed it, the
+    // frame itself goes there.
+    if (window->frameGeometry() == window->geometry())
+        PlaceWhenFramed(window, [this, w = QPointer<QWidget>(window)] { PlaceInArea(w); });
 }
 
 QRect TControlForm::WorkArea() const {

@@ -24,24 +24,50 @@
 namespace kvt {
 namespace {
 
+// The dock's title: the palette's caption, which names the active chart ("Inday 5m |
+// ת"א 35", a mix of both directions) and then the palette. Read in the program's
+// direction in both languages, whatever the program's style does with a text that
+// holds Hebrew (it paints such a text right to left): the chart's name reads as its
+// own window's caption shows it, then the palette's name, and a title cut short
+// loses its end, not its order.
+QString DockTitle(const QString& caption, Qt::LayoutDirection direction) {
+    const QChar isolate(direction == Qt::RightToLeft ? 0x2067 : 0x2066), pop(0x2069);
+    const qsizetype name = caption.lastIndexOf(QStringLiteral(" - "));
+    const QString parts = name <= 0 ? caption : isolate + caption.left(name) + pop + caption.mid(name);
+    return isolate + parts + pop;
+}
+
 // The dock's close button closes the palette: it hides, and the main window's
-// button and menu item go up.
+// button and menu item go up. Its title is the palette's caption, in the dock's
+// direction.
 class TechPaletteDock : public QDockWidget {
 public:
     using QDockWidget::QDockWidget;
+
+    void SetCaption(const QString& caption) {
+        caption_ = caption;
+        setWindowTitle(DockTitle(caption, layoutDirection()));
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
         QDockWidget::closeEvent(event);
         if (event->isAccepted() && TechnicalToolsForm) RunHandler([] { TechnicalToolsForm->FormClose(); });
     }
+    void changeEvent(QEvent* event) override {
+        QDockWidget::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange) SetCaption(caption_);
+    }
+
+private:
+    QString caption_;
 };
 
 }  // namespace
 
 void TControlForm::DockTechnicalPalette(TTechnicalToolsForm* palette) {
     if (!palette || TechnicalToolsDock) return;
-    auto* dock = new TechPaletteDock(palette->windowTitle(), MdiHolder);
+    auto* dock = new TechPaletteDock(MdiHolder);
     dock->setObjectName("TechnicalToolsDock");
     dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                       QDockWidget::DockWidgetFloatable);
@@ -50,17 +76,21 @@ void TControlForm::DockTechnicalPalette(TTechnicalToolsForm* palette) {
     // language, as a window of its own does.
     dock->setLayoutDirection(QGuiApplication::layoutDirection());
     // The palette keeps its size at the top of the dock; the dock's room below it
-    // stays empty.
+    // stays empty. The dock is as wide as the palette's arrangement, whatever width
+    // it had before (floating at the wide one, dragged back over an edge): the holder
+    // takes the palette's width as its least and its most.
     auto* holder = new QWidget(dock);
     holder->setObjectName("TechnicalToolsHolder");
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetMinAndMaxSize);
     column->addWidget(palette);
     column->addStretch(1);
     dock->setWidget(holder);
     // The dock's title is the palette's caption, which names the active chart.
-    connect(palette, &QWidget::windowTitleChanged, dock, &QWidget::setWindowTitle);
+    dock->SetCaption(palette->windowTitle());
+    connect(palette, &QWidget::windowTitleChanged, dock, [dock](const QString& caption) { dock->SetCaption(caption); });
     connect(dock, &QDockWidget::topLevelChanged, this, [this] { FitTechnicalPalette(); });
     // Beside the drawing toolbar, at the right of the area, in both languages.
     MdiHolder->addDockWidget(Qt::RightDockWidgetArea, dock);

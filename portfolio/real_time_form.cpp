@@ -29,7 +29,10 @@ constexpr TColor kLightPink = 14608126;   // RGB (254, 231, 222)
 
 }  // namespace
 
-TRealTimeForm::TRealTimeForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Tool | Qt::WindowStaysOnTopHint) {
+// A tool window of the main window: its window manager keeps it above the main
+// window and takes it along when the program is minimised, and lets any other
+// window, of another program or one of ours opened after it, come in front of it.
+TRealTimeForm::TRealTimeForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName("RealTimeForm");
     setWindowTitle(QStringLiteral("נתונים בזמן אמת"));
     setLayoutDirection(Qt::RightToLeft);

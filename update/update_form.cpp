@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -409,15 +410,17 @@ void TUpdateForm::FormResize() {
 void TUpdateForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     RunHandler([this] { FormResize(); });
-    // The window grows from the log-on size to the update size where it stands.
-    if (isVisible()) KeepOnScreen(this);
+    // (The window grows from the log-on size to the update size where it stands;
+    // its keeper brings it back on the screen where the growth took it off.)
 }
 
 void TUpdateForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     KeepOnScreen(this);
     KeepFocusInView(this);
-    if (logOnLayout_) FocusLogOnField();
+    // Brought back with the program (a restore), the keyboard returns to the field
+    // the user was in.
+    if (logOnLayout_ && !event->spontaneous()) FocusLogOnField();
 }
 
 void TUpdateForm::FocusLogOnField() {

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 
 namespace kvt {
 namespace {
@@ -116,6 +118,49 @@ void PlaceMdiChild(QMdiSubWindow* child, const QRect& wanted, Fitting fitting) {
 
 namespace {
 
+constexpr const char* kAreaKeeperName = "KeepsChildrenInArea";
+
+// Watches the size of an MDI area's visible part; where it gets smaller, the
+// windows that lay wholly in it are brought back inside.
+class AreaKeeper : public QObject {
+public:
+    explicit AreaKeeper(QMdiArea* area) : QObject(area), area_(area) {
+        setObjectName(kAreaKeeperName);
+        area->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == area_->viewport() && event->type() == QEvent::Resize) {
+            const auto* resize = static_cast<const QResizeEvent*>(event);
+            Refit(QRect(QPoint(0, 0), resize->oldSize()), QRect(QPoint(0, 0), resize->size()));
+        }
+        return false;
+    }
+
+private:
+    void Refit(const QRect& before, const QRect& now) const {
+        // (Before its first layout the area held nothing.)
+        if (before.isEmpty() || now.isEmpty() || now.contains(before)) return;
+        for (QMdiSubWindow* child : area_->subWindowList()) {
+            if (child->isHidden() || child->isMaximized() || child->isMinimized()) continue;
+            const QRect place = child->geometry();
+            if (before.contains(place) && !now.contains(place)) child->setGeometry(FitInside(place, now));
+        }
+    }
+
+    QMdiArea* area_;
+};
+
+}  // namespace
+
+void KeepChildrenInArea(QMdiArea* area) {
+    if (!area || area->findChild<QObject*>(kAreaKeeperName, Qt::FindDirectChildrenOnly)) return;
+    new AreaKeeper(area);
+}
+
+namespace {
+
 QMargins KnownFrameMargins(QWidget* window) {
     window->winId();
     // The platform window asks the window system when the frame's extents changed;
@@ -165,65 +210,99 @@ namespace {
 
 constexpr const char* kFrameWaiterName = "WaitsForItsFrame";
 
-// Runs an action once, on the first event of a window that due accepts; forgets it
-// on the first that ends accepts.
-class OnceOnEvent : public QObject {
+bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+
+// The user has moved or resized the window since it last showed (its screen keeper
+// saw it).
+bool PlacedByTheUser(const QWidget* window);
+
+// Runs an action once, as soon as the window system has framed a window and shows
+// it: at the first of the window's events that finds it so, or at a look every 50 ms
+// from its show, since a window the manager frames where it stands gets no event of
+// its own for it. Forgotten when the window hides first, or when no frame came within
+// ten seconds of the show (no window manager; a busy desktop frames a window in
+// well under that).
+class FrameWaiter : public QObject {
 public:
-    using Test = std::function<bool(const QEvent&)>;
-    OnceOnEvent(QWidget* window, Test due, std::function<void()> run, Test ends = {})
-        : QObject(window), window_(window), due_(std::move(due)), run_(std::move(run)), ends_(std::move(ends)) {
+    FrameWaiter(QWidget* window, std::function<void()> run) : QObject(window), window_(window), run_(std::move(run)) {
+        setObjectName(kFrameWaiterName);
         window->installEventFilter(this);
         // The window system's side of it too: a window all of whose area its controls
         // paint gets no paint of its own, but its window is exposed.
         if ((handle_ = window->windowHandle())) handle_->installEventFilter(this);
+        look_.setInterval(50);
+        connect(&look_, &QTimer::timeout, this, [this] {
+            // (A look first: the program may have been busy since the show.)
+            Try();
+            if (!done_ && since_.hasExpired(kWaitMs)) Finish();
+        });
+        if (window->isVisible()) Look();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if ((watched != window_ && watched != handle_) || done_) return false;
-        if (ends_ && ends_(*event)) {
-            Finish();
-        } else if (due_(*event)) {
-            Finish();
-            // After the event: it may come in the middle of a paint or a hide.
-            QTimer::singleShot(0, window_, run_);
+        switch (event->type()) {
+            case QEvent::Hide:
+                if (watched == window_) Finish();
+                break;
+            case QEvent::Show:
+                if (watched == window_) Look();
+                Try();
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Paint:
+            case QEvent::Expose:
+                Try();
+                break;
+            default:
+                break;
         }
         return false;
     }
 
 private:
+    void Look() {
+        since_.start();
+        look_.start();
+    }
+    void Try() {
+        // Framed and shown: the manager may tell the frame's extents before it has
+        // taken the window in hand, and would then place it where it was asked first.
+        const QWindow* handle = window_->windowHandle();
+        if (done_ || !window_->isVisible() || !handle || !handle->isExposed() || !Framed(window_)) return;
+        Finish();
+        // After the event: it may come in the middle of a paint or a hide. Not over a
+        // place the user has given the window meanwhile (a busy program may see the
+        // frame late).
+        QTimer::singleShot(0, window_, [window = window_, run = run_] {
+            if (!PlacedByTheUser(window)) run();
+        });
+    }
     void Finish() {
         done_ = true;
+        look_.stop();
         setObjectName(QString());
         window_->removeEventFilter(this);
         if (handle_) handle_->removeEventFilter(this);
         deleteLater();
     }
 
+    static constexpr qint64 kWaitMs = 10000;
     QWidget* window_;
     QPointer<QWindow> handle_;
-    Test due_;
     std::function<void()> run_;
-    Test ends_;
+    QTimer look_;
+    QElapsedTimer since_;
     bool done_ = false;
 };
-
-bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
 
 }  // namespace
 
 void PlaceWhenFramed(QWidget* window, std::function<void()> place) {
     if (!window) return;
-    auto* waiter = new OnceOnEvent(
-        window,
-        [window](const QEvent& e) {
-            const QEvent::Type type = e.type();
-            return (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
-                    type == QEvent::Paint || type == QEvent::Expose) &&
-                   Framed(window);
-        },
-        std::move(place), [](const QEvent& e) { return e.type() == QEvent::Hide; });
-    waiter->setObjectName(kFrameWaiterName);
+    new FrameWaiter(window, std::move(place));
 }
 
 namespace {
@@ -236,8 +315,12 @@ constexpr const char* kKeeperName = "KeepsOnScreen";
 // manager frames a window some time after it maps it, and tells nothing of it but
 // the frame's extents, and the window's own contents may still make it grow (a
 // page filled after the show): neither a look at the show nor one at the first
-// paint sees the frame where it comes to rest on a busy desktop. Later the user
-// may put the window where he likes.
+// paint sees the frame where it comes to rest on a busy desktop.
+// What the user does is his: a move or a resize of his hand ends the keeping until
+// the program shows the window again (a restore of the minimised program is no new
+// show), and the window stays where he put it, on the screen or partly off it. Later
+// the program may still make the window grow: a window wholly on the screen before
+// stays so.
 class ScreenKeeper : public QObject {
 public:
     explicit ScreenKeeper(QWidget* window) : QObject(window), window_(window) {
@@ -252,19 +335,25 @@ public:
     // From now on for a while, and at once.
     void Settle() {
         since_.start();
+        Asked(window_->geometry());
         if (window_->isVisible()) look_.start();
         Check();
     }
     void Check() {
+        if (!userPlaced_) BringInside();
+    }
+    bool UserPlaced() const { return userPlaced_; }
+    void BringInside() {
         if (!window_->isVisible() || checking_) return;
-        const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
-        if (!screen) return;
+        const QRect room = Room();
+        if (room.isEmpty()) return;
         const QMargins margins = FrameMarginsOf(window_);
         const QRect frame = window_->geometry().marginsAdded(margins);
-        const QRect room = screen->availableGeometry();
         if (room.contains(frame)) return;
         checking_ = true;
-        PlaceFrame(window_, FitInside(frame, room), margins);
+        const QRect place = FitInside(frame, room).marginsRemoved(margins);
+        Asked(place);
+        window_->setGeometry(place);
         checking_ = false;
     }
 
@@ -278,9 +367,24 @@ protected:
                 break;
             case QEvent::Hide:
                 look_.stop();
+                // Closed by the program, it shows anew next time; minimised with the
+                // program, it comes back where the user had put it.
+                if (!event->spontaneous()) userPlaced_ = false;
                 break;
             case QEvent::Move:
             case QEvent::Resize:
+                if (!event->spontaneous()) {
+                    // The program's own request.
+                    Asked(window_->geometry());
+                    if (event->type() == QEvent::Resize && !look_.isActive()) {
+                        const auto* resize = static_cast<const QResizeEvent*>(event);
+                        GrownByTheProgram(resize->oldSize());
+                    }
+                } else if (ByTheUser()) {
+                    userPlaced_ = true;
+                    look_.stop();
+                    break;
+                }
                 if (look_.isActive()) QTimer::singleShot(0, this, [this] { Check(); });
                 break;
             default:
@@ -290,12 +394,48 @@ protected:
     }
 
 private:
+    QRect Room() const {
+        const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+        return screen ? screen->availableGeometry() : QRect();
+    }
+    // A place the program asked for (the window system's answer to it is no move
+    // of the user's); the last few are kept, since answers may come late.
+    void Asked(const QRect& place) {
+        asked_[next_] = place;
+        next_ = (next_ + 1) % asked_.size();
+    }
+    // The window system moved or resized a window that it has framed and shows, to
+    // a place the program did not ask for: the user's hand. (The manager frames and
+    // places a window before it shows it.)
+    bool ByTheUser() const {
+        const QWindow* handle = window_->windowHandle();
+        if (!handle || !handle->isExposed() || KnownFrameMargins(window_).isNull()) return false;
+        return std::find(asked_.begin(), asked_.end(), window_->geometry()) == asked_.end();
+    }
+    // The program made a shown window larger: where its frame was wholly on the
+    // screen, it is brought back inside.
+    void GrownByTheProgram(const QSize& before) {
+        if (!window_->isVisible() || !before.isValid()) return;
+        const QMargins margins = FrameMarginsOf(window_);
+        const QRect was = QRect(window_->geometry().topLeft(), before).marginsAdded(margins);
+        if (Room().contains(was)) QTimer::singleShot(0, this, [this] { BringInside(); });
+    }
+
     static constexpr qint64 kSettleMs = 3000;
     QWidget* window_;
     QTimer look_;
     QElapsedTimer since_;
     bool checking_ = false;
+    bool userPlaced_ = false;
+    std::array<QRect, 8> asked_{};
+    std::size_t next_ = 0;
 };
+
+bool PlacedByTheUser(const QWidget* window) {
+    const auto* keeper =
+        static_cast<const ScreenKeeper*>(window->findChild<const QObject*>(kKeeperName, Qt::FindDirectChildrenOnly));
+    return keeper && keeper->UserPlaced();
+}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <functional>
 
+class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
 
@@ -33,6 +34,13 @@ void ScrollContents(QWidget* window);
 // part), fitted inside that part; its contents scroll within it.
 void PlaceMdiChild(QMdiSubWindow* child, const QRect& wanted, Fitting fitting = Fitting::MoveInside);
 
+// Keeps the windows of an MDI area inside it when the area narrows or shortens
+// (a dock beside it, a panel shown, the main window made smaller): a window that
+// lay wholly in the area before is moved back inside as little as it takes, and
+// cut to the area where it is larger. A window that already passed its edge, a
+// maximised or a minimised one is left as it is.
+void KeepChildrenInArea(QMdiArea* area);
+
 // The frame a window of its own takes around its own area. The window system adds
 // it only once the window shows, so that before its first show a window has none:
 // it then takes that of the window it belongs to (framed by the same window
@@ -55,9 +63,10 @@ void PlaceOnScreen(QWidget* window, const QRect& wanted);
 // its first show a window has no frame, and its place was reckoned with an
 // estimate of the frame (or none, where the main window was not framed yet
 // either); once the frame is known, place puts the frame itself where it belongs.
-// A window manager frames a window before it maps it, and tells no move of the
-// window's own area: the first paint finds the frame. Without a window manager no
-// frame ever comes, and nothing runs again. Forgotten when the window hides first.
+// A window manager frames a window before it maps it and may tell no move of the
+// window's own area: the frame is looked for at the window's events and, for a few
+// seconds from its show, every 50 ms. Without a window manager no frame ever comes,
+// and nothing runs again. Forgotten when the window hides first.
 void PlaceWhenFramed(QWidget* window, std::function<void()> place);
 
 // Brings a shown window of its own whose frame passes the free area of its screen
@@ -65,7 +74,10 @@ void PlaceWhenFramed(QWidget* window, std::function<void()> place);
 // way): moved as little as it takes. And keeps it so while it settles, for a few
 // seconds from each show: the window manager frames it some time after it maps it
 // (until then its frame is reckoned with an estimate), and its contents may still
-// make it grow.
+// make it grow. Only what the program and the window manager did is undone: once
+// the user moves or resizes the window, it stays where he put it until the program
+// shows it again (a restore of the minimised program is no new show). Made larger by
+// the program later, a window that was wholly on the screen is brought inside again.
 void KeepOnScreen(QWidget* window);
 
 }  // namespace kvt

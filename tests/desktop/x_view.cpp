@@ -255,4 +255,58 @@ void XView::map(XWindowId w) {
 
 void XView::requestClose(XWindowId w) { clientMessage(w, "_NET_CLOSE_WINDOW", CurrentTime, 2); }
 
+void XView::drag(QPoint from, QPoint to, const std::function<void()>& between, int button) {
+    movePointer(from);
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
+    XSync(display_, False);
+    Settle();
+    if (between) between();
+    // A few steps, each reaching the server before the next: a manager or a toolkit
+    // that follows the pointer sees a hand's motion, not a jump.
+    constexpr int kSteps = 16;
+    for (int i = 1; i <= kSteps; ++i) {
+        const QPoint at = from + (to - from) * i / kSteps;
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x(), at.y(), CurrentTime);
+        XSync(display_, False);
+        Settle();
+        if (between) between();
+    }
+    // A hand rests a moment where it lets go.
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), to.x(), to.y() + 1, CurrentTime);
+    XSync(display_, False);
+    Settle();
+    if (between) between();
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
+    XSync(display_, False);
+    Settle();
+}
+
+XWindowId XView::createWindow(const QRect& r, const std::string& name) {
+    const int screen = DefaultScreen(display_);
+    const Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), r.x(), r.y(),
+                                         static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()), 0,
+                                         BlackPixel(display_, screen), WhitePixel(display_, screen));
+    if (!w) return 0;
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = r.x();
+    hints.y = r.y();
+    hints.width = r.width();
+    hints.height = r.height();
+    XSetWMNormalHints(display_, w, &hints);
+    XStoreName(display_, w, name.c_str());
+    XChangeProperty(display_, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
+    XMapWindow(display_, w);
+    XSync(display_, False);
+    Settle();
+    return w;
+}
+
+void XView::destroyWindow(XWindowId w) {
+    XDestroyWindow(display_, w);
+    XSync(display_, False);
+    Settle();
+}
+
 }  // namespace kvt::test

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,16 @@ public:
     void requestClose(XWindowId w);
 
     void sync() const;
+
+    // ---- More of the user's hands, and another program ----
+    // Presses the button at `from`, moves the pointer to `to` in steps as a hand
+    // drags, rests there and lets the button go. `between` runs after each step and
+    // before the release (the program's events, for as long as a hand takes).
+    void drag(QPoint from, QPoint to, const std::function<void()>& between = {}, int button = 1);
+    // A plain window of another program (a client of this connection): mapped with
+    // its name at r, its position asked of the manager; 0 when none could be made.
+    XWindowId createWindow(const QRect& r, const std::string& name);
+    void destroyWindow(XWindowId w);
 
 private:
     ::_XDisplay* display_ = nullptr;

@@ -5,16 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QApplication>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QWindow>
 #include <functional>
+#include <optional>
 
 #include "chart/technical_tools_form.h"
 #include "main/control_form.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/support/temp_folder.h"
 #include "workspace/main_window_state.h"
@@ -155,6 +159,78 @@ TEST_F(TechPaletteDock, HiddenByItsButtonItsMenuItemOrItsCloseBox) {
         ExpectAreaEndsAtThePalette();
         EXPECT_EQ(Area(), docked);
     }
+}
+
+// The dock's title as the program's style paints it (cut at its end to the room,
+// then each text that holds Hebrew painted right to left) in a line of the dock's
+// direction: the chart's name first, then the palette's name, and where the title
+// is cut short the mark of the cut at the end, in both languages.
+TEST_F(TechPaletteDock, TitleReadsInOrderInBothLanguages) {
+    const struct {
+        const char* language;
+        Qt::LayoutDirection direction;
+        QString palette;
+    } languages[] = {
+        {"English", Qt::LeftToRight, QStringLiteral(" - Tech. Tools tool-bar")},
+        {"Hebrew", Qt::RightToLeft, QStringLiteral(" - כלים טכניים")},
+    };
+    const QString names[] = {QStringLiteral("Inday 5m | ת\"א 35"), QStringLiteral("לאומי"), QStringLiteral("TEVA"),
+                             QStringLiteral("5113535 - קרן כספית")};
+    const QChar cut(0x2026);
+    int cuts = 0;
+    for (const auto& language : languages) {
+        for (const QString& name : names) {
+            palette.setWindowTitle(name + language.palette);
+            dock->setLayoutDirection(language.direction);
+            for (const int room : {110, 190, 2000}) {
+                SCOPED_TRACE(std::string(language.language) + ", " + name.toStdString() + ", " + std::to_string(room));
+                const QString shown =
+                    PaintedText(dock->fontMetrics().elidedText(dock->windowTitle(), Qt::ElideRight, room));
+                QTextLayout layout(shown, dock->font());
+                QTextOption option;
+                option.setTextDirection(language.direction);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                layout.createLine().setLineWidth(4000);
+                layout.endLayout();
+                // Where a character of the shown text is painted; none for one left out.
+                const auto at = [&](qsizetype index) -> std::optional<double> {
+                    if (index < 0) return std::nullopt;
+                    const QList<QGlyphRun> runs = layout.glyphRuns(static_cast<int>(index), 1);
+                    if (runs.isEmpty() || runs.first().positions().isEmpty()) return std::nullopt;
+                    return runs.first().positions().first().x();
+                };
+                const bool forward = language.direction == Qt::LeftToRight;
+                // The reading order: a before b.
+                const auto before = [forward](double a, double b) { return forward ? a < b : a > b; };
+                const std::optional<double> nameAt = at(shown.indexOf(name.left(1)));
+                // (The palette's name from the first letter after its dash; the title may end
+                // inside it.)
+                const qsizetype dash = shown.lastIndexOf(language.palette.mid(1, 3));
+                const std::optional<double> paletteAt = dash < 0 ? std::nullopt : at(dash + 2);
+                const std::optional<double> cutAt = at(shown.indexOf(cut));
+                ASSERT_TRUE(nameAt) << "the chart's name was cut off";
+                if (paletteAt) {
+                    EXPECT_TRUE(before(*nameAt, *paletteAt)) << "the palette's name reads first";
+                }
+                if (cutAt) {
+                    bool last = true;
+                    for (qsizetype i = 0; i < shown.size(); ++i) {
+                        // (Marks of direction paint nothing.)
+                        const std::optional<double> x = at(i);
+                        if (x && shown[i] != cut && shown[i].category() != QChar::Other_Format)
+                            last = last && before(*x, *cutAt);
+                    }
+                    EXPECT_TRUE(last) << "the cut is not at the end of the title";
+                }
+                if (room == 2000) {
+                    EXPECT_FALSE(cutAt);
+                }
+                if (cutAt) ++cuts;
+            }
+        }
+    }
+    EXPECT_GT(cuts, 8) << "titles cut short were not tried";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The exit question asked while a window of the program kept on top is open (the
-// real-time window, the waiting box): it opens above that window with the focus,
-// and a click on its "כן" ends the program.
+// The exit question asked while a window of the program that stands above the main
+// window is open (the real-time window, a tool window of it; the waiting box, kept
+// on top): it opens above that window with the focus, and a click on its "כן" ends
+// the program.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -41,9 +42,10 @@ TEST(ExitQuestion, OpensAboveAWindowKeptOnTopAndItsYesEndsTheProgram) {
     const struct {
         const char* name;
         std::function<std::unique_ptr<QWidget>(TControlForm&)> open;
+        bool keptOnTop;
     } cases[] = {
-        {"the real-time window", [](TControlForm& f) { return std::make_unique<TRealTimeForm>(&f); }},
-        {"the waiting box", [](TControlForm& f) { return std::make_unique<TWaitingForm>(&f); }},
+        {"the real-time window", [](TControlForm& f) { return std::make_unique<TRealTimeForm>(&f); }, false},
+        {"the waiting box", [](TControlForm& f) { return std::make_unique<TWaitingForm>(&f); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,7 +55,7 @@ TEST(ExitQuestion, OpensAboveAWindowKeptOnTopAndItsYesEndsTheProgram) {
         form.show();
         const std::unique_ptr<QWidget> window = c.open(form);
         window->show();
-        ASSERT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+        ASSERT_EQ(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.keptOnTop);
         // The user closes the main window.
         form.activateWindow();
         QApplication::processEvents();
@@ -68,11 +70,13 @@ TEST(ExitQuestion, OpensAboveAWindowKeptOnTopAndItsYesEndsTheProgram) {
                 if (modal) modal->close();
                 return;
             }
-            // Once on screen, above the window kept on top and with the focus.
+            // Once on screen, above the window (kept on top itself where that window is)
+            // and with the focus.
             QApplication::processEvents();
             EXPECT_EQ(box->text().toStdString(), "האם הנך בטוח שברצונך לסגור את Velcarta ?");
-            EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
-            EXPECT_TRUE(box->windowHandle() && (box->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+            EXPECT_EQ(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.keptOnTop);
+            EXPECT_TRUE(box->windowHandle() &&
+                        box->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint) == c.keptOnTop);
             EXPECT_EQ(QApplication::activeWindow(), box);
             answered = true;
             Click(*yes);

@@ -57,6 +57,56 @@ TEST(WindowPlace, AnMdiChildStaysInTheAreaAndItsContentsScroll) {
     EXPECT_EQ(form->findChildren<QScrollArea*>("ContentsScroller").size(), 1);
 }
 
+// The area narrows or shortens under its windows (a dock beside it, a panel shown):
+// a window that lay wholly in it is moved back inside as little as it takes, and
+// cut where it is larger; one that already passed the edge, and a maximised one,
+// are the user's and the area's own to keep.
+TEST(WindowPlace, WindowsWhollyInTheAreaStayInItWhenItGetsSmaller) {
+    const struct {
+        const char* what;
+        QSize newSize;
+        QRect before;
+        QRect after;
+    } cases[] = {
+        {"narrowed by a dock: moved left", QSize(500, 400), QRect(200, 10, 380, 300), QRect(120, 10, 380, 300)},
+        {"shortened: moved up", QSize(600, 300), QRect(10, 150, 200, 200), QRect(10, 100, 200, 200)},
+        {"larger than the new area: cut", QSize(300, 400), QRect(0, 0, 450, 300), QRect(0, 0, 300, 300)},
+        {"still inside: left", QSize(500, 400), QRect(20, 20, 300, 200), QRect(20, 20, 300, 200)},
+        {"passed the edge before: left", QSize(500, 400), QRect(450, 20, 300, 200), QRect(450, 20, 300, 200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMdiArea area;
+        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area.setFrameShape(QFrame::NoFrame);
+        area.resize(600, 400);
+        KeepChildrenInArea(&area);
+        area.show();
+        QMdiSubWindow* child = area.addSubWindow(new QWidget);
+        child->setMinimumSize(50, 50);
+        child->show();
+        child->setGeometry(c.before);
+        QApplication::processEvents();
+        ASSERT_EQ(area.viewport()->size(), QSize(600, 400));
+        area.resize(c.newSize);
+        QApplication::processEvents();
+        EXPECT_EQ(child->geometry(), c.after);
+    }
+    // A maximised window follows the area by itself.
+    QMdiArea area;
+    area.resize(600, 400);
+    KeepChildrenInArea(&area);
+    area.show();
+    QMdiSubWindow* child = area.addSubWindow(new QWidget);
+    child->showMaximized();
+    QApplication::processEvents();
+    area.resize(500, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(child->isMaximized());
+    EXPECT_EQ(child->geometry(), area.viewport()->rect());
+}
+
 TEST(WindowPlace, AWindowPlacedBeforeItsFirstShowHasItsFrameWhereAsked) {
     QWidget owner;
     owner.resize(400, 300);

@@ -1,0 +1,63 @@
+// The log-on window open at start-up, the user minimises the program and brings it
+// back (task bar, Alt+Tab, a plain map): the keyboard is the log-on window's again,
+// in its name field, and what the user types goes there.
+#include <QLineEdit>
+
+#include "tests/desktop/desktop_fixture.h"
+
+namespace kvt::test {
+namespace {
+
+using LogOnRestore = DesktopFixture;
+
+TEST_P(LogOnRestore, TheKeyboardGoesBackToTheNameField) {
+    ASSERT_TRUE(X().hasWindowManager());
+    ASSERT_TRUE(UpdateForm && WaitFor([] { return Shown(UpdateForm); })) << "no log-on window";
+    ASSERT_TRUE(WaitFor([] { return X().activeWindow() == Xid(UpdateForm); }, 5000))
+        << "the log-on window has not the keyboard at start\n" << DesktopState();
+    enum class Restore { TaskBar, AltTab, Map };
+    const struct {
+        const char* name;
+        Restore how;
+    } ways[] = {{"task bar", Restore::TaskBar}, {"Alt+Tab", Restore::AltTab}, {"map", Restore::Map}};
+    std::string typed;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const XWindowId main = Xid(Main());
+        X().iconify(main);
+        ASSERT_TRUE(WaitFor([this] { return Iconic(Main()); })) << "not minimised\n" << DesktopState();
+        Pause(300);
+        switch (way.how) {
+            case Restore::TaskBar:
+                X().activate(main);
+                break;
+            case Restore::AltTab:
+                X().key("Tab", {"Alt_L"});
+                break;
+            case Restore::Map:
+                X().map(main);
+                break;
+        }
+        ASSERT_TRUE(WaitFor([this] { return Shown(Main()) && Shown(UpdateForm); })) << "not back\n" << DesktopState();
+        EXPECT_TRUE(WaitFor(
+            [] {
+                return X().activeWindow() == Xid(UpdateForm) && QApplication::focusWidget() == UpdateForm->UnameEdit;
+            },
+            5000))
+            << "the keyboard is not in the log-on window's name field\n" << DesktopState();
+        // What the user types now lands there.
+        X().type("ab");
+        typed += "ab";
+        Pause(150);
+        EXPECT_EQ(UpdateForm->UnameEdit->text().toStdString(), typed);
+        if (HasFailure()) {
+            SaveScreen(way.name);
+            return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LogOnRestore, testing::Values('H', 'E'), LanguageName);
+
+}  // namespace
+}  // namespace kvt::test

@@ -1,0 +1,152 @@
+// Where the program's windows of their own stand on the real desktop: the stock
+// report and the annotation palette open over no menu, bar, panel or control of the
+// main window; and a window the user drags partly off the screen stays where he
+// put it, however soon after its show he drags it, and after the program made it
+// larger.
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QMenuBar>
+
+#include "chart/stk_report_form.h"
+#include "chart/tools_form.h"
+#include "portfolio/real_time_form.h"
+#include "tests/desktop/desktop_fixture.h"
+#include "tools/fixtures/demo_names.h"
+
+namespace kvt::test {
+namespace {
+
+QWidget* StockReport() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (dynamic_cast<TStkReportForm*>(w) && w->isVisible()) return w;
+    return nullptr;
+}
+
+class OwnWindowPlaces : public DesktopFixture {
+protected:
+    // The window shows with the frame its manager gives it, at rest.
+    static QRect FrameAtRest(QWidget* w) {
+        const XWindowId id = Xid(w);
+        EXPECT_TRUE(WaitFor([id] { return X().frameRect(id) != X().clientRect(id); }, 5000)) << "never framed";
+        QRect frame = X().frameRect(id);
+        WaitFor(
+            [&] {
+                Pause(150);
+                const QRect now = X().frameRect(id);
+                const bool still = now == frame;
+                frame = now;
+                return still;
+            },
+            3000);
+        return frame;
+    }
+
+    // The frame of the window lies over none of the main window's menus, bars,
+    // panels and controls.
+    void ExpectOverNoControl(const std::string& what, QWidget* w) {
+        ASSERT_TRUE(w) << what << " did not open";
+        ASSERT_TRUE(WaitFor([w] { return Shown(w); })) << what << " did not show";
+        const QRect frame = FrameAtRest(w);
+        TControlForm* main = Main();
+        const std::pair<const char*, QWidget*> parts[] = {
+            {"menu bar", main->menuBar()},
+            {"top panel", main->TopPanel},
+            {"browse panel", main->PassingModePanel},
+            {"drawing toolbar", main->ToolBar4},
+            {"ticker", main->FooterPanel},
+            {"palette's dock", main->TechnicalToolsDock},
+        };
+        for (const auto& [name, part] : parts) {
+            if (!part || !part->isVisible() || part->isWindow()) continue;
+            EXPECT_FALSE(frame.intersects(OnScreen(part)))
+                << what << " (" << DescribeRect(frame) << ") lies over the main window's " << name << " ("
+                << DescribeRect(OnScreen(part)) << ")";
+        }
+        if (HasFailure()) SaveScreen(what);
+    }
+};
+
+TEST_P(OwnWindowPlaces, StockReportAndAnnotationPaletteOpenOverNoControl) {
+    ASSERT_TRUE(X().hasWindowManager());
+    LogOn();
+    if (HasFatalFailure()) return;
+    Main()->OpenChart(fixtures::demo::KnownTaShares()[0].Number, 0, 0);
+    Settle();
+    TGraphForm* chart = VisibleChart();
+    ASSERT_TRUE(chart) << "no chart";
+    chart->Show_Stock_Report();
+    Settle();
+    ExpectOverNoControl("stock report", StockReport());
+    if (QWidget* report = StockReport()) report->close();
+    Main()->M_Tools_Draw_TextBoxClick();
+    ExpectOverNoControl("annotation palette", ToolsForm);
+    ToolsForm->hide();
+}
+
+// The user drags a window by its title so that its right half lies beyond the
+// screen's right edge, at once after it shows, or at once after the program made
+// the log-on window larger (as its update layout does): it stays where he put it.
+TEST_P(OwnWindowPlaces, AWindowTheUserMovesStaysWhereHePutIt) {
+    ASSERT_TRUE(X().hasWindowManager());
+    const struct {
+        const char* name;
+        std::function<QWidget*(TControlForm&)> open;
+    } windows[] = {
+        {"real-time window",
+         [](TControlForm& main) {
+             main.RealTimePopUpClick();
+             return static_cast<QWidget*>(RealTimeForm);
+         }},
+        {"annotation palette",
+         [](TControlForm& main) {
+             main.M_Tools_Draw_TextBoxClick();
+             return static_cast<QWidget*>(ToolsForm);
+         }},
+        {"log-on window shown again",
+         [](TControlForm&) {
+             UpdateForm->hide();
+             UpdateForm->show();
+             return static_cast<QWidget*>(UpdateForm);
+         }},
+        {"log-on window grown by the program",
+         [](TControlForm&) {
+             // Long after its show, it grows.
+             UpdateForm->hide();
+             UpdateForm->show();
+             Pause(3300);
+             UpdateForm->resize(UpdateForm->width() + 24, UpdateForm->height() + 8);
+             return static_cast<QWidget*>(UpdateForm);
+         }},
+    };
+    const QSize screen = X().screenSize();
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.name);
+        QWidget* w = window.open(*Main());
+        QElapsedTimer since;
+        since.start();
+        ASSERT_TRUE(w && WaitFor([w] { return Shown(w); })) << "did not show";
+        const XWindowId id = Xid(w);
+        ASSERT_TRUE(WaitFor([id] { return X().frameRect(id) != X().clientRect(id); }, 5000)) << "never framed";
+        Pause(100);
+        const QRect frame = X().frameRect(id);
+        const QRect client = X().clientRect(id);
+        const QPoint title(frame.center().x(), frame.top() + (client.top() - frame.top()) / 2);
+        X().drag(title, QPoint(screen.width() - 1 - frame.width() / 4, title.y()), [] { Pause(30); });
+        ASSERT_TRUE(WaitFor([id, &screen] { return X().frameRect(id).right() >= screen.width(); }, 3000))
+            << "the window does not stay partly off the screen where the user dragged it\n" << DesktopState();
+        EXPECT_LT(since.elapsed(), 3000) << "dragged too late to tell";
+        Pause(150);
+        const QRect put = X().frameRect(id);
+        // Past the few seconds in which the window settles from its show.
+        Pause(std::max<int>(500, 3800 - static_cast<int>(since.elapsed())));
+        EXPECT_EQ(X().frameRect(id), put) << "moved back from where the user put it\n" << DesktopState();
+        if (HasFailure()) SaveScreen(window.name);
+        if (w != UpdateForm) w->hide();
+        Pause(200);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, OwnWindowPlaces, testing::Values('H', 'E'), LanguageName);
+
+}  // namespace
+}  // namespace kvt::test
