@@ -71,18 +71,9 @@ struct Panes {
     QRect priceColumn, volumeColumn, volumeBand, dateAxis;
 };
 
-// The row of the price pane's bottom line: the grid's bands added up, each sum
-// rounded, not past the row under the plot.
-int PaneLine(const TStockGraph& g) {
-    const int bands = std::max<int>(1, g.GridCount);
-    double bottom = 0;
-    for (int b = 0; b < bands; ++b) bottom = std::nearbyint(bottom + g.PricePaneHeight() / bands);
-    return std::min(static_cast<int>(bottom), g.ChartHeight() + 1);
-}
-
 Panes PanesOf(const TStockGraph& g, const QImage& image) {
     const int w = image.width(), h = image.height();
-    const int line = PaneLine(g);
+    const int line = g.PriceBottom();
     const int left = g.ScaleSide() == 1 ? 0 : g.PlotRight;
     const int right = g.ScaleSide() == 1 ? g.PlotLeft : w;
     Panes p;
