@@ -124,14 +124,17 @@ constexpr const char* kAreaKeeperName = "KeepsChildrenInArea";
 // windows that lay wholly in it are brought back inside.
 class AreaKeeper : public QObject {
 public:
-    explicit AreaKeeper(QMdiArea* area) : QObject(area), area_(area) {
+    explicit AreaKeeper(QMdiArea* area) : QObject(area), area_(area), viewport_(area->viewport()) {
         setObjectName(kAreaKeeperName);
-        area->viewport()->installEventFilter(this);
+        viewport_->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == area_->viewport() && event->type() == QEvent::Resize) {
+        // The viewport is compared by the pointer kept at the start: while the area is
+        // being destroyed its children's last events still come here, and it is no
+        // longer an area to ask.
+        if (event->type() == QEvent::Resize && watched == viewport_) {
             const auto* resize = static_cast<const QResizeEvent*>(event);
             Refit(QRect(QPoint(0, 0), resize->oldSize()), QRect(QPoint(0, 0), resize->size()));
         }
@@ -150,6 +153,7 @@ private:
     }
 
     QMdiArea* area_;
+    QWidget* viewport_;
 };
 
 }  // namespace
