@@ -1,9 +1,9 @@
 // Minimise and restore as the user does it on a desktop: the window's minimise
 // button or the iconify request a task bar sends, then the task bar's activation,
-// Alt+Tab or a plain map. The program must come back as it was, every time, with
-// the technical-tools palette shown (docked), floating or hidden, and with the
-// windows of its own that were open: the log-on window, the real-time window and a
-// stock report.
+// Alt+Tab or a plain map. The program stays minimised until the user brings it
+// back, and must come back as it was, every time, with the technical-tools palette
+// shown (docked), floating or hidden, and with the windows of its own that were
+// open: the log-on window, the real-time window and a stock report.
 #include <QDockWidget>
 
 #include "chart/graph_form.h"
@@ -16,6 +16,9 @@
 
 namespace kvt::test {
 namespace {
+
+// How long a window must hold its state to count as staying in it.
+constexpr int kStaysMs = 1500;
 
 enum class Palette { Shown, Floating, Hidden };
 enum class Minimise { FrameButton, IconifyRequest };
@@ -57,6 +60,14 @@ protected:
         const QRect client = X().clientRect(main);
         const int titleMiddle = frame.top() + (client.top() - frame.top()) / 2;
         X().click(QPoint(frame.right() - 42, titleMiddle));
+    }
+
+    // Shown in a frame of the window manager's: what the user sees of a window once
+    // it has opened.
+    static bool Framed(const QWidget* w) {
+        if (!Shown(w)) return false;
+        const XWindowId id = Xid(w);
+        return X().frameRect(id) != X().clientRect(id);
     }
 
     void RestoreBy(Restore how) {
@@ -105,7 +116,10 @@ TEST_P(MinimiseRestore, ComesBackAsItWasEveryTime) {
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (dynamic_cast<TStkReportForm*>(w)) report = w;
             }
-            ASSERT_TRUE(WaitFor([&] { return Shown(RealTimeForm) && report && Shown(report); }));
+            // The user minimises once both have opened: framed by the manager, and the
+            // desktop at rest (the real-time window takes the focus as it opens).
+            ASSERT_TRUE(WaitFor([&] { return Framed(RealTimeForm) && report && Framed(report); }))
+                << "the real-time window and the stock report did not open\n" << DesktopState();
             Settle();
         }
         // What the user had on screen.
@@ -117,20 +131,27 @@ TEST_P(MinimiseRestore, ComesBackAsItWasEveryTime) {
         MinimiseBy(c.minimise);
         ASSERT_TRUE(WaitFor([this] { return Iconic(Main()); })) << "the main window was not minimised\n"
                                                               << DesktopState();
-        Pause(300);
+        // The desktop shows the program minimised, and it stays so.
+        WaitForRest();
+        ASSERT_TRUE(Iconic(Main())) << "the program came back by itself\n" << DesktopState();
+        const XWindowId main = Xid(Main());
+        X().watchTakeDowns(main);
         RestoreBy(c.restore);
         ASSERT_TRUE(WaitFor([this] { return Shown(Main()); })) << "the main window did not come back\n" << DesktopState();
         // It stays: a window that the manager takes down again at once is no restore.
-        Pause(1500);
-        EXPECT_TRUE(Shown(Main())) << "the main window was minimised again\n" << DesktopState();
+        // Watched the whole while, a take-down undone between two looks included.
+        EXPECT_TRUE(HoldsFor([&] { return Shown(Main()) && X().takeDowns(main) == 0; }, kStaysMs))
+            << "the main window was minimised again\n" << DesktopState();
         for (const QPointer<QWidget>& w : shown) {
             ASSERT_TRUE(w);
-            EXPECT_TRUE(Shown(w)) << w->windowTitle().toStdString() << " did not come back";
+            EXPECT_TRUE(WaitFor([&] { return Shown(w); }, 5000))
+                << w->windowTitle().toStdString() << " did not come back";
         }
         if (c.palette == Palette::Hidden)
             EXPECT_FALSE(TechnicalToolsForm->isVisible());
         else
-            EXPECT_TRUE(TechnicalToolsForm->isVisible() && Shown(TechnicalToolsForm)) << "the palette did not come back";
+            EXPECT_TRUE(WaitFor([] { return TechnicalToolsForm->isVisible() && Shown(TechnicalToolsForm); }, 5000))
+                << "the palette did not come back";
     }
     if (report) report->close();
 }
