@@ -253,7 +253,10 @@ public:
         Check();
     }
     void Check() {
-        if (!window_->isVisible() || checking_) return;
+        // A minimised window stays as the user left it: the window system brings
+        // back a window whose place is set (and the whole program with it); it is
+        // looked at again when it shows.
+        if (!window_->isVisible() || window_->isMinimized() || checking_) return;
         const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
         if (!screen) return;
         const QMargins margins = FrameMarginsOf(window_);

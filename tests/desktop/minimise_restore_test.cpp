@@ -156,6 +156,40 @@ TEST_P(MinimiseRestore, ComesBackAsItWasEveryTime) {
     if (report) report->close();
 }
 
+// A chart's one-second real-time tick asks the real-time window beside it for the
+// chart's quote; the program, minimised as the tick comes, stays minimised: the ask
+// brings no window of it forward.
+TEST_P(MinimiseRestore, ARealTimeTickLeavesTheProgramMinimised) {
+    ASSERT_TRUE(X().hasWindowManager());
+    Main()->OpenChart(fixtures::demo::KnownTaShares()[0].Number, 0, 0);
+    Settle();
+    TGraphForm* chart = VisibleChart();
+    ASSERT_TRUE(chart) << "no chart opened";
+    RealTimeForm->OpenInMode(kRealTimeQuoteMode);
+    ASSERT_TRUE(WaitFor([] { return Framed(RealTimeForm); })) << "the real-time window did not open\n"
+                                                             << DesktopState();
+    Settle();
+    // The tick runs once the desktop has minimised the program, before the program
+    // has taken it in (its events wait): the user's minimise and a tick at once.
+    X().iconify(Xid(Main()));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Iconic(Main()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Iconic(Main())) << "the main window was not minimised\n" << DesktopState();
+    // The tick of a chart that has not yet asked for its quote.
+    Demo().server().clearRequestLog();
+    chart->RtQuoteRequested = 0;
+    chart->Rt2009TimerTimer();
+    EXPECT_EQ(chart->RtQuoteRequested, 1) << "the tick did not ask";
+    EXPECT_TRUE(HoldsFor([this] { return Iconic(Main()); }, kStaysMs)) << "the program came back by itself\n"
+                                                                      << DesktopState();
+    EXPECT_TRUE(WaitFor([] { return !Demo().server().requestLog().empty(); }, 5000)) << "no quote was asked for";
+    X().activate(Xid(Main()));
+    EXPECT_TRUE(WaitFor([this] { return Shown(Main()); })) << "the main window did not come back\n" << DesktopState();
+    Settle();
+    RealTimeForm->hide();
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, MinimiseRestore, testing::Values('H', 'E'), LanguageName);
 
 }  // namespace
