@@ -273,14 +273,21 @@ void XView::requestClose(XWindowId w) { clientMessage(w, "_NET_CLOSE_WINDOW", Cu
 bool XView::managerRoundTrip(int ms) const {
     if (!hasWindowManager()) return true;
     // A manager sets the frame extents of a window not yet shown when asked: it has
-    // handled all that came before once they are set.
+    // handled all that came before once they are set. A manager that has only just
+    // announced itself may not yet take requests: the request is made again.
     const Atom extents = atom("_NET_FRAME_EXTENTS");
     if (!probe_) probe_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
     XDeleteProperty(display_, probe_, extents);
-    clientMessage(probe_, "_NET_REQUEST_FRAME_EXTENTS", 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::milliseconds(ms);
+    auto again = start;
     while (LongsOf(display_, probe_, extents, XA_CARDINAL).empty()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        if (now >= again) {
+            clientMessage(probe_, "_NET_REQUEST_FRAME_EXTENTS", 0);
+            again = now + std::chrono::milliseconds(200);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
