@@ -144,7 +144,13 @@ void TControlForm::ConnectChartWindows() {
     };
     h.RequestRealTimeQuote = [] {
         if (!RealTimeForm) return;
-        RealTimeForm->OpenInMode(kRealTimeQuoteMode);  // showing it asks for the quote
+        // The chart's tick asks a window that shows already: its quote page and a
+        // request, not a show. Raised and activated, it would take the keyboard from
+        // the window the user works in, and, the program just minimised, the window
+        // manager would bring the whole program back to activate it.
+        RealTimeForm->RealTimeWindowMode = kRealTimeQuoteMode;
+        RealTimeForm->ShowPageOfMode();
+        RealTimeForm->ButOkClick();
     };
     h.RequestRealTimeNews = [](const SecurityRecord& s) {
         if (!RealTimeForm) return;

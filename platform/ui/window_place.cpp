@@ -348,7 +348,10 @@ public:
     }
     bool UserPlaced() const { return userPlaced_; }
     void BringInside() {
-        if (!window_->isVisible() || checking_) return;
+        // A minimised window stays as the user left it: the window system brings
+        // back a window whose place is set (and the whole program with it); it is
+        // looked at again when it shows.
+        if (!window_->isVisible() || window_->isMinimized() || checking_) return;
         const QRect room = Room();
         if (room.isEmpty()) return;
         const QMargins margins = FrameMarginsOf(window_);

@@ -39,8 +39,9 @@ double DrawnShare(const QImage& image) {
 class Arrangements : public DesktopFixture {
 protected:
     // Chooses an item of the main window's Windows menu as the user does: a click
-    // on the menu's title, then on the item, and the menu closes.
-    void ChooseFromWindowsMenu(const char* item) {
+    // on the menu's title, then on the item, and the menu closes; then waits until
+    // each window of tiles stands in its tile and every chart has laid itself out.
+    void ChooseFromWindowsMenu(const char* item, const std::vector<std::pair<QMdiSubWindow*, QRect>>& tiles) {
         QMenuBar* bar = Main()->menuBar();
         auto* menu = bar->findChild<QMenu*>("M_WindowsMenu");
         ASSERT_TRUE(menu);
@@ -49,17 +50,19 @@ protected:
             if (a->objectName() == item) action = a;
         ASSERT_TRUE(action) << item;
         X().click(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).center()));
-        ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); })) << "the Windows menu did not open";
-        Pause(200);
+        // Open on the screen where it is drawn, before the click on its item.
+        ASSERT_TRUE(WaitFor([&] { return menu->isVisible() && Shown(menu); })) << "the Windows menu did not open";
+        WaitForRest();
         X().click(menu->mapToGlobal(menu->actionGeometry(action).center()));
         ASSERT_TRUE(WaitFor([&] { return !menu->isVisible(); })) << "the Windows menu did not close";
         // The charts lay themselves out again once their size has settled.
-        Pause(700);
-        ASSERT_TRUE(WaitFor([this] {
+        WaitFor([&] {
+            for (const auto& [sub, tile] : tiles)
+                if (sub->geometry() != tile) return false;
             for (QWidget* w : Children())
                 if (auto* chart = dynamic_cast<TGraphForm*>(w); chart && chart->ResizingTimer.isActive()) return false;
             return true;
-        }));
+        });
         Settle();
     }
 };
@@ -115,7 +118,7 @@ TEST_P(Arrangements, FromTheMenuEachPlacedChartShowsWhole) {
                 tiles.emplace_back(order[i], QRect(p.left, p.top, p.width, p.height));
         }
         ASSERT_FALSE(tiles.empty());
-        ChooseFromWindowsMenu(c.item);
+        ChooseFromWindowsMenu(c.item, tiles);
         if (HasFatalFailure()) return;
         SaveScreen(c.item);
         // Nothing the command left sticks out of the area.

@@ -25,12 +25,7 @@
 #include "workspace/main_window_state.h"
 
 namespace kvt::test {
-// Apart from the other files of the batch that name their ways alike.
-namespace chart_restore {
 namespace {
-
-enum class Minimise { FrameButton, IconifyRequest };
-enum class Restore { TaskBar, AltTab, Map };
 
 // Counts the hides and shows the window system sends a chart.
 class WindowSystemEvents : public QObject {
@@ -45,28 +40,6 @@ public:
 
 class ChartRestore : public DesktopFixture {
 protected:
-    void MinimiseBy(Minimise how) {
-        const XWindowId main = Xid(Main());
-        if (how == Minimise::IconifyRequest) {
-            X().iconify(main);
-            return;
-        }
-        // The manager's own minimise button: openbox's default theme puts it third
-        // from the right of the title bar.
-        const QRect frame = X().frameRect(main);
-        const QRect client = X().clientRect(main);
-        X().click(QPoint(frame.right() - 42, frame.top() + (client.top() - frame.top()) / 2));
-    }
-
-    void RestoreBy(Restore how) {
-        const XWindowId main = Xid(Main());
-        switch (how) {
-            case Restore::TaskBar: X().activate(main); break;
-            case Restore::AltTab: X().key("Tab", {"Alt_L"}); break;
-            case Restore::Map: X().map(main); break;
-        }
-    }
-
     // The chart window of a security the main window opens, once it is built.
     TGraphForm* OpenChartOf(std::int32_t number) {
         Main()->OpenChart(number, 0, 0);
@@ -187,5 +160,4 @@ TEST_P(ChartRestore, EveryChartKeepsItsIndicatorsAndItsSettingsFile) {
 INSTANTIATE_TEST_SUITE_P(Languages, ChartRestore, testing::Values('H', 'E'), LanguageName);
 
 }  // namespace
-}  // namespace chart_restore
 }  // namespace kvt::test

@@ -1,7 +1,9 @@
 #pragma once
 // What every test on the real desktop shares: the X session the program's main
 // started (tests/desktop/desktop_main.cpp), the test's own view of it, and waiting
-// while the program's event loop runs.
+// while the program's event loop runs. A test waits for what it judges, with a
+// deadline, never for a fixed time: on a busy machine the window manager and the
+// program's painting may lag by seconds.
 #include <QApplication>
 #include <chrono>
 #include <functional>
@@ -29,8 +31,23 @@ inline bool WaitFor(const std::function<bool()>& cond, int ms = 10000) {
     }
 }
 
-// Runs the program's events for ms: what the window manager and the program do
-// in answer to one step settles before the next.
+// Runs the program's events for ms, looking at cond all the while: true when it
+// held at every look. For what must stay so for a stated time (a window that
+// stays shown); false at the first look where it does not.
+inline bool HoldsFor(const std::function<bool()>& cond, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (true) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        X().sync();
+        if (!cond()) return false;
+        if (std::chrono::steady_clock::now() >= deadline) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Runs the program's events for ms. Only where the passing of time is itself the
+// step (a user's hand held still); what a step brings about is waited for with
+// WaitFor.
 inline void Pause(int ms) {
     WaitFor([] { return false; }, ms);
 }

@@ -79,7 +79,7 @@ protected:
         if (Settings.UpdateServerMode != 0) {
             ASSERT_TRUE(WaitFor([] { return Shown(UpdateForm); }));
         }
-        Pause(300);
+        WaitForRest();
     }
 
     void TearDown() override {
@@ -110,13 +110,90 @@ public:
     StartupWindows& Startup() { return *windows_; }
     static DemoRun& Demo() { return *demo_; }
 
-    // The downloads a command started are done, their completions have run and the
-    // waiting box they showed has gone.
+    // The downloads a command started are done, their completions have run, the
+    // waiting box they showed has gone, and the desktop has come to rest.
     static void Settle() {
         EXPECT_TRUE(DownThrd::WaitIdle(30000));
         EXPECT_TRUE(PortfolioTr::WaitIdle(30000));
         EXPECT_TRUE(WaitFor([] { return !WaitingForm || !WaitingForm->isVisible(); }, 30000));
-        Pause(300);
+        WaitForRest();
+    }
+
+    // What the desktop and the program hold of the windows: the manager's stacking,
+    // each window's frame, map state and iconic state, the active window, and the
+    // place and exposure of each top-level widget the program shows.
+    static std::string WindowsNow() {
+        std::string out;
+        for (XWindowId w : X().stacking()) {
+            const QRect f = X().frameRect(w);
+            out += std::to_string(w) + (X().viewable(w) ? "v" : "-") + (X().iconic(w) ? "i" : "-") + DescribeRect(f) +
+                   ";";
+        }
+        out += "a" + std::to_string(X().activeWindow()) + ";";
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible()) continue;
+            const QWindow* handle = w->windowHandle();
+            out += DescribeRect(w->geometry()) + (handle && handle->isExposed() ? "e" : "-") + ";";
+        }
+        return out;
+    }
+    // Runs the program's events until the windows have stayed as they are for a
+    // while (the window manager has framed, placed and stacked what the last step
+    // showed, and the program has answered), at most ms; false when they never
+    // came to rest.
+    static bool WaitForRest(int ms = 10000) { return WaitForSteady(WindowsNow, ms); }
+    // Runs the program's events until what state describes has stayed the same for
+    // a while, at most ms; false when it kept changing. The while is a few looks of
+    // the loop: a manager or a program still at work changes something between two
+    // of them.
+    static bool WaitForSteady(const std::function<std::string()>& state, int ms = 10000) {
+        constexpr auto kRest = std::chrono::milliseconds(100);
+        std::string last = state();
+        auto since = std::chrono::steady_clock::now();
+        return WaitFor(
+            [&] {
+                std::string now = state();
+                if (now != last) {
+                    last = std::move(now);
+                    since = std::chrono::steady_clock::now();
+                    return false;
+                }
+                return std::chrono::steady_clock::now() - since >= kRest;
+            },
+            ms);
+    }
+
+    // The user minimises the main window: by the window manager's own button on its
+    // title bar, or by the request a task bar sends.
+    enum class Minimise { FrameButton, IconifyRequest };
+    void MinimiseBy(Minimise how) const {
+        const XWindowId main = Xid(Main());
+        if (how == Minimise::IconifyRequest) {
+            X().iconify(main);
+            return;
+        }
+        // openbox's default theme puts the minimise button third from the right of
+        // the title bar.
+        const QRect frame = X().frameRect(main);
+        const QRect client = X().clientRect(main);
+        X().click(QPoint(frame.right() - 42, frame.top() + (client.top() - frame.top()) / 2));
+    }
+    // The user brings it back: the task bar's activation, Alt+Tab, or a plain map.
+    enum class Restore { TaskBar, AltTab, Map };
+    void RestoreBy(Restore how) const {
+        const XWindowId main = Xid(Main());
+        switch (how) {
+            case Restore::TaskBar: X().activate(main); break;
+            case Restore::AltTab: X().key("Tab", {"Alt_L"}); break;
+            case Restore::Map: X().map(main); break;
+        }
+    }
+    // Shown in a frame of the window manager's: what the user sees of a window once
+    // it has opened.
+    static bool Framed(const QWidget* w) {
+        if (!Shown(w)) return false;
+        const XWindowId id = Xid(w);
+        return X().frameRect(id) != X().clientRect(id);
     }
 
     // A chart window on screen in the main window's area, the newest first.
@@ -203,17 +280,28 @@ public:
     }
 
     // The share of w's rectangle local (its whole when null) that shows as w draws
-    // it must be at least least; else a failure naming what, with the desktop's
-    // state and, with KVT_SHOT_DIR set, the screen's picture.
+    // it must come to at least least within a few seconds (a window just opened or
+    // uncovered is painted, and the screen updated, some time after the step that
+    // showed it); else a failure naming what, with the desktop's state and, with
+    // KVT_SHOT_DIR set, the screen's picture.
     void ExpectUncovered(const std::string& what, QWidget* w, QRect local = {}, double least = 0.99) {
-        if (!w || !w->isVisible()) {
+        constexpr int kShowsWithinMs = 5000;
+        QPointer<QWidget> watched(w);
+        double share = 0;
+        const bool shows = WaitFor(
+            [&] {
+                if (!watched || !watched->isVisible()) return false;
+                share = ShownShare(watched, local);
+                return share >= least;
+            },
+            kShowsWithinMs);
+        if (shows) return;
+        if (!watched || !watched->isVisible()) {
             ADD_FAILURE() << what << ": not shown";
             return;
         }
-        const double share = ShownShare(w, local);
-        if (share >= least) return;
         ADD_FAILURE() << what << ": only " << static_cast<int>(share * 100) << "% of it shows ("
-                      << DescribeRect(OnScreen(w, local)) << ")\n"
+                      << DescribeRect(OnScreen(watched, local)) << ")\n"
                       << DesktopState();
         SaveScreen(what);
     }

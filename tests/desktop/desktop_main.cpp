@@ -2,6 +2,7 @@
 // X server with the screen that KVT_DESKTOP names ("1024x768", or "1280x1024,nowm"
 // for one without a window manager; 1366x768 when unset) and openbox on it, and
 // the program's windows go there through Qt's X11 platform, as on a user's desktop.
+// First it clears what test programs that were killed left behind.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "platform/ui/application.h"
 #include "tests/desktop/desktop.h"
+#include "tests/support/temp_folder.h"
 
 namespace kvt::test {
 namespace {
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "KVT_DESKTOP=%s: expected WxH or WxH,nowm\n", asked);
         return 2;
     }
+    // Their test folders now, their desktops as this one starts.
+    RemoveEndedOwnersFolders("test");
     XSession xsession;
     if (!xsession.Start(spec)) {
         std::fprintf(stderr, "desktop: %s\n", xsession.error().c_str());

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <chrono>
+#include <filesystem>
 #include <set>
 
 #include "main/defs_form.h"
@@ -38,15 +40,30 @@ std::string FocusFinding(QWidget* window) {
     return "";
 }
 
-// Presses Tab (or Shift+Tab) steps times; every control it meets must be in
-// sight; returns the controls met.
+std::string NameOf(const QWidget* w) {
+    if (!w) return "nothing";
+    return w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName().toStdString();
+}
+
+// Presses Tab (or Shift+Tab) and waits for the focus to move before the next key: a
+// key the program has not yet taken would carry the next one past a control. Goes
+// once round the chain (until the focus is back where it started), at most steps
+// keys; every control it meets must be in sight. Returns the controls met.
 std::vector<QWidget*> TabWalk(QWidget* window, int steps, bool back, std::vector<std::string>& findings) {
+    constexpr int kFocusMovesWithinMs = 5000;
     std::vector<QWidget*> met;
+    QWidget* const start = QApplication::focusWidget();
+    QWidget* at = start;
     for (int i = 0; i < steps; ++i) {
         X().key("Tab", back ? std::vector<std::string>{"Shift_L"} : std::vector<std::string>{});
-        WaitFor([] { return false; }, 60);
+        if (!WaitFor([&] { return QApplication::focusWidget() != at; }, kFocusMovesWithinMs)) {
+            findings.push_back("Tab left the focus on " + NameOf(at));
+            break;
+        }
+        at = QApplication::focusWidget();
         if (const std::string f = FocusFinding(window); !f.empty()) findings.push_back(f);
-        met.push_back(QApplication::focusWidget());
+        met.push_back(at);
+        if (at == start) break;
     }
     return met;
 }
@@ -61,7 +78,7 @@ TEST_P(Keyboard, LogOnTypedAtStartUpAsTheUserTypesIt) {
     X().type("demo");
     X().key("Tab");
     X().type("secret");
-    Pause(100);
+    WaitFor([] { return UpdateForm->UpassEdit->text().toStdString() == "secret"; }, 5000);
     EXPECT_EQ(UpdateForm->UnameEdit->text().toStdString(), "demo");
     EXPECT_EQ(UpdateForm->UpassEdit->text().toStdString(), "secret");
     EXPECT_EQ(Main()->OpenGraphsComboBox->currentText().toStdString(), "") << "typed into the main window";
@@ -92,6 +109,12 @@ TEST_P(Keyboard, SettingsWindowSavedFromTheKeyboard) {
     LogOn();
     if (HasFatalFailure()) return;
     const std::string settingsFile = Demo().data() + "Defs2010.Dat";
+    // An hour back: a save stamps the file later even where the file system keeps
+    // whole seconds.
+    std::error_code ec;
+    const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(settingsFile, anHourAgo, ec);
+    ASSERT_FALSE(ec) << ec.message();
     const QDateTime before = QFileInfo(QString::fromStdString(settingsFile)).lastModified();
     Main()->M_Defs_GraphClick();
     ASSERT_TRUE(WaitFor([] { return DefsForm && Shown(DefsForm) && X().activeWindow() == Xid(DefsForm); }))
@@ -100,13 +123,13 @@ TEST_P(Keyboard, SettingsWindowSavedFromTheKeyboard) {
     QWidget* window = DefsForm;
     const std::vector<QWidget*> met = TabWalk(window, 60, false, findings);
     EXPECT_EQ(findings, std::vector<std::string>{});
-    ASSERT_NE(std::find(met.begin(), met.end(), DefsForm->SaveBut), met.end()) << "Tab never reaches Save";
-    // On Save, Return saves and closes the window.
-    while (QApplication::focusWidget() != DefsForm->SaveBut) {
-        X().key("Tab");
-        WaitFor([] { return false; }, 60);
-    }
-    Pause(1100);
+    const auto save = std::find(met.begin(), met.end(), DefsForm->SaveBut);
+    ASSERT_NE(save, met.end()) << "Tab never reaches Save";
+    // On to Save (within one more round), and on Save, Return saves and closes the window.
+    for (std::size_t i = 0; i < met.size() && QApplication::focusWidget() != DefsForm->SaveBut; ++i)
+        TabWalk(window, 1, false, findings);
+    ASSERT_EQ(QApplication::focusWidget(), DefsForm->SaveBut)
+        << NameOf(QApplication::focusWidget()) << " has the focus";
     X().key("Return");
     EXPECT_TRUE(WaitFor([] { return !DefsForm || !DefsForm->isVisible(); })) << "Return did not save";
     EXPECT_GT(QFileInfo(QString::fromStdString(settingsFile)).lastModified(), before) << "the settings were not saved";
@@ -116,8 +139,10 @@ TEST_P(Keyboard, TabLeavesTheChooserListForItsButtons) {
     LogOn();
     if (HasFatalFailure()) return;
     Main()->M_OpenGraphClick();
-    ASSERT_TRUE(WaitFor([] { return Shown(ExpForm); }));
-    Pause(300);
+    // The chooser in its place with the focus, where the user clicks in it.
+    ASSERT_TRUE(WaitFor([] { return Shown(ExpForm) && X().activeWindow() == Xid(ExpForm); }))
+        << "the chooser has not the focus\n" << DesktopState();
+    WaitForRest();
     // The shares of the first group of the tree, as a click on it lists them.
     QTreeWidgetItem* group = ExpForm->TreeView1->topLevelItem(0);
     while (group && group->childCount() > 0) group = group->child(0);
@@ -133,7 +158,8 @@ TEST_P(Keyboard, TabLeavesTheChooserListForItsButtons) {
     ASSERT_TRUE(WaitFor([list] { return list->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == list; }));
     const int picked = list->Row();
     X().key("Tab");
-    Pause(100);
+    WaitFor([list] { return QApplication::focusWidget() != list && !list->isAncestorOf(QApplication::focusWidget()); },
+            5000);
     QWidget* focus = QApplication::focusWidget();
     EXPECT_FALSE(focus == list || list->isAncestorOf(focus)) << "Tab stayed in the list";
     EXPECT_EQ(list->Row(), picked) << "Tab moved the list's row";

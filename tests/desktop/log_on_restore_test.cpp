@@ -15,7 +15,6 @@ TEST_P(LogOnRestore, TheKeyboardGoesBackToTheNameField) {
     ASSERT_TRUE(UpdateForm && WaitFor([] { return Shown(UpdateForm); })) << "no log-on window";
     ASSERT_TRUE(WaitFor([] { return X().activeWindow() == Xid(UpdateForm); }, 5000))
         << "the log-on window has not the keyboard at start\n" << DesktopState();
-    enum class Restore { TaskBar, AltTab, Map };
     const struct {
         const char* name;
         Restore how;
@@ -23,21 +22,11 @@ TEST_P(LogOnRestore, TheKeyboardGoesBackToTheNameField) {
     std::string typed;
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        const XWindowId main = Xid(Main());
-        X().iconify(main);
+        MinimiseBy(Minimise::IconifyRequest);
         ASSERT_TRUE(WaitFor([this] { return Iconic(Main()); })) << "not minimised\n" << DesktopState();
-        Pause(300);
-        switch (way.how) {
-            case Restore::TaskBar:
-                X().activate(main);
-                break;
-            case Restore::AltTab:
-                X().key("Tab", {"Alt_L"});
-                break;
-            case Restore::Map:
-                X().map(main);
-                break;
-        }
+        // The program has taken the minimise in before the user brings it back.
+        WaitForRest();
+        RestoreBy(way.how);
         ASSERT_TRUE(WaitFor([this] { return Shown(Main()) && Shown(UpdateForm); })) << "not back\n" << DesktopState();
         EXPECT_TRUE(WaitFor(
             [] {
@@ -48,8 +37,9 @@ TEST_P(LogOnRestore, TheKeyboardGoesBackToTheNameField) {
         // What the user types now lands there.
         X().type("ab");
         typed += "ab";
-        Pause(150);
-        EXPECT_EQ(UpdateForm->UnameEdit->text().toStdString(), typed);
+        EXPECT_TRUE(WaitFor([&] { return UpdateForm->UnameEdit->text().toStdString() == typed; }, 5000))
+            << "typed \"" << typed << "\", the name field holds \"" << UpdateForm->UnameEdit->text().toStdString()
+            << "\"";
         if (HasFailure()) {
             SaveScreen(way.name);
             return;

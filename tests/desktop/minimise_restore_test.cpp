@@ -1,9 +1,9 @@
 // Minimise and restore as the user does it on a desktop: the window's minimise
 // button or the iconify request a task bar sends, then the task bar's activation,
-// Alt+Tab or a plain map. The program must come back as it was, every time, with
-// the technical-tools palette shown (docked), floating or hidden, and with the
-// windows of its own that were open: the log-on window, the real-time window and a
-// stock report.
+// Alt+Tab or a plain map. The program stays minimised until the user brings it
+// back, and must come back as it was, every time, with the technical-tools palette
+// shown (docked), floating or hidden, and with the windows of its own that were
+// open: the log-on window, the real-time window and a stock report.
 #include <QDockWidget>
 
 #include "chart/graph_form.h"
@@ -17,9 +17,12 @@
 namespace kvt::test {
 namespace {
 
+// How long a window must hold its state to count as staying in it.
+constexpr int kStaysMs = 1500;
+
 enum class Palette { Shown, Floating, Hidden };
-enum class Minimise { FrameButton, IconifyRequest };
-enum class Restore { TaskBar, AltTab, Map };
+using Minimise = DesktopFixture::Minimise;
+using Restore = DesktopFixture::Restore;
 
 struct Case {
     const char* name;
@@ -43,35 +46,6 @@ protected:
         if (TechPaletteShown != 1) Main()->TB_TechnicalToolsClick();
         if (p == Palette::Floating && dock) dock->setFloating(true);
         ASSERT_TRUE(WaitFor([&] { return palette->isVisible() && Shown(palette); })) << "the palette never showed";
-    }
-
-    void MinimiseBy(Minimise how) {
-        const XWindowId main = Xid(Main());
-        if (how == Minimise::IconifyRequest) {
-            X().iconify(main);
-            return;
-        }
-        // The manager's own minimise button: openbox's default theme puts it third
-        // from the right of the title bar.
-        const QRect frame = X().frameRect(main);
-        const QRect client = X().clientRect(main);
-        const int titleMiddle = frame.top() + (client.top() - frame.top()) / 2;
-        X().click(QPoint(frame.right() - 42, titleMiddle));
-    }
-
-    void RestoreBy(Restore how) {
-        const XWindowId main = Xid(Main());
-        switch (how) {
-            case Restore::TaskBar:
-                X().activate(main);
-                break;
-            case Restore::AltTab:
-                X().key("Tab", {"Alt_L"});
-                break;
-            case Restore::Map:
-                X().map(main);
-                break;
-        }
     }
 };
 
@@ -105,7 +79,10 @@ TEST_P(MinimiseRestore, ComesBackAsItWasEveryTime) {
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (dynamic_cast<TStkReportForm*>(w)) report = w;
             }
-            ASSERT_TRUE(WaitFor([&] { return Shown(RealTimeForm) && report && Shown(report); }));
+            // The user minimises once both have opened: framed by the manager, and the
+            // desktop at rest (the real-time window takes the focus as it opens).
+            ASSERT_TRUE(WaitFor([&] { return Framed(RealTimeForm) && report && Framed(report); }))
+                << "the real-time window and the stock report did not open\n" << DesktopState();
             Settle();
         }
         // What the user had on screen.
@@ -117,22 +94,63 @@ TEST_P(MinimiseRestore, ComesBackAsItWasEveryTime) {
         MinimiseBy(c.minimise);
         ASSERT_TRUE(WaitFor([this] { return Iconic(Main()); })) << "the main window was not minimised\n"
                                                               << DesktopState();
-        Pause(300);
+        // The desktop shows the program minimised, and it stays so.
+        WaitForRest();
+        ASSERT_TRUE(Iconic(Main())) << "the program came back by itself\n" << DesktopState();
+        const XWindowId main = Xid(Main());
+        X().watchTakeDowns(main);
         RestoreBy(c.restore);
         ASSERT_TRUE(WaitFor([this] { return Shown(Main()); })) << "the main window did not come back\n" << DesktopState();
         // It stays: a window that the manager takes down again at once is no restore.
-        Pause(1500);
-        EXPECT_TRUE(Shown(Main())) << "the main window was minimised again\n" << DesktopState();
+        // Watched the whole while, a take-down undone between two looks included.
+        EXPECT_TRUE(HoldsFor([&] { return Shown(Main()) && X().takeDowns(main) == 0; }, kStaysMs))
+            << "the main window was minimised again\n" << DesktopState();
         for (const QPointer<QWidget>& w : shown) {
             ASSERT_TRUE(w);
-            EXPECT_TRUE(Shown(w)) << w->windowTitle().toStdString() << " did not come back";
+            EXPECT_TRUE(WaitFor([&] { return Shown(w); }, 5000))
+                << w->windowTitle().toStdString() << " did not come back";
         }
         if (c.palette == Palette::Hidden)
             EXPECT_FALSE(TechnicalToolsForm->isVisible());
         else
-            EXPECT_TRUE(TechnicalToolsForm->isVisible() && Shown(TechnicalToolsForm)) << "the palette did not come back";
+            EXPECT_TRUE(WaitFor([] { return TechnicalToolsForm->isVisible() && Shown(TechnicalToolsForm); }, 5000))
+                << "the palette did not come back";
     }
     if (report) report->close();
+}
+
+// A chart's one-second real-time tick asks the real-time window beside it for the
+// chart's quote; the program, minimised as the tick comes, stays minimised: the ask
+// brings no window of it forward.
+TEST_P(MinimiseRestore, ARealTimeTickLeavesTheProgramMinimised) {
+    ASSERT_TRUE(X().hasWindowManager());
+    Main()->OpenChart(fixtures::demo::KnownTaShares()[0].Number, 0, 0);
+    Settle();
+    TGraphForm* chart = VisibleChart();
+    ASSERT_TRUE(chart) << "no chart opened";
+    RealTimeForm->OpenInMode(kRealTimeQuoteMode);
+    ASSERT_TRUE(WaitFor([] { return Framed(RealTimeForm); })) << "the real-time window did not open\n"
+                                                             << DesktopState();
+    Settle();
+    // The tick runs once the desktop has minimised the program, before the program
+    // has taken it in (its events wait): the user's minimise and a tick at once.
+    X().iconify(Xid(Main()));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Iconic(Main()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Iconic(Main())) << "the main window was not minimised\n" << DesktopState();
+    // The tick of a chart that has not yet asked for its quote.
+    Demo().server().clearRequestLog();
+    chart->RtQuoteRequested = 0;
+    chart->Rt2009TimerTimer();
+    EXPECT_EQ(chart->RtQuoteRequested, 1) << "the tick did not ask";
+    EXPECT_TRUE(HoldsFor([this] { return Iconic(Main()); }, kStaysMs)) << "the program came back by itself\n"
+                                                                      << DesktopState();
+    EXPECT_TRUE(WaitFor([] { return !Demo().server().requestLog().empty(); }, 5000)) << "no quote was asked for";
+    X().activate(Xid(Main()));
+    EXPECT_TRUE(WaitFor([this] { return Shown(Main()); })) << "the main window did not come back\n" << DesktopState();
+    Settle();
+    RealTimeForm->hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MinimiseRestore, testing::Values('H', 'E'), LanguageName);

@@ -26,19 +26,9 @@ class OwnWindowPlaces : public DesktopFixture {
 protected:
     // The window shows with the frame its manager gives it, at rest.
     static QRect FrameAtRest(QWidget* w) {
-        const XWindowId id = Xid(w);
-        EXPECT_TRUE(WaitFor([id] { return X().frameRect(id) != X().clientRect(id); }, 5000)) << "never framed";
-        QRect frame = X().frameRect(id);
-        WaitFor(
-            [&] {
-                Pause(150);
-                const QRect now = X().frameRect(id);
-                const bool still = now == frame;
-                frame = now;
-                return still;
-            },
-            3000);
-        return frame;
+        EXPECT_TRUE(WaitFor([w] { return Framed(w); }, 5000)) << "never framed";
+        WaitForRest();
+        return X().frameRect(Xid(w));
     }
 
     // The frame of the window lies over none of the main window's menus, bars,
@@ -126,8 +116,10 @@ TEST_P(OwnWindowPlaces, AWindowTheUserMovesStaysWhereHePutIt) {
         since.start();
         ASSERT_TRUE(w && WaitFor([w] { return Shown(w); })) << "did not show";
         const XWindowId id = Xid(w);
-        ASSERT_TRUE(WaitFor([id] { return X().frameRect(id) != X().clientRect(id); }, 5000)) << "never framed";
-        Pause(100);
+        ASSERT_TRUE(WaitFor([w] { return Framed(w); }, 5000)) << "never framed";
+        // Where the manager put it: the user takes the title he sees. (Waiting for the
+        // whole desktop to rest would take the seconds the drag must come within.)
+        WaitForSteady([id] { return DescribeRect(X().frameRect(id)); }, 1000);
         const QRect frame = X().frameRect(id);
         const QRect client = X().clientRect(id);
         const QPoint title(frame.center().x(), frame.top() + (client.top() - frame.top()) / 2);
@@ -135,14 +127,17 @@ TEST_P(OwnWindowPlaces, AWindowTheUserMovesStaysWhereHePutIt) {
         ASSERT_TRUE(WaitFor([id, &screen] { return X().frameRect(id).right() >= screen.width(); }, 3000))
             << "the window does not stay partly off the screen where the user dragged it\n" << DesktopState();
         EXPECT_LT(since.elapsed(), 3000) << "dragged too late to tell";
-        Pause(150);
+        WaitForSteady([id] { return DescribeRect(X().frameRect(id)); }, 1000);
         const QRect put = X().frameRect(id);
-        // Past the few seconds in which the window settles from its show.
-        Pause(std::max<int>(500, 3800 - static_cast<int>(since.elapsed())));
-        EXPECT_EQ(X().frameRect(id), put) << "moved back from where the user put it\n" << DesktopState();
+        // Watched past the few seconds in which the window settles from its show.
+        EXPECT_TRUE(HoldsFor([id, &put] { return X().frameRect(id) == put; },
+                             std::max<int>(500, 3800 - static_cast<int>(since.elapsed()))))
+            << "moved back from where the user put it\n" << DesktopState();
         if (HasFailure()) SaveScreen(window.name);
-        if (w != UpdateForm) w->hide();
-        Pause(200);
+        if (w != UpdateForm) {
+            w->hide();
+            EXPECT_TRUE(WaitFor([w] { return !Shown(w); }, 5000));
+        }
     }
 }
 

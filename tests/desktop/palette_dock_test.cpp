@@ -29,12 +29,11 @@ protected:
         if (TechPaletteShown != 1) Main()->TB_TechnicalToolsClick();
         Dock()->setFloating(true);
         ASSERT_TRUE(WaitFor([this] { return Dock()->isFloating() && Shown(Dock()); })) << "the palette did not float";
-        ASSERT_TRUE(WaitFor([this] {
-            const QRect before = X().clientRect(Xid(Dock()));
-            Pause(150);
-            return X().clientRect(Xid(Dock())) == before && before.topLeft() == Dock()->geometry().topLeft();
-        })) << "the floating palette did not come to rest\n"
-            << DesktopState();
+        ASSERT_TRUE(WaitForSteady([this] {
+            const QRect seen = X().clientRect(Xid(Dock()));
+            return DescribeRect(seen) + (seen.topLeft() == Dock()->geometry().topLeft() ? " known" : " not known");
+        }) && X().clientRect(Xid(Dock())).topLeft() == Dock()->geometry().topLeft())
+            << "the floating palette did not come to rest\n" << DesktopState();
     }
 
     // The floating palette's title on the screen: the dock's own strip above the
@@ -61,11 +60,7 @@ protected:
             << "the palette did not dock " << (side == Qt::RightDockWidgetArea ? "right" : "left") << "\n"
             << DesktopState();
         // The dock's animation ends and the area takes its new size.
-        WaitFor([this] {
-            const QRect before = Area();
-            Pause(150);
-            return Area() == before;
-        });
+        WaitForSteady([this] { return DescribeRect(Area()); });
     }
 
     // Every window in the area lies wholly inside it.
@@ -148,12 +143,8 @@ TEST_P(PaletteDock, WindowsInTheAreaStayInsideWhenItChanges) {
         sub->setGeometry(room.width() / 4, 0, room.width() - room.width() / 4, std::min(sub->height(), room.height()));
         ASSERT_TRUE(room.contains(sub->geometry()));
         change();
-        Pause(200);
-        WaitFor([this] {
-            const QRect before = Area();
-            Pause(150);
-            return Area() == before;
-        });
+        // The dock's or the panel's new place reaches the area, and the area stays.
+        WaitForSteady([this] { return WindowsNow() + DescribeRect(Area()); });
         ExpectWindowsInside(what);
         if (testing::Test::HasFailure()) SaveScreen(what);
     };

@@ -51,7 +51,8 @@ TEST_P(RealTimeStacking, AnotherProgramAndALaterWindowComeInFront) {
 
     // A window of the program that the user opens after it.
     X().activate(Xid(Main()));
-    Pause(200);
+    EXPECT_TRUE(WaitFor([this] { return X().activeWindow() == Xid(Main()); }, 5000))
+        << "the main window did not become active\n" << DesktopState();
     Main()->M_OpenGraphClick();
     ASSERT_TRUE(WaitFor([] { return Shown(ExpForm); })) << "the chart chooser did not show";
     EXPECT_TRUE(WaitFor([realTime] { return Above(Xid(ExpForm), realTime); }, 5000))

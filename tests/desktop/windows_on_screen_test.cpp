@@ -29,7 +29,7 @@ protected:
         // framed moves there: where it comes to rest counts.
         const QRect screen(QPoint(0, 0), X().screenSize());
         const bool inside = WaitFor([&] { return screen.contains(X().frameRect(Xid(w))); }, 5000);
-        Pause(300);
+        WaitForRest();
         const QRect frame = X().frameRect(Xid(w));
         EXPECT_TRUE(inside && screen.contains(frame))
             << what << ": frame " << DescribeRect(frame) << " beyond the screen " << DescribeRect(screen);
@@ -122,15 +122,22 @@ TEST_P(WindowsOnScreen, ExitQuestionStandsAboveEveryWindow) {
             if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
         if (!box || !Shown(box)) return;
         look.stop();
-        Pause(300);
         const XWindowId id = Xid(box);
-        const std::vector<XWindowId> stack = X().stacking();
-        const auto at = std::find(stack.begin(), stack.end(), id);
-        for (XWindowId other : programWindows) {
-            const auto otherAt = std::find(stack.begin(), stack.end(), other);
-            if (otherAt != stack.end() && X().viewable(other) && otherAt > at)
-                findings += "the question lies under \"" + X().name(other) + "\"\n";
-        }
+        auto under = [&] {
+            std::string out;
+            const std::vector<XWindowId> stack = X().stacking();
+            const auto at = std::find(stack.begin(), stack.end(), id);
+            for (XWindowId other : programWindows) {
+                const auto otherAt = std::find(stack.begin(), stack.end(), other);
+                if (otherAt != stack.end() && X().viewable(other) && otherAt > at)
+                    out += "the question lies under \"" + X().name(other) + "\"\n";
+            }
+            return out;
+        };
+        // The manager stacks and focuses the question some time after it maps it:
+        // judged once it has, or once it has had a few seconds for it.
+        WaitFor([&] { return under().empty() && X().activeWindow() == id && ShownShare(box) >= 0.99; }, 5000);
+        findings += under();
         if (ShownShare(box) < 0.99) findings += "the question does not show whole\n";
         if (X().activeWindow() != id) findings += "the question has not the focus\n";
         if (!findings.empty()) {

@@ -134,13 +134,15 @@ TEST_P(WindowsUncovered, WhatTheUserNeedsFirstIsInSight) {
     // screen, and the start of its names shows.
     Main()->M_OpenGraphClick();
     ASSERT_TRUE(WaitFor([] { return Shown(ExpForm); }));
-    Pause(300);
+    WaitForRest();
     {
-        const QRect frame = X().frameRect(Xid(ExpForm));
-        const QRect client = X().clientRect(Xid(ExpForm));
-        const QPoint closeBox(frame.right() - 10, frame.top() + (client.top() - frame.top()) / 2);
-        EXPECT_EQ(X().topClientAt(closeBox), Xid(ExpForm)) << "something lies over the chooser's close button\n"
-                                                           << DesktopState();
+        auto closeBox = [] {
+            const QRect frame = X().frameRect(Xid(ExpForm));
+            const QRect client = X().clientRect(Xid(ExpForm));
+            return QPoint(frame.right() - 10, frame.top() + (client.top() - frame.top()) / 2);
+        };
+        EXPECT_TRUE(WaitFor([&] { return X().topClientAt(closeBox()) == Xid(ExpForm); }, 5000))
+            << "something lies over the chooser's close button\n" << DesktopState();
         ExpectUncovered("chooser's names", ExpForm->ListBox->viewport(), ListStart(ExpForm->ListBox->viewport(), 160));
     }
     ExpForm->hide();
@@ -187,7 +189,7 @@ TEST_P(WindowsUncovered, OpeningPanelLiesOverNoWindow) {
     auto showPanel = [&] {
         panel->show();
         panel->raise();
-        Pause(300);
+        WaitForRest();
     };
     struct LinkCase {
         const char* link;

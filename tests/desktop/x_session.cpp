@@ -6,15 +6,22 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
+
+#include "tests/support/temp_folder.h"
 
 namespace kvt::test {
 namespace {
@@ -65,6 +72,51 @@ void End(pid_t& pid) {
 
 bool Running(pid_t pid) { return pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
+// What a session's folder records of its server: the display number and the
+// server's process id.
+constexpr const char* kServerRecord = "server";
+
+// True when an X server accepts connections on the socket at path.
+bool ServerAnswers(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        ::close(fd);
+        return true;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return answers;
+}
+
+// Removes path when it is still the file before describes (not one another
+// server made meanwhile).
+void RemoveIfSame(const std::string& path, const struct stat& before) {
+    struct stat now {};
+    if (::lstat(path.c_str(), &now) == 0 && now.st_ino == before.st_ino && now.st_dev == before.st_dev)
+        ::unlink(path.c_str());
+}
+
+// An X server that was killed leaves its socket file (and its lock file, where it
+// made one); a server that takes the number later replaces them, but until then
+// they stay. Removes them where the recorded server no longer runs and nothing
+// answers on the socket.
+void ClearEndedServer(const std::string& sessionFolder) {
+    std::ifstream record(sessionFolder + kServerRecord);
+    long number = -1, pid = 0;
+    if (!(record >> number >> pid) || number < 0 || pid <= 0 || ProcessLives(pid)) return;
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    struct stat s {};
+    if (::lstat(socket.c_str(), &s) == 0 && S_ISSOCK(s.st_mode) && !ServerAnswers(socket)) RemoveIfSame(socket, s);
+    const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+    long holder = 0;
+    if (::lstat(lock.c_str(), &s) == 0 && S_ISREG(s.st_mode) && std::ifstream(lock) >> holder && holder == pid)
+        RemoveIfSame(lock, s);
+}
+
 // True once a window manager has announced itself on the root window.
 bool ManagerAnswers(const std::string& display) {
     Display* d = XOpenDisplay(display.c_str());
@@ -102,15 +154,26 @@ XSession::~XSession() { Stop(); }
 void XSession::Stop() {
     End(manager_);
     End(server_);
-    if (!configHome_.empty()) {
+    if (!folder_.empty()) {
         std::error_code ec;
-        std::filesystem::remove_all(configHome_, ec);
-        configHome_.clear();
+        std::filesystem::remove_all(folder_, ec);
+        folder_.clear();
     }
 }
 
+int XSession::ClearEndedSessions() { return RemoveEndedOwnersFolders("desktop", ClearEndedServer); }
+
 bool XSession::Start(const DesktopSpec& spec) {
     spec_ = spec;
+    ClearEndedSessions();
+    // The session's own folder: the window manager's settings, and what a later
+    // run needs to clear after this one if it is killed.
+    try {
+        folder_ = MakeOwnedTempFolder("desktop");
+    } catch (const std::exception&) {
+        error_ = "no folder for the session";
+        return false;
+    }
     // The server writes the display number it chose to a pipe once it accepts
     // connections, so that parallel test programs never race for one.
     int fds[2];
@@ -144,18 +207,15 @@ bool XSession::Start(const DesktopSpec& spec) {
         return false;
     }
     display_ = ":" + number;
+    std::ofstream(folder_ + kServerRecord) << number << ' ' << server_ << '\n';
     if (!spec.windowManager) return true;
 
     // The window manager as a user's desktop has it, with its own default settings
     // (none of the account's), and no session manager.
-    char folder[] = "/tmp/kvt-openbox-XXXXXX";
-    if (!::mkdtemp(folder)) {
-        error_ = "no folder for the window manager";
-        Stop();
-        return false;
-    }
-    configHome_ = folder;
-    manager_ = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_, "XDG_CONFIG_HOME=" + configHome_});
+    const std::string configHome = folder_ + "config";
+    std::error_code ec;
+    std::filesystem::create_directory(configHome, ec);
+    manager_ = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_, "XDG_CONFIG_HOME=" + configHome});
     const auto managerDeadline = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < managerDeadline) {
         if (ManagerAnswers(display_)) return true;

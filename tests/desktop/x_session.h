@@ -1,9 +1,9 @@
 #pragma once
 // A desktop of its own for a test program: an X server (Xvfb) with a screen of the
 // size asked for and, unless none is asked for, a real window manager (openbox) on
-// it. Both are the test's children; they end with the object. The program's
-// windows then meet what a user's desktop does to them: frames, focus rules,
-// iconifying, stacking, activation by a task bar.
+// it. Both are the test's children; they end with the object, and with the test
+// program however it ends. The program's windows then meet what a user's desktop
+// does to them: frames, focus rules, iconifying, stacking, activation by a task bar.
 #include <sys/types.h>
 
 #include <string>
@@ -34,10 +34,17 @@ public:
     const std::string& error() const { return error_; }
     const DesktopSpec& spec() const { return spec_; }
 
+    // Removes what sessions of test programs that were killed left: their folders,
+    // and their X servers' lock files and sockets; the number of sessions cleared.
+    // Start does it first.
+    static int ClearEndedSessions();
+
 private:
     void Stop();
     DesktopSpec spec_;
-    std::string display_, error_, configHome_;
+    std::string display_, error_;
+    // The session's folder in the temp folder (ending with "/").
+    std::string folder_;
     pid_t server_ = -1;
     pid_t manager_ = -1;
 };

@@ -41,6 +41,14 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 XView::XView(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
     XSetErrorHandler(IgnoreErrors);
+    if (!display_) return;
+    // The server gives its keyboard the test's input device's map at the first key
+    // the test presses, and a window manager then sets its key bindings again. Once
+    // here, before any window: not between a chord's keys.
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Shift_L), True, CurrentTime);
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Shift_L), False, CurrentTime);
+    XSync(display_, False);
+    managerRoundTrip();
 }
 
 XView::~XView() {
@@ -191,19 +199,26 @@ void XView::key(const std::string& keysym, const std::vector<std::string>& modif
     auto code = [this](const std::string& name) {
         return XKeysymToKeycode(display_, XStringToKeysym(name.c_str()));
     };
-    // Each step reaches the server before the next, with time for a manager that
-    // grabs a chord (Alt+Tab) to take the key and let it go as a user's hand would.
+    // Each step reaches the server before the next.
     auto send = [this](KeyCode k, bool down) {
         XTestFakeKeyEvent(display_, k, down ? True : False, CurrentTime);
         XSync(display_, False);
         if (down) Settle();
     };
+    // A manager that takes a chord (Alt+Tab) has its key bindings in place before the
+    // key comes (it sets them again whenever the keyboard's map changes), and takes
+    // the keyboard with the key, to follow the held modifiers to their release: each
+    // key goes once it has handled the one before, as a user's hand would (a busy
+    // manager may take a while). Shift makes no chord a manager takes: the program
+    // reads it from the key's own event.
+    bool chord = false;
+    for (const std::string& m : modifiers) chord = chord || !m.starts_with("Shift");
     for (const std::string& m : modifiers) send(code(m), true);
-    if (!modifiers.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (chord) managerRoundTrip();
     const KeyCode k = code(keysym);
     send(k, true);
+    if (chord) managerRoundTrip();
     send(k, false);
-    if (!modifiers.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) send(code(*it), false);
     Settle();
 }
@@ -307,6 +322,58 @@ void XView::destroyWindow(XWindowId w) {
     XDestroyWindow(display_, w);
     XSync(display_, False);
     Settle();
+}
+
+bool XView::managerRoundTrip(int ms) const {
+    if (!hasWindowManager()) return true;
+    // A manager sets the frame extents of a window not yet shown when asked: it has
+    // handled all that came before once they are set. A manager that has only just
+    // announced itself may not yet take requests: the request is made again.
+    const Atom extents = atom("_NET_FRAME_EXTENTS");
+    if (!probe_) probe_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    XDeleteProperty(display_, probe_, extents);
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::milliseconds(ms);
+    auto again = start;
+    while (LongsOf(display_, probe_, extents, XA_CARDINAL).empty()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        if (now >= again) {
+            clientMessage(probe_, "_NET_REQUEST_FRAME_EXTENTS", 0);
+            again = now + std::chrono::milliseconds(200);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void XView::watchTakeDowns(XWindowId w) {
+    XSelectInput(display_, w, StructureNotifyMask | PropertyChangeMask);
+    XSync(display_, False);
+    readEvents();
+    takeDowns_[w] = 0;
+}
+
+int XView::takeDowns(XWindowId w) const {
+    XSync(display_, False);
+    readEvents();
+    const auto it = takeDowns_.find(w);
+    return it == takeDowns_.end() ? 0 : it->second;
+}
+
+void XView::readEvents() const {
+    const Atom wmState = atom("WM_STATE");
+    while (XPending(display_) > 0) {
+        XEvent e{};
+        XNextEvent(display_, &e);
+        XWindowId w = 0;
+        if (e.type == UnmapNotify) w = e.xunmap.window;
+        // A manager may iconify a window by unmapping only its frame: the state it
+        // sets tells.
+        if (e.type == PropertyNotify && e.xproperty.atom == wmState && iconic(e.xproperty.window))
+            w = e.xproperty.window;
+        if (const auto it = takeDowns_.find(w); w && it != takeDowns_.end()) ++it->second;
+    }
 }
 
 }  // namespace kvt::test

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,20 @@ public:
     // The close button: the manager asks the window to close (WM_DELETE_WINDOW).
     void requestClose(XWindowId w);
 
+    // Returns once the window manager has handled everything sent to it before the
+    // call (the test's own input included): it answers a request of the test's in
+    // turn with the rest. False when it did not answer within ms; true at once
+    // without a manager.
+    bool managerRoundTrip(int ms = 5000) const;
+
+    // ---- What happens to a window between two looks ----
+    // From now on, counts the times w is taken off the screen (unmapped by the
+    // manager iconifying it or by the program hiding it); polling its state could
+    // miss one that is undone within a look.
+    void watchTakeDowns(XWindowId w);
+    // The count since watchTakeDowns(w).
+    int takeDowns(XWindowId w) const;
+
     void sync() const;
 
     // ---- More of the user's hands, and another program ----
@@ -90,6 +105,11 @@ public:
 
 private:
     ::_XDisplay* display_ = nullptr;
+    mutable std::map<XWindowId, int> takeDowns_;
+    // A window of the test's own that is never shown: what the round trip asks about.
+    mutable XWindowId probe_ = 0;
+    // Reads the events that arrived for the watched windows.
+    void readEvents() const;
     unsigned long atom(const char* name) const;
     void clientMessage(XWindowId w, const char* type, long l0, long l1 = 0, long l2 = 0) const;
 };

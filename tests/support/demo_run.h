@@ -5,6 +5,8 @@
 // port of 127.0.0.1 from its path without the trailing "/" (as
 // scripts/run-workstation gives it), and the workstation's server lists lead there.
 // The test program links the demo server and gives the demo data writer's path.
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,8 +36,14 @@ public:
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        const pid_t parent = ::getpid();
         const pid_t pid = ::fork();
         if (pid == 0) {
+            // It ends with the test program, however that ends (a crash, a time-out's
+            // kill), not seconds later into a folder nobody reads; a program that ended
+            // before the request took hold has already gone.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(1);
             ::execv(demoDataBinary, argv.data());
             ::_exit(127);
         }

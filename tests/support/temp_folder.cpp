@@ -3,13 +3,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "database/globals.h"
+#include "platform/sys/temp_files.h"
 
 namespace kvt::test {
 
@@ -21,12 +25,62 @@ std::vector<std::string> RawListing(const std::string& folder) {
     return names;
 }
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvt-test-XXXXXX").string();
+bool ProcessLives(long pid) {
+    if (!ProcessRuns(pid)) return false;
+    // The state follows the name in parentheses, which may itself hold any character.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size()) return true;
+    return line[close + 2] != 'Z';
+}
+
+std::string MakeOwnedTempFolder(const std::string& kind) {
+    const std::string pattern =
+        (std::filesystem::temp_directory_path() / ("kvt-" + kind + "-" + std::to_string(::getpid()) + "-XXXXXX"))
+            .string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = std::string(buf.data()) + "/";
+    return std::string(buf.data()) + "/";
+}
+
+long OwnedTempFolderOwner(const std::string& name, const std::string& kind) {
+    const std::string prefix = "kvt-" + kind + "-";
+    // "<pid>-" and mkdtemp's six letters and digits.
+    if (!name.starts_with(prefix) || name.size() < prefix.size() + 8) return 0;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 9 || rest.size() != dash + 7) return 0;
+    auto alnum = [](unsigned char c) { return std::isalnum(c) != 0; };
+    auto digit = [](unsigned char c) { return std::isdigit(c) != 0; };
+    if (!std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(dash), digit) ||
+        !std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(dash) + 1, rest.end(), alnum))
+        return 0;
+    return std::stol(rest.substr(0, dash));
+}
+
+int RemoveEndedOwnersFolders(const std::string& kind, const std::function<void(const std::string&)>& before) {
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    int removed = 0;
+    for (const std::string& name : RawListing(temp.string())) {
+        const long owner = OwnedTempFolderOwner(name, kind);
+        // A running program's folders are its own to remove (the id, once its
+        // program ended, may come back for another: then the folder waits).
+        if (owner <= 0 || ProcessLives(owner)) continue;
+        const std::filesystem::path folder = temp / name;
+        std::error_code ec;
+        if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec))) continue;
+        if (before) before(folder.string() + "/");
+        if (std::filesystem::remove_all(folder, ec) != static_cast<std::uintmax_t>(-1) && !ec) ++removed;
+    }
+    return removed;
+}
+
+TempFolder::TempFolder() {
+    static std::once_flag cleared;
+    std::call_once(cleared, [] { RemoveEndedOwnersFolders("test"); });
+    path_ = MakeOwnedTempFolder("test");
 }
 
 TempFolder::~TempFolder() {

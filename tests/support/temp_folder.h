@@ -1,5 +1,9 @@
 #pragma once
 // A fresh temporary folder for one test, removed with its contents afterwards.
+// Its name carries the test program's process id ("kvt-test-<pid>-XXXXXX"): a
+// program killed before it could remove its folders (a time-out, say) leaves them
+// behind, and the next test program removes them once no process has that id.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,8 +13,22 @@ namespace kvt::test {
 // out); empty when the folder is missing.
 std::vector<std::string> RawListing(const std::string& folder);
 
+// True while a process with that id runs (one that ended but whose parent has not
+// yet reaped it does not).
+bool ProcessLives(long pid);
+
+// A new folder "<temp>/kvt-<kind>-<pid>-XXXXXX" of this process, ending with "/";
+// throws when none can be made.
+std::string MakeOwnedTempFolder(const std::string& kind);
+// The process id in the name of such a folder; 0 for a name of another form.
+long OwnedTempFolderOwner(const std::string& name, const std::string& kind);
+// Removes the folders of kind in the temp folder whose process no longer runs,
+// each before remove (given its path with "/") if one is given; the number removed.
+int RemoveEndedOwnersFolders(const std::string& kind, const std::function<void(const std::string&)>& before = {});
+
 class TempFolder {
 public:
+    // The first one of a process also removes what ended test programs left.
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;

@@ -182,5 +182,27 @@ TEST(WindowPlace, KeepOnScreenHoldsTheWindowInsideWhileItSettles) {
     EXPECT_EQ(window.size(), QSize(600, 200));
 }
 
+// A window the user has minimised (with the whole program, say) keeps its place
+// while minimised: a place set on it would bring it back.
+TEST(WindowPlace, KeepOnScreenLeavesAMinimisedWindowAlone) {
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    QApplication::processEvents();
+    const QRect room = owner.screen()->availableGeometry();
+    QWidget window(&owner, Qt::Tool);
+    window.setGeometry(100, room.bottom() - 150, 300, 200);
+    window.show();
+    QApplication::processEvents();
+    window.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    ASSERT_TRUE(window.isMinimized());
+    const QRect left = window.geometry();
+    KeepOnScreen(&window);
+    QApplication::processEvents();
+    EXPECT_EQ(window.geometry(), left);
+    EXPECT_TRUE(window.isMinimized());
+}
+
 }  // namespace
 }  // namespace kvt

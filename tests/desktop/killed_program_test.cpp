@@ -1,0 +1,208 @@
+// A desktop test program that is killed (a CTest time-out kills it and whatever it
+// started) leaves no process of its own running a second later, and the next run
+// clears what it left in the temp folder: the demo's folders, its desktop's folder,
+// and its X server's socket.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+
+namespace kvt::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct ProcessInfo {
+    long pid = 0;
+    long parent = 0;
+    std::string name;
+};
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every process the system shows, with its parent and its name.
+std::vector<ProcessInfo> Processes() {
+    std::vector<ProcessInfo> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        const std::string id = e.path().filename().string();
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) continue;
+        // "pid (name) state parent ...": the name may hold any character.
+        const std::string stat = ReadWhole("/proc/" + id + "/stat");
+        const std::size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) continue;
+        ProcessInfo p;
+        p.pid = std::stol(id);
+        p.name = stat.substr(open + 1, close - open - 1);
+        p.parent = std::atol(stat.c_str() + close + 4);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The processes below pid, at any depth.
+std::vector<ProcessInfo> Descendants(long pid) {
+    const std::vector<ProcessInfo> all = Processes();
+    std::vector<ProcessInfo> out;
+    std::vector<long> parents{pid};
+    for (std::size_t i = 0; i < parents.size(); ++i)
+        for (const ProcessInfo& p : all)
+            if (p.parent == parents[i]) {
+                out.push_back(p);
+                parents.push_back(p.pid);
+            }
+    return out;
+}
+
+// The NUL-separated entries of a process's command line or environment.
+std::vector<std::string> Entries(long pid, const char* file) {
+    std::vector<std::string> out;
+    const std::string text = ReadWhole("/proc/" + std::to_string(pid) + "/" + file);
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = text.find('\0', from);
+        out.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    return out;
+}
+
+// This test program run again with a test filter, its output dropped; its id.
+pid_t RunThisProgram(const std::string& filter) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string filterArg = "--gtest_filter=" + filter;
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    // Nothing of the test's own: not the test's ending with it, not its files.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+    }
+    ::execl(self.c_str(), self.c_str(), filterArg.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+}
+
+// The processes that end while the test runs come to it (it is their subreaper)
+// rather than to the system's first process: it sees which still run, and reaps them.
+class Subreaper {
+public:
+    Subreaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+    ~Subreaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    Subreaper(const Subreaper&) = delete;
+    Subreaper& operator=(const Subreaper&) = delete;
+};
+
+// True when an X server accepts connections on the socket at path.
+bool ServerAnswers(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    const bool answers = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) ::close(fd);
+    return answers;
+}
+
+TEST(KilledDesktopTestProgram, LeavesNoProcessAndTheNextRunClearsItsFolders) {
+    Subreaper subreaper;
+    // A real desktop test, killed while the demo's data are being written, as a
+    // time-out would catch it: the writer is held where it is, so that it is still
+    // there when the program is killed.
+    const pid_t victim = RunThisProgram("Languages/Keyboard.LogOnTypedAtStartUpAsTheUserTypesIt/English");
+    ASSERT_GT(victim, 0);
+    long writer = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!writer && Clock::now() < deadline) {
+        for (const ProcessInfo& p : Descendants(victim))
+            if (p.name == "kvt-demo-data") writer = p.pid;
+        if (!writer) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!writer) {
+        ::kill(victim, SIGKILL);
+        ::waitpid(victim, nullptr, 0);
+        FAIL() << "the demo's data were never written";
+    }
+    ::kill(static_cast<pid_t>(writer), SIGSTOP);
+
+    // What the program started, and where they put what they leave.
+    const std::vector<ProcessInfo> started = Descendants(victim);
+    std::vector<std::string> leftFolders;
+    std::string socket;
+    for (const ProcessInfo& p : started) {
+        if (p.name == "kvt-demo-data") {
+            // Its first argument is the workstation's folder inside the test's folder.
+            const std::vector<std::string> args = Entries(p.pid, "cmdline");
+            if (args.size() > 1) leftFolders.push_back(fs::path(args[1]).parent_path().string());
+        } else if (p.name == "openbox") {
+            // Its settings' folder, and the display it manages, whose server's socket it is.
+            for (const std::string& e : Entries(p.pid, "environ")) {
+                if (e.starts_with("XDG_CONFIG_HOME=")) leftFolders.push_back(e.substr(16));
+                if (e.starts_with("DISPLAY=:")) socket = "/tmp/.X11-unix/X" + e.substr(9);
+            }
+        }
+    }
+    ASSERT_EQ(leftFolders.size(), 2u) << "the demo's folder and the window manager's, from " << started.size()
+                                      << " processes";
+    ASSERT_FALSE(socket.empty()) << "no display";
+
+    ASSERT_EQ(::kill(victim, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(victim, nullptr, 0), victim);
+    // A second later nothing it started runs.
+    std::vector<std::string> running;
+    const auto ends = Clock::now() + std::chrono::seconds(1);
+    do {
+        running.clear();
+        for (const ProcessInfo& p : started) {
+            ::waitpid(static_cast<pid_t>(p.pid), nullptr, WNOHANG);
+            if (ProcessLives(p.pid)) running.push_back(p.name + " " + std::to_string(p.pid));
+        }
+        if (!running.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (!running.empty() && Clock::now() < ends);
+    EXPECT_EQ(running, std::vector<std::string>{}) << "still running a second after the kill";
+    for (const ProcessInfo& p : started) {
+        if (!ProcessLives(p.pid)) continue;
+        ::kill(static_cast<pid_t>(p.pid), SIGKILL);
+        ::waitpid(static_cast<pid_t>(p.pid), nullptr, 0);
+    }
+
+    // What it left is there until the next run, which clears it.
+    for (const std::string& f : leftFolders) EXPECT_TRUE(fs::exists(f)) << f;
+    std::error_code ec;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(socket, ec))) << socket;
+    const pid_t next = RunThisProgram("NoTestIsNamedSo");
+    ASSERT_GT(next, 0);
+    int status = -1;
+    ASSERT_EQ(::waitpid(next, &status, 0), next);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the next run failed: " << status;
+    for (const std::string& f : leftFolders) EXPECT_FALSE(fs::exists(f)) << f << " left";
+    // Unless a server that took the number meanwhile answers there.
+    if (!ServerAnswers(socket)) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(socket, ec))) << socket << " left";
+    }
+}
+
+}  // namespace
+}  // namespace kvt::test
