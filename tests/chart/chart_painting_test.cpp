@@ -14,6 +14,7 @@
 #include "platform/sys/text_file.h"
 #include "platform/ui/canvas.h"
 #include "tests/chart/chart_mouse_fixture.h"
+#include "tests/engine/chart_panes.h"
 
 namespace kvt::test {
 namespace {
@@ -118,28 +119,6 @@ protected:
     }
 };
 
-// The panes of a chart's price image as its graph lays them out: the price plot,
-// the column of its price labels beside the plot, the volume band and the date axis
-// below it.
-struct Panes {
-    QRect pricePlot, priceColumn, volumeBand, dateAxis;
-};
-
-Panes PanesOf(const TStockGraph& g, const QImage& image) {
-    const int w = image.width(), h = image.height();
-    const int line = g.PriceBottom();
-    const int plotRight = std::min(g.PlotRight, w);
-    Panes p;
-    p.pricePlot = QRect(QPoint(g.PlotLeft + 1, 0), QPoint(plotRight - 1, line - 1));
-    if (g.ScaleSide() == 1)
-        p.priceColumn = QRect(QPoint(0, 0), QPoint(g.PlotLeft - 1, line - 1));
-    else
-        p.priceColumn = QRect(QPoint(g.PlotRight, 0), QPoint(w - 1, line - 1));
-    p.volumeBand = QRect(QPoint(0, line + 1), QPoint(w - 1, g.VolumeBottom - 1));
-    p.dateAxis = QRect(QPoint(0, g.VolumeBottom + 2), QPoint(w - 1, h - 1));
-    return p;
-}
-
 TColor TColorOf(QRgb p) { return MakeTColor(qRed(p), qGreen(p), qBlue(p)); }
 
 std::string Describe(const CanvasTextRecord& t) {
@@ -177,7 +156,7 @@ TEST_F(ChartPainting, TileLabelsStandWholeInsideTheirPanesAndApart) {
                     ASSERT_EQ(f->PeriodName, period);
                 }
                 const std::vector<CanvasTextRecord> texts = RedrawnLabels(f);
-                const Panes panes = PanesOf(*f->Graph, f->PriceImage());
+                const ChartPanes panes = PanesOf(*f->Graph, f->PriceImage());
                 for (std::size_t i = 0; i < texts.size(); ++i) {
                     const QRect& a = texts[i].Cell;
                     EXPECT_TRUE(panes.pricePlot.contains(a) || panes.priceColumn.contains(a) ||
@@ -247,7 +226,7 @@ TEST_F(ChartPainting, LineFromBeforeTheRangeStaysInsideThePlot) {
         r.Color = 0x00FF00FF;  // a colour nothing else of the chart has
         Store(f, r);
         f->ReDrawGraph();
-        const Panes panes = PanesOf(g, f->PriceImage());
+        const ChartPanes panes = PanesOf(g, f->PriceImage());
         const QImage& image = f->PriceImage();
         int inside = 0, outside = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -276,7 +255,7 @@ TEST_F(ChartPainting, CandleNamesStayInThePricePane) {
         {
             QImage scratch(8, 8, QImage::Format_RGB32);
             Canvas measure(scratch);
-            const Panes panes = PanesOf(*f->Graph, f->PriceImage());
+            const ChartPanes panes = PanesOf(*f->Graph, f->PriceImage());
             measure.Font.SetName("Arial");
             measure.Font.SetSize(7);
             const int line = measure.TextHeight();

@@ -35,6 +35,7 @@
 #include "tests/desktop/desktop.h"
 #include "tests/support/demo_run.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/workers_done.h"
 #include "tools/fixtures/demo_folder.h"
 #include "update/update_form.h"
 #include "update/update_worker.h"
@@ -86,12 +87,7 @@ protected:
         // A box left open by a failed step would hold the next test.
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isModal() && w->isVisible()) w->close();
-        if (UpdateForm) {
-            EXPECT_TRUE(UpdateForm->WaitForUpdate(60000));
-        }
-        EXPECT_TRUE(DownThrd::WaitIdle(30000));
-        EXPECT_TRUE(PortfolioTr::WaitIdle(30000));
-        QApplication::processEvents();
+        ExpectWorkersDone(60000);
         ForgetStartupWindows();
         windows_.reset();
         for (int round = 0; round < 2; ++round) {

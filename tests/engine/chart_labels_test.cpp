@@ -21,12 +21,15 @@
 #include "engine/stock_graph.h"
 #include "platform/sys/date_time.h"
 #include "platform/ui/canvas.h"
+#include "tests/engine/chart_panes.h"
 #include "tests/engine/stock_graph_test_support.h"
 
 namespace kvt {
 namespace {
 
+using test::ChartPanes;
 using test::MakeSeries;
+using test::PanesOf;
 
 struct Period {
     const char* name;
@@ -62,26 +65,6 @@ std::unique_ptr<TStockGraph> SeriesOf(const Period& p) {
     g->GridLines = 1;
     g->ShowVolumes = 1;
     return g;
-}
-
-// The panes of the painted image, told from the graph's layout as the painter left
-// it: the price labels' column (price and volume parts) beside the plot, and the
-// date axis below the volume band's bottom lines.
-struct Panes {
-    QRect priceColumn, volumeColumn, volumeBand, dateAxis;
-};
-
-Panes PanesOf(const TStockGraph& g, const QImage& image) {
-    const int w = image.width(), h = image.height();
-    const int line = g.PriceBottom();
-    const int left = g.ScaleSide() == 1 ? 0 : g.PlotRight;
-    const int right = g.ScaleSide() == 1 ? g.PlotLeft : w;
-    Panes p;
-    p.priceColumn = QRect(QPoint(left, 0), QPoint(right - 1, line - 1));
-    p.volumeColumn = QRect(QPoint(left, line + 1), QPoint(right - 1, g.VolumeBottom - 1));
-    p.volumeBand = QRect(QPoint(0, line + 1), QPoint(w - 1, g.VolumeBottom - 1));
-    p.dateAxis = QRect(QPoint(0, g.VolumeBottom + 2), QPoint(w - 1, h - 1));
-    return p;
 }
 
 class ChartLabels : public testing::Test {
@@ -145,7 +128,7 @@ TEST_F(ChartLabels, StandWholeInsideTheirPanesAndApart) {
                 g->ScalePosition = side;
                 QImage image(size, QImage::Format_RGB32);
                 const std::vector<CanvasTextRecord> texts = Paint(*g, image);
-                const Panes panes = PanesOf(*g, image);
+                const ChartPanes panes = PanesOf(*g, image);
                 for (std::size_t i = 0; i < texts.size(); ++i) {
                     const QRect& a = texts[i].Cell;
                     const std::string text = texts[i].Text.toStdString();

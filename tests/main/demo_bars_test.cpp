@@ -31,6 +31,7 @@
 #include "portfolio/portfolio_tr.h"
 #include "tests/support/demo_run.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/workers_done.h"
 #include "update/update_form.h"
 #include "update/update_state.h"
 #include "update/update_worker.h"
@@ -121,12 +122,7 @@ protected:
         QApplication::processEvents();
     }
     void TearDown() override {
-        EXPECT_TRUE(DownThrd::WaitIdle(30000));
-        EXPECT_TRUE(PortfolioTr::WaitIdle(30000));
-        if (UpdateForm) {
-            EXPECT_TRUE(UpdateForm->WaitForUpdate(30000));
-        }
-        QApplication::processEvents();
+        ExpectWorkersDone();
         ForgetStartupWindows();
         windows_.reset();
         scope_.reset();

@@ -66,6 +66,7 @@
 #include "tests/support/demo_run.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_shot.h"
+#include "tests/support/workers_done.h"
 #include "tools/demo_server/demo_server.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/demo_lists.h"
@@ -152,12 +153,7 @@ protected:
         formerHooks_ = ScannerHooks;
     }
     void TearDown() override {
-        EXPECT_TRUE(DownThrd::WaitIdle(30000));
-        EXPECT_TRUE(PortfolioTr::WaitIdle(30000));
-        if (UpdateForm) {
-            EXPECT_TRUE(UpdateForm->WaitForUpdate(30000));
-        }
-        QApplication::processEvents();
+        ExpectWorkersDone();
         ScannerHooks = formerHooks_;
         IntradayScannerMode = 0;
         ForgetStartupWindows();

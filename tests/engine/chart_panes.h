@@ -1,0 +1,33 @@
+#pragma once
+// The panes of a chart's painted price image, told from the graph's layout as the
+// painter left it: the price plot, the column of its labels beside the plot (its
+// price part and its volume part), the volume band below the plot and the date
+// axis below the volume band's bottom lines.
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <algorithm>
+
+#include "engine/stock_graph.h"
+
+namespace kvt::test {
+
+struct ChartPanes {
+    QRect pricePlot, priceColumn, volumeColumn, volumeBand, dateAxis;
+};
+
+inline ChartPanes PanesOf(const TStockGraph& g, const QImage& image) {
+    const int w = image.width(), h = image.height();
+    const int line = g.PriceBottom();
+    const int left = g.ScaleSide() == 1 ? 0 : g.PlotRight;
+    const int right = g.ScaleSide() == 1 ? g.PlotLeft : w;
+    ChartPanes p;
+    p.pricePlot = QRect(QPoint(g.PlotLeft + 1, 0), QPoint(std::min(g.PlotRight, w) - 1, line - 1));
+    p.priceColumn = QRect(QPoint(left, 0), QPoint(right - 1, line - 1));
+    p.volumeColumn = QRect(QPoint(left, line + 1), QPoint(right - 1, g.VolumeBottom - 1));
+    p.volumeBand = QRect(QPoint(0, line + 1), QPoint(w - 1, g.VolumeBottom - 1));
+    p.dateAxis = QRect(QPoint(0, g.VolumeBottom + 2), QPoint(w - 1, h - 1));
+    return p;
+}
+
+}  // namespace kvt::test
