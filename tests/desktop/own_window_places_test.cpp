@@ -100,7 +100,8 @@ TEST_P(OwnWindowPlaces, AWindowTheUserMovesStaysWhereHePutIt) {
          }},
         {"log-on window grown by the program",
          [](TControlForm&) {
-             // Long after its show, it grows.
+             // Long after its show, past the seconds in which a new window settles,
+             // it grows: here the passing of time is itself the step.
              UpdateForm->hide();
              UpdateForm->show();
              Pause(3300);
