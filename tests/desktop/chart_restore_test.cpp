@@ -131,7 +131,8 @@ TEST_P(ChartRestore, EveryChartKeepsItsIndicatorsAndItsSettingsFile) {
         EXPECT_EQ(first->ChartIndicators.Macd, 0);
         EXPECT_EQ(second->ChartIndicators.Rsi, 0);
         EXPECT_EQ(second->ChartIndicators.Macd, 1);
-        if (HasFailure()) SaveScreen(way.name);
+        // The picture of the restored program, with KVT_SHOT_DIR set, for a look.
+        SaveScreen(way.name);
     }
     first->removeEventFilter(&seen);
     second->removeEventFilter(&seen);
