@@ -70,17 +70,10 @@ std::unique_ptr<TStockGraph> SeriesOf(const Period& p) {
 class ChartLabels : public testing::Test {
 protected:
     void SetUp() override {
-        SetThemeColors(0);
-        ScanResultsView = 0;
-        SiteStamp = 0;
-        ComparisonPainting = 0;
         Settings.LastPriceLine = 1;
         Settings.LastRangeLine = 1;
     }
-    void TearDown() override {
-        CanvasTextLog = nullptr;
-        SetThemeColors(0);
-    }
+    void TearDown() override { CanvasTextLog = nullptr; }
 
     // Paints the chart on an image of the size, as a chart window builds it (the
     // plot 35 pixels narrower and 15 lower than the image), and returns the texts.
@@ -104,6 +97,7 @@ protected:
     }
 
     test::EngineStateScope state_;
+    test::PaintingStateScope painting_;
 };
 
 // Price images of the tiles the arrangements make from 1024 x 768 to 1920 x 1080

@@ -50,19 +50,6 @@ bool AnyIn(const QImage& image, int left, int top, int right, int bottom, TColor
 
 class StockGraphPaint : public testing::Test {
 protected:
-    void SetUp() override {
-        SetThemeColors(0);
-        ScanResultsView = 0;
-        SiteStamp = 0;
-        ComparisonPainting = 0;
-    }
-    void TearDown() override {
-        ChartColors = colors_;
-        LineColors = lineColors_;
-        ScanResultsView = scanResults_;
-        SiteStamp = siteStamp_;
-    }
-
     // A chart of the closes (one bar a day from 1 March 2024), with the pane sizes
     // given, no volumes and no grid lines.
     static std::unique_ptr<TStockGraph> Chart(const std::vector<double>& closes, int plotWidth = 300,
@@ -94,12 +81,7 @@ protected:
     }
 
     test::EngineStateScope state_;
-
-private:
-    std::array<TColor, 13> colors_ = ChartColors;
-    std::array<TColor, 7> lineColors_ = LineColors;
-    std::uint8_t scanResults_ = ScanResultsView;
-    std::uint8_t siteStamp_ = SiteStamp;
+    test::PaintingStateScope painting_;
 };
 
 // The rows of grid lines at a column right of every bar.

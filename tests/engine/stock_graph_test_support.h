@@ -1,11 +1,13 @@
 #pragma once
 // Helpers of the chart series tests: program-wide state restored after each test,
 // securities and bars written briefly, and series filled in memory.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "database/color_themes.h"
 #include "database/globals.h"
 #include "database/master_table.h"
 #include "database/price_codec.h"
@@ -35,6 +37,34 @@ private:
     SettingsRecord settings_ = Settings;
     TDateTime now_ = CurrentDateTime.load();
     std::uint8_t comparisonBuilding_ = ComparisonBuilding;
+};
+
+// Paints as a plain chart window does: theme 0's colours, no scan-result view, no
+// site stamp, no comparison; what was set before comes back after.
+class PaintingStateScope {
+public:
+    PaintingStateScope() {
+        SetThemeColors(0);
+        ScanResultsView = 0;
+        SiteStamp = 0;
+        ComparisonPainting = 0;
+    }
+    ~PaintingStateScope() {
+        ChartColors = colors_;
+        LineColors = lineColors_;
+        ScanResultsView = scanResults_;
+        SiteStamp = siteStamp_;
+        ComparisonPainting = comparison_;
+    }
+    PaintingStateScope(const PaintingStateScope&) = delete;
+    PaintingStateScope& operator=(const PaintingStateScope&) = delete;
+
+private:
+    std::array<TColor, 13> colors_ = ChartColors;
+    std::array<TColor, 7> lineColors_ = LineColors;
+    std::uint8_t scanResults_ = ScanResultsView;
+    std::uint8_t siteStamp_ = SiteStamp;
+    std::uint8_t comparison_ = ComparisonPainting;
 };
 
 inline SecurityRecord MakeSecurity(std::uint8_t group, std::int32_t number, std::uint8_t subtype = 0,
