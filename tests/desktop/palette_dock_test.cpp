@@ -110,14 +110,21 @@ TEST_P(PaletteDock, DockedAgainItIsAsWideAsItsArrangement) {
         }
         ExpectDocked(w.side);
         if (HasFatalFailure()) return;
-        const QRect dock = OnScreen(Dock());
-        const QRect palette = OnScreen(TechnicalToolsForm);
-        // No more than the dock's own frame beside the palette.
+        // No more than the dock's own frame beside the palette, and the area ending
+        // where the dock begins, once the main window has laid the dock in (on a busy
+        // machine the window system's part of it may come late).
+        QRect dock, palette, area;
+        int gap = 0;
+        const auto fits = [&] {
+            dock = OnScreen(Dock());
+            palette = OnScreen(TechnicalToolsForm);
+            area = Area();
+            gap = w.side == Qt::RightDockWidgetArea ? dock.left() - area.right() : area.left() - dock.right();
+            return dock.width() - palette.width() <= 6 && gap > 0 && gap <= 12;
+        };
+        WaitFor(fits, 5000);
         EXPECT_LE(dock.width() - palette.width(), 6)
             << "dock " << DescribeRect(dock) << " around the palette " << DescribeRect(palette);
-        // The area ends where the dock begins.
-        const QRect area = Area();
-        const int gap = w.side == Qt::RightDockWidgetArea ? dock.left() - area.right() : area.left() - dock.right();
         EXPECT_GT(gap, 0);
         EXPECT_LE(gap, 12) << "area " << DescribeRect(area) << ", dock " << DescribeRect(dock);
         ExpectWindowsInside("docked again");
