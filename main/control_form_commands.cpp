@@ -127,6 +127,11 @@ void TControlForm::PlaceInArea(QWidget* window) {
     const QRect area = OnScreen(MdiArea->viewport());
     const QRect frame(area.topLeft(), window->size().grownBy(margins));
     PlaceInsideScreen(window, FitInside(frame, area), margins);
+    // And kept in the area while it settles: the frame the manager gives it may
+    // differ from the one reckoned here, and be told late.
+    KeepInside(window, [viewport = QPointer<QWidget>(MdiArea->viewport())] {
+        return viewport ? OnScreen(viewport) : QRect();
+    });
     // Its frame reckoned with an estimate: once the window manager framed it, the
     // frame itself goes there.
     if (window->frameGeometry() == window->geometry())

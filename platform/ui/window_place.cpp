@@ -332,8 +332,11 @@ public:
         window->installEventFilter(this);
         look_.setInterval(200);
         connect(&look_, &QTimer::timeout, this, [this] {
-            if (since_.hasExpired(kSettleMs)) look_.stop();
+            const bool settled = since_.hasExpired(kSettleMs);
+            if (settled) look_.stop();
             Check();
+            // The room it was placed in holds while it settles; after, the screen's.
+            if (settled) room_ = nullptr;
         });
     }
     // From now on for a while, and at once.
@@ -347,6 +350,9 @@ public:
         if (!userPlaced_) BringInside();
     }
     bool UserPlaced() const { return userPlaced_; }
+    // The part of the screen the window is kept in while it settles from now on;
+    // none for the screen's free area.
+    void SetRoom(std::function<QRect()> room) { room_ = std::move(room); }
     void BringInside() {
         // A minimised window stays as the user left it: the window system brings
         // back a window whose place is set (and the whole program with it); it is
@@ -374,6 +380,7 @@ protected:
                 break;
             case QEvent::Hide:
                 look_.stop();
+                room_ = nullptr;
                 // Closed by the program, it shows anew next time; minimised with the
                 // program, it comes back where the user had put it.
                 if (!event->spontaneous()) userPlaced_ = false;
@@ -403,7 +410,9 @@ protected:
 private:
     QRect Room() const {
         const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
-        return screen ? screen->availableGeometry() : QRect();
+        const QRect free = screen ? screen->availableGeometry() : QRect();
+        const QRect part = room_ ? room_().intersected(free) : QRect();
+        return part.isEmpty() ? free : part;
     }
     // A place the program asked for (the window system's answer to it is no move
     // of the user's); the last few are kept, since answers may come late.
@@ -430,6 +439,7 @@ private:
 
     static constexpr qint64 kSettleMs = 3000;
     QWidget* window_;
+    std::function<QRect()> room_;
     QTimer look_;
     QElapsedTimer since_;
     bool checking_ = false;
@@ -446,10 +456,24 @@ bool PlacedByTheUser(const QWidget* window) {
 
 }  // namespace
 
-void KeepOnScreen(QWidget* window) {
-    if (!window) return;
+namespace {
+
+ScreenKeeper* KeeperOf(QWidget* window) {
     auto* keeper = static_cast<ScreenKeeper*>(window->findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly));
-    if (!keeper) keeper = new ScreenKeeper(window);
+    return keeper ? keeper : new ScreenKeeper(window);
+}
+
+}  // namespace
+
+// (A room given to the window before, for the settling under way, still holds.)
+void KeepOnScreen(QWidget* window) {
+    if (window) KeeperOf(window)->Settle();
+}
+
+void KeepInside(QWidget* window, std::function<QRect()> room) {
+    if (!window) return;
+    ScreenKeeper* keeper = KeeperOf(window);
+    keeper->SetRoom(std::move(room));
     keeper->Settle();
 }
 

@@ -79,5 +79,12 @@ void PlaceWhenFramed(QWidget* window, std::function<void()> place);
 // shows it again (a restore of the minimised program is no new show). Made larger by
 // the program later, a window that was wholly on the screen is brought inside again.
 void KeepOnScreen(QWidget* window);
+// The same with the room a window was placed in, a part of the screen's free area
+// (the main window's work area): kept inside that while it settles from this call
+// (a KeepOnScreen meanwhile, at its show, keeps the room), since its frame may
+// still be reckoned with an estimate when it is placed. room is asked at each look;
+// where it gives nothing, the screen's free area serves. Once settled, or hidden,
+// the window is kept on the screen only.
+void KeepInside(QWidget* window, std::function<QRect()> room);
 
 }  // namespace kvt

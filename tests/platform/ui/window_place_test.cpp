@@ -182,6 +182,37 @@ TEST(WindowPlace, KeepOnScreenHoldsTheWindowInsideWhileItSettles) {
     EXPECT_EQ(window.size(), QSize(600, 200));
 }
 
+// A window placed in a part of the screen (the main window's work area) is kept
+// there while it settles: grown past the part's bottom, or put above it, it comes
+// back inside, cut to it; hidden and shown again, only the screen holds it.
+TEST(WindowPlace, KeepInsideHoldsTheWindowInItsRoomWhileItSettles) {
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    QApplication::processEvents();
+    const QRect screen = owner.screen()->availableGeometry();
+    const QRect room(screen.left() + 100, screen.top() + 100, 400, 300);
+    QWidget window(&owner, Qt::Tool);
+    window.setGeometry(room.left(), room.top(), 300, 200);
+    KeepInside(&window, [room] { return room; });
+    window.show();
+    QApplication::processEvents();
+    for (const QRect& place : {QRect(room.left(), room.top(), 300, 360), QRect(room.left(), room.top() - 20, 300, 200)}) {
+        window.setGeometry(place);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_TRUE(room.contains(window.frameGeometry()))
+            << window.x() << "," << window.y() << " " << window.width() << "x" << window.height();
+    }
+    window.hide();
+    window.show();
+    QApplication::processEvents();
+    window.setGeometry(room.left(), room.top() - 20, 300, 200);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(window.geometry(), QRect(room.left(), room.top() - 20, 300, 200));
+}
+
 // A window the user has minimised (with the whole program, say) keeps its place
 // while minimised: a place set on it would bring it back.
 TEST(WindowPlace, KeepOnScreenLeavesAMinimisedWindowAlone) {
