@@ -14,13 +14,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/sys/save_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace kvt::test {
@@ -35,10 +35,9 @@ struct ProcessInfo {
     std::string name;
 };
 
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+// The file's bytes; none where it cannot be read (a process's file goes with the
+// process, as it is read).
+std::string ReadWhole(const std::string& path) { return ReadWholeFile(path).value_or(""); }
 
 // Every process the system shows, with its parent and its name.
 std::vector<ProcessInfo> Processes() {
@@ -88,18 +87,19 @@ std::vector<std::string> Entries(long pid, const char* file) {
     return out;
 }
 
-// This test program run again with a test filter, its output dropped; its id.
-pid_t RunThisProgram(const std::string& filter) {
+// This test program run again with a test filter, its output written to output
+// (dropped where none is named); its id.
+pid_t RunThisProgram(const std::string& filter, const std::string& output = "/dev/null") {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string filterArg = "--gtest_filter=" + filter;
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     // Nothing of the test's own: not the test's ending with it, not its files.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0) {
-        ::dup2(null, 1);
-        ::dup2(null, 2);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out >= 0) {
+        ::dup2(out, 1);
+        ::dup2(out, 2);
     }
     ::execl(self.c_str(), self.c_str(), filterArg.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
@@ -167,6 +167,10 @@ TEST(KilledDesktopTestProgram, LeavesNoProcessAndTheNextRunClearsItsFolders) {
     ASSERT_EQ(leftFolders.size(), 2u) << "the demo's folder and the window manager's, from " << started.size()
                                       << " processes";
     ASSERT_FALSE(socket.empty()) << "no display";
+    // What it will leave is there while it runs (no run clears a running program's).
+    std::error_code ec;
+    for (const std::string& f : leftFolders) EXPECT_TRUE(fs::exists(f)) << f;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(socket, ec))) << socket;
 
     ASSERT_EQ(::kill(victim, SIGKILL), 0);
     ASSERT_EQ(::waitpid(victim, nullptr, 0), victim);
@@ -188,18 +192,26 @@ TEST(KilledDesktopTestProgram, LeavesNoProcessAndTheNextRunClearsItsFolders) {
         ::waitpid(static_cast<pid_t>(p.pid), nullptr, 0);
     }
 
-    // What it left is there until the next run, which clears it.
-    for (const std::string& f : leftFolders) EXPECT_TRUE(fs::exists(f)) << f;
-    std::error_code ec;
-    EXPECT_TRUE(fs::exists(fs::symlink_status(socket, ec))) << socket;
-    const pid_t next = RunThisProgram("NoTestIsNamedSo");
+    // The next run clears what it left (a test program that another runner started
+    // meanwhile may have cleared it already).
+    const TempFolder scratch;
+    const std::string said = scratch.path() + "next-run.txt";
+    const pid_t next = RunThisProgram("NoTestIsNamedSo", said);
     ASSERT_GT(next, 0);
     int status = -1;
     ASSERT_EQ(::waitpid(next, &status, 0), next);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the next run failed: " << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the next run failed: " << status << "\n" << ReadWhole(said);
     for (const std::string& f : leftFolders) EXPECT_FALSE(fs::exists(f)) << f << " left";
-    // Unless a server that took the number meanwhile answers there.
-    if (!ServerAnswers(socket)) {
+    // Unless another run's server took the number meanwhile: its lock names it, and
+    // it may not answer yet.
+    long server = 0;
+    for (const ProcessInfo& p : started)
+        if (p.name == "Xvfb") server = p.pid;
+    const std::string display = socket.substr(socket.rfind('X') + 1);
+    const long holder = std::atol(ReadWhole("/tmp/.X" + display + "-lock").c_str());
+    const bool taken = holder > 0 && holder != server && ProcessLives(holder);
+    if (!taken && !ServerAnswers(socket)) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(socket, ec))) << socket << " left";
     }
 }

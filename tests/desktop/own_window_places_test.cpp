@@ -32,11 +32,12 @@ protected:
     }
 
     // The frame of the window lies over none of the main window's menus, bars,
-    // panels and controls.
+    // panels and controls, once it has come to where the program places it (the
+    // program places it again once the manager has framed it).
     void ExpectOverNoControl(const std::string& what, QWidget* w) {
         ASSERT_TRUE(w) << what << " did not open";
         ASSERT_TRUE(WaitFor([w] { return Shown(w); })) << what << " did not show";
-        const QRect frame = FrameAtRest(w);
+        FrameAtRest(w);
         TControlForm* main = Main();
         const std::pair<const char*, QWidget*> parts[] = {
             {"menu bar", main->menuBar()},
@@ -46,6 +47,14 @@ protected:
             {"ticker", main->FooterPanel},
             {"palette's dock", main->TechnicalToolsDock},
         };
+        QRect frame;
+        const auto coveredPart = [&]() -> const char* {
+            frame = X().frameRect(Xid(w));
+            for (const auto& [name, part] : parts)
+                if (part && part->isVisible() && !part->isWindow() && frame.intersects(OnScreen(part))) return name;
+            return nullptr;
+        };
+        if (WaitFor([&] { return coveredPart() == nullptr; }, 5000)) return;
         for (const auto& [name, part] : parts) {
             if (!part || !part->isVisible() || part->isWindow()) continue;
             EXPECT_FALSE(frame.intersects(OnScreen(part)))

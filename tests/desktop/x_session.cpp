@@ -103,11 +103,14 @@ void RemoveIfSame(const std::string& path, const struct stat& before) {
 // An X server that was killed leaves its socket file (and its lock file, where it
 // made one); a server that takes the number later replaces them, but until then
 // they stay. Removes them where the recorded server no longer runs and nothing
-// answers on the socket.
-void ClearEndedServer(const std::string& sessionFolder) {
+// answers on the socket. False while the server still runs (it ends some time after
+// its program was killed): the session's folder, which alone tells of the server,
+// is kept for a later run.
+bool ClearEndedServer(const std::string& sessionFolder) {
     std::ifstream record(sessionFolder + kServerRecord);
     long number = -1, pid = 0;
-    if (!(record >> number >> pid) || number < 0 || pid <= 0 || ProcessLives(pid)) return;
+    if (!(record >> number >> pid) || number < 0 || pid <= 0) return true;
+    if (ProcessLives(pid)) return false;
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
     struct stat s {};
     if (::lstat(socket.c_str(), &s) == 0 && S_ISSOCK(s.st_mode) && !ServerAnswers(socket)) RemoveIfSame(socket, s);
@@ -115,6 +118,7 @@ void ClearEndedServer(const std::string& sessionFolder) {
     long holder = 0;
     if (::lstat(lock.c_str(), &s) == 0 && S_ISREG(s.st_mode) && std::ifstream(lock) >> holder && holder == pid)
         RemoveIfSame(lock, s);
+    return true;
 }
 
 // True once a window manager has announced itself on the root window.

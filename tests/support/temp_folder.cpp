@@ -6,13 +6,13 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "database/globals.h"
+#include "platform/sys/save_file.h"
 #include "platform/sys/temp_files.h"
 
 namespace kvt::test {
@@ -28,8 +28,8 @@ std::vector<std::string> RawListing(const std::string& folder) {
 bool ProcessLives(long pid) {
     if (!ProcessRuns(pid)) return false;
     // The state follows the name in parentheses, which may itself hold any character.
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // (Read by the system's calls: a stream throws where the process ends as it is read.)
+    const std::string line = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
     const std::size_t close = line.rfind(')');
     if (close == std::string::npos || close + 2 >= line.size()) return true;
     return line[close + 2] != 'Z';
@@ -60,7 +60,7 @@ long OwnedTempFolderOwner(const std::string& name, const std::string& kind) {
     return std::stol(rest.substr(0, dash));
 }
 
-int RemoveEndedOwnersFolders(const std::string& kind, const std::function<void(const std::string&)>& before) {
+int RemoveEndedOwnersFolders(const std::string& kind, const std::function<bool(const std::string&)>& before) {
     const std::filesystem::path temp = std::filesystem::temp_directory_path();
     int removed = 0;
     for (const std::string& name : RawListing(temp.string())) {
@@ -71,7 +71,7 @@ int RemoveEndedOwnersFolders(const std::string& kind, const std::function<void(c
         const std::filesystem::path folder = temp / name;
         std::error_code ec;
         if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec))) continue;
-        if (before) before(folder.string() + "/");
+        if (before && !before(folder.string() + "/")) continue;
         if (std::filesystem::remove_all(folder, ec) != static_cast<std::uintmax_t>(-1) && !ec) ++removed;
     }
     return removed;

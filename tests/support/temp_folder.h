@@ -23,8 +23,10 @@ std::string MakeOwnedTempFolder(const std::string& kind);
 // The process id in the name of such a folder; 0 for a name of another form.
 long OwnedTempFolderOwner(const std::string& name, const std::string& kind);
 // Removes the folders of kind in the temp folder whose process no longer runs,
-// each before remove (given its path with "/") if one is given; the number removed.
-int RemoveEndedOwnersFolders(const std::string& kind, const std::function<void(const std::string&)>& before = {});
+// each after before (given its path with "/") if one is given, and only where it
+// says the folder's work is done: a folder it keeps is left for a later run. The
+// number removed.
+int RemoveEndedOwnersFolders(const std::string& kind, const std::function<bool(const std::string&)>& before = {});
 
 class TempFolder {
 public:
