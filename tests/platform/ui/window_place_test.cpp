@@ -15,6 +15,16 @@
 namespace kvt {
 namespace {
 
+// A shown top-level window for the windows under test to belong to.
+class ShownOwner : public QWidget {
+public:
+    ShownOwner() {
+        resize(400, 300);
+        show();
+        QApplication::processEvents();
+    }
+};
+
 TEST(WindowPlace, FitInsideTheRoom) {
     const QRect room(0, 0, 657, 550);
     const struct {
@@ -108,10 +118,7 @@ TEST(WindowPlace, WindowsWhollyInTheAreaStayInItWhenItGetsSmaller) {
 }
 
 TEST(WindowPlace, AWindowPlacedBeforeItsFirstShowHasItsFrameWhereAsked) {
-    QWidget owner;
-    owner.resize(400, 300);
-    owner.show();
-    QApplication::processEvents();
+    ShownOwner owner;
     const QMargins ownerMargins = FrameMarginsOf(&owner);
     // Not framed yet: the owner's frame is the estimate.
     QWidget window(&owner, Qt::Window);
@@ -132,10 +139,7 @@ TEST(WindowPlace, AWindowPlacedBeforeItsFirstShowHasItsFrameWhereAsked) {
 // A shown window whose frame passes the screen comes back inside it, cut to the
 // screen where it is larger; one inside stays where it is.
 TEST(WindowPlace, KeepOnScreenBringsTheFrameInside) {
-    QWidget owner;
-    owner.resize(400, 300);
-    owner.show();
-    QApplication::processEvents();
+    ShownOwner owner;
     const QRect room = owner.screen()->availableGeometry();
     const struct {
         const char* what;
@@ -165,10 +169,7 @@ TEST(WindowPlace, KeepOnScreenBringsTheFrameInside) {
 // filled after the show, a frame that comes late) is brought back inside; once it
 // has settled, the user may put it where he likes.
 TEST(WindowPlace, KeepOnScreenHoldsTheWindowInsideWhileItSettles) {
-    QWidget owner;
-    owner.resize(400, 300);
-    owner.show();
-    QApplication::processEvents();
+    ShownOwner owner;
     const QRect room = owner.screen()->availableGeometry();
     QWidget window(&owner, Qt::Tool);
     window.setGeometry(room.right() - 320, 40, 300, 200);
@@ -186,10 +187,7 @@ TEST(WindowPlace, KeepOnScreenHoldsTheWindowInsideWhileItSettles) {
 // there while it settles: grown past the part's bottom, or put above it, it comes
 // back inside, cut to it; hidden and shown again, only the screen holds it.
 TEST(WindowPlace, KeepInsideHoldsTheWindowInItsRoomWhileItSettles) {
-    QWidget owner;
-    owner.resize(400, 300);
-    owner.show();
-    QApplication::processEvents();
+    ShownOwner owner;
     const QRect screen = owner.screen()->availableGeometry();
     const QRect room(screen.left() + 100, screen.top() + 100, 400, 300);
     QWidget window(&owner, Qt::Tool);
@@ -216,10 +214,7 @@ TEST(WindowPlace, KeepInsideHoldsTheWindowInItsRoomWhileItSettles) {
 // A window the user has minimised (with the whole program, say) keeps its place
 // while minimised: a place set on it would bring it back.
 TEST(WindowPlace, KeepOnScreenLeavesAMinimisedWindowAlone) {
-    QWidget owner;
-    owner.resize(400, 300);
-    owner.show();
-    QApplication::processEvents();
+    ShownOwner owner;
     const QRect room = owner.screen()->availableGeometry();
     QWidget window(&owner, Qt::Tool);
     window.setGeometry(100, room.bottom() - 150, 300, 200);
