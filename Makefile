@@ -14,8 +14,8 @@ CONFIG_FLAGS = -DKVT_WERROR:BOOL=$(WERROR) -DKVT_LINE_TABLES:BOOL=$(LINE_TABLES)
 .PHONY: all deps configure build run test bench sanitize clean
 
 # What `make run` starts: the workstation, the demo data writer and the demo data
-# server. It builds only these; `make build`, `make test` and `make bench` build the
-# rest (the installer, the test and benchmark programs).
+# server. It builds only these; `make build` builds the rest (the installer, the
+# test and benchmark programs), and `make test` and `make bench` what they run.
 RUN_TARGETS := Kvt5 kvt-demo-data kvt-demo-server
 
 all: build
@@ -33,17 +33,20 @@ configure: deps $(BUILD_DIR)/build.ninja
 	  cmake -S . -B $(BUILD_DIR) $(CONFIG_FLAGS)
 
 build: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target all benches
 
 run: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGETS)
 	@scripts/run-workstation $(BUILD_DIR) $(DEMO_DIR) $(DEMO_SERVER_DIR)
 
-test: build
+# The test programs and what they start; not the benchmark programs.
+test: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # Only the benchmark programs (<folder>_bench); the folder also holds CMake's own.
-bench: build
+bench: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target benches
 	@set -e; for b in $(BUILD_DIR)/bench/*_bench; do \
 	  [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" --benchmark_min_time=0.2; done
 

@@ -29,11 +29,14 @@ protected:
         if (TechPaletteShown != 1) Main()->TB_TechnicalToolsClick();
         Dock()->setFloating(true);
         ASSERT_TRUE(WaitFor([this] { return Dock()->isFloating() && Shown(Dock()); })) << "the palette did not float";
-        ASSERT_TRUE(WaitForSteady([this] {
-            const QRect seen = X().clientRect(Xid(Dock()));
-            return DescribeRect(seen) + (seen.topLeft() == Dock()->geometry().topLeft() ? " known" : " not known");
-        }) && X().clientRect(Xid(Dock())).topLeft() == Dock()->geometry().topLeft())
-            << "the floating palette did not come to rest\n" << DesktopState();
+        // Where the desktop shows it, known to the program too, and staying there.
+        const auto known = [this] { return X().clientRect(Xid(Dock())).topLeft() == Dock()->geometry().topLeft(); };
+        const auto place = [this] { return DescribeRect(X().clientRect(Xid(Dock()))) + DescribeRect(Dock()->geometry()); };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        bool rests = false;
+        while (!rests && std::chrono::steady_clock::now() < deadline)
+            rests = WaitFor(known, 5000) && WaitForSteady(place, 5000) && known();
+        ASSERT_TRUE(rests) << "the floating palette did not come to rest\n" << DesktopState();
     }
 
     // The floating palette's title on the screen: the dock's own strip above the
