@@ -448,18 +448,17 @@ private:
     std::size_t next_ = 0;
 };
 
+ScreenKeeper* FindKeeper(const QWidget* window) {
+    return static_cast<ScreenKeeper*>(window->findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly));
+}
+
 bool PlacedByTheUser(const QWidget* window) {
-    const auto* keeper =
-        static_cast<const ScreenKeeper*>(window->findChild<const QObject*>(kKeeperName, Qt::FindDirectChildrenOnly));
+    const ScreenKeeper* keeper = FindKeeper(window);
     return keeper && keeper->UserPlaced();
 }
 
-}  // namespace
-
-namespace {
-
 ScreenKeeper* KeeperOf(QWidget* window) {
-    auto* keeper = static_cast<ScreenKeeper*>(window->findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly));
+    ScreenKeeper* keeper = FindKeeper(window);
     return keeper ? keeper : new ScreenKeeper(window);
 }
 
