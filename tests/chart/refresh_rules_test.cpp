@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/day_quotes.h"
@@ -13,6 +14,7 @@
 #include "database/intraday_files.h"
 #include "database/price_series.h"
 #include "database/security_news_file.h"
+#include "database/ticker_values.h"
 #include "engine/aggregation.h"
 #include "engine/stock_graph.h"
 #include "platform/sys/date_time.h"
@@ -273,6 +275,23 @@ TEST_F(TodaysBar, IsMadeOfTodaysDataOverAnEarlierDaysRecord) {
         EXPECT_DOUBLE_EQ(bar.Low, low);
         EXPECT_TRUE(bar.Low <= bar.Open && bar.Open <= bar.High) << bar.Low << " " << bar.Open << " " << bar.High;
         EXPECT_TRUE(bar.Low <= bar.Close && bar.Close <= bar.High);
+    }
+}
+
+// The ticker's value is the close of the indices it shows, when it is a price: a
+// negative or overflowed value gives no close (as a ticker not read yet), and the
+// chart merges nothing of it.
+TEST_F(TodaysBar, TakesTheTickersValueOnlyWhenItIsAPrice) {
+    const int today = test::TestToday();
+    WriteDay(today, 1, {test::MakeDayQuote(1334, 1800)});
+    SecurityRecord index{};
+    index.Number = 1334;
+    index.Group = 1;
+    index.Subtype = 1;
+    for (const auto& [value, close] : {std::pair{1850.0, 1850.0}, {-5.0, 0.0}, {1e12, 0.0}, {0.0, 0.0}}) {
+        SCOPED_TRACE(value);
+        TickerValues.with([value](TickerValueBlock& b) { b[static_cast<std::size_t>(TickerLineOf(1334))].Value = value; });
+        EXPECT_DOUBLE_EQ(+ChartDayQuote(index, CurrentDateTime.load()).Close, close);
     }
 }
 
