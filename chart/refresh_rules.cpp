@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "database/data_file_cache.h"
 #include "database/dates.h"
 #include "database/globals.h"
 #include "database/intraday_files.h"
+#include "database/quote_prices.h"
 #include "database/security_news_file.h"
 #include "database/text_utils.h"
 #include "database/ticker_values.h"
@@ -76,15 +76,12 @@ MergeOutcome MergeDayQuote(const MergeContext& c, PriceBar q, MergeBar& last, st
     if (!c.Building && !hasQuote) return out;
     // A quote of an earlier day than the last bar's never changes it.
     if (q.Date != 0 && q.Date < Day(last.Date)) return out;
-    // Copies of the fields: the bar is packed, not aligned for a reference.
-    q.High = std::max(+q.High, +q.Close);
-    q.Low = std::min(+q.Low, +q.Close);
-    if (q.Low == 0) q.Low = q.High;
-    // The open is one of the day's trades: the day's range holds it.
-    if (q.Open != 0) {
-        q.High = std::max(+q.High, +q.Open);
-        q.Low = q.Low == 0 ? +q.Open : std::min(+q.Low, +q.Open);
-    }
+    // The quote's range holds its close and its open (one of the day's trades); a
+    // high or low it lacks (0) is one it does not know. (Copies of the fields: the
+    // bar is packed, not aligned for a reference.)
+    const bool hasHigh = q.High != 0, hasLow = q.Low != 0;
+    const double high = HighestOf({+q.High, +q.Close, +q.Open});
+    const double low = LowestOf({+q.Low, +q.Close, +q.Open});
     bool change;
     if (last.Close != q.Close) {
         change = true;
@@ -110,25 +107,34 @@ MergeOutcome MergeDayQuote(const MergeContext& c, PriceBar q, MergeBar& last, st
         last.Date = q.Date;
         last.Close = q.Close;
     }
-    // A bar that starts opens at its day's open; without one, at its first price.
+    // A bar that starts opens at its day's open; without one (nor one of its own),
+    // at its first price.
     const double firstOpen = q.Open != 0 ? +q.Open : +q.Close;
     if (daily) {
-        if (q.High != 0) last.High = q.High;
-        if (last.High < q.Close || last.High == 0) last.High = q.Close;
-        if (q.Low != 0) last.Low = q.Low;
-        if (last.Low > q.Close || last.Low == 0) last.Low = q.Close;
-        if (q.Open != 0 || out.NewBar) last.Open = firstOpen;
+        // The day's high and low the quote has replace the bar's; one it lacks
+        // leaves the bar's, which its close and open may widen.
+        last.High = hasHigh ? high : HighestOf({last.High, high});
+        last.Low = hasLow ? low : LowestOf({last.Low, low});
+        if (q.Open != 0 || out.NewBar || last.Open == 0) last.Open = firstOpen;
         if (q.Volume != 0) last.Volume = q.Volume;
     } else {
-        last.High = HighestOf({last.High, q.High, q.Close});
-        last.Low = LowestOf({last.Low, q.Low, q.Close});
+        last.High = HighestOf({last.High, high});
+        last.Low = LowestOf({last.Low, low});
         if (q.Volume != 0) last.Volume = last.Volume + q.Volume - lastDayVolume;
         lastDayVolume = q.Volume;
         const int d = DayOfWeek(q.Date);
         const bool weekOpens = c.Period == "WEEKS" && ((c.WeekStart == 5 && d == 1) || (c.WeekStart == 6 && d == 2));
-        // A bar just started opens at its first quote.
-        if (weekOpens || newPeriod || out.NewBar) last.Open = firstOpen;
+        // A bar or period just started opens at its first quote; on a week's first
+        // day the quote's open is the week's, and one it lacks leaves the bar's.
+        if (newPeriod || out.NewBar || last.Open == 0)
+            last.Open = firstOpen;
+        else if (weekOpens && q.Open != 0)
+            last.Open = q.Open;
     }
+    // The open the bar keeps is one of its trades as well: its range holds it, as it
+    // holds the close, whatever the quote lacked.
+    last.High = HighestOf({last.High, last.Open});
+    last.Low = LowestOf({last.Low, last.Open});
     return out;
 }
 
@@ -146,27 +152,29 @@ DayQuoteBar ChartDayQuote(const SecurityRecord& security, TDateTime now) {
     DayQuoteBar q = GetDayQuote(security.Number, security.Group, security.Subtype, security.Class, now, true);
     if (security.Group == 4) q.Volume = 0;
     const std::int32_t number = security.Number;
-    if (number == 1334 || number == 1339 || number == 11111024 || number == 11111028)
-        q.Close = TickerValueOf(number).Value;
+    if (number == 1334 || number == 1339 || number == 11111024 || number == 11111028) {
+        // The ticker's value is the close; one that is no price of the group gives none.
+        const double value = TickerValueOf(number).Value;
+        q.Close = IsGroupPrice(value, security.Group) ? value : 0;
+    }
     return q;
 }
 
 MergeOutcome MergeDayQuoteIntoSeries(TStockGraph& g, const MergeContext& c, const PriceBar& q,
                                      std::int64_t& lastDayVolume, bool percent) {
     if (g.BarCount() < 1) return {};
-    // The merge sets the open only when it takes the quote's; an open it leaves
-    // stays unknown here and unchanged in the series.
-    const double unknown = std::numeric_limits<double>::quiet_NaN();
-    MergeBar last{g.LastBarDate(), unknown, g.LastHigh(), g.LastLow(), g.LastClose(), g.LastVolume()};
+    // The merge reads and writes prices: a series shown in percent goes back to
+    // them first, so that the bar it reads is in the quote's unit.
+    if (percent) g.RestorePrices();
+    MergeBar last{g.LastBarDate(), g.LastOpen(), g.LastHigh(), g.LastLow(), g.LastClose(), g.LastVolume()};
     const MergeBar before = last;
     const MergeOutcome out = MergeDayQuote(c, q, last, lastDayVolume);
-    if (!out.Applied) return out;
-    if (percent) g.RestorePrices();
     if (out.NewBar) g.AppendBar();
-    if (out.NewBar || !(last.Date == before.Date && std::isnan(last.Open) && last.High == before.High &&
-                        last.Low == before.Low && last.Close == before.Close && last.Volume == before.Volume)) {
+    if (out.Applied &&
+        (out.NewBar || !(last.Date == before.Date && last.Open == before.Open && last.High == before.High &&
+                         last.Low == before.Low && last.Close == before.Close && last.Volume == before.Volume))) {
         g.SetLastBarDate(last.Date);
-        if (!std::isnan(last.Open)) g.SetLastOpen(last.Open);
+        g.SetLastOpen(last.Open);
         g.SetLastHigh(last.High);
         g.SetLastLow(last.Low);
         g.SetLastClose(last.Close);

@@ -54,6 +54,8 @@ bool StartsNewBar(const MergeContext& c, TDateTime q, TDateTime end, bool& newPe
 // nothing. When a new bar starts, last is emptied first and lastDayVolume set to 0,
 // so the bar starts with its first day's volume; later quotes of the same day
 // replace that day's contribution to a multi-day bar. The bar is dated q's day.
+// A price q lacks (0) leaves the bar's; whatever q lacks, the bar's low and high
+// hold its open and its close.
 MergeOutcome MergeDayQuote(const MergeContext& c, PriceBar q, MergeBar& last, std::int64_t& lastDayVolume);
 
 // The merge's context for a chart of the security in the interval.
@@ -64,9 +66,9 @@ MergeContext ChartMergeContext(const SecurityRecord& security, const std::string
 // shows at the ticker's value.
 DayQuoteBar ChartDayQuote(const SecurityRecord& security, TDateTime now);
 
-// MergeDayQuote on the series' last bar, a new bar appended when one starts. An open
-// the merge leaves stays the series'. A series shown in percent (percent) goes back
-// to prices for the merge and returns to percent after it.
+// MergeDayQuote on the series' last bar, a new bar appended when one starts. A
+// series shown in percent (percent) goes back to prices for the merge (the bar is
+// read in the quote's unit) and returns to percent after it.
 MergeOutcome MergeDayQuoteIntoSeries(TStockGraph& series, const MergeContext& c, const PriceBar& q,
                                      std::int64_t& lastDayVolume, bool percent);
 

@@ -8,6 +8,7 @@
 #include "database/intraday_files.h"
 #include "database/master_table.h"
 #include "database/quote_caches.h"
+#include "database/quote_prices.h"
 #include "database/real_time_quote.h"
 #include "database/ticker_values.h"
 
@@ -45,6 +46,12 @@ bool MakeIntradayRecord(std::int32_t number, std::uint8_t group, std::uint8_t su
     }
     record.SectorCode.setRaw(kRtSourceTag);
     return true;
+}
+
+// Today's data (the intraday summary or the real-time quote) count as a quote only
+// with a close, and only when each of their prices is a price of the group or lacking.
+bool SummarySound(const PriceBar& summary, std::uint8_t group) {
+    return IsGroupPrice(summary.Close, group) && QuotePricesSound({summary.Open, summary.Low, summary.High}, group);
 }
 
 }  // namespace
@@ -92,6 +99,8 @@ DayQuoteBar GetDayQuote(std::int32_t number, std::uint8_t group, std::uint8_t su
         }
     }
 
+    if (summary.Date != 0 && !SummarySound(summary, group)) summary = PriceBar{};
+
     DayQuoteBar result{};
     DayQuote q;
     bool found = false;
@@ -129,12 +138,14 @@ DayQuoteBar GetDayQuote(std::int32_t number, std::uint8_t group, std::uint8_t su
             if (const DayRecord* record = file->find(number)) {
                 q = DecodeDayRecord(*record, group);
                 found = true;
-                if (group == 5 && q.LastField != 0) result.BondYield = q.LastField / 100.0;
             }
         }
     }
+    // A record with a price that is none (a damaged file or cache entry) is no quote.
+    if (found && !DayQuoteSound(q, group)) found = false;
 
     if (found) {
+        if (group == 5 && q.LastField != 0) result.BondYield = q.LastField / 100.0;
         result.RecordFound = true;
         result.RecordDate = day;
         static_cast<PriceBar&>(result) = DayQuoteToBar(q, day);
@@ -147,9 +158,10 @@ DayQuoteBar GetDayQuote(std::int32_t number, std::uint8_t group, std::uint8_t su
                 static_cast<PriceBar&>(result) = summary;
                 result.PreviousClose = q.Close;
             } else {
+                // A low or high today's data lack leaves the record's.
                 result.Close = summary.Close;
-                result.Low = summary.Low;
-                result.High = summary.High;
+                if (summary.Low != 0) result.Low = summary.Low;
+                if (summary.High != 0) result.High = summary.High;
                 if (result.Open == 0) result.Open = summary.Open;
                 if (summary.Volume != 0) result.Volume = summary.Volume;
                 result.Date = summary.Date;

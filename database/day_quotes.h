@@ -28,9 +28,11 @@ enum class RealTimeUse { Apply, Skip };
 // summary of today (use-intraday) and, when D is today, a real-time quote younger
 // than 20 minutes laid over it, whatever use-intraday says. Only the series'
 // today bar (AppendTodayQuote) skips the real-time quote. Laid over a record of
-// the same day, today's data give the close, low and high (and an open or volume
-// the record lacks); over a record of an earlier day they give the whole bar, and
-// that record's close is the previous close.
+// the same day, today's data give the close and the low and high they have (and an
+// open or volume the record lacks); over a record of an earlier day they give the
+// whole bar, and that record's close is the previous close. Today's data without a
+// close, and a record or today's data with a price that is no price of the group
+// (quote_prices.h), count as absent: no bar gets any of their prices.
 DayQuoteBar GetDayQuote(std::int32_t number, std::uint8_t group, std::uint8_t subtype, std::uint8_t classByte,
                         TDateTime day, bool useIntraday, RealTimeUse realTime = RealTimeUse::Apply);
 

@@ -165,6 +165,7 @@ public:
     TDateTime NextEndDate() const;
     TDateTime PrevEndDate() const;
     double LastClose() const { return Close[Slot(Count)]; }
+    double LastOpen() const { return Open[Slot(Count)]; }
     double LastHigh() const { return High[Slot(Count)]; }
     double LastLow() const { return Low[Slot(Count)]; }
     std::int64_t LastVolume() const { return Volume[Slot(Count)]; }

@@ -78,17 +78,11 @@ void TPortfolioForm::ShowRowQuote(std::int32_t recordId, const std::string& requ
     double last = 0, previous = 0;
     if (!empty) {
         auto field = [&](int n) { return QuoteField(line, n); };
-        last = ParseNumber(field(5));
-        previous = ParseNumber(field(3));
-        RealTimeQuote.with([&](RealTimeQuoteRecord& q) {
-            q.Last = last;
-            q.High = ParseNumber(field(6));
-            q.Low = ParseNumber(field(7));
-            q.Open = ParseNumber(field(4));
-            q.Volume = static_cast<std::int32_t>(SafeRound(static_cast<double>(QuoteInt(field(9))) / 1000));
-            q.QuoteTime = QuoteTimeOf(field(1), CurrentDateTime.load());
-            q.Valid = 1;
-        });
+        const ReplyPrices prices = QuoteReplyPrices(line, RealTimeQuote.get().Security.Group);
+        last = prices.Last;
+        previous = prices.Base;
+        StoreRealTimeQuote(prices, static_cast<std::int32_t>(SafeRound(static_cast<double>(QuoteInt(field(9))) / 1000)),
+                           QuoteTimeOf(field(1), CurrentDateTime.load()));
         if (row > 0 && last != 0 && previous != 0) {
             PList->SetCells(kPcPrice, row, RowPriceText(last));
             PList->SetCells(kPcChange, row, FormatNumber("%.2f", (last - previous) / previous * 100));

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "database/quote_id.h"
+#include "database/quote_prices.h"
 #include "database/text_utils.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/text_file.h"
@@ -53,6 +54,30 @@ std::int64_t QuoteMoney(double value) {
     return SafeRound(value, std::numeric_limits<std::int64_t>::min() / 2, std::numeric_limits<std::int64_t>::max() / 2);
 }
 
+ReplyPrices QuoteReplyPrices(std::string_view line, std::uint8_t group) {
+    auto price = [&](int n) { return ParseNumber(QuoteField(line, n)); };
+    ReplyPrices p;
+    p.Base = price(3);
+    p.Open = price(4);
+    p.Last = price(5);
+    p.High = price(6);
+    p.Low = price(7);
+    p.Sound = QuotePricesSound({p.Base, p.Open, p.Last, p.High, p.Low}, group);
+    return p;
+}
+
+void StoreRealTimeQuote(const ReplyPrices& p, std::int32_t volume, TDateTime time) {
+    RealTimeQuote.with([&](RealTimeQuoteRecord& q) {
+        q.Last = p.Sound ? p.Last : 0;
+        q.High = p.Sound ? p.High : 0;
+        q.Low = p.Sound ? p.Low : 0;
+        q.Open = p.Sound ? p.Open : 0;
+        q.Volume = p.Sound ? volume : 0;
+        q.QuoteTime = p.Sound ? time : 0;
+        q.Valid = p.Sound ? 1 : 0;
+    });
+}
+
 TDateTime QuoteTimeOf(std::string_view field1, TDateTime now) {
     if (field1.empty() || field1 == " ") return 0;
     const std::size_t colon = field1.find(':');
@@ -99,10 +124,7 @@ QuoteView MakeQuoteView(std::string_view line, std::uint8_t group, TDateTime now
     const double factor = TurnoverFactor(group);
     v.DateTime = FirstWord(field(2)) + " | " + field(1);
 
-    v.LastPrice = ParseNumber(field(5));
-    v.HighPrice = ParseNumber(field(6));
-    v.LowPrice = ParseNumber(field(7));
-    v.OpenPrice = ParseNumber(field(4));
+    v.Prices = QuoteReplyPrices(line, group);
     const std::int64_t turnover = QuoteInt(field(9));
     const std::int64_t volumeField = IsFullBookGroup(group) ? turnover : QuoteInt(field(8));
     v.Volume = static_cast<std::int32_t>(SafeRound(static_cast<double>(volumeField) * factor));
@@ -115,8 +137,8 @@ QuoteView MakeQuoteView(std::string_view line, std::uint8_t group, TDateTime now
     v.Vol = FormatThousands(field(8));
     v.Tmura = FormatThousands(IntToStr(QuoteMoney(static_cast<double>(turnover) * factor)));
 
-    const double base = ParseNumber(field(3));
-    const double last = v.LastPrice;
+    const double base = v.Prices.Base;
+    const double last = v.Prices.Last;
     if (base != 0 && last != 0) {
         const double change = (last - base) / base * 100;
         v.Change = PercentText(change);

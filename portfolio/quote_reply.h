@@ -66,6 +66,23 @@ std::int64_t QuoteInt(std::string_view text);
 // A whole number of money or units, rounded half to even, clamped to int64.
 std::int64_t QuoteMoney(double value);
 
+// The prices of a reply: base, open, last, high and low (fields 3 to 7), and whether
+// they make a quote. Each must be a price of the security's group or 0 (lacking,
+// quote_prices.h). A reply with one that is not is malformed as a whole: a "|" lost
+// or added moves every later field, so beside a turnover in the high the low holds
+// the volume; none of its prices is a quote.
+struct ReplyPrices {
+    double Base = 0, Open = 0, Last = 0, High = 0, Low = 0;
+    bool Sound = false;
+};
+ReplyPrices QuoteReplyPrices(std::string_view line, std::uint8_t group);
+
+// RealTimeQuote takes a reply's prices, volume and time and is valid when the prices
+// are sound; otherwise it holds no quote (not valid, prices, volume and time 0), so
+// that no chart and no day quote takes anything of the reply. The quoted security
+// stays as the request set it.
+void StoreRealTimeQuote(const ReplyPrices& prices, std::int32_t volume, TDateTime time);
+
 // One level of a book: its cells, and the change cell (nullopt: leave the cell).
 struct QuoteBookLevel {
     std::string Price, Quantity, Value;
@@ -81,7 +98,7 @@ struct QuoteView {
     std::array<QuoteBookLevel, 5> Buy{}, Sell{};
     int BookFontSize = 9;
     // Prices, volume and time for RealTimeQuote.
-    double LastPrice = 0, HighPrice = 0, LowPrice = 0, OpenPrice = 0;
+    ReplyPrices Prices;
     std::int32_t Volume = 0;
     TDateTime QuoteTime = 0;
 };

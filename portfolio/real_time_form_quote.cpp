@@ -73,15 +73,7 @@ void TRealTimeForm::ShowQuote() {
     }
     const std::uint8_t group = RealTimeQuote.get().Security.Group;
     const QuoteView view = MakeQuoteView(line, group, CurrentDateTime.load());
-    RealTimeQuote.with([&](RealTimeQuoteRecord& q) {
-        q.Last = view.LastPrice;
-        q.High = view.HighPrice;
-        q.Low = view.LowPrice;
-        q.Open = view.OpenPrice;
-        q.Volume = view.Volume;
-        q.QuoteTime = view.QuoteTime;
-        q.Valid = 1;
-    });
+    StoreRealTimeQuote(view.Prices, view.Volume, view.QuoteTime);
     PutQuote(view);
     QuoteRetryAllowed = 1;
     ButOk->SetDown(false);

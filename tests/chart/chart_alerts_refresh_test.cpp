@@ -13,18 +13,25 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "chart/alert_rules.h"
 #include "tests/chart/chart_mouse_fixture.h"
 #include "chart/graph_form_logic.h"
+#include "database/day_quotes.h"
 #include "database/globals.h"
+#include "database/quote_prices.h"
 #include "database/real_time_quote.h"
 #include "database/rt_download_times.h"
 #include "database/security_news_file.h"
 #include "database/text_utils.h"
 #include "platform/sys/text_file.h"
+#include "platform/sys/number_format.h"
 #include "platform/ui/qt_color.h"
+#include "portfolio/quote_reply.h"
 #include "workspace/main_window_state.h"
 
 namespace kvt::test {
@@ -194,6 +201,105 @@ TEST_F(ChartAlertsTest, RefreshTicks) {
     f->Rt2009TimerTimer();
     EXPECT_DOUBLE_EQ(g.LastClose(), close * 1.01);
     EXPECT_EQ(g.LastBarDate(), std::floor(lastDay));
+}
+
+// A real-time reply whose prices are no prices of the share reaches no bar: a "|"
+// lost runs two prices together into ten digits, or leaves a turnover in the high;
+// a last of -5. Neither the quote the chart's ticks read, nor today's quote of
+// GetDayQuote and GetLastQuote, nor the chart's last bar takes any of its prices; a
+// sound reply reaches all three. Whatever the reply, the last bar holds its open and
+// its close between its low and its high.
+TEST_F(ChartAlertsTest, RealTimeRepliesWhosePricesAreNoneReachNoBar) {
+    const SecurityRecord share = Share();
+    const TDateTime now = CurrentDateTime.load();
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::string>&)> change;  // on fields 1..36
+        int lostSeparator;  // the n-th "|" of the line is lost (0: none)
+        bool sound;
+    };
+    const Case cases[] = {
+        {"a sound reply", [](std::vector<std::string>&) {}, 0, true},
+        {"the last and the high run together", [](std::vector<std::string>&) {}, 5, false},
+        {"the high and the low run together", [](std::vector<std::string>&) {}, 6, false},
+        {"a turnover in the high", [](std::vector<std::string>& f) { f[6] = f[9]; }, 0, false},
+        {"a negative last", [](std::vector<std::string>& f) { f[5] = "-5"; }, 0, false},
+    };
+    const auto holds = [](double open, double close, double low, double high) {
+        return low <= open && open <= high && low <= close && close <= high;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RealTimeQuote.set({});
+        TGraphForm* f = Open(share);
+        TStockGraph& g = *f->Graph;
+        f->UpdateGraphTimerTimer();
+        const double close = g.LastClose(), open = g.LastOpen(), high = g.LastHigh(), low = g.LastLow();
+        ASSERT_GT(close, 100) << "prices in agorot";
+        const DayQuoteBar dayBefore = GetDayQuote(share.Number, share.Group, share.Subtype, share.Class, now, true);
+        const LastQuote lastBefore = GetLastQuote(share.Number, share.Group, share.Subtype,
+                                                  static_cast<std::uint8_t>(share.IndexCode), share.Class, true, false);
+        ASSERT_NE(+dayBefore.Close, 0);
+
+        // The reply of 17:25, its prices in whole agorot above the day's.
+        const auto agorot = [](double price) { return IntToStr(SafeRound(price)); };
+        std::vector<std::string> fields(37);
+        fields[1] = "17:25";
+        fields[2] = FormatDateTime("dd/mm/yyyy", now) + " 17:25";
+        fields[3] = agorot(close);
+        fields[4] = agorot(close * 1.005);
+        fields[5] = agorot(close * 1.02);
+        fields[6] = agorot(close * 1.03);
+        fields[7] = agorot(close * 0.995);
+        fields[8] = "3000";
+        fields[9] = "37500000";
+        const double replyLast = ParseNumber(fields[5]), replyHigh = ParseNumber(fields[6]);
+        c.change(fields);
+        std::string line;
+        for (int i = 1; i <= 36; ++i) line += (i > 1 && i - 1 != c.lostSeparator ? "|" : "") + fields[i];
+
+        // What the real-time window does with the reply.
+        RealTimeQuote.with([&](RealTimeQuoteRecord& q) { q.Security = share; });
+        const QuoteView view = MakeQuoteView(line, share.Group, now);
+        StoreRealTimeQuote(view.Prices, view.Volume, view.QuoteTime);
+        EXPECT_EQ(view.Prices.Sound, c.sound);
+        f->Rt2009TimerTimer();
+        f->UpdateGraphTimerTimer();
+
+        const RealTimeQuoteRecord rt = RealTimeQuote.get();
+        const DayQuoteBar day = GetDayQuote(share.Number, share.Group, share.Subtype, share.Class, now, true);
+        const LastQuote last = GetLastQuote(share.Number, share.Group, share.Subtype,
+                                            static_cast<std::uint8_t>(share.IndexCode), share.Class, true, false);
+        if (c.sound) {
+            EXPECT_EQ(rt.Valid, 1);
+            EXPECT_DOUBLE_EQ(g.LastClose(), replyLast);
+            EXPECT_DOUBLE_EQ(g.LastHigh(), replyHigh);
+            EXPECT_DOUBLE_EQ(day.Close, replyLast);
+            EXPECT_DOUBLE_EQ(last.Last, replyLast);
+        } else {
+            EXPECT_EQ(rt.Valid, 0);
+            EXPECT_EQ(rt.Last, 0);
+            EXPECT_EQ(rt.High, 0);
+            EXPECT_EQ(rt.Low, 0);
+            EXPECT_EQ(rt.QuoteTime, 0);
+            EXPECT_DOUBLE_EQ(g.LastClose(), close);
+            EXPECT_DOUBLE_EQ(g.LastOpen(), open);
+            EXPECT_DOUBLE_EQ(g.LastHigh(), high);
+            EXPECT_DOUBLE_EQ(g.LastLow(), low);
+            EXPECT_DOUBLE_EQ(day.Close, dayBefore.Close);
+            EXPECT_DOUBLE_EQ(day.High, dayBefore.High);
+            EXPECT_DOUBLE_EQ(day.Low, dayBefore.Low);
+            EXPECT_DOUBLE_EQ(day.Open, dayBefore.Open);
+            EXPECT_DOUBLE_EQ(last.Last, lastBefore.Last);
+            EXPECT_DOUBLE_EQ(last.High, lastBefore.High);
+            EXPECT_DOUBLE_EQ(last.Low, lastBefore.Low);
+        }
+        EXPECT_TRUE(holds(g.LastOpen(), g.LastClose(), g.LastLow(), g.LastHigh()))
+            << "O " << g.LastOpen() << " H " << g.LastHigh() << " L " << g.LastLow() << " C " << g.LastClose();
+        EXPECT_TRUE(IsGroupPrice(g.LastLow(), share.Group) && IsGroupPrice(g.LastHigh(), share.Group));
+        f->close();
+        Flush();
+    }
 }
 
 // The tick asks the shown real-time window for the chart's quote once, and only

@@ -4,16 +4,25 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "database/day_quotes.h"
 #include "database/globals.h"
 #include "database/intraday_files.h"
+#include "database/price_series.h"
 #include "database/security_news_file.h"
+#include "database/ticker_values.h"
 #include "engine/aggregation.h"
+#include "engine/stock_graph.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/paths.h"
 #include "tests/database/quote_test_env.h"
+#include "tests/engine/stock_graph_test_support.h"
 #include "tests/support/temp_folder.h"
+#include "tools/fixtures/history_files.h"
 #include "tools/fixtures/quote_files.h"
 
 namespace kvt {
@@ -269,6 +278,23 @@ TEST_F(TodaysBar, IsMadeOfTodaysDataOverAnEarlierDaysRecord) {
     }
 }
 
+// The ticker's value is the close of the indices it shows, when it is a price: a
+// negative or overflowed value gives no close (as a ticker not read yet), and the
+// chart merges nothing of it.
+TEST_F(TodaysBar, TakesTheTickersValueOnlyWhenItIsAPrice) {
+    const int today = test::TestToday();
+    WriteDay(today, 1, {test::MakeDayQuote(1334, 1800)});
+    SecurityRecord index{};
+    index.Number = 1334;
+    index.Group = 1;
+    index.Subtype = 1;
+    for (const auto& [value, close] : {std::pair{1850.0, 1850.0}, {-5.0, 0.0}, {1e12, 0.0}, {0.0, 0.0}}) {
+        SCOPED_TRACE(value);
+        TickerValues.with([value](TickerValueBlock& b) { b[static_cast<std::size_t>(TickerLineOf(1334))].Value = value; });
+        EXPECT_DOUBLE_EQ(+ChartDayQuote(index, CurrentDateTime.load()).Close, close);
+    }
+}
+
 // A quote whose open lies outside its own low and high (a day file's open with an
 // intraday file that began after it) widens the merged bar's range; a new bar
 // without an open opens at its first price.
@@ -301,6 +327,96 @@ TEST(RefreshRules, AMergedBarHoldsItsOpenAndClose) {
         EXPECT_DOUBLE_EQ(bar.Low, c.low);
         EXPECT_DOUBLE_EQ(bar.High, c.high);
         EXPECT_TRUE(bar.Low <= bar.Close && bar.Close <= bar.High);
+    }
+}
+
+// Today's quote merged into a chart's series, whatever prices it lacks: a last
+// alone, no open, no high, no low, on the day of the series' last bar and on the
+// next, on daily, weekly and monthly charts, in prices and in percent. A price the
+// quote lacks leaves the bar's; the bar's open (today's first trade, known before
+// the quote) stays its open; and the bar's low and high hold its open and close.
+TEST(RefreshRules, TodaysBarHoldsItsOpenAndCloseWhateverTheQuoteLacks) {
+    test::EngineStateScope state;
+    TempFolder folder;
+    DataFolderScope scope(folder.path());
+    constexpr std::int32_t kShare = 604611;
+    // Seven weeks of a share from Sunday 4 January 2026, then Sunday 1 March alone:
+    // the last bar of the day, of the week and of the month.
+    std::vector<PriceBar> bars = fixtures::MakeDailyBars(static_cast<std::int32_t>(EncodeDate(2026, 1, 4)), 35, 40);
+    bars.push_back(test::Bar(Mar(1), 47.32, 47.50, 47.10, 47.90, 900));
+    ASSERT_TRUE(fixtures::WriteHistory(folder.path(), 2, kShare, bars));
+    CurrentDateTime = Mar(2) + EncodeTime(20, 0, 0);
+    const SecurityRecord share = test::MakeSecurity(2, kShare);
+
+    struct Case {
+        const char* name;
+        const char* period;
+        bool percent;
+        TDateTime day;
+        double qOpen, qClose, qLow, qHigh;  // 0: the quote lacks it
+        double open, high, low, close;       // the last bar after the merge
+        bool newBar;
+    };
+    const Case cases[] = {
+        {"a last alone", "DAYS", false, Mar(1), 0, 49, 0, 0, 47.32, 49, 47.10, 49, false},
+        {"a last alone", "WEEKS", false, Mar(1), 0, 49, 0, 0, 47.32, 49, 47.10, 49, false},
+        {"a last alone", "MONTHS", false, Mar(1), 0, 49, 0, 0, 47.32, 49, 47.10, 49, false},
+        {"no open, a range above the open", "DAYS", false, Mar(1), 0, 48.2, 48.0, 48.5, 47.32, 48.5, 47.32, 48.2,
+         false},
+        {"no open, a range above the open", "WEEKS", false, Mar(1), 0, 48.2, 48.0, 48.5, 47.32, 48.5, 47.10, 48.2,
+         false},
+        {"no open, a range above the open", "MONTHS", false, Mar(1), 0, 48.2, 48.0, 48.5, 47.32, 48.5, 47.10, 48.2,
+         false},
+        {"no high", "DAYS", false, Mar(1), 0, 46.5, 46.0, 0, 47.32, 47.90, 46.0, 46.5, false},
+        {"no high", "WEEKS", false, Mar(1), 0, 46.5, 46.0, 0, 47.32, 47.90, 46.0, 46.5, false},
+        {"no high", "MONTHS", false, Mar(1), 0, 46.5, 46.0, 0, 47.32, 47.90, 46.0, 46.5, false},
+        {"no low", "DAYS", false, Mar(1), 0, 48.8, 0, 49.0, 47.32, 49.0, 47.10, 48.8, false},
+        {"no low", "WEEKS", false, Mar(1), 0, 48.8, 0, 49.0, 47.32, 49.0, 47.10, 48.8, false},
+        {"no low", "MONTHS", false, Mar(1), 0, 48.8, 0, 49.0, 47.32, 49.0, 47.10, 48.8, false},
+        {"an open, no high or low", "DAYS", false, Mar(1), 48.0, 48.6, 0, 0, 48.0, 48.6, 47.10, 48.6, false},
+        {"an open, no high or low", "WEEKS", false, Mar(1), 48.0, 48.6, 0, 0, 48.0, 48.6, 47.10, 48.6, false},
+        {"the next day, a last alone", "DAYS", false, Mar(2), 0, 49, 0, 0, 49, 49, 49, 49, true},
+        {"the next day, a last alone", "WEEKS", false, Mar(2), 0, 49, 0, 0, 47.32, 49, 47.10, 49, false},
+        {"the next day, a last alone", "MONTHS", false, Mar(2), 0, 49, 0, 0, 47.32, 49, 47.10, 49, false},
+        {"the next day, no open", "DAYS", false, Mar(2), 0, 46.2, 46.0, 46.8, 46.2, 46.8, 46.0, 46.2, true},
+        {"the next day, no open", "WEEKS", false, Mar(2), 0, 46.2, 46.0, 46.8, 47.32, 47.90, 46.0, 46.2, false},
+        {"in percent, a last alone", "DAYS", true, Mar(1), 0, 49, 0, 0, 47.32, 49, 47.10, 49, false},
+        {"in percent, no open", "WEEKS", true, Mar(1), 0, 48.2, 48.0, 48.5, 47.32, 48.5, 47.10, 48.2, false},
+        {"in percent, no low", "MONTHS", true, Mar(1), 0, 48.8, 0, 49.0, 47.32, 49.0, 47.10, 48.8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " on " + c.period + (c.percent ? " in percent" : ""));
+        const std::unique_ptr<TStockGraph> g = TStockGraph::Create(share, test::ChartArgs(c.period));
+        ASSERT_GE(g->BarCount(), 2);
+        ASSERT_EQ(g->LastBarDate(), Mar(1));
+        const std::int32_t count = g->BarCount();
+        const double before[] = {g->LastOpen(), g->LastHigh(), g->LastLow(), g->LastClose()};
+        if (c.percent) g->ConvertToPercent();
+        std::int64_t lastDayVolume = 0;
+        const PriceBar q{static_cast<std::int32_t>(c.day), c.qOpen, c.qClose, c.qLow, c.qHigh, 500};
+        const MergeOutcome out =
+            MergeDayQuoteIntoSeries(*g, ChartMergeContext(share, c.period, false), q, lastDayVolume, c.percent);
+        if (c.percent) g->RestorePrices();
+        EXPECT_TRUE(out.Applied);
+        EXPECT_EQ(out.NewBar, c.newBar);
+        ASSERT_EQ(g->BarCount(), count + (c.newBar ? 1 : 0));
+        EXPECT_DOUBLE_EQ(g->LastOpen(), c.open);
+        EXPECT_DOUBLE_EQ(g->LastHigh(), c.high);
+        EXPECT_DOUBLE_EQ(g->LastLow(), c.low);
+        EXPECT_DOUBLE_EQ(g->LastClose(), c.close);
+        EXPECT_EQ(std::floor(g->LastBarDate()), c.day);
+        // Every bar holds its open and its close; the bar before a new one is as it was.
+        auto series = std::make_unique<PriceSeries>();
+        g->CopyToSeries(*series);
+        for (std::int32_t b = 1; b <= series->Count; ++b) {
+            const double o = series->Open[b], cl = series->Close[b], lo = series->Low[b], hi = series->High[b];
+            EXPECT_TRUE(lo <= o && o <= hi && lo <= cl && cl <= hi)
+                << "bar " << b << ": O " << o << " H " << hi << " L " << lo << " C " << cl;
+        }
+        if (c.newBar) {
+            const double kept[] = {series->Open[count], series->High[count], series->Low[count], series->Close[count]};
+            for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(kept[i], before[i]);
+        }
     }
 }
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "database/day_files.h"
 #include "database/intraday_files.h"
+#include "platform/sys/paths.h"
 #include "tests/database/quote_test_env.h"
 #include "tools/fixtures/quote_files.h"
 
@@ -180,6 +183,66 @@ TEST_F(DayQuotes, TodaysTicksOverYesterdaysRecordMakeTheBarOfAnIndex) {
     EXPECT_DOUBLE_EQ(last.Open, 3.66);
     EXPECT_DOUBLE_EQ(last.PreviousClose, 3.60);
     EXPECT_NEAR(last.ChangePercent, (3.64 - 3.60) / 3.60 * 100, 1e-9);
+}
+
+// Today's data and day records whose prices are no prices of the security reach no
+// quote: a real-time quote written with a negative last, a high no record of the
+// group can hold or a low that is not a number; a real-time quote without a last; an
+// index's ticks with a negative one; a damaged day record with a negative close.
+// Their day's record (or the day before) answers instead. A real-time last alone
+// leaves the record's high and low (the chart's merge widens them to the last).
+TEST_F(DayQuotes, PricesThatAreNoneReachNoQuote) {
+    const int today = TestToday();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::int32_t number;
+        std::uint8_t group, subtype;
+        std::function<void()> setup;
+        int date;
+        double close, high, low, last;  // GetDayQuote's bar; GetLastQuote's last
+    };
+    const auto realTime = [](double last, double high, double low) {
+        return [=] { SetRealTimeQuote(604611, CurrentDateTime.load() - 5 / 1440.0, last, high, low, 0); };
+    };
+    const Case cases[] = {
+        {"a real-time last alone", 604611, 2, 1, realTime(107.5, 0, 0), today, 107.5, 102, 98, 107.5},
+        {"a real-time quote without a last", 604611, 2, 1, realTime(0, 109, 95), today, 100, 102, 98, 100},
+        {"a negative real-time last", 604611, 2, 1, realTime(-5, 109, 95), today, 100, 102, 98, 100},
+        {"a real-time high beyond the group's prices", 604611, 2, 1, realTime(107.5, 1e9, 95), today, 100, 102, 98,
+         100},
+        {"a real-time low that is not a number", 604611, 2, 1, realTime(107.5, 109, nan), today, 100, 102, 98, 100},
+        {"an index's negative tick", 1335, 1, 1,
+         [this] {
+             const std::vector<fixtures::Tick> ticks{{600, 1811, 5}, {605, -5, 5}, {610, 1815, 5}};
+             ASSERT_TRUE(fixtures::WriteTickFile(folder(), TestToday(), 1335, 1800, ticks));
+         },
+         today, 1810, 1812, 1808, 1810},
+        {"a day record with a negative close", 604611, 2, 1,
+         [this] {
+             DayQuote damaged = MakeDayQuote(604611, 100, 98);
+             damaged.Close = -5;
+             WriteDay(TestToday(), 2, {damaged});
+         },
+         0, 0, 0, 0, 98},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDay(today, 2, {MakeDayQuote(604611, 100, 98)});
+        WriteDay(today - 1, 2, {MakeDayQuote(604611, 98, 95)});
+        WriteDay(today, 1, {MakeDayQuote(1335, 1810)});
+        WriteDay(today - 1, 1, {MakeDayQuote(1335, 1800)});
+        RealTimeQuote.set({});
+        SetNow(At(today, 10, 15));
+        c.setup();
+        const DayQuoteBar q = GetDayQuote(c.number, c.group, c.subtype, 0, CurrentDateTime.load(), true);
+        EXPECT_EQ(+q.Date, c.date);
+        EXPECT_DOUBLE_EQ(+q.Close, c.close);
+        EXPECT_DOUBLE_EQ(+q.High, c.high);
+        EXPECT_DOUBLE_EQ(+q.Low, c.low);
+        EXPECT_DOUBLE_EQ(GetLastQuote(c.number, c.group, c.subtype, 0, 0, true, false).Last, c.last);
+        RemoveFile(fixtures::TickFilePath(folder(), today, 1335));
+    }
 }
 
 TEST_F(DayQuotes, ABondNumberPlusTheOffsetAsksForTheYield) {

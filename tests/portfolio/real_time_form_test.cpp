@@ -306,6 +306,51 @@ TEST_F(RealTimeFormTest, AJunkReplyFillsEveryFieldWithNoMoreThanAQuoteHolds) {
     }
 }
 
+// A reply whose prices are no prices of the security (a "|" lost runs the high and
+// the low together, a turnover stands in the high, the last is negative) is shown as
+// it came, but is no quote: the quote that charts and today's quote read stays
+// empty. The row quote of a portfolio keeps it out the same way.
+TEST_F(RealTimeFormTest, AReplyWhosePricesAreNoneIsNoQuote) {
+    std::string highAndLow = Line(FullBook());
+    std::size_t separator = 0;
+    for (int i = 0; i < 6; ++i) separator = highAndLow.find('|', separator) + 1;
+    highAndLow.erase(separator - 1, 1);
+    const struct Case {
+        const char* what;
+        std::string line;
+        bool quote;
+        const char* high;  // the high's label
+    } cases[] = {
+        {"a sound reply", Line(FullBook()), true, "12,600"},
+        {"the high and the low run together", highAndLow, false, "1,260,011,900"},
+        {"a turnover in the high", Line(With(FullBook(), {{6, "37500000"}})), false, "37,500,000"},
+        {"a negative last", Line(With(FullBook(), {{5, "-5"}})), false, "12,600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        demo_.setOverride(kQuotePath, {200, c.line + "\r\n", false});
+        form_->NrNumEdit->clear();
+        Request(std::to_string(test::kTeva));
+        EXPECT_EQ(Label(form_->HighLabel), c.high);
+        const RealTimeQuoteRecord q = RealTimeQuote.get();
+        EXPECT_EQ(+q.Security.Number, test::kTeva);
+        EXPECT_EQ(q.Valid, c.quote ? 1 : 0);
+        EXPECT_EQ(q.Last, c.quote ? 12500 : 0);
+        EXPECT_EQ(q.High, c.quote ? 12600 : 0);
+        EXPECT_EQ(q.Low, c.quote ? 11900 : 0);
+        EXPECT_EQ(q.QuoteTime == 0, !c.quote);
+
+        // The same reply as a portfolio row's quote.
+        RealTimeQuote.set({});
+        RealTimeQuote.with([](RealTimeQuoteRecord& r) { r.Security = FindSecurity("", 0, test::kTeva, "", 0); });
+        folder_.write(kQuoteReplyFile, c.line + "\r\n");
+        TPortfolioForm row;
+        row.ShowRowQuote(1, "");
+        EXPECT_EQ(RealTimeQuote.get().Valid, c.quote ? 1 : 0);
+        EXPECT_EQ(RealTimeQuote.get().High, c.quote ? 12600 : 0);
+    }
+}
+
 TEST_F(RealTimeFormTest, AsksNothingForIndicesAndUnknownNumbers) {
     for (const char* text : {"142", "777777", "NOSUCH"}) {
         SCOPED_TRACE(text);
