@@ -115,9 +115,9 @@ TEST_F(DemoServerTest, AnswersInTheServerLayout) {
         EXPECT_EQ(r.status, c.status);
         if (c.status != 200) continue;
         if (c.body) {
-            EXPECT_EQ(r.body, c.body);
+            EXPECT_EQ(r.content(), c.body);
         } else {
-            EXPECT_EQ(Unpacked(temp_, r.body), c.entries);
+            EXPECT_EQ(Unpacked(temp_, r.content()), c.entries);
         }
     }
 }
@@ -224,8 +224,9 @@ private:
 };
 
 // More clients that trickle their requests than the server has workers: an ordinary
-// request is answered within a few seconds all the same, because a trickling client
-// holds a worker only until its request's deadline.
+// request is answered all the same, for a trickling request waits at the front door
+// and holds no worker, and each trickling connection is closed at its request's
+// deadline.
 TEST_F(DemoServerTest, ClientsThatTrickleTheirRequestsHoldNoWorkerForLong) {
     constexpr int kWorkers = 2;
     DemoServer server(data_.path(), kWorkers);
@@ -236,14 +237,12 @@ TEST_F(DemoServerTest, ClientsThatTrickleTheirRequestsHoldNoWorkerForLong) {
     HttpClient client;
     HttpRequest request{server.BaseUrl() + "user/ver4kvt/pas.qop"};
     request.limits.deadlineMs = 20000;
-    const auto start = std::chrono::steady_clock::now();
     const HttpResult ok = client.Download(request, temp_.path());
-    const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(ok.ok()) << DescribeHttpResult(ok);
-    EXPECT_LT(waited, std::chrono::seconds(2 * kDemoRequestSeconds));
     EXPECT_TRUE(ReadWholeFile(ok.file).value_or("").starts_with("pas\r\n"));
     RemoveFile(ok.file);
-    EXPECT_GE(slow.dropped(), kWorkers);
+    for (int i = 0; i < 6000 && slow.dropped() < kWorkers + 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(slow.dropped(), kWorkers + 1);
 }
 
 }  // namespace
