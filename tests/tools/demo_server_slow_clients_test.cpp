@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -59,6 +60,19 @@ bool SendAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// A connection that has sent half a request head and then says nothing more.
+int OpenStalledConnection(int port) {
+    const int fd = Connect(port);
+    if (fd >= 0) SendAll(fd, "GET /user/ver4kvt/pas.qop HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    return fd;
+}
+
+// True while the server has neither answered nor closed the connection.
+bool StillWaiting(int fd) {
+    char c;
+    return ::recv(fd, &c, 1, MSG_DONTWAIT) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
 std::string Request(const std::string& path) {
     return "GET /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n";
 }
@@ -108,6 +122,18 @@ bool ReadRest(int fd, Answer& answer) {
     return true;
 }
 
+// An ordinary client downloads the ticker file: the folder's, with the server's
+// clock stamped into it.
+void ExpectTheTicker(const DemoServer& server, const TempFolder& temp) {
+    HttpClient client;
+    HttpRequest request{server.BaseUrl() + "user/ver4kvt/pas.qop"};
+    request.limits.deadlineMs = 60000;
+    const HttpResult ok = client.Download(request, temp.path());
+    EXPECT_TRUE(ok.ok()) << DescribeHttpResult(ok);
+    EXPECT_TRUE(ReadWholeFile(ok.file).value_or("").starts_with("pas\r\n"));
+    RemoveFile(ok.file);
+}
+
 bool WaitUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 6000; ++i) {
         if (done()) return true;
@@ -145,11 +171,13 @@ private:
         int fd = -1;
         for (int r = 0; r < kRequests && !stop_; ++r) {
             if (fd < 0) fd = Connect(port);
+            // Each piece at its own time from the request's start, so that late
+            // wake-ups on a busy machine do not add up past the deadline.
             const std::size_t piece = (request.size() + kPieces - 1) / kPieces;
-            for (std::size_t at = 0; at < request.size() && !stop_; at += piece) {
-                if (at > 0)
-                    for (auto slept = 0ms; slept < pause && !stop_; slept += 10ms) std::this_thread::sleep_for(10ms);
-                if (!SendAll(fd, std::string_view(request).substr(at, piece))) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kPieces && !stop_; ++i) {
+                while (!stop_ && std::chrono::steady_clock::now() < start + pause * i) std::this_thread::sleep_for(5ms);
+                if (!SendAll(fd, std::string_view(request).substr(std::min(i * piece, request.size()), piece))) {
                     dropped_ = true;
                     break;
                 }
@@ -177,6 +205,45 @@ private:
     std::thread thread_;
 };
 
+// Clients that send a request a byte a second and never end it, each on its own
+// thread; dropped by the server, each connects again at once.
+class TricklingClients {
+public:
+    TricklingClients(int port, int count) {
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this, port] { Trickle(port); });
+    }
+    ~TricklingClients() {
+        stop_ = true;
+        for (auto& t : threads_) t.join();
+    }
+    // Connections the server has dropped so far.
+    int dropped() const { return dropped_.load(); }
+
+private:
+    void Trickle(int port) {
+        const std::string header = "X-Slow: ";
+        while (!stop_) {
+            // The first line and a header at once, then one byte of another a second.
+            const int fd = OpenStalledConnection(port);
+            if (fd < 0) return;
+            bool open = ::send(fd, header.data(), header.size(), MSG_NOSIGNAL) > 0;
+            while (open && !stop_) {
+                for (int t = 0; t < 20 && !stop_; ++t) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                // An answer (a refusal) or the end of the connection: the server let go.
+                char c;
+                const ssize_t got = ::recv(fd, &c, 1, MSG_DONTWAIT);
+                open = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::send(fd, "a", 1, MSG_NOSIGNAL) == 1;
+            }
+            if (!open) ++dropped_;
+            ::close(fd);
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::atomic<int> dropped_{0};
+    std::vector<std::thread> threads_;
+};
+
 class DemoServerSlowClients : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -199,6 +266,36 @@ protected:
     std::string large_;
 };
 
+TEST_F(DemoServerSlowClients, SlowClientsDoNotHoldUpTheOthers) {
+    DemoServer server(data_.path());
+    ASSERT_GT(server.Start(0), 0);
+    std::vector<int> stalled;
+    for (int i = 0; i < 16; ++i) stalled.push_back(OpenStalledConnection(server.port()));
+    ExpectTheTicker(server, temp_);
+    // Answered while all sixteen still hold their connections: none of them had
+    // to time out first to make room.
+    for (const int fd : stalled) {
+        EXPECT_GE(fd, 0);
+        EXPECT_TRUE(StillWaiting(fd));
+        if (fd >= 0) ::close(fd);
+    }
+}
+
+// More clients that trickle their requests than the server has workers: an ordinary
+// request is answered all the same, for a trickling request waits at the front door
+// and holds no worker, and each trickling connection is closed at its request's
+// deadline.
+TEST_F(DemoServerSlowClients, ClientsThatTrickleTheirRequestsHoldNoWorkerForLong) {
+    constexpr int kWorkers = 2;
+    DemoServer server(data_.path(), kWorkers);
+    ASSERT_GT(server.Start(0), 0);
+    TricklingClients slow(server.port(), kWorkers + 1);
+    // Every worker taken by a trickling client before the ordinary request comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ExpectTheTicker(server, temp_);
+    EXPECT_TRUE(WaitUntil([&] { return slow.dropped() >= kWorkers + 1; }));
+}
+
 // Clients that send every request slowly on a kept-open connection, as many as the
 // server has workers: an ordinary request is answered while each of them is still
 // sending its requests, for a request waits at the front door until it is whole and
@@ -213,13 +310,7 @@ TEST_F(DemoServerSlowClients, SlowKeepAliveSendersKeepNoOneWaiting) {
     ASSERT_TRUE(WaitUntil([&] {
         return std::all_of(slow.begin(), slow.end(), [](const auto& s) { return s->answers() >= 1 || s->dropped(); });
     }));
-    HttpClient client;
-    HttpRequest request{server.BaseUrl() + "user/ver4kvt/pas.qop"};
-    request.limits.deadlineMs = 60000;
-    const HttpResult ok = client.Download(request, temp_.path());
-    EXPECT_TRUE(ok.ok()) << DescribeHttpResult(ok);
-    EXPECT_TRUE(ReadWholeFile(ok.file).value_or("").starts_with("pas\r\n"));
-    RemoveFile(ok.file);
+    ExpectTheTicker(server, temp_);
     // Served while every slow sender was still at its requests, none of them cut off.
     for (const auto& s : slow) {
         EXPECT_GE(s->answers(), 1);

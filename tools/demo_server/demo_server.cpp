@@ -179,11 +179,14 @@ struct ZipSource {
     std::time_t Time = 0;
 };
 
-// The files zipped into a temp file, which is removed at once and read through its
-// descriptor: neither the archive nor its files lie in memory while it is sent.
+// The files zipped. Files of no more than a piece together are zipped in memory (the
+// answer is a piece at most); larger ones into a temp file, which is removed at once
+// and read through its descriptor, so that neither the archive nor its files lie in
+// memory while it is sent.
 DemoReply ServeZip(const std::vector<ZipSource>& sources) {
     if (sources.empty()) return NotFound();
     std::vector<ZipInput> entries;
+    std::uint64_t total = 0;
     for (const ZipSource& source : sources) {
         struct stat st;
         if (::stat(source.Path.c_str(), &st) != 0) return NotFound();
@@ -192,6 +195,12 @@ DemoReply ServeZip(const std::vector<ZipSource>& sources) {
         e.path = source.Path;
         e.mtime = source.Time != 0 ? source.Time : st.st_mtime;
         entries.push_back(std::move(e));
+        total += static_cast<std::uint64_t>(st.st_size);
+    }
+    if (total <= kDemoAnswerPieceBytes) {
+        Result<std::string> zip = BuildZip(entries);
+        if (!zip) return DemoReply{500, zip.error(), "text/plain"};
+        return DemoReply{200, std::move(*zip), "application/zip"};
     }
     std::error_code error;
     std::string temp = std::filesystem::temp_directory_path(error).string() + "/kvt-demo-zip-XXXXXX";
@@ -428,7 +437,6 @@ DemoServer::DemoServer(std::string root, std::size_t workers)
 
 DemoServer::~DemoServer() {
     Stop();
-    if (thread_.joinable()) thread_.join();
     if (!socketFolder_.empty()) {
         RemoveFile(socketFolder_ + "/workers");
         ::rmdir(socketFolder_.c_str());
@@ -583,10 +591,11 @@ void DemoServer::Stop() {
     stopping_ = true;
     // Every connection is closed first, so that no worker goes on writing to a client.
     if (door_) door_->Stop();
+    if (!thread_.joinable()) return;
     // A stop before the workers' loop has started would be lost, and the loop would never end.
-    if (thread_.joinable())
-        for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server_->stop();
+    thread_.join();
 }
 
 std::size_t DemoServer::answerBytesHeldAtMost() const {

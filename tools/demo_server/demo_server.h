@@ -147,7 +147,7 @@ public:
     // Binds 127.0.0.1:port (0: any free port) and serves on threads of its own.
     // The port bound, or -1 when it could not bind.
     int Start(int port);
-    // Closes every connection and ends the workers (from any thread).
+    // Closes every connection and ends the workers (from any thread but a worker's).
     void Stop();
     int port() const { return port_; }
     // "http://127.0.0.1:<port>/".

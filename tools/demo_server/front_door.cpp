@@ -5,6 +5,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -110,6 +111,11 @@ DemoFrontDoor::~DemoFrontDoor() {
 }
 
 int DemoFrontDoor::Listen(int port) {
+    // Each connection takes two descriptors (the client's and a worker's); the rest
+    // wait in the listening socket's queue rather than fail to be taken.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        limits_.connections = std::min<std::size_t>(limits_.connections, files.rlim_cur > 256 ? (files.rlim_cur - 128) / 2 : 64);
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (listener_ < 0 || wake_ < 0) return -1;
