@@ -111,11 +111,12 @@ DemoFrontDoor::~DemoFrontDoor() {
 }
 
 int DemoFrontDoor::Listen(int port) {
-    // Each connection takes two descriptors (the client's and a worker's); the rest
-    // wait in the listening socket's queue rather than fail to be taken.
+    // A connection takes up to three descriptors of the process (the client's, and
+    // both ends of its worker's); those beyond what the process may open wait in the
+    // listening socket's queue rather than fail to be taken.
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
-        limits_.connections = std::min<std::size_t>(limits_.connections, files.rlim_cur > 256 ? (files.rlim_cur - 128) / 2 : 64);
+        limits_.connections = std::min<std::size_t>(limits_.connections, files.rlim_cur > 256 ? (files.rlim_cur - 128) / 3 : 32);
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (listener_ < 0 || wake_ < 0) return -1;
