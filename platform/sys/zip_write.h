@@ -1,6 +1,7 @@
 #pragma once
-// Building zip archives in memory (over libzip): the demo data server zips files
-// as it serves them, and tests and benchmarks make the archives they unpack.
+// Building zip archives (over libzip), in memory or into a file: the demo data
+// server zips files as it serves them, and tests and benchmarks make the archives
+// they unpack.
 #include <ctime>
 #include <string>
 #include <vector>
@@ -15,9 +16,16 @@ struct ZipInput {
     std::time_t mtime = 0; // 0: the time of the call
     bool symlink = false;  // stored as a Unix symbolic link
     bool executable = false;  // stored with the Unix mode 0755 (a program)
+    // Set: the content is this file's, read a piece at a time as the archive is
+    // written (bytes is then not used).
+    std::string path;
 };
 
 // The archive's bytes (entries deflated at the fastest level, in the given order).
 Result<std::string> BuildZip(const std::vector<ZipInput>& entries);
+
+// The same archive written into the file at target (replaced whole), so that neither
+// the archive nor the files it takes from need to lie in memory.
+Status WriteZip(const std::vector<ZipInput>& entries, const std::string& target);
 
 }  // namespace kvt

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <cstring>
 #include <functional>
@@ -261,6 +262,16 @@ protected:
         EXPECT_EQ(script.messages(), std::vector<std::string>{});
         // The opening message that the log-on showed is closed, as the user does.
         form->OpeningPanel->hide();
+    }
+
+    // The ticker's turnover label: the Tel Aviv exchange's day in millions of shekels,
+    // some billions as a trading day there has.
+    void TickerTurnover() {
+        const std::string text = Text(form->VolTaLabel->text());
+        ASSERT_TRUE(text.ends_with("m")) << text;
+        const long long millions = std::atoll(text.c_str());
+        EXPECT_GE(millions, 1000) << text;
+        EXPECT_LT(millions, 10000) << text;
     }
 
     // The real-time quote of a share; the day's volume is one number in its history,
@@ -698,6 +709,7 @@ TEST_F(DemoFeatures, EveryFeatureFindsSomething) {
         {"intraday charts reach the newest day", [this] { IntradayChartsReachTheNewestDay(); }},
         {"dual listings of one company", [this] { DualListings(); }},
         {"real-time quote of a share", [this] { RealTimeQuote(); }},
+        {"the ticker's turnover in billions of shekels", [this] { TickerTurnover(); }},
         {"sector column of the Israeli shares",
          [this] { SectorColumn("כל מניות ת\"א", 2, "demo-scan-shares.png"); }},
         {"sector column of the bonds", [this] { SectorColumn("אגרות חוב", 5, "demo-scan-bonds.png"); }},

@@ -1,16 +1,8 @@
 #include "tools/demo_server/demo_server.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "platform/sys/http_client.h"
@@ -115,9 +107,9 @@ TEST_F(DemoServerTest, AnswersInTheServerLayout) {
         EXPECT_EQ(r.status, c.status);
         if (c.status != 200) continue;
         if (c.body) {
-            EXPECT_EQ(r.body, c.body);
+            EXPECT_EQ(r.content(), c.body);
         } else {
-            EXPECT_EQ(Unpacked(temp_, r.body), c.entries);
+            EXPECT_EQ(Unpacked(temp_, r.content()), c.entries);
         }
     }
 }
@@ -140,110 +132,6 @@ TEST_F(DemoServerTest, ServesOverHttpOnLoopback) {
     EXPECT_EQ(client.Download({server.BaseUrl() + "nothing"}, temp_.path()).status, 404);
     EXPECT_EQ(server.requests(), 3);
     EXPECT_EQ(DefaultDemoServerPort(), 8631);
-}
-
-// A connection that has sent half a request head and then says nothing more.
-int OpenStalledConnection(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const std::string half = "GET /user/ver4kvt/pas.qop HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-    ::send(fd, half.data(), half.size(), MSG_NOSIGNAL);
-    return fd;
-}
-
-// True while the server has neither answered nor closed the connection.
-bool StillWaiting(int fd) {
-    char c;
-    return ::recv(fd, &c, 1, MSG_DONTWAIT) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-}
-
-TEST_F(DemoServerTest, SlowClientsDoNotHoldUpTheOthers) {
-    DemoServer server(data_.path());
-    ASSERT_GT(server.Start(0), 0);
-    std::vector<int> stalled;
-    for (int i = 0; i < 16; ++i) stalled.push_back(OpenStalledConnection(server.port()));
-    HttpClient client;
-    const HttpResult ok = client.Download({server.BaseUrl() + "user/ver4kvt/pas.qop"}, temp_.path());
-    EXPECT_TRUE(ok.ok()) << DescribeHttpResult(ok);
-    // The server stamps its clock into the ticker file's line 12; its first line is the file's.
-    EXPECT_TRUE(ReadWholeFile(ok.file).value_or("").starts_with("pas\r\n"));
-    RemoveFile(ok.file);
-    // Answered while all sixteen still hold their connections: none of them had
-    // to time out first to make room.
-    for (const int fd : stalled) {
-        EXPECT_GE(fd, 0);
-        EXPECT_TRUE(StillWaiting(fd));
-        if (fd >= 0) ::close(fd);
-    }
-}
-
-// Clients that send a request a byte a second and never end it, each on its own
-// thread; dropped by the server, each connects again at once.
-class TricklingClients {
-public:
-    TricklingClients(int port, int count) {
-        for (int i = 0; i < count; ++i) threads_.emplace_back([this, port] { Trickle(port); });
-    }
-    ~TricklingClients() {
-        stop_ = true;
-        for (auto& t : threads_) t.join();
-    }
-    // Connections the server has dropped so far.
-    int dropped() const { return dropped_.load(); }
-
-private:
-    void Trickle(int port) {
-        const std::string header = "X-Slow: ";
-        while (!stop_) {
-            // The first line and a header at once, then one byte of another a second.
-            const int fd = OpenStalledConnection(port);
-            if (fd < 0) return;
-            bool open = ::send(fd, header.data(), header.size(), MSG_NOSIGNAL) > 0;
-            while (open && !stop_) {
-                for (int t = 0; t < 20 && !stop_; ++t) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                // An answer (a refusal) or the end of the connection: the server let go.
-                char c;
-                const ssize_t got = ::recv(fd, &c, 1, MSG_DONTWAIT);
-                open = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::send(fd, "a", 1, MSG_NOSIGNAL) == 1;
-            }
-            if (!open) ++dropped_;
-            ::close(fd);
-        }
-    }
-
-    std::atomic<bool> stop_{false};
-    std::atomic<int> dropped_{0};
-    std::vector<std::thread> threads_;
-};
-
-// More clients that trickle their requests than the server has workers: an ordinary
-// request is answered within a few seconds all the same, because a trickling client
-// holds a worker only until its request's deadline.
-TEST_F(DemoServerTest, ClientsThatTrickleTheirRequestsHoldNoWorkerForLong) {
-    constexpr int kWorkers = 2;
-    DemoServer server(data_.path(), kWorkers);
-    ASSERT_GT(server.Start(0), 0);
-    TricklingClients slow(server.port(), kWorkers + 1);
-    // Every worker taken by a trickling client before the ordinary request comes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    HttpClient client;
-    HttpRequest request{server.BaseUrl() + "user/ver4kvt/pas.qop"};
-    request.limits.deadlineMs = 20000;
-    const auto start = std::chrono::steady_clock::now();
-    const HttpResult ok = client.Download(request, temp_.path());
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_TRUE(ok.ok()) << DescribeHttpResult(ok);
-    EXPECT_LT(waited, std::chrono::seconds(2 * kDemoRequestSeconds));
-    EXPECT_TRUE(ReadWholeFile(ok.file).value_or("").starts_with("pas\r\n"));
-    RemoveFile(ok.file);
-    EXPECT_GE(slow.dropped(), kWorkers);
 }
 
 }  // namespace

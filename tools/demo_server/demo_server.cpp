@@ -1,10 +1,8 @@
 #include "tools/demo_server/demo_server.h"
 
-#include <arpa/inet.h>
+#include <fcntl.h>
 #include <httplib.h>
 #include <limits.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +27,7 @@
 #include "platform/sys/zip_write.h"
 #include "tools/demo_server/demo_live_archives.h"
 #include "tools/demo_server/demo_live_pages.h"
+#include "tools/demo_server/front_door.h"
 #include "tools/demo_server/site_pages.h"
 
 namespace kvt {
@@ -132,15 +131,45 @@ std::string RealFileInside(const std::string& realFolder, const std::string& pat
     return real;
 }
 
+std::shared_ptr<const DemoFile> DemoFile::Open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::shared_ptr<const DemoFile>(new DemoFile(fd, static_cast<std::size_t>(st.st_size)));
+}
+
+DemoFile::~DemoFile() { ::close(fd_); }
+
+std::string DemoReply::content() const {
+    if (!file) return body;
+    std::string bytes(file->size(), '\0');
+    bytes.resize(file->Read(0, bytes.data(), bytes.size()));
+    return bytes;
+}
+
+std::size_t DemoFile::Read(std::size_t offset, char* out, std::size_t n) const {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
 namespace {
 
 DemoReply NotFound() { return DemoReply{404, "Not Found", "text/plain"}; }
 
 DemoReply ServeFile(const std::string& path) {
-    if (path.empty()) return NotFound();
-    auto bytes = ReadWholeFile(path);
-    if (!bytes) return NotFound();
-    return DemoReply{200, std::move(*bytes), "application/octet-stream"};
+    auto file = path.empty() ? nullptr : DemoFile::Open(path);
+    if (!file) return NotFound();
+    return DemoReply{200, {}, "application/octet-stream", std::move(file)};
 }
 
 // A file to zip: where it lies, its entry name and time (0: the file's own).
@@ -150,22 +179,40 @@ struct ZipSource {
     std::time_t Time = 0;
 };
 
+// The files zipped. Files of no more than a piece together are zipped in memory (the
+// answer is a piece at most); larger ones into a temp file, which is removed at once
+// and read through its descriptor, so that neither the archive nor its files lie in
+// memory while it is sent.
 DemoReply ServeZip(const std::vector<ZipSource>& sources) {
     if (sources.empty()) return NotFound();
     std::vector<ZipInput> entries;
+    std::uint64_t total = 0;
     for (const ZipSource& source : sources) {
-        auto bytes = ReadWholeFile(source.Path);
-        if (!bytes) return NotFound();
         struct stat st;
+        if (::stat(source.Path.c_str(), &st) != 0) return NotFound();
         ZipInput e;
         e.name = source.Name.empty() ? BaseName(source.Path) : source.Name;
-        e.bytes = std::move(*bytes);
-        e.mtime = source.Time != 0 ? source.Time : ::stat(source.Path.c_str(), &st) == 0 ? st.st_mtime : 0;
+        e.path = source.Path;
+        e.mtime = source.Time != 0 ? source.Time : st.st_mtime;
         entries.push_back(std::move(e));
+        total += static_cast<std::uint64_t>(st.st_size);
     }
-    Result<std::string> zip = BuildZip(entries);
-    if (!zip) return DemoReply{500, zip.error(), "text/plain"};
-    return DemoReply{200, std::move(*zip), "application/zip"};
+    if (total <= kDemoAnswerPieceBytes) {
+        Result<std::string> zip = BuildZip(entries);
+        if (!zip) return DemoReply{500, zip.error(), "text/plain"};
+        return DemoReply{200, std::move(*zip), "application/zip"};
+    }
+    std::error_code error;
+    std::string temp = std::filesystem::temp_directory_path(error).string() + "/kvt-demo-zip-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return DemoReply{500, "cannot make a temp file", "text/plain"};
+    ::close(fd);
+    const Status written = WriteZip(entries, temp);
+    auto file = written ? DemoFile::Open(temp) : nullptr;
+    RemoveFile(temp);
+    if (!written) return DemoReply{500, written.error(), "text/plain"};
+    if (!file) return DemoReply{500, "cannot read the archive", "text/plain"};
+    return DemoReply{200, {}, "application/zip", std::move(file)};
 }
 
 DemoReply ServeZip(const std::vector<std::string>& paths) {
@@ -297,135 +344,66 @@ int DefaultDemoServerPort() {
     return colon == std::string::npos ? 8631 : std::atoi(url.c_str() + colon + 1);
 }
 
+// The bytes of answers held in memory: now, and the most at once so far.
+struct DemoHeldBytes {
+    void Add(std::size_t n) {
+        std::lock_guard lock(mutex);
+        now += n;
+        most = std::max(most, now);
+    }
+    void Remove(std::size_t n) {
+        std::lock_guard lock(mutex);
+        now -= n;
+    }
+    std::mutex mutex;
+    std::size_t now = 0;
+    std::size_t most = 0;
+};
+
 namespace {
 
-constexpr int kReadTimeoutSeconds = 5;
-constexpr int kWriteTimeoutSeconds = 5;
+// The workers' read and write time-outs: the front door hands them whole requests,
+// and a client that takes nothing of its answer for this long is given up.
+constexpr int kWorkerTimeoutSeconds = kDemoStallSeconds;
 
-using Clock = std::chrono::steady_clock;
-
-// Waits until the socket is ready for events (POLLIN, POLLOUT), at most until
-// deadline; false on the deadline, an error, or the server's stop (looked at every
-// 50 ms, so that a stop never waits for a slow client).
-bool WaitForSocket(socket_t sock, short events, Clock::time_point deadline, const std::atomic<socket_t>& listening) {
-    for (;;) {
-        if (listening == INVALID_SOCKET) return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        pollfd p{sock, events, 0};
-        const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 50)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n > 0) return true;
-    }
+// A folder of the server's own for the workers' socket, which only its user reaches;
+// "" when none can be made. A short path: a socket's path has room for about 100 bytes.
+std::string MakeSocketFolder() {
+    std::error_code error;
+    std::string base = std::filesystem::temp_directory_path(error).string();
+    if (error || base.empty() || base.size() > 64) base = "/tmp";
+    std::string pattern = base + "/kvt-demo-server-XXXXXX";
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
-// One request's reading and answering on a connection. Every read of the request
-// ends by its deadline, so that a client that sends its request a byte at a time
-// holds a worker no longer than that; each write waits at most the write time-out.
-class DeadlineStream : public httplib::Stream {
+// An answer on its way: its bytes in memory, or its file read a piece at a time
+// into a buffer of one piece. What it holds counts in the server's tally while it lasts.
+class SentAnswer {
 public:
-    DeadlineStream(socket_t sock, Clock::time_point deadline, const std::atomic<socket_t>& listening)
-        : sock_(sock), deadline_(deadline), listening_(listening) {}
+    SentAnswer(DemoReply reply, std::shared_ptr<DemoHeldBytes> held)
+        : reply_(std::move(reply)), held_(std::move(held)) {
+        if (reply_.file) piece_.resize(std::min(reply_.file->size(), kDemoAnswerPieceBytes));
+        held_->Add(reply_.body.size() + piece_.size());
+    }
+    ~SentAnswer() { held_->Remove(reply_.body.size() + piece_.size()); }
+    SentAnswer(const SentAnswer&) = delete;
+    SentAnswer& operator=(const SentAnswer&) = delete;
 
-    bool is_readable() const override { return next_ < end_ || Wait(POLLIN, ReadDeadline()); }
-    bool is_writable() const override {
-        return Wait(POLLOUT, Clock::now() + std::chrono::seconds(kWriteTimeoutSeconds));
+    std::size_t size() const { return reply_.file ? reply_.file->size() : reply_.body.size(); }
+    // At most one piece from offset; empty when the file no longer holds it.
+    std::string_view Piece(std::size_t offset, std::size_t length) {
+        if (!reply_.file) return std::string_view(reply_.body).substr(offset, std::min(length, kDemoAnswerPieceBytes));
+        const std::size_t n = reply_.file->Read(offset, piece_.data(), std::min(length, piece_.size()));
+        return std::string_view(piece_.data(), n);
     }
-    ssize_t read(char* ptr, size_t size) override {
-        if (next_ == end_) {
-            if (!Wait(POLLIN, ReadDeadline())) return -1;
-            ssize_t n;
-            do n = ::recv(sock_, buffer_, sizeof buffer_, 0);
-            while (n < 0 && errno == EINTR);
-            if (n <= 0) return n;
-            next_ = 0;
-            end_ = static_cast<size_t>(n);
-        }
-        const size_t n = std::min(size, end_ - next_);
-        std::memcpy(ptr, buffer_ + next_, n);
-        next_ += n;
-        return static_cast<ssize_t>(n);
-    }
-    ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable()) return -1;
-        ssize_t n;
-        do n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
-        while (n < 0 && errno == EINTR);
-        return n;
-    }
-    void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage a{};
-        socklen_t len = sizeof a;
-        if (::getpeername(sock_, reinterpret_cast<sockaddr*>(&a), &len) == 0) Describe(a, ip, port);
-    }
-    void get_local_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage a{};
-        socklen_t len = sizeof a;
-        if (::getsockname(sock_, reinterpret_cast<sockaddr*>(&a), &len) == 0) Describe(a, ip, port);
-    }
-    socket_t socket() const override { return sock_; }
 
 private:
-    Clock::time_point ReadDeadline() const {
-        return std::min(deadline_, Clock::now() + std::chrono::seconds(kReadTimeoutSeconds));
-    }
-    bool Wait(short events, Clock::time_point until) const { return WaitForSocket(sock_, events, until, listening_); }
-    static void Describe(const sockaddr_storage& a, std::string& ip, int& port) {
-        char text[INET6_ADDRSTRLEN] = {};
-        if (a.ss_family == AF_INET) {
-            const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
-            ::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
-            port = ntohs(v4.sin_port);
-        } else if (a.ss_family == AF_INET6) {
-            const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
-            ::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
-            port = ntohs(v6.sin6_port);
-        }
-        ip = text;
-    }
-
-    socket_t sock_;
-    Clock::time_point deadline_;
-    const std::atomic<socket_t>& listening_;
-    char buffer_[4096];
-    size_t next_ = 0, end_ = 0;
+    DemoReply reply_;
+    std::vector<char> piece_;
+    std::shared_ptr<DemoHeldBytes> held_;
 };
 
 }  // namespace
-
-// Each connection holds a worker thread while it is served. A request must have
-// arrived whole within kDemoRequestSeconds of the time the server was ready for it
-// (a worker took the connection, or the answer before it on the connection was
-// sent); a client that is silent or sends a byte now and then loses its connection
-// then. So a slow client holds a worker for seconds at most, whatever it sends, and
-// one request waits at most about that long for a worker taken by slow clients. The
-// answer itself has no deadline (a large archive to a slow reader), only a time-out
-// on each write.
-class DemoHttpServer : public httplib::Server {
-public:
-    explicit DemoHttpServer(std::size_t workers) {
-        new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
-        set_read_timeout(kReadTimeoutSeconds, 0);
-        set_write_timeout(kWriteTimeoutSeconds, 0);
-    }
-
-private:
-    bool process_and_close_socket(socket_t sock) override {
-        bool ok = false;
-        for (size_t left = keep_alive_max_count_; left > 0; --left) {
-            const auto deadline = Clock::now() + std::chrono::seconds(kDemoRequestSeconds);
-            if (!WaitForSocket(sock, POLLIN, deadline, svr_sock_)) break;
-            DeadlineStream stream(sock, deadline, svr_sock_);
-            bool closed = false;
-            ok = process_request(stream, left == 1 || svr_sock_ == INVALID_SOCKET, closed, nullptr);
-            if (!ok || closed) break;
-        }
-        ::shutdown(sock, SHUT_RDWR);
-        ::close(sock);
-        return ok;
-    }
-};
 
 std::string StampServerTime(const std::string& text, TDateTime now) {
     std::vector<std::string> lines;
@@ -446,13 +424,23 @@ std::string StampServerTime(const std::string& text, TDateTime now) {
 }
 
 DemoServer::DemoServer(std::string root, std::size_t workers)
-    : root_(std::move(root)), server_(std::make_unique<DemoHttpServer>(std::max<std::size_t>(workers, 1))) {
+    : root_(std::move(root)), server_(std::make_unique<httplib::Server>()), held_(std::make_shared<DemoHeldBytes>()) {
+    workers = std::max<std::size_t>(workers, 1);
+    server_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    // The front door hands each worker connection one whole request.
+    server_->set_keep_alive_max_count(1);
+    server_->set_read_timeout(kWorkerTimeoutSeconds, 0);
+    server_->set_write_timeout(kWorkerTimeoutSeconds, 0);
+    server_->set_address_family(AF_UNIX);
     Route();
 }
 
 DemoServer::~DemoServer() {
     Stop();
-    if (thread_.joinable()) thread_.join();
+    if (!socketFolder_.empty()) {
+        RemoveFile(socketFolder_ + "/workers");
+        ::rmdir(socketFolder_.c_str());
+    }
 }
 
 void DemoServer::Route() {
@@ -486,7 +474,18 @@ void DemoServer::Route() {
             failedLog_.push_back(path);
         }
         res.status = reply.status;
-        res.set_content(std::move(reply.body), reply.contentType.c_str());
+        Send(std::move(reply), res);
+    });
+}
+
+void DemoServer::Send(DemoReply reply, httplib::Response& res) const {
+    const std::string type = reply.contentType;
+    auto answer = std::make_shared<SentAnswer>(std::move(reply), held_);
+    // An empty answer has no content to provide, and is announced as empty.
+    if (answer->size() == 0) return res.set_content(std::string(), type);
+    res.set_content_provider(answer->size(), type, [answer](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        const std::string_view piece = answer->Piece(offset, length);
+        return !piece.empty() && sink.write(piece.data(), piece.size());
     });
 }
 
@@ -530,14 +529,8 @@ DemoReply DemoServer::Answer(const std::string& path) const {
     // The trading day under way and the day's news, as far as the clock has come.
     if (auto live = AnswerLiveArchive(root_, path, ServerNow())) return std::move(*live);
     DemoReply reply = AnswerDemoRequest(root_, path);
-    if (reply.status == 200 && lower == "user/ver4kvt/pas.qop") {
-        ClockFunction clock;
-        {
-            std::lock_guard lock(mutex_);
-            clock = clock_;
-        }
-        reply.body = StampServerTime(reply.body, clock ? clock() : Now());
-    }
+    if (reply.status == 200 && lower == "user/ver4kvt/pas.qop")
+        reply = DemoReply{200, StampServerTime(reply.content(), ServerNow()), reply.contentType};
     return reply;
 }
 
@@ -573,32 +566,41 @@ void DemoServer::setClock(ClockFunction clock) {
 }
 
 int DemoServer::Start(int port) {
-    if (port == 0) {
-        port_ = server_->bind_to_any_port("127.0.0.1");
-    } else {
-        port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
-    }
-    if (port_ <= 0) {
+    if (door_) return -1;
+    socketFolder_ = MakeSocketFolder();
+    if (socketFolder_.empty()) return -1;
+    const std::string workers = socketFolder_ + "/workers";
+    FrontDoorLimits limits;
+    limits.request = std::chrono::seconds(kDemoRequestSeconds);
+    limits.stall = std::chrono::seconds(kDemoStallSeconds);
+    limits.relayBytes = kDemoAnswerPieceBytes;
+    door_ = std::make_unique<DemoFrontDoor>(workers, limits);
+    port_ = door_->Listen(port);
+    // A Unix socket has no port; httplib only wants one that is not 0.
+    if (port_ <= 0 || !server_->bind_to_port(workers, 1)) {
         port_ = -1;
         return -1;
     }
-    // The socket already listens: connections wait in its queue until the loop runs.
+    // Both sockets already listen: connections wait in their queues until the loops run.
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    door_->Start();
     return port_;
-}
-
-bool DemoServer::Run(int port) {
-    if (!server_->bind_to_port("127.0.0.1", port)) return false;
-    port_ = port;
-    return server_->listen_after_bind();
 }
 
 void DemoServer::Stop() {
     stopping_ = true;
-    // A stop before the loop has started would be lost, and the loop would never end.
-    if (thread_.joinable())
-        for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Every connection is closed first, so that no worker goes on writing to a client.
+    if (door_) door_->Stop();
+    if (!thread_.joinable()) return;
+    // A stop before the workers' loop has started would be lost, and the loop would never end.
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server_->stop();
+    thread_.join();
+}
+
+std::size_t DemoServer::answerBytesHeldAtMost() const {
+    std::lock_guard lock(held_->mutex);
+    return held_->most;
 }
 
 std::string DemoServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }

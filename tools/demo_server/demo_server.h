@@ -5,7 +5,9 @@
 // that already lies at the URL's own path below the folder's "user/" or
 // "databasez/" (a prepared tree) is served as it is. Anything else is a 404; nothing
 // outside the folder is served, and a link only when the file it leads to lies in a
-// place the server serves. Slow clients do not hold up the others.
+// place the server serves. Slow clients do not hold up the others: the server's
+// front door (front_door.h) takes each connection's one request by a deadline before
+// a worker sees it, and answers go out from their files a piece at a time.
 //
 //   user/ver4kvt/<name>                  the file <name> from Database/Days/ or Database/
 //   user/ver43zip/<name>.zip             <name> from Database/RtV/, Database/Days/,
@@ -46,18 +48,50 @@
 namespace httplib {
 class Server;
 struct Request;
+struct Response;
 }
 
 namespace kvt {
+
+// A file an answer is sent from: opened when the answer is made, read a piece at a
+// time as the client takes the answer, so that no answer holds its file in memory.
+class DemoFile {
+public:
+    // The regular file at path (not followed when it is a link); nullptr when it
+    // cannot be opened or is no regular file.
+    static std::shared_ptr<const DemoFile> Open(const std::string& path);
+    ~DemoFile();
+    DemoFile(const DemoFile&) = delete;
+    DemoFile& operator=(const DemoFile&) = delete;
+
+    // The size when the file was opened, which the answer announces.
+    std::size_t size() const { return size_; }
+    // Reads up to n bytes at offset into out; the count, short only at the file's end
+    // or on an error.
+    std::size_t Read(std::size_t offset, char* out, std::size_t n) const;
+
+private:
+    DemoFile(int fd, std::size_t size) : fd_(fd), size_(size) {}
+    int fd_;
+    std::size_t size_;
+};
 
 struct DemoReply {
     int status = 404;
     std::string body;
     std::string contentType = "text/plain";
+    // Set: the answer is this file's content, and body is empty.
+    std::shared_ptr<const DemoFile> file;
+
+    // The whole answer, the file's content read at once: for a small answer the
+    // server changes before it sends it.
+    std::string content() const;
 };
 
 // The answer for one URL path (without the leading "/") from the data folder root;
 // requestTime (0: the clock) stamps the entries of an event set given for a later day.
+// A file of the folder comes as its file; an archive is written into a temp file
+// (removed at once, read through its descriptor) and comes as that.
 DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath, std::time_t requestTime = 0);
 
 // A file or folder below the served folder root: the two joined as paths, so that a
@@ -88,14 +122,20 @@ struct DemoOverride {
     bool trickle = false;
 };
 
-// The workers that serve connections, one connection each at a time.
+// The workers that answer requests, one request each at a time.
 inline constexpr std::size_t kDemoServerWorkers = 64;
-// A request must have arrived whole this many seconds after the server was ready
-// for it, or its connection is closed: a client that trickles its request holds a
-// worker no longer.
+// A connection carries one request, which must have arrived whole this many seconds
+// after the server took the connection, or the connection is closed. Until then the
+// request waits at the front door, not at a worker: a client that sends slowly holds
+// no worker, and the server no longer than this.
 inline constexpr int kDemoRequestSeconds = 3;
+// An answer that the client takes nothing of for this many seconds ends its connection.
+inline constexpr int kDemoStallSeconds = 5;
+// Answers are read from their files and sent in pieces of at most this many bytes.
+inline constexpr std::size_t kDemoAnswerPieceBytes = 64 * 1024;
 
-class DemoHttpServer;
+class DemoFrontDoor;
+struct DemoHeldBytes;
 
 class DemoServer {
 public:
@@ -104,12 +144,10 @@ public:
     DemoServer(const DemoServer&) = delete;
     DemoServer& operator=(const DemoServer&) = delete;
 
-    // Binds 127.0.0.1:port (0: any free port) and serves on a thread of its own.
+    // Binds 127.0.0.1:port (0: any free port) and serves on threads of its own.
     // The port bound, or -1 when it could not bind.
     int Start(int port);
-    // Serves on the calling thread until Stop (from another thread or a signal
-    // watcher). False when it could not bind.
-    bool Run(int port);
+    // Closes every connection and ends the workers (from any thread but a worker's).
     void Stop();
     int port() const { return port_; }
     // "http://127.0.0.1:<port>/".
@@ -117,6 +155,10 @@ public:
     // Requests answered so far.
     long requests() const { return requests_.load(); }
     void setVerbose(bool verbose) { verbose_ = verbose; }
+    // The most bytes of answers the server has held in memory at once so far: the
+    // answers made in memory while they are sent, and the piece of each file answer
+    // on its way.
+    std::size_t answerBytesHeldAtMost() const;
 
     // The URL paths asked for so far (without the leading "/"), in order.
     std::vector<std::string> requestLog() const;
@@ -138,8 +180,16 @@ private:
     DemoReply LivePage(const std::string& path, const httplib::Request& req) const;
     TDateTime ServerNow() const;
 
+    // Binds the workers to a Unix socket in a folder of the server's own.
+    bool BindWorkers();
+    // Hands the reply to the worker's response, to be sent a piece at a time.
+    void Send(DemoReply reply, httplib::Response& res) const;
+
     std::string root_;
-    std::unique_ptr<DemoHttpServer> server_;
+    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<DemoFrontDoor> door_;
+    std::shared_ptr<DemoHeldBytes> held_;
+    std::string socketFolder_;
     std::thread thread_;
     int port_ = -1;
     std::atomic<long> requests_{0};

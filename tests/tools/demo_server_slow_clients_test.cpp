@@ -1,0 +1,367 @@
+// The demo server against clients that send slowly or read slowly, started on
+// 127.0.0.1 with port 0 and spoken to over plain sockets.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sys/http_client.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
+#include "platform/sys/zip_extract.h"
+#include "tests/support/temp_folder.h"
+#include "tools/demo_server/demo_server.h"
+
+namespace kvt {
+namespace {
+
+using test::TempFolder;
+using namespace std::chrono_literals;
+
+// A socket connected to the server; its receive buffer kept small when asked, so
+// that what the client does not read stays with the server. Blocking, and a read
+// gives up after a minute rather than hang the test.
+int Connect(int port, int receiveBuffer = 0) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    const timeval minute{60, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &minute, sizeof minute);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// A connection that has sent half a request head and then says nothing more.
+int OpenStalledConnection(int port) {
+    const int fd = Connect(port);
+    if (fd >= 0) SendAll(fd, "GET /user/ver4kvt/pas.qop HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    return fd;
+}
+
+// True while the server has neither answered nor closed the connection.
+bool StillWaiting(int fd) {
+    char c;
+    return ::recv(fd, &c, 1, MSG_DONTWAIT) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+std::string Request(const std::string& path) {
+    return "GET /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n";
+}
+
+// One answer read off a connection: its head, and as much of its body as was asked.
+struct Answer {
+    std::string head;
+    std::string body;
+    std::size_t length = 0;  // the body's, as the head gives it
+    bool closes = false;     // the server ends the connection after it
+};
+
+// Reads an answer's head and then up to `upTo` bytes of its body (all of it when
+// upTo is npos); nullopt when the connection ends first.
+std::optional<Answer> ReadAnswer(int fd, std::size_t upTo = std::string::npos) {
+    std::string bytes;
+    char buffer[16 * 1024];
+    std::size_t end;
+    while ((end = bytes.find("\r\n\r\n")) == std::string::npos) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return std::nullopt;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    Answer answer;
+    answer.head = bytes.substr(0, end + 4);
+    answer.body = bytes.substr(end + 4);
+    if (const auto at = answer.head.find("Content-Length: "); at != std::string::npos)
+        answer.length = std::strtoull(answer.head.c_str() + at + 16, nullptr, 10);
+    answer.closes = answer.head.find("Connection: close") != std::string::npos;
+    const std::size_t wanted = std::min(upTo, answer.length);
+    while (answer.body.size() < wanted) {
+        const ssize_t n = ::recv(fd, buffer, std::min(sizeof buffer, wanted - answer.body.size()), 0);
+        if (n <= 0) return std::nullopt;
+        answer.body.append(buffer, static_cast<std::size_t>(n));
+    }
+    return answer;
+}
+
+// Reads the rest of an answer's body.
+bool ReadRest(int fd, Answer& answer) {
+    char buffer[64 * 1024];
+    while (answer.body.size() < answer.length) {
+        const ssize_t n = ::recv(fd, buffer, std::min(sizeof buffer, answer.length - answer.body.size()), 0);
+        if (n <= 0) return false;
+        answer.body.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// An ordinary client downloads the ticker file: the folder's, with the server's
+// clock stamped into it.
+void ExpectTheTicker(const DemoServer& server, const TempFolder& temp) {
+    HttpClient client;
+    HttpRequest request{server.BaseUrl() + "user/ver4kvt/pas.qop"};
+    request.limits.deadlineMs = 60000;
+    const HttpResult ok = client.Download(request, temp.path());
+    EXPECT_TRUE(ok.ok()) << DescribeHttpResult(ok);
+    EXPECT_TRUE(ReadWholeFile(ok.file).value_or("").starts_with("pas\r\n"));
+    RemoveFile(ok.file);
+}
+
+bool WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 6000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return done();
+}
+
+// A client that asks for a file kRequests times, one request after another on a
+// kept-open connection while the server keeps it open (else on a new one), and
+// sends each request in pieces spread over two thirds of the server's request
+// deadline: slow, but within the limit, so that each request is answered.
+class SlowSender {
+public:
+    static constexpr int kRequests = 5;
+    static constexpr int kPieces = 8;
+
+    SlowSender(int port, std::string path) : thread_([this, port, path] { Send(port, path); }) {}
+    ~SlowSender() {
+        stop_ = true;
+        thread_.join();
+    }
+    // Answers taken whole so far.
+    int answers() const { return answers_.load(); }
+    // Every request sent whole: the server may let go of the sender once it has
+    // answered the last one.
+    bool sentAll() const { return sentAll_.load(); }
+    // The server ended a connection before it answered a request of it.
+    bool dropped() const { return dropped_.load(); }
+
+private:
+    void Send(int port, const std::string& path) {
+        const std::string request = Request(path);
+        const auto pause = std::chrono::milliseconds(kDemoRequestSeconds * 1000) * 2 / 3 / (kPieces - 1);
+        int fd = -1;
+        for (int r = 0; r < kRequests && !stop_; ++r) {
+            if (fd < 0) fd = Connect(port);
+            // Each piece at its own time from the request's start, so that late
+            // wake-ups on a busy machine do not add up past the deadline.
+            const std::size_t piece = (request.size() + kPieces - 1) / kPieces;
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kPieces && !stop_; ++i) {
+                while (!stop_ && std::chrono::steady_clock::now() < start + pause * i) std::this_thread::sleep_for(5ms);
+                if (!SendAll(fd, std::string_view(request).substr(std::min(i * piece, request.size()), piece))) {
+                    dropped_ = true;
+                    break;
+                }
+            }
+            if (stop_ || dropped_) break;
+            if (r + 1 == kRequests) sentAll_ = true;
+            const std::optional<Answer> answer = ReadAnswer(fd);
+            if (!answer) {
+                dropped_ = true;
+                break;
+            }
+            ++answers_;
+            if (answer->closes) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+        if (fd >= 0) ::close(fd);
+    }
+
+    std::atomic<bool> stop_{false};
+    std::atomic<int> answers_{0};
+    std::atomic<bool> dropped_{false};
+    std::atomic<bool> sentAll_{false};
+    std::thread thread_;
+};
+
+// Clients that send a request a byte a second and never end it, each on its own
+// thread; dropped by the server, each connects again at once.
+class TricklingClients {
+public:
+    TricklingClients(int port, int count) {
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this, port] { Trickle(port); });
+    }
+    ~TricklingClients() {
+        stop_ = true;
+        for (auto& t : threads_) t.join();
+    }
+    // Connections the server has dropped so far.
+    int dropped() const { return dropped_.load(); }
+
+private:
+    void Trickle(int port) {
+        const std::string header = "X-Slow: ";
+        while (!stop_) {
+            // The first line and a header at once, then one byte of another a second.
+            const int fd = OpenStalledConnection(port);
+            if (fd < 0) return;
+            bool open = ::send(fd, header.data(), header.size(), MSG_NOSIGNAL) > 0;
+            while (open && !stop_) {
+                for (int t = 0; t < 20 && !stop_; ++t) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                // An answer (a refusal) or the end of the connection: the server let go.
+                char c;
+                const ssize_t got = ::recv(fd, &c, 1, MSG_DONTWAIT);
+                open = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::send(fd, "a", 1, MSG_NOSIGNAL) == 1;
+            }
+            if (!open) ++dropped_;
+            ::close(fd);
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::atomic<int> dropped_{0};
+    std::vector<std::thread> threads_;
+};
+
+class DemoServerSlowClients : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data_.write("Database/Days/Pas.qop", "pas");
+        // A large file of bytes that do not repeat, plain and as a history to zip.
+        std::string large(kLargeBytes, '\0');
+        std::uint32_t x = 2463534242u;
+        for (char& c : large) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            c = static_cast<char>(x);
+        }
+        data_.write("Database/Days/Large.qop", large);
+        data_.write("Database/Group2/00001234.kvt", large);
+        large_ = std::move(large);
+    }
+
+    static constexpr std::size_t kLargeBytes = 8 * 1024 * 1024;
+    TempFolder data_;
+    TempFolder temp_;
+    std::string large_;
+};
+
+TEST_F(DemoServerSlowClients, SlowClientsDoNotHoldUpTheOthers) {
+    DemoServer server(data_.path());
+    ASSERT_GT(server.Start(0), 0);
+    std::vector<int> stalled;
+    for (int i = 0; i < 16; ++i) stalled.push_back(OpenStalledConnection(server.port()));
+    ExpectTheTicker(server, temp_);
+    // Answered while all sixteen still hold their connections: none of them had
+    // to time out first to make room.
+    for (const int fd : stalled) {
+        EXPECT_GE(fd, 0);
+        EXPECT_TRUE(StillWaiting(fd));
+        if (fd >= 0) ::close(fd);
+    }
+}
+
+// More clients that trickle their requests than the server has workers: an ordinary
+// request is answered all the same, for a trickling request waits at the front door
+// and holds no worker, and each trickling connection is closed at its request's
+// deadline.
+TEST_F(DemoServerSlowClients, ClientsThatTrickleTheirRequestsHoldNoWorkerForLong) {
+    constexpr int kWorkers = 2;
+    DemoServer server(data_.path(), kWorkers);
+    ASSERT_GT(server.Start(0), 0);
+    TricklingClients slow(server.port(), kWorkers + 1);
+    // Every worker taken by a trickling client before the ordinary request comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ExpectTheTicker(server, temp_);
+    EXPECT_TRUE(WaitUntil([&] { return slow.dropped() >= kWorkers + 1; }));
+}
+
+// Clients that send every request slowly on a kept-open connection, as many as the
+// server has workers: an ordinary request is answered while each of them is still
+// sending its requests, for a request waits at the front door until it is whole and
+// holds a worker only while it is answered.
+TEST_F(DemoServerSlowClients, SlowKeepAliveSendersKeepNoOneWaiting) {
+    constexpr int kWorkers = 2;
+    DemoServer server(data_.path(), kWorkers);
+    ASSERT_GT(server.Start(0), 0);
+    std::vector<std::unique_ptr<SlowSender>> slow;
+    for (int i = 0; i < kWorkers; ++i) slow.push_back(std::make_unique<SlowSender>(server.port(), "user/ver4kvt/pas.qop"));
+    // Each slow sender has had its first answer and is sending its next request.
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::all_of(slow.begin(), slow.end(), [](const auto& s) { return s->answers() >= 1 || s->dropped(); });
+    }));
+    ExpectTheTicker(server, temp_);
+    // Served while every slow sender was still at its requests, none of them cut off.
+    for (const auto& s : slow) {
+        EXPECT_GE(s->answers(), 1);
+        EXPECT_FALSE(s->sentAll()) << "the ordinary request waited until a slow sender had sent every request";
+        EXPECT_FALSE(s->dropped());
+    }
+}
+
+// Readers that take the head of a large answer and then read nothing for a while:
+// the server holds no more than a piece of each answer in memory, and each answer
+// comes whole once its reader takes it, the file as it lies and the same file zipped.
+TEST_F(DemoServerSlowClients, SlowReadersOfALargeFileHoldAPieceEach) {
+    constexpr int kReaders = 6;
+    DemoServer server(data_.path());
+    ASSERT_GT(server.Start(0), 0);
+    struct Case {
+        const char* path;
+        bool zipped;
+    } cases[] = {{"user/ver4kvt/Large.qop", false}, {"databasez/group2/00001234.kvt.zip", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<int> readers;
+        std::vector<Answer> answers;
+        for (int i = 0; i < kReaders; ++i) {
+            const int fd = Connect(server.port(), 32 * 1024);
+            ASSERT_GE(fd, 0);
+            readers.push_back(fd);
+            ASSERT_TRUE(SendAll(fd, Request(c.path)));
+            // The head and a first few bytes: the answer is under way.
+            std::optional<Answer> answer = ReadAnswer(fd, 16);
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->head.substr(0, 12), "HTTP/1.1 200");
+            EXPECT_GT(answer->length, kLargeBytes / 2);
+            answers.push_back(std::move(*answer));
+        }
+        // All the answers under way at once, and none of them held whole.
+        EXPECT_LE(server.answerBytesHeldAtMost(), kReaders * kDemoAnswerPieceBytes);
+        for (int i = 0; i < kReaders; ++i) {
+            ASSERT_TRUE(ReadRest(readers[i], answers[i]));
+            ::close(readers[i]);
+            if (!c.zipped) {
+                EXPECT_TRUE(answers[i].body == large_);
+                continue;
+            }
+            temp_.write("large.zip", answers[i].body);
+            ASSERT_TRUE(ExtractZip(temp_.file("large.zip"), temp_.file("unzipped")).ok());
+            EXPECT_TRUE(temp_.read("unzipped/00001234.kvt") == large_);
+            RemoveFile(temp_.file("unzipped/00001234.kvt"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kvt

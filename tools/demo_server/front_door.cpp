@@ -1,0 +1,316 @@
+#include "tools/demo_server/front_door.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kvt {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// The whole length of a request of which bytes have come: its head and the body its
+// Content-Length gives. 0 while the head has not ended; nullopt for a request the
+// door does not take (a body sent in chunks, a length that is no number).
+std::optional<std::size_t> RequestLength(std::string_view bytes) {
+    const std::size_t end = bytes.find("\r\n\r\n");
+    if (end == std::string_view::npos) return 0;
+    std::uint64_t body = 0;
+    for (std::size_t at = bytes.find("\r\n"); at < end;) {
+        const std::size_t from = at + 2;
+        const std::size_t to = bytes.find("\r\n", from);
+        const std::string_view line = bytes.substr(from, to - from);
+        at = to;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        const std::string_view name = Trimmed(line.substr(0, colon));
+        const std::string_view value = Trimmed(line.substr(colon + 1));
+        if (SameNoCase(name, "transfer-encoding")) return std::nullopt;
+        if (SameNoCase(name, "content-length")) {
+            const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), body);
+            if (error != std::errc() || rest != value.data() + value.size()) return std::nullopt;
+        }
+    }
+    return end + 4 + std::min<std::uint64_t>(body, SIZE_MAX / 2);
+}
+
+bool WouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
+
+// One client's connection, from its request to the end of its answer.
+struct Link {
+    enum class Step {
+        Request,  // taking the request from the client, by its deadline
+        Worker,   // whole; waiting for the workers' socket to take a connection
+        Pass,     // handing the request to a worker
+        Answer,   // passing the worker's answer on to the client
+    };
+    Step step = Step::Request;
+    int client = -1;
+    int worker = -1;
+    Clock::time_point deadline;  // the request's; then the next piece of the answer's
+    std::string request;
+    std::size_t length = 0;  // of the whole request, once its head is in
+    std::size_t passed = 0;
+    std::unique_ptr<char[]> relay;  // answer bytes on their way: [from, to)
+    std::size_t from = 0, to = 0;
+    bool answered = false;  // the worker has ended its answer
+    bool done = false;
+
+    ~Link() {
+        if (worker >= 0) ::close(worker);
+        if (client >= 0) {
+            // Whatever the client sent beyond its request is read first, so that the
+            // close does not reset the connection under the end of the answer.
+            ::shutdown(client, SHUT_WR);
+            char sink[4096];
+            while (::recv(client, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+            }
+            ::close(client);
+        }
+    }
+};
+
+}  // namespace
+
+DemoFrontDoor::DemoFrontDoor(std::string workers, FrontDoorLimits limits)
+    : workers_(std::move(workers)), limits_(limits) {}
+
+DemoFrontDoor::~DemoFrontDoor() {
+    Stop();
+    if (listener_ >= 0) ::close(listener_);
+    if (wake_ >= 0) ::close(wake_);
+}
+
+int DemoFrontDoor::Listen(int port) {
+    // A connection takes up to three descriptors of the process (the client's, and
+    // both ends of its worker's); those beyond what the process may open wait in the
+    // listening socket's queue rather than fail to be taken.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        limits_.connections = std::min<std::size_t>(limits_.connections, files.rlim_cur > 256 ? (files.rlim_cur - 128) / 3 : 32);
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (listener_ < 0 || wake_ < 0) return -1;
+    const int yes = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    socklen_t size = sizeof address;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, SOMAXCONN) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return -1;
+    return ntohs(address.sin_port);
+}
+
+void DemoFrontDoor::Start() {
+    if (listener_ >= 0 && wake_ >= 0 && !thread_.joinable()) thread_ = std::thread([this] { Serve(); });
+}
+
+void DemoFrontDoor::Stop() {
+    stopping_ = true;
+    if (wake_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+    }
+    if (thread_.joinable()) thread_.join();
+}
+
+void DemoFrontDoor::Serve() {
+    sockaddr_un workers{};
+    workers.sun_family = AF_UNIX;
+    std::memcpy(workers.sun_path, workers_.data(), std::min(workers_.size(), sizeof workers.sun_path - 1));
+
+    std::vector<std::unique_ptr<Link>> links;
+    Clock::time_point acceptAgain{};  // after running out of descriptors
+    const auto retryWorkers = std::chrono::milliseconds(10);
+
+    const auto take = [&](Link& link) {
+        char bytes[16 * 1024];
+        for (;;) {
+            const ssize_t n = ::recv(link.client, bytes, sizeof bytes, 0);
+            if (n < 0 && WouldBlock()) return;
+            if (n <= 0) {
+                link.done = true;  // gone, or failed, before its request was whole
+                return;
+            }
+            link.request.append(bytes, static_cast<std::size_t>(n));
+            const std::optional<std::size_t> length = RequestLength(link.request);
+            if (!length || *length > limits_.requestBytes ||
+                (*length == 0 && link.request.size() > limits_.requestBytes)) {
+                link.done = true;
+                return;
+            }
+            if (*length != 0 && link.request.size() >= *length) {
+                // One request per connection: anything after it is not passed on.
+                link.request.resize(*length);
+                link.length = *length;
+                link.step = Link::Step::Worker;
+                return;
+            }
+        }
+    };
+    const auto connect = [&](Link& link) {
+        const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (sock < 0) return;
+        if (::connect(sock, reinterpret_cast<const sockaddr*>(&workers), sizeof workers) == 0 || errno == EINPROGRESS) {
+            link.worker = sock;
+            link.step = Link::Step::Pass;
+            return;
+        }
+        const bool busy = errno == EAGAIN;  // every place in the workers' queue taken: again soon
+        ::close(sock);
+        if (!busy) link.done = true;
+    };
+    const auto pass = [&](Link& link) {
+        const ssize_t n = ::send(link.worker, link.request.data() + link.passed, link.length - link.passed, MSG_NOSIGNAL);
+        if (n < 0 && WouldBlock()) return;
+        if (n <= 0) {
+            link.done = true;
+            return;
+        }
+        link.passed += static_cast<std::size_t>(n);
+        if (link.passed == link.length) {
+            std::string().swap(link.request);
+            link.relay = std::make_unique<char[]>(limits_.relayBytes);
+            link.step = Link::Step::Answer;
+        }
+    };
+    const auto fetch = [&](Link& link, Clock::time_point now) {
+        const ssize_t n = ::recv(link.worker, link.relay.get(), limits_.relayBytes, 0);
+        if (n < 0 && WouldBlock()) return;
+        if (n <= 0) {
+            link.answered = true;
+        } else {
+            link.from = 0;
+            link.to = static_cast<std::size_t>(n);
+            link.deadline = now + limits_.stall;
+        }
+    };
+    const auto deliver = [&](Link& link, Clock::time_point now) {
+        const ssize_t n = ::send(link.client, link.relay.get() + link.from, link.to - link.from, MSG_NOSIGNAL);
+        if (n < 0 && WouldBlock()) return;
+        if (n <= 0) {
+            link.done = true;  // the client went away
+            return;
+        }
+        link.from += static_cast<std::size_t>(n);
+        link.deadline = now + limits_.stall;
+    };
+
+    std::vector<pollfd> polled;
+    std::vector<Link*> owners;  // the link of each polled descriptor after the first two
+    while (!stopping_) {
+        auto now = Clock::now();
+        polled.assign({{wake_, POLLIN, 0}, {-1, POLLIN, 0}});
+        owners.clear();
+        if (links.size() < limits_.connections && now >= acceptAgain) polled[1].fd = listener_;
+        std::optional<Clock::time_point> until;
+        const auto wakeBy = [&until](Clock::time_point t) { until = until ? std::min(*until, t) : t; };
+        if (now < acceptAgain) wakeBy(acceptAgain);
+        for (const auto& link : links) {
+            switch (link->step) {
+                case Link::Step::Request:
+                    polled.push_back({link->client, POLLIN, 0});
+                    wakeBy(link->deadline);
+                    break;
+                case Link::Step::Worker:
+                    wakeBy(now + retryWorkers);
+                    continue;
+                case Link::Step::Pass:
+                    polled.push_back({link->worker, POLLOUT, 0});
+                    break;
+                case Link::Step::Answer:
+                    if (link->from < link->to) {
+                        polled.push_back({link->client, POLLOUT, 0});
+                        wakeBy(link->deadline);
+                    } else {
+                        polled.push_back({link->worker, POLLIN, 0});
+                    }
+                    break;
+            }
+            owners.push_back(link.get());
+        }
+        int timeout = -1;
+        if (until)
+            timeout = static_cast<int>(std::clamp<std::int64_t>(
+                std::chrono::ceil<std::chrono::milliseconds>(*until - now).count(), 0, 60000));
+        if (::poll(polled.data(), polled.size(), timeout) < 0 && errno != EINTR) break;
+        now = Clock::now();
+
+        if (polled[1].revents & POLLIN) {
+            while (links.size() < limits_.connections) {
+                const int sock = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                if (sock < 0) {
+                    if (errno == EINTR || errno == ECONNABORTED) continue;
+                    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                        acceptAgain = now + std::chrono::milliseconds(100);
+                    break;
+                }
+                const int yes = 1;
+                ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+                auto link = std::make_unique<Link>();
+                link->client = sock;
+                link->deadline = now + limits_.request;
+                links.push_back(std::move(link));
+            }
+        }
+        for (std::size_t i = 0; i < owners.size(); ++i) {
+            Link& link = *owners[i];
+            if (polled[i + 2].revents == 0 || link.done) continue;
+            switch (link.step) {
+                case Link::Step::Request: take(link); break;
+                case Link::Step::Worker: break;
+                case Link::Step::Pass: pass(link); break;
+                case Link::Step::Answer:
+                    if (link.from < link.to)
+                        deliver(link, now);
+                    else
+                        fetch(link, now);
+                    break;
+            }
+        }
+        for (const auto& link : links) {
+            if (link->done) continue;
+            if (link->step == Link::Step::Worker) connect(*link);
+            const bool waiting = link->step == Link::Step::Request ||
+                                 (link->step == Link::Step::Answer && link->from < link->to);
+            if (waiting && now >= link->deadline) link->done = true;
+            if (link->step == Link::Step::Answer && link->answered && link->from == link->to) link->done = true;
+        }
+        std::erase_if(links, [](const std::unique_ptr<Link>& link) { return link->done; });
+    }
+}
+
+}  // namespace kvt

@@ -1,0 +1,57 @@
+#pragma once
+// The demo server's hold on its connections. cpp-httplib gives a connection a worker
+// thread as soon as it accepts it and bounds only each read, so a client that sends
+// its requests a little at a time, one after another on a kept-open connection, holds
+// a worker for as long as it keeps sending. The front door owns the server's socket
+// instead: one thread takes every connection, gives it a deadline for its request,
+// and hands the workers only whole requests, one per connection, over a Unix socket
+// that nobody else reaches; their answers go back through it as the client takes
+// them, a bounded piece at a time. A client that sends slowly costs a descriptor and
+// a little memory until its deadline, never a worker.
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <thread>
+
+namespace kvt {
+
+struct FrontDoorLimits {
+    // A connection's request must have arrived whole this long after it was taken.
+    std::chrono::milliseconds request{3000};
+    // An answer the client takes nothing of for this long ends its connection.
+    std::chrono::milliseconds stall{5000};
+    // The longest request taken (head and body); a longer one ends its connection.
+    std::size_t requestBytes = 64 * 1024;
+    // The bytes of an answer held on their way to the client, per connection.
+    std::size_t relayBytes = 64 * 1024;
+    // The connections held at once; more wait in the listening socket's queue.
+    std::size_t connections = 1024;
+};
+
+class DemoFrontDoor {
+public:
+    // workers: the path of the Unix socket the workers listen on.
+    DemoFrontDoor(std::string workers, FrontDoorLimits limits);
+    ~DemoFrontDoor();
+    DemoFrontDoor(const DemoFrontDoor&) = delete;
+    DemoFrontDoor& operator=(const DemoFrontDoor&) = delete;
+
+    // Listens on 127.0.0.1:port (0: any free port). The port, or -1.
+    int Listen(int port);
+    // Serves the connections on a thread of its own until Stop, which closes them all.
+    void Start();
+    void Stop();
+
+private:
+    void Serve();
+
+    std::string workers_;
+    FrontDoorLimits limits_;
+    int listener_ = -1;
+    int wake_ = -1;  // an eventfd that ends Serve's wait
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+}  // namespace kvt
