@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace kvt {
 namespace {
@@ -120,40 +121,104 @@ namespace {
 
 constexpr const char* kAreaKeeperName = "KeepsChildrenInArea";
 
-// Watches the size of an MDI area's visible part; where it gets smaller, the
-// windows that lay wholly in it are brought back inside.
+// One edge of a window's span (from its start to past its end) when the span of
+// the windows, from the area's start to extent, is laid into room pixels.
+int ScaledEdge(int edge, int extent, int room) {
+    return static_cast<int>((static_cast<long long>(edge) * room + extent / 2) / extent);
+}
+
+// Watches the size of an MDI area; where it gets smaller than the windows that lay
+// in it, they are brought back inside, each where the area at its new size puts it
+// from where it lay when the area was last at rest with them.
 class AreaKeeper : public QObject {
 public:
-    explicit AreaKeeper(QMdiArea* area) : QObject(area), area_(area), viewport_(area->viewport()) {
+    explicit AreaKeeper(QMdiArea* area) : QObject(area), area_(area) {
         setObjectName(kAreaKeeperName);
-        viewport_->installEventFilter(this);
+        // The area's own size, not its visible part's: scroll bars that come and go
+        // while a window sticks out change the visible part, not the room the
+        // windows have.
+        area->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // The viewport is compared by the pointer kept at the start: while the area is
-        // being destroyed its children's last events still come here, and it is no
-        // longer an area to ask.
-        if (event->type() == QEvent::Resize && watched == viewport_) {
+        // The area is compared by the pointer kept at the start: while it is being
+        // destroyed its last events still come here, and it is no longer an area to
+        // ask.
+        if (event->type() == QEvent::Resize && watched == area_) {
             const auto* resize = static_cast<const QResizeEvent*>(event);
-            Refit(QRect(QPoint(0, 0), resize->oldSize()), QRect(QPoint(0, 0), resize->size()));
+            const QSize frame = area_->size() - area_->maximumViewportSize();
+            Refit(Room(resize->oldSize() - frame), Room(resize->size() - frame));
         }
         return false;
     }
 
 private:
-    void Refit(const QRect& before, const QRect& now) const {
+    static QRect Room(const QSize& size) { return size.isValid() ? QRect(QPoint(0, 0), size) : QRect(); }
+
+    // A window the keeper has laid: where it lay when the keeper took it, and where
+    // the keeper put it since.
+    struct Kept {
+        QPointer<QMdiSubWindow> child;
+        QRect origin;
+        QRect given;
+    };
+
+    void Refit(const QRect& before, const QRect& now) {
         // (Before its first layout the area held nothing.)
-        if (before.isEmpty() || now.isEmpty() || now.contains(before)) return;
-        for (QMdiSubWindow* child : area_->subWindowList()) {
-            if (child->isHidden() || child->isMaximized() || child->isMinimized()) continue;
-            const QRect place = child->geometry();
-            if (before.contains(place) && !now.contains(place)) child->setGeometry(FitInside(place, now));
+        if (before.isEmpty() || now.isEmpty()) return;
+        std::vector<QMdiSubWindow*> shown;
+        for (QMdiSubWindow* child : area_->subWindowList())
+            if (!child->isHidden() && !child->isMaximized() && !child->isMinimized()) shown.push_back(child);
+        // Where a window no longer lies where the keeper put it (the user moved it, an
+        // arrangement placed it, a new one came), the windows are taken anew as they
+        // lie in the area as it was: those wholly inside are kept. Otherwise each goes
+        // where it lay then, laid into the area as it is now: whatever sizes the area
+        // passed through on the way (the gap a dragged dock opens as it passes over
+        // the edge), the windows end where the area at rest puts them, and back where
+        // they were when it comes back.
+        const bool anew = std::any_of(shown.begin(), shown.end(), [&](QMdiSubWindow* child) {
+            const auto k = std::find_if(kept_.begin(), kept_.end(), [child](const Kept& k) { return k.child == child; });
+            return k == kept_.end() ? before.contains(child->geometry()) : child->geometry() != k->given;
+        });
+        if (anew) {
+            kept_.clear();
+            for (QMdiSubWindow* child : shown)
+                if (before.contains(child->geometry())) kept_.push_back({child, child->geometry(), child->geometry()});
+        }
+        // Laid in as they lay where they fit; where one passes the area, the span of
+        // them all is laid into the area, their order and their share of it kept: the
+        // tiles of an arrangement stay tiles, and no two windows beyond the new edge
+        // end one on the other.
+        int right = 0, bottom = 0;
+        for (const Kept& k : kept_)
+            if (k.child) {
+                right = std::max(right, k.origin.left() + k.origin.width());
+                bottom = std::max(bottom, k.origin.top() + k.origin.height());
+            }
+        const int roomWidth = now.width(), roomHeight = now.height();
+        for (Kept& k : kept_) {
+            if (!k.child || std::find(shown.begin(), shown.end(), k.child.data()) == shown.end()) continue;
+            QRect place = k.origin;
+            if (right > roomWidth) {
+                const int left = ScaledEdge(place.left(), right, roomWidth);
+                place.setLeft(left);
+                place.setWidth(ScaledEdge(k.origin.left() + k.origin.width(), right, roomWidth) - left);
+            }
+            if (bottom > roomHeight) {
+                const int top = ScaledEdge(place.top(), bottom, roomHeight);
+                place.setTop(top);
+                place.setHeight(ScaledEdge(k.origin.top() + k.origin.height(), bottom, roomHeight) - top);
+            }
+            if (k.child->geometry() != place) k.child->setGeometry(place);
+            // A window that cannot be as small as its share stays inside all the same.
+            if (!now.contains(k.child->geometry())) k.child->setGeometry(FitInside(k.child->geometry(), now));
+            k.given = k.child->geometry();
         }
     }
 
     QMdiArea* area_;
-    QWidget* viewport_;
+    std::vector<Kept> kept_;
 };
 
 }  // namespace

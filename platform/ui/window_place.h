@@ -35,10 +35,14 @@ void ScrollContents(QWidget* window);
 void PlaceMdiChild(QMdiSubWindow* child, const QRect& wanted, Fitting fitting = Fitting::MoveInside);
 
 // Keeps the windows of an MDI area inside it when the area narrows or shortens
-// (a dock beside it, a panel shown, the main window made smaller): a window that
-// lay wholly in the area before is moved back inside as little as it takes, and
-// cut to the area where it is larger. A window that already passed its edge, a
-// maximised or a minimised one is left as it is.
+// (a dock beside it, a panel shown, the main window made smaller): where a window
+// that lay wholly in the area passes its new edge, the span of the windows that lay
+// wholly in it is laid into the area, each window's edges at their share of it, so
+// that tiles stay tiles and no window ends wholly under another. Their places
+// depend only on where they lay and the area's size now, never on the sizes it
+// passed through on the way, and they go back where they lay when the area comes
+// back. A window that already passed the edge, a maximised or a minimised one is
+// left as it is; one moved since by the user or the program is taken as it lies.
 void KeepChildrenInArea(QMdiArea* area);
 
 // The frame a window of its own takes around its own area. The window system adds
