@@ -53,6 +53,7 @@
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_hint.h"
+#include "platform/ui/window_place.h"
 #include "update/server_download.h"
 #include "update/update_form.h"
 
@@ -718,10 +719,8 @@ void TControlForm::paintEvent(QPaintEvent* event) {
 
 void TControlForm::FillScreenWhereUnmanaged() {
     if (!isMaximized() || isMinimized() || frameGeometry() != geometry()) return;
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect room = screen->availableGeometry();
-    if (geometry() != room) setGeometry(room);
+    const QRect room = ScreenFreeArea(this);
+    if (!room.isEmpty() && geometry() != room) setGeometry(room);
 }
 
 }  // namespace kvt

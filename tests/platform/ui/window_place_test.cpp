@@ -103,10 +103,10 @@ struct KeptArea {
 };
 
 // The area narrows or shortens under its windows (a dock beside it, a panel shown):
-// where a window that lay wholly in it passes the new edge, the span of the windows
-// is laid into the area, each window's edges at their share of it, and a window
-// larger than the area is cut to it; one that already passed the edge, and a
-// maximised one, are the user's and the area's own to keep.
+// a window that lay wholly in it and passes the new edge keeps its share of the
+// windows' span, and is cut to the area where it is larger; one that still fits,
+// one that already passed the edge, and a maximised one, are the user's and the
+// area's own to keep.
 TEST(WindowPlace, WindowsWhollyInTheAreaStayInItWhenItGetsSmaller) {
     const struct {
         const char* what;
@@ -142,11 +142,12 @@ TEST(WindowPlace, WindowsWhollyInTheAreaStayInItWhenItGetsSmaller) {
     EXPECT_EQ(child->geometry(), area.viewport()->rect());
 }
 
-// Tiles stay tiles, windows beyond the new edge end apart, and the windows' places
-// depend on the area at rest only: whatever sizes it passed through on the way
-// (the gap a dragged dock opens), they end where a straight change puts them, and
-// back where they were when the area comes back. Moved by the user meanwhile, they
-// are taken anew where he put them.
+// Tiles stay tiles, windows beyond the new edge end apart in their order, a window
+// that merely lies in the area stays, and the windows' places depend on the area at
+// rest only: whatever sizes it passed through on the way (the gap a dragged dock
+// opens), they end where a straight change puts them, and back where they were
+// when the area comes back. Moved by the user meanwhile, they are taken anew where
+// he put them.
 TEST(WindowPlace, WindowsKeepTheirOrderWhateverSizesTheAreaPassesThrough) {
     const std::initializer_list<QRect> tiles = {QRect(0, 0, 200, 400), QRect(200, 0, 200, 400),
                                                  QRect(400, 0, 200, 400)};
@@ -156,6 +157,13 @@ TEST(WindowPlace, WindowsKeepTheirOrderWhateverSizesTheAreaPassesThrough) {
     EXPECT_EQ(kept.Places(), (std::vector<QRect>{QRect(0, 0, 150, 400), QRect(150, 0, 150, 400), QRect(300, 0, 150, 400)}));
     kept.Resize(QSize(600, 400));
     EXPECT_EQ(kept.Places(), std::vector<QRect>(tiles));
+    // Tiles a pixel apart, in two rows, under a small window that fits: the tiles
+    // shrink, the small window stays.
+    KeptArea grid({QRect(0, 0, 299, 199), QRect(300, 0, 300, 199), QRect(0, 200, 299, 200), QRect(300, 200, 300, 200),
+                   QRect(5, 5, 150, 120)});
+    grid.Resize(QSize(480, 400));
+    EXPECT_EQ(grid.Places(), (std::vector<QRect>{QRect(0, 0, 239, 199), QRect(240, 0, 240, 199), QRect(0, 200, 239, 200),
+                                                 QRect(240, 200, 240, 200), QRect(5, 5, 150, 120)}));
     // Two windows past the new edge, cascaded: apart, in their order.
     KeptArea cascade({QRect(0, 0, 400, 300), QRect(60, 30, 400, 300), QRect(120, 60, 400, 300)});
     cascade.Resize(QSize(420, 400));
@@ -254,15 +262,16 @@ TEST(WindowPlace, KeepOnScreenHoldsTheWindowInsideWhileItSettles) {
 // A window placed in a part of the screen (the main window's work area) is kept
 // there while it settles: grown past the part's bottom, or put above it, it comes
 // back inside, cut to it; hidden and shown again, only the screen holds it.
-TEST(WindowPlace, KeepInsideHoldsTheWindowInItsRoomWhileItSettles) {
+TEST(WindowPlace, APlacedWindowIsKeptInItsRoomWhileItSettles) {
     ShownOwner owner;
     const QRect screen = owner.screen()->availableGeometry();
     const QRect room(screen.left() + 100, screen.top() + 100, 400, 300);
     QWidget window(&owner, Qt::Tool);
-    window.setGeometry(room.left(), room.top(), 300, 200);
-    KeepInside(&window, [room] { return room; });
+    window.resize(300, 200);
+    PlaceOwnWindow(&window, [room](const QSize& frame) { return OwnWindowPlace{QRect(room.topLeft(), frame), room}; });
     window.show();
     QApplication::processEvents();
+    EXPECT_EQ(window.frameGeometry().topLeft(), room.topLeft());
     for (const QRect& place : {QRect(room.left(), room.top(), 300, 360), QRect(room.left(), room.top() - 20, 300, 200)}) {
         window.setGeometry(place);
         QApplication::processEvents();
@@ -277,6 +286,25 @@ TEST(WindowPlace, KeepInsideHoldsTheWindowInItsRoomWhileItSettles) {
     QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_EQ(window.geometry(), QRect(room.left(), room.top() - 20, 300, 200));
+}
+
+// The place a window is given before it shows is taken at its show: the last one
+// given where two parts of the program give it one (the stock report's own, then
+// the main window's).
+TEST(WindowPlace, AWindowGivenAPlaceBeforeItShowsTakesTheLastOneAtItsShow) {
+    ShownOwner owner;
+    const QRect screen = owner.screen()->availableGeometry();
+    QWidget window(&owner, Qt::Tool);
+    window.resize(200, 100);
+    const QPoint first = screen.topLeft() + QPoint(300, 200), last = screen.topLeft() + QPoint(40, 30);
+    const auto at = [](QPoint corner) {
+        return [corner](const QSize& frame) { return OwnWindowPlace{QRect(corner, frame), QRect()}; };
+    };
+    PlaceOwnWindow(&window, at(first));
+    PlaceOwnWindow(&window, at(last));
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.frameGeometry().topLeft(), last);
 }
 
 // A window the user has minimised (with the whole program, say) keeps its place
