@@ -93,22 +93,10 @@ TEST_P(ChartRestore, EveryChartKeepsItsIndicatorsAndItsSettingsFile) {
     ASSERT_EQ(second->ChartIndicators.Rsi, 0);
     const ChartIndicatorSet firstBefore = first->ChartIndicators, secondBefore = second->ChartIndicators;
 
-    const struct {
-        const char* name;
-        Minimise minimise;
-        Restore restore;
-    } ways[] = {
-        {"iconify request, task bar", Minimise::IconifyRequest, Restore::TaskBar},
-        {"iconify request, Alt+Tab", Minimise::IconifyRequest, Restore::AltTab},
-        {"iconify request, map", Minimise::IconifyRequest, Restore::Map},
-        {"minimise button, task bar", Minimise::FrameButton, Restore::TaskBar},
-        {"minimise button, Alt+Tab", Minimise::FrameButton, Restore::AltTab},
-        {"minimise button, map", Minimise::FrameButton, Restore::Map},
-    };
     WindowSystemEvents seen;
     first->installEventFilter(&seen);
     second->installEventFilter(&seen);
-    for (const auto& way : ways) {
+    for (const auto& way : kMinimiseAndRestoreWays) {
         SCOPED_TRACE(way.name);
         seen.hides = seen.shows = 0;
         MinimiseBy(way.minimise);

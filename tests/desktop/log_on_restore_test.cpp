@@ -16,22 +16,10 @@ TEST_P(LogOnRestore, TheKeyboardGoesBackToTheNameField) {
     ASSERT_TRUE(UpdateForm && WaitFor([] { return Shown(UpdateForm); })) << "no log-on window";
     ASSERT_TRUE(WaitFor([] { return X().activeWindow() == Xid(UpdateForm); }, 5000))
         << "the log-on window has not the keyboard at start\n" << DesktopState();
-    // The frame's button: the click on the main window's frame gives the main window
-    // the keyboard a moment before the manager minimises it.
-    const struct {
-        const char* name;
-        Minimise minimise;
-        Restore restore;
-    } ways[] = {
-        {"iconify request, task bar", Minimise::IconifyRequest, Restore::TaskBar},
-        {"iconify request, Alt+Tab", Minimise::IconifyRequest, Restore::AltTab},
-        {"iconify request, map", Minimise::IconifyRequest, Restore::Map},
-        {"frame's button, task bar", Minimise::FrameButton, Restore::TaskBar},
-        {"frame's button, Alt+Tab", Minimise::FrameButton, Restore::AltTab},
-        {"frame's button, map", Minimise::FrameButton, Restore::Map},
-    };
+    // The frame's button among the ways: the click on the main window's frame gives
+    // the main window the keyboard a moment before the manager minimises it.
     std::string typed;
-    for (const auto& way : ways) {
+    for (const auto& way : kMinimiseAndRestoreWays) {
         SCOPED_TRACE(way.name);
         // The desktop at rest from the last step before the user's next.
         WaitForRest();
