@@ -62,8 +62,9 @@ TEST_P(ChartRestore, EveryChartKeepsItsIndicatorsAndItsSettingsFile) {
     ASSERT_GE(shares.size(), 2u);
     const SecurityRecord fromFile = FindSecurity("", 0, shares[0].Number, "", 0);
     const SecurityRecord byPalette = FindSecurity("", 0, shares[1].Number, "", 0);
-    ASSERT_NE(fromFile.Number, 0);
-    ASSERT_NE(byPalette.Number, 0);
+    // (The packed record's fields by value: a reference to one would be misaligned.)
+    ASSERT_NE(std::int32_t{fromFile.Number}, 0);
+    ASSERT_NE(std::int32_t{byPalette.Number}, 0);
     const std::string fileOfFirst = ChartSettingsFileName(fromFile, 0);
     const std::string fileOfSecond = ChartSettingsFileName(byPalette, 0);
     // Each chart reads its own settings file where it has one; the first has RSI in it.
