@@ -71,12 +71,6 @@ TStkReportForm::TStkReportForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
 TStkReportForm::~TStkReportForm() = default;
 
-void TStkReportForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // Its place was reckoned before the window manager framed it.
-    KeepOnScreen(this);
-}
-
 QLabel* TStkReportForm::Label(const std::string& name) const {
     const auto it = labels_.find(name);
     return it == labels_.end() ? nullptr : it->second;
@@ -261,9 +255,12 @@ void TStkReportForm::BuildPages() {
 
 void TStkReportForm::FormCreate() {
     ReportDate = ReportDateAt(CurrentDateTime.load());
-    // Within the screen: what the screen cannot show scrolls inside the window.
+    // Its own place, where the window that opens it gives it none; within the screen:
+    // what the screen cannot show scrolls inside the window.
     const QPoint place(std::max(static_cast<int>(RoundHalfEven(PanelBaseWidth / 2.0)) - 250, 0), 20);
-    PlaceOnScreen(this, QRect(place, size().expandedTo(minimumSizeHint())));
+    resize(size().expandedTo(minimumSizeHint()));
+    ScrollContents(this);
+    PlaceOwnWindow(this, [place](const QSize& frame) { return OwnWindowPlace{QRect(place, frame), QRect()}; });
     ReportTrendPictures = {LoadReportPicture(kTrendUpPicture), LoadReportPicture(kTrendDownPicture),
                            LoadReportPicture(kNoTrendPicture)};
     // The day's set is fetched behind the waiting box; the report is built when it ends.

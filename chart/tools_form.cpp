@@ -150,6 +150,8 @@ TToolsForm::TToolsForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Tool)
     setLayoutDirection(Qt::RightToLeft);
     BuildControls();
     FormCreate();
+    // With its frame on the screen at each show.
+    KeepOnScreen(this);
 }
 
 std::array<TTransparentButton*, 10> TToolsForm::ToolButtons() const {
@@ -298,8 +300,6 @@ void TToolsForm::showEvent(QShowEvent* event) {
         ChartHooks.PlaceOwnWindow(this);
     }
     RunHandler([this] { FormShow(); });
-    // With its frame on the screen.
-    KeepOnScreen(this);
 }
 
 void TToolsForm::FormShow() {

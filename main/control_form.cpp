@@ -18,7 +18,6 @@
 #include <QSplitter>
 #include <QStringListModel>
 #include <QTimer>
-#include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <exception>
@@ -54,6 +53,7 @@
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_hint.h"
+#include "platform/ui/window_place.h"
 #include "update/server_download.h"
 #include "update/update_form.h"
 
@@ -119,11 +119,6 @@ TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
     connect(&AutoUpdate_Timer, &QTimer::timeout, this, [this] { RunHandler([this] { AutoUpdate_TimerTimer(); }); });
     connect(&VelcartaPlus_Timer, &QTimer::timeout, this,
             [this] { RunHandler([this] { VelcartaPlus_TimerTimer(); }); });
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
-        if (!focus) return;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowHandle() == focus) LastKeyboardWindow = w;
-    });
     RunHandler([this] { FormCreate(); });
 }
 
@@ -693,10 +688,11 @@ void TControlForm::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange) return;
     ShowApplicationTitle();
     // The manager gives the keyboard to this window as it restores the program; the
-    // window that had it before the minimise (the log-on window the user was typing
-    // in) gets it back, at the control it was in.
+    // window the user was at before the minimise (the log-on window he was typing
+    // in, also where a click on this window's frame minimised it) gets it back, at
+    // the control it was in.
     const bool wasMinimised = static_cast<const QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
-    if (!wasMinimised && isMinimized()) KeyboardBeforeMinimise = LastKeyboardWindow;
+    if (!wasMinimised && isMinimized()) KeyboardBeforeMinimise = KeyboardWatch.UserWindow(this);
     if (wasMinimised && !isMinimized())
         QTimer::singleShot(0, this, [this] {
             QWidget* w = KeyboardBeforeMinimise;
@@ -723,10 +719,8 @@ void TControlForm::paintEvent(QPaintEvent* event) {
 
 void TControlForm::FillScreenWhereUnmanaged() {
     if (!isMaximized() || isMinimized() || frameGeometry() != geometry()) return;
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect room = screen->availableGeometry();
-    if (geometry() != room) setGeometry(room);
+    const QRect room = ScreenFreeArea(this);
+    if (!room.isEmpty() && geometry() != room) setGeometry(room);
 }
 
 }  // namespace kvt

@@ -22,6 +22,7 @@
 #include "main/layout_rules.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/tcolor.h"
+#include "platform/ui/keyboard_window.h"
 #include "platform/ui/string_grid.h"
 
 class QAction;
@@ -787,9 +788,9 @@ private:
     // The caption while the ticker's title replaces it.
     QString CaptionBeforeTitle;
     bool TitleReplaced = false;
-    // The program's window that last had the keyboard, and the one that had it when
-    // the program was minimised: it gets it back when the program is restored.
-    QPointer<QWidget> LastKeyboardWindow;
+    // The program's window the user is at, and the one he was at when the program
+    // was minimised: it gets the keyboard back when the program is restored.
+    KeyboardWindowWatch KeyboardWatch{this};
     QPointer<QWidget> KeyboardBeforeMinimise;
 };
 

@@ -2,11 +2,9 @@
 // and the resets of their shared state at creation. Where a command's body lives in
 // a file of its own, a comment here names the file.
 #include <QAction>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
-#include <QScreen>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -84,37 +82,27 @@ void TControlForm::RealTimeFormClosed() {
 }
 namespace {
 
-bool Unframed(const QWidget* window) { return window->frameGeometry() == window->geometry() && !window->isVisible(); }
-
-QRect ScreenRoom(const QWidget* window) {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
-}
-
-// Puts window's frame (margins around its own area) at frame, brought inside the
-// free area of its screen; returns where it went.
-QRect PlaceInsideScreen(QWidget* window, QRect frame, const QMargins& margins) {
-    if (const QRect screen = ScreenRoom(window); !screen.isEmpty()) frame = FitInside(frame, screen);
-    PlaceFrame(window, frame, margins);
-    // And there while the window manager frames it and its contents settle.
-    KeepOnScreen(window);
-    return frame;
-}
-
 QRect OnScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
 }  // namespace
 
+// The windows of their own that the main window places: their keeper puts each at
+// its show where the rule here says, again once the window manager has framed it,
+// and keeps it in the rule's room while it settles (platform/ui/window_place.h).
+
 void TControlForm::PlaceRealTimeWindow() {
     if (!RealTimeForm) return;
     ScrollContents(RealTimeForm);
-    const QMargins margins = FrameMarginsOf(RealTimeForm);
-    // Its frame at the MDI area's top right: the menus and the toolbars above stay free.
-    QRect frame(QPoint(0, 0), RealTimeForm->size().grownBy(margins));
-    const QRect area = OnScreen(MdiArea->viewport());
-    frame.moveTopRight(QPoint(area.right(), area.top()));
-    PlaceInsideScreen(RealTimeForm, frame, margins);
-    if (Unframed(RealTimeForm)) PlaceWhenFramed(RealTimeForm, [this] { PlaceRealTimeWindow(); });
+    // Its frame at the MDI area's top right: the menus and the toolbars above stay
+    // free. Kept on the screen.
+    PlaceOwnWindow(RealTimeForm, [viewport = QPointer<QWidget>(MdiArea->viewport())](const QSize& size) {
+        QRect frame(QPoint(0, 0), size);
+        if (viewport) {
+            const QRect area = OnScreen(viewport);
+            frame.moveTopRight(QPoint(area.right(), area.top()));
+        }
+        return OwnWindowPlace{frame, QRect()};
+    });
 }
 
 void TControlForm::PlaceInArea(QWidget* window) {
@@ -123,19 +111,12 @@ void TControlForm::PlaceInArea(QWidget* window) {
     // they move into the scrolling page.
     if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
     ScrollContents(window);
-    const QMargins margins = FrameMarginsOf(window);
-    const QRect area = OnScreen(MdiArea->viewport());
-    const QRect frame(area.topLeft(), window->size().grownBy(margins));
-    PlaceInsideScreen(window, FitInside(frame, area), margins);
-    // And kept in the area while it settles: the frame the manager gives it may
-    // differ from the one reckoned here, and be told late.
-    KeepInside(window, [viewport = QPointer<QWidget>(MdiArea->viewport())] {
-        return viewport ? OnScreen(viewport) : QRect();
+    // At the area's top left, and kept in the area while it settles: the frame the
+    // manager gives it may differ from the one reckoned at its show, and be told late.
+    PlaceOwnWindow(window, [viewport = QPointer<QWidget>(MdiArea->viewport())](const QSize& size) {
+        const QRect area = viewport ? OnScreen(viewport) : QRect();
+        return OwnWindowPlace{QRect(area.topLeft(), size), area};
     });
-    // Its frame reckoned with an estimate: once the window manager framed it, the
-    // frame itself goes there.
-    if (window->frameGeometry() == window->geometry())
-        PlaceWhenFramed(window, [this, w = QPointer<QWidget>(window)] { PlaceInArea(w); });
 }
 
 QRect TControlForm::WorkArea() const {
@@ -144,13 +125,14 @@ QRect TControlForm::WorkArea() const {
 
 void TControlForm::PlaceChartChooser() {
     if (!ExpForm) return;
-    const QMargins margins = FrameMarginsOf(ExpForm);
-    QRect frame(QPoint(0, 0), ExpForm->size().grownBy(margins));
-    const QRect area = WorkArea();
-    frame.moveCenter(area.center());
-    // Inside the work area (clear of the menu and the bars) where it is large enough,
-    // in every case inside the screen.
-    PlaceInsideScreen(ExpForm, FitInside(frame, area), margins);
+    // Centred on the work area, inside it (clear of the menu and the bars) where it
+    // is large enough, in every case inside the screen.
+    PlaceOwnWindow(ExpForm, [this](const QSize& size) {
+        QRect frame(QPoint(0, 0), size);
+        const QRect area = WorkArea();
+        frame.moveCenter(area.center());
+        return OwnWindowPlace{FitInside(frame, area), QRect()};
+    });
 }
 
 void TControlForm::CalcPopUpClick() {

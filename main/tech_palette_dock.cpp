@@ -9,7 +9,6 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QMainWindow>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -113,7 +112,7 @@ void TControlForm::FitTechnicalPalette() {
         // The sizes as they are after the palette's change of arrangement.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QRect frame(dock->pos(), dock->minimumSizeHint().expandedTo(dock->sizeHint()));
-        if (const QScreen* screen = dock->screen()) frame = FitInside(frame, screen->availableGeometry());
+        if (const QRect screen = ScreenFreeArea(dock); !screen.isEmpty()) frame = FitInside(frame, screen);
         dock->setGeometry(frame);
     });
 }

@@ -11,14 +11,12 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -318,12 +316,12 @@ void TUpdateForm::FormCreate() {
     if (English()) ApplyEnglishTexts();
     RestoreSavedLogOn();
     UpdateWindowHttp().Configure(Settings.HttpComponent, Settings.UserAgentIndex);
-    // A starting place: centred on the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place = geometry();
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    // Its first place: centred on the screen; at each show kept on the screen.
+    PlaceOwnWindow(this, [this](const QSize& size) {
+        QRect frame(QPoint(0, 0), size);
+        frame.moveCenter(ScreenFreeArea(this).center());
+        return OwnWindowPlace{frame, QRect()};
+    });
 }
 
 void TUpdateForm::ApplyLayout() {
@@ -416,7 +414,6 @@ void TUpdateForm::resizeEvent(QResizeEvent* event) {
 
 void TUpdateForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    KeepOnScreen(this);
     KeepFocusInView(this);
     // Brought back with the program (a restore), the keyboard returns to the field
     // the user was in.

@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace kvt {
 namespace {
@@ -120,40 +121,137 @@ namespace {
 
 constexpr const char* kAreaKeeperName = "KeepsChildrenInArea";
 
-// Watches the size of an MDI area's visible part; where it gets smaller, the
-// windows that lay wholly in it are brought back inside.
+// One edge of a window's span (from its start to past its end) when the span of
+// the windows, from the area's start to extent, is laid into room pixels.
+int ScaledEdge(int edge, int extent, int room) {
+    return static_cast<int>((static_cast<long long>(edge) * room + extent / 2) / extent);
+}
+
+// Watches the size of an MDI area; where it gets smaller than the windows that lay
+// in it, they are brought back inside, each where the area at its new size puts it
+// from where it lay when the area was last at rest with them.
 class AreaKeeper : public QObject {
 public:
-    explicit AreaKeeper(QMdiArea* area) : QObject(area), area_(area), viewport_(area->viewport()) {
+    explicit AreaKeeper(QMdiArea* area) : QObject(area), area_(area) {
         setObjectName(kAreaKeeperName);
-        viewport_->installEventFilter(this);
+        // The area's own size, not its visible part's: scroll bars that come and go
+        // while a window sticks out change the visible part, not the room the
+        // windows have.
+        area->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // The viewport is compared by the pointer kept at the start: while the area is
-        // being destroyed its children's last events still come here, and it is no
-        // longer an area to ask.
-        if (event->type() == QEvent::Resize && watched == viewport_) {
+        // The area is compared by the pointer kept at the start: while it is being
+        // destroyed its last events still come here, and it is no longer an area to
+        // ask.
+        if (event->type() == QEvent::Resize && watched == area_) {
             const auto* resize = static_cast<const QResizeEvent*>(event);
-            Refit(QRect(QPoint(0, 0), resize->oldSize()), QRect(QPoint(0, 0), resize->size()));
+            const QSize frame = area_->size() - area_->maximumViewportSize();
+            Refit(Room(resize->oldSize() - frame), Room(resize->size() - frame));
         }
         return false;
     }
 
 private:
-    void Refit(const QRect& before, const QRect& now) const {
+    static QRect Room(const QSize& size) { return size.isValid() ? QRect(QPoint(0, 0), size) : QRect(); }
+
+    // A window the keeper has laid: where it lay when the keeper took it, and where
+    // the keeper put it since.
+    struct Kept {
+        QPointer<QMdiSubWindow> child;
+        QRect origin;
+        QRect given;
+    };
+
+    void Refit(const QRect& before, const QRect& now) {
         // (Before its first layout the area held nothing.)
-        if (before.isEmpty() || now.isEmpty() || now.contains(before)) return;
-        for (QMdiSubWindow* child : area_->subWindowList()) {
-            if (child->isHidden() || child->isMaximized() || child->isMinimized()) continue;
-            const QRect place = child->geometry();
-            if (before.contains(place) && !now.contains(place)) child->setGeometry(FitInside(place, now));
+        if (before.isEmpty() || now.isEmpty()) return;
+        std::vector<QMdiSubWindow*> shown;
+        for (QMdiSubWindow* child : area_->subWindowList())
+            if (!child->isHidden() && !child->isMaximized() && !child->isMinimized()) shown.push_back(child);
+        // Where a window no longer lies where the keeper put it (the user moved it, an
+        // arrangement placed it, a new one came), the windows are taken anew as they
+        // lie in the area as it was: those wholly inside are kept. Otherwise each goes
+        // where it lay then, laid into the area as it is now: whatever sizes the area
+        // passed through on the way (the gap a dragged dock opens as it passes over
+        // the edge), the windows end where the area at rest puts them, and back where
+        // they were when it comes back.
+        const bool anew = std::any_of(shown.begin(), shown.end(), [&](QMdiSubWindow* child) {
+            const auto k = std::find_if(kept_.begin(), kept_.end(), [child](const Kept& k) { return k.child == child; });
+            return k == kept_.end() ? before.contains(child->geometry()) : child->geometry() != k->given;
+        });
+        if (anew) {
+            kept_.clear();
+            for (QMdiSubWindow* child : shown)
+                if (before.contains(child->geometry())) kept_.push_back({child, child->geometry(), child->geometry()});
+        }
+        std::vector<Kept*> laid;
+        std::vector<QRect> places;
+        for (Kept& k : kept_)
+            if (k.child && std::find(shown.begin(), shown.end(), k.child.data()) != shown.end()) {
+                laid.push_back(&k);
+                places.push_back(k.origin);
+            }
+        LayIn(places, now.width(), Qt::Horizontal);
+        LayIn(places, now.height(), Qt::Vertical);
+        for (std::size_t i = 0; i < laid.size(); ++i) {
+            QMdiSubWindow* child = laid[i]->child;
+            if (child->geometry() != places[i]) child->setGeometry(places[i]);
+            // A window that cannot be as small as its share stays inside all the same.
+            if (!now.contains(child->geometry())) child->setGeometry(FitInside(child->geometry(), now));
+            laid[i]->given = child->geometry();
+        }
+    }
+
+    // Lays the windows into an area `room` long along one axis. Those that fit stay
+    // where they are. One that passes the area keeps its share of the windows' span
+    // along the axis (from the area's start to the end of the farthest): its edges
+    // go to the same part of the area that they held of the span; so do the windows
+    // laid edge to edge with it (a pixel apart at most, side by side across the
+    // axis), and theirs, on and on. The tiles of an arrangement stay tiles, windows
+    // past the new edge keep their order, none ends on another, and a window that
+    // merely lies in the area stays where it is.
+    static void LayIn(std::vector<QRect>& places, int room, Qt::Orientation axis) {
+        const bool horizontal = axis == Qt::Horizontal;
+        const auto start = [horizontal](const QRect& r) { return horizontal ? r.left() : r.top(); };
+        const auto end = [horizontal](const QRect& r) { return horizontal ? r.left() + r.width() : r.top() + r.height(); };
+        const auto side = [horizontal](const QRect& r) { return horizontal ? std::pair(r.top(), r.top() + r.height())
+                                                                   : std::pair(r.left(), r.left() + r.width()); };
+        const auto edgeToEdge = [&](const QRect& a, const QRect& b) {
+            const auto [aFrom, aTo] = side(a);
+            const auto [bFrom, bTo] = side(b);
+            const int gap = start(b) - end(a), back = start(a) - end(b);
+            return aFrom < bTo && bFrom < aTo && ((gap >= 0 && gap <= 1) || (back >= 0 && back <= 1));
+        };
+        std::vector<bool> shares(places.size());
+        for (std::size_t i = 0; i < places.size(); ++i) shares[i] = end(places[i]) > room;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t i = 0; i < places.size(); ++i)
+                for (std::size_t j = 0; j < places.size() && !shares[i]; ++j)
+                    if (shares[j] && edgeToEdge(places[i], places[j])) shares[i] = grew = true;
+        }
+        int extent = 0;
+        for (std::size_t i = 0; i < places.size(); ++i)
+            if (shares[i]) extent = std::max(extent, end(places[i]));
+        if (extent <= room) return;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (!shares[i]) continue;
+            QRect& r = places[i];
+            const int from = ScaledEdge(start(r), extent, room), to = ScaledEdge(end(r), extent, room);
+            if (horizontal) {
+                r.setLeft(from);
+                r.setWidth(to - from);
+            } else {
+                r.setTop(from);
+                r.setHeight(to - from);
+            }
         }
     }
 
     QMdiArea* area_;
-    QWidget* viewport_;
+    std::vector<Kept> kept_;
 };
 
 }  // namespace
@@ -196,69 +294,111 @@ void PlaceFrame(QWidget* window, const QRect& frame, const QMargins& margins) {
     if (window) window->setGeometry(frame.marginsRemoved(margins));
 }
 
-void PlaceOnScreen(QWidget* window, const QRect& wanted) {
-    if (!window) return;
-    ScrollContents(window);
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen) {
-        window->move(wanted.topLeft());
-        window->resize(wanted.size());
-        return;
-    }
-    const QMargins margins = FrameMarginsOf(window);
-    PlaceFrame(window, FitInside(QRect(wanted.topLeft(), wanted.size().grownBy(margins)), screen->availableGeometry()),
-               margins);
+QRect ScreenFreeArea(const QWidget* window) {
+    const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
 }
 
 namespace {
 
-constexpr const char* kFrameWaiterName = "WaitsForItsFrame";
+constexpr const char* kKeeperName = "KeepsItsPlace";
 
 bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
 
-// The user has moved or resized the window since it last showed (its screen keeper
-// saw it).
-bool PlacedByTheUser(const QWidget* window);
-
-// Runs an action once, as soon as the window system has framed a window and shows
-// it: at the first of the window's events that finds it so, or at a look every 50 ms
-// from its show, since a window the manager frames where it stands gets no event of
-// its own for it. Forgotten when the window hides first, or when no frame came within
-// ten seconds of the show (no window manager; a busy desktop frames a window in
-// well under that).
-class FrameWaiter : public QObject {
+// The keeper of a window of its own: places it by the rule it was given at its show,
+// and again once the window manager has framed it (before, its frame was reckoned
+// with an estimate, or none), and keeps it in the rule's room, or on the screen,
+// while it settles; what the user's hand does to it is his.
+//
+// One look every 50 ms from each show for as long as the window settles: the frame
+// is looked for at the window's events too, but a window the manager frames where
+// it stands gets no event of its own for it; and a window manager frames a window
+// some time after it maps it, and tells nothing of it but the frame's extents, and
+// the window's own contents may still make it grow (a page filled after the show),
+// so that neither a look at the show nor one at the first paint sees the frame where
+// it comes to rest on a busy desktop. The window has settled once its frame has come
+// and kWindowSettleMs have passed since its show or its framed place (without a
+// window manager no frame comes: it is waited for ten seconds from the show).
+//
+// A move or a resize of the user's hand ends the keeping until the program shows
+// the window again (a restore of the minimised program is no new show), and the
+// window stays where he put it, on the screen or partly off it. Later the program
+// may still make the window grow: a window wholly on the screen before stays so.
+class OwnWindowKeeper : public QObject {
 public:
-    FrameWaiter(QWidget* window, std::function<void()> run) : QObject(window), window_(window), run_(std::move(run)) {
-        setObjectName(kFrameWaiterName);
+    explicit OwnWindowKeeper(QWidget* window) : QObject(window), window_(window) {
+        setObjectName(kKeeperName);
         window->installEventFilter(this);
-        // The window system's side of it too: a window all of whose area its controls
-        // paint gets no paint of its own, but its window is exposed.
-        if ((handle_ = window->windowHandle())) handle_->installEventFilter(this);
         look_.setInterval(50);
-        connect(&look_, &QTimer::timeout, this, [this] {
-            // (A look first: the program may have been busy since the show.)
-            Try();
-            if (!done_ && since_.hasExpired(kWaitMs)) Finish();
-        });
-        if (window->isVisible()) Look();
+        connect(&look_, &QTimer::timeout, this, [this] { Look(); });
+    }
+
+    // The program's place for the window: now where it shows, else at its show.
+    void Place(OwnWindowRule rule) {
+        rule_ = std::move(rule);
+        if (!window_->isVisible()) {
+            placeAtShow_ = true;
+            return;
+        }
+        PlaceNow();
+        Settle();
+    }
+    // From now on for a while, and at once.
+    void Settle() {
+        WatchHandle();
+        since_.start();
+        Asked(window_->geometry());
+        if (window_->isVisible()) look_.start();
+        Check();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if ((watched != window_ && watched != handle_) || done_) return false;
+        if (watched == handle_) {
+            if (event->type() == QEvent::Expose) TryFramed();
+            return false;
+        }
+        if (watched != window_) return false;
         switch (event->type()) {
-            case QEvent::Hide:
-                if (watched == window_) Finish();
-                break;
             case QEvent::Show:
-                if (watched == window_) Look();
-                Try();
+                // Placed before the window system maps it.
+                if (placeAtShow_) {
+                    placeAtShow_ = false;
+                    PlaceNow();
+                }
+                // After the show has run: the window has its place by then.
+                QTimer::singleShot(0, this, [this] { Settle(); });
+                TryFramed();
+                break;
+            case QEvent::Hide:
+                look_.stop();
+                // The place and the room were the show's.
+                rule_ = nullptr;
+                framePending_ = false;
+                // Closed by the program, it shows anew next time; minimised with the
+                // program, it comes back where the user had put it.
+                if (!event->spontaneous()) userPlaced_ = false;
                 break;
             case QEvent::Move:
             case QEvent::Resize:
+                if (!event->spontaneous()) {
+                    // The program's own request.
+                    Asked(window_->geometry());
+                    if (event->type() == QEvent::Resize && !look_.isActive()) {
+                        const auto* resize = static_cast<const QResizeEvent*>(event);
+                        GrownByTheProgram(resize->oldSize());
+                    }
+                } else if (ByTheUser()) {
+                    userPlaced_ = true;
+                    framePending_ = false;
+                    look_.stop();
+                    break;
+                }
+                TryFramed();
+                if (look_.isActive()) QTimer::singleShot(0, this, [this] { Check(); });
+                break;
             case QEvent::Paint:
-            case QEvent::Expose:
-                Try();
+                TryFramed();
                 break;
             default:
                 break;
@@ -268,91 +408,55 @@ protected:
 
 private:
     void Look() {
-        since_.start();
-        look_.start();
+        // (A look for the frame first: the program may have been busy since the show.)
+        TryFramed();
+        if (framePending_ && since_.hasExpired(kFrameWaitMs)) framePending_ = false;
+        const bool settled = !framePending_ && since_.hasExpired(kWindowSettleMs);
+        if (settled) look_.stop();
+        Check();
+        // The rule's room holds while it settles; after, the screen's.
+        if (settled) rule_ = nullptr;
     }
-    void Try() {
+    // Puts the window where its rule says, inside the rule's room; a window that
+    // shows before the window manager has framed it is placed again once it has.
+    void PlaceNow() {
+        if (!rule_) return;
+        const QMargins margins = FrameMarginsOf(window_);
+        const OwnWindowPlace place = rule_(window_->size().grownBy(margins));
+        const QRect room = Room();
+        const QRect frame = room.isEmpty() ? place.frame : FitInside(place.frame, room);
+        Asked(frame.marginsRemoved(margins));
+        PlaceFrame(window_, frame, margins);
+        framePending_ = !Framed(window_);
+        WatchHandle();
+    }
+    // The window system's side of the window too: a window all of whose area its
+    // controls paint gets no paint of its own, but its window is exposed.
+    void WatchHandle() {
+        if (handle_ || !window_->windowHandle()) return;
+        handle_ = window_->windowHandle();
+        handle_->installEventFilter(this);
+    }
+    void TryFramed() {
         // Framed and shown: the manager may tell the frame's extents before it has
         // taken the window in hand, and would then place it where it was asked first.
         const QWindow* handle = window_->windowHandle();
-        if (done_ || !window_->isVisible() || !handle || !handle->isExposed() || !Framed(window_)) return;
-        Finish();
+        if (!framePending_ || !window_->isVisible() || !handle || !handle->isExposed() || !Framed(window_)) return;
+        framePending_ = false;
         // After the event: it may come in the middle of a paint or a hide. Not over a
         // place the user has given the window meanwhile (a busy program may see the
         // frame late).
-        QTimer::singleShot(0, window_, [window = window_, run = run_] {
-            if (!PlacedByTheUser(window)) run();
+        QTimer::singleShot(0, this, [this] {
+            if (userPlaced_ || !rule_ || !window_->isVisible()) return;
+            PlaceNow();
+            Settle();
         });
-    }
-    void Finish() {
-        done_ = true;
-        look_.stop();
-        setObjectName(QString());
-        window_->removeEventFilter(this);
-        if (handle_) handle_->removeEventFilter(this);
-        deleteLater();
-    }
-
-    static constexpr qint64 kWaitMs = 10000;
-    QWidget* window_;
-    QPointer<QWindow> handle_;
-    std::function<void()> run_;
-    QTimer look_;
-    QElapsedTimer since_;
-    bool done_ = false;
-};
-
-}  // namespace
-
-void PlaceWhenFramed(QWidget* window, std::function<void()> place) {
-    if (!window) return;
-    new FrameWaiter(window, std::move(place));
-}
-
-namespace {
-
-constexpr const char* kKeeperName = "KeepsOnScreen";
-
-// Keeps a window of its own inside the free area of its screen while it settles:
-// for a few seconds from each show, every move and resize, and a look every fifth
-// of a second, bring its frame back inside where it passes the area. A window
-// manager frames a window some time after it maps it, and tells nothing of it but
-// the frame's extents, and the window's own contents may still make it grow (a
-// page filled after the show): neither a look at the show nor one at the first
-// paint sees the frame where it comes to rest on a busy desktop.
-// What the user does is his: a move or a resize of his hand ends the keeping until
-// the program shows the window again (a restore of the minimised program is no new
-// show), and the window stays where he put it, on the screen or partly off it. Later
-// the program may still make the window grow: a window wholly on the screen before
-// stays so.
-class ScreenKeeper : public QObject {
-public:
-    explicit ScreenKeeper(QWidget* window) : QObject(window), window_(window) {
-        setObjectName(kKeeperName);
-        window->installEventFilter(this);
-        look_.setInterval(200);
-        connect(&look_, &QTimer::timeout, this, [this] {
-            const bool settled = since_.hasExpired(kSettleMs);
-            if (settled) look_.stop();
-            Check();
-            // The room it was placed in holds while it settles; after, the screen's.
-            if (settled) room_ = nullptr;
-        });
-    }
-    // From now on for a while, and at once.
-    void Settle() {
-        since_.start();
-        Asked(window_->geometry());
-        if (window_->isVisible()) look_.start();
-        Check();
     }
     void Check() {
         if (!userPlaced_) BringInside();
     }
-    bool UserPlaced() const { return userPlaced_; }
-    // The part of the screen the window is kept in while it settles from now on;
-    // none for the screen's free area.
-    void SetRoom(std::function<QRect()> room) { room_ = std::move(room); }
+    // Brings the frame back inside the room, moved as little as it takes and cut to
+    // the room where it is larger.
     void BringInside() {
         // A minimised window stays as the user left it: the window system brings
         // back a window whose place is set (and the whole program with it); it is
@@ -369,49 +473,11 @@ public:
         window_->setGeometry(place);
         checking_ = false;
     }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != window_) return false;
-        switch (event->type()) {
-            case QEvent::Show:
-                // After the show has run: the window has its place by then.
-                QTimer::singleShot(0, this, [this] { Settle(); });
-                break;
-            case QEvent::Hide:
-                look_.stop();
-                room_ = nullptr;
-                // Closed by the program, it shows anew next time; minimised with the
-                // program, it comes back where the user had put it.
-                if (!event->spontaneous()) userPlaced_ = false;
-                break;
-            case QEvent::Move:
-            case QEvent::Resize:
-                if (!event->spontaneous()) {
-                    // The program's own request.
-                    Asked(window_->geometry());
-                    if (event->type() == QEvent::Resize && !look_.isActive()) {
-                        const auto* resize = static_cast<const QResizeEvent*>(event);
-                        GrownByTheProgram(resize->oldSize());
-                    }
-                } else if (ByTheUser()) {
-                    userPlaced_ = true;
-                    look_.stop();
-                    break;
-                }
-                if (look_.isActive()) QTimer::singleShot(0, this, [this] { Check(); });
-                break;
-            default:
-                break;
-        }
-        return false;
-    }
-
-private:
+    // The rule's room on the screen's free area while it settles; the free area where
+    // the rule gives none or it lies off the screen.
     QRect Room() const {
-        const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
-        const QRect free = screen ? screen->availableGeometry() : QRect();
-        const QRect part = room_ ? room_().intersected(free) : QRect();
+        const QRect free = ScreenFreeArea(window_);
+        const QRect part = rule_ ? rule_(window_->size().grownBy(FrameMarginsOf(window_))).room.intersected(free) : QRect();
         return part.isEmpty() ? free : part;
     }
     // A place the program asked for (the window system's answer to it is no move
@@ -437,9 +503,14 @@ private:
         if (Room().contains(was)) QTimer::singleShot(0, this, [this] { BringInside(); });
     }
 
-    static constexpr qint64 kSettleMs = 3000;
+    // How long a shown window waits for its frame: a busy desktop frames a window in
+    // well under that.
+    static constexpr qint64 kFrameWaitMs = 10000;
     QWidget* window_;
-    std::function<QRect()> room_;
+    QPointer<QWindow> handle_;
+    OwnWindowRule rule_;
+    bool placeAtShow_ = false;
+    bool framePending_ = false;
     QTimer look_;
     QElapsedTimer since_;
     bool checking_ = false;
@@ -448,32 +519,20 @@ private:
     std::size_t next_ = 0;
 };
 
-ScreenKeeper* FindKeeper(const QWidget* window) {
-    return static_cast<ScreenKeeper*>(window->findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly));
-}
-
-bool PlacedByTheUser(const QWidget* window) {
-    const ScreenKeeper* keeper = FindKeeper(window);
-    return keeper && keeper->UserPlaced();
-}
-
-ScreenKeeper* KeeperOf(QWidget* window) {
-    ScreenKeeper* keeper = FindKeeper(window);
-    return keeper ? keeper : new ScreenKeeper(window);
+OwnWindowKeeper* KeeperOf(QWidget* window) {
+    auto* keeper =
+        static_cast<OwnWindowKeeper*>(window->findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly));
+    return keeper ? keeper : new OwnWindowKeeper(window);
 }
 
 }  // namespace
 
-// (A room given to the window before, for the settling under way, still holds.)
-void KeepOnScreen(QWidget* window) {
-    if (window) KeeperOf(window)->Settle();
+void PlaceOwnWindow(QWidget* window, OwnWindowRule rule) {
+    if (window) KeeperOf(window)->Place(std::move(rule));
 }
 
-void KeepInside(QWidget* window, std::function<QRect()> room) {
-    if (!window) return;
-    ScreenKeeper* keeper = KeeperOf(window);
-    keeper->SetRoom(std::move(room));
-    keeper->Settle();
+void KeepOnScreen(QWidget* window) {
+    if (window) KeeperOf(window)->Settle();
 }
 
 }  // namespace kvt

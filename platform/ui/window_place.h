@@ -36,9 +36,14 @@ void PlaceMdiChild(QMdiSubWindow* child, const QRect& wanted, Fitting fitting = 
 
 // Keeps the windows of an MDI area inside it when the area narrows or shortens
 // (a dock beside it, a panel shown, the main window made smaller): a window that
-// lay wholly in the area before is moved back inside as little as it takes, and
-// cut to the area where it is larger. A window that already passed its edge, a
-// maximised or a minimised one is left as it is.
+// lay wholly in the area and passes its new edge keeps its share of the windows'
+// span, and so do the windows laid edge to edge with it (the tiles of an
+// arrangement), so that tiles stay tiles and no window ends wholly under another; a
+// window that still fits stays where it is. Their places depend only on where they
+// lay and the area's size now, never on the sizes it passed through on the way, and
+// they go back where they lay when the area comes back. A window that already
+// passed the edge, a maximised or a minimised one is left as it is; one moved since
+// by the user or the program is taken as it lies.
 void KeepChildrenInArea(QMdiArea* area);
 
 // The frame a window of its own takes around its own area. The window system adds
@@ -54,37 +59,39 @@ QMargins FrameMarginsOf(QWidget* window);
 // position before its first show would have its title bar above the place.
 void PlaceFrame(QWidget* window, const QRect& frame, const QMargins& margins);
 
-// Places a window of its own with its frame's top left at wanted's top left and
-// wanted's size inside the frame, fitted inside the free area of its screen; its
-// contents scroll within it.
-void PlaceOnScreen(QWidget* window, const QRect& wanted);
+// The free area of the window's screen (the screen less the desktop's panels), of
+// the primary screen where the window has none yet; empty without a screen.
+QRect ScreenFreeArea(const QWidget* window);
 
-// Runs place again once the window system has put its frame around window. Before
-// its first show a window has no frame, and its place was reckoned with an
-// estimate of the frame (or none, where the main window was not framed yet
-// either); once the frame is known, place puts the frame itself where it belongs.
-// A window manager frames a window before it maps it and may tell no move of the
-// window's own area: the frame is looked for at the window's events and, for a few
-// seconds from its show, every 50 ms. Without a window manager no frame ever comes,
-// and nothing runs again. Forgotten when the window hides first.
-void PlaceWhenFramed(QWidget* window, std::function<void()> place);
+// ---- Windows of their own: one keeper places each and keeps it while it settles ----
 
-// Brings a shown window of its own whose frame passes the free area of its screen
-// back inside, cut to the area where it is larger (its contents scroll or give
-// way): moved as little as it takes. And keeps it so while it settles, for a few
-// seconds from each show: the window manager frames it some time after it maps it
-// (until then its frame is reckoned with an estimate), and its contents may still
-// make it grow. Only what the program and the window manager did is undone: once
-// the user moves or resizes the window, it stays where he put it until the program
-// shows it again (a restore of the minimised program is no new show). Made larger by
-// the program later, a window that was wholly on the screen is brought inside again.
+// Where a window of its own goes: its frame on the screen, and the room it is kept
+// in while it settles, a part of the screen's free area (none: the free area). The
+// frame is brought inside the room.
+struct OwnWindowPlace {
+    QRect frame;
+    QRect room;
+};
+// Reckons the place for a frame of the given size: the window's size with its frame
+// as known at the time (an estimate before the window manager has framed it).
+using OwnWindowRule = std::function<OwnWindowPlace(const QSize& frame)>;
+
+// How long a window of its own settles after it shows (or after it was placed again
+// once framed): while it does, its keeper brings its frame back inside its room
+// wherever the window manager or its own growth takes it; after, it is kept on the
+// screen only where the program makes it larger.
+inline constexpr int kWindowSettleMs = 3000;
+
+// Gives a window of its own its place for its show: the keeper puts it where rule
+// says at its show (at once where it shows already), places it again once the window
+// manager has framed it, keeps it inside the rule's room until it settles, and
+// leaves it where the user's hand puts it. The rule holds for this show only: shown
+// again later, the window stays where it was unless given a place again.
+void PlaceOwnWindow(QWidget* window, OwnWindowRule rule);
+
+// Gives a window of its own its keeper without a place of the program's: from each
+// show (at once where it shows already) the window's frame is kept on the screen
+// while it settles, as above. A window given a place settles so as well.
 void KeepOnScreen(QWidget* window);
-// The same with the room a window was placed in, a part of the screen's free area
-// (the main window's work area): kept inside that while it settles from this call
-// (a KeepOnScreen meanwhile, at its show, keeps the room), since its frame may
-// still be reckoned with an estimate when it is placed. room is asked at each look;
-// where it gives nothing, the screen's free area serves. Once settled, or hidden,
-// the window is kept on the screen only.
-void KeepInside(QWidget* window, std::function<QRect()> room);
 
 }  // namespace kvt

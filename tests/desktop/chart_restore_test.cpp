@@ -62,8 +62,9 @@ TEST_P(ChartRestore, EveryChartKeepsItsIndicatorsAndItsSettingsFile) {
     ASSERT_GE(shares.size(), 2u);
     const SecurityRecord fromFile = FindSecurity("", 0, shares[0].Number, "", 0);
     const SecurityRecord byPalette = FindSecurity("", 0, shares[1].Number, "", 0);
-    ASSERT_NE(fromFile.Number, 0);
-    ASSERT_NE(byPalette.Number, 0);
+    // (The packed record's fields by value: a reference to one would be misaligned.)
+    ASSERT_NE(std::int32_t{fromFile.Number}, 0);
+    ASSERT_NE(std::int32_t{byPalette.Number}, 0);
     const std::string fileOfFirst = ChartSettingsFileName(fromFile, 0);
     const std::string fileOfSecond = ChartSettingsFileName(byPalette, 0);
     // Each chart reads its own settings file where it has one; the first has RSI in it.
@@ -93,22 +94,10 @@ TEST_P(ChartRestore, EveryChartKeepsItsIndicatorsAndItsSettingsFile) {
     ASSERT_EQ(second->ChartIndicators.Rsi, 0);
     const ChartIndicatorSet firstBefore = first->ChartIndicators, secondBefore = second->ChartIndicators;
 
-    const struct {
-        const char* name;
-        Minimise minimise;
-        Restore restore;
-    } ways[] = {
-        {"iconify request, task bar", Minimise::IconifyRequest, Restore::TaskBar},
-        {"iconify request, Alt+Tab", Minimise::IconifyRequest, Restore::AltTab},
-        {"iconify request, map", Minimise::IconifyRequest, Restore::Map},
-        {"minimise button, task bar", Minimise::FrameButton, Restore::TaskBar},
-        {"minimise button, Alt+Tab", Minimise::FrameButton, Restore::AltTab},
-        {"minimise button, map", Minimise::FrameButton, Restore::Map},
-    };
     WindowSystemEvents seen;
     first->installEventFilter(&seen);
     second->installEventFilter(&seen);
-    for (const auto& way : ways) {
+    for (const auto& way : kMinimiseAndRestoreWays) {
         SCOPED_TRACE(way.name);
         seen.hides = seen.shows = 0;
         MinimiseBy(way.minimise);

@@ -184,6 +184,20 @@ public:
             case Restore::Map: X().map(main); break;
         }
     }
+    // Every way of minimising with every way of bringing the program back.
+    struct MinimiseAndRestore {
+        const char* name;
+        Minimise minimise;
+        Restore restore;
+    };
+    static constexpr MinimiseAndRestore kMinimiseAndRestoreWays[] = {
+        {"iconify request, task bar", Minimise::IconifyRequest, Restore::TaskBar},
+        {"iconify request, Alt+Tab", Minimise::IconifyRequest, Restore::AltTab},
+        {"iconify request, map", Minimise::IconifyRequest, Restore::Map},
+        {"minimise button, task bar", Minimise::FrameButton, Restore::TaskBar},
+        {"minimise button, Alt+Tab", Minimise::FrameButton, Restore::AltTab},
+        {"minimise button, map", Minimise::FrameButton, Restore::Map},
+    };
     // Shown in a frame of the window manager's: what the user sees of a window once
     // it has opened.
     static bool Framed(const QWidget* w) {

@@ -1,6 +1,7 @@
-// The log-on window open at start-up, the user minimises the program and brings it
-// back (task bar, Alt+Tab, a plain map): the keyboard is the log-on window's again,
-// in its name field, and what the user types goes there.
+// The log-on window open at start-up, the user minimises the program (by the window
+// manager's button on the main window's title bar, or by a task bar's request) and
+// brings it back (task bar, Alt+Tab, a plain map): the keyboard is the log-on
+// window's again, in its name field, and what the user types goes there.
 #include <QLineEdit>
 
 #include "tests/desktop/desktop_fixture.h"
@@ -15,18 +16,18 @@ TEST_P(LogOnRestore, TheKeyboardGoesBackToTheNameField) {
     ASSERT_TRUE(UpdateForm && WaitFor([] { return Shown(UpdateForm); })) << "no log-on window";
     ASSERT_TRUE(WaitFor([] { return X().activeWindow() == Xid(UpdateForm); }, 5000))
         << "the log-on window has not the keyboard at start\n" << DesktopState();
-    const struct {
-        const char* name;
-        Restore how;
-    } ways[] = {{"task bar", Restore::TaskBar}, {"Alt+Tab", Restore::AltTab}, {"map", Restore::Map}};
+    // The frame's button among the ways: the click on the main window's frame gives
+    // the main window the keyboard a moment before the manager minimises it.
     std::string typed;
-    for (const auto& way : ways) {
+    for (const auto& way : kMinimiseAndRestoreWays) {
         SCOPED_TRACE(way.name);
-        MinimiseBy(Minimise::IconifyRequest);
+        // The desktop at rest from the last step before the user's next.
+        WaitForRest();
+        MinimiseBy(way.minimise);
         ASSERT_TRUE(WaitFor([this] { return Iconic(Main()); })) << "not minimised\n" << DesktopState();
         // The program has taken the minimise in before the user brings it back.
         WaitForRest();
-        RestoreBy(way.how);
+        RestoreBy(way.restore);
         ASSERT_TRUE(WaitFor([this] { return Shown(Main()) && Shown(UpdateForm); })) << "not back\n" << DesktopState();
         EXPECT_TRUE(WaitFor(
             [] {

@@ -4,7 +4,9 @@
 // the area ends where it begins; and
 // whatever narrows or moves the area (the dock floated, docked, moved to the other
 // side, the browse panel shown or hidden), every window that lay wholly in the area
-// stays wholly in it.
+// stays wholly in it; and charts tiled side by side stay in sight, none under
+// another, however the palette is docked again or dragged over the area's edge.
+#include <QAbstractButton>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -12,6 +14,7 @@
 
 #include "chart/technical_tools_form.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "platform/ui/window_hint.h"
 #include "tools/fixtures/demo_names.h"
 #include "workspace/main_window_state.h"
 
@@ -164,6 +167,97 @@ TEST_P(PaletteDock, WindowsInTheAreaStayInsideWhenItChanges) {
     step("palette back on the right side", [this] { Holder()->addDockWidget(Qt::RightDockWidgetArea, Dock()); });
     step("browse panel switched", [this] { Main()->PassingModeButClick(); });
     step("browse panel switched back", [this] { Main()->PassingModeButClick(); });
+}
+
+// Three charts tiled side by side ("פרוס אנכית") with the palette floating, then
+// the palette docked again by its button, by a double click on its title or by a
+// drag to the area's edge, or dragged over the edge and let go inside the area:
+// every chart ends inside the area and none lies wholly under another; the drag
+// that only passed over the edge leaves every chart where it was.
+TEST_P(PaletteDock, TiledChartsStayInSightHoweverThePaletteDocks) {
+    ASSERT_TRUE(X().hasWindowManager());
+    ASSERT_TRUE(Dock());
+    for (std::size_t i = 0; i < 3; ++i) {
+        Main()->OpenChart(fixtures::demo::KnownTaShares()[i].Number, 0, 0);
+        Settle();
+    }
+    const auto charts = [this] {
+        std::vector<QMdiSubWindow*> out;
+        for (QMdiSubWindow* sub : Main()->mdiArea()->subWindowList())
+            if (!WindowHint(sub).empty() && sub->isVisible()) out.push_back(sub);
+        return out;
+    };
+    ASSERT_EQ(charts().size(), 3u) << "the charts did not open";
+    const auto places = [&] {
+        std::vector<QRect> out;
+        for (QMdiSubWindow* sub : charts()) out.push_back(sub->geometry());
+        return out;
+    };
+    const auto describe = [&] {
+        std::string out = "area " + DescribeRect(Main()->mdiArea()->viewport()->rect()) + ", charts";
+        for (const QRect& r : places()) out += " " + DescribeRect(r);
+        return out;
+    };
+    enum class Way { Button, DoubleClick, DragToEdge, DragOverEdge };
+    const struct {
+        const char* name;
+        Way way;
+    } ways[] = {
+        {"docked by its button", Way::Button},
+        {"docked by a double click on its title", Way::DoubleClick},
+        {"dragged to the right edge", Way::DragToEdge},
+        {"dragged over the edge and let go inside", Way::DragOverEdge},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        Float();
+        if (HasFatalFailure()) return;
+        Main()->M_Windows_VerticalClick();
+        WaitForRest();
+        const std::vector<QRect> tiled = places();
+        const QRect area = Area();
+        switch (w.way) {
+            case Way::Button: {
+                const auto* button = Dock()->findChild<QAbstractButton*>("qt_dockwidget_floatbutton");
+                ASSERT_TRUE(button && button->isVisible()) << "the floating palette shows no dock button";
+                X().click(OnScreen(button).center());
+                break;
+            }
+            case Way::DoubleClick:
+                X().click(Title());
+                X().click(Title());
+                break;
+            case Way::DragToEdge:
+                DragTo(Qt::RightDockWidgetArea);
+                break;
+            case Way::DragOverEdge:
+                X().dragThrough(Title(), QPoint(area.right() - 8, area.center().y()), area.center(),
+                                [] { Pause(40); });
+                break;
+        }
+        if (w.way == Way::DragOverEdge) {
+            ASSERT_TRUE(WaitFor([this] { return Dock()->isFloating(); })) << "the palette docked";
+        } else {
+            ExpectDocked(Qt::RightDockWidgetArea);
+            if (HasFatalFailure()) return;
+        }
+        // The area and the charts at rest.
+        WaitForSteady([&] { return WindowsNow() + describe(); });
+        const std::vector<QRect> now = places();
+        const QRect room = Main()->mdiArea()->viewport()->rect();
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            EXPECT_TRUE(room.contains(now[i])) << "a chart passes the area: " << describe();
+            for (std::size_t j = 0; j < now.size(); ++j)
+                EXPECT_FALSE(i != j && now[j].contains(now[i])) << "a chart lies wholly under another: " << describe();
+        }
+        if (w.way == Way::DragOverEdge) {
+            EXPECT_EQ(now, tiled) << "the charts moved: " << describe();
+        }
+        if (HasFailure()) {
+            SaveScreen(w.name);
+            return;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PaletteDock, testing::Values('H', 'E'), LanguageName);

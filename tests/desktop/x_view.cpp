@@ -271,22 +271,32 @@ void XView::map(XWindowId w) {
 void XView::requestClose(XWindowId w) { clientMessage(w, "_NET_CLOSE_WINDOW", CurrentTime, 2); }
 
 void XView::drag(QPoint from, QPoint to, const std::function<void()>& between, int button) {
-    movePointer(from);
+    dragAlong({from, to}, between, button);
+}
+
+void XView::dragThrough(QPoint from, QPoint via, QPoint to, const std::function<void()>& between) {
+    dragAlong({from, via, to}, between, 1);
+}
+
+void XView::dragAlong(const std::vector<QPoint>& path, const std::function<void()>& between, int button) {
+    movePointer(path.front());
     XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
     XSync(display_, False);
     Settle();
     if (between) between();
-    // A few steps, each reaching the server before the next: a manager or a toolkit
-    // that follows the pointer sees a hand's motion, not a jump.
+    // A few steps a leg, each reaching the server before the next: a manager or a
+    // toolkit that follows the pointer sees a hand's motion, not a jump.
     constexpr int kSteps = 16;
-    for (int i = 1; i <= kSteps; ++i) {
-        const QPoint at = from + (to - from) * i / kSteps;
-        XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x(), at.y(), CurrentTime);
-        XSync(display_, False);
-        Settle();
-        if (between) between();
-    }
+    for (std::size_t leg = 1; leg < path.size(); ++leg)
+        for (int i = 1; i <= kSteps; ++i) {
+            const QPoint at = path[leg - 1] + (path[leg] - path[leg - 1]) * i / kSteps;
+            XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x(), at.y(), CurrentTime);
+            XSync(display_, False);
+            Settle();
+            if (between) between();
+        }
     // A hand rests a moment where it lets go.
+    const QPoint to = path.back();
     XTestFakeMotionEvent(display_, DefaultScreen(display_), to.x(), to.y() + 1, CurrentTime);
     XSync(display_, False);
     Settle();

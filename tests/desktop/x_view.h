@@ -98,6 +98,8 @@ public:
     // drags, rests there and lets the button go. `between` runs after each step and
     // before the release (the program's events, for as long as a hand takes).
     void drag(QPoint from, QPoint to, const std::function<void()>& between = {}, int button = 1);
+    // The same by way of via: the hand passes over via on its way to `to`.
+    void dragThrough(QPoint from, QPoint via, QPoint to, const std::function<void()>& between = {});
     // A plain window of another program (a client of this connection): mapped with
     // its name at r, its position asked of the manager; 0 when none could be made.
     XWindowId createWindow(const QRect& r, const std::string& name);
@@ -108,6 +110,9 @@ private:
     mutable std::map<XWindowId, int> takeDowns_;
     // A window of the test's own that is never shown: what the round trip asks about.
     mutable XWindowId probe_ = 0;
+    // Presses the button at the path's first point, moves along it and lets go at
+    // its last.
+    void dragAlong(const std::vector<QPoint>& path, const std::function<void()>& between, int button);
     // Reads the events that arrived for the watched windows.
     void readEvents() const;
     unsigned long atom(const char* name) const;

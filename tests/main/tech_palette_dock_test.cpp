@@ -11,15 +11,19 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWindow>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "chart/technical_tools_form.h"
 #include "main/control_form.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/display_text.h"
 #include "platform/ui/transparent_button.h"
+#include "platform/ui/window_hint.h"
 #include "tests/support/temp_folder.h"
 #include "workspace/main_window_state.h"
 
@@ -128,6 +132,118 @@ TEST_F(TechPaletteDock, FloatedItBelongsToTheMainWindowAndDocksBack) {
     ExpectAreaEndsAtThePalette();
     EXPECT_TRUE(palette.Compact());
     EXPECT_EQ(Area(), docked);
+}
+
+std::string Describe(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+// Three charts tiled side by side with the palette floating, then the palette
+// docked again on the small and on the usual screen: as its button and a double
+// click on its title dock it (the dock laid in at the floating arrangement, the
+// narrow one taken after), and as a drag does whose hover gap narrows the area for
+// a moment before the drop, or passes without a drop. Every chart ends inside the
+// area, none wholly under another, and each where the area at rest puts it,
+// whatever widths the area passed through on the way: where the area narrowed
+// straight to its new width, and back where it was when the area comes back.
+TEST_F(TechPaletteDock, DockedAgainOverTiledChartsEveryChartStaysInSight) {
+    std::vector<QMdiSubWindow*> charts;
+    for (const char* name : {"first", "second", "third"}) {
+        auto* chart = new QWidget;
+        chart->setMinimumSize(60, 60);
+        SetWindowHint(chart, name);
+        QMdiSubWindow* sub = form.mdiArea()->addSubWindow(chart);
+        sub->show();
+        charts.push_back(sub);
+    }
+    QWidget* area = form.mdiArea()->viewport();
+    const auto places = [&] {
+        std::vector<QRect> out;
+        for (QMdiSubWindow* sub : charts) out.push_back(sub->geometry());
+        return out;
+    };
+    const auto describe = [&] {
+        std::string out = "area " + Describe(area->rect()) + ":";
+        for (const QRect& r : places()) out += " " + Describe(r);
+        return out;
+    };
+    const auto expectInSight = [&] {
+        const std::vector<QRect> now = places();
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            EXPECT_TRUE(area->rect().contains(now[i])) << "a chart passes the area; " << describe();
+            for (std::size_t j = 0; j < now.size(); ++j)
+                EXPECT_FALSE(i != j && now[j].contains(now[i])) << "a chart lies wholly under another; " << describe();
+        }
+    };
+    // The area passes through a narrower width for a moment, as the hover gap of a
+    // drag over its edge makes it.
+    const auto hover = [&] {
+        form.mdiArea()->setMaximumWidth(area->width() / 2);
+        Settle();
+        form.mdiArea()->setMaximumWidth(QWIDGETSIZE_MAX);
+        Settle();
+    };
+    const auto tile = [&] {
+        dock->setFloating(true);
+        Settle();
+        form.M_Windows_VerticalClick();
+        Settle();
+        return places();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> dock;
+    } ways[] = {
+        {"docked by its button or its title", [this] { dock->setFloating(false); }},
+        {"dropped at the edge after a hover",
+         [&] {
+             hover();
+             form.findChild<QMainWindow*>()->addDockWidget(Qt::RightDockWidgetArea, dock);
+             dock->setFloating(false);
+         }},
+        {"hover, then docked by its button", [&] {
+             hover();
+             dock->setFloating(false);
+         }},
+    };
+    for (const int screen : {1024, 1366}) {
+        form.LayoutForScreenSize(screen, 768);
+        Settle();
+        // Where the charts go when the area narrows straight to the docked width.
+        const std::vector<QRect> floating = tile();
+        ASSERT_EQ(floating.size(), 3u);
+        dock->setFloating(false);
+        Settle();
+        const int dockedWidth = area->width();
+        int tilesEnd = 0;
+        for (const QRect& r : floating) tilesEnd = std::max(tilesEnd, r.right() + 1);
+        ASSERT_LT(dockedWidth, tilesEnd) << "the docked area does not cut the tiles";
+        tile();
+        form.mdiArea()->setMaximumWidth(form.mdiArea()->width() - (area->width() - dockedWidth));
+        Settle();
+        ASSERT_EQ(area->width(), dockedWidth);
+        const std::vector<QRect> straight = places();
+        form.mdiArea()->setMaximumWidth(QWIDGETSIZE_MAX);
+        Settle();
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::to_string(screen) + ", " + way.name);
+            tile();
+            way.dock();
+            Settle();
+            ASSERT_FALSE(dock->isFloating());
+            ASSERT_EQ(area->width(), dockedWidth);
+            expectInSight();
+            EXPECT_EQ(places(), straight) << describe();
+        }
+        // A drag that only passes over the edge: the charts stay where they were.
+        {
+            SCOPED_TRACE(std::to_string(screen) + ", a hover without a drop");
+            const std::vector<QRect> before = tile();
+            hover();
+            EXPECT_EQ(places(), before) << describe();
+        }
+    }
 }
 
 TEST_F(TechPaletteDock, HiddenByItsButtonItsMenuItemOrItsCloseBox) {

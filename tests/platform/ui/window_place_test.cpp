@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <initializer_list>
+#include <vector>
 
 #include "platform/ui/window_place.h"
 
@@ -67,10 +69,44 @@ TEST(WindowPlace, AnMdiChildStaysInTheAreaAndItsContentsScroll) {
     EXPECT_EQ(form->findChildren<QScrollArea*>("ContentsScroller").size(), 1);
 }
 
+// An MDI area of 600 x 400 without a frame or scroll bars, its keeper at work, and a
+// window for each place.
+struct KeptArea {
+    explicit KeptArea(std::initializer_list<QRect> places, bool scrollBars = false) {
+        const Qt::ScrollBarPolicy bars = scrollBars ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+        area.setHorizontalScrollBarPolicy(bars);
+        area.setVerticalScrollBarPolicy(bars);
+        area.setFrameShape(QFrame::NoFrame);
+        area.resize(600, 400);
+        KeepChildrenInArea(&area);
+        area.show();
+        for (const QRect& place : places) {
+            QMdiSubWindow* child = area.addSubWindow(new QWidget);
+            child->setMinimumSize(50, 50);
+            child->show();
+            child->setGeometry(place);
+            children.push_back(child);
+        }
+        QApplication::processEvents();
+    }
+    void Resize(const QSize& size) {
+        area.resize(size);
+        QApplication::processEvents();
+    }
+    std::vector<QRect> Places() const {
+        std::vector<QRect> out;
+        for (const QMdiSubWindow* child : children) out.push_back(child->geometry());
+        return out;
+    }
+    QMdiArea area;
+    std::vector<QMdiSubWindow*> children;
+};
+
 // The area narrows or shortens under its windows (a dock beside it, a panel shown):
-// a window that lay wholly in it is moved back inside as little as it takes, and
-// cut where it is larger; one that already passed the edge, and a maximised one,
-// are the user's and the area's own to keep.
+// a window that lay wholly in it and passes the new edge keeps its share of the
+// windows' span, and is cut to the area where it is larger; one that still fits,
+// one that already passed the edge, and a maximised one, are the user's and the
+// area's own to keep.
 TEST(WindowPlace, WindowsWhollyInTheAreaStayInItWhenItGetsSmaller) {
     const struct {
         const char* what;
@@ -78,30 +114,19 @@ TEST(WindowPlace, WindowsWhollyInTheAreaStayInItWhenItGetsSmaller) {
         QRect before;
         QRect after;
     } cases[] = {
-        {"narrowed by a dock: moved left", QSize(500, 400), QRect(200, 10, 380, 300), QRect(120, 10, 380, 300)},
-        {"shortened: moved up", QSize(600, 300), QRect(10, 150, 200, 200), QRect(10, 100, 200, 200)},
+        // Its left edge at 200 of 580, its right at the area's new edge.
+        {"narrowed by a dock: laid in", QSize(500, 400), QRect(200, 10, 380, 300), QRect(172, 10, 328, 300)},
+        {"shortened: laid in", QSize(600, 300), QRect(10, 150, 200, 200), QRect(10, 129, 200, 171)},
         {"larger than the new area: cut", QSize(300, 400), QRect(0, 0, 450, 300), QRect(0, 0, 300, 300)},
         {"still inside: left", QSize(500, 400), QRect(20, 20, 300, 200), QRect(20, 20, 300, 200)},
         {"passed the edge before: left", QSize(500, 400), QRect(450, 20, 300, 200), QRect(450, 20, 300, 200)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QMdiArea area;
-        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area.setFrameShape(QFrame::NoFrame);
-        area.resize(600, 400);
-        KeepChildrenInArea(&area);
-        area.show();
-        QMdiSubWindow* child = area.addSubWindow(new QWidget);
-        child->setMinimumSize(50, 50);
-        child->show();
-        child->setGeometry(c.before);
-        QApplication::processEvents();
-        ASSERT_EQ(area.viewport()->size(), QSize(600, 400));
-        area.resize(c.newSize);
-        QApplication::processEvents();
-        EXPECT_EQ(child->geometry(), c.after);
+        KeptArea kept({c.before});
+        ASSERT_EQ(kept.area.viewport()->size(), QSize(600, 400));
+        kept.Resize(c.newSize);
+        EXPECT_EQ(kept.children[0]->geometry(), c.after);
     }
     // A maximised window follows the area by itself.
     QMdiArea area;
@@ -115,6 +140,57 @@ TEST(WindowPlace, WindowsWhollyInTheAreaStayInItWhenItGetsSmaller) {
     QApplication::processEvents();
     EXPECT_TRUE(child->isMaximized());
     EXPECT_EQ(child->geometry(), area.viewport()->rect());
+}
+
+// Tiles stay tiles, windows beyond the new edge end apart in their order, a window
+// that merely lies in the area stays, and the windows' places depend on the area at
+// rest only: whatever sizes it passed through on the way (the gap a dragged dock
+// opens), they end where a straight change puts them, and back where they were
+// when the area comes back. Moved by the user meanwhile, they are taken anew where
+// he put them.
+TEST(WindowPlace, WindowsKeepTheirOrderWhateverSizesTheAreaPassesThrough) {
+    const std::initializer_list<QRect> tiles = {QRect(0, 0, 200, 400), QRect(200, 0, 200, 400),
+                                                 QRect(400, 0, 200, 400)};
+    KeptArea kept(tiles);
+    kept.Resize(QSize(300, 400));
+    kept.Resize(QSize(450, 400));
+    EXPECT_EQ(kept.Places(), (std::vector<QRect>{QRect(0, 0, 150, 400), QRect(150, 0, 150, 400), QRect(300, 0, 150, 400)}));
+    kept.Resize(QSize(600, 400));
+    EXPECT_EQ(kept.Places(), std::vector<QRect>(tiles));
+    // Tiles a pixel apart, in two rows, under a small window that fits: the tiles
+    // shrink, the small window stays.
+    KeptArea grid({QRect(0, 0, 299, 199), QRect(300, 0, 300, 199), QRect(0, 200, 299, 200), QRect(300, 200, 300, 200),
+                   QRect(5, 5, 150, 120)});
+    grid.Resize(QSize(480, 400));
+    EXPECT_EQ(grid.Places(), (std::vector<QRect>{QRect(0, 0, 239, 199), QRect(240, 0, 240, 199), QRect(0, 200, 239, 200),
+                                                 QRect(240, 200, 240, 200), QRect(5, 5, 150, 120)}));
+    // Two windows past the new edge, cascaded: apart, in their order.
+    KeptArea cascade({QRect(0, 0, 400, 300), QRect(60, 30, 400, 300), QRect(120, 60, 400, 300)});
+    cascade.Resize(QSize(420, 400));
+    const std::vector<QRect> laid = cascade.Places();
+    for (std::size_t i = 0; i < laid.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(QRect(0, 0, 420, 400).contains(laid[i]));
+        if (i > 0) {
+            EXPECT_GT(laid[i].left(), laid[i - 1].left());
+        }
+    }
+    // The user moves a window: taken as he put it, the others as they lie.
+    kept.Resize(QSize(450, 400));
+    kept.children[0]->setGeometry(10, 10, 100, 100);
+    const std::vector<QRect> put = kept.Places();
+    kept.Resize(QSize(600, 400));
+    EXPECT_EQ(kept.Places(), put);
+}
+
+// A window sticking out of the area brings up its scroll bars: they narrow what
+// shows of the area, not the room the other windows have, which stay.
+TEST(WindowPlace, ScrollBarsMoveNoWindow) {
+    KeptArea kept({QRect(0, 0, 300, 400), QRect(300, 0, 300, 400)}, true);
+    kept.children[0]->resize(300, 500);
+    QApplication::processEvents();
+    ASSERT_LT(kept.area.viewport()->width(), 600) << "no scroll bar came";
+    EXPECT_EQ(kept.children[1]->geometry(), QRect(300, 0, 300, 400));
 }
 
 TEST(WindowPlace, AWindowPlacedBeforeItsFirstShowHasItsFrameWhereAsked) {
@@ -186,15 +262,16 @@ TEST(WindowPlace, KeepOnScreenHoldsTheWindowInsideWhileItSettles) {
 // A window placed in a part of the screen (the main window's work area) is kept
 // there while it settles: grown past the part's bottom, or put above it, it comes
 // back inside, cut to it; hidden and shown again, only the screen holds it.
-TEST(WindowPlace, KeepInsideHoldsTheWindowInItsRoomWhileItSettles) {
+TEST(WindowPlace, APlacedWindowIsKeptInItsRoomWhileItSettles) {
     ShownOwner owner;
     const QRect screen = owner.screen()->availableGeometry();
     const QRect room(screen.left() + 100, screen.top() + 100, 400, 300);
     QWidget window(&owner, Qt::Tool);
-    window.setGeometry(room.left(), room.top(), 300, 200);
-    KeepInside(&window, [room] { return room; });
+    window.resize(300, 200);
+    PlaceOwnWindow(&window, [room](const QSize& frame) { return OwnWindowPlace{QRect(room.topLeft(), frame), room}; });
     window.show();
     QApplication::processEvents();
+    EXPECT_EQ(window.frameGeometry().topLeft(), room.topLeft());
     for (const QRect& place : {QRect(room.left(), room.top(), 300, 360), QRect(room.left(), room.top() - 20, 300, 200)}) {
         window.setGeometry(place);
         QApplication::processEvents();
@@ -209,6 +286,25 @@ TEST(WindowPlace, KeepInsideHoldsTheWindowInItsRoomWhileItSettles) {
     QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_EQ(window.geometry(), QRect(room.left(), room.top() - 20, 300, 200));
+}
+
+// The place a window is given before it shows is taken at its show: the last one
+// given where two parts of the program give it one (the stock report's own, then
+// the main window's).
+TEST(WindowPlace, AWindowGivenAPlaceBeforeItShowsTakesTheLastOneAtItsShow) {
+    ShownOwner owner;
+    const QRect screen = owner.screen()->availableGeometry();
+    QWidget window(&owner, Qt::Tool);
+    window.resize(200, 100);
+    const QPoint first = screen.topLeft() + QPoint(300, 200), last = screen.topLeft() + QPoint(40, 30);
+    const auto at = [](QPoint corner) {
+        return [corner](const QSize& frame) { return OwnWindowPlace{QRect(corner, frame), QRect()}; };
+    };
+    PlaceOwnWindow(&window, at(first));
+    PlaceOwnWindow(&window, at(last));
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.frameGeometry().topLeft(), last);
 }
 
 // A window the user has minimised (with the whole program, say) keeps its place
