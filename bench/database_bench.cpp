@@ -178,8 +178,8 @@ BENCHMARK_CAPTURE(BM_LoadPriceSeries, MONTHS, "MONTHS")->Unit(benchmark::kMicros
 // Sets the time of every file of the folder, as an extraction from zip entries
 // gives them: whole seconds.
 void StampFolderFiles(const std::string& folder, std::chrono::seconds fromNow) {
-    const auto when = std::chrono::time_point_cast<std::chrono::seconds>(std::filesystem::file_time_type::clock::now()) +
-                      fromNow;
+    using Clock = std::filesystem::file_time_type::clock;
+    const auto when = std::chrono::time_point_cast<std::chrono::seconds>(Clock::now()) + fromNow;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.is_regular_file()) std::filesystem::last_write_time(entry.path(), when);
 }

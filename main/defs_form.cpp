@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <initializer_list>
@@ -19,6 +20,7 @@
 #include "database/globals.h"
 #include "platform/ui/qt_color.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/reading_order.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 
@@ -178,6 +180,16 @@ TDefsForm::TDefsForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowClo
 
 TDefsForm::~TDefsForm() = default;
 
+bool TDefsForm::focusNextPrevChild(bool next) {
+    OrderTabsByPlace(this);
+    return QWidget::focusNextPrevChild(next);
+}
+
+void TDefsForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    OrderTabsByPlace(this);
+}
+
 void TDefsForm::SelectPage(Page page) {
     switch (page) {
         case Page::Tools: PageControl1->setCurrentWidget(TabSheet2); break;
@@ -300,12 +312,14 @@ QWidget* TDefsForm::BuildGraphPage() {
     Defs_FirstOpenStatus_Combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     rows->addWidget(new QLabel(Q("פתיחת גרף לפי"), general), rows->rowCount(), 0, 1, 2);
     rows->addWidget(Defs_FirstOpenStatus_Combo, rows->rowCount(), 0, 1, 2);
-    Defs_TableTextColor = new QLabel(general);
+    // The swatch is a button: the keyboard reaches it and Space chooses the colour.
+    Defs_TableTextColor = new QPushButton(general);
     Defs_TableTextColor->setObjectName("Defs_TableTextColor");
     Defs_TableTextColor->setFixedSize(40, 18);
-    Defs_TableTextColor->setFrameShape(QFrame::Box);
     Defs_TableTextColor->setCursor(Qt::PointingHandCursor);
-    new PressHook(Defs_TableTextColor, [this] { RunHandler([this] { Defs_TableTextColorClick(); }); });
+    Defs_TableTextColor->setAutoDefault(false);
+    connect(Defs_TableTextColor, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { Defs_TableTextColorClick(); }); });
     AddRow(rows, "צבע טקסט בטבלאות", Defs_TableTextColor);
     Defs_PriceLine_Cb = Check(general, "Defs_PriceLine_Cb", "הצג קו מחיר אחרון");
     Defs_LHLine_Cb = Check(general, "Defs_LHLine_Cb", "הצג טווח מחיר אחרון");
@@ -457,7 +471,11 @@ QWidget* TDefsForm::BuildToolsPage() {
 void TDefsForm::SetSwatch(TColor color) {
     swatchColor_ = color;
     const QColor c = ToQColor(color);
-    Defs_TableTextColor->setStyleSheet(QStringLiteral("background: %1;").arg(c.name()));
+    // Framed as the swatch it is; with the focus, in the highlight's colour.
+    Defs_TableTextColor->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; border: 1px solid black; }"
+                       "QPushButton:focus { border: 2px solid palette(highlight); }")
+            .arg(c.name()));
 }
 
 void TDefsForm::PeriodEditClick(QLineEdit* edit) { edit->clear(); }

@@ -21,8 +21,10 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QKeyEvent;
+class QShowEvent;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 
 namespace kvt {
@@ -95,7 +97,7 @@ public:
     QCheckBox* Defs_FulCandle_Cb = nullptr;
     QCheckBox* Defs_MainConfInday = nullptr;
     QCheckBox* Defs_KeepTimeRangeOnChangeDWM = nullptr;
-    QLabel* Defs_TableTextColor = nullptr;
+    QPushButton* Defs_TableTextColor = nullptr;  // the swatch
     QComboBox* Defs_Language_Combo = nullptr;
     QComboBox* Defs_GraphSize_Combo = nullptr;
     QComboBox* Defs_OviLine_Combo = nullptr;
@@ -130,6 +132,9 @@ protected:
     // Escape is "ביטול": the window closes and nothing typed is kept. Return is "שמור"
     // unless a focused button takes it.
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab walks the controls in reading order, as they stand when it is pressed.
+    bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* BuildUpdatePage();

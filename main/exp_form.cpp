@@ -34,6 +34,7 @@
 #include "platform/ui/escape_key.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/reading_order.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
@@ -158,6 +159,16 @@ TExpForm::~TExpForm() = default;
 
 void TExpForm::keyPressEvent(QKeyEvent* event) {
     if (!OnPlainEscape(event, [this] { close(); })) QWidget::keyPressEvent(event);
+}
+
+bool TExpForm::focusNextPrevChild(bool next) {
+    OrderTabsByPlace(this);
+    return QWidget::focusNextPrevChild(next);
+}
+
+void TExpForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    OrderTabsByPlace(this);
 }
 
 // ---- Layout ----

@@ -20,6 +20,7 @@
 class QAction;
 class QButtonGroup;
 class QKeyEvent;
+class QShowEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -163,6 +164,9 @@ protected:
     // Escape closes (hides) the window as its close box does: without a window
     // manager the window has no other way out but opening a chart.
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab walks the controls in reading order, as they stand when it is pressed.
+    bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildWindow();

@@ -37,6 +37,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/qt_color.h"
+#include "platform/ui/reading_order.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_place.h"
@@ -190,6 +191,16 @@ void TSuperKvtForm::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
+bool TSuperKvtForm::focusNextPrevChild(bool next) {
+    OrderTabsByPlace(this);
+    return QWidget::focusNextPrevChild(next);
+}
+
+void TSuperKvtForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    OrderTabsByPlace(this);
+}
+
 void TSuperKvtForm::FormClose() {
     IntradayScannerMode = 0;
     // A running events download ends with the window, and so does its waiting box.
@@ -204,6 +215,8 @@ void TSuperKvtForm::FormClose() {
 QListWidget* TSuperKvtForm::AddCheckList(const std::string& name, QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setObjectName(Q(name));
+    // The sectors list stays empty until a sector button fills it.
+    StopOnlyWhenFilled(list);
     lists_[name] = list;
     return list;
 }

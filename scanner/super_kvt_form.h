@@ -189,6 +189,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Tab walks the controls in reading order, as they stand when it is pressed.
+    bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildWindow();
