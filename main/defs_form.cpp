@@ -20,7 +20,6 @@
 #include "database/globals.h"
 #include "platform/ui/qt_color.h"
 #include "platform/ui/qt_text.h"
-#include "platform/ui/reading_order.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 
@@ -125,7 +124,7 @@ const std::vector<IndicatorLine> kOscillatorLines = {
 
 }  // namespace
 
-TDefsForm::TDefsForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint) {
+TDefsForm::TDefsForm(QWidget* parent) : ReadingOrderForm(parent, Qt::Tool | Qt::WindowCloseButtonHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("DefsForm");
     setWindowTitle(Q("מסך ההגדרות הכלליות"));
@@ -179,16 +178,6 @@ TDefsForm::TDefsForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowClo
 }
 
 TDefsForm::~TDefsForm() = default;
-
-bool TDefsForm::focusNextPrevChild(bool next) {
-    OrderTabsByPlace(this);
-    return QWidget::focusNextPrevChild(next);
-}
-
-void TDefsForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    OrderTabsByPlace(this);
-}
 
 void TDefsForm::SelectPage(Page page) {
     switch (page) {

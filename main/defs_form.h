@@ -16,12 +16,12 @@
 
 #include "database/default_chart_settings_file.h"
 #include "platform/sys/tcolor.h"
+#include "platform/ui/reading_order.h"
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QKeyEvent;
-class QShowEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,7 +31,7 @@ namespace kvt {
 
 class TTransparentButton;
 
-class TDefsForm : public QWidget {
+class TDefsForm : public ReadingOrderForm {
 public:
     explicit TDefsForm(QWidget* parent = nullptr);
     ~TDefsForm() override;
@@ -132,9 +132,6 @@ protected:
     // Escape is "ביטול": the window closes and nothing typed is kept. Return is "שמור"
     // unless a focused button takes it.
     void keyPressEvent(QKeyEvent* event) override;
-    // Tab walks the controls in reading order, as they stand when it is pressed.
-    bool focusNextPrevChild(bool next) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* BuildUpdatePage();

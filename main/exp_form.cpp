@@ -34,7 +34,6 @@
 #include "platform/ui/escape_key.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/qt_text.h"
-#include "platform/ui/reading_order.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
@@ -141,7 +140,7 @@ void AddTreeItems(QTreeWidgetItem* parent, QTreeWidget* tree, const std::vector<
 
 // A dialog of the main window: the window manager keeps it above the main window
 // and minimises and restores it with it.
-TExpForm::TExpForm(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+TExpForm::TExpForm(QWidget* parent) : ReadingOrderForm(parent, Qt::Dialog) {
     setWindowTitle(Q("חלון לבחירת גרפים"));
     setObjectName("ExpForm");
     OpenChartHub = [](std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure) {
@@ -159,16 +158,6 @@ TExpForm::~TExpForm() = default;
 
 void TExpForm::keyPressEvent(QKeyEvent* event) {
     if (!OnPlainEscape(event, [this] { close(); })) QWidget::keyPressEvent(event);
-}
-
-bool TExpForm::focusNextPrevChild(bool next) {
-    OrderTabsByPlace(this);
-    return QWidget::focusNextPrevChild(next);
-}
-
-void TExpForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    OrderTabsByPlace(this);
 }
 
 // ---- Layout ----

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "database/master_table.h"
+#include "platform/ui/reading_order.h"
 
 class QAction;
 class QButtonGroup;
 class QKeyEvent;
-class QShowEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -43,7 +43,7 @@ inline std::uint8_t ChooserOutsideGroup2 = 0;
 // 1: the list holds the items of an intraday node.
 inline std::uint8_t ChooserIntradayMode = 0;
 
-class TExpForm : public QWidget {
+class TExpForm : public ReadingOrderForm {
 public:
     explicit TExpForm(QWidget* parent = nullptr);
     ~TExpForm() override;
@@ -164,9 +164,6 @@ protected:
     // Escape closes (hides) the window as its close box does: without a window
     // manager the window has no other way out but opening a chart.
     void keyPressEvent(QKeyEvent* event) override;
-    // Tab walks the controls in reading order, as they stand when it is pressed.
-    bool focusNextPrevChild(bool next) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildWindow();

@@ -37,7 +37,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/qt_color.h"
-#include "platform/ui/reading_order.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_place.h"
@@ -164,7 +163,7 @@ void AddButtonStrip(QVBoxLayout* layout, QWidget* parent, QPushButton*& button, 
 
 const std::vector<TSuperKvtForm*>& ScannerWindows() { return LiveWindows(); }
 
-TSuperKvtForm::TSuperKvtForm(QWidget* parent) : QWidget(parent) {
+TSuperKvtForm::TSuperKvtForm(QWidget* parent) : ReadingOrderForm(parent) {
     setObjectName("SuperKvtForm");
     setWindowTitle(Q("סורק אירועים ואיתותים"));
     setLayoutDirection(Qt::RightToLeft);
@@ -189,16 +188,6 @@ TSuperKvtForm::~TSuperKvtForm() {
 void TSuperKvtForm::closeEvent(QCloseEvent* event) {
     FormClose();
     QWidget::closeEvent(event);
-}
-
-bool TSuperKvtForm::focusNextPrevChild(bool next) {
-    OrderTabsByPlace(this);
-    return QWidget::focusNextPrevChild(next);
-}
-
-void TSuperKvtForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    OrderTabsByPlace(this);
 }
 
 void TSuperKvtForm::FormClose() {

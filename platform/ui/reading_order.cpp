@@ -59,6 +59,16 @@ void OrderTabsByPlace(QWidget* form) {
     for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
+bool ReadingOrderForm::focusNextPrevChild(bool next) {
+    OrderTabsByPlace(this);
+    return QWidget::focusNextPrevChild(next);
+}
+
+void ReadingOrderForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    OrderTabsByPlace(this);
+}
+
 void StopOnlyWhenFilled(QAbstractItemView* list) {
     QAbstractItemModel* model = list ? list->model() : nullptr;
     if (!model) return;

@@ -6,15 +6,27 @@
 // comes from the places the controls are shown at, so a window whose parts wrap,
 // move or appear keeps it, and no window writes its order by hand. And Tab stops
 // only where the focus shows: a list without a row has nowhere to show it.
+#include <QWidget>
+
 class QAbstractItemView;
-class QWidget;
+class QShowEvent;
 
 namespace kvt {
 
 // Sets the Tab order of the form's shown controls by their places, in the direction
-// of the form. A form calls it when it shows and before each Tab (its
-// focusNextPrevChild), when its controls stand where the user sees them.
+// of the form.
 void OrderTabsByPlace(QWidget* form);
+
+// A form whose Tab walks its controls in reading order: they are ordered when it
+// shows and before each Tab, as they stand where the user sees them then.
+class ReadingOrderForm : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent* event) override;
+};
 
 // The list takes the focus (as its focus rule says) only while it holds a row:
 // empty, Tab and clicks pass it by.
