@@ -73,8 +73,11 @@ void StopOnlyWhenFilled(QAbstractItemView* list) {
     QAbstractItemModel* model = list ? list->model() : nullptr;
     if (!model) return;
     const Qt::FocusPolicy filled = list->focusPolicy();
-    const auto follow = [list, model, filled] {
-        list->setFocusPolicy(model->rowCount(list->rootIndex()) > 0 ? filled : Qt::NoFocus);
+    // Only the widget and the model are touched: a list being destroyed resets its
+    // model when it is a widget and no longer a view.
+    QWidget* widget = list;
+    const auto follow = [widget, model, filled] {
+        widget->setFocusPolicy(model->rowCount() > 0 ? filled : Qt::NoFocus);
     };
     follow();
     QObject::connect(model, &QAbstractItemModel::rowsInserted, list, follow);

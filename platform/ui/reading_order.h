@@ -28,8 +28,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-// The list takes the focus (as its focus rule says) only while it holds a row:
-// empty, Tab and clicks pass it by.
+// The list takes the focus (as its focus rule says) only while its model holds a
+// row at its top level: empty, Tab and clicks pass it by.
 void StopOnlyWhenFilled(QAbstractItemView* list);
 
 }  // namespace kvt
