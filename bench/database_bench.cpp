@@ -7,11 +7,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_folder.h"
@@ -172,8 +175,20 @@ BENCHMARK_CAPTURE(BM_LoadPriceSeries, DAYS, "DAYS")->Unit(benchmark::kMicrosecon
 BENCHMARK_CAPTURE(BM_LoadPriceSeries, WEEKS, "WEEKS")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LoadPriceSeries, MONTHS, "MONTHS")->Unit(benchmark::kMicrosecond);
 
+// Sets the time of every file of the folder, as an extraction from zip entries
+// gives them: whole seconds.
+void StampFolderFiles(const std::string& folder, std::chrono::seconds fromNow) {
+    using Clock = std::filesystem::file_time_type::clock;
+    const auto when = std::chrono::time_point_cast<std::chrono::seconds>(Clock::now()) + fromNow;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file()) std::filesystem::last_write_time(entry.path(), when);
+}
+
 // GetLastQuote for every security of the demo folder, as a portfolio of 2,000 rows
 // refreshes, at 12:00 of the day after the last trading day (so most walk back).
+// With "ahead", the day files are stamped an hour ahead of the clock, as a user west
+// of the server's zone receives them from zip entries stamped in the packer's local
+// time; they are timed once the caches have seen them stand.
 void BM_GetLastQuote(benchmark::State& state) {
     kvt::DataFolder = QuoteMarket::Get().folder();
     kvt::LoadMasterTables();
@@ -182,8 +197,9 @@ void BM_GetLastQuote(benchmark::State& state) {
     kvt::LoadOptionsRtCache(kvt::fixtures::DemoLastDay() + 1);
     const auto tables = kvt::MasterTablesSnapshot();
     const bool intraday = state.range(0) != 0;
+    const bool ahead = state.range(1) != 0;
     std::int64_t quoted = 0;
-    for (auto _ : state) {
+    const auto quoteAll = [&] {
         quoted = 0;
         for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
             const kvt::SecurityRecord& s = tables->Securities[i];
@@ -191,13 +207,28 @@ void BM_GetLastQuote(benchmark::State& state) {
                                                        static_cast<std::uint8_t>(s.IndexCode), s.Class, intraday, false);
             quoted += q.Last != 0;
         }
+    };
+    const std::string days = kvt::DataFolder + "Database/Days/";
+    if (ahead) {
+        StampFolderFiles(days, std::chrono::hours(1));
+        quoteAll();
+        // Whole-second stamps stand after two seconds.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        quoteAll();
+    }
+    for (auto _ : state) {
+        quoteAll();
         benchmark::DoNotOptimize(quoted);
     }
+    if (ahead) StampFolderFiles(days, -std::chrono::hours(1));
     state.counters["securities"] = tables->SecurityCount;
     state.counters["quoted"] = static_cast<double>(quoted);
     kvt::InstallMasterTables(nullptr);
 }
-BENCHMARK(BM_GetLastQuote)->Arg(0)->Arg(1)->ArgName("intraday")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetLastQuote)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"intraday", "ahead"})
+    ->Unit(benchmark::kMillisecond);
 
 // A quote-site file of 10,000 daily lines (seven fields, the adjusted close apart
 // from the close, so every line is scaled) imported into the user chart's history

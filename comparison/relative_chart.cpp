@@ -105,7 +105,7 @@ std::unique_ptr<TStockGraph> ComparisonSeriesCache::Get(const SecurityRecord& se
     const Key key{number,                 group,                 args.Display.PeriodName,
                   args.Display.ScaleMode, args.Display.FromDate, args.Display.UntilDate,
                   args.Width,             args.Height};
-    const std::int64_t seen = FileClockNs();
+    const FileLook look = LookAtFiles();
     const FileStamp stamp = StampDataFile(GetHistoryFileName(security));
     auto it = entries_.find(key);
     if (it == entries_.end() || !it->second.Stamp.sameFile(stamp) || !it->second.Graph) {
@@ -115,7 +115,7 @@ std::unique_ptr<TStockGraph> ComparisonSeriesCache::Get(const SecurityRecord& se
         if (!entry.Graph) return nullptr;
         // A file changed a moment ago may change again under the same stamp: built
         // again next time.
-        if (!StampsSettled(std::span(&stamp, 1), seen)) {
+        if (!StampsSettled(std::span(&stamp, 1), look)) {
             if (it != entries_.end()) entries_.erase(it);
             return std::move(entry.Graph);
         }

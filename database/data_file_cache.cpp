@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <ctime>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/sys/paths.h"
 
@@ -21,6 +23,7 @@ bool StatRegular(const std::string& path, struct stat& st) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The one way a stamp is taken from what stat gives.
 FileStamp MakeStamp(const std::string& path, const struct stat& st) {
     FileStamp stamp;
     stamp.Path = path;
@@ -30,19 +33,98 @@ FileStamp MakeStamp(const std::string& path, const struct stat& st) {
     return stamp;
 }
 
+std::int64_t ClockNs(clockid_t clock) {
+    timespec now{};
+    ::clock_gettime(clock, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+std::mutex& LookClockMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::function<FileLook()>& LookClock() {
+    static std::function<FileLook()> clock;
+    return clock;
+}
+
+// How long after a change another change may keep its stamp: the timestamp
+// granularity of the file system that keeps the file, with room. A stamp of whole
+// seconds may come from a file system that keeps seconds, or two (FAT).
+std::int64_t SettleNs(const FileStamp& stamp) {
+    constexpr std::int64_t kSecond = 1'000'000'000;
+    return stamp.ModifiedNs % kSecond == 0 ? 2 * kSecond : kSecond / 5;
+}
+
+// The stamps not yet settled by the clock, each with the moment (on the steady
+// clock) it was first seen as it is, so that a stamp that stands can be trusted
+// however its time reads. Two generations keep it bounded: a stamp forgotten is
+// seen anew, which costs one read more.
+class StampWatch {
+public:
+    // Whether the stamp has been seen as it is since at least settleNs before the
+    // look; else it is noted as seen now (after it was taken) unless it already was.
+    bool StoodSince(const FileStamp& stamp, const FileLook& look, std::int64_t settleNs) {
+        std::lock_guard lock(mutex_);
+        auto it = current_.find(stamp.Path);
+        if (it == current_.end()) {
+            // What the generation before saw of the file is carried over.
+            if (auto old = previous_.find(stamp.Path); old != previous_.end()) {
+                Seen carried = std::move(old->second);
+                previous_.erase(old);
+                it = Note(std::move(carried));
+            }
+        }
+        if (it != current_.end() && it->second.Stamp.sameFile(stamp))
+            return look.SteadyNs - it->second.SteadyNs >= settleNs;
+        // Another stamp of the file, or none seen: it starts standing now.
+        Note({stamp, LookAtFiles().SteadyNs});
+        return false;
+    }
+
+private:
+    struct Seen {
+        FileStamp Stamp;
+        std::int64_t SteadyNs = 0;
+    };
+    static constexpr std::size_t kWatched = 4096;
+    std::unordered_map<std::string, Seen>::iterator Note(Seen seen) {
+        if (current_.size() >= kWatched) {
+            previous_ = std::move(current_);
+            current_.clear();
+        }
+        std::string path = seen.Stamp.Path;
+        return current_.insert_or_assign(std::move(path), std::move(seen)).first;
+    }
+
+    std::mutex mutex_;
+    std::unordered_map<std::string, Seen> current_, previous_;
+};
+
+StampWatch& Watch() {
+    static StampWatch watch;
+    return watch;
+}
+
+bool StampSettled(const FileStamp& stamp, const FileLook& look) {
+    if (!stamp.exists()) return true;
+    const std::int64_t settle = SettleNs(stamp);
+    if (look.WallNs - stamp.ModifiedNs >= settle) return true;
+    return Watch().StoodSince(stamp, look, settle);
+}
+
 // Lower-cased names of a folder's entries, kept until the folder's own stamp changes.
 class FolderListings {
 public:
     // The spelling on disk of name inside folder (an existing folder path), "" when none.
     std::string find(const std::string& folder, const struct stat& folderStat, const std::string& name) {
-        const std::int64_t modified =
-            static_cast<std::int64_t>(folderStat.st_mtim.tv_sec) * 1000000000LL + folderStat.st_mtim.tv_nsec;
+        const FileStamp stamp = MakeStamp(folder, folderStat);
         std::lock_guard lock(mutex_);
         Listing& listing = listings_[folder];
         // A folder changed within the file system's timestamp granularity of the last
         // listing may have changed again without a new stamp: list it once more.
-        if (!listing.valid || listing.modifiedNs != modified || listing.inode != folderStat.st_ino ||
-            !SettledWhenSeen(modified, listing.listedNs)) {
+        if (!listing.settled || !listing.stamp.sameFile(stamp)) {
+            const FileLook look = LookAtFiles();
             listing.names.clear();
             if (DIR* dir = ::opendir(folder.c_str())) {
                 while (dirent* e = ::readdir(dir)) {
@@ -52,10 +134,8 @@ public:
                 }
                 ::closedir(dir);
             }
-            listing.modifiedNs = modified;
-            listing.listedNs = FileClockNs();
-            listing.inode = folderStat.st_ino;
-            listing.valid = true;
+            listing.stamp = stamp;
+            listing.settled = StampSettled(stamp, look);
         }
         const auto it = listing.names.find(Lower(name));
         return it == listing.names.end() ? std::string() : it->second;
@@ -63,10 +143,8 @@ public:
 
 private:
     struct Listing {
-        bool valid = false;
-        std::int64_t modifiedNs = 0;
-        std::int64_t listedNs = 0;
-        std::uint64_t inode = 0;
+        FileStamp stamp;
+        bool settled = false;
         std::unordered_map<std::string, std::string> names;
     };
     std::mutex mutex_;
@@ -80,21 +158,30 @@ FolderListings& Listings() {
 
 }  // namespace
 
-std::int64_t FileClockNs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+FileLook LookAtFiles() {
+    {
+        std::lock_guard lock(LookClockMutex());
+        if (LookClock()) return LookClock()();
+    }
+    return {ClockNs(CLOCK_REALTIME), ClockNs(CLOCK_MONOTONIC)};
 }
 
-bool SettledWhenSeen(std::int64_t modifiedNs, std::int64_t seenNs) {
-    constexpr std::int64_t kSettleNs = 200'000'000;
-    return seenNs - modifiedNs >= kSettleNs;
+void SetFileLookClock(std::function<FileLook()> clock) {
+    std::lock_guard lock(LookClockMutex());
+    LookClock() = std::move(clock);
 }
 
-bool StampsSettled(std::span<const FileStamp> stamps, std::int64_t seenNs) {
-    for (const FileStamp& stamp : stamps)
-        if (stamp.exists() && !SettledWhenSeen(stamp.ModifiedNs, seenNs)) return false;
-    return true;
+bool StampsSettled(std::span<const FileStamp> stamps, const FileLook& look) {
+    bool settled = true;
+    // Every stamp is looked at, so that each starts standing at this look.
+    for (const FileStamp& stamp : stamps) settled = StampSettled(stamp, look) && settled;
+    return settled;
+}
+
+FileStamp StampOpenFile(int fd, const std::string& path) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return MakeStamp(path, st);
 }
 
 FileStamp StampDataFile(const std::string& path) {

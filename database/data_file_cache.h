@@ -5,7 +5,8 @@
 // update worker replaces such files by rename, so a changed file always shows a new
 // stamp and is parsed again. A file changed a moment before it was read may change
 // again within the file system's timestamp granularity under the same stamp: what
-// was read of it is not kept (StampsSettled, the rule of every cache of files).
+// was read of it is not kept until its stamp has stood (StampsSettled, the rule of
+// every cache of files).
 //
 // Missing files are the common case when quotes walk back over weekends and holidays;
 // their case-insensitive fallback reads the folder once and keeps its listing until
@@ -39,20 +40,31 @@ struct FileStamp {
 // Finds a regular file by its exact name or, when that does not exist, by a name
 // that differs only in letter case. Safe on any thread.
 FileStamp StampDataFile(const std::string& path);
+// The stamp of a file the caller holds open (path as it was opened); Size -1 when
+// it is not a regular file.
+FileStamp StampOpenFile(int fd, const std::string& path);
 
-// The wall clock as the file times count it: nanoseconds since the epoch.
-std::int64_t FileClockNs();
-// Whether a file modified at modifiedNs and seen (stamped, listed) at seenNs can
-// change after that only under a new stamp. A change within the file system's
-// timestamp granularity of the one before may keep its time, so what was seen
-// soon after a change is not trusted to stand while the stamp does.
-bool SettledWhenSeen(std::int64_t modifiedNs, std::int64_t seenNs);
+// The moment a look at files starts: the wall clock, as file times count it, and a
+// clock that never steps, for how long a stamp has been seen.
+struct FileLook {
+    std::int64_t WallNs = 0;
+    std::int64_t SteadyNs = 0;
+};
+// Taken before the files are stamped. Safe on any thread.
+FileLook LookAtFiles();
+// Tests set the clocks of the looks; nullptr gives the system's back.
+void SetFileLookClock(std::function<FileLook()> clock);
 
 // The rule of every cache of what is read from files: what was read of files
-// stamped at seenNs (just before the read) may be kept, and serve for as long as
-// every stamp stays the same, only when each file that exists had settled by then.
-// Else it serves the reader that read it, and the next reads the files again.
-bool StampsSettled(std::span<const FileStamp> stamps, std::int64_t seenNs);
+// stamped after the look may be kept, and serve for as long as every stamp stays
+// the same, only when no file that exists can change again without a new stamp.
+// A file is sure to show a change once the clock has passed its stamp by more than
+// the file system's timestamp granularity (whole-second stamps count as two
+// seconds, as FAT keeps them); a stamp ahead of the clock (a zip entry's time, set
+// from the packer's local clock) or of a moment ago is trusted once the same stamp
+// has been seen at two looks that long apart. Else what was read serves the reader
+// that read it, and the next reads the files again. Safe on any thread.
+bool StampsSettled(std::span<const FileStamp> stamps, const FileLook& look);
 
 // Parsed contents of files, shared between threads. Parse runs outside the lock;
 // two threads that miss at once may both parse, and the later result is kept.
@@ -66,7 +78,7 @@ public:
     // The parsed contents of the file; null when it does not exist (or the parser
     // returned null).
     std::shared_ptr<const T> get(const std::string& path, const Parser& parse) {
-        const std::int64_t seen = FileClockNs();
+        const FileLook look = LookAtFiles();
         const FileStamp stamp = StampDataFile(path);
         if (!stamp.exists()) return nullptr;
         {
@@ -81,7 +93,7 @@ public:
         if (!value) return nullptr;
         std::lock_guard lock(mutex_);
         auto it = entries_.find(stamp.Path);
-        if (!StampsSettled(std::span(&stamp, 1), seen)) {
+        if (!StampsSettled(std::span(&stamp, 1), look)) {
             // Read again next time; an older entry of the file is stale by now.
             if (it != entries_.end()) {
                 order_.erase(it->second.position);

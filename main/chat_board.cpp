@@ -19,6 +19,16 @@ std::string Characters(const std::string& text, std::size_t from, std::size_t co
     return out;
 }
 
+// A field with its line breaks and other control characters made blanks: lines are
+// split at LF only, and a view takes a lone CR as a line of its own, so that a board
+// of such characters would give thousands of lines a message. The board decodes from
+// Windows-1255, whose only control characters are those of ASCII.
+std::string BlankControls(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return text;
+}
+
 }  // namespace
 
 const std::vector<std::string>& ChatSubjects() {
@@ -36,7 +46,7 @@ std::string ChatSubjectName(const std::string& code) {
 
 ChatMessage ParseChatMessage(std::string_view line) {
     const auto field = [line](int n, std::size_t characters) {
-        return LeftCharacters(ExtractField(line, U'|', n), characters);
+        return BlankControls(LeftCharacters(ExtractField(line, U'|', n), characters));
     };
     ChatMessage m;
     m.nickname = field(2, kChatNicknameCharacters);
@@ -55,16 +65,6 @@ void SetHeader(ChatBoard& board, std::string header) {
 }
 
 }  // namespace
-
-ChatBoard ParseChatBoard(const std::vector<std::string>& lines) {
-    ChatBoard board;
-    SetHeader(board, lines.empty() ? std::string() : lines.front());
-    for (std::size_t i = 1; i < lines.size() && board.messages.size() < kChatBoardMessageLimit; ++i)
-        board.messages.push_back(ParseChatMessage(lines[i]));
-    // The board is read line by line up to the end of the file, at least once.
-    if (board.messages.empty()) board.messages.emplace_back();
-    return board;
-}
 
 std::optional<ChatBoard> ReadChatBoard(const std::string& path) {
     ChatBoard board;
@@ -151,17 +151,6 @@ std::size_t ForEachShownMessage(const ChatBoard& board, const ChatViewRequest& r
 }
 
 }  // namespace
-
-std::vector<std::string> ChatViewLines(const ChatBoard& board, const ChatViewRequest& request) {
-    std::vector<std::string> lines;
-    ForEachShownMessage(board, request, 0, [&lines](std::string title, const std::string& text) {
-        lines.push_back(std::move(title));
-        lines.push_back(text);
-        lines.emplace_back();
-        return true;
-    });
-    return lines;
-}
 
 std::size_t ChatViewPart(const ChatBoard& board, const ChatViewRequest& request, std::size_t from, std::size_t messages,
                          std::string& part) {

@@ -56,12 +56,10 @@ struct ChatBoard {
     std::int64_t fileSize = 0;  // of the file it was read from
 };
 
-// The message of one line of the board (UTF-8), each field kept to its bound.
+// The message of one line of the board (UTF-8), each field kept to its bound, its
+// line breaks and other control characters shown as blanks: a message is a title
+// line and one line of text in the view, whatever the line brings.
 ChatMessage ParseChatMessage(std::string_view line);
-
-// The board of the file's lines (UTF-8). A board of only its header still has one
-// message, made of the empty line read at the end of the file.
-ChatBoard ParseChatBoard(const std::vector<std::string>& lines);
 
 // A board keeps at most this many messages, the first of its file: days of a busy
 // board, while a broken or hostile reply never becomes millions of entries.
@@ -72,6 +70,8 @@ inline constexpr std::size_t kChatBoardLineBytes = 2048;
 
 // The board of a file (path as given), its header and at most kChatBoardMessageLimit
 // messages, read line by line no further than those; nullopt when it cannot be read.
+// A board of only its header still has one message, made of the empty line read at
+// the end of the file.
 std::optional<ChatBoard> ReadChatBoard(const std::string& path);
 
 // The board of the file as ReadChatBoard reads it, kept while the file stays the
@@ -103,12 +103,10 @@ struct ChatViewRequest {
     bool operator==(const ChatViewRequest&) const = default;
 };
 
-// The view's lines: per message that passes, "--- נושא: <subject> --- <when>  |
-// מאת: <nickname>", its text and an empty line.
-std::vector<std::string> ChatViewLines(const ChatBoard& board, const ChatViewRequest& request);
-// A part of the view, as ChatViewLines joined with line ends: the lines of at most
-// `messages` messages that pass, looking at the board's messages from index `from`
-// on. Returns the index of the first message not looked at (where the next part starts).
+// A part of the view: for each of at most `messages` messages that pass, looking at
+// the board's messages from index `from` on, the line "--- נושא: <subject> ---
+// <when>  |  מאת: <nickname>", its text and an empty line, joined with line ends.
+// Returns the index of the first message not looked at (where the next part starts).
 std::size_t ChatViewPart(const ChatBoard& board, const ChatViewRequest& request, std::size_t from, std::size_t messages,
                          std::string& part);
 

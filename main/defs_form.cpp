@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <initializer_list>
@@ -123,7 +124,7 @@ const std::vector<IndicatorLine> kOscillatorLines = {
 
 }  // namespace
 
-TDefsForm::TDefsForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint) {
+TDefsForm::TDefsForm(QWidget* parent) : ReadingOrderForm(parent, Qt::Tool | Qt::WindowCloseButtonHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("DefsForm");
     setWindowTitle(Q("מסך ההגדרות הכלליות"));
@@ -300,12 +301,14 @@ QWidget* TDefsForm::BuildGraphPage() {
     Defs_FirstOpenStatus_Combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     rows->addWidget(new QLabel(Q("פתיחת גרף לפי"), general), rows->rowCount(), 0, 1, 2);
     rows->addWidget(Defs_FirstOpenStatus_Combo, rows->rowCount(), 0, 1, 2);
-    Defs_TableTextColor = new QLabel(general);
+    // The swatch is a button: the keyboard reaches it and Space chooses the colour.
+    Defs_TableTextColor = new QPushButton(general);
     Defs_TableTextColor->setObjectName("Defs_TableTextColor");
     Defs_TableTextColor->setFixedSize(40, 18);
-    Defs_TableTextColor->setFrameShape(QFrame::Box);
     Defs_TableTextColor->setCursor(Qt::PointingHandCursor);
-    new PressHook(Defs_TableTextColor, [this] { RunHandler([this] { Defs_TableTextColorClick(); }); });
+    Defs_TableTextColor->setAutoDefault(false);
+    connect(Defs_TableTextColor, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { Defs_TableTextColorClick(); }); });
     AddRow(rows, "צבע טקסט בטבלאות", Defs_TableTextColor);
     Defs_PriceLine_Cb = Check(general, "Defs_PriceLine_Cb", "הצג קו מחיר אחרון");
     Defs_LHLine_Cb = Check(general, "Defs_LHLine_Cb", "הצג טווח מחיר אחרון");
@@ -457,7 +460,11 @@ QWidget* TDefsForm::BuildToolsPage() {
 void TDefsForm::SetSwatch(TColor color) {
     swatchColor_ = color;
     const QColor c = ToQColor(color);
-    Defs_TableTextColor->setStyleSheet(QStringLiteral("background: %1;").arg(c.name()));
+    // Framed as the swatch it is; with the focus, in the highlight's colour.
+    Defs_TableTextColor->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; border: 1px solid black; }"
+                       "QPushButton:focus { border: 2px solid palette(highlight); }")
+            .arg(c.name()));
 }
 
 void TDefsForm::PeriodEditClick(QLineEdit* edit) { edit->clear(); }

@@ -16,6 +16,7 @@
 
 #include "database/default_chart_settings_file.h"
 #include "platform/sys/tcolor.h"
+#include "platform/ui/reading_order.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,13 +24,14 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 
 namespace kvt {
 
 class TTransparentButton;
 
-class TDefsForm : public QWidget {
+class TDefsForm : public ReadingOrderForm {
 public:
     explicit TDefsForm(QWidget* parent = nullptr);
     ~TDefsForm() override;
@@ -95,7 +97,7 @@ public:
     QCheckBox* Defs_FulCandle_Cb = nullptr;
     QCheckBox* Defs_MainConfInday = nullptr;
     QCheckBox* Defs_KeepTimeRangeOnChangeDWM = nullptr;
-    QLabel* Defs_TableTextColor = nullptr;
+    QPushButton* Defs_TableTextColor = nullptr;  // the swatch
     QComboBox* Defs_Language_Combo = nullptr;
     QComboBox* Defs_GraphSize_Combo = nullptr;
     QComboBox* Defs_OviLine_Combo = nullptr;

@@ -140,7 +140,7 @@ void AddTreeItems(QTreeWidgetItem* parent, QTreeWidget* tree, const std::vector<
 
 // A dialog of the main window: the window manager keeps it above the main window
 // and minimises and restores it with it.
-TExpForm::TExpForm(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+TExpForm::TExpForm(QWidget* parent) : ReadingOrderForm(parent, Qt::Dialog) {
     setWindowTitle(Q("חלון לבחירת גרפים"));
     setObjectName("ExpForm");
     OpenChartHub = [](std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure) {

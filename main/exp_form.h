@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "database/master_table.h"
+#include "platform/ui/reading_order.h"
 
 class QAction;
 class QButtonGroup;
@@ -42,7 +43,7 @@ inline std::uint8_t ChooserOutsideGroup2 = 0;
 // 1: the list holds the items of an intraday node.
 inline std::uint8_t ChooserIntradayMode = 0;
 
-class TExpForm : public QWidget {
+class TExpForm : public ReadingOrderForm {
 public:
     explicit TExpForm(QWidget* parent = nullptr);
     ~TExpForm() override;

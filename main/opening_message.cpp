@@ -158,9 +158,7 @@ void TControlForm::ShowOpeningMessage() {
     // again; another one is compared with the seen copy once its copy has landed.
     SeenCopier& copier = SeenCopier::of(*this);
     const FileStamp now = StampDataFile(DataFolder + kOpeningMessageFile);
-    if (copier.closed.exists() && now.exists() && now.Size == copier.closed.Size &&
-        now.ModifiedNs == copier.closed.ModifiedNs && now.Inode == copier.closed.Inode)
-        return;
+    if (copier.closed.exists() && now.sameFile(copier.closed)) return;
     copier.finish();
     if (OpeningMessageSeen()) return;
     if (SiteUserName.get() == kMakerSiteAccount) return;
@@ -176,17 +174,10 @@ void TControlForm::CloseOpeningMsgButClick() {
     const int source = ::open(message.c_str(), O_RDONLY | O_CLOEXEC);
     if (source < 0) return;
     SeenCopier& copier = SeenCopier::of(*this);
-    struct stat st {};
-    copier.closed = {};
-    if (::fstat(source, &st) == 0 && S_ISREG(st.st_mode)) {
-        const std::int64_t modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-        if (SettledWhenSeen(modified, FileClockNs())) {
-            copier.closed.Path = message;
-            copier.closed.Size = st.st_size;
-            copier.closed.ModifiedNs = modified;
-            copier.closed.Inode = st.st_ino;
-        }
-    }
+    // Only a message that can no longer change under its stamp is known by it later.
+    const FileLook look = LookAtFiles();
+    const FileStamp closed = StampOpenFile(source, message);
+    copier.closed = StampsSettled(std::span(&closed, 1), look) ? closed : FileStamp{};
     copier.copy(source, DataFolder + kOpeningMessageSeenFile);
 }
 

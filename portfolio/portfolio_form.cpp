@@ -311,8 +311,8 @@ void TPortfolioForm::PortfolioThreadDone(const PortfolioJob& job) {
     ShowTotals(false);
     if (ListRowCount > 0) PList->SetRowCount(ListRowCount + 1);
     // At every screen size the grid shows the column the list's layout keeps (read
-    // as the rows were shown), else its first; the end of the load saves that place,
-    // so that the next opening starts there too, not at the grid's end.
+    // as the rows were shown), else its end, where it is read from; the end of the
+    // load saves that place, so that the next opening starts there too.
     PList->SetLeftCol(LoadColumn);
     WatchListsChanged = 0;
     ListComboBox->setEnabled(true);

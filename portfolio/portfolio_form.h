@@ -233,7 +233,7 @@ public:
         bool Held = false;      // a row of a record was chosen
     } SelectedRow;
     int ClickedColumn = 0;
-    int LoadColumn = 0;
+    int LoadColumn = kPcStatus;
     int SortColumn = 25;
     int SortOrder = 21;  // 12 ascending, 21 descending
     int SavedGridRow = 1;

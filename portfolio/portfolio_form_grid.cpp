@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QEvent>
 #include <QKeyEvent>
@@ -406,6 +407,11 @@ void TPortfolioForm::FinishTimerTimer() {
     }
     // (the layout follows the grid by itself) 4.
     PList->SetLeftCol(LoadColumn);
+    // LoadColumn is the current column too, on the current row (else the top one in
+    // view), so that the grid shows where the keys go when it takes the focus.
+    const int row = PList->Row() >= PList->FixedRows() ? PList->Row() : PList->TopRow();
+    const QModelIndex current = PList->model()->index(row - PList->FixedRows(), LoadColumn - PList->FixedCols());
+    if (current.isValid()) PList->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     LoadInProgress.ClearIfHeldBy(currentJob_);
     ListComboBox->setEnabled(true);
     RowsLoading = false;

@@ -2,6 +2,7 @@
 // menu that shows and hides columns.
 #include <QAction>
 #include <QComboBox>
+#include <QScrollBar>
 
 #include "database/globals.h"
 #include "database/logs.h"
@@ -41,8 +42,13 @@ void TPortfolioForm::SaveGridLayout() {
     // shows them in that order and not reversed.
     if (PList->SortColumn() == SortColumn)
         SortOrder = PList->SortDir() == SortDirection::Ascending ? 12 : 21;
+    // The view's first column; a view that stands at the grid's end, where the grid
+    // is read from, is kept as its last column, so that it opens at its end again
+    // whatever the window's width then.
+    const QScrollBar* bar = PList->horizontalScrollBar();
+    const int leftCol = bar->value() >= bar->maximum() ? kPcStatus : PList->LeftCol();
     // A layout that cannot be written leaves the last one saved.
-    LogIfFailed("Saving the column layout", WriteGridLayout(*path, columns, PList->LeftCol(), SortColumn, SortOrder));
+    LogIfFailed("Saving the column layout", WriteGridLayout(*path, columns, leftCol, SortColumn, SortOrder));
 }
 
 void TPortfolioForm::LoadGridLayout() {
@@ -65,7 +71,9 @@ void TPortfolioForm::LoadGridLayout() {
             if (!layout->Error.empty()) ShowMessage(layout->Error);
         }
     }
-    LoadColumn = leftCol.value_or(0);
+    // Without a place of its own the grid opens at its end, where it is read from:
+    // the status, code, name, price and change of each row in view.
+    LoadColumn = leftCol.value_or(kPcStatus);
     LayoutLoading = true;
     for (int col = 0; col < kPortfolioColumns; ++col)
         if (QAction* item = ColumnItems[static_cast<std::size_t>(col)]) item->setChecked(PList->ColWidths(col) > 0);

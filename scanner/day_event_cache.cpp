@@ -75,7 +75,7 @@ public:
         // One read at a time: whoever asks while the day is being read waits for it
         // and then finds it.
         std::lock_guard lock(mutex_);
-        const std::int64_t now = FileClockNs();
+        const FileLook look = LookAtFiles();
         const DayStamps stamps = StampsOf(files);
         for (auto it = reads_.begin(); it != reads_.end(); ++it) {
             if (!it->standsFor(files, stamps)) continue;
@@ -85,8 +85,9 @@ public:
         std::shared_ptr<const DayEventTables> tables = ReadDay(files, stamps, cancel);
         if (!tables) return nullptr;
         reads_.remove_if([&files](const DayRead& read) { return read.Files == files; });
-        // Files changed a moment ago are read again by the next scan.
-        if (StampsSettled(stamps, now)) {
+        // Files changed a moment ago, or stamped ahead of the clock and not yet seen
+        // standing, are read again by the next scan.
+        if (StampsSettled(stamps, look)) {
             reads_.push_front(DayRead{files, stamps, tables});
             if (reads_.size() > kKeptDays) reads_.pop_back();
         }
@@ -127,10 +128,13 @@ std::shared_ptr<const DayEventTables> SharedDayEventTables(const DayEventFiles& 
 }
 
 void ReadDayEventTablesAhead(const DayEventFiles& files, const std::atomic<bool>& cancel) {
-    // Files written a moment ago (by a download just done) are left to stand a
-    // while first, so that the scan can keep what is read.
-    while (!cancel.load() && !StampsSettled(StampsOf(files), FileClockNs()))
+    // Files written a moment ago (by a download just done), or stamped ahead of the
+    // clock, are left to stand a while first, so that the scan can keep what is read.
+    while (!cancel.load()) {
+        const FileLook look = LookAtFiles();
+        if (StampsSettled(StampsOf(files), look)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (!cancel.load()) (void)Cache().get(files, &cancel);
 }
 

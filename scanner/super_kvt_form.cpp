@@ -163,7 +163,7 @@ void AddButtonStrip(QVBoxLayout* layout, QWidget* parent, QPushButton*& button, 
 
 const std::vector<TSuperKvtForm*>& ScannerWindows() { return LiveWindows(); }
 
-TSuperKvtForm::TSuperKvtForm(QWidget* parent) : QWidget(parent) {
+TSuperKvtForm::TSuperKvtForm(QWidget* parent) : ReadingOrderForm(parent) {
     setObjectName("SuperKvtForm");
     setWindowTitle(Q("סורק אירועים ואיתותים"));
     setLayoutDirection(Qt::RightToLeft);
@@ -204,6 +204,8 @@ void TSuperKvtForm::FormClose() {
 QListWidget* TSuperKvtForm::AddCheckList(const std::string& name, QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setObjectName(Q(name));
+    // The sectors list stays empty until a sector button fills it.
+    StopOnlyWhenFilled(list);
     lists_[name] = list;
     return list;
 }

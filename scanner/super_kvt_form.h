@@ -28,6 +28,7 @@
 #include "scanner/scan_criteria.h"
 #include "scanner/scan_result_table.h"
 #include "scanner/scan_tables.h"
+#include "platform/ui/reading_order.h"
 
 namespace kvt {
 
@@ -41,7 +42,7 @@ inline std::int32_t SelectedScanSecurity = 0;
 inline std::int32_t SelectedScanRow = 0;
 inline std::int32_t ScanClickedColumn = 0;
 
-class TSuperKvtForm : public QWidget {
+class TSuperKvtForm : public ReadingOrderForm {
 public:
     explicit TSuperKvtForm(QWidget* parent = nullptr);
     ~TSuperKvtForm() override;

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -94,7 +95,6 @@ public:
         }
         QStyleOptionViewItem cell = option;
         initStyleOption(&cell, index);
-        if (PaintCutFigure(painter, cell)) return;
         if (plain_.Paint(painter, cell)) return;
         // As QStyledItemDelegate::paint draws it, from the options made above.
         const QWidget* widget = cell.widget;
@@ -135,56 +135,6 @@ private:
             runs.resize(text.empty() ? i : i + 1);
             return;
         }
-    }
-
-    // A figure that the edge of the view cuts would read as another number ("957.43"
-    // for 1957.43): the cell shows '#' marks instead, as a spreadsheet shows a
-    // number that has no room; it shows whole once scrolled in.
-    // A text keeps its cut part, which reads as a piece of a word. False when the
-    // cell is not such a figure.
-    bool PaintCutFigure(QPainter* painter, QStyleOptionViewItem cell) const {
-        // A cell wholly in view shows its text whole (most cells: nothing measured).
-        const QRect view = grid_->viewport()->rect();
-        if (cell.rect.left() >= view.left() && cell.rect.right() <= view.right()) return false;
-        if (!IsFigure(cell.text)) return false;
-        const QWidget* widget = cell.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        // Where the style draws the text: inside the text rectangle less its margin,
-        // as wide as the text (or the rectangle, when the text is elided).
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(margin, 0, -margin, 0);
-        const int textWidth = std::min(QFontMetrics(cell.font).horizontalAdvance(cell.text), area.width());
-        const QRect text = QStyle::alignedRect(cell.direction, cell.displayAlignment & Qt::AlignHorizontal_Mask,
-                                               QSize(textWidth, area.height()), area);
-        // Whole on screen, it shows as it is; else the marks fill the part of the
-        // cell's text room on screen, so that the column reads the same on every row
-        // whether a figure is partly or wholly out of view.
-        if (text.left() >= view.left() && text.right() <= view.right()) return false;
-        const int left = std::max(area.left(), view.left()), right = std::min(area.right(), view.right());
-        if (left > right) return false;
-
-        cell.text.clear();
-        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
-        const QRect shown(left, text.top(), right - left + 1, text.height());
-        const int markWidth = std::max(1, QFontMetrics(cell.font).horizontalAdvance(QLatin1Char('#')));
-        painter->save();
-        painter->setClipRect(shown);
-        painter->setFont(cell.font);
-        painter->setPen(ItemTextColor(cell));
-        painter->drawText(shown, Qt::AlignCenter, QString(shown.width() / markWidth, QLatin1Char('#')));
-        painter->restore();
-        return true;
-    }
-
-    // Digits with signs and separators ("1,957.43", "-3.5%", "12/05/2024", "10:35")
-    // and no letter.
-    static bool IsFigure(const QString& text) {
-        bool digit = false;
-        for (const QChar ch : text) {
-            if (ch.isLetter()) return false;
-            digit = digit || ch.isDigit();
-        }
-        return digit;
     }
 
     // The cell as the style draws it without its text, then the runs in their faces,
@@ -673,6 +623,10 @@ StringGrid::StringGrid(QWidget* parent)
         WidenToRowsInView();
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { WidenToRowsInView(); });
+    // Scrolled sideways by anything but its own keeping of a place, the grid keeps none.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!placing_) wantedLeftCol_ = -1;
+    });
     // The end of a drag on a column's edge: the header saw the size change between
     // the press and the release of its mouse button.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
@@ -784,7 +738,11 @@ void StringGrid::RefreshCorner(bool layoutChanged) {
 }
 
 void StringGrid::updateGeometries() {
-    QTableView::updateGeometries();
+    {
+        const QScopedValueRollback placing(placing_, true);
+        QTableView::updateGeometries();
+    }
+    PlaceWantedLeftCol();
     const bool shown = !horizontalHeader()->isHidden() && !verticalHeader()->isHidden();
     corner_->setVisible(shown);
     if (!shown) return;
@@ -1003,31 +961,6 @@ void StringGrid::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
 }
 
-std::vector<int> StringGrid::ColumnsAtTheEdges() const {
-    std::vector<int> columns;
-    for (const int x : {0, viewport()->width() - 1})
-        if (const int col = columnAt(x); col >= 0 && std::find(columns.begin(), columns.end(), col) == columns.end())
-            columns.push_back(col);
-    return columns;
-}
-
-void StringGrid::scrollContentsBy(int dx, int dy) {
-    // A figure that an edge of the view cuts shows marks, so what a column at an
-    // edge shows depends on where the view stands; a scroll moves the pixels already
-    // drawn and paints only the strip it uncovers. The columns at the edges before
-    // and after a sideways scroll are painted again whole: a few columns of the rows
-    // in view, however many rows and columns the grid has.
-    if (dx == 0) {
-        QTableView::scrollContentsBy(dx, dy);
-        return;
-    }
-    const std::vector<int> before = ColumnsAtTheEdges();
-    QTableView::scrollContentsBy(dx, dy);
-    const int height = viewport()->height();
-    for (const std::vector<int>& columns : {before, ColumnsAtTheEdges()})
-        for (const int col : columns) viewport()->update(columnViewportPosition(col), 0, columnWidth(col), height);
-}
-
 void StringGrid::showEvent(QShowEvent* event) {
     QTableView::showEvent(event);
     WidenToRowsInView();
@@ -1088,12 +1021,30 @@ int StringGrid::LeftCol() const {
 }
 
 void StringGrid::SetLeftCol(int col) {
+    wantedLeftCol_ = std::max(col, FixedCols());
+    updateGeometries();
+}
+
+void StringGrid::PlaceWantedLeftCol() {
+    if (wantedLeftCol_ < 0) return;
     // The scroll bar counts the shown columns before the one asked for.
     int shown = 0;
-    for (int s = 0; s < col - FixedCols() && s < horizontalHeader()->count(); ++s)
+    for (int s = 0; s < wantedLeftCol_ - FixedCols() && s < horizontalHeader()->count(); ++s)
         if (!horizontalHeader()->isSectionHidden(s)) ++shown;
-    updateGeometries();
-    horizontalScrollBar()->setValue(shown);
+    const QScopedValueRollback placing(placing_, true);
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setValue(shown);
+    // The titles (and the cells with them) follow the scroll bar only when its value
+    // changes; a grid laid out anew at the same value (shown, or wider) takes its
+    // place here, as the view's own scrolling computes it.
+    if (horizontalScrollMode() != QAbstractItemView::ScrollPerItem) return;
+    QHeaderView* titles = horizontalHeader();
+    const int before = titles->offset();
+    if (bar->value() >= bar->maximum())
+        titles->setOffsetToLastSection();
+    else
+        titles->setOffsetToSectionPosition(bar->value());
+    if (titles->offset() != before) viewport()->update();
 }
 
 int StringGrid::Row() const {

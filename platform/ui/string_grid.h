@@ -274,6 +274,10 @@ public:
     int TopRow() const;
     void SetTopRow(int row);
     int LeftCol() const;
+    // Scrolls so that col is the first body column on screen, as far as the grid
+    // scrolls (a column near the end leaves the view at the grid's end). The place
+    // is kept while the grid lays itself out afresh (shown, resized, its columns
+    // widened to the rows that came into view), until it is scrolled otherwise.
     void SetLeftCol(int col);
     // The current row and column (grid coordinates); -1 when there is none.
     int Row() const;
@@ -344,7 +348,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
     // A grid that opens its own pop-up on a right-click keeps the context-menu
@@ -354,6 +357,8 @@ protected:
 
 private:
     void ApplyFixedLayout();
+    // The scroll bar's value that shows the column asked for first.
+    void PlaceWantedLeftCol();
     void TitleClicked(int section);
     // The font a cell is drawn in (OnGetCellFont's say over the grid's or title's).
     QFont CellFont(int col, int row) const;
@@ -361,8 +366,6 @@ private:
     // The width the widest text of a column needs among the fixed rows (with
     // titles) and the body rows first..last (AutoSizeColumns without margin).
     int WidestText(int col, int first, int last, bool titles) const;
-    // The body columns (view columns) that the edges of the view cross, none twice.
-    std::vector<int> ColumnsAtTheEdges() const;
     // The body rows on screen (grid rows, first > last when none).
     std::pair<int, int> RowsInView() const;
     // The body rows AutoSizeColumns measures: those in view, at least kSizingRows.
@@ -387,6 +390,10 @@ private:
     // Per grid row: measured since the last sizing, reset, or sort.
     std::vector<bool> measuredRows_;
     bool widening_ = false;
+    // The column SetLeftCol asked for while its place is kept (-1: none), and the
+    // grid moving its own scroll bar meanwhile.
+    int wantedLeftCol_ = -1;
+    bool placing_ = false;
     // The body column whose edge the user is dragging; -1 when none.
     int resizingColumn_ = -1;
     bool titlePressed_ = false;

@@ -21,6 +21,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "database/globals.h"
 #include "database/settings_record.h"
@@ -47,16 +48,27 @@ TEST(ChatBoard, WhenTextSaysTodayOrDayAndMonth) {
     EXPECT_EQ(ChatMessageYmd("2026/05/17 09:41:00"), "20260517");
 }
 
-ChatBoard Board(const std::vector<std::string>& messages) {
-    std::vector<std::string> lines = {"OPEN|OPEN|"};
+// The board of a file holding a header and these lines, as the panel reads it.
+ChatBoard Board(const std::vector<std::string>& messages, const std::string& header = "OPEN|OPEN|") {
+    test::TempFolder folder;
+    std::vector<std::string> lines = {header};
     lines.insert(lines.end(), messages.begin(), messages.end());
-    return ParseChatBoard(lines);
+    EXPECT_TRUE(WriteTextLines(folder.file("qv_chat.qop"), lines));
+    return ReadChatBoard(folder.file("qv_chat.qop")).value_or(ChatBoard{});
+}
+
+// The lines of the view of the whole board: a title, the text and an empty line a
+// message.
+std::vector<std::string> ViewLines(const ChatBoard& board, const ChatViewRequest& request) {
+    std::string part;
+    EXPECT_EQ(ChatViewPart(board, request, 0, board.messages.size(), part), board.messages.size());
+    return part.empty() ? std::vector<std::string>{} : SplitLines(part + "\n");
 }
 
 // The nicknames of the messages the view shows.
 std::vector<std::string> Shown(const ChatBoard& board, const ChatViewRequest& request) {
     std::vector<std::string> out;
-    const auto lines = ChatViewLines(board, request);
+    const auto lines = ViewLines(board, request);
     for (std::size_t i = 0; i < lines.size(); i += 3) out.push_back(lines[i].substr(lines[i].rfind(' ') + 1));
     return out;
 }
@@ -72,7 +84,7 @@ TEST(ChatBoard, SubjectFilterPassesOnlyItsCode) {
     EXPECT_EQ(Shown(board, request), (std::vector<std::string>{"b"}));
     request.subjectFilter = 1;
     EXPECT_EQ(Shown(board, request), (std::vector<std::string>{"a"}));
-    const auto lines = ChatViewLines(board, ChatViewRequest{3, 0, "20260517", 0});
+    const auto lines = ViewLines(board, ChatViewRequest{3, 0, "20260517", 0});
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "--- נושא: תוכנה - שאלה --- היום, 09:00  |  מאת: b");
     EXPECT_EQ(lines[1], "x");
@@ -98,19 +110,23 @@ TEST(ChatBoard, DateFiltersCountWholeDaysOfTheClock) {
 }
 
 TEST(ChatBoard, HeaderOnlyBoardReadsOneEmptyLine) {
-    const ChatBoard board = ParseChatBoard({"OPEN|OPEN|"});
+    const ChatBoard board = Board({});
     EXPECT_TRUE(board.open);
     ASSERT_EQ(board.messages.size(), 1u);
     EXPECT_EQ(board.messages[0].text, "");
-    EXPECT_TRUE(ParseChatBoard({"x|CLOSE|CLOSE|"}).closed);
+    EXPECT_TRUE(Board({}, "x|CLOSE|CLOSE|").closed);
 }
 
 // A field longer than a message holds is kept to its bound; a line without "|" is
 // every field of its message, each cut to its own bound.
 TEST(ChatBoard, EachFieldKeepsWhatAMessageHolds) {
-    std::string line;
-    for (int i = 0; i < 5000; ++i) line += "ש";
-    const ChatBoard board = Board({line, "1|" + line + "|2026-05-17 09:41:00 and more|" + line + "|12345"});
+    const auto letters = [](std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i) out += "ש";
+        return out;
+    };
+    const ChatBoard board =
+        Board({letters(1500), "1|" + letters(300) + "|2026-05-17 09:41:00 and more|" + letters(1500) + "|12345"});
     ASSERT_EQ(board.messages.size(), 2u);
     for (const ChatMessage& m : board.messages) {
         EXPECT_EQ(CharacterCount(m.nickname), kChatNicknameCharacters);
@@ -362,6 +378,88 @@ TEST_F(ChatPanelTest, TheBoardIsReadAgainOnlyWhenItsFileChanged) {
     EXPECT_NE(view().find("ערב טובים"), std::string::npos);
     EXPECT_NE(view().find("רותי"), std::string::npos);
     EXPECT_EQ(form->ChatFileSize, FileSize(path));
+}
+
+// A board whose fields hold line breaks and other control characters (texts of a
+// thousand CRs; nicknames and texts with tabs, escapes, form feeds and DEL): the
+// view shows them as blanks, a title line, a text line and an empty line a message,
+// and no step of the view (the panel opened, a filter and back, a reload, each
+// scroll that brings the next part) lays in more lines or characters than the same
+// step of a well-formed board as long, nor does the view scrolled to its end hold
+// more.
+TEST_F(ChatPanelTest, ABoardOfLineBreaksAndControlsShowsThemAsBlanksAndCostsNoMoreThanAWellFormedOne) {
+    constexpr std::size_t kMessages = 600;
+    const std::string controls = "\t\v\f\x01\x1b\x7f\r";
+    std::vector<std::string> wellFormed = {"OPEN|OPEN|"}, broken = {"OPEN|OPEN|"};
+    std::string letters;
+    for (std::size_t i = 0; i < kChatTextLimit; ++i) letters += "ש";
+    for (std::size_t i = 0; i < kMessages; ++i) {
+        const std::string start = std::to_string(i) + "|סוחר";
+        const std::string end = "|" + std::to_string(i % 6);
+        // As full as a message holds: a nickname and a text of their bounds.
+        wellFormed.push_back(start + LeftCharacters(letters, kChatNicknameCharacters - 4) + "|2026-05-17 09:41:00|" +
+                             letters + end);
+        broken.push_back(start + "\r" + controls + std::to_string(i) + "|2026-05-17 09:41:00|" +
+                         (i % 2 ? std::string(kChatTextLimit, '\r') : "שלום" + controls + "לכולם\r\r") + end);
+    }
+    struct Cost {
+        std::size_t lines = 0, characters = 0;
+    };
+    const auto view = [this] {
+        const QTextDocument* d = form->ChatRichEdit->document();
+        return Cost{static_cast<std::size_t>(d->blockCount()), static_cast<std::size_t>(d->characterCount())};
+    };
+    // The largest step and the view scrolled to its end.
+    const auto walk = [&](const std::vector<std::string>& board) {
+        WriteBoard(board);
+        Cost largest;
+        // A step that fills the view anew costs what it holds after; one that adds
+        // to it, what it added.
+        const auto step = [&](const std::function<void()>& act, bool adds) {
+            const Cost before = adds ? view() : Cost{};
+            act();
+            QCoreApplication::processEvents();
+            const Cost after = view();
+            largest.lines = std::max(largest.lines, after.lines - before.lines);
+            largest.characters = std::max(largest.characters, after.characters - before.characters);
+        };
+        const auto filter = [this](int item) {
+            form->Qvchat_Subject_Filter->setCurrentIndex(item);
+            form->Qvchat_FilterChange();
+            FinishChatBoardRead(*form);
+        };
+        step([this] {
+            form->ChatButClick();
+            FinishChatBoardRead(*form);
+        }, false);
+        step([&] { filter(2); }, false);
+        step([&] { filter(0); }, false);
+        step([this] { form->LoadChatMessages(); }, true);
+        QScrollBar* bar = form->ChatRichEdit->verticalScrollBar();
+        for (std::size_t before = 0; view().characters != before;) {
+            before = view().characters;
+            step([bar] { bar->setValue(bar->maximum()); }, true);
+        }
+        const Cost end = view();
+        const std::string text = form->ChatRichEdit->toPlainText().toStdString();
+        form->ChatButClick();
+        return std::make_tuple(largest, end, text);
+    };
+    form->show();
+    const auto [wellLargest, wellEnd, wellText] = walk(wellFormed);
+    const auto [largest, end, text] = walk(broken);
+    EXPECT_LE(largest.lines, wellLargest.lines);
+    EXPECT_LE(largest.characters, wellLargest.characters);
+    EXPECT_LE(end.lines, wellEnd.lines);
+    EXPECT_LE(end.characters, wellEnd.characters);
+    // Every message in view, three lines each, no control character left but the
+    // line ends between the lines.
+    EXPECT_EQ(end.lines, 3 * kMessages);
+    EXPECT_EQ(std::count_if(text.begin(), text.end(),
+                            [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F; }),
+              0);
+    EXPECT_NE(text.find("מאת: סוחר        0\nשלום       לכולם  \n"), std::string::npos);
+    EXPECT_NE(text.find("מאת: סוחר        1\n" + std::string(kChatTextLimit, ' ') + "\n"), std::string::npos);
 }
 
 TEST_F(ChatPanelTest, PostSendsEveryValueEncodedAndMasksTheSecretsInTheLog) {

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <cstring>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/focus_in_view.h"
 #include "platform/ui/transparent_button.h"
+#include "tests/support/focus_walk.h"
 #include "tests/support/keyboard.h"
 #include "tests/support/temp_folder.h"
 #include "update/server_download.h"
@@ -341,6 +343,42 @@ TEST_F(DefsFormTest, TabWalksThePageShownAndTheButtons) {
         }
         for (QWidget* b : std::initializer_list<QWidget*>{f.SaveBut, f.InitChartsDefsBut, f.CancelBut})
             EXPECT_NE(std::find(walk.begin(), walk.end(), b), walk.end()) << b->objectName().toStdString();
+    }
+}
+
+// Tab walks each page of the window as it is read, in either language of the
+// program (its texts are Hebrew in both): from the page tabs down, each line from
+// right to left, each group whole, then the three buttons; it reaches every control
+// a click does (the swatch included) and stops only where the focus shows.
+TEST_F(DefsFormTest, TabWalksEveryPageInReadingOrder) {
+    for (const char language : {'H', 'E'}) {
+        SCOPED_TRACE(language);
+        Settings.Language = language;
+        TDefsForm& f = Make();
+        for (const TDefsForm::Page page :
+             {TDefsForm::Page::Graph, TDefsForm::Page::Tools, TDefsForm::Page::Update, TDefsForm::Page::Export}) {
+            SCOPED_TRACE(static_cast<int>(page));
+            f.SelectPage(page);
+            ASSERT_TRUE(test::ActivateWindow(&f));
+            // The window shows where the focus is once the keyboard has moved it.
+            f.PageControl1->tabBar()->setFocus();
+            test::PressKey(Qt::Key_Tab);
+            const test::TabWalk walk = test::WalkTabStops(f.PageControl1->tabBar());
+            ASSERT_TRUE(walk.round) << "the walk does not come back round";
+            for (const test::TabStop& stop : walk.stops)
+                EXPECT_TRUE(stop.shows) << test::Describe(stop.widget) << " shows nothing";
+            for (const std::string& b : test::ReadingOrderBreaks(&f, walk.stops, true)) ADD_FAILURE() << b;
+            for (const std::string& m :
+                 test::ClickableControlsNotReached(&f, walk.stops, {f.SaveBut, f.InitChartsDefsBut, f.CancelBut}))
+                ADD_FAILURE() << m << " is not reached";
+            // The buttons close the walk, from right to left.
+            ASSERT_GE(walk.stops.size(), 3u);
+            const auto last = walk.stops.end() - 3;
+            EXPECT_EQ(last[0].widget, f.SaveBut);
+            EXPECT_EQ(last[1].widget, f.InitChartsDefsBut);
+            EXPECT_EQ(last[2].widget, f.CancelBut);
+        }
+        delete form.data();
     }
 }
 

@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <initializer_list>
 #include <memory>
@@ -31,6 +33,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
+#include "tests/support/focus_walk.h"
 #include "tests/support/keyboard.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/master_files.h"
@@ -321,6 +324,47 @@ TEST_F(ExpFormTest, TabFromTheListReachesEveryButton) {
     ASSERT_EQ(QApplication::focusWidget(), f.OpenGraphBut);
     test::PressKey(Qt::Key_Return);
     EXPECT_EQ(hub, (std::vector<HubCall>{{kTeva, 0, 0}}));
+}
+
+// Tab walks the chooser as it is read in each language: the search page's tabs and
+// boxes, then the line below them (in Hebrew the list panel on the right first,
+// then the tree; in English the tree first), the list, the information panel and
+// the buttons along their line in the reading direction, the real-time button
+// included once a choice enables it; with the minutes panel of an intraday node
+// too. Every control a click reaches is reached, and each stop shows the focus.
+TEST_F(ExpFormTest, TabWalksTheChooserInReadingOrder) {
+    for (const char language : {'H', 'E'}) {
+        SCOPED_TRACE(language);
+        TExpForm& f = Make(language);
+        CurrentDateTime = EncodeDate(2024, 5, 1) + 0.5;
+        for (const bool intraday : {false, true}) {
+            SCOPED_TRACE(intraday ? "intraday node" : "shares node");
+            if (intraday) {
+                f.FillChooserList("ת\"א תוך יומי");
+                f.SelectItem(0);
+                f.ListBoxClick();
+            } else {
+                Choose("מניות-ישראל", "טבע");
+                ASSERT_TRUE(f.RealTimeBut->isEnabled());
+            }
+            ASSERT_TRUE(test::ActivateWindow(&f));
+            QApplication::processEvents();
+            QWidget* tabs = f.SearchPages->tabBar();
+            // The window shows where the focus is once the keyboard has moved it.
+            tabs->setFocus();
+            test::PressKey(Qt::Key_Tab);
+            const test::TabWalk walk = test::WalkTabStops(tabs);
+            ASSERT_TRUE(walk.round) << "the walk does not come back round";
+            for (const test::TabStop& stop : walk.stops)
+                EXPECT_TRUE(stop.shows) << test::Describe(stop.widget) << " shows nothing";
+            for (const std::string& b : test::ReadingOrderBreaks(&f, walk.stops, language == 'H')) ADD_FAILURE() << b;
+            std::vector<const QWidget*> buttons;
+            for (const QWidget* w : f.findChildren<const QWidget*>())
+                if (dynamic_cast<const TTransparentButton*>(w)) buttons.push_back(w);
+            for (const std::string& m : test::ClickableControlsNotReached(&f, walk.stops, buttons))
+                ADD_FAILURE() << m << " is not reached";
+        }
+    }
 }
 
 TEST_F(ExpFormTest, IntradayQuestionAsksForBarLength) {

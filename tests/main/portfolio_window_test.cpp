@@ -144,27 +144,39 @@ TEST_F(PortfolioWindowTest, EveryTabStopShowsTheFocus) {
         EXPECT_NE(std::find(met.begin(), met.end(), control), met.end()) << test::Describe(control);
 }
 
-// At 1024 x 768 the window opens at the first column of its grid, with no column
-// cut at its left edge, and so it opens again after the program ended with the
-// window open (the window's own close did not run) and started again.
-TEST_F(PortfolioWindowTest, OpensAtTheFirstColumnAt1024) {
-    form->LayoutForScreenSize(1024, 768);
-    QApplication::processEvents();
-    ASSERT_EQ(ScreenSizeTag, "1024768");
-    for (const char* when : {"first", "after a restart"}) {
-        SCOPED_TRACE(when);
-        form->M_More_WlistClick();
-        ASSERT_EQ(Windows().size(), 1u);
-        TPortfolioForm* w = Windows()[0];
-        Settle(w);
+// The grid is read from its right edge: at 1024 x 768 and at 1366 x 768 the window
+// opens with the status, code, name, price and change of its rows wholly in view,
+// and so it opens again after the window was closed (its layout saved) and after
+// the program ended with the window open (the window's own close did not run).
+TEST_F(PortfolioWindowTest, OpensWhereItsFirstColumnsShow) {
+    for (const QSize screen : {QSize(1024, 768), QSize(1366, 768)}) {
+        SCOPED_TRACE(std::to_string(screen.width()));
+        form->LayoutForScreenSize(screen.width(), screen.height());
+        form->resize(screen);
         QApplication::processEvents();
-        // The grid is wider than the window: it can scroll, and does not.
-        ASSERT_GT(w->PList->horizontalScrollBar()->maximum(), 0);
-        EXPECT_EQ(w->PList->horizontalScrollBar()->value(), 0);
-        EXPECT_EQ(w->PList->LeftCol(), w->PList->FixedCols());
-        // The program ends: the window goes without its close.
-        delete w->parentWidget();
-        PortfolioWindowOpen = 0;
+        for (const char* when : {"first", "after a close", "after a restart"}) {
+            SCOPED_TRACE(when);
+            form->M_More_WlistClick();
+            ASSERT_EQ(Windows().size(), 1u);
+            TPortfolioForm* w = Windows()[0];
+            Settle(w);
+            QApplication::processEvents();
+            // The grid is wider than the window: it can scroll.
+            ASSERT_GT(w->PList->horizontalScrollBar()->maximum(), 0);
+            const QRect view = w->PList->viewport()->rect();
+            for (const int col : {kPcStatus, kPcNumber, kPcName, kPcPrice, kPcChange}) {
+                const QRect cell = w->PList->visualRect(w->PList->model()->index(0, col - w->PList->FixedCols()));
+                EXPECT_TRUE(view.contains(cell)) << "column " << col;
+            }
+            if (std::string(when) == "after a close") {
+                w->parentWidget()->close();
+                QApplication::processEvents();
+            } else {
+                // The program ends: the window goes without its close.
+                delete w->parentWidget();
+            }
+            PortfolioWindowOpen = 0;
+        }
     }
 }
 

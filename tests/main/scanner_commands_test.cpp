@@ -6,8 +6,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTabWidget>
+#include <algorithm>
 #include <map>
 
 #include "database/globals.h"
@@ -112,25 +116,41 @@ TEST_F(ScannerCommands, ShortEventsButtonScansAtOnce) {
 
 // Walked with Tab from the result grid round to it again, the scanner stops only at
 // controls that show they hold the focus; never at a frame around its controls
-// that shows nothing. (A list still without items, the sectors before a sector
-// button is pressed, shows its focus once it holds them.)
+// that shows nothing, nor at a list without items (the sectors before a sector
+// button fills them), which Tab reaches once it holds them; read from the top, the
+// walk keeps the reading order, each line from right to left.
 TEST_F(ScannerCommands, EveryTabStopShowsTheFocus) {
     form->M_More_SuperKvtClick();
     TSuperKvtForm* scanner = Newest();
     ASSERT_NE(scanner, nullptr);
     ASSERT_TRUE(test::ActivateWindow(form.get()));
-    const test::TabWalk walk = test::WalkTabStops(scanner->ResultsList);
-    ASSERT_TRUE(walk.round) << "the walk does not come back round";
-    ASSERT_GE(walk.stops.size(), 2u);
-    // After the grid comes one of the window's controls.
-    EXPECT_TRUE(walk.stops[1].shows) << test::Describe(walk.stops[1].widget);
-    for (const test::TabStop& stop : walk.stops) {
-        SCOPED_TRACE(test::Describe(stop.widget));
-        const auto* list = qobject_cast<const QAbstractItemView*>(stop.widget);
-        if (list && list->model() && list->model()->rowCount(list->rootIndex()) == 0) continue;
-        EXPECT_TRUE(stop.shows) << "a stop that shows nothing";
-        EXPECT_TRUE(stop.widget->isVisible());
-        EXPECT_FALSE(stop.widget->size().isEmpty());
+    QListWidget* sectors = scanner->CheckList("SectorsListBox");
+    for (const bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "sectors listed" : "no sector listed");
+        if (filled) scanner->SectorsIsrClick();
+        ASSERT_EQ(sectors->count() > 0, filled);
+        const test::TabWalk walk = test::WalkTabStops(scanner->ResultsList);
+        ASSERT_TRUE(walk.round) << "the walk does not come back round";
+        ASSERT_GE(walk.stops.size(), 2u);
+        // After the grid comes one of the window's controls.
+        EXPECT_TRUE(walk.stops[1].shows) << test::Describe(walk.stops[1].widget);
+        for (const test::TabStop& stop : walk.stops) {
+            SCOPED_TRACE(test::Describe(stop.widget));
+            EXPECT_TRUE(stop.shows) << "a stop that shows nothing";
+            EXPECT_TRUE(stop.widget->isVisible());
+            EXPECT_FALSE(stop.widget->size().isEmpty());
+        }
+        const bool met = std::any_of(walk.stops.begin(), walk.stops.end(),
+                                     [sectors](const test::TabStop& stop) { return stop.widget == sectors; });
+        EXPECT_EQ(met, filled);
+        // Read from the top, the criteria pages' tabs, each line from right to left.
+        std::vector<test::TabStop> fromTop = walk.stops;
+        const auto tabs = std::find_if(fromTop.begin(), fromTop.end(), [scanner](const test::TabStop& stop) {
+            return stop.widget == scanner->CriteriaPages->tabBar();
+        });
+        ASSERT_NE(tabs, fromTop.end());
+        std::rotate(fromTop.begin(), tabs, fromTop.end());
+        for (const std::string& b : test::ReadingOrderBreaks(scanner, fromTop, true)) ADD_FAILURE() << b;
     }
 }
 

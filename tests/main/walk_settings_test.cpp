@@ -1,8 +1,8 @@
 // The walk through every command of the settings window, opened from the main
 // window's Options menu: each switch ticks (the two that the window keeps disabled
 // stay), the server and database switches exclude one another, the charts reset
-// asks first, and the save writes what was ticked and closes the window; the
-// cancel closes it without saving.
+// asks first, the swatch takes the colour chosen, and the save writes what was
+// ticked and closes the window; the cancel closes it without saving.
 #include "tests/main/walk_fixture.h"
 
 #include <QCheckBox>
@@ -69,6 +69,12 @@ TEST_P(WalkSettings, EveryCommandDoesItsWork) {
                          const auto shown = script.messages();
                          ASSERT_FALSE(shown.empty());
                          EXPECT_EQ(shown.back(), "הגדרות כל הגרפים כוונו להגדרות המופיעות במסך זה");
+                     }});
+    // The swatch chooses the grids' text colour at once.
+    table.push_back({"Defs_TableTextColor", [this] { script.colors.push_back(TColor{0x0000FF}); },
+                     [&defs] {
+                         EXPECT_EQ(defs.SwatchColor(), TColor{0x0000FF});
+                         EXPECT_EQ(TableTextColor, TColor{0x0000FF});
                      }});
     auto openingWindow = std::make_shared<bool>(false);
     table.push_back({"SaveBut", [&defs, openingWindow] { *openingWindow = defs.Defs_OpeningWindow_Cb->isChecked(); },

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <thread>
+
+#include "database/data_file_cache.h"
 
 #include "tests/scanner/scan_test_support.h"
 
@@ -95,6 +99,37 @@ TEST_F(DayEventCacheTest, FilesChangedJustBeforeAreReadAgainByTheNextScan) {
     std::atomic<bool> cancel{false};
     ReadDayEventTablesAhead(files, cancel);
     EXPECT_TRUE(DayEventTablesReady(files));
+}
+
+// Event files stamped ahead of the clock (a zip entry's time, set from the packer's
+// local clock west of the user) are read again while their stamps may still hide a
+// change, then read ahead once the stamps have stood, and kept.
+TEST_F(DayEventCacheTest, FilesStampedAheadOfTheClockAreReadAheadAndKept) {
+    test::AgeEventFiles(folder.path(), std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    // The steady clock of the looks moves when the test moves it.
+    std::atomic<std::int64_t> steady{0};
+    SetFileLookClock([&steady] {
+        timespec wall{};
+        ::clock_gettime(CLOCK_REALTIME, &wall);
+        return FileLook{static_cast<std::int64_t>(wall.tv_sec) * 1'000'000'000 + wall.tv_nsec, steady.load()};
+    });
+    const std::shared_ptr<const DayEventTables> first = SharedDayEventTables(files);
+    EXPECT_EQ(Numbers(*first), (std::vector<std::int32_t>{1001, 1002, 9001}));
+    EXPECT_NE(SharedDayEventTables(files), first);
+    EXPECT_FALSE(DayEventTablesReady(files));
+    steady += 3'000'000'000;
+    std::atomic<bool> cancel{false};
+    std::thread ahead([&] { ReadDayEventTablesAhead(files, cancel); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!DayEventTablesReady(files) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    cancel = true;
+    ahead.join();
+    SetFileLookClock(nullptr);
+    ASSERT_TRUE(DayEventTablesReady(files));
+    const std::shared_ptr<const DayEventTables> kept = SharedDayEventTables(files);
+    EXPECT_EQ(SharedDayEventTables(files), kept);
+    EXPECT_EQ(Numbers(*kept), (std::vector<std::int32_t>{1001, 1002, 9001}));
 }
 
 TEST_F(DayEventCacheTest, CallersAskingAtOnceShareOneRead) {

@@ -596,11 +596,12 @@ bool ShowsPartOfWhole(const QImage& shown, const QRect& cell, const QImage& whol
     return true;
 }
 
-// A grid scrolled sideways cuts the column at the edge of its view. A figure cut
-// there would read as another number ("957.43" for 1957.43): it shows marks; a text
-// cut there shows its part; a figure whole on screen shows whole. Both directions,
-// at the far edge (scrolled by columns) and at the near one (scrolled by pixels).
-TEST(StringGrid, AFigureCutByTheEdgeOfTheViewShowsNoOtherNumber) {
+// A grid scrolled sideways cuts the column at the edge of its view. A cell cut
+// there shows the part of its text on screen, a figure as a text (a column of
+// marks would hide every row's value); a figure whole on screen shows whole. Both
+// directions, at the far edge (scrolled by columns) and at the near one (scrolled by
+// pixels).
+TEST(StringGrid, ACellCutByTheEdgeOfTheViewShowsItsTextCut) {
     struct Case {
         const char* name;
         bool rightToLeft;
@@ -646,13 +647,58 @@ TEST(StringGrid, AFigureCutByTheEdgeOfTheViewShowsNoOtherNumber) {
         const QRect cutCell = cell(scrolled, c.cut, 0);
         ASSERT_TRUE(cutCell.intersects(b.rect()) && !b.rect().contains(cutCell)) << "the column is not cut";
 
-        // The figure cut by the edge: not the piece of its digits on screen, but marks.
-        EXPECT_FALSE(ShowsPartOfWhole(b, cutCell, a, cell(whole, c.cut, 0)));
+        // The figure and the text cut by the edge show their parts on screen; the
+        // figure on screen shows whole.
+        EXPECT_TRUE(ShowsPartOfWhole(b, cutCell, a, cell(whole, c.cut, 0)));
         EXPECT_GT(InkIn(b, cutCell & b.rect()).pixels, 0);
-        // The text cut by the edge shows its part; the figure on screen shows whole.
         EXPECT_TRUE(ShowsPartOfWhole(b, cell(scrolled, c.cut, 1), a, cell(whole, c.cut, 1)));
         EXPECT_TRUE(b.rect().contains(cell(scrolled, c.whole, 0)));
         EXPECT_TRUE(ShowsPartOfWhole(b, cell(scrolled, c.whole, 0), a, cell(whole, c.whole, 0)));
+    }
+}
+
+// A place asked for with SetLeftCol holds while the grid lays itself out afresh:
+// asked for while the grid is hidden (a list being loaded), kept when it shows and
+// when its columns widen; the grid's end (a column beyond where it scrolls) stays
+// its end. Scrolled by the user, the grid keeps the user's place instead.
+TEST(StringGrid, APlaceAskedForHoldsWhileTheGridLaysItselfOut) {
+    const struct Case {
+        const char* name;
+        int asked;  // the column asked for
+        int first;  // the first column then in view
+    } cases[] = {{"a column in the middle", 4, 4}, {"the last column: the grid's end", 9, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StringGrid g;
+        Fill(g, {std::vector<std::string>(10, "1957.43")});
+        for (int col = 0; col < 10; ++col) g.SetColWidths(col, 60);
+        g.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g.resize(300, 120);
+        g.SetLeftCol(c.asked);
+        g.show();
+        QApplication::processEvents();
+        const auto check = [&] {
+            const QRect view = g.viewport()->rect();
+            const QRect last = g.visualRect(g.model()->index(0, 9));
+            if (c.first >= 0) {
+                EXPECT_EQ(g.LeftCol(), c.first);
+                EXPECT_EQ(g.visualRect(g.model()->index(0, c.first)).left(), view.left());
+            } else {
+                EXPECT_TRUE(view.contains(last)) << last.left() << " " << last.right() << " of " << view.width();
+            }
+        };
+        check();
+        for (int col = 0; col < 10; ++col) g.SetColWidths(col, 75);
+        QApplication::processEvents();
+        check();
+        g.resize(260, 120);
+        QApplication::processEvents();
+        check();
+        // Scrolled by the user: the user's place stands.
+        g.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        for (int col = 0; col < 10; ++col) g.SetColWidths(col, 80);
+        QApplication::processEvents();
+        EXPECT_EQ(g.LeftCol(), 0);
     }
 }
 
@@ -668,8 +714,7 @@ QImage BodyOnScreen(const StringGrid& g) {
 }
 
 // A grid scrolled sideways step by step shows what a grid drawn afresh at each
-// place shows: figures whole where they came wholly into view, marks where an edge
-// cuts them now, in both directions, by pixels and by columns, forth and back.
+// place shows, in both directions, by pixels and by columns, forth and back.
 TEST(StringGrid, AGridScrolledSidewaysShowsWhatOneDrawnAfreshThereShows) {
     struct Case {
         const char* name;
