@@ -116,7 +116,9 @@ public:
     // The technical-tools palette's hint: the security's number, "," and its symbol.
     void SetPaletteHint();
     // The show handler: pulls the palette's parameter block and performs the pending
-    // command (ChartCommandCode, or the one kept while the window was building).
+    // command (ChartCommandCode, or the one kept while the window was building). The
+    // palette's status update and the relay call it for the active chart; of the
+    // window's own shows only its first, while it is built, runs it (showEvent).
     void FormShow();
     void Update_Technical_Toold();
     // Data type, scale side and bottom strip (the pop-up menu's items).
@@ -1040,6 +1042,8 @@ private:
     QString priceImageHint_;
     bool imagesAttached_ = true;  // the price image follows the client size
     bool closed_ = false;
+    // The window has had its first show (the one that takes the palette's block).
+    bool shownBefore_ = false;
     // The oscillator panel's height the panes ask for, 0 when hidden; a low window
     // shows less of it (PanelHeightFor).
     int oscAreaHeight_ = 0;

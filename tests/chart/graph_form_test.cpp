@@ -1004,6 +1004,7 @@ TEST_F(GraphForm, BackFromIntradayShowsTheChartItHad) {
         const char* period;
         int minutes;
         bool fixedRanges;
+        bool maximised = false;  // maximised in an area, else a window of its own
     };
     std::vector<Case> cases;
     for (const Added added : {Added::ByGeneralSettings, Added::ByPalette, Added::ByStripBox})
@@ -1014,6 +1015,9 @@ TEST_F(GraphForm, BackFromIntradayShowsTheChartItHad) {
                         // The user's own additions on the periods a trader visits most.
                         if (added != Added::ByGeneralSettings && (minutes == 1 || minutes == 60)) continue;
                         cases.push_back({added, mode, period, minutes, fixed});
+                        // The same trips of a chart maximised in the main window's area.
+                        if (minutes == 5 || minutes == 15 || minutes == 30)
+                            cases.push_back({added, mode, period, minutes, fixed, true});
                     }
     const auto name = [](Added a) {
         return a == Added::ByGeneralSettings ? "general settings" : a == Added::ByPalette ? "palette" : "strip box";
@@ -1034,9 +1038,12 @@ TEST_F(GraphForm, BackFromIntradayShowsTheChartItHad) {
     const std::string own = ChartSettingsFileName(index, 0);
     DefsGraphControls installed = ShippedGraphDefines();
     const std::vector<std::string> shipped = GraphDefinesLines(installed);
+    QMdiArea area;
+    area.resize(1100, 760);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(name(c.added)) + (c.openMode ? " own files " : " general ") + c.period + " " +
-                     std::to_string(c.minutes) + (c.fixedRanges ? " fixed" : " kept"));
+                     std::to_string(c.minutes) + (c.fixedRanges ? " fixed" : " kept") +
+                     (c.maximised ? " maximised" : ""));
         Settings.OpenChartMode = c.openMode;
         // The general settings as installed, with every indicator off and its usual
         // period; RSI and the first average switched on in them for the first way.
@@ -1048,7 +1055,16 @@ TEST_F(GraphForm, BackFromIntradayShowsTheChartItHad) {
         const std::vector<std::string> intradayLines{"MACD=1"};
         ASSERT_TRUE(WriteTextLines(intradayFile, intradayLines));
         Settings.NoFixedTimeRanges = c.fixedRanges ? 0 : 1;
-        TGraphForm* form = Open(index);
+        TGraphForm* form = nullptr;
+        if (c.maximised) {
+            area.show();
+            form = OpenInArea(area, index, QRect(0, 0, 700, 450));
+            form->Frame()->showMaximized();
+            QApplication::processEvents();
+            ASSERT_TRUE(form->Frame()->isMaximized());
+        } else {
+            form = Open(index);
+        }
         active = form;
         ASSERT_TRUE(form->Graph);
         QAction* period = std::string(c.period) == "WEEKS" ? form->PU_Weekly : form->PU_Daily;
@@ -1077,14 +1093,17 @@ TEST_F(GraphForm, BackFromIntradayShowsTheChartItHad) {
         const auto minuteItems = form->MinuteItems();
         const auto at = std::find(kIntradayMinuteItems.begin(), kIntradayMinuteItems.end(), c.minutes);
         minuteItems[static_cast<std::size_t>(at - kIntradayMinuteItems.begin())]->trigger();
+        QApplication::processEvents();
         ASSERT_EQ(form->IsIntraday, 1);
         ASSERT_EQ(form->IntradayMinutes, c.minutes);
         EXPECT_EQ(ChartSettingsFileName(form->Security, 0), intradayFile);
         EXPECT_EQ(form->ChartIndicators.Macd, c.openMode);
 
         period->trigger();
+        QApplication::processEvents();
         ASSERT_EQ(form->IsIntraday, 0);
         ASSERT_TRUE(form->Graph);
+        EXPECT_EQ(form->Frame()->isMaximized(), c.maximised);
         EXPECT_EQ(form->PeriodName, c.period);
         EXPECT_TRUE(period->isChecked());
         if (c.fixedRanges) {
@@ -1115,7 +1134,7 @@ TEST_F(GraphForm, BackFromIntradayShowsTheChartItHad) {
         EXPECT_EQ(TechToolsParams.Ma1, average ? 1 : 0);
         EXPECT_TRUE(dialogs_->messages().empty());
 
-        form->close();
+        form->Frame()->close();
         Flush();
         // Read over what the chart showed: every indicator value the file holds is
         // that one.
@@ -1171,8 +1190,9 @@ public:
 // The top-level window minimised and brought back: the window system shows every
 // chart of its area again, and none takes the palette's block, which holds the
 // active chart's indicators: each keeps its own, from its settings file or from the
-// palette, and its settings file holds them when it closes. A show the program
-// asks for still takes the block.
+// palette, and its settings file holds them when it closes. Nor do the shows Qt
+// makes for the program take it; the show handler called as the palette and the
+// relay call it does.
 TEST_F(GraphForm, ShowsOfTheWindowSystemChangeNoChart) {
     Settings.OpenChartMode = 1;
     WriteDefs({"GRAPH KIND=BARS"});
@@ -1244,16 +1264,28 @@ TEST_F(GraphForm, ShowsOfTheWindowSystemChangeNoChart) {
         EXPECT_EQ(saved.ChartIndicators.Macd, before.Macd);
     }
 
-    // The program hides a chart's window and shows it again: the chart takes the
-    // block, as from the relay.
+    // Nor does a show Qt makes for the program: the window hidden and shown again,
+    // maximised, shown normal and maximised again. Only the palette and the relay
+    // bring the block, and only to the active chart.
     TGraphForm* again = OpenInArea(area, fromFile, QRect(0, 0, 600, 500));
     ASSERT_TRUE(again->Graph);
     ASSERT_EQ(again->ChartIndicators.Rsi, 1);
+    const ChartIndicatorSet againBefore = again->ChartIndicators;
     TechToolsParams = static_cast<const TechToolsBlock&>(secondBefore);
+    again->installEventFilter(&shows);
+    shows.spontaneous = shows.asked = 0;
     again->Frame()->hide();
     QApplication::processEvents();
     again->Frame()->show();
+    again->Frame()->showMaximized();
+    again->Frame()->showNormal();
+    again->Frame()->showMaximized();
     QApplication::processEvents();
+    again->removeEventFilter(&shows);
+    EXPECT_GE(shows.asked, 1);
+    EXPECT_TRUE(again->ChartIndicators == againBefore);
+    ActiveChartId = again->Hint();
+    again->FormShow();
     EXPECT_EQ(again->ChartIndicators.Rsi, 0);
     EXPECT_EQ(again->ChartIndicators.Macd, 1);
 }
