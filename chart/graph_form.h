@@ -402,6 +402,18 @@ public:
     void FormResize();
     void ResizingTimerTimer();
     void Resizing_Graph();
+    // Lays the oscillator panes and the price image out for the window's height as
+    // it stands: BaseHeight such that the panes ask for that height, the oscillator
+    // panel what they are given, the price image the rest of the client area (its
+    // picture blank).
+    void LayOutForWindowHeight();
+    // The oscillator panes the switches ask for, in a window that cannot grow for
+    // them (maximised, or with no room below it): the window grows as far as it may
+    // and the price picture gives the rest (LayOutForWindowHeight); a maximised
+    // window gets the room of panes it no longer has back into its picture. True
+    // when the price image changed its height (the series follows it; its picture is
+    // to be painted again).
+    bool MakeRoomForPanes();
     void Pu_ChartOutClick();
     // The clean picture with the stored tools and overlays (Full), and the cursor mark.
     void Draw_The_Cursor(int Full, int X, int Y);
@@ -1051,6 +1063,10 @@ private:
     bool panesCapped_ = false;
     // Above 0 while a relayout builds the chart again: the window's height then.
     int heightCap_ = 0;
+    // The oscillator panes took their room from the price picture of a window that
+    // could not grow for them (MakeRoomForPanes): with fewer panes the picture takes
+    // it back and the window keeps its size.
+    bool panesInPicture_ = false;
     // The bottom strip's height (two rows, more where its controls wrap).
     int stripHeight_ = 38;
     // The first tool row shown while the tool rows scroll.

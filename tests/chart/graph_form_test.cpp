@@ -407,6 +407,106 @@ TEST_F(GraphForm, PanesStopAtTheWorkArea) {
     EXPECT_LE(five->OscilPanel->geometry().bottom() + 1, five->BottomStrip->y());
 }
 
+// Oscillators ticked on a chart that cannot grow: maximised in the area, or a tile
+// of the vertical spread that reaches the area's bottom. Each pane takes its room
+// from the price picture: the window keeps its size, the price image and the
+// oscillator panel end above the bottom strip (its read-out row and date boxes) and
+// the series draws inside its picture; unticked, the picture takes the room back.
+// Un-maximised, the chart stands where and as large as it stood before.
+TEST_F(GraphForm, PanesOfAWindowThatCannotGrowComeFromThePricePicture) {
+    const SecurityRecord share = FirstOfGroup(2);
+    const auto expectAboveTheStrip = [](TGraphForm* form, int panes) {
+        EXPECT_EQ(form->PriceImage().height(), form->GraphImage->height());
+        EXPECT_LT(form->Graph->ChartHeight(), form->PriceImage().height());
+        const int strip = form->BottomStrip->y();
+        EXPECT_EQ(form->BottomStrip->geometry().bottom(), form->height() - 1);
+        EXPECT_LE(form->GraphImage->geometry().bottom() + 1, strip);
+        EXPECT_EQ(form->OscilPanel->isVisible(), panes > 0);
+        if (panes > 0) {
+            EXPECT_EQ(form->OscillatorImage().height(), panes * form->PaneHeight);
+            EXPECT_GE(form->OscilPanel->y(), form->GraphImage->geometry().bottom() + 1);
+            EXPECT_LE(form->OscilPanel->geometry().bottom() + 1, strip);
+            EXPECT_GE(form->OscilPanel->height(), kLeastOscillatorPanel);
+        }
+        // The picture keeps half the client height.
+        EXPECT_GE(form->PriceImage().height(), form->height() - form->height() / 2);
+    };
+    for (const bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised ? "maximised" : "full-height tile");
+        QMdiArea area;
+        area.resize(1000, 640);
+        area.show();
+        const QSize view = area.viewport()->size();
+        const QRect tile(0, 0, view.width() / 2, view.height());
+        const QRect neighbour(view.width() / 2, 0, view.width() - view.width() / 2, view.height());
+        TGraphForm* other = OpenInArea(area, share, neighbour);
+        ResizeAndRelayout(other, neighbour);
+        TGraphForm* form = OpenInArea(area, share, tile);
+        ASSERT_TRUE(form->Graph);
+        ResizeAndRelayout(form, tile);
+        ASSERT_EQ(form->Frame()->geometry(), tile);
+        if (maximised) {
+            form->Frame()->showMaximized();
+            QApplication::processEvents();
+            for (int tick = 0; tick < 6; ++tick) form->ResizingTimerTimer();
+            QApplication::processEvents();
+        }
+        const QRect place = form->Frame()->geometry();
+        ASSERT_EQ(form->Frame()->isMaximized(), maximised);
+        const int wholePicture = form->PriceImage().height();
+        expectAboveTheStrip(form, 0);
+        ActiveChartId = form->Hint();
+
+        // Ticked as the palette hands them over: RSI, then MACD.
+        int panes = 0;
+        for (std::uint8_t TechToolsBlock::*box : {&TechToolsBlock::Rsi, &TechToolsBlock::Macd}) {
+            SCOPED_TRACE(++panes);
+            TechToolsParams = static_cast<const TechToolsBlock&>(form->ChartIndicators);
+            TechToolsParams.*box = 1;
+            form->FormShow();
+            QApplication::processEvents();
+            EXPECT_EQ(form->Frame()->geometry(), place);
+            EXPECT_EQ(form->Frame()->isMaximized(), maximised);
+            expectAboveTheStrip(form, panes);
+            EXPECT_LT(form->PriceImage().height(), wholePicture);
+            // The next relayout of the same size changes nothing.
+            for (int tick = 0; tick < 6; ++tick) form->ResizingTimerTimer();
+            EXPECT_EQ(form->Frame()->geometry(), place);
+            expectAboveTheStrip(form, panes);
+        }
+        EXPECT_EQ(other->Frame()->geometry(), neighbour);
+
+        // Unticked: the price picture is whole again.
+        TechToolsParams = static_cast<const TechToolsBlock&>(form->ChartIndicators);
+        TechToolsParams.Rsi = 0;
+        TechToolsParams.Macd = 0;
+        form->FormShow();
+        QApplication::processEvents();
+        EXPECT_EQ(form->Frame()->geometry(), place);
+        expectAboveTheStrip(form, 0);
+        if (maximised) {
+            EXPECT_EQ(form->PriceImage().height(), wholePicture);
+        }
+
+        if (maximised) {
+            // With an oscillator, un-maximised: back in its tile, beside its neighbour.
+            TechToolsParams.Rsi = 1;
+            form->FormShow();
+            QApplication::processEvents();
+            form->Frame()->showNormal();
+            QApplication::processEvents();
+            for (int tick = 0; tick < 6; ++tick) form->ResizingTimerTimer();
+            QApplication::processEvents();
+            EXPECT_EQ(form->Frame()->geometry(), tile);
+            expectAboveTheStrip(form, 1);
+            EXPECT_EQ(other->Frame()->geometry(), neighbour);
+        }
+        for (const QPointer<TGraphForm>& f : forms_)
+            if (f) f->close();
+        Flush();
+    }
+}
+
 // A tile of about 600 x 420 with five oscillators: the price image keeps its
 // readable height, the oscillator panel shows what is left and scrolls over the
 // panes, and all of it stays above the bottom strip; its painted volume labels
