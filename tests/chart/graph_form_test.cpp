@@ -55,6 +55,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
+#include "tests/support/chart_settings_check.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/history_files.h"
@@ -1351,18 +1352,8 @@ TEST_F(GraphForm, ShowsOfTheWindowSystemChangeNoChart) {
     first->Frame()->close();
     second->Frame()->close();
     Flush();
-    for (const auto& [security, before] :
-         {std::pair{fromFile, firstBefore}, std::pair{index, secondBefore}}) {
-        SCOPED_TRACE(security.Name.str());
-        // Read over what the chart showed: every indicator value the file holds is
-        // that one.
-        ChartSettings saved;
-        saved.ChartIndicators = before;
-        ASSERT_TRUE(Load_Defs_Graph(saved, ChartSettingsFileName(security, 0), true, security.Number));
-        EXPECT_TRUE(saved.ChartIndicators == before);
-        EXPECT_EQ(saved.ChartIndicators.Rsi, before.Rsi);
-        EXPECT_EQ(saved.ChartIndicators.Macd, before.Macd);
-    }
+    test::ExpectSettingsFileHolds(fromFile, firstBefore);
+    test::ExpectSettingsFileHolds(index, secondBefore);
 
     // Nor does a show Qt makes for the program: the window hidden and shown again,
     // maximised, shown normal and maximised again. Only the palette and the relay

@@ -32,6 +32,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/support/chart_settings_check.h"
 #include "tools/fixtures/demo_names.h"
 #include "workspace/main_window_state.h"
 
@@ -53,25 +54,19 @@ class ChartRestore : public DesktopFixture {
 protected:
     enum class Arrangement { SideBySide, Maximised };
 
-    // The settings file of a chart, read over what it showed: every indicator value
-    // the file holds is that one.
-    static void ExpectFileHolds(const SecurityRecord& security, const ChartIndicatorSet& shown) {
-        const std::string file = ChartSettingsFileName(security, 0);
-        SCOPED_TRACE(file);
-        ChartSettings saved;
-        saved.ChartIndicators = shown;
-        ASSERT_TRUE(Load_Defs_Graph(saved, file, true, security.Number));
-        EXPECT_TRUE(saved.ChartIndicators == shown);
-        EXPECT_EQ(saved.ChartIndicators.Rsi, shown.Rsi);
-        EXPECT_EQ(saved.ChartIndicators.Macd, shown.Macd);
-        EXPECT_EQ(saved.ChartIndicators.Ma1, shown.Ma1);
-    }
     // Two charts, one with RSI from its file, one with MACD from the palette, while
     // the main window is minimised and restored every way.
     void KeepThroughMinimiseAndRestore(Arrangement arrangement);
     // Three charts of their own while the user goes from one to another, opens a
     // fourth, visits five minutes and closes the active one.
     void KeepThroughSwitches(Arrangement arrangement);
+    // Maximises the first chart, as its button does; the charts opened next open
+    // maximised.
+    void MaximiseFirst(TGraphForm* chart) {
+        chart->Frame()->showMaximized();
+        ASSERT_TRUE(WaitFor([&] { return ChartsMaximized == 1 && !chart->ResizingTimer.isActive(); }));
+        Settle();
+    }
     // The chart in front of the area, the active one.
     TGraphForm* ActiveChart() const {
         QMdiSubWindow* sub = Main()->mdiArea()->activeSubWindow();
@@ -115,12 +110,7 @@ void ChartRestore::KeepThroughMinimiseAndRestore(Arrangement arrangement) {
     ASSERT_TRUE(first);
     ASSERT_EQ(first->ChartIndicators.Rsi, 1);
     ASSERT_EQ(first->ChartIndicators.Macd, 0);
-    if (arrangement == Arrangement::Maximised) {
-        // Maximised by its button: the chart opened next opens maximised.
-        first->Frame()->showMaximized();
-        ASSERT_TRUE(WaitFor([&] { return ChartsMaximized == 1 && !first->ResizingTimer.isActive(); }));
-        Settle();
-    }
+    if (arrangement == Arrangement::Maximised) MaximiseFirst(first);
     QPointer<TGraphForm> second = OpenChartOf(byPalette.Number);
     ASSERT_TRUE(second);
     if (arrangement == Arrangement::SideBySide) {
@@ -206,8 +196,8 @@ void ChartRestore::KeepThroughMinimiseAndRestore(Arrangement arrangement) {
     // minimise.
     CloseChildren();
     ASSERT_TRUE(WaitFor([&] { return !first && !second; })) << "the charts did not close";
-    ExpectFileHolds(fromFile, firstBefore);
-    ExpectFileHolds(byPalette, secondBefore);
+    ExpectSettingsFileHolds(fromFile, firstBefore);
+    ExpectSettingsFileHolds(byPalette, secondBefore);
     RemoveFile(fileOfFirst);
     RemoveFile(fileOfSecond);
     Settings.OpenChartMode = openMode;
@@ -292,11 +282,7 @@ void ChartRestore::KeepThroughSwitches(Arrangement arrangement) {
     ASSERT_TRUE(fromFile);
     ASSERT_EQ(fromFile->ChartIndicators.Rsi, 1);
     ASSERT_EQ(fromFile->ChartIndicators.Bol, 1);
-    if (arrangement == Arrangement::Maximised) {
-        fromFile->Frame()->showMaximized();
-        ASSERT_TRUE(WaitFor([&] { return ChartsMaximized == 1 && !fromFile->ResizingTimer.isActive(); }));
-        Settle();
-    }
+    if (arrangement == Arrangement::Maximised) MaximiseFirst(fromFile);
     QPointer<TGraphForm> byStrip = OpenChartOf(securities[1].Number);
     ASSERT_TRUE(byStrip);
     ASSERT_EQ(byStrip->ChartIndicators.Ma1, 0);
@@ -401,7 +387,7 @@ void ChartRestore::KeepThroughSwitches(Arrangement arrangement) {
     CloseChildren();
     for (const Kept& k : charts) {
         SCOPED_TRACE(k.security.Symbol.str());
-        ExpectFileHolds(k.security, k.own);
+        ExpectSettingsFileHolds(k.security, k.own);
         RemoveFile(ChartSettingsFileName(k.security, 0));
     }
     if (formerDefs)

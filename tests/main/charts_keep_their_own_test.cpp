@@ -13,8 +13,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QtTest/QTest>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,19 +25,16 @@
 #include "engine/chart_indicators.h"
 #include "database/globals.h"
 #include "database/master_table.h"
-#include "database/open_charts.h"
 #include "database/settings_record.h"
 #include "main/control_form.h"
-#include "platform/sys/date_time.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
-#include "platform/ui/dialogs.h"
-#include "tests/support/temp_folder.h"
-#include "tools/fixtures/demo_folder.h"
+#include "tests/main/walk_fixture.h"
+#include "tests/support/chart_settings_check.h"
 #include "tools/fixtures/demo_names.h"
 #include "workspace/main_window_state.h"
 
-namespace kvt {
+namespace kvt::test {
 namespace {
 
 enum class Arrangement { Normal, Maximised };
@@ -50,69 +45,37 @@ struct Case {
     Step step;
 };
 
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-    static const std::map<Step, std::string> steps = {{Step::OpenAnother, "OpenAnother"},
-                                                      {Step::Activate, "Activate"},
-                                                      {Step::CtrlTab, "CtrlTab"},
-                                                      {Step::CloseActive, "CloseActive"},
-                                                      {Step::FiveMinuteVisit, "FiveMinuteVisit"}};
-    return (info.param.arrangement == Arrangement::Maximised ? "Maximised" : "Normal") + steps.at(info.param.step);
+const char* StepName(Step step) {
+    switch (step) {
+        case Step::OpenAnother: return "open another";
+        case Step::Activate: return "activate";
+        case Step::CtrlTab: return "Ctrl+Tab";
+        case Step::CloseActive: return "close the active";
+        case Step::FiveMinuteVisit: return "five-minute visit";
+    }
+    return "";
 }
 
-class ChartsKeepTheirOwn : public testing::TestWithParam<Case> {
+// The main window over the demo folder with the technical-tools palette docked
+// beside its area, offline, each chart reading its own settings file where it has
+// one and the general settings as an installation ships them (every indicator off).
+class ChartsKeepTheirOwn : public WalkFixture {
 protected:
-    static void SetUpTestSuite() {
-        folder_ = new test::TempFolder;
-        fixtures::DemoOptions options;
-        options.Securities = 120;
-        options.Years = 1;
-        options.Seed = 11;
-        options.Threads = 2;
-        ASSERT_TRUE(fixtures::BuildDemoFolder(folder_->path(), options));
-    }
-    static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-    }
-
     void SetUp() override {
-        scope_ = std::make_unique<test::DataFolderScope>(folder_->path());
-        savedSettings_ = Settings;
-        savedNow_ = CurrentDateTime.load();
-        online_ = WorkOnline.load();
-        EmptyOpenChartsList();
-        // The general settings as an installation ships them: every indicator off.
-        MakeFolders(DataFolder + "NLINES/");
-        for (const std::string& name : ListFolder(DataFolder + "NLINES/")) RemoveFile(DataFolder + "NLINES/" + name);
-        DefsGraphControls shipped = ShippedGraphDefines();
-        ASSERT_TRUE(WriteGraphDefines(DefsGraphFileName(), shipped));
-
-        form_ = std::make_unique<TControlForm>();
-        palette_ = std::make_unique<TTechnicalToolsForm>(form_.get());
+        WalkFixture::SetUp();
+        if (HasFatalFailure()) return;
+        palette_ = std::make_unique<TTechnicalToolsForm>(form.get());
         TechnicalToolsForm = palette_.get();
-        form_->DockTechnicalPalette(palette_.get());
-        form_->resize(1366, 740);
-        form_->show();
-        form_->OpeningPanel->hide();
-        QApplication::processEvents();
-        // Offline, on the demo's last day; each chart reads its own settings file
-        // where it has one.
-        WorkOnline = 0;
-        CurrentDateTime = fixtures::DemoLastDay() + 0.6;
-        Settings.Language = 'H';
+        form->DockTechnicalPalette(palette_.get());
+        form->resize(1366, 740);
+        online_ = WorkOnline.exchange(0);
         Settings.UpdateServerMode = 0;
         Settings.OpenChartMode = 1;
         Settings.NoFixedTimeRanges = 0;
         Settings.ChartWidth = 640;
         Settings.ChartHeight = 430;
-        ChartsMaximized = 0;
         ChartPlacementMode = 0;
         ChartTemplateName.clear();
-        ActiveChartId.clear();
-        ChartCommandCode = 0;
-        TechToolsParams = TechToolsBlock{};
-        LoadMasterTables();
-
         const auto shares = fixtures::demo::KnownTaShares();
         ASSERT_GE(shares.size(), 4u);
         for (std::size_t i = 0; i < 4; ++i) {
@@ -121,22 +84,31 @@ protected:
         }
     }
     void TearDown() override {
-        if (form_) form_->mdiArea()->closeAllSubWindows();
+        if (form) form->mdiArea()->closeAllSubWindows();
         Flush();
         TechnicalToolsForm = nullptr;
         palette_.reset();
-        form_.reset();
-        Flush();
-        EmptyOpenChartsList();
-        InstallMasterTables(nullptr);
         ChartsMaximized = 0;
-        ActiveChartId.clear();
         TechToolsParams = TechToolsBlock{};
         WorkOnline = online_;
-        Settings = savedSettings_;
-        CurrentDateTime = savedNow_;
-        scope_.reset();
+        WalkFixture::TearDown();
     }
+
+    // Every chart closed and every settings file gone; the general settings as shipped.
+    void StartAfresh() {
+        form->mdiArea()->closeAllSubWindows();
+        Flush();
+        own_.clear();
+        ChartsMaximized = 0;
+        ActiveChartId.clear();
+        ChartCommandCode = 0;
+        TechToolsParams = TechToolsBlock{};
+        MakeFolders(DataFolder + "NLINES/");
+        for (const SecurityRecord& s : shares_) RemoveFile(ChartSettingsFileName(s, 0));
+        DefsGraphControls shipped = ShippedGraphDefines();
+        ASSERT_TRUE(WriteGraphDefines(DefsGraphFileName(), shipped));
+    }
+    void RunCase(const Case& c);
 
     static void Flush() {
         for (int i = 0; i < 3; ++i) {
@@ -144,7 +116,7 @@ protected:
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
-    QMdiArea* Area() const { return form_->mdiArea(); }
+    QMdiArea* Area() const { return form->mdiArea(); }
     static QMdiSubWindow* FrameOf(TGraphForm* chart) { return qobject_cast<QMdiSubWindow*>(chart->Frame()); }
     TGraphForm* Active() const {
         QMdiSubWindow* child = Area()->activeSubWindow();
@@ -153,13 +125,13 @@ protected:
 
     // Opens the chart of a security as the symbol box does and returns it, built.
     TGraphForm* Open(const SecurityRecord& s) {
-        form_->OpenChart(s.Number, 0, 0);
+        form->OpenChart(s.Number, 0, 0);
         Flush();
         for (QMdiSubWindow* child : Area()->subWindowList(QMdiArea::CreationOrder))
             if (auto* chart = dynamic_cast<TGraphForm*>(child->widget());
                 chart && chart->Security.Number == s.Number && chart->Graph)
                 return chart;
-        ADD_FAILURE() << "no chart of " << s.Number << ": " << testing::PrintToString(script_.messages()) << " windows " << Area()->subWindowList().size();
+        ADD_FAILURE() << "no chart of " << s.Number << ": " << testing::PrintToString(script.messages());
         return nullptr;
     }
 
@@ -180,7 +152,7 @@ protected:
     void ExpectThePaletteShowsTheActive() {
         TGraphForm* active = Active();
         ASSERT_TRUE(active);
-        EXPECT_EQ(FrameOf(active)->isMaximized(), GetParam().arrangement == Arrangement::Maximised);
+        EXPECT_EQ(FrameOf(active)->isMaximized(), arrangement_ == Arrangement::Maximised);
         EXPECT_EQ(ActiveChartId, active->Hint());
         // Pulled into the chart, the block would change nothing.
         ChartIndicatorSet pulled = active->ChartIndicators;
@@ -206,17 +178,13 @@ protected:
         EXPECT_NE(active->ChartIndicators.Stoc, stoc) << "the palette did not reach the active chart";
         OwnOf(active).Stoc = active->ChartIndicators.Stoc;
         const std::uint8_t patterns = active->ChartIndicators.JCS;
-        form_->TB_CandlesClick();
+        form->TB_CandlesClick();
         Flush();
         EXPECT_NE(active->ChartIndicators.JCS, patterns) << "the relay did not reach the active chart";
         OwnOf(active).JCS = active->ChartIndicators.JCS;
         ExpectEachHasItsOwn("after the palette's tick and the relayed command");
     }
 
-    static test::TempFolder* folder_;
-    std::unique_ptr<test::DataFolderScope> scope_;
-    DialogScript script_;
-    std::unique_ptr<TControlForm> form_;
     std::unique_ptr<TTechnicalToolsForm> palette_;
     std::vector<SecurityRecord> shares_;
     // Each chart of the test with the security it shows and the indicators it has.
@@ -226,15 +194,12 @@ protected:
         ChartIndicatorSet own;
     };
     std::vector<Kept> own_;
-    SettingsRecord savedSettings_{};
-    TDateTime savedNow_ = 0;
     std::uint8_t online_ = 0;
+    Arrangement arrangement_ = Arrangement::Normal;
 };
 
-test::TempFolder* ChartsKeepTheirOwn::folder_ = nullptr;
-
-TEST_P(ChartsKeepTheirOwn, EveryChartAndItsFileAsTheUserMadeThem) {
-    const Case c = GetParam();
+void ChartsKeepTheirOwn::RunCase(const Case& c) {
+    StartAfresh();
     const SecurityRecord& fromFile = shares_[0];
     const SecurityRecord& byStrip = shares_[1];
     const SecurityRecord& byPalette = shares_[2];
@@ -302,7 +267,7 @@ TEST_P(ChartsKeepTheirOwn, EveryChartAndItsFileAsTheUserMadeThem) {
             }
             break;
         case Step::CtrlTab: {
-            ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
             // The chart from the file is activated first: then Ctrl+Tab (and
             // Ctrl+Shift+Tab) goes back and forth between it and the palette's chart.
             Area()->setActiveSubWindow(FrameOf(first));
@@ -355,33 +320,30 @@ TEST_P(ChartsKeepTheirOwn, EveryChartAndItsFileAsTheUserMadeThem) {
             break;
     }
     ExpectThePaletteAndTheRelayReachTheActive();
-    EXPECT_TRUE(script_.messages().empty()) << testing::PrintToString(script_.messages());
+    EXPECT_TRUE(script.messages().empty()) << testing::PrintToString(script.messages());
 
-    // Closed, each chart's file holds the indicators it showed: read over them,
-    // every indicator value the file holds is that one.
+    // Closed, each chart's file holds the indicators it showed.
     Area()->closeAllSubWindows();
     Flush();
     for (const auto& [chart, security, own] : own_) {
         SCOPED_TRACE(security.Symbol.str());
-        ChartSettings saved;
-        saved.ChartIndicators = own;
-        ASSERT_TRUE(Load_Defs_Graph(saved, ChartSettingsFileName(security, 0), true, security.Number));
-        EXPECT_TRUE(saved.ChartIndicators == own);
-        EXPECT_EQ(saved.ChartIndicators.Rsi, own.Rsi);
-        EXPECT_EQ(saved.ChartIndicators.Macd, own.Macd);
-        EXPECT_EQ(saved.ChartIndicators.Ma1, own.Ma1);
+        ExpectSettingsFileHolds(security, own);
     }
 }
 
-std::vector<Case> AllCases() {
-    std::vector<Case> out;
-    for (const Arrangement a : {Arrangement::Normal, Arrangement::Maximised})
-        for (const Step s : {Step::OpenAnother, Step::Activate, Step::CtrlTab, Step::CloseActive, Step::FiveMinuteVisit})
-            out.push_back({a, s});
-    return out;
+TEST_P(ChartsKeepTheirOwn, EveryChartAndItsFileAsTheUserMadeThem) {
+    for (const Arrangement arrangement : {Arrangement::Normal, Arrangement::Maximised})
+        for (const Step step :
+             {Step::OpenAnother, Step::Activate, Step::CtrlTab, Step::CloseActive, Step::FiveMinuteVisit}) {
+            SCOPED_TRACE(std::string(arrangement == Arrangement::Maximised ? "maximised, " : "normal, ") +
+                         StepName(step));
+            arrangement_ = arrangement;
+            RunCase({arrangement, step});
+            script.calls.clear();
+        }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ChartsKeepTheirOwn, testing::ValuesIn(AllCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Languages, ChartsKeepTheirOwn, testing::Values('H', 'E'), LanguageName);
 
 }  // namespace
-}  // namespace kvt
+}  // namespace kvt::test
