@@ -95,8 +95,8 @@ void ChartRestore::KeepThroughMinimiseAndRestore(Arrangement arrangement) {
     ASSERT_GE(shares.size(), 2u);
     const SecurityRecord fromFile = FindSecurity("", 0, shares[0].Number, "", 0);
     const SecurityRecord byPalette = FindSecurity("", 0, shares[1].Number, "", 0);
-    ASSERT_NE(fromFile.Number, 0);
-    ASSERT_NE(byPalette.Number, 0);
+    ASSERT_NE(+fromFile.Number, 0);
+    ASSERT_NE(+byPalette.Number, 0);
     const std::string fileOfFirst = ChartSettingsFileName(fromFile, 0);
     const std::string fileOfSecond = ChartSettingsFileName(byPalette, 0);
     // Each chart reads its own settings file where it has one; the first has RSI in it.
@@ -226,7 +226,7 @@ void ChartRestore::KeepThroughSwitches(Arrangement arrangement) {
     std::vector<SecurityRecord> securities;
     for (std::size_t i = 0; i < 4; ++i) {
         securities.push_back(FindSecurity("", 0, shares[i].Number, "", 0));
-        ASSERT_NE(securities.back().Number, 0);
+        ASSERT_NE(+securities.back().Number, 0);
         RemoveFile(ChartSettingsFileName(securities.back(), 0));
     }
     const std::uint8_t openMode = Settings.OpenChartMode;

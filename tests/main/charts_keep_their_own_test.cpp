@@ -80,7 +80,7 @@ protected:
         ASSERT_GE(shares.size(), 4u);
         for (std::size_t i = 0; i < 4; ++i) {
             shares_.push_back(FindSecurity("", 0, shares[i].Number, "", 0));
-            ASSERT_NE(shares_.back().Number, 0);
+            ASSERT_NE(+shares_.back().Number, 0);
         }
     }
     void TearDown() override {
