@@ -294,6 +294,13 @@ void MendZero(ChartIndicatorSet& ci, T Owner::*field) {
 
 bool IsAlertKey(int index) { return index >= kChartTemplateKeyCount; }
 
+// The fields of the alert-level file's keys, in the file's order.
+std::array<FieldRef, kAlertLevelKeys.size()> AlertLevelFields(ChartSettings& chart) {
+    std::array<FieldRef, kAlertLevelKeys.size()> fields;
+    for (std::size_t i = 0; i < kAlertLevelKeys.size(); ++i) fields[i] = FieldAt(KeyIndex().at(kAlertLevelKeys[i]), chart);
+    return fields;
+}
+
 std::string FormatValue(const FieldRef& field) {
     struct Visitor {
         std::string operator()(std::uint8_t* v) const { return *v == 1 ? "1" : "0"; }
@@ -451,6 +458,18 @@ std::string AlertLevelFileName(std::int32_t number) {
     return DataFolder + "NLINES/" + IntToStr(number) + ".alr";
 }
 
+void CopyAlertLevels(const ChartSettings& from, ChartSettings& to) {
+    ChartSettings source = from;
+    const auto values = AlertLevelFields(source);
+    const auto targets = AlertLevelFields(to);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        std::visit(
+            [](auto* target, auto* value) {
+                if constexpr (std::is_same_v<decltype(target), decltype(value)>) *target = *value;
+            },
+            targets[i], values[i]);
+}
+
 std::string ChartTemplateFileName(const std::string& name) { return DataFolder + "NLINES/Conf/" + name; }
 
 std::string DefsGraphFileName() { return DataFolder + "DefsGraph.Dat"; }
@@ -489,10 +508,10 @@ Status Save_PersonalGraph(ChartSettings& chart, const SecurityRecord& security, 
 
     if (chart.AlertLevelsChanged) {
         ChartSettings copy = chart;
-        const auto& index = KeyIndex();
+        const auto fields = AlertLevelFields(copy);
         std::vector<std::string> levelLines;
-        for (const char* key : kAlertLevelKeys)
-            levelLines.push_back(std::string(key) + "=" + FormatValue(FieldAt(index.at(key), copy)));
+        for (std::size_t i = 0; i < kAlertLevelKeys.size(); ++i)
+            levelLines.push_back(std::string(kAlertLevelKeys[i]) + "=" + FormatValue(fields[i]));
         Status levels = WriteSettingsFile(AlertLevelFileName(security.Number), levelLines);
         if (levels) chart.AlertLevelsChanged = 0;
         if (status && !levels) status = levels;

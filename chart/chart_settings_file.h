@@ -37,6 +37,10 @@ std::string ChartSettingsFileName(const SecurityRecord& security, std::uint8_t c
 // "NLINES/" + the number + ".alr": one file per security, shared by its daily and
 // intraday charts and by every configuration.
 std::string AlertLevelFileName(std::int32_t number);
+// Copies the alert levels that file holds (the two price levels, their directions
+// and the change level): they are the security's, its daily and intraday charts'
+// alike.
+void CopyAlertLevels(const ChartSettings& from, ChartSettings& to);
 // "NLINES/Conf/" + name.
 std::string ChartTemplateFileName(const std::string& name);
 // "DefsGraph.Dat".

@@ -15,12 +15,6 @@ inline std::uint8_t FixedChartPeriod = 0;
 // configuration 1, '2' to '9' for the others).
 inline std::uint8_t CurrentConfigLetter = 0;
 
-// Set when a maximised chart window was restored because its number of oscillator
-// panes changed; the drawing pass maximises it again at its end.
-inline std::uint8_t ChartReMaximize = 0;
-// The number of oscillator panes of the last pane layout.
-inline int RememberedPaneCount = 0;
-
 // The time of the last real-time refresh of a chart (0 none).
 inline TDateTime LastRtRefreshTime = 0;
 

@@ -350,8 +350,6 @@ void TGraphForm::FormCreate() {
         menu->setLayoutDirection(English() ? Qt::LeftToRight : Qt::RightToLeft);
     if (English()) ApplyEnglishTexts();
 
-    ChartReMaximize = 0;
-    RememberedPaneCount = 0;
     FibPanelMode = 0;
     FibGridPrices = {};
     FibCalcRefresh = 1;

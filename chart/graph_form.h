@@ -116,7 +116,9 @@ public:
     // The technical-tools palette's hint: the security's number, "," and its symbol.
     void SetPaletteHint();
     // The show handler: pulls the palette's parameter block and performs the pending
-    // command (ChartCommandCode, or the one kept while the window was building).
+    // command (ChartCommandCode, or the one kept while the window was building). The
+    // palette's status update and the relay call it for the active chart; of the
+    // window's own shows only its first, while it is built, runs it (showEvent).
     void FormShow();
     void Update_Technical_Toold();
     // Data type, scale side and bottom strip (the pop-up menu's items).
@@ -400,6 +402,18 @@ public:
     void FormResize();
     void ResizingTimerTimer();
     void Resizing_Graph();
+    // Lays the oscillator panes and the price image out for the window's height as
+    // it stands: BaseHeight such that the panes ask for that height, the oscillator
+    // panel what they are given, the price image the rest of the client area (its
+    // picture blank).
+    void LayOutForWindowHeight();
+    // The oscillator panes the switches ask for, in a window that cannot grow for
+    // them (maximised, or with no room below it): the window grows as far as it may
+    // and the price picture gives the rest (LayOutForWindowHeight); a maximised
+    // window gets the room of panes it no longer has back into its picture. True
+    // when the price image changed its height (the series follows it; its picture is
+    // to be painted again).
+    bool MakeRoomForPanes();
     void Pu_ChartOutClick();
     // The clean picture with the stored tools and overlays (Full), and the cursor mark.
     void Draw_The_Cursor(int Full, int X, int Y);
@@ -1040,6 +1054,8 @@ private:
     QString priceImageHint_;
     bool imagesAttached_ = true;  // the price image follows the client size
     bool closed_ = false;
+    // The window has had its first show (the one that takes the palette's block).
+    bool shownBefore_ = false;
     // The oscillator panel's height the panes ask for, 0 when hidden; a low window
     // shows less of it (PanelHeightFor).
     int oscAreaHeight_ = 0;
@@ -1047,6 +1063,10 @@ private:
     bool panesCapped_ = false;
     // Above 0 while a relayout builds the chart again: the window's height then.
     int heightCap_ = 0;
+    // The oscillator panes took their room from the price picture of a window that
+    // could not grow for them (MakeRoomForPanes): with fewer panes the picture takes
+    // it back and the window keeps its size.
+    bool panesInPicture_ = false;
     // The bottom strip's height (two rows, more where its controls wrap).
     int stripHeight_ = 38;
     // The first tool row shown while the tool rows scroll.

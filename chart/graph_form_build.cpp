@@ -95,6 +95,7 @@ void TGraphForm::LoadGraph(const SecurityRecord& record, int Mode) {
     ShownNewsDate = 0;
 
     if (Mode == 1) {
+        panesInPicture_ = false;
         BaseHeight = WindowHeight() - 4;
         ScaleMinMargin = 0;
         ScaleMaxMargin = 0;
@@ -154,7 +155,6 @@ void TGraphForm::LoadGraph(const SecurityRecord& record, int Mode) {
     // A tool still moving goes back to the file it came from.
     PutBackPickedUpTool();
     MoveMode = 0;
-    RememberedPaneCount = 0;
     FirstSizing = 1;
     PU_LineAutoExt->setChecked(Settings.NoLineAutoExtension == 0);
 
@@ -286,6 +286,9 @@ void TGraphForm::Apply_Parameter_Defaults() { ApplyParameterDefaults(ChartIndica
 
 std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
     const std::string symbol = Security.Symbol.str();
+    // Panes the window cannot grow for take their room from the price picture,
+    // which is built at the height it keeps.
+    MakeRoomForPanes();
     WriteGraphLog("Create Bitmap - 0" + symbol);
     if (PriceImage().size() != GraphImage->size()) GraphImage->NewPicture(GraphImage->width(), GraphImage->height());
     if (CleanImage.size() != PriceImage().size() || CleanImage.format() != PriceImage().format())

@@ -111,11 +111,17 @@ void TGraphForm::FormActivate() {
 
 void TGraphForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // A show the window system sends (every window of the main window's area when
-    // the main window is mapped again after a minimise) is no command to this chart:
-    // the block then holds the active chart's indicators, not this one's.
-    if (event->spontaneous()) return;
-    RunHandler([this] { FormShow(); });
+    // Only the window's first show, while its first build is under way, takes the
+    // palette's block: a new chart starts from the palette's state before its file
+    // is read. Every later show is no command to this chart: the window system's
+    // (the main window mapped again after a minimise), and those Qt makes itself
+    // when the area switches, opens or closes maximised children or a chart is
+    // maximised again. The area shows the next child before it activates it, so the
+    // block then holds the indicators of the chart that was active. The palette and
+    // the relay reach the active chart through FormShow.
+    if (event->spontaneous() || shownBefore_) return;
+    shownBefore_ = true;
+    if (Building) RunHandler([this] { FormShow(); });
 }
 
 void TGraphForm::FormShow() { Update_Technical_Toold(); }

@@ -52,6 +52,12 @@ std::string F(const char* spec, double value) { return FormatNumber(spec, value)
 
 void TGraphForm::DrawTechToolsAndGraph() {
     if (!Graph) return;
+    // Panes the window cannot grow for: the price picture is painted again at the
+    // height it keeps, then this pass runs over it.
+    if (MakeRoomForPanes()) {
+        ReDrawGraph();
+        return;
+    }
     TStockGraph& g = *Graph;
     const ChartIndicatorSet& ci = ChartIndicators;
     const auto num = [lastClose = g.LastClose()](double value) { return FormatLegendValue(value, lastClose); };
@@ -111,10 +117,6 @@ void TGraphForm::DrawTechToolsAndGraph() {
     Init_Current_Params();
     Set_Buttons();
 
-    if (ChartReMaximize) {
-        ChartReMaximize = 0;
-        Frame()->showMaximized();
-    }
     if (CrossArmed && !ZoomArmed) {
         PrepareMovingArea(0, 0, PriceImage().width(), PriceImage().height());
         PrepareMovingArea_Oscilator(0, 0, OscillatorImage().width(), OscillatorImage().height());
@@ -156,6 +158,9 @@ void TGraphForm::DrawTechToolsAndGraph() {
 
 void TGraphForm::ReDrawGraph() {
     if (!Graph) return;
+    // Panes the window cannot grow for take their room from the price picture,
+    // which is painted below at its new height.
+    MakeRoomForPanes();
     // The pixels kept under a preview belong to the picture being replaced.
     PriceSaved.NoRestore = 1;
     OscSaved.NoRestore = 1;
@@ -228,17 +233,11 @@ std::uint8_t TGraphForm::Init_CB_Tools() {
     PU_Beta->setChecked(false);
 
     const int count = CountOscillatorPanes(ChartIndicators);
-    QWidget* frame = Frame();
-    if (frame->isMaximized() && count != RememberedPaneCount) {
-        frame->showNormal();
-        ChartReMaximize = 1;
-        RememberedPaneCount = count;
-    } else {
-        ChartReMaximize = 0;
-    }
 
     // The window grows by a pane's height for each pane, but never past the work
-    // area; in a relayout after a size change the panes keep to the size given.
+    // area; in a relayout after a size change the panes keep to the size given. A
+    // window that cannot grow for them has given them room from its price picture
+    // before the picture was painted (MakeRoomForPanes).
     const int room = heightCap_ > 0 ? heightCap_ : HeightRoom();
     const PaneLayout layout =
         LayOutPanes(count, PaneHeight, BaseHeight, OscPanelHeight, OscillatorScrolling == 1, room);

@@ -69,32 +69,11 @@ void TGraphForm::Resizing_Graph() {
     laidOutHeight_ = WindowHeight();
     laidOutWidth_ = Frame()->width();
 
-    // The panes keep their height: the window's height with one pane, taken such that
-    // its panes ask for the height the window has now. The next drawing pass then
-    // keeps the size the user or an arrangement gave, however little of the panes it
-    // shows; a pane more or less grows or shrinks it by a pane.
-    const int panes = CountOscillatorPanes(ChartIndicators);
-    if (oscAreaHeight_ > 0)
-        BaseHeight = OscillatorScrolling == 1 && panes > 1 ? WindowHeight() - PaneHeight
-                                                           : WindowHeight() - (panes - 1) * PaneHeight;
-    else
-        BaseHeight = WindowHeight() + PaneHeight;
-
-    // The oscillator panel asks for what the build's pane layout will give it, so
-    // that the price image built now meets it.
-    oscAreaHeight_ = 0;
-    if (panes > 0) {
-        const PaneLayout panesLayout =
-            LayOutPanes(panes, PaneHeight, BaseHeight, OscPanelHeight, OscillatorScrolling == 1, WindowHeight());
-        oscAreaHeight_ = panesLayout.PanelHeight;
-    }
-
-    // The two images take the client width; the price image the height the strip and
-    // the oscillator area leave.
+    // The panes are laid out anew for the size given: a pane more or less grows or
+    // shrinks the window by a pane from here on, where it has the room.
+    panesInPicture_ = false;
+    LayOutForWindowHeight();
     const int width = std::max(1, this->width());
-    const int priceHeight = ClientLayoutFor(width, height()).PriceHeight;
-    GraphImage->setGeometry(0, 0, width, priceHeight);
-    GraphImage->NewPicture(width, priceHeight);
     OsciImage->resize(width, OsciImage->height());
     OsciImage->NewPicture(width, OscillatorImage().height());
     Graph->SetImageWidth(width);
@@ -115,6 +94,74 @@ void TGraphForm::Resizing_Graph() {
     laidOutHeight_ = WindowHeight();
     laidOutWidth_ = Frame()->width();
     resizingByProgram_ = false;
+}
+
+void TGraphForm::LayOutForWindowHeight() {
+    // The panes keep their height: the window's height with one pane, taken such that
+    // its panes ask for the height the window has now. The next drawing pass then
+    // keeps the size the user or an arrangement gave, however little of the panes it
+    // shows; a pane more or less grows or shrinks it by a pane.
+    const int panes = CountOscillatorPanes(ChartIndicators);
+    const int height = WindowHeight();
+    if (panes == 0)
+        BaseHeight = height + PaneHeight;
+    else if (OscillatorScrolling == 1 && panes > 1)
+        BaseHeight = height - PaneHeight;
+    else
+        BaseHeight = height - (panes - 1) * PaneHeight;
+
+    // The oscillator panel asks for what the build's pane layout will give it, so
+    // that the price image built now meets it.
+    oscAreaHeight_ = 0;
+    if (panes > 0)
+        oscAreaHeight_ =
+            LayOutPanes(panes, PaneHeight, BaseHeight, OscPanelHeight, OscillatorScrolling == 1, height).PanelHeight;
+
+    // The price image takes the client width and the height the strip and the
+    // oscillator area leave.
+    const int width = std::max(1, this->width());
+    const int priceHeight = ClientLayoutFor(width, this->height()).PriceHeight;
+    GraphImage->setGeometry(0, 0, width, priceHeight);
+    GraphImage->NewPicture(width, priceHeight);
+}
+
+bool TGraphForm::MakeRoomForPanes() {
+    const int panes = CountOscillatorPanes(ChartIndicators);
+    const int wanted = LayOutPanes(panes, PaneHeight, BaseHeight, OscPanelHeight, OscillatorScrolling == 1).WindowHeight;
+    const int height = WindowHeight();
+    if (std::abs(wanted - height) <= 1) return false;
+    if (!Frame()->isMaximized()) {
+        if (wanted < height) {
+            // Fewer panes: a window that grew for them shrinks by them (the drawing
+            // pass sizes it); one whose panes took their room from its picture keeps
+            // its size and the picture takes the room back.
+            if (!panesInPicture_) return false;
+        } else {
+            // More: a window that has the room takes the panes' height (the drawing
+            // pass sizes it); one that has less grows as far as it may and gives the
+            // rest from its price picture.
+            const int room = HeightRoom();
+            if (room <= 0 || wanted <= room) return false;
+            if (room > height) {
+                const bool before = resizingByProgram_;
+                resizingByProgram_ = true;
+                SetWindowHeight(room);
+                resizingByProgram_ = before;
+            }
+        }
+    }
+    // A maximised window keeps the area's height, whatever the panes ask.
+    panesInPicture_ = panes > 0;
+    const QSize picture = PriceImage().size();
+    LayOutForWindowHeight();
+    laidOutHeight_ = WindowHeight();
+    laidOutWidth_ = Frame()->width();
+    if (PriceImage().size() == picture) return false;
+    if (Graph) Graph->SetImageHeight(PriceImage().height(), ClientLayoutFor(width(), this->height()).LeastBars);
+    CleanImage = QImage(PriceImage().size(), PriceImage().format());
+    CleanImageCreated = 0;
+    ArrangeControls();
+    return true;
 }
 
 void TGraphForm::ReadoutRowsWanted() {

@@ -4,6 +4,7 @@
 // Selecting and moving stored tools is in graph_form_moving.cpp, the previews'
 // primitives and the read-outs in graph_form_preview.cpp.
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chart/chart_image_view.h"
 #include "chart/chart_window_state.h"
@@ -210,6 +212,7 @@ void TGraphForm::GraphImageMouseDown(MouseButton Button, int X, int Y) {
         }
         if (ToolKind == kKindLine || ToolKind == ToolKindDiagonalGrid || ToolKind == kKindRuler) {
             FirstPoint = {X, Y};
+            FirstPointHeld = Button == MouseButton::Left;
             ToolCode = 2;
         }
     } else if (ToolCode == 0 && ZoomArmed == 0 && AnalysisToolState == 0) {
@@ -299,6 +302,8 @@ bool TGraphForm::StoreLineTool(int X, int Y) {
     if (redraw) RedrawStoredTools();
     RefreshOverlays(true);
     DropSavedAreas();
+    // The tool is placed: its prompt ("choose the line's first point") goes.
+    ShowStatus("");
     GraphImage->update();
     OsciImage->update();
     return true;
@@ -703,10 +708,17 @@ void TGraphForm::GraphImageMouseMove(int X, int Y) {
     OsciImage->update();
 }
 
-void TGraphForm::GraphImageMouseUp(MouseButton, int, int) {
+void TGraphForm::GraphImageMouseUp(MouseButton Button, int X, int Y) {
     DragScrolling = 0;
     // The stroke ends; the pencil stays armed.
     if (ToolCode == 32 && PencilState == 32) PencilState = 31;
+    // A line, ruler or channel drawn by dragging: the button released away from the
+    // first point gives the second, as a second click does; released where it was
+    // pressed, the tool waits for the second click.
+    const bool held = std::exchange(FirstPointHeld, false);
+    if (held && ToolCode == 2 && Button == MouseButton::Left && Graph &&
+        (QPoint(X, Y) - Q(FirstPoint)).manhattanLength() >= QApplication::startDragDistance())
+        StoreLineTool(X, Y);
 }
 
 // ---- the oscillator image ----

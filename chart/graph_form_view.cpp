@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include "chart/chart_image_view.h"
+#include "chart/chart_settings_file.h"
 #include "chart/graph_form.h"
 #include "chart/graph_form_hooks.h"
 #include "chart/graph_form_logic.h"
@@ -193,15 +194,10 @@ void TGraphForm::RestoreChartBeforeIntraday(const std::string& Period) {
         ChartSettings& own = *this;
         // The alert levels of the shared file belong to the security, its intraday
         // charts too: what the visit set there stays.
-        const ChartAlertSettings visited = Alerts;
-        const std::uint8_t levelsChanged = AlertLevelsChanged;
+        ChartSettings visited = own;
         own = chartBeforeIntraday_->Settings;
-        Alerts.PriceLvl = visited.PriceLvl;
-        Alerts.PriceLvl2 = visited.PriceLvl2;
-        Alerts.PriceDir = visited.PriceDir;
-        Alerts.PriceDir2 = visited.PriceDir2;
-        Alerts.ChgLvl = visited.ChgLvl;
-        AlertLevelsChanged = levelsChanged;
+        CopyAlertLevels(visited, own);
+        AlertLevelsChanged = visited.AlertLevelsChanged;
         UntilDate = chartBeforeIntraday_->Until;
         SettingsFileRead = chartBeforeIntraday_->SettingsFile;
     } else if (const auto range = DefaultVisibleRange(false, 0, PeriodLetterOf(Period))) {

@@ -59,6 +59,9 @@ struct PickedUpTool {
 struct MouseToolFields {
     // ---- tools being drawn ----
     PixelPoint FirstPoint, SecondPoint;  // the clicks of a two-point line tool
+    // The left button is held since it gave a two-point line tool its first point:
+    // released away from it, it gives the second (the tool drawn by dragging).
+    bool FirstPointHeld = false;
     PixelPoint AnchorPoint;              // the first click of an analysis tool
     PixelPoint LineStart;                // the last point of a pencil or oscillator line
     PixelPoint GannNetPoint;             // where the 8x8 Gann grid is drawn once

@@ -46,12 +46,8 @@ std::unique_ptr<TStockGraph> TStockGraph::Create(const SecurityRecord& security,
     g.SetDisplay(display);
     g.WeekStart = WeekStartFor(security.Group, security.Subtype);
     g.PlotWidth = args.Width - margins.Horizontal;
-    g.PlotHeight = args.Height - margins.Vertical;
-    // When the bars fall short of their rows even without the volume band (which
-    // gives way first: PricePaneHeight), the date axis gives way as far as they need.
-    g.LeastPricePane = std::max(0, args.LeastPricePane);
-    if (g.LeastPricePane > 0 && g.PlotHeight - kPriceFrameRows < g.LeastPricePane)
-        g.PlotHeight = std::max(g.PlotHeight, std::min(args.Height, g.LeastPricePane + kLowChartFrameRows));
+    g.VerticalMargin = margins.Vertical;
+    g.SetImageHeight(args.Height, args.LeastPricePane);
     g.ShowDividendMarks = 0;
     g.CursorIndex = 0;
     g.ComparisonMode = ComparisonBuilding == 'c' ? 1 : 0;
@@ -72,6 +68,15 @@ std::unique_ptr<TStockGraph> TStockGraph::Create(const SecurityRecord& security,
     }
     g.RepairCandleOpens();
     return graph;
+}
+
+void TStockGraph::SetImageHeight(std::int32_t height, std::int32_t leastPricePane) {
+    PlotHeight = height - VerticalMargin;
+    // When the bars fall short of their rows even without the volume band (which
+    // gives way first: PricePaneHeight), the date axis gives way as far as they need.
+    LeastPricePane = std::max(0, leastPricePane);
+    if (LeastPricePane > 0 && PlotHeight - kPriceFrameRows < LeastPricePane)
+        PlotHeight = std::max(PlotHeight, std::min(height, LeastPricePane + kLowChartFrameRows));
 }
 
 void TStockGraph::SetDisplay(const GraphDisplay& display) {

@@ -188,6 +188,10 @@ public:
     std::uint8_t ScaleSide() const { return ScalePosition; }
     std::int32_t ChartHeight() const { return PlotHeight; }
     void SetImageWidth(std::int32_t width) { FullWidth = width; }
+    // The image's height changed (a window's oscillator panes took room from the
+    // price picture): the plot follows it as at construction, leastPricePane as
+    // GraphCreateArgs::LeastPricePane.
+    void SetImageHeight(std::int32_t height, std::int32_t leastPricePane);
     std::int32_t ImageWidth() const { return FullWidth; }
     std::int32_t CandleWidth() const { return CandleBodyWidth; }
     std::uint8_t SecurityGroup() const { return Security.Group; }
@@ -341,6 +345,7 @@ public:
     std::uint8_t ScalePosition = 0;
     double LeftScaleRatio = 0;
     std::int32_t PlotWidth = 0, PlotHeight = 0;
+    std::int32_t VerticalMargin = 0;  // the image's rows below the plot
     std::int32_t FullWidth = 0;
     std::int32_t PlotLeft = 0, PlotRight = 0, LabelX = 0;
     std::int32_t VolumeBottom = 0;

@@ -25,6 +25,7 @@
 #include "database/color_themes.h"
 #include "database/data_pictures.h"
 #include "database/price_file_import.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/qt_text.h"
 #include "workspace/drawing_tool_state.h"
 #include "database/globals.h"
@@ -678,8 +679,29 @@ void TControlForm::closeEvent(QCloseEvent* event) {
     QuitWithMainWindow(this);
 }
 
+void TControlForm::ShowMaximisedCaptionInOrder() {
+    if (!MdiArea) return;
+    // The area composes the title as the child is being maximised or its caption
+    // changes: the child whose caption ends the title is the one.
+    const QString title = windowTitle();
+    for (const QMdiSubWindow* child : MdiArea->subWindowList()) {
+        const QString caption = child->windowTitle();
+        const QString composed = " - [" + caption + "]";
+        if (caption.isEmpty() || !title.endsWith(composed)) continue;
+        // The caption reads right to left in Hebrew ("name , C:symbol [number] -
+        // period | date"), left to right in English, whatever the title around it.
+        const QString shown = IsEnglish() ? IsolateLeftToRight(caption) : IsolateRightToLeft(caption);
+        setWindowTitle(title.left(title.size() - composed.size()) + " - [" + shown + "]");
+        return;
+    }
+}
+
 void TControlForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange) {
+        ShowMaximisedCaptionInOrder();
+        return;
+    }
     // The windows that belong to this one (the palette floating, the real-time and
     // update windows, the stock reports) are its window manager's to take along
     // when it is minimised and to bring back with it: hidden or shown here by hand,

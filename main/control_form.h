@@ -167,6 +167,10 @@ public:
     void Update_NewPas(std::uint8_t showTime, std::uint8_t showValues);
     // Shows the ticker's title while the window is minimised, the caption otherwise.
     void ShowApplicationTitle();
+    // With a chart maximised the area shows the chart's caption in this window's
+    // title ("<title> - [<caption>]"): the caption is set there as one run of the
+    // program's direction, so that its Hebrew and Latin parts read in order.
+    void ShowMaximisedCaptionInOrder();
     // Left browse panel.
     void SetBrowseCategory(const std::string& name);
     // The seven alert views in the group list, the third selected.

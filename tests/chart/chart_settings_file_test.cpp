@@ -269,6 +269,33 @@ TEST_F(ChartSettingsFileTest, TheAlertLevelFileIsWrittenOnlyAfterTheAlertsChange
     EXPECT_EQ(chart.AlertLevelsChanged, 0);
 }
 
+// The levels a chart hands on to another of the same security are those its alert-level
+// file holds: the other chart, saved, writes the same file; every other alert field
+// stays its own.
+TEST_F(ChartSettingsFileTest, CopiedAlertLevelsAreThoseOfTheAlertLevelFile) {
+    ChartSettings from = VariedChart();
+    from.AlertLevelsChanged = 1;
+    const SecurityRecord security = MakeSecurity(1234, 7, 60);
+    ASSERT_TRUE(Save_PersonalGraph(from, security, 0, "", false));
+    const std::string written = read("NLINES/1234.alr");
+    RemoveFile(folder.file("NLINES/1234.alr"));
+
+    ChartSettings to;
+    to.Alerts.RsiLvl = 33;
+    to.Alerts.VolDir = 2;
+    ChartAlertSettings expected = to.Alerts;
+    expected.PriceLvl = from.Alerts.PriceLvl;
+    expected.PriceLvl2 = from.Alerts.PriceLvl2;
+    expected.PriceDir = from.Alerts.PriceDir;
+    expected.PriceDir2 = from.Alerts.PriceDir2;
+    expected.ChgLvl = from.Alerts.ChgLvl;
+    CopyAlertLevels(from, to);
+    EXPECT_TRUE(to.Alerts == expected);
+    to.AlertLevelsChanged = 1;
+    ASSERT_TRUE(Save_PersonalGraph(to, security, 0, "", false));
+    EXPECT_EQ(read("NLINES/1234.alr"), written);
+}
+
 TEST_F(ChartSettingsFileTest, ASavedChartReadsBackUnchanged) {
     const ChartSettings saved = VariedChart();
     ChartSettings chart = saved;

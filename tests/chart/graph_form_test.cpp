@@ -55,6 +55,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
+#include "tests/support/chart_settings_check.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/history_files.h"
@@ -405,6 +406,106 @@ TEST_F(GraphForm, PanesStopAtTheWorkArea) {
     EXPECT_TRUE(area.viewport()->rect().contains(frame->geometry()));
     EXPECT_EQ(five->OscillatorImage().height(), 6 * five->PaneHeight);
     EXPECT_LE(five->OscilPanel->geometry().bottom() + 1, five->BottomStrip->y());
+}
+
+// Oscillators ticked on a chart that cannot grow: maximised in the area, or a tile
+// of the vertical spread that reaches the area's bottom. Each pane takes its room
+// from the price picture: the window keeps its size, the price image and the
+// oscillator panel end above the bottom strip (its read-out row and date boxes) and
+// the series draws inside its picture; unticked, the picture takes the room back.
+// Un-maximised, the chart stands where and as large as it stood before.
+TEST_F(GraphForm, PanesOfAWindowThatCannotGrowComeFromThePricePicture) {
+    const SecurityRecord share = FirstOfGroup(2);
+    const auto expectAboveTheStrip = [](TGraphForm* form, int panes) {
+        EXPECT_EQ(form->PriceImage().height(), form->GraphImage->height());
+        EXPECT_LT(form->Graph->ChartHeight(), form->PriceImage().height());
+        const int strip = form->BottomStrip->y();
+        EXPECT_EQ(form->BottomStrip->geometry().bottom(), form->height() - 1);
+        EXPECT_LE(form->GraphImage->geometry().bottom() + 1, strip);
+        EXPECT_EQ(form->OscilPanel->isVisible(), panes > 0);
+        if (panes > 0) {
+            EXPECT_EQ(form->OscillatorImage().height(), panes * form->PaneHeight);
+            EXPECT_GE(form->OscilPanel->y(), form->GraphImage->geometry().bottom() + 1);
+            EXPECT_LE(form->OscilPanel->geometry().bottom() + 1, strip);
+            EXPECT_GE(form->OscilPanel->height(), kLeastOscillatorPanel);
+        }
+        // The picture keeps half the client height.
+        EXPECT_GE(form->PriceImage().height(), form->height() - form->height() / 2);
+    };
+    for (const bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised ? "maximised" : "full-height tile");
+        QMdiArea area;
+        area.resize(1000, 640);
+        area.show();
+        const QSize view = area.viewport()->size();
+        const QRect tile(0, 0, view.width() / 2, view.height());
+        const QRect neighbour(view.width() / 2, 0, view.width() - view.width() / 2, view.height());
+        TGraphForm* other = OpenInArea(area, share, neighbour);
+        ResizeAndRelayout(other, neighbour);
+        TGraphForm* form = OpenInArea(area, share, tile);
+        ASSERT_TRUE(form->Graph);
+        ResizeAndRelayout(form, tile);
+        ASSERT_EQ(form->Frame()->geometry(), tile);
+        if (maximised) {
+            form->Frame()->showMaximized();
+            QApplication::processEvents();
+            for (int tick = 0; tick < 6; ++tick) form->ResizingTimerTimer();
+            QApplication::processEvents();
+        }
+        const QRect place = form->Frame()->geometry();
+        ASSERT_EQ(form->Frame()->isMaximized(), maximised);
+        const int wholePicture = form->PriceImage().height();
+        expectAboveTheStrip(form, 0);
+        ActiveChartId = form->Hint();
+
+        // Ticked as the palette hands them over: RSI, then MACD.
+        int panes = 0;
+        for (std::uint8_t TechToolsBlock::*box : {&TechToolsBlock::Rsi, &TechToolsBlock::Macd}) {
+            SCOPED_TRACE(++panes);
+            TechToolsParams = static_cast<const TechToolsBlock&>(form->ChartIndicators);
+            TechToolsParams.*box = 1;
+            form->FormShow();
+            QApplication::processEvents();
+            EXPECT_EQ(form->Frame()->geometry(), place);
+            EXPECT_EQ(form->Frame()->isMaximized(), maximised);
+            expectAboveTheStrip(form, panes);
+            EXPECT_LT(form->PriceImage().height(), wholePicture);
+            // The next relayout of the same size changes nothing.
+            for (int tick = 0; tick < 6; ++tick) form->ResizingTimerTimer();
+            EXPECT_EQ(form->Frame()->geometry(), place);
+            expectAboveTheStrip(form, panes);
+        }
+        EXPECT_EQ(other->Frame()->geometry(), neighbour);
+
+        // Unticked: the price picture is whole again.
+        TechToolsParams = static_cast<const TechToolsBlock&>(form->ChartIndicators);
+        TechToolsParams.Rsi = 0;
+        TechToolsParams.Macd = 0;
+        form->FormShow();
+        QApplication::processEvents();
+        EXPECT_EQ(form->Frame()->geometry(), place);
+        expectAboveTheStrip(form, 0);
+        if (maximised) {
+            EXPECT_EQ(form->PriceImage().height(), wholePicture);
+        }
+
+        if (maximised) {
+            // With an oscillator, un-maximised: back in its tile, beside its neighbour.
+            TechToolsParams.Rsi = 1;
+            form->FormShow();
+            QApplication::processEvents();
+            form->Frame()->showNormal();
+            QApplication::processEvents();
+            for (int tick = 0; tick < 6; ++tick) form->ResizingTimerTimer();
+            QApplication::processEvents();
+            EXPECT_EQ(form->Frame()->geometry(), tile);
+            expectAboveTheStrip(form, 1);
+            EXPECT_EQ(other->Frame()->geometry(), neighbour);
+        }
+        for (const QPointer<TGraphForm>& f : forms_)
+            if (f) f->close();
+        Flush();
+    }
 }
 
 // A tile of about 600 x 420 with five oscillators: the price image keeps its
@@ -1004,6 +1105,7 @@ TEST_F(GraphForm, BackFromIntradayShowsTheChartItHad) {
         const char* period;
         int minutes;
         bool fixedRanges;
+        bool maximised = false;  // maximised in an area, else a window of its own
     };
     std::vector<Case> cases;
     for (const Added added : {Added::ByGeneralSettings, Added::ByPalette, Added::ByStripBox})
@@ -1014,6 +1116,9 @@ TEST_F(GraphForm, BackFromIntradayShowsTheChartItHad) {
                         // The user's own additions on the periods a trader visits most.
                         if (added != Added::ByGeneralSettings && (minutes == 1 || minutes == 60)) continue;
                         cases.push_back({added, mode, period, minutes, fixed});
+                        // The same trips of a chart maximised in the main window's area.
+                        if (minutes == 5 || minutes == 15 || minutes == 30)
+                            cases.push_back({added, mode, period, minutes, fixed, true});
                     }
     const auto name = [](Added a) {
         return a == Added::ByGeneralSettings ? "general settings" : a == Added::ByPalette ? "palette" : "strip box";
@@ -1034,9 +1139,12 @@ TEST_F(GraphForm, BackFromIntradayShowsTheChartItHad) {
     const std::string own = ChartSettingsFileName(index, 0);
     DefsGraphControls installed = ShippedGraphDefines();
     const std::vector<std::string> shipped = GraphDefinesLines(installed);
+    QMdiArea area;
+    area.resize(1100, 760);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(name(c.added)) + (c.openMode ? " own files " : " general ") + c.period + " " +
-                     std::to_string(c.minutes) + (c.fixedRanges ? " fixed" : " kept"));
+                     std::to_string(c.minutes) + (c.fixedRanges ? " fixed" : " kept") +
+                     (c.maximised ? " maximised" : ""));
         Settings.OpenChartMode = c.openMode;
         // The general settings as installed, with every indicator off and its usual
         // period; RSI and the first average switched on in them for the first way.
@@ -1048,7 +1156,16 @@ TEST_F(GraphForm, BackFromIntradayShowsTheChartItHad) {
         const std::vector<std::string> intradayLines{"MACD=1"};
         ASSERT_TRUE(WriteTextLines(intradayFile, intradayLines));
         Settings.NoFixedTimeRanges = c.fixedRanges ? 0 : 1;
-        TGraphForm* form = Open(index);
+        TGraphForm* form = nullptr;
+        if (c.maximised) {
+            area.show();
+            form = OpenInArea(area, index, QRect(0, 0, 700, 450));
+            form->Frame()->showMaximized();
+            QApplication::processEvents();
+            ASSERT_TRUE(form->Frame()->isMaximized());
+        } else {
+            form = Open(index);
+        }
         active = form;
         ASSERT_TRUE(form->Graph);
         QAction* period = std::string(c.period) == "WEEKS" ? form->PU_Weekly : form->PU_Daily;
@@ -1077,14 +1194,17 @@ TEST_F(GraphForm, BackFromIntradayShowsTheChartItHad) {
         const auto minuteItems = form->MinuteItems();
         const auto at = std::find(kIntradayMinuteItems.begin(), kIntradayMinuteItems.end(), c.minutes);
         minuteItems[static_cast<std::size_t>(at - kIntradayMinuteItems.begin())]->trigger();
+        QApplication::processEvents();
         ASSERT_EQ(form->IsIntraday, 1);
         ASSERT_EQ(form->IntradayMinutes, c.minutes);
         EXPECT_EQ(ChartSettingsFileName(form->Security, 0), intradayFile);
         EXPECT_EQ(form->ChartIndicators.Macd, c.openMode);
 
         period->trigger();
+        QApplication::processEvents();
         ASSERT_EQ(form->IsIntraday, 0);
         ASSERT_TRUE(form->Graph);
+        EXPECT_EQ(form->Frame()->isMaximized(), c.maximised);
         EXPECT_EQ(form->PeriodName, c.period);
         EXPECT_TRUE(period->isChecked());
         if (c.fixedRanges) {
@@ -1115,7 +1235,7 @@ TEST_F(GraphForm, BackFromIntradayShowsTheChartItHad) {
         EXPECT_EQ(TechToolsParams.Ma1, average ? 1 : 0);
         EXPECT_TRUE(dialogs_->messages().empty());
 
-        form->close();
+        form->Frame()->close();
         Flush();
         // Read over what the chart showed: every indicator value the file holds is
         // that one.
@@ -1171,8 +1291,9 @@ public:
 // The top-level window minimised and brought back: the window system shows every
 // chart of its area again, and none takes the palette's block, which holds the
 // active chart's indicators: each keeps its own, from its settings file or from the
-// palette, and its settings file holds them when it closes. A show the program
-// asks for still takes the block.
+// palette, and its settings file holds them when it closes. Nor do the shows Qt
+// makes for the program take it; the show handler called as the palette and the
+// relay call it does.
 TEST_F(GraphForm, ShowsOfTheWindowSystemChangeNoChart) {
     Settings.OpenChartMode = 1;
     WriteDefs({"GRAPH KIND=BARS"});
@@ -1231,29 +1352,31 @@ TEST_F(GraphForm, ShowsOfTheWindowSystemChangeNoChart) {
     first->Frame()->close();
     second->Frame()->close();
     Flush();
-    for (const auto& [security, before] :
-         {std::pair{fromFile, firstBefore}, std::pair{index, secondBefore}}) {
-        SCOPED_TRACE(security.Name.str());
-        // Read over what the chart showed: every indicator value the file holds is
-        // that one.
-        ChartSettings saved;
-        saved.ChartIndicators = before;
-        ASSERT_TRUE(Load_Defs_Graph(saved, ChartSettingsFileName(security, 0), true, security.Number));
-        EXPECT_TRUE(saved.ChartIndicators == before);
-        EXPECT_EQ(saved.ChartIndicators.Rsi, before.Rsi);
-        EXPECT_EQ(saved.ChartIndicators.Macd, before.Macd);
-    }
+    test::ExpectSettingsFileHolds(fromFile, firstBefore);
+    test::ExpectSettingsFileHolds(index, secondBefore);
 
-    // The program hides a chart's window and shows it again: the chart takes the
-    // block, as from the relay.
+    // Nor does a show Qt makes for the program: the window hidden and shown again,
+    // maximised, shown normal and maximised again. Only the palette and the relay
+    // bring the block, and only to the active chart.
     TGraphForm* again = OpenInArea(area, fromFile, QRect(0, 0, 600, 500));
     ASSERT_TRUE(again->Graph);
     ASSERT_EQ(again->ChartIndicators.Rsi, 1);
+    const ChartIndicatorSet againBefore = again->ChartIndicators;
     TechToolsParams = static_cast<const TechToolsBlock&>(secondBefore);
+    again->installEventFilter(&shows);
+    shows.spontaneous = shows.asked = 0;
     again->Frame()->hide();
     QApplication::processEvents();
     again->Frame()->show();
+    again->Frame()->showMaximized();
+    again->Frame()->showNormal();
+    again->Frame()->showMaximized();
     QApplication::processEvents();
+    again->removeEventFilter(&shows);
+    EXPECT_GE(shows.asked, 1);
+    EXPECT_TRUE(again->ChartIndicators == againBefore);
+    ActiveChartId = again->Hint();
+    again->FormShow();
     EXPECT_EQ(again->ChartIndicators.Rsi, 0);
     EXPECT_EQ(again->ChartIndicators.Macd, 1);
 }

@@ -132,6 +132,68 @@ TEST_F(MouseTools, LineDrawnRightToLeftStoresTheEarlierPointFirst) {
     EXPECT_NE(std::find(released_.begin(), released_.end(), ToolButton::RegLine), released_.end());
 }
 
+// A line pressed at one point, dragged and released at another is stored as two
+// clicks store it, and the preview goes with the tool: the next moves draw nothing.
+// Pressed and released in one place, the tool waits for its second click, as
+// before. Either way, once placed the tool's prompt leaves the status line. A ruler
+// and a channel drawn by dragging are stored alike.
+TEST_F(MouseTools, ALineDrawnByDraggingIsStoredAtTheRelease) {
+    TGraphForm* f = OpenShare();
+    const std::int32_t b1 = Back(f, 120), b2 = Back(f, 30);
+    const double p1 = MidPrice(f) - PriceStep(f), p2 = MidPrice(f) + PriceStep(f);
+    const QPoint from(X(f, b1), Y(f, p1)), to(X(f, b2), Y(f, p2));
+    DrawingColor = clRed;
+
+    // Pressed and released in one place (a hand's jitter apart): the second click.
+    RemoveFile(ToolFile(f));
+    ArmLine(3);
+    status_ = {"בחר נקודת התחלה לקו"};
+    QTest::mousePress(f->GraphImage, Qt::LeftButton, {}, from);
+    QTest::mouseRelease(f->GraphImage, Qt::LeftButton, {}, from + QPoint(1, 1));
+    EXPECT_EQ(ToolCode, 2);
+    EXPECT_TRUE(Tools(f).empty());
+    EXPECT_EQ(status_.back(), "בחר נקודת התחלה לקו");
+    QtMoveTo(f, to.x(), to.y());
+    QtClick(f, to.x(), to.y());
+    EXPECT_EQ(ToolCode, 0);
+    ASSERT_EQ(Tools(f).size(), 1u);
+    EXPECT_EQ(Tools(f)[0].Date2, f->Graph->BarIndexToDate(b2));
+    EXPECT_EQ(status_.back(), "");
+
+    const struct {
+        const char* name;
+        std::uint8_t kind;
+        std::uint8_t recordKind;
+        const char* tag;
+    } tools[] = {{"line", 3, kToolLine, ""}, {"ruler", 40, kToolLine, "P%"}, {"channel", 33, kToolDiagonalGrid, ""}};
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.name);
+        RemoveFile(ToolFile(f));
+        f->ReDrawGraph();
+        ArmLine(tool.kind);
+        status_ = {"בחר נקודת התחלה לקו"};
+        QTest::mousePress(f->GraphImage, Qt::LeftButton, {}, from);
+        QtMoveTo(f, to.x(), to.y());
+        QTest::mouseRelease(f->GraphImage, Qt::LeftButton, {}, to);
+        EXPECT_EQ(ToolCode, 0);
+        const std::vector<ChartToolRecord> stored = Tools(f);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].Kind, tool.recordKind);
+        EXPECT_EQ(stored[0].Tag.str(), tool.tag);
+        EXPECT_EQ(stored[0].Date1, f->Graph->BarIndexToDate(b1));
+        EXPECT_EQ(stored[0].Date2, f->Graph->BarIndexToDate(b2));
+        EXPECT_NEAR(stored[0].Price1, p1, PriceStep(f) / 20);
+        EXPECT_NEAR(stored[0].Price2, p2, PriceStep(f) / 20);
+        ASSERT_FALSE(status_.empty());
+        EXPECT_EQ(status_.back(), "");
+        // No preview follows the mouse any more.
+        const QImage placed = f->PriceImage().copy();
+        QtMoveTo(f, to.x(), Y(f, p1));
+        QtMoveTo(f, X(f, Back(f, 60)), Y(f, p2));
+        EXPECT_TRUE(f->PriceImage() == placed);
+    }
+}
+
 TEST_F(MouseTools, PercentRulerDrawnLeftwardsIsMarkedLeft) {
     TGraphForm* f = OpenShare();
     ArmLine(40);

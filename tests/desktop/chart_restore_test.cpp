@@ -1,9 +1,17 @@
-// Two charts with indicators of their own, one from its settings file and one set
-// by the palette, while the main window is minimised and brought back every way a
-// user does it: each chart keeps its own indicators, and each chart's settings file
-// holds them when the charts close. The window system shows every chart again on a
-// restore; none of those shows may hand the active chart's indicators to another.
+// Charts with indicators of their own, one from its settings file, one set in its
+// strip, one set by the palette, side by side or maximised in the main window's
+// area. While the main window is minimised and brought back every way a user does
+// it, and while the user goes from chart to chart (the open-charts box, Ctrl+Tab),
+// opens a chart from the symbol box, visits a five-minute period and comes back,
+// and closes the active chart: each chart keeps its own indicators, and each
+// chart's settings file holds them when the charts close. The window system shows
+// every chart again on a restore, and the area shows the next maximised chart before
+// it activates it; none of those shows may hand the active chart's indicators to
+// another.
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QObject>
@@ -15,12 +23,16 @@
 #include "chart/chart_settings.h"
 #include "chart/chart_settings_file.h"
 #include "chart/graph_form.h"
+#include "chart/chart_image_view.h"
+#include "engine/chart_indicators.h"
 #include "chart/technical_tools_form.h"
+#include "database/default_chart_settings_file.h"
 #include "database/master_table.h"
 #include "database/settings_record.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/support/chart_settings_check.h"
 #include "tools/fixtures/demo_names.h"
 #include "workspace/main_window_state.h"
 
@@ -40,6 +52,27 @@ public:
 
 class ChartRestore : public DesktopFixture {
 protected:
+    enum class Arrangement { SideBySide, Maximised };
+
+    // Two charts, one with RSI from its file, one with MACD from the palette, while
+    // the main window is minimised and restored every way.
+    void KeepThroughMinimiseAndRestore(Arrangement arrangement);
+    // Three charts of their own while the user goes from one to another, opens a
+    // fourth, visits five minutes and closes the active one.
+    void KeepThroughSwitches(Arrangement arrangement);
+    // Maximises the first chart, as its button does; the charts opened next open
+    // maximised.
+    void MaximiseFirst(TGraphForm* chart) {
+        chart->Frame()->showMaximized();
+        ASSERT_TRUE(WaitFor([&] { return ChartsMaximized == 1 && !chart->ResizingTimer.isActive(); }));
+        Settle();
+    }
+    // The chart in front of the area, the active one.
+    TGraphForm* ActiveChart() const {
+        QMdiSubWindow* sub = Main()->mdiArea()->activeSubWindow();
+        return sub ? dynamic_cast<TGraphForm*>(sub->widget()) : nullptr;
+    }
+
     // The chart window of a security the main window opens, once it is built.
     TGraphForm* OpenChartOf(std::int32_t number) {
         Main()->OpenChart(number, 0, 0);
@@ -56,7 +89,7 @@ protected:
     }
 };
 
-TEST_P(ChartRestore, EveryChartKeepsItsIndicatorsAndItsSettingsFile) {
+void ChartRestore::KeepThroughMinimiseAndRestore(Arrangement arrangement) {
     ASSERT_TRUE(X().hasWindowManager());
     const auto shares = fixtures::demo::KnownTaShares();
     ASSERT_GE(shares.size(), 2u);
@@ -78,13 +111,20 @@ TEST_P(ChartRestore, EveryChartKeepsItsIndicatorsAndItsSettingsFile) {
     ASSERT_TRUE(first);
     ASSERT_EQ(first->ChartIndicators.Rsi, 1);
     ASSERT_EQ(first->ChartIndicators.Macd, 0);
+    if (arrangement == Arrangement::Maximised) MaximiseFirst(first);
     QPointer<TGraphForm> second = OpenChartOf(byPalette.Number);
     ASSERT_TRUE(second);
-    // Side by side, both in view, each laid out again for its tile.
-    Main()->M_Windows_VerticalClick();
-    ASSERT_TRUE(WaitFor([&] { return !first->ResizingTimer.isActive() && !second->ResizingTimer.isActive(); }));
+    if (arrangement == Arrangement::SideBySide) {
+        // Side by side, both in view, each laid out again for its tile.
+        Main()->M_Windows_VerticalClick();
+        ASSERT_TRUE(WaitFor([&] { return !first->ResizingTimer.isActive() && !second->ResizingTimer.isActive(); }));
+    }
     // The palette's MACD box on the active chart, the second.
     Main()->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->Frame()));
+    if (arrangement == Arrangement::Maximised) {
+        ASSERT_TRUE(WaitFor([&] { return second->Frame()->isMaximized() && !second->ResizingTimer.isActive(); }));
+        Settle();
+    }
     if (TechPaletteShown != 1) Main()->TB_TechnicalToolsClick();
     ASSERT_TRUE(TechnicalToolsForm);
     ASSERT_EQ(ActiveChartId, second->Hint());
@@ -92,6 +132,8 @@ TEST_P(ChartRestore, EveryChartKeepsItsIndicatorsAndItsSettingsFile) {
     TechnicalToolsForm->ToggleBox(TTechnicalToolsForm::Box::Macd_CB);
     ASSERT_TRUE(WaitFor([&] { return second->ChartIndicators.Macd == 1; })) << "the palette did not reach the chart";
     ASSERT_EQ(second->ChartIndicators.Rsi, 0);
+    ASSERT_EQ(first->ChartIndicators.Rsi, 1);
+    ASSERT_EQ(first->ChartIndicators.Macd, 0);
     const ChartIndicatorSet firstBefore = first->ChartIndicators, secondBefore = second->ChartIndicators;
 
     WindowSystemEvents seen;
@@ -99,17 +141,30 @@ TEST_P(ChartRestore, EveryChartKeepsItsIndicatorsAndItsSettingsFile) {
     second->installEventFilter(&seen);
     for (const auto& way : kMinimiseAndRestoreWays) {
         SCOPED_TRACE(way.name);
+        // Each way with the other chart in front: maximised, the area shows it in
+        // place of the one before.
+        TGraphForm* front = ActiveChart() == second ? first.data() : second.data();
+        Main()->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(front->Frame()));
+        ASSERT_TRUE(WaitFor([&] { return ActiveChart() == front && ActiveChartId == front->Hint(); }));
+        if (arrangement == Arrangement::Maximised) {
+            ASSERT_TRUE(WaitFor([&] { return front->Frame()->isMaximized(); }));
+        }
+        Settle();
+        EXPECT_TRUE(first->ChartIndicators == firstBefore) << "activating a chart changed the first";
+        EXPECT_TRUE(second->ChartIndicators == secondBefore) << "activating a chart changed the second";
         seen.hides = seen.shows = 0;
         MinimiseBy(way.minimise);
         ASSERT_TRUE(WaitFor([this] { return Iconic(Main()); })) << "the main window was not minimised\n"
                                                               << DesktopState();
         // The program has taken the minimise in: its charts are hidden.
-        EXPECT_TRUE(WaitFor([&] { return seen.hides >= 2; })) << seen.hides << " hides of the window system";
+        EXPECT_TRUE(WaitFor([&] { return seen.hides >= (arrangement == Arrangement::Maximised ? 1 : 2); }))
+            << seen.hides << " hides of the window system";
         RestoreBy(way.restore);
         ASSERT_TRUE(WaitFor([this] { return Shown(Main()); })) << "the main window did not come back\n"
                                                              << DesktopState();
-        // Both charts are shown again by the window system.
-        EXPECT_TRUE(WaitFor([&] { return seen.shows >= 2; })) << seen.shows << " shows of the window system";
+        // The charts in view are shown again by the window system.
+        const int inView = arrangement == Arrangement::Maximised ? 1 : 2;
+        EXPECT_TRUE(WaitFor([&] { return seen.shows >= inView; })) << seen.shows << " shows of the window system";
         // For a second after, while the program answers the restore, no chart's
         // indicators change.
         EXPECT_FALSE(WaitFor(
@@ -130,22 +185,210 @@ TEST_P(ChartRestore, EveryChartKeepsItsIndicatorsAndItsSettingsFile) {
     // minimise.
     CloseChildren();
     ASSERT_TRUE(WaitFor([&] { return !first && !second; })) << "the charts did not close";
-    for (const auto& [security, before] : {std::pair{fromFile, firstBefore}, std::pair{byPalette, secondBefore}}) {
-        const std::string file = ChartSettingsFileName(security, 0);
-        SCOPED_TRACE(file);
-        // Read over what the chart showed: every indicator value the file holds is
-        // that one.
-        ChartSettings saved;
-        saved.ChartIndicators = before;
-        ASSERT_TRUE(Load_Defs_Graph(saved, file, true, security.Number));
-        EXPECT_TRUE(saved.ChartIndicators == before);
-        EXPECT_EQ(saved.ChartIndicators.Rsi, before.Rsi);
-        EXPECT_EQ(saved.ChartIndicators.Macd, before.Macd);
-    }
+    ExpectSettingsFileHolds(fromFile, firstBefore);
+    ExpectSettingsFileHolds(byPalette, secondBefore);
     RemoveFile(fileOfFirst);
     RemoveFile(fileOfSecond);
     Settings.OpenChartMode = openMode;
 }
+
+TEST_P(ChartRestore, EveryChartKeepsItsIndicatorsAndItsSettingsFile) {
+    KeepThroughMinimiseAndRestore(Arrangement::SideBySide);
+}
+
+TEST_P(ChartRestore, MaximisedEveryChartKeepsItsIndicatorsAndItsSettingsFile) {
+    KeepThroughMinimiseAndRestore(Arrangement::Maximised);
+}
+
+// Three charts: RSI and Bollinger bands from its file, the first average ticked in
+// its strip, MACD ticked in the palette. The user goes from chart to chart by the
+// open-charts box and by Ctrl+Tab, opens a fourth from the symbol box, visits five
+// minutes on the active chart and comes back, and closes the active chart: each
+// chart shows what it had, the palette shows the active chart's, and the files hold
+// each chart's own.
+void ChartRestore::KeepThroughSwitches(Arrangement arrangement) {
+    ASSERT_TRUE(X().hasWindowManager());
+    // Logged on: the log-on window is out of the way and the header's boxes take clicks.
+    LogOn();
+    const auto shares = fixtures::demo::KnownTaShares();
+    ASSERT_GE(shares.size(), 4u);
+    std::vector<SecurityRecord> securities;
+    for (std::size_t i = 0; i < 4; ++i) {
+        securities.push_back(FindSecurity("", 0, shares[i].Number, "", 0));
+        ASSERT_NE(+securities.back().Number, 0);
+        RemoveFile(ChartSettingsFileName(securities.back(), 0));
+    }
+    const std::uint8_t openMode = Settings.OpenChartMode;
+    Settings.OpenChartMode = 1;
+    MakeFolders(DataFolder + "NLINES/");
+    // The first and the fourth have files; the strip's and the palette's charts
+    // start from the general settings, with every one of these indicators off.
+    ASSERT_TRUE(WriteTextLines(ChartSettingsFileName(securities[0], 0),
+                               {"RSI=1", "RSI DAYS=14", "BOL=1", "MACD=0", "MA1=0"}));
+    ASSERT_TRUE(WriteTextLines(ChartSettingsFileName(securities[3], 0),
+                               {"RSI=1", "RSI DAYS=21", "MACD=1", "MA1=0", "BOL=0"}));
+    // The general settings as an installation ships them: every indicator off.
+    const std::string defs = DefsGraphFileName();
+    const auto formerDefs = ReadTextLines(defs);
+    DefsGraphControls shipped = ShippedGraphDefines();
+    ASSERT_TRUE(WriteGraphDefines(defs, shipped));
+
+    struct Kept {
+        QPointer<TGraphForm> chart;
+        SecurityRecord security;
+        ChartIndicatorSet own;
+    };
+    std::vector<Kept> charts;
+    const auto expectEachHasItsOwn = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        // For a moment after the step, while the program answers it, no chart changes.
+        const auto changed = [&] {
+            for (const Kept& k : charts)
+                if (k.chart && !(k.chart->ChartIndicators == k.own)) return true;
+            return false;
+        };
+        EXPECT_FALSE(WaitFor(changed, 500)) << "a chart's indicators changed";
+        for (const Kept& k : charts) {
+            if (!k.chart) continue;
+            SCOPED_TRACE(k.security.Symbol.str());
+            EXPECT_EQ(k.chart->ChartIndicators.Rsi, k.own.Rsi);
+            EXPECT_EQ(k.chart->ChartIndicators.Bol, k.own.Bol);
+            EXPECT_EQ(k.chart->ChartIndicators.Ma1, k.own.Ma1);
+            EXPECT_EQ(k.chart->ChartIndicators.Macd, k.own.Macd);
+        }
+        TGraphForm* active = ActiveChart();
+        ASSERT_TRUE(active);
+        EXPECT_EQ(ActiveChartId, active->Hint());
+        ChartIndicatorSet pulled = active->ChartIndicators;
+        EXPECT_FALSE(PullTechToolsParams(TechToolsParams, pulled)) << "the palette holds another chart's indicators";
+        if (arrangement == Arrangement::Maximised) {
+            EXPECT_TRUE(active->Frame()->isMaximized());
+        }
+        SaveScreen(when);
+    };
+
+    QPointer<TGraphForm> fromFile = OpenChartOf(securities[0].Number);
+    ASSERT_TRUE(fromFile);
+    ASSERT_EQ(fromFile->ChartIndicators.Rsi, 1);
+    ASSERT_EQ(fromFile->ChartIndicators.Bol, 1);
+    if (arrangement == Arrangement::Maximised) MaximiseFirst(fromFile);
+    QPointer<TGraphForm> byStrip = OpenChartOf(securities[1].Number);
+    ASSERT_TRUE(byStrip);
+    ASSERT_EQ(byStrip->ChartIndicators.Ma1, 0);
+    byStrip->Ma1CB->click();
+    ASSERT_TRUE(WaitFor([&] { return byStrip->ChartIndicators.Ma1 == 1; }));
+    QPointer<TGraphForm> byPalette = OpenChartOf(securities[2].Number);
+    ASSERT_TRUE(byPalette);
+    if (arrangement == Arrangement::SideBySide) {
+        Main()->M_Windows_VerticalClick();
+        Settle();
+    }
+    Main()->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(byPalette->Frame()));
+    Settle();
+    if (TechPaletteShown != 1) Main()->TB_TechnicalToolsClick();
+    ASSERT_TRUE(TechnicalToolsForm);
+    ASSERT_EQ(byPalette->ChartIndicators.Macd, 0);
+    TechnicalToolsForm->ToggleBox(TTechnicalToolsForm::Box::Macd_CB);
+    ASSERT_TRUE(WaitFor([&] { return byPalette->ChartIndicators.Macd == 1; })) << "the palette did not reach the chart";
+    Settle();
+    for (TGraphForm* chart : {fromFile.data(), byStrip.data(), byPalette.data()})
+        charts.push_back({chart, chart->Security, chart->ChartIndicators});
+    ASSERT_EQ(charts[0].own.Macd, 0);
+    ASSERT_EQ(charts[1].own.Rsi, 0);
+    ASSERT_EQ(charts[1].own.Macd, 0);
+    ASSERT_EQ(charts[2].own.Rsi, 0);
+    ASSERT_EQ(charts[2].own.Ma1, 0);
+    expectEachHasItsOwn("three charts");
+
+    // The open-charts box: a click into it, F4 opens its list, a click on the
+    // chart's entry.
+    QComboBox* box = Main()->OpenGraphsComboBox;
+    for (TGraphForm* chart : {fromFile.data(), byStrip.data()}) {
+        const int entry = box->findText(QString::fromStdString(chart->Hint()));
+        ASSERT_GE(entry, 0);
+        X().click(OnScreen(box->lineEdit()).center());
+        ASSERT_TRUE(WaitFor([&] { return box->lineEdit()->hasFocus(); })) << "the open-charts box took no keyboard";
+        X().key("F4");
+        ASSERT_TRUE(WaitFor([&] { return box->view()->isVisible() && Shown(box->view()); }))
+            << "the open-charts list did not open";
+        WaitForRest();
+        const QRect item = box->view()->visualRect(box->model()->index(entry, 0));
+        X().click(OnScreen(box->view()->viewport(), item).center());
+        ASSERT_TRUE(WaitFor([&] { return ActiveChart() == chart; })) << "the box did not bring the chart";
+        Settle();
+        expectEachHasItsOwn("open-charts box: " + chart->Security.Symbol.str());
+    }
+
+    // Ctrl+Tab, with the keyboard in the active chart.
+    for (int press = 0; press < 2; ++press) {
+        TGraphForm* before = ActiveChart();
+        ASSERT_TRUE(before);
+        X().click(OnScreen(before->GraphImage).center());
+        WaitForRest();
+        X().key("Tab", {"Control_L"});
+        ASSERT_TRUE(WaitFor([&] { return ActiveChart() && ActiveChart() != before; })) << "Ctrl+Tab went nowhere";
+        Settle();
+        expectEachHasItsOwn("Ctrl+Tab to " + ActiveChart()->Security.Symbol.str());
+    }
+
+    // The symbol box: the symbol typed, Return.
+    QLineEdit* symbol = Main()->SymbolCombo->lineEdit();
+    X().click(OnScreen(symbol).center());
+    ASSERT_TRUE(WaitFor([&] { return symbol->hasFocus(); })) << "the symbol box took no keyboard";
+    X().type(securities[3].Symbol.str());
+    X().key("Return");
+    QPointer<TGraphForm> fourth;
+    ASSERT_TRUE(WaitFor([&] {
+        TGraphForm* active = ActiveChart();
+        if (active && active->Security.Number == securities[3].Number && active->Graph && !active->Building)
+            fourth = active;
+        return fourth != nullptr;
+    })) << "the symbol box opened no chart";
+    Settle();
+    // Its own file's indicators.
+    EXPECT_EQ(fourth->ChartIndicators.Rsi, 1);
+    EXPECT_EQ(fourth->ChartIndicators.RsiDays, 21);
+    EXPECT_EQ(fourth->ChartIndicators.Macd, 1);
+    EXPECT_EQ(fourth->ChartIndicators.Ma1, 0);
+    EXPECT_EQ(fourth->ChartIndicators.Bol, 0);
+    charts.push_back({fourth, fourth->Security, fourth->ChartIndicators});
+    expectEachHasItsOwn("opened from the symbol box");
+
+    // Five minutes on the chart from the file, and back to daily.
+    Main()->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(fromFile->Frame()));
+    Settle();
+    fromFile->PU_5Min->trigger();
+    ASSERT_TRUE(WaitFor([&] { return fromFile->IsIntraday == 1 && fromFile->Graph && !fromFile->Building; }));
+    Settle();
+    fromFile->PU_Daily->trigger();
+    ASSERT_TRUE(WaitFor([&] { return fromFile->IsIntraday == 0 && fromFile->Graph && !fromFile->Building; }));
+    Settle();
+    expectEachHasItsOwn("back from five minutes");
+
+    // The active chart closed, as its close button does.
+    QPointer<TGraphForm> closing = ActiveChart();
+    ASSERT_TRUE(closing);
+    closing->Frame()->close();
+    ASSERT_TRUE(WaitFor([&] { return !closing; })) << "the chart did not close";
+    Settle();
+    expectEachHasItsOwn("the active chart closed");
+
+    CloseChildren();
+    for (const Kept& k : charts) {
+        SCOPED_TRACE(k.security.Symbol.str());
+        ExpectSettingsFileHolds(k.security, k.own);
+        RemoveFile(ChartSettingsFileName(k.security, 0));
+    }
+    if (formerDefs)
+        ASSERT_TRUE(WriteTextLines(defs, *formerDefs));
+    else
+        RemoveFile(defs);
+    Settings.OpenChartMode = openMode;
+}
+
+TEST_P(ChartRestore, EveryChartKeepsItsOwnFromChartToChart) { KeepThroughSwitches(Arrangement::SideBySide); }
+
+TEST_P(ChartRestore, MaximisedEveryChartKeepsItsOwnFromChartToChart) { KeepThroughSwitches(Arrangement::Maximised); }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ChartRestore, testing::Values('H', 'E'), LanguageName);
 

@@ -168,6 +168,46 @@ TEST_F(ChartWindowsTest, AreaScrollsToAChartTallerThanIt) {
     EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
 }
 
+// A maximised chart's caption in the main window's title reads in order: the caption
+// stands there as one run of the program's direction (right to left in Hebrew, left
+// to right in English), the chart's own caption unchanged; switching charts brings
+// the other's caption, and the title is the program's own again once no chart is
+// maximised.
+TEST_F(ChartWindowsTest, MaximisedChartsCaptionReadsInOrderInTheTitle) {
+    for (const char language : {'H', 'E'}) {
+        SCOPED_TRACE(language);
+        Settings.Language = language;
+        form->UpdateWindowCaption();
+        const QString own = form->windowTitle();
+        const QChar isolate(language == 'H' ? 0x2067 : 0x2066), pop(0x2069);
+        QMdiSubWindow* older = Open(kTevaNumber);
+        QMdiSubWindow* newer = Open(kAppleNumber);
+        ASSERT_TRUE(older && newer);
+        form->show();
+        newer->showMaximized();
+        Flush();
+        for (QMdiSubWindow* child : {newer, older, newer}) {
+            form->mdiArea()->setActiveSubWindow(child);
+            Flush();
+            ASSERT_TRUE(child->isMaximized());
+            const QString caption = Chart(child)->windowTitle();
+            ASSERT_TRUE(caption.contains(QStringLiteral("C:")));
+            EXPECT_FALSE(caption.contains(isolate));
+            EXPECT_EQ(form->windowTitle().toStdString(), (own + " - [" + isolate + caption + pop + "]").toStdString());
+        }
+        // A new caption of the maximised chart (a period change) is shown the same way.
+        Chart(newer)->PU_WeeklyClick();
+        Flush();
+        EXPECT_EQ(form->windowTitle().toStdString(),
+                  (own + " - [" + isolate + Chart(newer)->windowTitle() + pop + "]").toStdString());
+        newer->showNormal();
+        Flush();
+        EXPECT_EQ(form->windowTitle().toStdString(), own.toStdString());
+        form->mdiArea()->closeAllSubWindows();
+        Flush();
+    }
+}
+
 TEST_F(ChartWindowsTest, CascadedChartsStayInsideTheVisibleArea) {
     form->LayoutForScreenSize(1920, 1080);
     Flush();
