@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "database/settings_record.h"
 #include "engine/chart_flags.h"
@@ -190,6 +191,13 @@ void TStockGraph::LayoutBars(std::int32_t imageWidth) {
     CandleBodyWidth = ChooseBarWidths(BarSpacing, Settings.NoAutoWidth != 0).CandleBody;
 }
 
+std::int32_t TStockGraph::ScaleLabelRoom(std::int32_t imageWidth) const {
+    if (imageWidth <= 0) return std::numeric_limits<std::int32_t>::max();
+    if (ScalePosition == 1)
+        return std::max(ToPixel(PlotWidth * LeftScaleWidth), imageWidth / 2) - 5;
+    return imageWidth - PlotWidth / 2;
+}
+
 double TStockGraph::PricePaneHeight() const {
     if (ShowVolumes == 1) {
         const double normal = PlotHeight * 0.8;
@@ -240,6 +248,11 @@ std::int32_t PlotEnd(std::int32_t plotRight, std::int32_t imageWidth, bool scale
 PaneRect TStockGraph::PricePlot(std::int32_t imageWidth) const {
     const std::int32_t right = PlotEnd(PlotRight, imageWidth > 0 ? imageWidth : FullWidth, ScalePosition != 1);
     return {PlotLeft + 1, 0, right, PriceBottom()};
+}
+
+PaneRect TStockGraph::VolumePlot(std::int32_t imageWidth) const {
+    const PaneRect plot = PricePlot(imageWidth);
+    return {plot.Left, plot.Bottom + 1, plot.Right, VolumeBottom};
 }
 
 PaneRect TStockGraph::PriceColumn(std::int32_t imageWidth) const {

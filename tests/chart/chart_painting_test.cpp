@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/overlay_rules.h"
+#include "engine/candle_marks.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/canvas.h"
 #include "tests/chart/chart_mouse_fixture.h"

@@ -131,8 +131,9 @@ TEST_F(ToolRenderer, VerticalLinesInsideTheDatesOnBothImages) {
 // Tools at the price pane's edges on a chart with its scale on the left and a volume
 // band: a line that starts before the visible range and ends below the pane's
 // bottom, labels that would hang over the pane's edges. The line is cut at the
-// plot's edges, nothing of it over the scale or in the band; a label with no room
-// in the pane is left out whole, the others are written whole inside it.
+// plot's edges, nothing of it over the scale or in the band; a level's price with
+// no room in the pane is left out whole, a text the user wrote is moved inside it,
+// and everything written stands whole inside it.
 TEST_F(ToolRenderer, ToolsStayInsideThePricePane) {
     graph->ScalePosition = 1;
     graph->ShowVolumes = 1;
@@ -182,10 +183,10 @@ TEST_F(ToolRenderer, ToolsStayInsideThePricePane) {
         written.push_back(t.Text.toStdString());
         EXPECT_TRUE(plot.contains(t.Cell)) << t.Text.toStdString() << " at " << t.Cell.y();
     }
-    // The level near the top and the label inside are written; those at the bottom not.
+    // The level near the top and both labels are written; the level's price at the bottom not.
     EXPECT_NE(std::find(written.begin(), written.end(), "Mid"), written.end());
     EXPECT_NE(std::find(written.begin(), written.end(), "199.00"), written.end());
-    EXPECT_EQ(std::find(written.begin(), written.end(), "Low"), written.end());
+    EXPECT_NE(std::find(written.begin(), written.end(), "Low"), written.end());
     EXPECT_EQ(std::find(written.begin(), written.end(), "1.5000"), written.end());
 }
 
