@@ -32,6 +32,7 @@
 #include "database/master_table.h"
 #include "database/strategy_chart.h"
 #include "engine/chart_legends.h"
+#include "engine/label_space.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/tcolor.h"
 #include "platform/ui/background_task.h"
@@ -497,9 +498,13 @@ public:
     StrategyChartRecord StrategyCopy{};
     std::unique_ptr<TStockGraph> Graph;
     // The price image as painted before the stored tools; restores the image under
-    // moving objects.
+    // moving objects. With it the labels it holds, which the tools drawn again over
+    // it keep clear of.
     QImage CleanImage;
     std::uint8_t CleanImageCreated = 0;
+    LabelSpace CleanLabels;
+    // The price image and its labels back as they were before the stored tools.
+    void RestoreCleanPicture();
     std::uint8_t IsIntraday = 0;
     std::int32_t IntradayMinutes = 0;
     std::uint8_t ConfigLetter = 0;  // 0 configuration 1, '2'..'9' the others

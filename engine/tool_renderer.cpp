@@ -54,10 +54,9 @@ struct Pass {
     Canvas& Osc;
     const StoredToolsRequest& Request;
     std::array<double, 3>& Fib;
-    // The price pane every tool is kept in, and the taller one of the lines that
-    // mark a date (down through the volume band, as the period lines).
+    // The price pane every tool is kept in: the lines that mark a date are cut at
+    // it too (the oscillator image has its own part of a vertical line).
     PaneRect Pane;
-    PaneRect DatePane;
     // The texts the user wrote, by record, as laid out before anything was drawn.
     const std::vector<UserText>& Texts;
 };
@@ -89,11 +88,7 @@ void DrawTwoPointTool(const Pass& p, const ChartToolRecord& r, TColor color) {
             p.Fib = {r.Price1, r.Price2, r.Extra2 > 0 ? r.Extra2 : r.Price2};
             break;
         case kToolFibFan: DrawFibonacci(c, p.Request.WindowWidth, g, p1, p2, FibMode::Fan, color, style, ""); break;
-        case kToolCycles: {
-            const ClipScope dateLines(c, p.DatePane);
-            DrawCycles(c, p.Request.WindowWidth, p.Request.WindowHeight, g, p1, p2);
-            break;
-        }
+        case kToolCycles: DrawCycles(c, p.Request.WindowWidth, p.Request.WindowHeight, g, p1, p2); break;
         case kToolGannBox: DrawGannBox(c, g, p1, p2, 0, 0, ParseNumber(tag)); break;
         case kToolGannSquareLow:
         case kToolGannSquareHigh: {
@@ -142,10 +137,7 @@ void DrawLineFamily(const Pass& p, const ChartToolRecord& r, TColor color, std::
         r.Date1 < q.RightBoundDate) {
         const int x = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{g.DateToX(r.Date1)} + r.Offset1,
                                                                  -2'000'000, 2'000'000));
-        {
-            const ClipScope dateLines(p.Price, p.DatePane);
-            DrawLine(p.Price, x, 0, x, q.WindowHeight, color);
-        }
+        DrawLine(p.Price, x, 0, x, q.WindowHeight, color);
         // The oscillator image is narrower by the width difference, centred under it.
         const int xo = x - q.WidthDifference / 2;
         if (q.OscillatorHeight > 0) DrawLine(p.Osc, xo, 0, xo, q.OscillatorHeight, color);
@@ -160,7 +152,6 @@ void DrawLineFamily(const Pass& p, const ChartToolRecord& r, TColor color, std::
     // A text label at point 1.
     if (IsTextLabel(r)) DrawUserText(p.Price, p.Texts[index], color, color);
     if (r.Kind == kToolFibZonesBars || r.Kind == kToolFibZonesDays) {
-        const ClipScope dateLines(p.Price, p.DatePane);
         const int start = g.IsIntraday() == 1 ? g.DateToBarIndex(r.Date1) : g.DayToBarIndex(r.Date1);
         DrawFibTimeZones(p.Price, g, g.DateToX(r.Date1), start, r.Kind);
     }
@@ -402,8 +393,6 @@ std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas&
     // the user wrote are moved inside whole; they are laid out first, so that the
     // tools' labels keep clear of them.
     const PaneRect pane = graph.PricePlot(price.Width());
-    PaneRect datePane = pane;
-    datePane.Bottom = std::max(datePane.Bottom, graph.VolumeBottom);
     const PaneScope scope(price, graph.Labels, pane);
     std::vector<UserText> texts(records.size());
     for (std::size_t n = 0; n < records.size(); ++n) {
@@ -411,7 +400,7 @@ std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas&
         texts[n] = LayOutUserText(graph, price, records[n], request.FromDate, pane);
         if (texts[n].Shown) graph.Labels.Reserve(texts[n].Box, records[n].Tag.str() + DecodeNoteText(records[n]));
     }
-    const Pass pass{graph, price, oscillator, request, fib, pane, datePane, texts};
+    const Pass pass{graph, price, oscillator, request, fib, pane, texts};
     const TDateTime firstBar = graph.FirstDate();
     for (std::size_t n = 0; n < records.size(); ++n) {
         ChartToolRecord r = records[n];
