@@ -66,16 +66,20 @@ struct GridLabel {
     int Top = 0;
 };
 
+// The font size of the scale's labels and boxes: a point smaller in the compact
+// form of a narrow chart.
+int ScaleLabelSize(ScaleLabelForm form) { return Settings.FontSize - (form == ScaleLabelForm::Compact ? 1 : 0); }
+
 GridLabel WholeGridLabel(double price, int y, ScaleLabelForm form) {
-    GridLabel label{GridLabelText(price, false, form), Settings.FontSize, y - 7};
+    GridLabel label{GridLabelText(price, false, form), ScaleLabelSize(form), y - 7};
     if (label.Text.size() > 6) label.Size -= 1, label.Top = y - 5;
     if (Settings.FontSize == 12) label.Top -= 5;
     return label;
 }
 
 GridLabel FractionalGridLabel(double price, int y, ScaleLabelForm form) {
-    GridLabel label{GridLabelText(price, true, form), Settings.FontSize, y - 7};
-    if (label.Text.size() >= 5) label.Size -= 1, label.Top = y - 5;
+    GridLabel label{GridLabelText(price, true, form), ScaleLabelSize(form), y - 7};
+    if (label.Text.size() >= 5 && form != ScaleLabelForm::Compact) label.Size -= 1, label.Top = y - 5;
     return label;
 }
 
@@ -87,7 +91,7 @@ GridLabel GridLabelAt(const GridStep& step, double price, int y, ScaleLabelForm 
 // text, its top at the price's y, moved into the column (pane) where it would run
 // past it: the rule that keeps a text the user wrote inside its pane.
 PaneRect LastMarkBox(Canvas& canvas, const TStockGraph& g, double price, bool isClose, const PaneRect* pane) {
-    const PaneRect text = TextCell(canvas, 0, 0, Settings.FontSize, LastPriceText(price, isClose, g.ScaleForm));
+    const PaneRect text = TextCell(canvas, 0, 0, ScaleLabelSize(g.ScaleForm), LastPriceText(price, isClose, g.ScaleForm));
     const PaneRect box = PaneRect::Sized(g.LabelX, g.PriceToY(price), text.Width() + 4, text.Height() + 2);
     return pane ? KeepInside(box, *pane) : box;
 }
@@ -109,9 +113,12 @@ void DrawLastMark(Canvas& canvas, const TStockGraph& g, double price, bool isClo
         DrawLine(canvas, g.PlotLeft, y, g.PlotRight, y, clGray);
         SetPenStyle(canvas, 0);
     }
-    if (box.Shown)
-        DrawFilledBox(canvas, box.Box.Left, box.Box.Top, box.Box.Right, box.Box.Bottom,
-                      LastPriceText(price, isClose, g.ScaleForm), textColor, fillColor);
+    if (!box.Shown) return;
+    BrushScope brush(canvas);
+    canvas.Brush.SetColor(fillColor);
+    canvas.FillRect(box.Box.Left, box.Box.Top, box.Box.Right, box.Box.Bottom);
+    DrawTextAt(canvas, box.Box.Left + 2, box.Box.Top + 1, ScaleLabelSize(g.ScaleForm), textColor,
+               LastPriceText(price, isClose, g.ScaleForm), "Arial");
 }
 
 // The y of the bars' prices, with the rules for prices the scale cannot place.

@@ -28,6 +28,12 @@ std::int32_t ToPixel(double value) {
 constexpr int kExcludedVolumeDay = 40324;
 constexpr std::array<std::int32_t, 8> kExcludedVolumeNumbers{1, 1333, 1334, 1337, 604611, 629014, 662577, 695437};
 
+// The most a left scale's column may take of an image: half of it, or the margin
+// the plot leaves when that is wider (as much as a right scale has).
+std::int32_t LeftColumnRoom(std::int32_t imageWidth, std::int32_t plotWidth) {
+    return std::max(imageWidth / 2, imageWidth - plotWidth);
+}
+
 // A price on the logarithmic scale; a bound that is not positive counts as 0.
 double LogBound(double bound) { return bound > 0 ? std::log10(bound) : 0; }
 
@@ -157,11 +163,11 @@ void TStockGraph::LayoutBars(std::int32_t imageWidth) {
         PlotRight = PlotWidth + 100;
         // The labels stand beside the plot, not over it: on a narrow chart the plot
         // starts right of the widest of them and moves into the margin the image
-        // keeps right of it (the bars keep half the image at least; labels that would
-        // take more are left out instead).
+        // keeps right of it (the bars keep half the image, or the plot's width when
+        // the margin is wider; labels that would take more are left out instead).
         const std::int32_t wanted = LabelX + ScaleLabelWidth + 2;
         const std::int32_t image = imageWidth > 0 ? imageWidth : PlotWidth;
-        if (ScaleLabelWidth > 0 && wanted > PlotLeft && wanted <= image / 2) {
+        if (ScaleLabelWidth > 0 && wanted > PlotLeft && wanted <= LeftColumnRoom(image, PlotWidth)) {
             const double shifted = runEnd + (wanted - PlotLeft);
             runEnd = std::min(shifted, std::max(runEnd, image - PlotWidth * 0.05));
             PlotLeft = wanted;
@@ -194,7 +200,7 @@ void TStockGraph::LayoutBars(std::int32_t imageWidth) {
 std::int32_t TStockGraph::ScaleLabelRoom(std::int32_t imageWidth) const {
     if (imageWidth <= 0) return std::numeric_limits<std::int32_t>::max();
     if (ScalePosition == 1)
-        return std::max(ToPixel(PlotWidth * LeftScaleWidth), imageWidth / 2) - 5;
+        return std::max(ToPixel(PlotWidth * LeftScaleWidth), LeftColumnRoom(imageWidth, PlotWidth)) - 5;
     return imageWidth - PlotWidth / 2;
 }
 

@@ -830,6 +830,7 @@ int Canvas::TextWidth(std::string_view text) {
 }
 
 int Canvas::TextWidth(const QString& text) {
+    if (CanvasMeasureCount) ++*CanvasMeasureCount;
     SyncFont();
     return font_->Text(text).width;
 }

@@ -63,6 +63,9 @@ struct CanvasTextRecord {
 // While set, every canvas appends each text it writes here, so that a test can
 // read back where a painting put its labels. GUI thread only.
 inline std::vector<CanvasTextRecord>* CanvasTextLog = nullptr;
+// While set, every canvas counts here each text it measures, so that a test can
+// tell how much work a painting did. GUI thread only.
+inline std::int64_t* CanvasMeasureCount = nullptr;
 
 class CanvasPen {
 public:

@@ -388,6 +388,71 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
     EXPECT_GT(outsideChecked, 1'000'000);
 }
 
+// Narrow tiles (eight or nine charts side by side from 1024 to 1920 pixels): the
+// scale is written in a form that fits beside the bars, several prices of it.
+TEST_F(ChartLabels, NarrowTilesShowAPriceScale) {
+    const struct {
+        double base;  // the closes run from here over about a third of it
+        const char* what;
+    } prices[] = {{12000, "five digits"}, {1500, "four digits"}, {9.5, "below ten"}, {2.5e6, "millions"}};
+    const QSize sizes[] = {{49, 353}, {57, 360}, {65, 360}, {79, 375}, {90, 380}, {98, 380}};
+    for (const auto& price : prices) {
+        for (const QSize& size : sizes) {
+            for (const std::uint8_t side : {std::uint8_t{1}, std::uint8_t{2}}) {
+                SCOPED_TRACE(std::string(price.what) + ", " + std::to_string(size.width()) + "x" +
+                             std::to_string(size.height()) + (side == 1 ? ", scale left" : ", scale right"));
+                auto g = SeriesOf({"DAYS", 260, 1, false});
+                const double scale = price.base / 12000;
+                for (int i = 1; i <= g->Count; ++i) {
+                    g->Close[i] *= scale, g->Open[i] *= scale, g->Low[i] *= scale, g->High[i] *= scale;
+                }
+                g->ScalePosition = side;
+                QImage image(size, QImage::Format_RGB32);
+                const std::vector<CanvasTextRecord> texts = Paint(*g, image);
+                const ChartPanes panes = PanesOf(*g, image);
+                int grid = 0;
+                for (const CanvasTextRecord& t : texts)
+                    if (panes.priceColumn.contains(t.Cell)) ++grid;
+                EXPECT_GE(grid, 3) << "labels beside the plot " << g->PlotLeft << "-" << g->PlotRight;
+            }
+        }
+    }
+}
+
+// A price beyond any the chart's group holds in the high (a turnover read as a
+// price) or a negative low: on a linear and a logarithmic scale the painter
+// measures no more labels than its pane has rows, and still writes its scale.
+TEST_F(ChartLabels, FarPricesMeasureNoMoreLabelsThanThePaneHasRows) {
+    const struct {
+        double high, low;
+    } ranges[] = {{1e6, 120}, {1e10, 120}, {1e24, 120}, {150, -5}, {1e10, -5}};
+    for (const auto& range : ranges) {
+        for (const std::uint8_t scale : {std::uint8_t{0}, std::uint8_t{2}}) {
+            SCOPED_TRACE(std::to_string(range.high) + " / " + std::to_string(range.low) +
+                         (scale == 2 ? " logarithmic" : " linear"));
+            auto g = SeriesOf({"DAYS", 260, 1, false});
+            g->GraphKind = "BARS";
+            g->PriceScale = scale;
+            g->High[200] = range.high;
+            g->Low[201] = range.low;
+            g->Close[201] = std::max(g->Close[201], range.low);
+            QImage image(700, 400, QImage::Format_RGB32);
+            std::int64_t measured = 0;
+            CanvasMeasureCount = &measured;
+            const std::vector<CanvasTextRecord> texts = Paint(*g, image);
+            CanvasMeasureCount = nullptr;
+            EXPECT_GT(measured, 0);
+            EXPECT_LE(measured, static_cast<std::int64_t>(g->PricePaneHeight()));
+            const ChartPanes panes = PanesOf(*g, image);
+            const auto inColumn = std::count_if(texts.begin(), texts.end(), [&](const CanvasTextRecord& t) {
+                return panes.priceColumn.contains(t.Cell);
+            });
+            // On the logarithmic scale the grid's even steps crowd at the top.
+            EXPECT_GE(inColumn, scale == 2 ? 1 : 2) << "the scale's labels";
+        }
+    }
+}
+
 TEST(LabelSpace, PlacesInsideThePaneAndApart) {
     LabelSpace space;
     const PaneRect pane{0, 0, 100, 50};
