@@ -29,6 +29,7 @@
 #include "chart/pane_layout.h"
 #include "chart/mouse_tool_fields.h"
 #include "chart/quiet_failures.h"
+#include "chart/readout_row.h"
 #include "database/master_table.h"
 #include "database/strategy_chart.h"
 #include "engine/chart_legends.h"
@@ -644,12 +645,12 @@ public:
     // ---- Labels ----
     QLabel* Name_Label = nullptr;
     QLabel* TheDateLabel = nullptr;
-    QLabel* OpenLabel = nullptr;
-    QLabel* HighLabel = nullptr;
-    QLabel* LowLabel = nullptr;
-    QLabel* ClosingLabel = nullptr;
-    QLabel* VolLabel = nullptr;
-    QLabel* ChangeLabel = nullptr;
+    ReadoutLabel* OpenLabel = nullptr;
+    ReadoutLabel* HighLabel = nullptr;
+    ReadoutLabel* LowLabel = nullptr;
+    ReadoutLabel* ClosingLabel = nullptr;
+    ReadoutLabel* VolLabel = nullptr;
+    ReadoutLabel* ChangeLabel = nullptr;
     QLabel* ChangeOpenLabel1 = nullptr;
     QLabel* ChangeOpenLabel2 = nullptr;
     QLabel* ChangeOpenLabel3 = nullptr;

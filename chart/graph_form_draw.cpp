@@ -197,6 +197,7 @@ void TGraphForm::ReDrawGraph() {
         RightBoundDate = UntilDate;
     }
 
+    const bool rangeChanged = RangeChanged != 0;
     if (RangeChanged) {
         FromDatePicker->setDate(ToQDate(FromDate));
         UntilDatePicker->setDate(ToQDate(UntilDate));
@@ -210,6 +211,9 @@ void TGraphForm::ReDrawGraph() {
     // The drawing pass takes the clean copy itself, once its indicators and overlays
     // are on the picture.
     DrawTechToolsAndGraph();
+    // The read-out follows the range: a bar scrolled out of view gives way (the
+    // cursor's mark has done so in the pass).
+    if (rangeChanged && !CursorOn && StatusDate != 0) Update_StatusBar(0, -1, -1, StatusDate);
 
     if (ChartFromScanner) SuperVelcartaEvents();
 }

@@ -1,9 +1,13 @@
 #include "chart/readout_row.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+
+#include "database/text_utils.h"
+#include "platform/sys/number_format.h"
 
 namespace kvt {
 namespace {
@@ -33,6 +37,53 @@ std::vector<ReadoutPlace> FlowReadouts(const std::vector<int>& widths, int rowWi
         along += width + kGap;
     }
     return places;
+}
+
+ReadoutLabel::ReadoutLabel(QWidget* parent) : QLabel(parent) {}
+
+void ReadoutLabel::SetForms(const std::vector<std::string>& forms) {
+    forms_.clear();
+    for (const std::string& form : forms) forms_.push_back(QString::fromStdString(form));
+    setText(forms_.empty() ? QString() : forms_.front());
+}
+
+QString ReadoutLabel::ShownText() const {
+    const QString whole = text();
+    const int room = contentsRect().width();
+    const QFontMetrics metrics = fontMetrics();
+    if (metrics.horizontalAdvance(whole) <= room) return whole;
+    // Forms set for another text than the one shown say nothing of it.
+    if (forms_.empty() || forms_.front() != whole) return {};
+    for (const QString& form : forms_)
+        if (metrics.horizontalAdvance(form) <= room) return form;
+    return {};
+}
+
+void ReadoutLabel::paintEvent(QPaintEvent* event) {
+    const QString shown = ShownText();
+    if (shown == text()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()),
+                          palette(), isEnabled(), shown, foregroundRole());
+}
+
+std::vector<std::string> ReadoutForms(std::string_view name, std::string_view value, bool price) {
+    const std::string v(value);
+    std::vector<std::string> forms{"| " + std::string(name) + ": " + v, std::string(name) + ": " + v};
+    if (name.empty()) return forms;
+    const std::string letter(name.substr(0, 1));
+    forms.push_back(letter + " " + v);
+    if (price && v.find('.') != std::string::npos) {
+        std::string digits;
+        for (const char c : v)
+            if (c != ',') digits += c;
+        double number = 0;
+        if (TryStrToFloat(digits, number)) forms.push_back(letter + " " + FormatThousands(FormatNumber("%.0f", number)));
+    }
+    return forms;
 }
 
 ReadoutRow::ReadoutRow(QWidget* parent, int rowHeight)

@@ -267,8 +267,9 @@ public:
     double XToBarIndex(double x) const;
     double YToPrice(std::int32_t y) const;
     std::int32_t PriceToY(double price) const;
-    // Index 0 finds the bar from the date. With wantTrendPower and an index above 0
-    // the readout also carries the bar's trend power and pivot levels.
+    // Index 0 finds the bar from the date. A bar outside the visible range gives way
+    // to the nearest visible one. With wantTrendPower and an index above 0 the
+    // readout also carries the bar's trend power and pivot levels.
     BarReadout GetBarReadout(std::int32_t index, TDateTime date, std::uint8_t wantTrendPower = 0) const;
 
     // ---- analyses of the chart's own bars ----

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/overlay_rules.h"
+#include "chart/readout_row.h"
 #include "engine/candle_marks.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/canvas.h"
@@ -178,6 +179,55 @@ TEST_F(ChartPainting, TileLabelsStandWholeInsideTheirPanesAndApart) {
         }
     }
     EXPECT_EQ(charts, 2 * 18 * 4);
+}
+
+// The read-outs of the strip in every tile, down to eight charts side by side at
+// 1024 (65 pixels a chart): each shows a whole form of its text or nothing, never a
+// figure cut at the label's edge ("| High: 1,3").
+TEST_F(ChartPainting, ReadoutsAreNeverCutInsideAFigure) {
+    const SecurityRecord share = Share();
+    int shown = 0, narrow = 0;
+    for (const Tile& tile : Tiles()) {
+        SCOPED_TRACE(tile.what);
+        TGraphForm* f = OpenInTile(share, tile);
+        ASSERT_TRUE(f->Graph);
+        f->Update_StatusBar(0, -1, -1, f->UntilDate);
+        Flush();
+        for (ReadoutLabel* label : {f->OpenLabel, f->HighLabel, f->LowLabel, f->ClosingLabel, f->VolLabel}) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            const QString whole = label->text();
+            ASSERT_FALSE(whole.isEmpty());
+            const QString text = label->ShownText();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(text), label->contentsRect().width()) << text.toStdString();
+            if (label->fontMetrics().horizontalAdvance(whole) > label->contentsRect().width()) ++narrow;
+            if (text.isEmpty()) continue;
+            ++shown;
+            // The figure shown is the read-out's figure, or that figure rounded.
+            const QString figure = text.section(' ', -1), wholeFigure = whole.section(' ', -1);
+            const auto number = [](QString t) { return t.remove(',').toDouble(); };
+            EXPECT_TRUE(figure == wholeFigure || (!figure.contains('.') && std::fabs(number(figure) - number(wholeFigure)) <= 0.5))
+                << text.toStdString() << " for " << whole.toStdString();
+        }
+        f->close();
+        Flush();
+    }
+    EXPECT_GT(shown, 50);
+    EXPECT_GT(narrow, 5) << "some tiles are narrower than the read-outs";
+}
+
+// The read-out shows the newest bar; the range is scrolled back past it: the
+// read-out follows, to the newest bar still in view.
+TEST_F(ChartPainting, ReadoutFollowsTheRangeWhenItIsScrolled) {
+    TGraphForm* f = OpenInTile(Share(), {"whole window", 1000, 700});
+    ASSERT_TRUE(f->Graph);
+    f->Update_StatusBar(0, -1, -1, f->UntilDate);
+    const TStockGraph& g = *f->Graph;
+    const std::string newest = g.DateObject(g.LastVisible()).GetDisplayText(false);
+    EXPECT_EQ(f->TheDateLabel->text().toStdString(), newest);
+    for (int click = 0; click < 3; ++click) f->UntilDatePickerLeftButClick();
+    ASSERT_LT(g.LastVisibleDate(), g.EndDate()) << "scrolled back";
+    EXPECT_EQ(f->TheDateLabel->text().toStdString(), g.DateObject(g.LastVisible()).GetDisplayText(false));
+    EXPECT_NE(f->TheDateLabel->text().toStdString(), newest);
 }
 
 // Eight charts one above the other: each window's inside is a few read-out rows high;
