@@ -211,9 +211,10 @@ void TGraphForm::ReDrawGraph() {
     // The drawing pass takes the clean copy itself, once its indicators and overlays
     // are on the picture.
     DrawTechToolsAndGraph();
-    // The read-out follows the range: a bar scrolled out of view gives way (the
-    // cursor's mark has done so in the pass).
-    if (rangeChanged && !CursorOn && StatusDate != 0) Update_StatusBar(0, -1, -1, StatusDate);
+    // The read-out follows the range: a bar scrolled out of view gives way to the
+    // nearest one in view (the cursor's mark has done so in the pass).
+    if (rangeChanged && !CursorOn && StatusDate != 0)
+        Update_StatusBar(0, -1, -1, std::clamp(StatusDate, FromDate, UntilDate));
 
     if (ChartFromScanner) SuperVelcartaEvents();
 }

@@ -81,7 +81,8 @@ std::vector<std::string> ReadoutForms(std::string_view name, std::string_view va
         for (const char c : v)
             if (c != ',') digits += c;
         double number = 0;
-        if (TryStrToFloat(digits, number)) forms.push_back(letter + " " + FormatThousands(FormatNumber("%.0f", number)));
+        if (TryStrToFloat(digits, number))
+            forms.push_back(letter + " " + FormatThousands(FormatNumber("%.0f", number)));
     }
     return forms;
 }

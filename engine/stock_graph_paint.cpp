@@ -91,7 +91,8 @@ GridLabel GridLabelAt(const GridStep& step, double price, int y, ScaleLabelForm 
 // text, its top at the price's y, moved into the column (pane) where it would run
 // past it: the rule that keeps a text the user wrote inside its pane.
 PaneRect LastMarkBox(Canvas& canvas, const TStockGraph& g, double price, bool isClose, const PaneRect* pane) {
-    const PaneRect text = TextCell(canvas, 0, 0, ScaleLabelSize(g.ScaleForm), LastPriceText(price, isClose, g.ScaleForm));
+    const PaneRect text =
+        TextCell(canvas, 0, 0, ScaleLabelSize(g.ScaleForm), LastPriceText(price, isClose, g.ScaleForm));
     const PaneRect box = PaneRect::Sized(g.LabelX, g.PriceToY(price), text.Width() + 4, text.Height() + 2);
     return pane ? KeepInside(box, *pane) : box;
 }

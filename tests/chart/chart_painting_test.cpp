@@ -198,14 +198,16 @@ TEST_F(ChartPainting, ReadoutsAreNeverCutInsideAFigure) {
             const QString whole = label->text();
             ASSERT_FALSE(whole.isEmpty());
             const QString text = label->ShownText();
-            EXPECT_LE(label->fontMetrics().horizontalAdvance(text), label->contentsRect().width()) << text.toStdString();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(text), label->contentsRect().width())
+                << text.toStdString();
             if (label->fontMetrics().horizontalAdvance(whole) > label->contentsRect().width()) ++narrow;
             if (text.isEmpty()) continue;
             ++shown;
             // The figure shown is the read-out's figure, or that figure rounded.
             const QString figure = text.section(' ', -1), wholeFigure = whole.section(' ', -1);
             const auto number = [](QString t) { return t.remove(',').toDouble(); };
-            EXPECT_TRUE(figure == wholeFigure || (!figure.contains('.') && std::fabs(number(figure) - number(wholeFigure)) <= 0.5))
+            const bool rounded = !figure.contains('.') && std::fabs(number(figure) - number(wholeFigure)) <= 0.5;
+            EXPECT_TRUE(figure == wholeFigure || rounded)
                 << text.toStdString() << " for " << whole.toStdString();
         }
         f->close();

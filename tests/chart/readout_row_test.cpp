@@ -76,7 +76,8 @@ TEST(ReadoutRow, RowsBelowHoldAtOneWidth) {
 TEST(ReadoutLabel, ShowsAWholeFormOrNothing) {
     EXPECT_EQ(ReadoutForms("High", "1,334.50", true),
               (std::vector<std::string>{"| High: 1,334.50", "High: 1,334.50", "H 1,334.50", "H 1,335"}));
-    EXPECT_EQ(ReadoutForms("Vol", "12,345", false), (std::vector<std::string>{"| Vol: 12,345", "Vol: 12,345", "V 12,345"}));
+    EXPECT_EQ(ReadoutForms("Vol", "12,345", false),
+              (std::vector<std::string>{"| Vol: 12,345", "Vol: 12,345", "V 12,345"}));
     QWidget strip;
     ReadoutLabel label(&strip);
     const std::vector<std::string> forms = ReadoutForms("High", "1,334.50", true);

@@ -134,7 +134,8 @@ protected:
         tools[0].Color = clRed;
         tools[1].Price1 = tools[1].Price2 = g.Close[last];
         tools[1].Color = clBlue;
-        tools[2].Kind = 20, tools[2].Date1 = g.Dates[std::min(low, high)], tools[2].Date2 = g.Dates[std::max(low, high)];
+        tools[2].Kind = 20;
+        tools[2].Date1 = g.Dates[std::min(low, high)], tools[2].Date2 = g.Dates[std::max(low, high)];
         tools[2].Price1 = g.Close[std::min(low, high)], tools[2].Price2 = g.Close[std::max(low, high)];
         tools[2].Tag = "FIB1111";
         tools[3].Kind = 27, tools[3].Date1 = g.Dates[first + (last - first) / 2];
