@@ -100,7 +100,7 @@ private:
     Entry* Earlier(const PaneRect& r, std::string_view text) const {
         if (text.empty()) return nullptr;
         for (const Entry& e : placed_)
-            if (e.Pass < pass_ && e.Text == text && e.Rect == r) return const_cast<Entry*>(&e);
+            if (e.Rect == r && e.Pass < pass_ && e.Text == text) return const_cast<Entry*>(&e);
         return nullptr;
     }
     std::vector<Entry> placed_;
