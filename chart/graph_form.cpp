@@ -181,13 +181,14 @@ void TGraphForm::BuildControls() {
     InfoPanel = readouts;
     InfoPanel->setObjectName("InfoPanel");
     Name_Label = MakeLabel(InfoPanel, "Name_Label");
-    TheDateLabel = MakeLabel(InfoPanel, "TheDateLabel");
+
     // The read-outs of figures are never cut inside a figure on a narrow strip.
     const auto readout = [this](const char* name) {
         auto* label = new ReadoutLabel(InfoPanel);
         label->setObjectName(name);
         return label;
     };
+    TheDateLabel = readout("TheDateLabel");
     OpenLabel = readout("OpenLabel");
     HighLabel = readout("HighLabel");
     LowLabel = readout("LowLabel");

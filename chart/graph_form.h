@@ -644,7 +644,7 @@ public:
 
     // ---- Labels ----
     QLabel* Name_Label = nullptr;
-    QLabel* TheDateLabel = nullptr;
+    ReadoutLabel* TheDateLabel = nullptr;
     ReadoutLabel* OpenLabel = nullptr;
     ReadoutLabel* HighLabel = nullptr;
     ReadoutLabel* LowLabel = nullptr;

@@ -438,16 +438,17 @@ void TGraphForm::Update_StatusBar(int Bar, int X, int Y, TDateTime Date) {
         dateText = FormatDateTime("dd/MM/yyyy", Date);
         if (IsIntraday) dateText += " , " + FormatDateTime("hh:mm", Date);
     }
-    put(TheDateLabel, dateText);
+    TheDateLabel->SetForms(ReadoutDateForms(dateText));
     if (panel) put(popUpDateLabel, dateText);
 
     const std::pair<ReadoutLabel*, QLabel*> prices[] = {
         {OpenLabel, popUpOpenLabel}, {HighLabel, popUpHighLabel}, {LowLabel, popUpLowLabel}, {ClosingLabel, popUpCloseLabel}};
     const std::string texts[] = {r.OpenText, r.HighText, r.LowText, r.CloseText};
     const char* names[] = {"Open", "High", "Low", "Close"};
+    const char* shortNames[] = {"O", "H", "L", "C"};
     for (int i = 0; i < 4; ++i) {
         const std::string value = CutReadoutPrice(texts[i]);
-        prices[i].first->SetForms(ReadoutForms(names[i], value, true));
+        prices[i].first->SetForms(ReadoutForms(names[i], shortNames[i], value, true));
         if (panel) put(prices[i].second, names[i] + std::string(": ") + value);
     }
     if (ScaleMode == 1) {
@@ -456,9 +457,10 @@ void TGraphForm::Update_StatusBar(int Bar, int X, int Y, TDateTime Date) {
     }
 
     const bool options = Security.Group == 4;
-    VolLabel->SetForms(ReadoutForms(options ? "O\"I" : "Vol", r.VolumeText, false));
+    VolLabel->SetForms(ReadoutForms(options ? "O\"I" : "Vol", options ? "OI" : "V", r.VolumeText, false));
     if (panel) put(popUpVolLabel, (options ? "O\"I: " : "Vol: ") + r.VolumeText);
-    ChangeLabel->SetForms(ReadoutForms("Chg", r.ChangeText, false));
+    // A change alone reads as one by its sign and percent.
+    ChangeLabel->SetForms(ReadoutForms("Chg", "", r.ChangeText, false));
     if (panel) put(popUpChgLabel, "Chg: " + r.ChangeText);
     put(ChangeOpenLabel1, r.OpenCloseText);
     put(ChangeOpenLabel2, r.GapText);

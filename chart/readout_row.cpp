@@ -66,23 +66,47 @@ void ReadoutLabel::paintEvent(QPaintEvent* event) {
         return;
     }
     QPainter painter(this);
-    style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()),
-                          palette(), isEnabled(), shown, foregroundRole());
+    const Qt::Alignment place = QStyle::visualAlignment(layoutDirection(), alignment());
+    // A figure reads left to right in either language: "-1.72%", not "1.72%-".
+    painter.setLayoutDirection(Qt::LeftToRight);
+    style()->drawItemText(&painter, contentsRect(), place, palette(), isEnabled(), shown, foregroundRole());
 }
 
-std::vector<std::string> ReadoutForms(std::string_view name, std::string_view value, bool price) {
+std::vector<std::string> ReadoutForms(std::string_view name, std::string_view shortName, std::string_view value,
+                                      bool price) {
     const std::string v(value);
     std::vector<std::string> forms{"| " + std::string(name) + ": " + v, std::string(name) + ": " + v};
-    if (name.empty()) return forms;
-    const std::string letter(name.substr(0, 1));
-    forms.push_back(letter + " " + v);
+    const std::string lead = shortName.empty() ? std::string() : std::string(shortName) + " ";
+    forms.push_back(lead + v);
     if (price && v.find('.') != std::string::npos) {
         std::string digits;
         for (const char c : v)
             if (c != ',') digits += c;
         double number = 0;
-        if (TryStrToFloat(digits, number))
-            forms.push_back(letter + " " + FormatThousands(FormatNumber("%.0f", number)));
+        if (TryStrToFloat(digits, number)) forms.push_back(lead + FormatThousands(FormatNumber("%.0f", number)));
+    }
+    return forms;
+}
+
+std::vector<std::string> ReadoutDateForms(std::string_view text) {
+    std::vector<std::string> forms{std::string(text)};
+    const auto digits = [&](std::size_t at, std::size_t n) {
+        if (at + n > text.size()) return false;
+        for (std::size_t i = at; i < at + n; ++i)
+            if (text[i] < '0' || text[i] > '9') return false;
+        return true;
+    };
+    // "dd/MM/yyyy" and what follows it.
+    if (digits(0, 2) && text.size() >= 10 && text[2] == '/' && digits(3, 2) && text[5] == '/' && digits(6, 4)) {
+        const std::string rest(text.substr(10));
+        forms.push_back(std::string(text.substr(0, 6)) + std::string(text.substr(8, 2)) + rest);
+        if (rest.empty()) forms.emplace_back(text.substr(0, 5));
+    }
+    // The time of an intraday bar alone.
+    if (const std::size_t comma = text.rfind(','); comma != std::string_view::npos) {
+        std::string_view time = text.substr(comma + 1);
+        while (!time.empty() && time.front() == ' ') time.remove_prefix(1);
+        if (!time.empty()) forms.emplace_back(time);
     }
     return forms;
 }

@@ -49,9 +49,14 @@ private:
     std::vector<QString> forms_;
 };
 
-// The forms of a read-out "| Name: value": as it is, without the bar, and the
-// name's first letter before the value; a price also rounded to whole units then.
-std::vector<std::string> ReadoutForms(std::string_view name, std::string_view value, bool price);
+// The forms of a read-out "| Name: value": as it is, without the bar, the short
+// name before the value (the value alone where the short name is empty); a price
+// also rounded to whole units then.
+std::vector<std::string> ReadoutForms(std::string_view name, std::string_view shortName, std::string_view value,
+                                      bool price);
+// The forms of a read-out date: as it is ("dd/MM/yyyy", "dd/MM,hh:mm" or
+// "dd/MM/yyyy , hh:mm"), with a two-digit year, without the year, or the time alone.
+std::vector<std::string> ReadoutDateForms(std::string_view text);
 
 class ReadoutRow : public QWidget {
 public:

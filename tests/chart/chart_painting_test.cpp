@@ -193,7 +193,8 @@ TEST_F(ChartPainting, ReadoutsAreNeverCutInsideAFigure) {
         ASSERT_TRUE(f->Graph);
         f->Update_StatusBar(0, -1, -1, f->UntilDate);
         Flush();
-        for (ReadoutLabel* label : {f->OpenLabel, f->HighLabel, f->LowLabel, f->ClosingLabel, f->VolLabel}) {
+        for (ReadoutLabel* label :
+             {f->TheDateLabel, f->OpenLabel, f->HighLabel, f->LowLabel, f->ClosingLabel, f->VolLabel}) {
             SCOPED_TRACE(label->objectName().toStdString());
             const QString whole = label->text();
             ASSERT_FALSE(whole.isEmpty());
@@ -203,6 +204,11 @@ TEST_F(ChartPainting, ReadoutsAreNeverCutInsideAFigure) {
             if (label->fontMetrics().horizontalAdvance(whole) > label->contentsRect().width()) ++narrow;
             if (text.isEmpty()) continue;
             ++shown;
+            if (label == f->TheDateLabel) {
+                // A date with a shorter year or none: its day and month whole.
+                EXPECT_TRUE(whole.startsWith(text.left(5))) << text.toStdString();
+                continue;
+            }
             // The figure shown is the read-out's figure, or that figure rounded.
             const QString figure = text.section(' ', -1), wholeFigure = whole.section(' ', -1);
             const auto number = [](QString t) { return t.remove(',').toDouble(); };
