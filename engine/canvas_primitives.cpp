@@ -34,11 +34,11 @@ void FillBackground(Canvas& canvas, int left, int top, int right, int bottom) {
 }
 
 void DrawFilledBox(Canvas& canvas, int left, int top, int right, int bottom, std::string_view text,
-                   TColor textColor, TColor fillColor) {
+                   TColor textColor, TColor fillColor, int size) {
     const TColor saved = canvas.Brush.Color();
     canvas.Brush.SetColor(fillColor);
     canvas.FillRect(left, top, right, bottom);
-    DrawTextAt(canvas, left + 2, top + 1, Settings.FontSize, textColor, text, "Arial");
+    DrawTextAt(canvas, left + 2, top + 1, size > 0 ? size : Settings.FontSize, textColor, text, "Arial");
     canvas.Brush.SetColor(saved);
 }
 

@@ -30,9 +30,10 @@ void DrawCircle(Canvas& canvas, int x, int y, int radius, TColor color);
 // Fills the rectangle with the chart background; the brush keeps that colour.
 void FillBackground(Canvas& canvas, int left, int top, int right, int bottom);
 // Fills the rectangle with fillColor and writes text at (left + 2, top + 1) in
-// "Arial" at Settings.FontSize in textColor; the brush colour is restored.
+// "Arial" at size points (0: Settings.FontSize) in textColor; the brush colour is
+// restored.
 void DrawFilledBox(Canvas& canvas, int left, int top, int right, int bottom, std::string_view text,
-                   TColor textColor, TColor fillColor);
+                   TColor textColor, TColor fillColor, int size = 0);
 // 0 solid, 1 dash, 2 dot; other values leave the pen as it is.
 void SetPenStyle(Canvas& canvas, int style);
 void DrawPixel(Canvas& canvas, int x, int y, TColor color);

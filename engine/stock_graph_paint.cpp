@@ -114,12 +114,9 @@ void DrawLastMark(Canvas& canvas, const TStockGraph& g, double price, bool isClo
         DrawLine(canvas, g.PlotLeft, y, g.PlotRight, y, clGray);
         SetPenStyle(canvas, 0);
     }
-    if (!box.Shown) return;
-    BrushScope brush(canvas);
-    canvas.Brush.SetColor(fillColor);
-    canvas.FillRect(box.Box.Left, box.Box.Top, box.Box.Right, box.Box.Bottom);
-    DrawTextAt(canvas, box.Box.Left + 2, box.Box.Top + 1, ScaleLabelSize(g.ScaleForm), textColor,
-               LastPriceText(price, isClose, g.ScaleForm), "Arial");
+    if (box.Shown)
+        DrawFilledBox(canvas, box.Box.Left, box.Box.Top, box.Box.Right, box.Box.Bottom,
+                      LastPriceText(price, isClose, g.ScaleForm), textColor, fillColor, ScaleLabelSize(g.ScaleForm));
 }
 
 // The y of the bars' prices, with the rules for prices the scale cannot place.

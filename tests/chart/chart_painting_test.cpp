@@ -77,25 +77,11 @@ protected:
     // place (the last-price boxes, under the bars and over them) once, and the lines
     // of a two-line label (one right under the other, from the same x) as one label.
     static std::vector<CanvasTextRecord> RedrawnLabels(TGraphForm* f) {
-        std::vector<CanvasTextRecord> all, labels;
+        std::vector<CanvasTextRecord> all;
         CanvasTextLog = &all;
         f->ReDrawGraph();
         CanvasTextLog = nullptr;
-        for (const CanvasTextRecord& t : all) {
-            if (t.Image != &f->PriceImage()) continue;
-            const auto same = [&](const CanvasTextRecord& u) { return u.Cell == t.Cell && u.Text == t.Text; };
-            if (std::any_of(labels.begin(), labels.end(), same)) continue;
-            const auto above = [&](const CanvasTextRecord& u) {
-                return u.Cell.x() == t.Cell.x() && u.Cell.bottom() + 1 == t.Cell.top();
-            };
-            if (auto it = std::find_if(labels.begin(), labels.end(), above); it != labels.end()) {
-                it->Cell = it->Cell.united(t.Cell);
-                it->Text += " / " + t.Text;
-                continue;
-            }
-            labels.push_back(t);
-        }
-        return labels;
+        return LabelsOf(all, &f->PriceImage());
     }
 
     static void Save(TGraphForm* f, const std::string& name) {

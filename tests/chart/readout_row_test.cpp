@@ -78,7 +78,8 @@ TEST(ReadoutLabel, ShowsAWholeFormOrNothing) {
               (std::vector<std::string>{"| High: 1,334.50", "High: 1,334.50", "H 1,334.50", "H 1,335"}));
     EXPECT_EQ(ReadoutForms("Vol", "V", "12,345", false),
               (std::vector<std::string>{"| Vol: 12,345", "Vol: 12,345", "V 12,345"}));
-    EXPECT_EQ(ReadoutForms("Chg", "", "-1.72%", false), (std::vector<std::string>{"| Chg: -1.72%", "Chg: -1.72%", "-1.72%"}));
+    EXPECT_EQ(ReadoutForms("Chg", "", "-1.72%", false),
+              (std::vector<std::string>{"| Chg: -1.72%", "Chg: -1.72%", "-1.72%"}));
     EXPECT_EQ(ReadoutDateForms("15/12/2026"), (std::vector<std::string>{"15/12/2026", "15/12/26", "15/12"}));
     EXPECT_EQ(ReadoutDateForms("15/12,10:35"), (std::vector<std::string>{"15/12,10:35", "10:35"}));
     EXPECT_EQ(ReadoutDateForms("15/12/2026 , 10:35"),

@@ -76,6 +76,13 @@ std::unique_ptr<TStockGraph> SeriesOf(const Period& p) {
     return g;
 }
 
+// A period, an image size and a scale side, as a test case is named.
+std::string CaseName(const Period& p, QSize size, std::uint8_t side) {
+    return std::string(p.name) + (p.intraday ? " intraday " : " ") + std::to_string(p.bars) + " bars, " +
+           std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+           (side == 1 ? ", scale left" : ", scale right");
+}
+
 class ChartLabels : public testing::Test {
 protected:
     void SetUp() override {
@@ -168,24 +175,7 @@ protected:
         const AlertLevel alerts[] = {{alert, true}, {g.YToPrice(g.PriceToY(alert) - 9), false}};
         DrawAlertLevels(g, canvas, alerts, Settings.FontSize - 1);
         CanvasTextLog = nullptr;
-
-        std::vector<CanvasTextRecord> texts;
-        for (const CanvasTextRecord& t : all) {
-            if (t.Image != &image) continue;
-            if (std::any_of(texts.begin(), texts.end(),
-                            [&](const CanvasTextRecord& u) { return u.Cell == t.Cell && u.Text == t.Text; }))
-                continue;
-            const auto above = [&](const CanvasTextRecord& u) {
-                return u.Cell.x() == t.Cell.x() && u.Cell.bottom() + 1 == t.Cell.top();
-            };
-            if (auto it = std::find_if(texts.begin(), texts.end(), above); it != texts.end()) {
-                it->Cell = it->Cell.united(t.Cell);
-                it->Text += " / " + t.Text;
-                continue;
-            }
-            texts.push_back(t);
-        }
-        return texts;
+        return test::LabelsOf(all, &image);
     }
 
     test::EngineStateScope state_;
@@ -207,9 +197,7 @@ TEST_F(ChartLabels, StandWholeInsideTheirPanesAndApart) {
     for (const Period& period : periods) {
         for (const QSize& size : sizes) {
             for (const std::uint8_t side : {std::uint8_t{1}, std::uint8_t{2}}) {
-                SCOPED_TRACE(std::string(period.name) + (period.intraday ? " intraday " : " ") +
-                             std::to_string(period.bars) + " bars, " + std::to_string(size.width()) + "x" +
-                             std::to_string(size.height()) + (side == 1 ? ", scale left" : ", scale right"));
+                SCOPED_TRACE(CaseName(period, size, side));
                 auto g = SeriesOf(period);
                 g->ScalePosition = side;
                 QImage image(size, QImage::Format_RGB32);
@@ -344,9 +332,7 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
     for (const Period& period : periods) {
         for (const QSize& size : sizes) {
             for (const std::uint8_t side : {std::uint8_t{1}, std::uint8_t{2}}) {
-                SCOPED_TRACE(std::string(period.name) + (period.intraday ? " intraday " : " ") +
-                             std::to_string(period.bars) + " bars, " + std::to_string(size.width()) + "x" +
-                             std::to_string(size.height()) + (side == 1 ? ", scale left" : ", scale right"));
+                SCOPED_TRACE(CaseName(period, size, side));
                 auto bare = SeriesOf(period);
                 bare->ScalePosition = side;
                 QImage plain(size, QImage::Format_RGB32);
