@@ -228,9 +228,11 @@ PaintedChart PaintChart(std::int32_t number) {
 void DrawTools(benchmark::State& state, std::int32_t number) {
     PaintedChart chart = PaintChart(number);
     const QImage clean = chart.Price.copy();
+    const kvt::LabelSpace cleanLabels = chart.Graph->Labels;
     for (auto _ : state) {
         state.PauseTiming();
         chart.Price = clean.copy();
+        chart.Graph->Labels = cleanLabels;
         state.ResumeTiming();
         kvt::Canvas price(chart.Price);
         kvt::Canvas osc(chart.Oscillator);

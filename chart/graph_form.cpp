@@ -181,13 +181,20 @@ void TGraphForm::BuildControls() {
     InfoPanel = readouts;
     InfoPanel->setObjectName("InfoPanel");
     Name_Label = MakeLabel(InfoPanel, "Name_Label");
-    TheDateLabel = MakeLabel(InfoPanel, "TheDateLabel");
-    OpenLabel = MakeLabel(InfoPanel, "OpenLabel");
-    HighLabel = MakeLabel(InfoPanel, "HighLabel");
-    LowLabel = MakeLabel(InfoPanel, "LowLabel");
-    ClosingLabel = MakeLabel(InfoPanel, "ClosingLabel");
-    VolLabel = MakeLabel(InfoPanel, "VolLabel");
-    ChangeLabel = MakeLabel(InfoPanel, "ChangeLabel");
+
+    // The read-outs of figures are never cut inside a figure on a narrow strip.
+    const auto readout = [this](const char* name) {
+        auto* label = new ReadoutLabel(InfoPanel);
+        label->setObjectName(name);
+        return label;
+    };
+    TheDateLabel = readout("TheDateLabel");
+    OpenLabel = readout("OpenLabel");
+    HighLabel = readout("HighLabel");
+    LowLabel = readout("LowLabel");
+    ClosingLabel = readout("ClosingLabel");
+    VolLabel = readout("VolLabel");
+    ChangeLabel = readout("ChangeLabel");
     ChangeOpenLabel1 = MakeLabel(InfoPanel, "ChangeOpenLabel1");
     ChangeOpenLabel2 = MakeLabel(InfoPanel, "ChangeOpenLabel2");
     ChangeOpenLabel3 = MakeLabel(InfoPanel, "ChangeOpenLabel3");

@@ -29,9 +29,11 @@
 #include "chart/pane_layout.h"
 #include "chart/mouse_tool_fields.h"
 #include "chart/quiet_failures.h"
+#include "chart/readout_row.h"
 #include "database/master_table.h"
 #include "database/strategy_chart.h"
 #include "engine/chart_legends.h"
+#include "engine/label_space.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/tcolor.h"
 #include "platform/ui/background_task.h"
@@ -511,9 +513,13 @@ public:
     StrategyChartRecord StrategyCopy{};
     std::unique_ptr<TStockGraph> Graph;
     // The price image as painted before the stored tools; restores the image under
-    // moving objects.
+    // moving objects. With it the labels it holds, which the tools drawn again over
+    // it keep clear of.
     QImage CleanImage;
     std::uint8_t CleanImageCreated = 0;
+    LabelSpace CleanLabels;
+    // The price image and its labels back as they were before the stored tools.
+    void RestoreCleanPicture();
     std::uint8_t IsIntraday = 0;
     std::int32_t IntradayMinutes = 0;
     std::uint8_t ConfigLetter = 0;  // 0 configuration 1, '2'..'9' the others
@@ -652,13 +658,13 @@ public:
 
     // ---- Labels ----
     QLabel* Name_Label = nullptr;
-    QLabel* TheDateLabel = nullptr;
-    QLabel* OpenLabel = nullptr;
-    QLabel* HighLabel = nullptr;
-    QLabel* LowLabel = nullptr;
-    QLabel* ClosingLabel = nullptr;
-    QLabel* VolLabel = nullptr;
-    QLabel* ChangeLabel = nullptr;
+    ReadoutLabel* TheDateLabel = nullptr;
+    ReadoutLabel* OpenLabel = nullptr;
+    ReadoutLabel* HighLabel = nullptr;
+    ReadoutLabel* LowLabel = nullptr;
+    ReadoutLabel* ClosingLabel = nullptr;
+    ReadoutLabel* VolLabel = nullptr;
+    ReadoutLabel* ChangeLabel = nullptr;
     QLabel* ChangeOpenLabel1 = nullptr;
     QLabel* ChangeOpenLabel2 = nullptr;
     QLabel* ChangeOpenLabel3 = nullptr;

@@ -42,7 +42,6 @@ namespace kvt {
 
 namespace {
 
-constexpr const char* kLegendFont = "Arial";
 
 std::string F(const char* spec, double value) { return FormatNumber(spec, value); }
 
@@ -101,6 +100,7 @@ void TGraphForm::DrawTechToolsAndGraph() {
 
     CopyPixels(PriceImage(), CleanImage);
     CleanImageCreated = 1;
+    CleanLabels = g.Labels;
 
     // ---- stored drawing tools ----
     FibGridPrices = {};
@@ -139,19 +139,16 @@ void TGraphForm::DrawTechToolsAndGraph() {
     if (!CursorOn) Show_VelcartaTrend(g.DateObject(g.LastVisible()).GetDisplayText(IsIntraday == 1));
 
     // ---- the two alert price levels ----
-    const std::pair<double, std::int32_t> levels[] = {{Alerts.PriceLvl, Alerts.PriceDir},
-                                                      {Alerts.PriceLvl2, Alerts.PriceDir2}};
-    for (const auto& [level, direction] : levels) {
-        if (level == 0) continue;
-        const TColor color = direction == 1 ? clRed : clGreen;
-        const int y = g.PriceToY(level);
-        DrawLine(price, g.PlotLeft, y, g.PlotRight, y, color);
-        price.Brush.SetStyle(BrushStyle::Clear);
-        DrawTextAt(price, g.PlotLeft + 2, y + 1, fontSize, color, FloatToStr(level), kLegendFont);
-    }
+    const AlertLevel alerts[] = {{Alerts.PriceLvl, Alerts.PriceDir == 1}, {Alerts.PriceLvl2, Alerts.PriceDir2 == 1}};
+    DrawAlertLevels(g, price, alerts, fontSize);
 
     GraphImage->update();
     OsciImage->update();
+}
+
+void TGraphForm::RestoreCleanPicture() {
+    CopyPixels(CleanImage, PriceImage());
+    if (Graph) Graph->Labels = CleanLabels;
 }
 
 // ---- the redraw ----
@@ -205,6 +202,7 @@ void TGraphForm::ReDrawGraph() {
         RightBoundDate = UntilDate;
     }
 
+    const bool rangeChanged = RangeChanged != 0;
     if (RangeChanged) {
         FromDatePicker->setDate(ToQDate(FromDate));
         UntilDatePicker->setDate(ToQDate(UntilDate));
@@ -218,6 +216,10 @@ void TGraphForm::ReDrawGraph() {
     // The drawing pass takes the clean copy itself, once its indicators and overlays
     // are on the picture.
     DrawTechToolsAndGraph();
+    // The read-out follows the range: a bar scrolled out of view gives way to the
+    // nearest one in view (the cursor's mark has done so in the pass).
+    if (rangeChanged && !CursorOn && StatusDate != 0)
+        Update_StatusBar(0, -1, -1, std::clamp(StatusDate, FromDate, UntilDate));
 
     if (ChartFromScanner) SuperVelcartaEvents();
 }

@@ -208,7 +208,7 @@ void TGraphForm::changeEvent(QEvent* event) {
 void TGraphForm::Draw_The_Cursor(int Full, int X, int Y) {
     if (!Graph) return;
     if (Full) {
-        if (CleanImageCreated) CopyPixels(CleanImage, PriceImage());
+        if (CleanImageCreated) RestoreCleanPicture();
         {
             Canvas price(PriceImage());
             Canvas osc(OscillatorImage());

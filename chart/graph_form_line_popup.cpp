@@ -256,7 +256,7 @@ bool TGraphForm::TakeSelectedTool() {
     ChartToolRecord removed{};
     if (!RemoveToolAt(Hit.Index, Security, period, slot, removed)) return false;
     SelectedTool = removed;
-    if (CleanImageCreated && CleanImage.size() == PriceImage().size()) CopyPixels(CleanImage, PriceImage());
+    if (CleanImageCreated && CleanImage.size() == PriceImage().size()) RestoreCleanPicture();
     // The pixels kept under a preview belong to the picture replaced here.
     PriceSaved.NoRestore = 1;
     OscSaved.NoRestore = 1;

@@ -172,7 +172,7 @@ bool TGraphForm::RefreshStep() const {
 
 void TGraphForm::RedrawStoredTools() {
     if (!Graph) return;
-    if (CleanImageCreated && CleanImage.size() == PriceImage().size()) CopyPixels(CleanImage, PriceImage());
+    if (CleanImageCreated && CleanImage.size() == PriceImage().size()) RestoreCleanPicture();
     Redraw_Stored_Tools();
     OsciImage->update();
 }

@@ -95,7 +95,7 @@ void TGraphForm::PickUpTool(int X, int Y) {
     if (!RemoveToolAt(Hit.Index, Security, period, slot, SelectedTool)) return;
     PickedUp = PickedUpTool{SelectedTool, Security, period, slot};
     const ChartToolRecord& r = SelectedTool;
-    if (CleanImageCreated && CleanImage.size() == PriceImage().size()) CopyPixels(CleanImage, PriceImage());
+    if (CleanImageCreated && CleanImage.size() == PriceImage().size()) RestoreCleanPicture();
     LastMouse = {X, Y};
 
     if (LineRecordKind(r.Kind)) {

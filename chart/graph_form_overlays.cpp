@@ -17,6 +17,7 @@
 #include "chart/graph_form.h"
 #include "chart/graph_form_hooks.h"
 #include "chart/overlay_rules.h"
+#include "engine/candle_marks.h"
 #include "chart/tech_tools_params.h"
 #include "database/color_themes.h"
 #include "database/event_lookups.h"
@@ -40,7 +41,6 @@ namespace {
 
 constexpr const char* kLevelsFile = "LvlTmp.dat";
 constexpr const char* kFont = "Arial";
-constexpr int kCandleLabelSize = 7;  // points
 
 // The line width of the settings for a few marks, restored afterwards.
 class LineWidthScope {
@@ -52,18 +52,6 @@ public:
 
 private:
     std::uint8_t saved_;
-};
-
-// The program-wide drawing colour, restored afterwards.
-class DrawingColorScope {
-public:
-    DrawingColorScope() : saved_(DrawingColor) {}
-    ~DrawingColorScope() { DrawingColor = saved_; }
-    DrawingColorScope(const DrawingColorScope&) = delete;
-    DrawingColorScope& operator=(const DrawingColorScope&) = delete;
-
-private:
-    TColor saved_;
 };
 
 void Text(Canvas& c, int x, int y, int size, TColor color, const std::string& text) {
@@ -87,6 +75,8 @@ void TGraphForm::DrawChartOverlays(Canvas& price, bool WithCandles) {
     if (!Graph) return;
     TStockGraph& g = *Graph;
     const ChartIndicatorSet& ci = ChartIndicators;
+    // The overlays belong to the bars: cut at the price pane, their labels among the chart's.
+    const PaneScope pane(price, g.Labels, g.PricePlot(price.Width()));
     if (WithCandles && ci.JCS) Failures.Run("CandleSticks_Search", [&] { DrawCandleMarks(price); });
     if (ci.REZEF || ci.TREND) {
         const SequenceState s = Failures.Run("DrawSequences", [&] { return DrawSequences(g, price, ci.REZEF, ci.TREND); });
@@ -115,35 +105,10 @@ void TGraphForm::CandleSticks_Search() {
 }
 
 std::vector<CandleMark> TGraphForm::PlacedCandleMarks(Canvas& price) const {
-    std::vector<CandleMark> marks = FindCandleMarks(*Graph, FromDate, UntilDate);
-    // The labels are measured in the font they are written in.
-    price.Font.SetName(kFont);
-    price.Font.SetSize(kCandleLabelSize);
-    const int lineHeight = price.TextHeight();
-    PlaceCandleLabels(marks, CandleLabelRoom(*Graph), [&price](std::string_view t) { return price.TextWidth(t); },
-                      lineHeight);
-    return marks;
+    return kvt::PlacedCandleMarks(*Graph, price, FromDate, UntilDate);
 }
 
-void TGraphForm::DrawCandleMarks(Canvas& price) {
-    const TColor text = Settings.ColorTheme == 3 ? clWhite : clBlack;
-    const DrawingColorScope keep;
-    // A box around bars at the pane's edge is cut there, not drawn into the volume band.
-    const ClipScope pane(price, Graph->PricePlot(price.Width()));
-    for (const CandleMark& m : PlacedCandleMarks(price)) {
-        DrawingColor = m.Color;
-        DrawLine(price, m.Left, m.Top, m.Right, m.Top, m.Color);
-        DrawLine(price, m.Right, m.Top, m.Right, m.Bottom, m.Color);
-        DrawLine(price, m.Right, m.Bottom, m.Left, m.Bottom, m.Color);
-        DrawLine(price, m.Left, m.Bottom, m.Left, m.Top, m.Color);
-        // The blanks a name may end in draw nothing; without them its cell is its ink's,
-        // which the placement kept inside the pane.
-        for (const auto& [line, top] : {std::pair{&m.Line1, m.Line1Y}, std::pair{&m.Line2, m.Line2Y}}) {
-            const std::size_t end = line->find_last_not_of(' ');
-            if (end != std::string::npos) Text(price, m.LabelX, top, kCandleLabelSize, text, line->substr(0, end + 1));
-        }
-    }
-}
+void TGraphForm::DrawCandleMarks(Canvas& price) { kvt::DrawCandleMarks(*Graph, price, FromDate, UntilDate); }
 
 // ---- support and resistance levels ----
 

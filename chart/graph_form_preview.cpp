@@ -14,6 +14,7 @@
 
 #include "chart/chart_image_view.h"
 #include "chart/graph_form.h"
+#include "chart/readout_row.h"
 #include "database/color_themes.h"
 #include "database/settings_record.h"
 #include "database/text_utils.h"
@@ -437,17 +438,18 @@ void TGraphForm::Update_StatusBar(int Bar, int X, int Y, TDateTime Date) {
         dateText = FormatDateTime("dd/MM/yyyy", Date);
         if (IsIntraday) dateText += " , " + FormatDateTime("hh:mm", Date);
     }
-    put(TheDateLabel, dateText);
+    TheDateLabel->SetForms(ReadoutDateForms(dateText));
     if (panel) put(popUpDateLabel, dateText);
 
-    const std::pair<QLabel*, QLabel*> prices[] = {
+    const std::pair<ReadoutLabel*, QLabel*> prices[] = {
         {OpenLabel, popUpOpenLabel}, {HighLabel, popUpHighLabel}, {LowLabel, popUpLowLabel}, {ClosingLabel, popUpCloseLabel}};
     const std::string texts[] = {r.OpenText, r.HighText, r.LowText, r.CloseText};
-    const char* names[] = {"Open: ", "High: ", "Low: ", "Close: "};
+    const char* names[] = {"Open", "High", "Low", "Close"};
+    const char* shortNames[] = {"O", "H", "L", "C"};
     for (int i = 0; i < 4; ++i) {
         const std::string value = CutReadoutPrice(texts[i]);
-        put(prices[i].first, std::string("| ") + names[i] + value);
-        if (panel) put(prices[i].second, names[i] + value);
+        prices[i].first->SetForms(ReadoutForms(names[i], shortNames[i], value, true));
+        if (panel) put(prices[i].second, names[i] + std::string(": ") + value);
     }
     if (ScaleMode == 1) {
         OpenLabel->clear();
@@ -455,9 +457,10 @@ void TGraphForm::Update_StatusBar(int Bar, int X, int Y, TDateTime Date) {
     }
 
     const bool options = Security.Group == 4;
-    put(VolLabel, (options ? "| O\"I: " : "| Vol: ") + r.VolumeText);
+    VolLabel->SetForms(ReadoutForms(options ? "O\"I" : "Vol", options ? "OI" : "V", r.VolumeText, false));
     if (panel) put(popUpVolLabel, (options ? "O\"I: " : "Vol: ") + r.VolumeText);
-    put(ChangeLabel, "| Chg: " + r.ChangeText);
+    // A change alone reads as one by its sign and percent.
+    ChangeLabel->SetForms(ReadoutForms("Chg", "", r.ChangeText, false));
     if (panel) put(popUpChgLabel, "Chg: " + r.ChangeText);
     put(ChangeOpenLabel1, r.OpenCloseText);
     put(ChangeOpenLabel2, r.GapText);

@@ -1,9 +1,13 @@
 #include "chart/readout_row.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+
+#include "database/text_utils.h"
+#include "platform/sys/number_format.h"
 
 namespace kvt {
 namespace {
@@ -33,6 +37,78 @@ std::vector<ReadoutPlace> FlowReadouts(const std::vector<int>& widths, int rowWi
         along += width + kGap;
     }
     return places;
+}
+
+ReadoutLabel::ReadoutLabel(QWidget* parent) : QLabel(parent) {}
+
+void ReadoutLabel::SetForms(const std::vector<std::string>& forms) {
+    forms_.clear();
+    for (const std::string& form : forms) forms_.push_back(QString::fromStdString(form));
+    setText(forms_.empty() ? QString() : forms_.front());
+}
+
+QString ReadoutLabel::ShownText() const {
+    const QString whole = text();
+    const int room = contentsRect().width();
+    const QFontMetrics metrics = fontMetrics();
+    if (metrics.horizontalAdvance(whole) <= room) return whole;
+    // Forms set for another text than the one shown say nothing of it.
+    if (forms_.empty() || forms_.front() != whole) return {};
+    for (const QString& form : forms_)
+        if (metrics.horizontalAdvance(form) <= room) return form;
+    return {};
+}
+
+void ReadoutLabel::paintEvent(QPaintEvent* event) {
+    const QString shown = ShownText();
+    if (shown == text()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const Qt::Alignment place = QStyle::visualAlignment(layoutDirection(), alignment());
+    // A figure reads left to right in either language: "-1.72%", not "1.72%-".
+    painter.setLayoutDirection(Qt::LeftToRight);
+    style()->drawItemText(&painter, contentsRect(), place, palette(), isEnabled(), shown, foregroundRole());
+}
+
+std::vector<std::string> ReadoutForms(std::string_view name, std::string_view shortName, std::string_view value,
+                                      bool price) {
+    const std::string v(value);
+    std::vector<std::string> forms{"| " + std::string(name) + ": " + v, std::string(name) + ": " + v};
+    const std::string lead = shortName.empty() ? std::string() : std::string(shortName) + " ";
+    forms.push_back(lead + v);
+    if (price && v.find('.') != std::string::npos) {
+        std::string digits;
+        for (const char c : v)
+            if (c != ',') digits += c;
+        double number = 0;
+        if (TryStrToFloat(digits, number)) forms.push_back(lead + FormatThousands(FormatNumber("%.0f", number)));
+    }
+    return forms;
+}
+
+std::vector<std::string> ReadoutDateForms(std::string_view text) {
+    std::vector<std::string> forms{std::string(text)};
+    const auto digits = [&](std::size_t at, std::size_t n) {
+        if (at + n > text.size()) return false;
+        for (std::size_t i = at; i < at + n; ++i)
+            if (text[i] < '0' || text[i] > '9') return false;
+        return true;
+    };
+    // "dd/MM/yyyy" and what follows it.
+    if (digits(0, 2) && text.size() >= 10 && text[2] == '/' && digits(3, 2) && text[5] == '/' && digits(6, 4)) {
+        const std::string rest(text.substr(10));
+        forms.push_back(std::string(text.substr(0, 6)) + std::string(text.substr(8, 2)) + rest);
+        if (rest.empty()) forms.emplace_back(text.substr(0, 5));
+    }
+    // The time of an intraday bar alone.
+    if (const std::size_t comma = text.rfind(','); comma != std::string_view::npos) {
+        std::string_view time = text.substr(comma + 1);
+        while (!time.empty() && time.front() == ' ') time.remove_prefix(1);
+        if (!time.empty()) forms.emplace_back(time);
+    }
+    return forms;
 }
 
 ReadoutRow::ReadoutRow(QWidget* parent, int rowHeight)

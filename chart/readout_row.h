@@ -6,8 +6,11 @@
 // the read-outs need at its width (RowsBelow), and when a text grows past them the
 // window is asked for more (RowsWanted). The labels are placed again whenever one
 // of their texts changes.
+#include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvt {
@@ -26,6 +29,34 @@ struct ReadoutPlace {
 // the lower row starting at lowerStart: each goes on the row where the one before
 // it stands while it fits there, else on the next row.
 std::vector<ReadoutPlace> FlowReadouts(const std::vector<int>& widths, int rowWidth, int lowerStart);
+
+// A read-out of the strip that is never cut inside its text: where the label is
+// narrower than its text (a row narrower than the text, on a narrow tile) it shows
+// the first of its shorter forms that fits, and nothing where none does. A text set
+// with setText alone has no shorter form.
+class ReadoutLabel : public QLabel {
+public:
+    explicit ReadoutLabel(QWidget* parent);
+    // The text (the first form) and its shorter forms, longest first.
+    void SetForms(const std::vector<std::string>& forms);
+    // What the label shows at its present width.
+    QString ShownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<QString> forms_;
+};
+
+// The forms of a read-out "| Name: value": as it is, without the bar, the short
+// name before the value (the value alone where the short name is empty); a price
+// also rounded to whole units then.
+std::vector<std::string> ReadoutForms(std::string_view name, std::string_view shortName, std::string_view value,
+                                      bool price);
+// The forms of a read-out date: as it is ("dd/MM/yyyy", "dd/MM,hh:mm" or
+// "dd/MM/yyyy , hh:mm"), with a two-digit year, without the year, or the time alone.
+std::vector<std::string> ReadoutDateForms(std::string_view text);
 
 class ReadoutRow : public QWidget {
 public:

@@ -212,7 +212,7 @@ void DrawFibonacci(Canvas& canvas, int Width, const TStockGraph& Graph, QPoint p
                 thirdPointDrawn = true;
             }
             DrawLine(canvas, level.X, level.Y, level.Right, level.Y, color);
-            DrawTextAt(canvas, level.LabelX, level.Y, level.LabelSize, color, level.Label, "ARIAL");
+            DrawLabel(canvas, level.LabelX, level.Y, level.LabelSize, color, level.Label, "ARIAL");
         }
         if (!thirdPointDrawn && HasExtensions(EffectiveFibTag(Tag), p3)) {
             DrawCircle(canvas, p3.x(), p3.y(), 3, color);
@@ -231,18 +231,18 @@ void DrawFibonacci(Canvas& canvas, int Width, const TStockGraph& Graph, QPoint p
                 const double slope = static_cast<double>(y - p1.y()) / (p2.x() - p1.x());
                 const int endX = p2.x() + 1000;
                 DrawLine(canvas, p1.x(), p1.y(), endX, Rnd(p1.y() + slope * (endX - p1.x())), color);
-                DrawTextAt(canvas, p2.x() + 10 * dir, y, 8, clRed, ray.Label, "ARIAL");
+                DrawLabel(canvas, p2.x() + 10 * dir, y, 8, clRed, ray.Label, "ARIAL");
             }
         }
     }
 
     DrawLine(canvas, p1.x(), p1.y(), p2.x(), p2.y(), color);
     if (p1.y() > p2.y()) {
-        DrawTextAt(canvas, p1.x(), p1.y() + 10, 7, clGray, "F0", "ARIAL");
-        DrawTextAt(canvas, p2.x(), p2.y() - 15, 7, clGray, "F1", "ARIAL");
+        DrawLabel(canvas, p1.x(), p1.y() + 10, 7, clGray, "F0", "ARIAL");
+        DrawLabel(canvas, p2.x(), p2.y() - 15, 7, clGray, "F1", "ARIAL");
     } else {
-        DrawTextAt(canvas, p1.x(), p1.y() - 10, 7, clGray, "F0", "ARIAL");
-        DrawTextAt(canvas, p2.x(), p2.y() + 5, 7, clGray, "F1", "ARIAL");
+        DrawLabel(canvas, p1.x(), p1.y() - 10, 7, clGray, "F0", "ARIAL");
+        DrawLabel(canvas, p2.x(), p2.y() + 5, 7, clGray, "F1", "ARIAL");
     }
 }
 
@@ -267,8 +267,8 @@ void DrawCycles(Canvas& canvas, int Width, int Height, const TStockGraph& Graph,
         DrawLine(canvas, line, 0, line, Height, first ? clRed : clNavy);
         SetPenStyle(canvas, 0);
         const int x = Rnd((line + neighbour) / 2.0) - 25;
-        DrawTextAt(canvas, x, p2.y() - 10, 7, clRed, unitsText + trail, "Arial");
-        DrawTextAt(canvas, x, p2.y() + 5, 7, clRed, daysText + trail, "Arial");
+        DrawLabel(canvas, x, p2.y() - 10, 7, clRed, unitsText + trail, "Arial");
+        DrawLabel(canvas, x, p2.y() + 5, 7, clRed, daysText + trail, "Arial");
     };
     std::int64_t l = right, m = left;
     for (bool first = true;; first = false) {
@@ -349,11 +349,11 @@ void DrawGannBox(Canvas& canvas, const TStockGraph& Graph, QPoint p1, QPoint p2,
     const int divisor = TradingCount > 0 ? TradingCount : units;
     const double ratio = divisor != 0 ? difference / divisor : 0;
     const int x = x1 - 80, v = Rnd((top + bottom) / 2.0), size = Settings.FontSize;
-    DrawTextAt(canvas, x, v - 30, size, clRed, IntToStr(units) + " Trd. Units", "ARIAL");
-    DrawTextAt(canvas, x, v - 15, size, clRed, IntToStr(days) + " Cal. Days", "ARIAL");
-    DrawTextAt(canvas, x, v, size, clRed, percent + "%", "ARIAL");
-    DrawTextAt(canvas, x, v + 15, size, clRed, Fmt(difference) + " pts", "ARIAL");
-    DrawTextAt(canvas, x, v + 30, size, clRed, " Ratio: " + Fmt(ratio), "ARIAL");
+    DrawLabel(canvas, x, v - 30, size, clRed, IntToStr(units) + " Trd. Units", "ARIAL");
+    DrawLabel(canvas, x, v - 15, size, clRed, IntToStr(days) + " Cal. Days", "ARIAL");
+    DrawLabel(canvas, x, v, size, clRed, percent + "%", "ARIAL");
+    DrawLabel(canvas, x, v + 15, size, clRed, Fmt(difference) + " pts", "ARIAL");
+    DrawLabel(canvas, x, v + 30, size, clRed, " Ratio: " + Fmt(ratio), "ARIAL");
 }
 
 void DrawGannFan(Canvas& canvas, const TStockGraph& Graph, QPoint p1, char Direction, double PointsPerUnit) {
@@ -372,7 +372,7 @@ void DrawGannFan(Canvas& canvas, const TStockGraph& Graph, QPoint p1, char Direc
     for (std::size_t i = 0; i < kGannLegend.size(); ++i) {
         const TColor color = i == 0 ? clRed : i <= 2 ? clGreen : i <= 4 ? clYellow : last;
         const int y = down ? p1.y() + 200 + 10 * static_cast<int>(i) : p1.y() - 200 - 10 * static_cast<int>(i);
-        DrawTextAt(canvas, p1.x() - 20, y, 7, color, kGannLegend[i], "Arial");
+        DrawLabel(canvas, p1.x() - 20, y, 7, color, kGannLegend[i], "Arial");
     }
 }
 
@@ -396,7 +396,7 @@ void DrawFibTimeZones(Canvas& canvas, const TStockGraph& Graph, int X, int Start
             x = Graph.DateToX(Graph.BarIndexToDate(StartBar) + k);
         }
         DrawLine(canvas, x, 0, x, height, color);
-        if (k >= 5) DrawTextAt(canvas, x - 8, height / 2, Settings.FontSize, ChartColors[9], IntToStr(k), "Arial");
+        if (k >= 5) DrawLabel(canvas, x - 8, height / 2, Settings.FontSize, ChartColors[9], IntToStr(k), "Arial");
     }
 }
 

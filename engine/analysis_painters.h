@@ -5,7 +5,9 @@
 // The stored-tools renderer calls them with the pixels of a record; the chart
 // window calls them while the user places a tool. They only draw, through the
 // canvas primitives, and convert between pixels, prices, dates and bars with the
-// chart series object. Screen y grows downwards. GUI thread only.
+// chart series object. Screen y grows downwards. Their figures and captions are
+// labels: under a label scope (the stored-tools renderer's) each takes a place
+// among the chart's labels or is left out. GUI thread only.
 #include <QPoint>
 #include <cstdint>
 #include <string>

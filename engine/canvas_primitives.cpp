@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "database/color_themes.h"
 #include "database/settings_record.h"
@@ -32,11 +34,11 @@ void FillBackground(Canvas& canvas, int left, int top, int right, int bottom) {
 }
 
 void DrawFilledBox(Canvas& canvas, int left, int top, int right, int bottom, std::string_view text,
-                   TColor textColor, TColor fillColor) {
+                   TColor textColor, TColor fillColor, int size) {
     const TColor saved = canvas.Brush.Color();
     canvas.Brush.SetColor(fillColor);
     canvas.FillRect(left, top, right, bottom);
-    DrawTextAt(canvas, left + 2, top + 1, Settings.FontSize, textColor, text, "Arial");
+    DrawTextAt(canvas, left + 2, top + 1, size > 0 ? size : Settings.FontSize, textColor, text, "Arial");
     canvas.Brush.SetColor(saved);
 }
 
@@ -57,6 +59,70 @@ void DrawTextAt(Canvas& canvas, int x, int y, int size, TColor color, std::strin
     canvas.Font.SetSize(size);
     canvas.Font.SetColor(color);
     canvas.TextOut(x, y, text);
+}
+
+PaneRect TextCellAt(Canvas& canvas, int x, int y, int size, std::string_view text, std::string_view fontName) {
+    const std::string name = canvas.Font.Name();
+    const int points = canvas.Font.Size();
+    canvas.Font.SetName(fontName);
+    canvas.Font.SetSize(size);
+    const PaneRect cell = PaneRect::Sized(x, y, canvas.TextWidth(text), canvas.TextHeight());
+    canvas.Font.SetName(name);
+    canvas.Font.SetSize(points);
+    return cell;
+}
+
+namespace {
+
+struct LabelFrame {
+    const Canvas* Target;
+    LabelSpace* Space;
+    PaneRect Pane;
+};
+
+// The label scopes open on the GUI thread, the last opened last.
+std::vector<LabelFrame>& LabelFrames() {
+    thread_local std::vector<LabelFrame> frames;
+    return frames;
+}
+
+}  // namespace
+
+LabelScope::LabelScope(Canvas& canvas, LabelSpace& space, const PaneRect& pane) {
+    space.BeginPass();
+    LabelFrames().push_back({&canvas, &space, pane});
+}
+
+LabelScope::~LabelScope() { LabelFrames().pop_back(); }
+
+LabelSpace* LabelSpaceOf(const Canvas& canvas, PaneRect* pane) {
+    const std::vector<LabelFrame>& frames = LabelFrames();
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+        if (it->Target != &canvas) continue;
+        if (pane) *pane = it->Pane;
+        return it->Space;
+    }
+    return nullptr;
+}
+
+bool DrawLabel(Canvas& canvas, int x, int y, int size, TColor color, std::string_view text, std::string_view fontName,
+               int rowsDown, int* top) {
+    if (text.empty()) return false;
+    PaneRect pane;
+    LabelSpace* space = LabelSpaceOf(canvas, &pane);
+    if (space) {
+        PaneRect cell = TextCellAt(canvas, x, y, size, text, fontName);
+        bool placed = space->Place(cell, pane, kLeastLabelGap, text);
+        for (int row = 1; !placed && row <= rowsDown; ++row) {
+            cell = PaneRect::Sized(cell.Left, cell.Top + cell.Height(), cell.Width(), cell.Height());
+            placed = space->Place(cell, pane, kLeastLabelGap, text);
+        }
+        if (!placed) return false;
+        y = cell.Top;
+    }
+    DrawTextAt(canvas, x, y, size, color, text, fontName);
+    if (top) *top = y;
+    return true;
 }
 
 void DrawSquareMark(Canvas& canvas, int x, int y, TColor color) {

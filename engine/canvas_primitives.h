@@ -30,9 +30,10 @@ void DrawCircle(Canvas& canvas, int x, int y, int radius, TColor color);
 // Fills the rectangle with the chart background; the brush keeps that colour.
 void FillBackground(Canvas& canvas, int left, int top, int right, int bottom);
 // Fills the rectangle with fillColor and writes text at (left + 2, top + 1) in
-// "Arial" at Settings.FontSize in textColor; the brush colour is restored.
+// "Arial" at size points (0: Settings.FontSize) in textColor; the brush colour is
+// restored.
 void DrawFilledBox(Canvas& canvas, int left, int top, int right, int bottom, std::string_view text,
-                   TColor textColor, TColor fillColor);
+                   TColor textColor, TColor fillColor, int size = 0);
 // 0 solid, 1 dash, 2 dot; other values leave the pen as it is.
 void SetPenStyle(Canvas& canvas, int style);
 void DrawPixel(Canvas& canvas, int x, int y, TColor color);
@@ -57,6 +58,33 @@ void DrawInfoBox(Canvas& canvas, int x, int y, int size, TColor frameColor, std:
                  std::string_view line2, std::string_view line3, std::string_view line4,
                  std::string_view direction, std::string_view fontName);
 
+// The cell a text takes in a font and size written at (x, y): its width by the
+// font's height. The canvas's font is put back.
+PaneRect TextCellAt(Canvas& canvas, int x, int y, int size, std::string_view text, std::string_view fontName);
+
+// The labels one drawing step writes on a canvas take their places from a space:
+// while the scope lives, DrawLabel on that canvas writes a label only where it lies
+// inside the scope's pane and apart from every label placed. Each scope begins a
+// pass of the space (LabelSpace::BeginPass). Scopes nest; the last one opened on a
+// canvas holds.
+class LabelScope {
+public:
+    LabelScope(Canvas& canvas, LabelSpace& space, const PaneRect& pane);
+    ~LabelScope();
+    LabelScope(const LabelScope&) = delete;
+    LabelScope& operator=(const LabelScope&) = delete;
+};
+// The space and pane of the canvas's label scope; null when it has none.
+LabelSpace* LabelSpaceOf(const Canvas& canvas, PaneRect* pane = nullptr);
+
+// A label the chart writes itself (a legend, a level's price, a tool's figures):
+// written as DrawTextAt writes it where the canvas's label scope finds room for it,
+// else left out (false). Where its place is taken it may look for one up to
+// rowsDown text rows lower; top receives the top it was written at. Without a
+// scope it is always written where it was asked.
+bool DrawLabel(Canvas& canvas, int x, int y, int size, TColor color, std::string_view text, std::string_view fontName,
+               int rowsDown = 0, int* top = nullptr);
+
 // The canvas cut at a pane for one drawing step (Canvas::SetClipRect: a text that
 // does not fit in it whole is left out); the clip before is put back. An empty
 // pane lets nothing through.
@@ -73,6 +101,18 @@ public:
 private:
     Canvas& canvas_;
     QRect saved_;
+};
+
+// A pane of a chart for one drawing step: what is drawn is cut at it, and the
+// labels take their places in it from the space.
+class PaneScope {
+public:
+    PaneScope(Canvas& canvas, LabelSpace& space, const PaneRect& pane)
+        : clip_(canvas, pane), labels_(canvas, space, pane) {}
+
+private:
+    ClipScope clip_;
+    LabelScope labels_;
 };
 
 }  // namespace kvt

@@ -13,6 +13,8 @@ namespace kvt {
 namespace {
 
 constexpr const char* kLegendFont = "Arial";
+// A legend whose place in the row is taken looks for one up to this many rows lower.
+constexpr int kLegendRowsDown = 2;
 
 }  // namespace
 
@@ -64,8 +66,9 @@ void ChartPass::OscLegend(const std::string& text, TColor color) {
 void ChartPass::LegendAt(Canvas& canvas, int x, int y, TColor color, const std::string& text, bool oscillator,
                          int size) {
     canvas.Brush.SetStyle(BrushStyle::Clear);
-    DrawTextAt(canvas, x, y, size, color, text, kLegendFont);
-    result_.Legends.push_back({x, y, text, oscillator, color});
+    ChartLegend legend{x, y, text, oscillator, color};
+    legend.Shown = DrawLabel(canvas, x, y, size, color, text, kLegendFont, kLegendRowsDown, &legend.Y);
+    result_.Legends.push_back(std::move(legend));
 }
 
 ChartDrawingResult DrawChartIndicators(TStockGraph& graph, Canvas& price, ChartIndicatorSet& set,
@@ -76,6 +79,9 @@ ChartDrawingResult DrawChartIndicators(TStockGraph& graph, Canvas& price, ChartI
     QImage scratchImage(1, 1, QImage::Format_RGB32);
     Canvas scratch(scratchImage);
     ChartPass pass(graph, price, scratch, request, result);
+    // What the rows draw on the price image stays in the price pane, and their
+    // legends take places there among the chart's labels.
+    const PaneScope pane(price, graph.Labels, graph.PricePlot(price.Width()));
     const auto table = ChartIndicatorTable();
     for (const ChartIndicator& row : table)
         if (row.Stage == DrawStage::BeforePaneLayout && row.Drawn(set)) row.Draw(pass, set);

@@ -266,6 +266,8 @@ std::vector<ChartIndicator> MakeTable() {
          {TakenAlways(ResetTo(14, P("days", "VOLMA MA DAYS", &S::VolMaDays, 13)))}, Pane::Price,
          Stage::AfterPaneLayout, "VolumeSMA",
          [](ChartPass& p, S& ci) {
+             // The average of the volumes belongs to their band.
+             const PaneScope band(p.Price, p.Graph.Labels, p.Graph.VolumePlot(p.Price.Width()));
              const double v = p.Run("DrawVolumeMovingAverage", [&] {
                  return DrawVolumeMovingAverage(p.Graph, p.Target(), ci.VolMaDays, DrawingColor);
              });

@@ -16,6 +16,9 @@ struct ChartLegend {
     std::string Text;
     bool OnOscillator = false;  // on the oscillator image, else the price image
     TColor Color = 0;
+    // Written; a legend of the price image that finds no room among the chart's
+    // labels is left out.
+    bool Shown = true;
 };
 
 // The legend row of the price pane: the legends stand at y 2 (9 for fonts above 8

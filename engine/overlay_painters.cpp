@@ -1,10 +1,12 @@
 // The structure overlays of the price image: bar sequences with their level, turn
 // arrows, triangles and the strength word of the last bar; Darvas boxes; and the
-// min/max area lines. The structure comes from price_structure.h; these only draw.
+// min/max area lines; and the alerts' price levels. The structure comes from
+// price_structure.h; these only draw.
 #include "engine/overlay_painters.h"
 
 #include <QPoint>
 #include <array>
+#include <string>
 
 #include "database/color_themes.h"
 #include "database/settings_record.h"
@@ -14,6 +16,7 @@
 #include "engine/price_structure.h"
 #include "engine/stock_graph.h"
 #include "engine/swing_trend.h"
+#include "platform/sys/number_format.h"
 #include "platform/ui/canvas.h"
 
 namespace kvt {
@@ -164,6 +167,28 @@ void DrawMinMaxAreas(TStockGraph& g, Canvas& canvas, int bars) {
                  line.Low ? clGreen : clRed);
     }
     SetPenStyle(canvas, 0);
+}
+
+}  // namespace kvt
+
+namespace kvt {
+
+void DrawAlertLevels(TStockGraph& g, Canvas& canvas, std::span<const AlertLevel> levels, int size) {
+    const PaneScope pane(canvas, g.Labels, g.PricePlot(canvas.Width()));
+    BrushScope brush(canvas);
+    for (const AlertLevel& level : levels) {
+        if (level.Price == 0) continue;
+        const TColor color = level.Rising ? clRed : clGreen;
+        const int y = g.PriceToY(level.Price);
+        DrawLine(canvas, g.PlotLeft, y, g.PlotRight, y, color);
+        canvas.Brush.SetStyle(BrushStyle::Clear);
+        const std::string text = FloatToStr(level.Price);
+        const int x = g.PlotLeft + 2;
+        if (!DrawLabel(canvas, x, y + 1, size, color, text, "Arial")) {
+            const int height = TextCellAt(canvas, x, y, size, text, "Arial").Height();
+            DrawLabel(canvas, x, y - height, size, color, text, "Arial");
+        }
+    }
 }
 
 }  // namespace kvt

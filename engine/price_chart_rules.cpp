@@ -1,10 +1,13 @@
 #include "engine/price_chart_rules.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "database/text_utils.h"
 #include "platform/sys/number_format.h"
 
 namespace kvt {
@@ -16,16 +19,62 @@ constexpr std::int64_t kWalkLimit = std::int64_t{1} << 50;
 
 std::int64_t Round64(double value) { return SafeRound(value, -kWalkLimit, kWalkLimit, 0); }
 
-// The multiples of s (s > 0) from lo to hi, scaled by unit.
-std::vector<double> Multiples(std::int64_t lo, std::int64_t hi, std::int64_t s, double unit) {
+// The multiples of s (s > 0) from lo to hi, at most maxLines of them. Counted in
+// doubles: whole prices are exact there far beyond any price, and a range of any
+// size is walked in its few steps.
+std::vector<double> Multiples(double lo, double hi, double s, double unit, std::size_t maxLines) {
     std::vector<double> out;
-    if (lo > hi) return out;
+    if (!(lo <= hi) || !(s > 0) || !std::isfinite(lo) || !std::isfinite(hi)) return out;
     // The first multiple at or above lo, for negative values too.
-    std::int64_t first = lo / s * s;
-    if (first < lo) first += s;
-    for (std::int64_t n = first; n <= hi && out.size() < kMaxGridLines; n += s)
-        out.push_back(unit == 1 ? static_cast<double>(n) : static_cast<double>(n) / unit);
+    const double first = std::ceil(lo / s);
+    // A hair of the step over the bound: a multiple of a huge step may round past it.
+    for (double k = first; k * s <= hi + s * 1e-9 && out.size() < maxLines; k += 1) {
+        const double n = k * s;
+        out.push_back(unit == 1 ? n : n / unit);
+    }
     return out;
+}
+
+// The least step of 1, 2, 5 x 10^k at or above raw (raw finite and above 0), read
+// from its text so that it is the double nearest to the round number.
+double SeriesStepAbove(double raw) {
+    for (int k = static_cast<int>(std::floor(std::log10(raw)));; ++k)
+        for (const char* m : {"1", "2", "5"}) {
+            const double step = std::strtod((std::string(m) + "e" + std::to_string(k)).c_str(), nullptr);
+            if (step >= raw) return step;
+        }
+}
+
+// A number in at most three figures: "987", "98.7", "9.87", "0.98".
+std::string ThreeFigures(double value) {
+    const double size = std::fabs(value);
+    if (size >= 99.95) return FormatNumber("%.0f", value);
+    if (size >= 9.995) return FormatNumber("%.1f", value);
+    return FormatNumber("%.2f", value);
+}
+
+std::string CompactText(double value) {
+    static constexpr std::array<std::pair<double, const char*>, 4> kUnits{
+        {{1e12, "T"}, {1e9, "B"}, {1e6, "M"}, {1e3, "K"}}};
+    const double size = std::fabs(value);
+    if (size >= 999.5e12) {
+        const int exponent = static_cast<int>(std::floor(std::log10(size)));
+        const double mantissa = value / std::pow(10.0, exponent);
+        return FormatNumber("%.1f", mantissa) + "E" + IntToStr(exponent);
+    }
+    for (const auto& [unit, suffix] : kUnits) {
+        // A value that three figures round up to the next unit takes that unit.
+        if (size >= unit * 0.9995) {
+            std::string text = ThreeFigures(value / unit);
+            // Trailing zeros of the decimals say nothing: "14.0K" is "14K".
+            if (text.find('.') != std::string::npos) {
+                while (text.back() == '0') text.pop_back();
+                if (text.back() == '.') text.pop_back();
+            }
+            return text + suffix;
+        }
+    }
+    return ThreeFigures(value);
 }
 
 }  // namespace
@@ -42,15 +91,21 @@ GridStep ChooseGridStep(double priceMin, double priceMax, int gridCount) {
             best.Step = kGridSteps[e];
         }
     }
+    if (std::isfinite(raw) && raw > 2 * kGridSteps[kLargestGridStep - 1]) {
+        best.Entry = kLargestGridStep;
+        best.Step = SeriesStepAbove(raw);
+    }
     return best;
 }
 
-std::vector<double> GridPrices(const GridStep& step, double priceMin, double priceMax) {
+std::vector<double> GridPrices(const GridStep& step, double priceMin, double priceMax, std::size_t maxLines) {
     if (!step.Fractional())
-        return Multiples(Round64(priceMin), Round64(priceMax), std::max<std::int64_t>(1, Round64(step.Step)), 1);
+        return Multiples(RoundHalfEven(priceMin), RoundHalfEven(priceMax), std::max(1.0, RoundHalfEven(step.Step)), 1,
+                         maxLines);
     std::int64_t s = Round64(step.Step * 1000);
     if (s == 0) s = 1;
-    return Multiples(Round64(priceMin * 1000), Round64(priceMax * 1000), s, 1000);
+    return Multiples(static_cast<double>(Round64(priceMin * 1000)), static_cast<double>(Round64(priceMax * 1000)),
+                     static_cast<double>(s), 1000, maxLines);
 }
 
 int DateLabelStep(double spanDays, std::string_view period) {
@@ -116,8 +171,21 @@ std::string YearMonthDayText(TDateTime date) {
     return text;
 }
 
-std::string LastPriceText(double price, bool isClose) {
+std::string GridLabelText(double price, bool fractional, ScaleLabelForm form) {
+    if (form == ScaleLabelForm::Compact) return CompactText(price);
+    if (fractional) return FloatToStr(price);
+    const std::string whole = FormatNumber("%.0f", price);
+    return form == ScaleLabelForm::Full ? FormatThousands(whole) : whole;
+}
+
+std::string LastPriceText(double price, bool isClose, ScaleLabelForm form) {
     const double size = isClose ? std::fabs(price) : price;
+    if (form == ScaleLabelForm::Compact) return CompactText(price);
+    if (form == ScaleLabelForm::Plain) {
+        if (size >= 100) return FormatNumber("%.0f", price);
+        if (size >= 10) return FormatNumber("%.1f", price);
+        return FormatNumber("%.2f", price);
+    }
     if (size > 10000) return FormatNumber("%.0f", price);
     if (size >= 10) return FormatNumber("%f", price);
     return FormatNumber("%.4f", price);

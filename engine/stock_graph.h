@@ -19,6 +19,7 @@
 #include "database/strategy_chart.h"
 #include "engine/aggregation.h"
 #include "engine/label_space.h"
+#include "engine/price_chart_rules.h"
 #include "engine/trend_power.h"
 #include "platform/sys/result.h"
 #include "platform/sys/date_time.h"
@@ -259,6 +260,11 @@ public:
     // its bottom line, the column of the price labels beside it, and the date axis
     // below the volume band.
     PaneRect PricePlot(std::int32_t imageWidth = 0) const;
+    // The volume band below the price pane's bottom line, across the plot.
+    PaneRect VolumePlot(std::int32_t imageWidth = 0) const;
+    // The widest price label the layout places beside the plot in an image of that
+    // width (the bars keep half of it).
+    std::int32_t ScaleLabelRoom(std::int32_t imageWidth) const;
     PaneRect PriceColumn(std::int32_t imageWidth = 0) const;
     PaneRect DateAxis(std::int32_t imageWidth, std::int32_t imageHeight) const;
     TDateTime XToDate(std::int32_t x) const;
@@ -266,8 +272,9 @@ public:
     double XToBarIndex(double x) const;
     double YToPrice(std::int32_t y) const;
     std::int32_t PriceToY(double price) const;
-    // Index 0 finds the bar from the date. With wantTrendPower and an index above 0
-    // the readout also carries the bar's trend power and pivot levels.
+    // Index 0 finds the bar from the date. A bar outside the visible range gives way
+    // to the nearest visible one. With wantTrendPower and an index above 0 the
+    // readout also carries the bar's trend power and pivot levels.
     BarReadout GetBarReadout(std::int32_t index, TDateTime date, std::uint8_t wantTrendPower = 0) const;
 
     // ---- analyses of the chart's own bars ----
@@ -351,8 +358,14 @@ public:
     std::int32_t VolumeBottom = 0;
     std::int32_t LeastPricePane = 0;
     // The widest price label (grid label or last-price box) of the last paint's
-    // scale: the layout keeps that much beside the plot.
+    // scale: the layout keeps that much beside the plot; and the form the labels
+    // are written in, the fullest that has room there.
     std::int32_t ScaleLabelWidth = 0;
+    ScaleLabelForm ScaleForm = ScaleLabelForm::Full;
+    // The labels of the last painted image: Paint places its own, and every painter
+    // after it on the same image (legends, candle names, tools, alerts) places its
+    // labels apart from them.
+    LabelSpace Labels;
     double BarSpacing = 0;
     std::int32_t CandleBodyWidth = 0;
     double VisibleChange = 0;
@@ -394,8 +407,11 @@ private:
     // The site address and the security at the lower left of the price pane, where
     // the labels leave it room.
     void DrawSiteStamp(Canvas& canvas, LabelSpace& labels);
-    // The width the price labels of the scale take beside the plot.
-    std::int32_t MeasureScaleLabels(Canvas& canvas) const;
+    // The width the price labels of the scale take beside the plot, in the form
+    // chosen for them (ScaleForm).
+    std::int32_t MeasureScaleLabels(Canvas& canvas);
+    // The most grid lines the pane is drawn with: its rows.
+    std::size_t GridRows() const;
 };
 
 }  // namespace kvt

@@ -51,17 +51,9 @@ void DrawGuideLine(Canvas& canvas, int x1, int y1, int x2, int y2, TColor color)
     }
 }
 
-// The cell a text takes in "Arial" at a size, written at (x, y). The canvas's font
-// is put back.
+// The cell a text takes in "Arial" at a size, written at (x, y).
 PaneRect TextCell(Canvas& canvas, int x, int y, int size, std::string_view text) {
-    const std::string name = canvas.Font.Name();
-    const int points = canvas.Font.Size();
-    canvas.Font.SetName("Arial");
-    canvas.Font.SetSize(size);
-    const PaneRect cell = PaneRect::Sized(x, y, canvas.TextWidth(text), canvas.TextHeight());
-    canvas.Font.SetName(name);
-    canvas.Font.SetSize(points);
-    return cell;
+    return TextCellAt(canvas, x, y, size, text, "Arial");
 }
 
 // Dates keep a blank's width between them, so that "Feb Mar" does not read "FebMar".
@@ -74,28 +66,35 @@ struct GridLabel {
     int Top = 0;
 };
 
-GridLabel WholeGridLabel(double price, int y) {
-    GridLabel label{FormatThousands(IntToStr(static_cast<std::int64_t>(price))), Settings.FontSize, y - 7};
+// The font size of the scale's labels and boxes: a point smaller in the compact
+// form of a narrow chart.
+int ScaleLabelSize(ScaleLabelForm form) { return Settings.FontSize - (form == ScaleLabelForm::Compact ? 1 : 0); }
+
+GridLabel WholeGridLabel(double price, int y, ScaleLabelForm form) {
+    GridLabel label{GridLabelText(price, false, form), ScaleLabelSize(form), y - 7};
     if (label.Text.size() > 6) label.Size -= 1, label.Top = y - 5;
     if (Settings.FontSize == 12) label.Top -= 5;
     return label;
 }
 
-GridLabel FractionalGridLabel(double price, int y) {
-    GridLabel label{FloatToStr(price), Settings.FontSize, y - 7};
-    if (label.Text.size() >= 5) label.Size -= 1, label.Top = y - 5;
+GridLabel FractionalGridLabel(double price, int y, ScaleLabelForm form) {
+    GridLabel label{GridLabelText(price, true, form), ScaleLabelSize(form), y - 7};
+    if (label.Text.size() >= 5 && form != ScaleLabelForm::Compact) label.Size -= 1, label.Top = y - 5;
     return label;
 }
 
+GridLabel GridLabelAt(const GridStep& step, double price, int y, ScaleLabelForm form) {
+    return step.Fractional() ? FractionalGridLabel(price, y, form) : WholeGridLabel(price, y, form);
+}
+
 // The box of a last-range or last-price mark at the label column, as large as its
-// text, its top at the price's y; one that would run past the price pane's bottom
-// (paneBottom above 0) stands on it instead.
-PaneRect LastMarkBox(Canvas& canvas, const TStockGraph& g, double price, bool isClose, int paneBottom) {
-    const PaneRect text = TextCell(canvas, 0, 0, Settings.FontSize, LastPriceText(price, isClose));
-    int top = g.PriceToY(price);
-    const int height = text.Height() + 2;
-    if (paneBottom > 0 && top + height > paneBottom) top = std::max(0, paneBottom - height);
-    return PaneRect::Sized(g.LabelX, top, text.Width() + 4, height);
+// text, its top at the price's y, moved into the column (pane) where it would run
+// past it: the rule that keeps a text the user wrote inside its pane.
+PaneRect LastMarkBox(Canvas& canvas, const TStockGraph& g, double price, bool isClose, const PaneRect* pane) {
+    const PaneRect text =
+        TextCell(canvas, 0, 0, ScaleLabelSize(g.ScaleForm), LastPriceText(price, isClose, g.ScaleForm));
+    const PaneRect box = PaneRect::Sized(g.LabelX, g.PriceToY(price), text.Width() + 4, text.Height() + 2);
+    return pane ? KeepInside(box, *pane) : box;
 }
 
 // A box as placed: drawn only when it found room.
@@ -116,8 +115,8 @@ void DrawLastMark(Canvas& canvas, const TStockGraph& g, double price, bool isClo
         SetPenStyle(canvas, 0);
     }
     if (box.Shown)
-        DrawFilledBox(canvas, box.Box.Left, box.Box.Top, box.Box.Right, box.Box.Bottom, LastPriceText(price, isClose),
-                      textColor, fillColor);
+        DrawFilledBox(canvas, box.Box.Left, box.Box.Top, box.Box.Right, box.Box.Bottom,
+                      LastPriceText(price, isClose, g.ScaleForm), textColor, fillColor, ScaleLabelSize(g.ScaleForm));
 }
 
 // The y of the bars' prices, with the rules for prices the scale cannot place.
@@ -282,25 +281,39 @@ void TStockGraph::RepairCandleOpens() {
     }
 }
 
-std::int32_t TStockGraph::MeasureScaleLabels(Canvas& canvas) const {
-    int widest = 0;
+std::size_t TStockGraph::GridRows() const { return static_cast<std::size_t>(std::max(1.0, PricePaneHeight())); }
+
+std::int32_t TStockGraph::MeasureScaleLabels(Canvas& canvas) {
+    ScaleForm = ScaleLabelForm::Full;
     if (PriceMin == 0 && PriceMax == 0) return 0;
     const GridStep gridStep = ChooseGridStep(PriceMin, PriceMax, GridCount);
     const double h = PricePaneHeight();
-    for (const double price : GridPrices(gridStep, PriceMin, PriceMax)) {
-        // Only the lines that get a label (well inside the pane).
+    // Only the lines that get a label (well inside the pane).
+    std::vector<double> labelled;
+    for (const double price : GridPrices(gridStep, PriceMin, PriceMax, GridRows())) {
         const int y = PriceToY(price);
-        if (!(y > 10 && y < h - 10)) continue;
-        const GridLabel label = gridStep.Fractional() ? FractionalGridLabel(price, 0) : WholeGridLabel(price, 0);
-        widest = std::max(widest, TextCell(canvas, 0, 0, label.Size, label.Text).Width());
+        if (y > 10 && y < h - 10) labelled.push_back(price);
     }
+    std::vector<std::pair<double, bool>> marks;
     if (ComparisonMode != 1 && ScanResultsView == 0) {
         const std::size_t last = Slot(LastVisibleBar);
-        std::vector<std::pair<double, bool>> marks;
         if (Settings.LastRangeLine != 0) marks.insert(marks.end(), {{High[last], false}, {Low[last], false}});
         if (Settings.LastPriceLine != 0) marks.emplace_back(Close[last], true);
+    }
+    // The first form whose widest label has room beside the plot; the shortest when
+    // none has.
+    const std::int32_t room = ScaleLabelRoom(FullWidth > 0 ? FullWidth : canvas.Width());
+    int widest = 0;
+    for (const ScaleLabelForm form : {ScaleLabelForm::Full, ScaleLabelForm::Plain, ScaleLabelForm::Compact}) {
+        ScaleForm = form;
+        widest = 0;
+        for (const double price : labelled) {
+            const GridLabel label = GridLabelAt(gridStep, price, 0, form);
+            widest = std::max(widest, TextCell(canvas, 0, 0, label.Size, label.Text).Width());
+        }
         for (const auto& [price, isClose] : marks)
-            widest = std::max(widest, LastMarkBox(canvas, *this, price, isClose, 0).Width());
+            widest = std::max(widest, LastMarkBox(canvas, *this, price, isClose, nullptr).Width());
+        if (widest <= room) break;
     }
     return widest;
 }
@@ -326,8 +339,10 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
     const std::uint8_t theme = Settings.ColorTheme;
 
     // Every label takes its place in its pane, the most important first; one that
-    // has no room there, or would touch one placed before, is left out.
-    LabelSpace labels;
+    // has no room there, or would touch one placed before, is left out. The painters
+    // that follow on the same image place theirs in the same space.
+    Labels = LabelSpace{};
+    LabelSpace& labels = Labels;
     const int imageWidth = canvas.Width(), imageHeight = canvas.Height();
     const PaneRect priceColumn = PriceColumn(imageWidth);
 
@@ -350,7 +365,7 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
     const bool lastMarks = ComparisonMode != 1 && ScanResultsView == 0;
     const std::size_t lastSlot = Slot(LastVisibleBar);
     const auto placeBox = [&](double price, bool isClose) {
-        const PaneRect box = LastMarkBox(canvas, *this, price, isClose, priceColumn.Bottom);
+        const PaneRect box = LastMarkBox(canvas, *this, price, isClose, &priceColumn);
         return LastBox{labels.Place(box, priceColumn), box};
     };
     LastBox closeBox, highBox, lowBox;
@@ -368,10 +383,10 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
         bool Shown;
     };
     std::vector<GridRow> grid;
-    for (const double price : GridPrices(gridStep, PriceMin, PriceMax)) {
+    for (const double price : GridPrices(gridStep, PriceMin, PriceMax, GridRows())) {
         const int y = PriceToY(price);
         if (!(y > 10 && y < h - 10)) continue;
-        GridRow row{y, gridStep.Fractional() ? FractionalGridLabel(price, y) : WholeGridLabel(price, y), false};
+        GridRow row{y, GridLabelAt(gridStep, price, y, ScaleForm), false};
         row.Shown = labels.Place(TextCell(canvas, LabelX, row.Label.Top, row.Label.Size, row.Label.Text), priceColumn);
         grid.push_back(std::move(row));
     }
@@ -559,8 +574,10 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
     // ---- the date labels ----
     if (!dateTexts.empty()) {
         const PaneRect axis = DateAxis(imageWidth, imageHeight);
-        std::stable_sort(dateTexts.begin(), dateTexts.end(),
-                         [](const DateLabel& a, const DateLabel& b) { return a.Rank < b.Rank; });
+        // Where they cannot all stand, the newest of a rank are kept before the oldest.
+        std::stable_sort(dateTexts.begin(), dateTexts.end(), [](const DateLabel& a, const DateLabel& b) {
+            return a.Rank != b.Rank ? a.Rank < b.Rank : a.X > b.X;
+        });
         UseBackgroundBrush(canvas);
         for (const DateLabel& label : dateTexts) {
             PaneRect cell = TextCell(canvas, label.X, label.Top, Settings.FontSize, label.Text);

@@ -41,6 +41,10 @@ BarReadout TStockGraph::GetBarReadout(std::int32_t index, TDateTime date, std::u
         }
     }
     bar = std::clamp(bar, 1, count);
+    // The read-out follows the visible range: a bar scrolled out of it gives way to
+    // the nearest visible one.
+    if (FirstVisibleBar >= 1 && FirstVisibleBar <= LastVisibleBar)
+        bar = std::clamp(bar, FirstVisibleBar, std::min(LastVisibleBar, count));
     if (wantTrendPower && index > 0) out.TrendPower = ComputeTrendPower(bar, out.Pivots);
 
     // Intraday bars compare with the close of the previous day, daily bars with the bar before.

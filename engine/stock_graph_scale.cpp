@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "database/settings_record.h"
 #include "engine/chart_flags.h"
@@ -26,6 +27,12 @@ std::int32_t ToPixel(double value) {
 // volume scale (the painter marks them instead).
 constexpr int kExcludedVolumeDay = 40324;
 constexpr std::array<std::int32_t, 8> kExcludedVolumeNumbers{1, 1333, 1334, 1337, 604611, 629014, 662577, 695437};
+
+// The most a left scale's column may take of an image: half of it, or the margin
+// the plot leaves when that is wider (as much as a right scale has).
+std::int32_t LeftColumnRoom(std::int32_t imageWidth, std::int32_t plotWidth) {
+    return std::max(imageWidth / 2, imageWidth - plotWidth);
+}
 
 // A price on the logarithmic scale; a bound that is not positive counts as 0.
 double LogBound(double bound) { return bound > 0 ? std::log10(bound) : 0; }
@@ -156,11 +163,11 @@ void TStockGraph::LayoutBars(std::int32_t imageWidth) {
         PlotRight = PlotWidth + 100;
         // The labels stand beside the plot, not over it: on a narrow chart the plot
         // starts right of the widest of them and moves into the margin the image
-        // keeps right of it (the bars keep half the image at least; labels that would
-        // take more are left out instead).
+        // keeps right of it (the bars keep half the image, or the plot's width when
+        // the margin is wider; labels that would take more are left out instead).
         const std::int32_t wanted = LabelX + ScaleLabelWidth + 2;
         const std::int32_t image = imageWidth > 0 ? imageWidth : PlotWidth;
-        if (ScaleLabelWidth > 0 && wanted > PlotLeft && wanted <= image / 2) {
+        if (ScaleLabelWidth > 0 && wanted > PlotLeft && wanted <= LeftColumnRoom(image, PlotWidth)) {
             const double shifted = runEnd + (wanted - PlotLeft);
             runEnd = std::min(shifted, std::max(runEnd, image - PlotWidth * 0.05));
             PlotLeft = wanted;
@@ -188,6 +195,13 @@ void TStockGraph::LayoutBars(std::int32_t imageWidth) {
         VisibleX[Slot(k)] = ToPixel(x);
     }
     CandleBodyWidth = ChooseBarWidths(BarSpacing, Settings.NoAutoWidth != 0).CandleBody;
+}
+
+std::int32_t TStockGraph::ScaleLabelRoom(std::int32_t imageWidth) const {
+    if (imageWidth <= 0) return std::numeric_limits<std::int32_t>::max();
+    if (ScalePosition == 1)
+        return std::max(ToPixel(PlotWidth * LeftScaleWidth), LeftColumnRoom(imageWidth, PlotWidth)) - 5;
+    return imageWidth - PlotWidth / 2;
 }
 
 double TStockGraph::PricePaneHeight() const {
@@ -240,6 +254,11 @@ std::int32_t PlotEnd(std::int32_t plotRight, std::int32_t imageWidth, bool scale
 PaneRect TStockGraph::PricePlot(std::int32_t imageWidth) const {
     const std::int32_t right = PlotEnd(PlotRight, imageWidth > 0 ? imageWidth : FullWidth, ScalePosition != 1);
     return {PlotLeft + 1, 0, right, PriceBottom()};
+}
+
+PaneRect TStockGraph::VolumePlot(std::int32_t imageWidth) const {
+    const PaneRect plot = PricePlot(imageWidth);
+    return {plot.Left, plot.Bottom + 1, plot.Right, VolumeBottom};
 }
 
 PaneRect TStockGraph::PriceColumn(std::int32_t imageWidth) const {

@@ -1,13 +1,17 @@
 #include "engine/tool_hit_test.h"
 
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "engine/aggregation.h"
 #include "engine/stock_graph.h"
+#include "engine/tool_renderer.h"
 #include "platform/sys/number_format.h"
+#include "platform/ui/canvas.h"
 
 namespace kvt {
 
@@ -201,12 +205,40 @@ AbsLine ToolToAbsLine(const TStockGraph& Graph, const ChartToolRecord& Record, D
     return a;
 }
 
+namespace {
+
+// The texts the user wrote as the renderer draws them, measured on a canvas of
+// their own that is made at the first one asked for.
+class UserTexts {
+public:
+    UserTexts(const TStockGraph& graph, TDateTime from) : graph_(graph), from_(from) {}
+    // The text of the record covers the point.
+    bool Cover(const ChartToolRecord& record, int x, int y) {
+        if (!measure_) {
+            image_ = QImage(1, 1, QImage::Format_RGB32);
+            measure_.emplace(image_);
+        }
+        const UserText t = LayOutUserText(graph_, *measure_, record, from_, graph_.PricePlot());
+        const PaneRect& b = t.Box;
+        return t.Shown && b.Left <= x && x < b.Right && b.Top <= y && y < b.Bottom;
+    }
+
+private:
+    const TStockGraph& graph_;
+    TDateTime from_;
+    QImage image_;
+    std::optional<Canvas> measure_;
+};
+
+}  // namespace
+
 ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char PeriodLetter, char Slot, DateRange Range,
                         const TStockGraph& Graph, bool Intraday) {
     const int tolX = TolXFor(PeriodLetter);
     const std::vector<ChartToolRecord> records = ReadToolFile(Security, PeriodLetter, Slot);
     Candidates candidates;
     const bool logNotDaily = Graph.ScaleMode() == 2 && Graph.PeriodName() != "DAYS";
+    UserTexts userTexts(Graph, Range.From);
 
     for (std::size_t n = 0; n < records.size(); ++n) {
         const int index = static_cast<int>(n) + 1;
@@ -250,9 +282,9 @@ ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char Perio
             }
         }
 
-        // d. A text note.
+        // d. A text note: where it is drawn.
         if (r.Kind == kToolTextNote) {
-            if (x1 - tolX <= X && X <= xe && y1 - kTolY <= Y && Y <= ye) return {kHitTextNote, index};
+            if (userTexts.Cover(records[n], X, Y)) return {kHitTextNote, index};
             continue;
         }
         // e. Marks.
@@ -272,10 +304,9 @@ ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char Perio
             if (inX && inY) return {k, index};
             continue;
         }
-        // f. A text label.
+        // f. A text label: where it is drawn.
         if (lineKind && IsTextLabel(r) && !r.Tag.str().starts_with("FIB")) {
-            const int width = 5 * static_cast<int>(r.Tag.size());
-            if (x1 - tolX <= X && X <= x1 + tolX + width && std::abs(Y - y1) <= kTolY) return {kHitTextLabel, index};
+            if (userTexts.Cover(records[n], X, Y)) return {kHitTextLabel, index};
             continue;
         }
         // Levels and vertical lines.

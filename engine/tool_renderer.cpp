@@ -54,14 +54,24 @@ struct Pass {
     Canvas& Osc;
     const StoredToolsRequest& Request;
     std::array<double, 3>& Fib;
-    // The price pane every tool is kept in, and the taller one of the lines that
-    // mark a date (down through the volume band, as the period lines).
+    // The price pane every tool is kept in: the lines that mark a date are cut at
+    // it too (the oscillator image has its own part of a vertical line).
     PaneRect Pane;
-    PaneRect DatePane;
-    // The price labels of the levels, which may lie close: one that would touch
-    // another is left out.
-    LabelSpace& LevelLabels;
+    // The texts the user wrote, by record, as laid out before anything was drawn.
+    const std::vector<UserText>& Texts;
 };
+
+void DrawUserText(Canvas& c, const UserText& t, TColor textColor, TColor frameColor) {
+    if (!t.Shown) return;
+    if (t.Framed) {
+        const PaneRect& f = t.Frame;
+        DrawLine(c, f.Left, f.Top, f.Right - 1, f.Top, frameColor);
+        DrawLine(c, f.Right - 1, f.Top, f.Right - 1, f.Bottom - 1, frameColor);
+        DrawLine(c, f.Right - 1, f.Bottom - 1, f.Left, f.Bottom - 1, frameColor);
+        DrawLine(c, f.Left, f.Bottom - 1, f.Left, f.Top, frameColor);
+    }
+    for (const UserText::Line& line : t.Lines) DrawTextAt(c, line.X, line.Y, t.Size, textColor, line.Text, "ARIAL");
+}
 
 // ---- the line family (kinds 0, 1, 20-29, 33) ----
 
@@ -78,11 +88,7 @@ void DrawTwoPointTool(const Pass& p, const ChartToolRecord& r, TColor color) {
             p.Fib = {r.Price1, r.Price2, r.Extra2 > 0 ? r.Extra2 : r.Price2};
             break;
         case kToolFibFan: DrawFibonacci(c, p.Request.WindowWidth, g, p1, p2, FibMode::Fan, color, style, ""); break;
-        case kToolCycles: {
-            const ClipScope dateLines(c, p.DatePane);
-            DrawCycles(c, p.Request.WindowWidth, p.Request.WindowHeight, g, p1, p2);
-            break;
-        }
+        case kToolCycles: DrawCycles(c, p.Request.WindowWidth, p.Request.WindowHeight, g, p1, p2); break;
         case kToolGannBox: DrawGannBox(c, g, p1, p2, 0, 0, ParseNumber(tag)); break;
         case kToolGannSquareLow:
         case kToolGannSquareHigh: {
@@ -104,19 +110,19 @@ void DrawTwoPointTool(const Pass& p, const ChartToolRecord& r, TColor color) {
         case kToolLine:
         case kToolExtendedLine: {
             DrawLine(c, a.X1, a.Y1, a.X2, a.Y2, color);
-            if (tag == "LOCK") DrawTextAt(c, a.X1 - 3, a.Y1 - 3, 7, ChartColors[6], "L", "Arial");
+            if (tag == "LOCK") DrawLabel(c, a.X1 - 3, a.Y1 - 3, 7, ChartColors[6], "L", "Arial");
             if (r.Kind == kToolExtendedLine)
                 for (const int radius : {3, 2, 1}) DrawCircle(c, a.X2, a.Y2, radius, ChartColors[6]);
             if (tag == "P%")
-                DrawTextAt(c, (a.X1 + a.X2) / 2, (a.Y1 + a.Y2) / 2, Settings.FontSize - 1, ChartColors[9],
-                           PercentRulerLabel(g, r), "ARIAL");
+                DrawLabel(c, (a.X1 + a.X2) / 2, (a.Y1 + a.Y2) / 2, Settings.FontSize - 1, ChartColors[9],
+                          PercentRulerLabel(g, r), "ARIAL");
             break;
         }
         default: break;
     }
 }
 
-void DrawLineFamily(const Pass& p, const ChartToolRecord& r, TColor color) {
+void DrawLineFamily(const Pass& p, const ChartToolRecord& r, TColor color, std::size_t index) {
     TStockGraph& g = p.Graph;
     const StoredToolsRequest& q = p.Request;
     ToolPenScope pen(p.Price);
@@ -131,10 +137,7 @@ void DrawLineFamily(const Pass& p, const ChartToolRecord& r, TColor color) {
         r.Date1 < q.RightBoundDate) {
         const int x = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{g.DateToX(r.Date1)} + r.Offset1,
                                                                  -2'000'000, 2'000'000));
-        {
-            const ClipScope dateLines(p.Price, p.DatePane);
-            DrawLine(p.Price, x, 0, x, q.WindowHeight, color);
-        }
+        DrawLine(p.Price, x, 0, x, q.WindowHeight, color);
         // The oscillator image is narrower by the width difference, centred under it.
         const int xo = x - q.WidthDifference / 2;
         if (q.OscillatorHeight > 0) DrawLine(p.Osc, xo, 0, xo, q.OscillatorHeight, color);
@@ -143,33 +146,22 @@ void DrawLineFamily(const Pass& p, const ChartToolRecord& r, TColor color) {
     if (IsHorizontalLevel(r) && g.ScaleMin() < r.Price1 && r.Price1 < g.ScaleMax()) {
         const int y = g.PriceToY(r.Price1);
         DrawLine(p.Price, g.PlotLeft, y, g.PlotRight, y, color);
-        const std::string text = LevelPriceText(r.Price1);
-        const int size = Settings.FontSize - 1;
-        p.Price.Font.SetName("Arial");
-        p.Price.Font.SetSize(size);
-        const PaneRect cell = PaneRect::Sized(g.PlotLeft + 2, y + 1, p.Price.TextWidth(text), p.Price.TextHeight());
-        if (p.LevelLabels.Place(cell, p.Pane))
-            DrawTextAt(p.Price, cell.Left, cell.Top, size, ChartColors[9], text, "Arial");
+        DrawLabel(p.Price, g.PlotLeft + 2, y + 1, Settings.FontSize - 1, ChartColors[9], LevelPriceText(r.Price1),
+                  "Arial");
     }
     // A text label at point 1.
-    if (IsTextLabel(r) && q.FromDate < r.Date1)
-        DrawTextAt(p.Price, g.DateToX(r.Date1), g.PriceToY(r.Price1), Settings.FontSize + 2, color, r.Tag.str(),
-                   "ARIAL");
+    if (IsTextLabel(r)) DrawUserText(p.Price, p.Texts[index], color, color);
     if (r.Kind == kToolFibZonesBars || r.Kind == kToolFibZonesDays) {
-        const ClipScope dateLines(p.Price, p.DatePane);
         const int start = g.IsIntraday() == 1 ? g.DateToBarIndex(r.Date1) : g.DayToBarIndex(r.Date1);
         DrawFibTimeZones(p.Price, g, g.DateToX(r.Date1), start, r.Kind);
     }
 }
 
-// ---- text notes (kind 100) ----
+// ---- texts the user wrote ----
 
-void DrawTextNote(const Pass& p, const ChartToolRecord& r, TColor color) {
-    TStockGraph& g = p.Graph;
-    if (!(p.Request.FromDate < r.Date1)) return;
-    const int x = g.DateToX(r.Date1), y = g.PriceToY(r.Price1);
-
-    const std::vector<std::string> lines = NoteDisplayLines(DecodeNoteText(r));
+// A note's box and the start of each line, for a note at (x, y), as the font size
+// of the settings lays it out.
+UserText NoteAt(Canvas& measure, const std::vector<std::string>& lines, int x, int y, bool framed) {
     const int n = static_cast<int>(lines.size());
     int longest = 0;
     for (const std::string& line : lines) longest = std::max(longest, static_cast<int>(CharacterCount(line)));
@@ -185,21 +177,27 @@ void DrawTextNote(const Pass& p, const ChartToolRecord& r, TColor color) {
         w = longest * 4 + 50, h = n * 15;
         cx = Rnd(w / 2.0) + x, size = 8, step = 14, charWidth = 5;
     }
-    if (r.Color != clBtnFace) {
-        Canvas& c = p.Price;
-        DrawLine(c, x - 5, y - 2, x + w + 5, y - 2, color);
-        DrawLine(c, x + w + 5, y - 2, x + w + 5, y + h + 2, color);
-        DrawLine(c, x + w + 5, y + h + 2, x - 5, y + h + 2, color);
-        DrawLine(c, x - 5, y + h + 2, x - 5, y - 2, color);
-    }
+    UserText t;
+    t.Size = size;
+    t.Framed = framed;
+    t.Frame = PaneRect{x - 5, y - 2, x + w + 6, y + h + 3};
+    if (framed) t.Box = t.Frame;
     for (int i = 0; i < n; ++i) {
-        const int length = static_cast<int>(CharacterCount(lines[static_cast<std::size_t>(i)]));
-        DrawTextAt(p.Price, cx - Rnd(length * charWidth / 2.0), y + i * step, size, ChartColors[11],
-                   lines[static_cast<std::size_t>(i)], "ARIAL");
+        const std::string& line = lines[static_cast<std::size_t>(i)];
+        const int length = static_cast<int>(CharacterCount(line));
+        UserText::Line l{cx - Rnd(length * charWidth / 2.0), y + i * step, line};
+        if (!line.empty()) {
+            const PaneRect cell = TextCellAt(measure, l.X, l.Y, size, line, "ARIAL");
+            t.Box = t.Box.Empty() ? cell
+                                  : PaneRect{std::min(t.Box.Left, cell.Left), std::min(t.Box.Top, cell.Top),
+                                             std::max(t.Box.Right, cell.Right), std::max(t.Box.Bottom, cell.Bottom)};
+        }
+        t.Lines.push_back(std::move(l));
     }
+    return t;
 }
 
-// ---- marks (kinds 8-11, 14-19) ----
+// ---- marks (kinds 8-11, 14-19) ----// ---- marks (kinds 8-11, 14-19) ----
 
 std::vector<QPoint> Points(std::initializer_list<QPoint> list) { return std::vector<QPoint>(list); }
 
@@ -238,11 +236,11 @@ void DrawMark(const Pass& p, ChartToolRecord r, TColor color) {
         case 8: DrawCircledArrow(c, x2, y2, 1, color); break;
         case 9: DrawCircledArrow(c, x1, y1, -1, color); break;
         case 14:
-            DrawTextAt(c, x2 - 15, y2 - 55, 8, kMarkRed, FormatNumber("%.2f", r.Price2), "Arial");
+            DrawLabel(c, x2 - 15, y2 - 55, 8, kMarkRed, FormatNumber("%.2f", r.Price2), "Arial");
             // No change can be told from a price of 0.
             if (r.Offset1 == 0 && r.Price2 != 0)
-                DrawTextAt(c, x2 - 15, y2 - 70, 8, kMarkRed,
-                           FormatNumber("%.2f", (g.LastClose() - r.Price2) * -1 / r.Price2 * 100) + "%", "Arial");
+                DrawLabel(c, x2 - 15, y2 - 70, 8, kMarkRed,
+                          FormatNumber("%.2f", (g.LastClose() - r.Price2) * -1 / r.Price2 * 100) + "%", "Arial");
             [[fallthrough]];
         case 10:
             polygon = Points({{x2, y2},
@@ -254,10 +252,10 @@ void DrawMark(const Pass& p, ChartToolRecord r, TColor color) {
                               {x2 - 8, y2 - 10}});
             break;
         case 15:
-            DrawTextAt(c, x1 - 15, y1 + 25, 8, kMarkGreen, FormatNumber("%.2f", r.Price1), "Arial");
+            DrawLabel(c, x1 - 15, y1 + 25, 8, kMarkGreen, FormatNumber("%.2f", r.Price1), "Arial");
             if (r.Price1 != 0)
-                DrawTextAt(c, x1 - 15, y1 + 40, 8, kMarkGreen,
-                           FormatNumber("%.2f", (g.LastClose() - r.Price1) / r.Price1 * 100) + "%", "Arial");
+                DrawLabel(c, x1 - 15, y1 + 40, 8, kMarkGreen,
+                          FormatNumber("%.2f", (g.LastClose() - r.Price1) / r.Price1 * 100) + "%", "Arial");
             [[fallthrough]];
         case 11:
             polygon = Points({{x1, y1},
@@ -317,6 +315,36 @@ void DrawLineArrow(const Pass& p, const ChartToolRecord& r, TColor color) {
 
 }  // namespace
 
+UserText LayOutUserText(const TStockGraph& g, Canvas& measure, const ChartToolRecord& r, TDateTime fromDate,
+                        const PaneRect& pane) {
+    UserText t;
+    const bool label = IsTextLabel(r) && (r.Kind == kToolLine || r.Kind == kToolExtendedLine);
+    if (!label && r.Kind != kToolTextNote) return t;
+    // A label from before the first loaded bar of an intraday chart has no place.
+    const TDateTime firstBar = g.FirstDate();
+    if (label && g.IsIntraday() == 1 && r.Kind == kToolLine &&
+        ((r.Date1 > 0 && r.Date1 < firstBar) || (r.Date2 > 0 && r.Date2 < firstBar)))
+        return t;
+    if (!(fromDate < r.Date1)) return t;
+    const int x = g.DateToX(r.Date1), y = g.PriceToY(r.Price1);
+    if (label) {
+        t.Size = Settings.FontSize + 2;
+        t.Lines.push_back({x, y, r.Tag.str()});
+        t.Box = TextCellAt(measure, x, y, t.Size, r.Tag.str(), "ARIAL");
+    } else {
+        t = NoteAt(measure, NoteDisplayLines(DecodeNoteText(r)), x, y, r.Color != clBtnFace);
+    }
+    // Larger than the pane: it cannot stand there whole.
+    if (t.Box.Empty() || t.Box.Width() > pane.Width() || t.Box.Height() > pane.Height()) return UserText{};
+    const PaneRect inside = KeepInside(t.Box, pane);
+    const int dx = inside.Left - t.Box.Left, dy = inside.Top - t.Box.Top;
+    t.Box = inside;
+    t.Frame = PaneRect{t.Frame.Left + dx, t.Frame.Top + dy, t.Frame.Right + dx, t.Frame.Bottom + dy};
+    for (UserText::Line& line : t.Lines) line.X += dx, line.Y += dy;
+    t.Shown = true;
+    return t;
+}
+
 std::string LevelPriceText(double price) {
     const double a = std::fabs(price);
     return FormatNumber(a > 10000 ? "%.0f" : a >= 10 ? "%.2f" : "%.4f", price);
@@ -360,15 +388,22 @@ std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas&
     price.Brush.SetColor(ChartColors[1]);
     const std::vector<ChartToolRecord> records =
         ReadToolFile(request.Security, request.PeriodLetter, static_cast<char>(request.Slot));
-    // Every tool stays inside the price pane: its lines are cut at the pane's edges
-    // and a label of it with no room there is left out whole.
-    LabelSpace levelLabels;
-    PaneRect datePane = graph.PricePlot(price.Width());
-    datePane.Bottom = std::max(datePane.Bottom, graph.VolumeBottom);
-    const Pass pass{graph, price, oscillator, request, fib, graph.PricePlot(price.Width()), datePane, levelLabels};
-    const ClipScope clip(price, pass.Pane);
+    // Every tool stays inside the price pane: its lines are cut at the pane's edges,
+    // its labels take places among the chart's labels or are left out, and the texts
+    // the user wrote are moved inside whole; they are laid out first, so that the
+    // tools' labels keep clear of them.
+    const PaneRect pane = graph.PricePlot(price.Width());
+    const PaneScope scope(price, graph.Labels, pane);
+    std::vector<UserText> texts(records.size());
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        if (!IsFiniteRecord(records[n])) continue;
+        texts[n] = LayOutUserText(graph, price, records[n], request.FromDate, pane);
+        if (texts[n].Shown) graph.Labels.Reserve(texts[n].Box, records[n].Tag.str() + DecodeNoteText(records[n]));
+    }
+    const Pass pass{graph, price, oscillator, request, fib, pane, texts};
     const TDateTime firstBar = graph.FirstDate();
-    for (ChartToolRecord r : records) {
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        ChartToolRecord r = records[n];
         // A damaged record could put a number that is none into every sum below.
         if (!IsFiniteRecord(r)) continue;
         const TColor color = ToolColorForTheme(r.Color);
@@ -380,9 +415,9 @@ std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas&
         const int kind = r.Kind;
         if (kind == kToolLine || kind == kToolExtendedLine || (kind >= kToolFibRetracement && kind <= kToolFibZonesDays) ||
             kind == kToolDiagonalGrid)
-            DrawLineFamily(pass, r, color);
+            DrawLineFamily(pass, r, color, n);
         else if (kind == kToolTextNote)
-            DrawTextNote(pass, r, color);
+            DrawUserText(price, texts[n], ChartColors[11], color);
         else if ((kind >= 8 && kind <= 11) || (kind >= 14 && kind <= 19))
             DrawMark(pass, r, color);
         else if (kind == 12 || kind == 13)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "database/master_table.h"
+#include "engine/label_space.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/tcolor.h"
 
@@ -38,9 +39,34 @@ struct StoredToolsRequest {
 // returns the prices of the last Fibonacci retracement drawn: its two points and
 // its third point's price (the second point's when it has none); zeros when no
 // retracement was drawn. A record holding a number that is not finite is skipped.
-// Settings.LineWidth and the pen style are the same afterwards.
+// Everything is cut at the price pane; the texts the user wrote are kept whole
+// inside it, and the tools' own labels take places among the chart's labels
+// (graph.Labels), apart from the user's texts. Settings.LineWidth and the pen style
+// are the same afterwards.
 std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas& oscillator,
                                       const StoredToolsRequest& request);
+
+// A text the user wrote on the chart as it is drawn: a text label (a line record
+// with a caption, written at its point) or a note (kind 100: up to seven lines in a
+// frame below its point). The whole of it is kept inside the price pane: one that
+// would cross an edge is moved in, never left out; it is not Shown when its date
+// lies before the visible range or when it is larger than the pane.
+struct UserText {
+    struct Line {
+        int X = 0, Y = 0;
+        std::string Text;
+    };
+    bool Shown = false;
+    PaneRect Box;            // what it covers: the text cells and the note's frame
+    std::vector<Line> Lines;
+    int Size = 8;            // points, "ARIAL"
+    bool Framed = false;     // a note's frame, unless its colour is the button face
+    PaneRect Frame;          // the frame's pixels (right and bottom exclusive)
+};
+// The text of a record as it stands on the chart painted last, measured on the
+// canvas; nothing Shown for a record that is no text label or note.
+UserText LayOutUserText(const TStockGraph& graph, Canvas& measure, const ChartToolRecord& record, TDateTime fromDate,
+                        const PaneRect& pane);
 
 // The price of a horizontal level as it is written beside it: "%.0f" above 10000
 // (in absolute value), "%f" (two decimals) from 10, "%.4f" below.

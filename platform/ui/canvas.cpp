@@ -207,6 +207,7 @@ Canvas::Canvas(QPaintDevice& device, int dpi) : dpi_(dpi > 0 ? dpi : 96) {
     if (device.devType() == QInternal::Image) image_ = static_cast<QImage*>(&device);
     width_ = device.width();
     height_ = device.height();
+    SetWriteBounds(QRect(0, 0, width_, height_));
     if (width_ <= 0 || height_ <= 0 || !painter_.begin(&device)) return;
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, false);
@@ -216,7 +217,6 @@ Canvas::Canvas(QPaintDevice& device, int dpi) : dpi_(dpi > 0 ? dpi : 96) {
         const QImage::Format f = image_->format();
         if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied) {
             bits_ = image_->bits();  // the painter has detached the image already
-            imageBits_ = bits_;
             bytesPerLine_ = image_->bytesPerLine();
         }
     }
@@ -238,19 +238,31 @@ void Canvas::SetClipRect(const QRect& rect) {
     if (clip_.isEmpty()) {
         clip_ = QRect();
         painter_.setClipping(false);
-        if (!painterHandedOut_) bits_ = imageBits_;
+        SetWriteBounds(QRect(0, 0, width_, height_));
         return;
     }
-    // The painter cuts what it draws at the clip; the direct writes do not know it.
+    // The painter cuts what it draws at the clip, the direct writes at their bounds:
+    // a cut chart costs what a whole one does.
     painter_.setClipRect(clip_);
-    bits_ = nullptr;
+    SetWriteBounds(clip_.intersected(QRect(0, 0, width_, height_)));
+}
+
+void Canvas::SetWriteBounds(const QRect& bounds) {
+    if (bounds.isEmpty()) {
+        left_ = top_ = 0;
+        right_ = bottom_ = -1;
+        return;
+    }
+    left_ = bounds.left();
+    top_ = bounds.top();
+    right_ = bounds.right();
+    bottom_ = bounds.bottom();
 }
 
 QPainter& Canvas::Painter() {
     // Whatever is set on the painter (a clip, a transform) must hold for every
     // later pixel too, so nothing is written past it any more.
     bits_ = nullptr;
-    painterHandedOut_ = true;
     painterPen_ = PainterPen::Unknown;
     painterBrush_ = PainterBrush::Unknown;
     painterFontSet_ = false;
@@ -506,17 +518,17 @@ const Stamp& StampFor(int width) {
 }  // namespace
 
 void Canvas::FillRow(int y, int x0, int x1, QRgb color) {
-    if (y < 0 || y >= height_) return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, width_ - 1);
+    if (y < top_ || y > bottom_) return;
+    x0 = std::max(x0, left_);
+    x1 = std::min(x1, right_);
     if (x0 > x1) return;
     std::fill_n(reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_) + x0, x1 - x0 + 1, color);
 }
 
 void Canvas::FillColumn(int x, int y0, int y1, QRgb color) {
-    if (x < 0 || x >= width_) return;
-    y0 = std::max(y0, 0);
-    y1 = std::min(y1, height_ - 1);
+    if (x < left_ || x > right_) return;
+    y0 = std::max(y0, top_);
+    y1 = std::min(y1, bottom_);
     for (int y = y0; y <= y1; ++y) reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x] = color;
 }
 
@@ -524,7 +536,7 @@ void Canvas::FillColumn(int x, int y0, int y1, QRgb color) {
 // giving each pixel and its distance from `from` along the major axis. The minor
 // coordinate of each pixel is the line's exact value rounded (halves down), taken
 // from the end with the smaller major coordinate, so that a line covers the same
-// pixels in either direction. Only pixels within margin of the image are walked.
+// pixels in either direction. Only pixels within margin of the write bounds are walked.
 template <class PlotFn>
 void Canvas::WalkLine(QPoint from, QPoint to, bool withEnd, int margin, PlotFn&& plot) const {
     const long long dx = static_cast<long long>(to.x()) - from.x(), dy = static_cast<long long>(to.y()) - from.y();
@@ -535,17 +547,17 @@ void Canvas::WalkLine(QPoint from, QPoint to, bool withEnd, int margin, PlotFn&&
     const int a = xMajor ? from.x() : from.y();
     const int last = (xMajor ? to.x() : to.y()) - (withEnd ? 0 : step);
     if (!withEnd && length == 0) return;
-    int lo = std::max(std::min(a, last), -margin);
-    int hi = std::min(std::max(a, last), (xMajor ? width_ : height_) - 1 + margin);
+    const int lo = std::max(std::min(a, last), (xMajor ? left_ : top_) - margin);
+    const int hi = std::min(std::max(a, last), (xMajor ? right_ : bottom_) + margin);
     const QPoint& p = majorDelta > 0 ? from : to;  // the end with the smaller major coordinate
     const long long pMajor = xMajor ? p.x() : p.y();
     const long long pMinor = xMajor ? p.y() : p.x();
     const long long minorDelta = (xMajor ? dy : dx) * (majorDelta > 0 ? 1 : -1);
-    const int minorLimit = xMajor ? height_ : width_;
+    const int minorLo = (xMajor ? top_ : left_) - margin, minorHi = (xMajor ? bottom_ : right_) + margin;
     for (int m = lo; m <= hi; ++m) {
         const long long n = minorDelta == 0 ? 0 : FloorDiv(2 * (m - pMajor) * minorDelta + length - 1, 2 * length);
         const long long minor = pMinor + n;
-        if (minor < -margin || minor >= minorLimit + margin) continue;
+        if (minor < minorLo || minor > minorHi) continue;
         const int x = xMajor ? m : static_cast<int>(minor);
         const int y = xMajor ? static_cast<int>(minor) : m;
         plot(x, y, std::llabs(static_cast<long long>(m) - a));
@@ -555,10 +567,10 @@ void Canvas::WalkLine(QPoint from, QPoint to, bool withEnd, int margin, PlotFn&&
 // A patterned one-pixel column from y0 towards y1 (y1 left out), the pattern
 // counted from y0; gaps in the gap colour, or left alone.
 void Canvas::DashedColumn(int x, int y0, int y1, QRgb ink, bool gaps, QRgb gap) {
-    if (x < 0 || x >= width_ || y0 == y1) return;
+    if (x < left_ || x > right_ || y0 == y1) return;
     const int step = y1 > y0 ? 1 : -1;
     const int last = y1 - step;
-    const int lo = std::max(std::min(y0, last), 0), hi = std::min(std::max(y0, last), height_ - 1);
+    const int lo = std::max(std::min(y0, last), top_), hi = std::min(std::max(y0, last), bottom_);
     if (lo > hi) return;
     // The pattern position of the first pixel walked (the end nearer the top).
     const long long startAlong = std::llabs(static_cast<long long>(lo) - y0);
@@ -599,7 +611,7 @@ void Canvas::DirectLine(QPoint from, QPoint to) {
         return;
     }
     WalkLine(from, to, false, 0, [&](int x, int y, long long along) {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+        if (!Writable(x, y)) return;
         QRgb color = ink;
         if (penDashed_ && !patternOn_[static_cast<std::size_t>(along % patternPeriod_)]) {
             if (!gaps) return;
@@ -818,6 +830,7 @@ int Canvas::TextWidth(std::string_view text) {
 }
 
 int Canvas::TextWidth(const QString& text) {
+    if (CanvasMeasureCount) ++*CanvasMeasureCount;
     SyncFont();
     return font_->Text(text).width;
 }
@@ -851,6 +864,7 @@ TColor Canvas::Pixel(int x, int y) const {
 void Canvas::SetPixel(int x, int y, TColor color) {
     if (!painter_.isActive() || x < 0 || y < 0 || x >= width_ || y >= height_) return;
     if (bits_) {
+        if (!Writable(x, y)) return;
         const Rgb rgb = TColorToRgb(color);
         reinterpret_cast<QRgb*>(bits_ + y * bytesPerLine_)[x] = qRgb(rgb.r, rgb.g, rgb.b);
         return;

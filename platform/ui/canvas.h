@@ -63,6 +63,9 @@ struct CanvasTextRecord {
 // While set, every canvas appends each text it writes here, so that a test can
 // read back where a painting put its labels. GUI thread only.
 inline std::vector<CanvasTextRecord>* CanvasTextLog = nullptr;
+// While set, every canvas counts here each text it measures, so that a test can
+// tell how much work a painting did. GUI thread only.
+inline std::int64_t* CanvasMeasureCount = nullptr;
 
 class CanvasPen {
 public:
@@ -212,7 +215,8 @@ public:
     // ---- clipping ----
     // Until cleared (an empty rectangle), lines, shapes, fills and pixels are cut at
     // the rectangle, and a text whose cell does not lie wholly inside it is left
-    // out whole: a label is read whole or not at all.
+    // out whole: a label is read whole or not at all. What the canvas writes
+    // straight into an image is bounded by the clip, so a clip costs nothing.
     void SetClipRect(const QRect& rect);
     QRect ClipRect() const { return clip_; }
 
@@ -236,6 +240,9 @@ private:
     void DirectWideLine(QPoint from, QPoint to);
     template <class PlotFn>
     void WalkLine(QPoint from, QPoint to, bool withEnd, int margin, PlotFn&& plot) const;
+    // The pixels the direct writes may touch: the image, cut at the clip.
+    void SetWriteBounds(const QRect& bounds);
+    bool Writable(int x, int y) const { return x >= left_ && x <= right_ && y >= top_ && y <= bottom_; }
     void FillRow(int y, int x0, int x1, QRgb color);
     void FillColumn(int x, int y0, int y1, QRgb color);
     void DashedColumn(int x, int y0, int y1, QRgb ink, bool gaps, QRgb gap);
@@ -248,14 +255,12 @@ private:
     int width_ = 0;
     int height_ = 0;
     int dpi_ = 96;
-    // Direct access to a 32-bit image for single pixels.
+    // Direct access to a 32-bit image, until the painter is handed out.
     std::uint8_t* bits_ = nullptr;
     qsizetype bytesPerLine_ = 0;
-    // The image's pixels as the constructor found them writable: direct writes stop
-    // while a clip holds and for good once the painter was handed out.
-    std::uint8_t* imageBits_ = nullptr;
-    bool painterHandedOut_ = false;
     QRect clip_;
+    // The bounds of the direct writes, inclusive (empty when right_ < left_).
+    int left_ = 0, top_ = 0, right_ = -1, bottom_ = -1;
 
     QPoint penPos_;
 

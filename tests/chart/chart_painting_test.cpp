@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "chart/overlay_rules.h"
+#include "chart/readout_row.h"
+#include "engine/candle_marks.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/canvas.h"
 #include "tests/chart/chart_mouse_fixture.h"
@@ -75,25 +77,11 @@ protected:
     // place (the last-price boxes, under the bars and over them) once, and the lines
     // of a two-line label (one right under the other, from the same x) as one label.
     static std::vector<CanvasTextRecord> RedrawnLabels(TGraphForm* f) {
-        std::vector<CanvasTextRecord> all, labels;
+        std::vector<CanvasTextRecord> all;
         CanvasTextLog = &all;
         f->ReDrawGraph();
         CanvasTextLog = nullptr;
-        for (const CanvasTextRecord& t : all) {
-            if (t.Image != &f->PriceImage()) continue;
-            const auto same = [&](const CanvasTextRecord& u) { return u.Cell == t.Cell && u.Text == t.Text; };
-            if (std::any_of(labels.begin(), labels.end(), same)) continue;
-            const auto above = [&](const CanvasTextRecord& u) {
-                return u.Cell.x() == t.Cell.x() && u.Cell.bottom() + 1 == t.Cell.top();
-            };
-            if (auto it = std::find_if(labels.begin(), labels.end(), above); it != labels.end()) {
-                it->Cell = it->Cell.united(t.Cell);
-                it->Text += " / " + t.Text;
-                continue;
-            }
-            labels.push_back(t);
-        }
-        return labels;
+        return LabelsOf(all, &f->PriceImage());
     }
 
     static void Save(TGraphForm* f, const std::string& name) {
@@ -177,6 +165,63 @@ TEST_F(ChartPainting, TileLabelsStandWholeInsideTheirPanesAndApart) {
         }
     }
     EXPECT_EQ(charts, 2 * 18 * 4);
+}
+
+// The read-outs of the strip in every tile, down to eight charts side by side at
+// 1024 (65 pixels a chart): each shows a whole form of its text or nothing, never a
+// figure cut at the label's edge ("| High: 1,3").
+TEST_F(ChartPainting, ReadoutsAreNeverCutInsideAFigure) {
+    const SecurityRecord share = Share();
+    int shown = 0, narrow = 0;
+    for (const Tile& tile : Tiles()) {
+        SCOPED_TRACE(tile.what);
+        TGraphForm* f = OpenInTile(share, tile);
+        ASSERT_TRUE(f->Graph);
+        f->Update_StatusBar(0, -1, -1, f->UntilDate);
+        Flush();
+        for (ReadoutLabel* label :
+             {f->TheDateLabel, f->OpenLabel, f->HighLabel, f->LowLabel, f->ClosingLabel, f->VolLabel}) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            const QString whole = label->text();
+            ASSERT_FALSE(whole.isEmpty());
+            const QString text = label->ShownText();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(text), label->contentsRect().width())
+                << text.toStdString();
+            if (label->fontMetrics().horizontalAdvance(whole) > label->contentsRect().width()) ++narrow;
+            if (text.isEmpty()) continue;
+            ++shown;
+            if (label == f->TheDateLabel) {
+                // A date with a shorter year or none: its day and month whole.
+                EXPECT_TRUE(whole.startsWith(text.left(5))) << text.toStdString();
+                continue;
+            }
+            // The figure shown is the read-out's figure, or that figure rounded.
+            const QString figure = text.section(' ', -1), wholeFigure = whole.section(' ', -1);
+            const auto number = [](QString t) { return t.remove(',').toDouble(); };
+            const bool rounded = !figure.contains('.') && std::fabs(number(figure) - number(wholeFigure)) <= 0.5;
+            EXPECT_TRUE(figure == wholeFigure || rounded)
+                << text.toStdString() << " for " << whole.toStdString();
+        }
+        f->close();
+        Flush();
+    }
+    EXPECT_GT(shown, 50);
+    EXPECT_GT(narrow, 5) << "some tiles are narrower than the read-outs";
+}
+
+// The read-out shows the newest bar; the range is scrolled back past it: the
+// read-out follows, to the newest bar still in view.
+TEST_F(ChartPainting, ReadoutFollowsTheRangeWhenItIsScrolled) {
+    TGraphForm* f = OpenInTile(Share(), {"whole window", 1000, 700});
+    ASSERT_TRUE(f->Graph);
+    f->Update_StatusBar(0, -1, -1, f->UntilDate);
+    const TStockGraph& g = *f->Graph;
+    const std::string newest = g.DateObject(g.LastVisible()).GetDisplayText(false);
+    EXPECT_EQ(f->TheDateLabel->text().toStdString(), newest);
+    for (int click = 0; click < 3; ++click) f->UntilDatePickerLeftButClick();
+    ASSERT_LT(g.LastVisibleDate(), g.EndDate()) << "scrolled back";
+    EXPECT_EQ(f->TheDateLabel->text().toStdString(), g.DateObject(g.LastVisible()).GetDisplayText(false));
+    EXPECT_NE(f->TheDateLabel->text().toStdString(), newest);
 }
 
 // Eight charts one above the other: each window's inside is a few read-out rows high;

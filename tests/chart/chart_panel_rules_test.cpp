@@ -9,6 +9,7 @@
 #include "chart/chart_links.h"
 #include "chart/chart_output.h"
 #include "chart/overlay_rules.h"
+#include "engine/candle_marks.h"
 #include "chart/view_rules.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/number_format.h"
@@ -147,7 +148,7 @@ TEST(ChartOverlayRules, CandleLabelsStandApartInsideThePlot) {
     const auto width = [](std::string_view t) { return static_cast<int>(t.size()) * 6; };
     constexpr int kLine = 12;
     constexpr int kGap = 3;  // the pixels between two labels
-    const LabelRoom room{0, 0, 400, 300};
+    const PaneRect room{0, 0, 400, 300};
     struct Case {
         const char* name;
         std::vector<CandleMark> marks;
@@ -188,7 +189,8 @@ TEST(ChartOverlayRules, CandleLabelsStandApartInsideThePlot) {
                 m.Line1.clear();
                 m.Line2Y = m.Line1Y;
             }
-        PlaceCandleLabels(marks, room, width, kLine);
+        LabelSpace labels;
+        PlaceCandleLabels(marks, labels, room, width, kLine);
         ASSERT_EQ(marks.size(), c.places.size());
         for (std::size_t i = 0; i < marks.size(); ++i) {
             const CandleMark& m = marks[i];

@@ -347,7 +347,7 @@ TEST_F(GraphFormPanels, StripPanelsWrapByWidth) {
                 }
         }
         // The read-outs' first row shows whole, clear of the controls.
-        for (QLabel* label : {form->TheDateLabel, form->OpenLabel, form->ClosingLabel}) {
+        for (QLabel* label : std::initializer_list<QLabel*>{form->TheDateLabel, form->OpenLabel, form->ClosingLabel}) {
             const QRect place(label->mapTo(form->BottomStrip, QPoint(0, 0)), label->size());
             EXPECT_TRUE(form->BottomStrip->rect().contains(place)) << label->objectName().toStdString();
             for (const QRect& panel : places) EXPECT_FALSE(panel.intersects(place)) << label->objectName().toStdString();

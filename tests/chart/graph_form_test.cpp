@@ -31,6 +31,7 @@
 #include "chart/graph_form_hooks.h"
 #include "chart/graph_form_logic.h"
 #include "chart/overlay_rules.h"
+#include "engine/candle_marks.h"
 #include "chart/pane_layout.h"
 #include "chart/tech_tools_params.h"
 #include "chart/technical_tools_form.h"
@@ -1393,7 +1394,7 @@ TEST_F(GraphForm, CandleNamesStandApartInsideThePlot) {
     price.Font.SetName("Arial");
     price.Font.SetSize(7);
     const int lineHeight = price.TextHeight();
-    const LabelRoom room = CandleLabelRoom(*form->Graph);
+    const PaneRect room = form->Graph->PricePlot(form->PriceImage().width());
     ASSERT_GT(room.Right, room.Left + 300);
     // The rectangle a label covers; empty when it is left out.
     const auto rect = [&](const CandleMark& m) {

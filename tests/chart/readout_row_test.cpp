@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QWidget>
+#include <string>
 #include <vector>
 
 namespace kvt {
@@ -67,6 +69,43 @@ TEST(ReadoutRow, RowsBelowHoldAtOneWidth) {
     for (QWidget* label : labels) label->show();
     EXPECT_EQ(row.RowsBelow(400, 300, false), 0);
     EXPECT_EQ(row.RowsBelow(400, 300, true), 1);
+}
+
+// A read-out narrower than its text shows the first shorter form that fits, never a
+// text cut inside a figure, and nothing where no form fits.
+TEST(ReadoutLabel, ShowsAWholeFormOrNothing) {
+    EXPECT_EQ(ReadoutForms("High", "H", "1,334.50", true),
+              (std::vector<std::string>{"| High: 1,334.50", "High: 1,334.50", "H 1,334.50", "H 1,335"}));
+    EXPECT_EQ(ReadoutForms("Vol", "V", "12,345", false),
+              (std::vector<std::string>{"| Vol: 12,345", "Vol: 12,345", "V 12,345"}));
+    EXPECT_EQ(ReadoutForms("Chg", "", "-1.72%", false),
+              (std::vector<std::string>{"| Chg: -1.72%", "Chg: -1.72%", "-1.72%"}));
+    EXPECT_EQ(ReadoutDateForms("15/12/2026"), (std::vector<std::string>{"15/12/2026", "15/12/26", "15/12"}));
+    EXPECT_EQ(ReadoutDateForms("15/12,10:35"), (std::vector<std::string>{"15/12,10:35", "10:35"}));
+    EXPECT_EQ(ReadoutDateForms("15/12/2026 , 10:35"),
+              (std::vector<std::string>{"15/12/2026 , 10:35", "15/12/26 , 10:35", "10:35"}));
+    QWidget strip;
+    ReadoutLabel label(&strip);
+    const std::vector<std::string> forms = ReadoutForms("High", "H", "1,334.50", true);
+    label.SetForms(forms);
+    const QFontMetrics metrics = label.fontMetrics();
+    std::vector<int> widths;
+    for (const std::string& form : forms) widths.push_back(metrics.horizontalAdvance(QString::fromStdString(form)));
+    const struct {
+        int width;
+        const char* shown;
+    } cases[] = {{widths[0], "| High: 1,334.50"}, {widths[0] - 1, "High: 1,334.50"}, {widths[2], "H 1,334.50"},
+                 {widths[2] - 1, "H 1,335"},       {widths[3], "H 1,335"},         {widths[3] - 1, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        label.resize(c.width, 19);
+        EXPECT_EQ(label.ShownText().toStdString(), c.shown);
+        EXPECT_EQ(label.text().toStdString(), "| High: 1,334.50");
+    }
+    // A text set alone has no shorter form: shown whole where it fits, else not at all.
+    label.setText("| Chg: +1.25%");
+    label.resize(metrics.horizontalAdvance("| Chg: +1.25%") - 1, 19);
+    EXPECT_EQ(label.ShownText(), QString());
 }
 
 }  // namespace

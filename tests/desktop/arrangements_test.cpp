@@ -140,7 +140,8 @@ TEST_P(Arrangements, FromTheMenuEachPlacedChartShowsWhole) {
             EXPECT_GT(DrawnShare(X().grab(OnScreen(picture))), 0.01) << "the price picture shows nothing";
             // Its first read-out row: the name, the date and the close in view (each
             // label's line of text, where the label draws it).
-            for (QLabel* label : {chart->Name_Label, chart->TheDateLabel, chart->ClosingLabel}) {
+            const std::initializer_list<QLabel*> firstRow{chart->Name_Label, chart->TheDateLabel, chart->ClosingLabel};
+            for (QLabel* label : firstRow) {
                 const QRect line = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
                                                        QSize(label->width(), label->fontMetrics().height()),
                                                        label->rect());

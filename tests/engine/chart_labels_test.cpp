@@ -15,14 +15,22 @@
 
 #include "database/color_themes.h"
 #include "database/settings_record.h"
+#include "engine/candle_marks.h"
 #include "engine/canvas_primitives.h"
+#include "engine/chart_drawing.h"
 #include "engine/chart_flags.h"
+#include "engine/indicator_settings.h"
 #include "engine/label_space.h"
+#include "engine/overlay_painters.h"
 #include "engine/stock_graph.h"
+#include "engine/tool_renderer.h"
+#include "engine/tool_store.h"
 #include "platform/sys/date_time.h"
 #include "platform/ui/canvas.h"
 #include "tests/engine/chart_panes.h"
 #include "tests/engine/stock_graph_test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tools/fixtures/tool_files.h"
 
 namespace kvt {
 namespace {
@@ -48,7 +56,8 @@ std::unique_ptr<TStockGraph> SeriesOf(const Period& p) {
     for (int i = 1; i <= g->Count; ++i) {
         g->Low[i] = g->Close[i] - 150;
         g->High[i] = g->Close[i] + 170;
-        g->Open[i] = g->Close[i] - 40;
+        // Bodies of both colours and sizes, for the candle patterns.
+        g->Open[i] = g->Close[i] + (i % 3 == 0 ? 120 : i % 3 == 1 ? -40 : -130);
         g->Volume[i] = 250'000 + (i % 11) * 31'000;
     }
     if (p.intraday) {
@@ -65,6 +74,13 @@ std::unique_ptr<TStockGraph> SeriesOf(const Period& p) {
     g->GridLines = 1;
     g->ShowVolumes = 1;
     return g;
+}
+
+// A period, an image size and a scale side, as a test case is named.
+std::string CaseName(const Period& p, QSize size, std::uint8_t side) {
+    return std::string(p.name) + (p.intraday ? " intraday " : " ") + std::to_string(p.bars) + " bars, " +
+           std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+           (side == 1 ? ", scale left" : ", scale right");
 }
 
 class ChartLabels : public testing::Test {
@@ -96,6 +112,72 @@ protected:
         return texts;
     }
 
+    // Paints the chart as Paint does and then, as a chart window's drawing pass does,
+    // Bollinger bands and averages, candle names, the stored tools of the chart and
+    // the two alert levels; returns the texts written, the two lines of a candle name
+    // as one.
+    static std::vector<CanvasTextRecord> PaintWithEverything(TStockGraph& g, QImage& image) {
+        g.PlotWidth = image.width() - 35;
+        g.PlotHeight = image.height() - 15;
+        g.FullWidth = image.width();
+        std::vector<CanvasTextRecord> all;
+        QImage oscillatorImage(image.width(), 100, QImage::Format_RGB32);
+        Canvas canvas(image);
+        Canvas oscillator(oscillatorImage);
+        FillBackground(canvas, 0, 0, image.width(), image.height());
+        CanvasTextLog = &all;
+        g.Paint(canvas, 1, 0, 0, 1);
+        // The tools over the visible bars: the lowest and the highest close, the last.
+        const int first = g.FirstVisibleBar, last = g.LastVisibleBar;
+        int low = first, high = first;
+        for (int i = first; i <= last; ++i) {
+            if (g.Close[i] < g.Close[low]) low = i;
+            if (g.Close[i] > g.Close[high]) high = i;
+        }
+        const double span = g.Close[high] - g.Close[low];
+        std::vector<fixtures::ToolFields> tools(5);
+        tools[0].Date1 = g.Dates[first + 1], tools[0].Date2 = g.Dates[last];
+        tools[0].Price1 = g.Close[high] + span, tools[0].Price2 = g.Close[low] - span;
+        tools[0].Color = clRed;
+        tools[1].Price1 = tools[1].Price2 = g.Close[last];
+        tools[1].Color = clBlue;
+        tools[2].Kind = 20;
+        tools[2].Date1 = g.Dates[std::min(low, high)], tools[2].Date2 = g.Dates[std::max(low, high)];
+        tools[2].Price1 = g.Close[std::min(low, high)], tools[2].Price2 = g.Close[std::max(low, high)];
+        tools[2].Tag = "FIB1111";
+        tools[3].Kind = 27, tools[3].Date1 = g.Dates[first + (last - first) / 2];
+        tools[3].Date2 = g.Dates[first + (last - first) / 2 + std::max(2, (last - first) / 12)];
+        tools[3].Price1 = tools[3].Price2 = g.Close[low];
+        tools[4].Date1 = g.Dates[first + 1], tools[4].Date2 = g.Dates[last - 1];
+        tools[4].Price1 = g.Close[first + 1], tools[4].Price2 = g.Close[last - 1];
+        tools[4].Tag = "P%";
+        EXPECT_TRUE(fixtures::WriteToolFile(ToolFileName(g.Security, 'D', 0), tools));
+
+        ChartIndicatorSet set;
+        set.Bol = set.Ma1 = set.Ema1 = set.Ma2 = 1;
+        set.BolDays = 20, set.BolDevi = 2, set.Ma1Days = 5, set.Ema1Days = 8, set.Ma2Days = 13;
+        ChartDrawingRequest request;
+        request.PaneHeight = 100;
+        request.FontSize = Settings.FontSize;
+        request.DoubleBollinger = true;
+        request.LayOutPanes = [&oscillator]() -> Canvas& { return oscillator; };
+        DrawChartIndicators(g, canvas, set, request);
+        DrawCandleMarks(g, canvas, g.FirstVisibleDate(), g.LastVisibleDate());
+        StoredToolsRequest tool;
+        tool.Security = g.Security;
+        tool.FromDate = g.FirstVisibleDate() - 1;
+        tool.RightBoundDate = g.LastVisibleDate() + 1;
+        tool.WindowWidth = image.width();
+        tool.WindowHeight = image.height();
+        DrawStoredTools(g, canvas, oscillator, tool);
+        // Two alert levels 9 pixels apart, at the lowest close.
+        const double alert = g.Close[low];
+        const AlertLevel alerts[] = {{alert, true}, {g.YToPrice(g.PriceToY(alert) - 9), false}};
+        DrawAlertLevels(g, canvas, alerts, Settings.FontSize - 1);
+        CanvasTextLog = nullptr;
+        return test::LabelsOf(all, &image);
+    }
+
     test::EngineStateScope state_;
     test::PaintingStateScope painting_;
 };
@@ -115,9 +197,7 @@ TEST_F(ChartLabels, StandWholeInsideTheirPanesAndApart) {
     for (const Period& period : periods) {
         for (const QSize& size : sizes) {
             for (const std::uint8_t side : {std::uint8_t{1}, std::uint8_t{2}}) {
-                SCOPED_TRACE(std::string(period.name) + (period.intraday ? " intraday " : " ") +
-                             std::to_string(period.bars) + " bars, " + std::to_string(size.width()) + "x" +
-                             std::to_string(size.height()) + (side == 1 ? ", scale left" : ", scale right"));
+                SCOPED_TRACE(CaseName(period, size, side));
                 auto g = SeriesOf(period);
                 g->ScalePosition = side;
                 QImage image(size, QImage::Format_RGB32);
@@ -230,6 +310,134 @@ TEST_F(ChartLabels, LowImageGivesTheBarsTheirRows) {
             if (qGreen(p) > 100 && qRed(p) < 60 && qBlue(p) < 60) top = std::min(top, y), bottom = std::max(bottom, y);
         }
     EXPECT_GE(bottom - top + 1, 18) << "the candles span " << top << " to " << bottom;
+}
+
+// What a chart window paints over its series, on a range where it would cross the
+// price pane: Bollinger bands (twice, the second at 1.5 times the deviation) and
+// averages, candle names, stored tools (a line from above the range to below it, a
+// level at the last close with its price, a Fibonacci retracement with its levels'
+// labels, cycles with their spacing texts, a percent ruler) and the two alert levels
+// 9 pixels apart. At every tile size, period and scale side nothing of it lands
+// outside the price pane (every pixel there is the bare chart's), and the texts of
+// the whole image stand apart, each whole inside its pane.
+TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
+    const Period periods[] = {{"DAYS", 260, 1, false}, {"WEEKS", 260, 7, false}, {"DAYS", 22, 1, false},
+                              {"DAYS", 320, 1, true}};
+    const QSize sizes[] = {{49, 353},  {57, 360},  {79, 375},  {90, 380},  {141, 572}, {164, 174},
+                           {251, 174}, {254, 187}, {386, 187}, {439, 284}, {663, 322}, {512, 23},
+                           {781, 26},  {1335, 67}, {900, 600}};
+    test::TempFolder folder;
+    test::DataFolderScope dataFolder(folder.path());
+    int painted = 0, outsideChecked = 0;
+    for (const Period& period : periods) {
+        for (const QSize& size : sizes) {
+            for (const std::uint8_t side : {std::uint8_t{1}, std::uint8_t{2}}) {
+                SCOPED_TRACE(CaseName(period, size, side));
+                auto bare = SeriesOf(period);
+                bare->ScalePosition = side;
+                QImage plain(size, QImage::Format_RGB32);
+                Paint(*bare, plain);
+
+                auto g = SeriesOf(period);
+                g->ScalePosition = side;
+                QImage image(size, QImage::Format_RGB32);
+                const std::vector<CanvasTextRecord> texts = PaintWithEverything(*g, image);
+                ASSERT_EQ(g->PlotLeft, bare->PlotLeft);
+                const ChartPanes panes = PanesOf(*g, image);
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x) {
+                        if (panes.pricePlot.contains(x, y)) continue;
+                        ++outsideChecked;
+                        if (image.pixel(x, y) != plain.pixel(x, y)) {
+                            ADD_FAILURE() << "pixel " << x << "," << y << " outside the price pane (" << g->PlotLeft
+                                          << "-" << g->PlotRight << ", to " << g->PriceBottom() << ")";
+                            y = image.height();
+                            break;
+                        }
+                    }
+                for (std::size_t i = 0; i < texts.size(); ++i) {
+                    const QRect& a = texts[i].Cell;
+                    const std::string text = texts[i].Text.toStdString();
+                    EXPECT_TRUE(panes.pricePlot.contains(a) || panes.priceColumn.contains(a) ||
+                                panes.volumeBand.contains(a) || panes.dateAxis.contains(a))
+                        << "'" << text << "' at " << a.x() << "," << a.y() << " " << a.width() << "x" << a.height();
+                    for (std::size_t j = i + 1; j < texts.size(); ++j)
+                        EXPECT_FALSE(a.adjusted(-1, -1, 1, 1).intersects(texts[j].Cell))
+                            << "'" << text << "' at " << a.x() << "," << a.y() << " touches '"
+                            << texts[j].Text.toStdString() << "' at " << texts[j].Cell.x() << ","
+                            << texts[j].Cell.y();
+                }
+                painted += texts.empty() ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GT(painted, 100);
+    EXPECT_GT(outsideChecked, 1'000'000);
+}
+
+// Narrow tiles (eight or nine charts side by side from 1024 to 1920 pixels): the
+// scale is written in a form that fits beside the bars, several prices of it.
+TEST_F(ChartLabels, NarrowTilesShowAPriceScale) {
+    const struct {
+        double base;  // the closes run from here over about a third of it
+        const char* what;
+    } prices[] = {{12000, "five digits"}, {1500, "four digits"}, {9.5, "below ten"}, {2.5e6, "millions"}};
+    const QSize sizes[] = {{49, 353}, {57, 360}, {65, 360}, {79, 375}, {90, 380}, {98, 380}};
+    for (const auto& price : prices) {
+        for (const QSize& size : sizes) {
+            for (const std::uint8_t side : {std::uint8_t{1}, std::uint8_t{2}}) {
+                SCOPED_TRACE(std::string(price.what) + ", " + std::to_string(size.width()) + "x" +
+                             std::to_string(size.height()) + (side == 1 ? ", scale left" : ", scale right"));
+                auto g = SeriesOf({"DAYS", 260, 1, false});
+                const double scale = price.base / 12000;
+                for (int i = 1; i <= g->Count; ++i) {
+                    g->Close[i] *= scale, g->Open[i] *= scale, g->Low[i] *= scale, g->High[i] *= scale;
+                }
+                g->ScalePosition = side;
+                QImage image(size, QImage::Format_RGB32);
+                const std::vector<CanvasTextRecord> texts = Paint(*g, image);
+                const ChartPanes panes = PanesOf(*g, image);
+                int grid = 0;
+                for (const CanvasTextRecord& t : texts)
+                    if (panes.priceColumn.contains(t.Cell)) ++grid;
+                EXPECT_GE(grid, 3) << "labels beside the plot " << g->PlotLeft << "-" << g->PlotRight;
+            }
+        }
+    }
+}
+
+// A price beyond any the chart's group holds in the high (a turnover read as a
+// price) or a negative low: on a linear and a logarithmic scale the painter
+// measures no more labels than its pane has rows, and still writes its scale.
+TEST_F(ChartLabels, FarPricesMeasureNoMoreLabelsThanThePaneHasRows) {
+    const struct {
+        double high, low;
+    } ranges[] = {{1e6, 120}, {1e10, 120}, {1e24, 120}, {150, -5}, {1e10, -5}};
+    for (const auto& range : ranges) {
+        for (const std::uint8_t scale : {std::uint8_t{0}, std::uint8_t{2}}) {
+            SCOPED_TRACE(std::to_string(range.high) + " / " + std::to_string(range.low) +
+                         (scale == 2 ? " logarithmic" : " linear"));
+            auto g = SeriesOf({"DAYS", 260, 1, false});
+            g->GraphKind = "BARS";
+            g->PriceScale = scale;
+            g->High[200] = range.high;
+            g->Low[201] = range.low;
+            g->Close[201] = std::max(g->Close[201], range.low);
+            QImage image(700, 400, QImage::Format_RGB32);
+            std::int64_t measured = 0;
+            CanvasMeasureCount = &measured;
+            const std::vector<CanvasTextRecord> texts = Paint(*g, image);
+            CanvasMeasureCount = nullptr;
+            EXPECT_GT(measured, 0);
+            EXPECT_LE(measured, static_cast<std::int64_t>(g->PricePaneHeight()));
+            const ChartPanes panes = PanesOf(*g, image);
+            const auto inColumn = std::count_if(texts.begin(), texts.end(), [&](const CanvasTextRecord& t) {
+                return panes.priceColumn.contains(t.Cell);
+            });
+            // On the logarithmic scale the grid's even steps crowd at the top.
+            EXPECT_GE(inColumn, scale == 2 ? 1 : 2) << "the scale's labels";
+        }
+    }
 }
 
 TEST(LabelSpace, PlacesInsideThePaneAndApart) {

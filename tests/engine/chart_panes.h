@@ -2,13 +2,15 @@
 // The panes of a chart's painted price image, told from the graph's layout as the
 // painter left it: the price plot, the column of its labels beside the plot (its
 // price part and its volume part), the volume band below the plot and the date
-// axis below the volume band's bottom lines.
+// axis below the volume band's bottom lines; and the labels a canvas wrote there.
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <algorithm>
+#include <vector>
 
 #include "engine/stock_graph.h"
+#include "platform/ui/canvas.h"
 
 namespace kvt::test {
 
@@ -28,6 +30,28 @@ inline ChartPanes PanesOf(const TStockGraph& g, const QImage& image) {
     p.volumeBand = QRect(QPoint(0, line + 1), QPoint(w - 1, g.VolumeBottom - 1));
     p.dateAxis = QRect(QPoint(0, g.VolumeBottom + 2), QPoint(w - 1, h - 1));
     return p;
+}
+
+// The labels written on an image, from a canvas's text log: a text written twice at
+// one place (the last-price boxes, under the bars and over them) once, and the lines
+// of a two-line label (one right under the other, from the same x) as one label.
+inline std::vector<CanvasTextRecord> LabelsOf(const std::vector<CanvasTextRecord>& written, const QImage* image) {
+    std::vector<CanvasTextRecord> labels;
+    for (const CanvasTextRecord& t : written) {
+        if (t.Image != image) continue;
+        const auto same = [&](const CanvasTextRecord& u) { return u.Cell == t.Cell && u.Text == t.Text; };
+        if (std::any_of(labels.begin(), labels.end(), same)) continue;
+        const auto above = [&](const CanvasTextRecord& u) {
+            return u.Cell.x() == t.Cell.x() && u.Cell.bottom() + 1 == t.Cell.top();
+        };
+        if (auto it = std::find_if(labels.begin(), labels.end(), above); it != labels.end()) {
+            it->Cell = it->Cell.united(t.Cell);
+            it->Text += " / " + t.Text;
+            continue;
+        }
+        labels.push_back(t);
+    }
+    return labels;
 }
 
 }  // namespace kvt::test

@@ -31,13 +31,16 @@ TEST(PriceChartRules, GridStepIsTheNearestTableEntryFirstOfEqualsWinning) {
         {0, 3, 1, 2, 17},
         {0, 2.7, 9, 0.25, 19},           // raw 0.3: 0.25 nearer than 0.5 and 0.1
         {5, 5, 9, 0.0001, 24},           // an empty range
-        {0, 9e6, 9, 100000, 15},         // beyond the table
+        {0, 1.8e6, 9, 100000, 15},       // beyond the table: its largest step up to twice the raw one
+        {0, 9e6, 9, 1e6, 15},            // and past that the 1-2-5 series at or above the raw step
+        {0, 2.25e6, 9, 5e5, 15},
+        {-5, 1e24, 9, 2e23, 15},
         {0, 100, 0, 100, 5},             // a grid count below 1 counts as 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max));
         const GridStep step = ChooseGridStep(c.min, c.max, c.gridCount);
-        EXPECT_EQ(step.Step, c.step);
+        EXPECT_DOUBLE_EQ(step.Step, c.step);
         EXPECT_EQ(step.Entry, c.entry);
         EXPECT_EQ(step.Fractional(), c.entry > 17);
     }
@@ -73,6 +76,47 @@ TEST(PriceChartRules, GridOverAHugeRangeStopsAtTheLineLimit) {
     const std::vector<double> prices = GridPrices(GridStep{1, 5}, 0, 1e12);
     EXPECT_EQ(prices.size(), kMaxGridLines);
     EXPECT_EQ(prices.front(), 0);
+    EXPECT_EQ(GridPrices(GridStep{1, 5}, 0, 1e12, 40).size(), 40u) << "no more lines than the pane's rows";
+    // Prices beyond any integer walk keep their multiples.
+    const std::vector<double> huge = GridPrices(ChooseGridStep(-5, 1e24, 9), -5, 1e24);
+    ASSERT_EQ(huge.size(), 6u);
+    EXPECT_EQ(huge[1], 2e23);
+    EXPECT_EQ(huge.back(), 1e24);
+}
+
+// A narrow chart writes its scale shorter: without separators and with fewer
+// decimals, then in three figures and a unit.
+TEST(PriceChartRules, ScaleLabelFormsShortenTheTexts) {
+    using F = ScaleLabelForm;
+    struct Case {
+        double price;
+        bool fractional;
+        F form;
+        const char* grid;
+        const char* last;
+    };
+    const Case cases[] = {
+        {14334, false, F::Full, "14,334", "14334"},
+        {14334, false, F::Plain, "14334", "14334"},
+        {14334, false, F::Compact, "14.3K", "14.3K"},
+        {1335, false, F::Full, "1,335", "1335.00"},
+        {1335, false, F::Plain, "1335", "1335"},
+        {1336, false, F::Compact, "1.34K", "1.34K"},
+        {9.8765, true, F::Full, "9.8765", "9.8765"},
+        {9.8765, true, F::Plain, "9.8765", "9.88"},
+        {9.8765, true, F::Compact, "9.88", "9.88"},
+        {14000, false, F::Compact, "14K", "14K"},
+        {999700, false, F::Compact, "1M", "1M"},
+        {2.5e9, false, F::Compact, "2.5B", "2.5B"},
+        {-5, false, F::Full, "-5", "-5.0000"},
+        {-5, false, F::Compact, "-5.00", "-5.00"},
+        {1e24, false, F::Compact, "1.0E24", "1.0E24"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.price) + " form " + std::to_string(static_cast<int>(c.form)));
+        EXPECT_EQ(GridLabelText(c.price, c.fractional, c.form), c.grid);
+        EXPECT_EQ(LastPriceText(c.price, true, c.form), c.last);
+    }
 }
 
 // On a low pane the price labels thin out: each stands at least the gap from the

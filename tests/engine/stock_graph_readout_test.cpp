@@ -58,6 +58,24 @@ TEST(StockGraphReadout, TextsOfADailyBar) {
     EXPECT_EQ(big.ChangeText, "+123356.00%");
 }
 
+// Bars scrolled out of the visible range give way to the nearest visible bar,
+// whether asked by date or by index.
+TEST(StockGraphReadout, FollowsTheVisibleRange) {
+    auto g = MakeSeries({10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, kDay);
+    g->FirstVisibleBar = 4;
+    g->LastVisibleBar = 7;
+    const struct {
+        std::int32_t index;
+        TDateTime date;
+        const char* close;
+    } cases[] = {{0, kDay, "13.00"},     {0, kDay + 4, "14.00"}, {0, kDay + 9, "16.00"},
+                 {0, kDay + 30, "16.00"}, {2, kDay + 1, "13.00"}, {9, kDay + 8, "16.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + " " + std::to_string(c.date - kDay));
+        EXPECT_EQ(g->GetBarReadout(c.index, c.date).CloseText, c.close);
+    }
+}
+
 TEST(StockGraphReadout, NoChangeForTheFirstBarOrAZeroReference) {
     auto g = MakeSeries({0, 10, 10.0005}, kDay);
     EXPECT_EQ(g->GetBarReadout(1, kDay).ChangeText, "0.0");

@@ -135,6 +135,7 @@ TEST_F(ToolHitTest, LineEndsWithinThePeriodsTolerance) {
 TEST_F(ToolHitTest, DirectHitsEndTheScan) {
     ToolFields note;
     note.Kind = 100, note.Date1 = BarDate(19), note.Price1 = 102, note.Extra1 = 90, note.Extra2 = BarDate(25);
+    note.Text = "Buy\r";  // one line: the note covers x - 5 .. x + 58, y - 2 .. y + 17
     ToolFields level;
     level.Price1 = level.Price2 = 150;
     ToolFields vertical;
@@ -154,8 +155,11 @@ TEST_F(ToolHitTest, DirectHitsEndTheScan) {
     EXPECT_EQ(Hit(500, YOf(150) + 5), (ToolHit{kHitLevel, 3}));
     EXPECT_EQ(Hit(BarXOf(70) + 3 + 6, 300), (ToolHit{kHitVerticalLine, 4}));
     EXPECT_EQ(Hit(BarXOf(70) - 8, 300), ToolHit{});
-    EXPECT_EQ(Hit(BarXOf(30) + 10 + 15, YOf(170) + 8), (ToolHit{kHitTextLabel, 5}));
-    EXPECT_EQ(Hit(BarXOf(30) + 10 + 16, YOf(170)), ToolHit{});
+    // A label is caught on its text, and only there.
+    EXPECT_EQ(Hit(BarXOf(30) + 2, YOf(170) + 8), (ToolHit{kHitTextLabel, 5}));
+    EXPECT_EQ(Hit(BarXOf(30) - 1, YOf(170) + 8), ToolHit{});
+    EXPECT_EQ(Hit(BarXOf(30) + 2, YOf(170) - 1), ToolHit{});
+    EXPECT_EQ(Hit(BarXOf(30) + 40, YOf(170) + 8), ToolHit{});
     EXPECT_EQ(Hit(BarXOf(50) + 17, YOf(97)), (ToolHit{15, 6}));
     EXPECT_EQ(Hit(BarXOf(50) + 18, YOf(97)), ToolHit{});
     EXPECT_EQ(Hit(BarXOf(90) - 60, YOf(40) + 60), (ToolHit{18, 7}));

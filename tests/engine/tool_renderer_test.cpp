@@ -17,6 +17,7 @@
 #include "database/settings_record.h"
 #include "engine/analysis_painters.h"
 #include "engine/canvas_primitives.h"
+#include "engine/tool_hit_test.h"
 #include "engine/tool_store.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/canvas.h"
@@ -131,8 +132,9 @@ TEST_F(ToolRenderer, VerticalLinesInsideTheDatesOnBothImages) {
 // Tools at the price pane's edges on a chart with its scale on the left and a volume
 // band: a line that starts before the visible range and ends below the pane's
 // bottom, labels that would hang over the pane's edges. The line is cut at the
-// plot's edges, nothing of it over the scale or in the band; a label with no room
-// in the pane is left out whole, the others are written whole inside it.
+// plot's edges, nothing of it over the scale or in the band; a level's price with
+// no room in the pane is left out whole, a text the user wrote is moved inside it,
+// and everything written stands whole inside it.
 TEST_F(ToolRenderer, ToolsStayInsideThePricePane) {
     graph->ScalePosition = 1;
     graph->ShowVolumes = 1;
@@ -182,10 +184,10 @@ TEST_F(ToolRenderer, ToolsStayInsideThePricePane) {
         written.push_back(t.Text.toStdString());
         EXPECT_TRUE(plot.contains(t.Cell)) << t.Text.toStdString() << " at " << t.Cell.y();
     }
-    // The level near the top and the label inside are written; those at the bottom not.
+    // The level near the top and both labels are written; the level's price at the bottom not.
     EXPECT_NE(std::find(written.begin(), written.end(), "Mid"), written.end());
     EXPECT_NE(std::find(written.begin(), written.end(), "199.00"), written.end());
-    EXPECT_EQ(std::find(written.begin(), written.end(), "Low"), written.end());
+    EXPECT_NE(std::find(written.begin(), written.end(), "Low"), written.end());
     EXPECT_EQ(std::find(written.begin(), written.end(), "1.5000"), written.end());
 }
 
@@ -324,6 +326,71 @@ TEST_F(ToolRenderer, NoteFrameAndLines) {
     EXPECT_EQ(At(price, x + 74 + 5, y + 10), kToolRed);
     EXPECT_EQ(At(price, x + 20, y + 30 + 2), kToolRed);
     EXPECT_NE(At(price, x + 20, y + 45 + 2), kToolRed);
+}
+
+// A text the user wrote where it would cross the price pane's edge: at the newest
+// bar (past the plot's right end), at the lowest low (below the pane's bottom line),
+// at the highest high (over the image's top) and left of the first bar beside the
+// scale. Each text label and note is drawn whole inside the pane, moved in, and a
+// click on what is drawn finds it.
+TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneWhereTheyAreCaught) {
+    struct Place {
+        const char* name;
+        double date, price;
+        std::uint8_t scaleSide;
+        DateRange range;
+    };
+    const Place places[] = {
+        {"newest bar", BarDate(100), 110, 2, test::WholeChart()},
+        {"lowest low", BarDate(50), 2, 2, test::WholeChart()},
+        {"highest high", BarDate(50), 200, 2, test::WholeChart()},
+        {"next to the scale", BarDate(1) - 3, 100, 1, DateRange{BarDate(1) - 5, BarDate(100) + 1}},
+    };
+    for (const Place& place : places) {
+        for (const bool note : {false, true}) {
+            SCOPED_TRACE(std::string(place.name) + (note ? ", note" : ", label"));
+            graph = test::ToolChart();
+            graph->ScalePosition = place.scaleSide;
+            graph->LayoutBars();
+            ToolFields text;
+            text.Date1 = text.Date2 = place.date;
+            text.Price1 = text.Price2 = place.price;
+            text.Color = kToolRed;
+            if (note) {
+                text.Kind = 100;
+                text.Text = "Support zone\rbuy below\r";
+            } else {
+                text.Tag = "Resistance";
+            }
+            Write({text});
+            std::vector<CanvasTextRecord> texts;
+            CanvasTextLog = &texts;
+            Draw(place.range);
+            CanvasTextLog = nullptr;
+
+            const PaneRect pane = graph->PricePlot(price.width());
+            const QRect plot(pane.Left, pane.Top, pane.Width(), pane.Height());
+            ASSERT_EQ(texts.size(), note ? 2u : 1u) << "every line written";
+            QRect drawn;
+            for (const CanvasTextRecord& t : texts) {
+                EXPECT_TRUE(plot.contains(t.Cell)) << t.Text.toStdString() << " at " << t.Cell.x() << "," << t.Cell.y();
+                drawn = drawn.united(t.Cell);
+            }
+            for (int y = 0; y < price.height(); ++y)
+                for (int x = 0; x < price.width(); ++x) {
+                    if (!plot.contains(x, y)) {
+                        ASSERT_NE(At(price, x, y), kToolRed) << x << "," << y;
+                    }
+                }
+            const ToolHit hit = FindToolAtPoint(drawn.center().x(), drawn.center().y(), share, 'D', 0, place.range,
+                                                *graph, false);
+            EXPECT_EQ(hit, (ToolHit{note ? kHitTextNote : kHitTextLabel, 1}));
+            // Beside what is drawn nothing is caught.
+            EXPECT_EQ(FindToolAtPoint(drawn.center().x(), drawn.bottom() + 12, share, 'D', 0, place.range, *graph,
+                                      false),
+                      ToolHit{});
+        }
+    }
 }
 
 TEST_F(ToolRenderer, DamagedFilesDrawWithoutHarm) {

@@ -479,6 +479,52 @@ TEST(Canvas, ClipCutsShapesAndLeavesOutTextsThatDoNotFit) {
         for (int x = 20; x < 40; ++x) EXPECT_FALSE(Ink(image, x, y) && At(image, x, y) != clRed) << x << "," << y;
 }
 
+// A clip changes nothing inside it: the lines of every direction, width and
+// pattern, the fills and the pixels put there exactly the pixels the uncut canvas
+// puts, and nothing lands outside it.
+TEST(Canvas, ClipKeepsThePixelsInsideAsDrawnWhole) {
+    const QRect clip(23, 11, 57, 31);
+    const auto draw = [](Canvas& c) {
+        c.Brush.SetColor(clYellow);
+        const std::array<QPoint, 10> ends{{{0, 0}, {119, 59}, {119, 3}, {2, 57}, {50, 0},
+                                           {51, 59}, {0, 30}, {119, 31}, {37, 59}, {95, 0}}};
+        for (const PenStyle style : {PenStyle::Solid, PenStyle::Dot, PenStyle::Dash}) {
+            for (int width = 1; width <= 3; ++width) {
+                c.Pen.SetStyle(style);
+                c.Pen.SetWidth(width);
+                c.Pen.SetColor(width == 1 ? clRed : width == 2 ? clBlue : clGreen);
+                for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+                    c.MoveTo(ends[i].x() + width, ends[i].y());
+                    c.LineTo(ends[i + 1].x(), ends[i + 1].y() - width);
+                }
+            }
+        }
+        c.FillRect(70, 30, 110, 55);
+        for (int k = 0; k < 60; k += 3) c.SetPixel(k * 2, k, clLime);
+    };
+    QImage whole = Paper(120, 60), cut = Paper(120, 60);
+    {
+        Canvas canvas(whole);
+        draw(canvas);
+    }
+    {
+        Canvas canvas(cut);
+        canvas.SetClipRect(clip);
+        draw(canvas);
+    }
+    int inked = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x) {
+            if (clip.contains(x, y)) {
+                EXPECT_EQ(At(cut, x, y), At(whole, x, y)) << x << "," << y;
+                inked += Ink(whole, x, y) ? 1 : 0;
+            } else {
+                EXPECT_EQ(At(cut, x, y), kPaper) << x << "," << y;
+            }
+        }
+    EXPECT_GT(inked, 300);
+}
+
 TEST(Canvas, FontColourSizeAndStyleApplyWithoutAntialiasing) {
     QImage small = Paper(200, 40), big = Paper(200, 40), bold = Paper(200, 40);
     int smallWidth = 0, bigWidth = 0, boldWidth = 0;
