@@ -437,7 +437,7 @@ private:
         if (Room().contains(was)) QTimer::singleShot(0, this, [this] { BringInside(); });
     }
 
-    static constexpr qint64 kSettleMs = 3000;
+    static constexpr qint64 kSettleMs = kWindowSettleMs;
     QWidget* window_;
     std::function<QRect()> room_;
     QTimer look_;

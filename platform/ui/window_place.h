@@ -86,5 +86,9 @@ void KeepOnScreen(QWidget* window);
 // where it gives nothing, the screen's free area serves. Once settled, or hidden,
 // the window is kept on the screen only.
 void KeepInside(QWidget* window, std::function<QRect()> room);
+// How long a window settles from a show (or from KeepInside): the time in which
+// KeepOnScreen and KeepInside undo what the window manager and the window's own
+// growth do to its place.
+inline constexpr int kWindowSettleMs = 3000;
 
 }  // namespace kvt

@@ -197,6 +197,10 @@ public:
     }
     // Connections the server has dropped so far.
     int dropped() const { return dropped_.load(); }
+    // The most bytes of its slow header one connection sent before the server let
+    // it go: at most a byte a second, so a count of the seconds the server waited
+    // that a busy machine can only make smaller.
+    int mostTrickled() const { return mostTrickled_.load(); }
 
 private:
     void Trickle(int port) {
@@ -206,26 +210,33 @@ private:
             const int fd = OpenStalledConnection(port);
             if (fd < 0) return;
             bool open = ::send(fd, header.data(), header.size(), MSG_NOSIGNAL) > 0;
+            int trickled = 0;
             while (open && !stop_) {
                 for (int t = 0; t < 20 && !stop_; ++t) std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 // An answer (a refusal) or the end of the connection: the server let go.
                 char c;
                 const ssize_t got = ::recv(fd, &c, 1, MSG_DONTWAIT);
                 open = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::send(fd, "a", 1, MSG_NOSIGNAL) == 1;
+                if (open) ++trickled;
             }
-            if (!open) ++dropped_;
+            if (!open) {
+                ++dropped_;
+                for (int most = mostTrickled_.load(); trickled > most && !mostTrickled_.compare_exchange_weak(most, trickled);) {
+                }
+            }
             ::close(fd);
         }
     }
 
     std::atomic<bool> stop_{false};
     std::atomic<int> dropped_{0};
+    std::atomic<int> mostTrickled_{0};
     std::vector<std::thread> threads_;
 };
 
 // More clients that trickle their requests than the server has workers: an ordinary
-// request is answered within a few seconds all the same, because a trickling client
-// holds a worker only until its request's deadline.
+// request is answered all the same, because a trickling client holds a worker only
+// until its request's deadline (no more of its seconds than the deadline's).
 TEST_F(DemoServerTest, ClientsThatTrickleTheirRequestsHoldNoWorkerForLong) {
     constexpr int kWorkers = 2;
     DemoServer server(data_.path(), kWorkers);
@@ -235,15 +246,14 @@ TEST_F(DemoServerTest, ClientsThatTrickleTheirRequestsHoldNoWorkerForLong) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     HttpClient client;
     HttpRequest request{server.BaseUrl() + "user/ver4kvt/pas.qop"};
-    request.limits.deadlineMs = 20000;
-    const auto start = std::chrono::steady_clock::now();
+    // Only so that a server that never lets go ends the test.
+    request.limits.deadlineMs = 120000;
     const HttpResult ok = client.Download(request, temp_.path());
-    const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(ok.ok()) << DescribeHttpResult(ok);
-    EXPECT_LT(waited, std::chrono::seconds(2 * kDemoRequestSeconds));
     EXPECT_TRUE(ReadWholeFile(ok.file).value_or("").starts_with("pas\r\n"));
     RemoveFile(ok.file);
     EXPECT_GE(slow.dropped(), kWorkers);
+    EXPECT_LE(slow.mostTrickled(), 2 * kDemoRequestSeconds);
 }
 
 }  // namespace
