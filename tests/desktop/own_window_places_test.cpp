@@ -158,7 +158,8 @@ TEST_P(OwnWindowPlaces, AWindowTheUserMovesStaysWhereHePutIt) {
         }
         if (!told) untold.push_back(window.name);
     }
-    if (!untold.empty())
+    // (A failure stays a failure: CTest counts a test that says it skipped as skipped.)
+    if (!untold.empty() && !HasFailure())
         GTEST_SKIP() << "on this machine the drag came only after the window had settled, three times, for: "
                      << testing::PrintToString(untold);
 }

@@ -220,6 +220,12 @@ bool XSession::Start(const DesktopSpec& spec, const DisplayRange& range) {
     std::string number;
     for (int i = 0; i < count && number.empty(); ++i) {
         const std::string asked = std::to_string(range.first + (from + i) % count);
+        // A number whose lock or socket is there is most likely held: the next one
+        // (the server itself settles the rest, and clears what an ended one left).
+        struct stat held {};
+        if (i + 1 < count && (::lstat(("/tmp/.X" + asked + "-lock").c_str(), &held) == 0 ||
+                              ::lstat(("/tmp/.X11-unix/X" + asked).c_str(), &held) == 0))
+            continue;
         int fds[2];
         if (::pipe(fds) != 0) {
             error_ = "no pipe";
@@ -247,7 +253,9 @@ bool XSession::Start(const DesktopSpec& spec, const DisplayRange& range) {
         ::close(fds[0]);
         while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
         if (!number.empty()) break;
-        if (status < 0) status = Ended(server_);
+        // The pipe ends as the server exits, a moment before it can be reaped.
+        for (int i = 0; i < 500 && status < 0 && (status = Ended(server_)) < 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (status >= 0) server_ = -1;
         const std::string said = Tail(serverLog);
         // Another server holds the number: the next one.
