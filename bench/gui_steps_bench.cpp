@@ -71,17 +71,23 @@ bool WriteFullBoard(const std::string& path) {
     return true;
 }
 
+// The chat panel open over a full board, read; false when it cannot be written.
+bool OpenFullBoard(MainWindow& w) {
+    if (!WriteFullBoard(w.folder.path() + kvt::kChatBoardFile)) return false;
+    w.form->show();
+    w.form->ChatButClick();
+    kvt::FinishChatBoardRead(*w.form);
+    return true;
+}
+
 // A filter change over the full board read before: the view filled anew with its
 // first part.
 void BM_ChatFilterChange(benchmark::State& state) {
     MainWindow w;
-    if (!WriteFullBoard(w.folder.path() + kvt::kChatBoardFile)) {
+    if (!OpenFullBoard(w)) {
         state.SkipWithError("the board could not be written");
         return;
     }
-    w.form->show();
-    w.form->ChatButClick();
-    kvt::FinishChatBoardRead(*w.form);
     int item = 0;
     for (auto _ : state) {
         item = item == 0 ? 2 : 0;
@@ -96,13 +102,10 @@ BENCHMARK(BM_ChatFilterChange)->Unit(benchmark::kMillisecond);
 // A scroll to the end of the view over the full board: the next part comes in.
 void BM_ChatScrollToTheEnd(benchmark::State& state) {
     MainWindow w;
-    if (!WriteFullBoard(w.folder.path() + kvt::kChatBoardFile)) {
+    if (!OpenFullBoard(w)) {
         state.SkipWithError("the board could not be written");
         return;
     }
-    w.form->show();
-    w.form->ChatButClick();
-    kvt::FinishChatBoardRead(*w.form);
     QScrollBar* bar = w.form->ChatRichEdit->verticalScrollBar();
     int steps = 0;
     for (auto _ : state) {
