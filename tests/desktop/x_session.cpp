@@ -254,7 +254,7 @@ bool XSession::Start(const DesktopSpec& spec, const DisplayRange& range) {
         while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
         if (!number.empty()) break;
         // The pipe ends as the server exits, a moment before it can be reaped.
-        for (int i = 0; i < 500 && status < 0 && (status = Ended(server_)) < 0; ++i)
+        for (int look = 0; look < 500 && status < 0 && (status = Ended(server_)) < 0; ++look)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (status >= 0) server_ = -1;
         const std::string said = Tail(serverLog);
