@@ -10,6 +10,10 @@ DEMO_SERVER_DIR := $(BUILD_DIR)/demo-server
 WERROR     ?= OFF
 LINE_TABLES ?= OFF
 CONFIG_FLAGS = -DKVT_WERROR:BOOL=$(WERROR) -DKVT_LINE_TABLES:BOOL=$(LINE_TABLES)
+# CTest's slots: a test program's run takes two, a desktop test (which mostly waits
+# for its X server and window manager) one (PROCESSORS in cmake/kvt.cmake), so that
+# JOBS processors run JOBS test programs at once, or twice as many desktop tests.
+CTEST_JOBS = $(shell echo $$((2 * $(JOBS))))
 
 .PHONY: all deps configure build run test bench sanitize clean
 
@@ -42,7 +46,7 @@ run: configure
 # The test programs and what they start; not the benchmark programs.
 test: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(CTEST_JOBS) --timeout 300
 
 # Only the benchmark programs (<folder>_bench); the folder also holds CMake's own.
 bench: configure
@@ -65,7 +69,7 @@ sanitize: deps
 	cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVT_SANITIZE=ON -DKVT_WERROR:BOOL=$(WERROR)
 	cmake --build $(BUILD_DIR)-asan -j $(JOBS) --target $(SANITIZE_TESTS)
 	cd $(BUILD_DIR)-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -R '^($(subst $(space),|,$(SANITIZE_TESTS)))$$'
+	  ctest --output-on-failure -j $(CTEST_JOBS) -R '^($(subst $(space),|,$(SANITIZE_TESTS)))$$'
 
 clean:
 	rm -rf $(BUILD_DIR) $(BUILD_DIR)-asan

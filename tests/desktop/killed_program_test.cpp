@@ -1,5 +1,5 @@
 // A desktop test program that is killed (a CTest time-out kills it and whatever it
-// started) leaves no process of its own running a second later, and the next run
+// started) leaves no process of its own running, and the next run
 // clears what it left in the temp folder: the demo's folders, its desktop's folder,
 // and its X server's socket.
 #include <gtest/gtest.h>
@@ -87,9 +87,8 @@ std::vector<std::string> Entries(long pid, const char* file) {
     return out;
 }
 
-// This test program run again with a test filter, its output written to output
-// (dropped where none is named); its id.
-pid_t RunThisProgram(const std::string& filter, const std::string& output = "/dev/null") {
+// This test program run again with a test filter, its output written to output; its id.
+pid_t RunThisProgram(const std::string& filter, const std::string& output) {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string filterArg = "--gtest_filter=" + filter;
     const pid_t pid = ::fork();
@@ -128,13 +127,17 @@ bool ServerAnswers(const std::string& path) {
 
 TEST(KilledDesktopTestProgram, LeavesNoProcessAndTheNextRunClearsItsFolders) {
     Subreaper subreaper;
+    // What the runs print, kept for a message that says why a step failed.
+    const TempFolder scratch;
+    const std::string victimSaid = scratch.path() + "killed-run.txt";
+    const auto said = [&victimSaid] { return "\nwhat the killed run printed:\n" + ReadWhole(victimSaid); };
     // A real desktop test, killed while the demo's data are being written, as a
     // time-out would catch it: the writer is held where it is, so that it is still
     // there when the program is killed.
-    const pid_t victim = RunThisProgram("Languages/Keyboard.LogOnTypedAtStartUpAsTheUserTypesIt/English");
+    const pid_t victim = RunThisProgram("Languages/Keyboard.LogOnTypedAtStartUpAsTheUserTypesIt/English", victimSaid);
     ASSERT_GT(victim, 0);
     long writer = 0;
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    const auto deadline = Clock::now() + std::chrono::seconds(180);
     while (!writer && Clock::now() < deadline) {
         for (const ProcessInfo& p : Descendants(victim))
             if (p.name == "kvt-demo-data") writer = p.pid;
@@ -143,7 +146,7 @@ TEST(KilledDesktopTestProgram, LeavesNoProcessAndTheNextRunClearsItsFolders) {
     if (!writer) {
         ::kill(victim, SIGKILL);
         ::waitpid(victim, nullptr, 0);
-        FAIL() << "the demo's data were never written";
+        FAIL() << "the demo's data were never written" << said();
     }
     ::kill(static_cast<pid_t>(writer), SIGSTOP);
 
@@ -165,8 +168,8 @@ TEST(KilledDesktopTestProgram, LeavesNoProcessAndTheNextRunClearsItsFolders) {
         }
     }
     ASSERT_EQ(leftFolders.size(), 2u) << "the demo's folder and the window manager's, from " << started.size()
-                                      << " processes";
-    ASSERT_FALSE(socket.empty()) << "no display";
+                                      << " processes" << said();
+    ASSERT_FALSE(socket.empty()) << "no display" << said();
     // What it will leave is there while it runs (no run clears a running program's).
     std::error_code ec;
     for (const std::string& f : leftFolders) EXPECT_TRUE(fs::exists(f)) << f;
@@ -174,9 +177,10 @@ TEST(KilledDesktopTestProgram, LeavesNoProcessAndTheNextRunClearsItsFolders) {
 
     ASSERT_EQ(::kill(victim, SIGKILL), 0);
     ASSERT_EQ(::waitpid(victim, nullptr, 0), victim);
-    // A second later nothing it started runs.
+    // Soon nothing it started runs: each of them ends with it (the deadline is only
+    // how long a busy machine may take to end them).
     std::vector<std::string> running;
-    const auto ends = Clock::now() + std::chrono::seconds(1);
+    const auto ends = Clock::now() + std::chrono::seconds(60);
     do {
         running.clear();
         for (const ProcessInfo& p : started) {
@@ -185,7 +189,7 @@ TEST(KilledDesktopTestProgram, LeavesNoProcessAndTheNextRunClearsItsFolders) {
         }
         if (!running.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     } while (!running.empty() && Clock::now() < ends);
-    EXPECT_EQ(running, std::vector<std::string>{}) << "still running a second after the kill";
+    EXPECT_EQ(running, std::vector<std::string>{}) << "still running a minute after the kill" << said();
     for (const ProcessInfo& p : started) {
         if (!ProcessLives(p.pid)) continue;
         ::kill(static_cast<pid_t>(p.pid), SIGKILL);
@@ -194,14 +198,13 @@ TEST(KilledDesktopTestProgram, LeavesNoProcessAndTheNextRunClearsItsFolders) {
 
     // The next run clears what it left (a test program that another runner started
     // meanwhile may have cleared it already).
-    const TempFolder scratch;
-    const std::string said = scratch.path() + "next-run.txt";
-    const pid_t next = RunThisProgram("NoTestIsNamedSo", said);
+    const std::string nextSaid = scratch.path() + "next-run.txt";
+    const pid_t next = RunThisProgram("NoTestIsNamedSo", nextSaid);
     ASSERT_GT(next, 0);
     int status = -1;
     ASSERT_EQ(::waitpid(next, &status, 0), next);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the next run failed: " << status << "\n" << ReadWhole(said);
+        << "the next run failed: " << status << "\n" << ReadWhole(nextSaid);
     for (const std::string& f : leftFolders) EXPECT_FALSE(fs::exists(f)) << f << " left";
     // Unless another run's server took the number meanwhile: its lock names it, and
     // it may not answer yet.

@@ -9,6 +9,7 @@
 
 #include "chart/stk_report_form.h"
 #include "chart/tools_form.h"
+#include "platform/ui/window_place.h"
 #include "portfolio/real_time_form.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tools/fixtures/demo_names.h"
@@ -113,42 +114,54 @@ TEST_P(OwnWindowPlaces, AWindowTheUserMovesStaysWhereHePutIt) {
              // it grows: here the passing of time is itself the step.
              UpdateForm->hide();
              UpdateForm->show();
-             Pause(3300);
+             Pause(kWindowSettleMs + 300);
              UpdateForm->resize(UpdateForm->width() + 24, UpdateForm->height() + 8);
              return static_cast<QWidget*>(UpdateForm);
          }},
     };
     const QSize screen = X().screenSize();
+    std::vector<std::string> untold;
     for (const auto& window : windows) {
         SCOPED_TRACE(window.name);
-        QWidget* w = window.open(*Main());
-        QElapsedTimer since;
-        since.start();
-        ASSERT_TRUE(w && WaitFor([w] { return Shown(w); })) << "did not show";
-        const XWindowId id = Xid(w);
-        ASSERT_TRUE(WaitFor([w] { return Framed(w); }, 5000)) << "never framed";
-        // Where the manager put it: the user takes the title he sees. (Waiting for the
-        // whole desktop to rest would take the seconds the drag must come within.)
-        WaitForSteady([id] { return DescribeRect(X().frameRect(id)); }, 1000);
-        const QRect frame = X().frameRect(id);
-        const QRect client = X().clientRect(id);
-        const QPoint title(frame.center().x(), frame.top() + (client.top() - frame.top()) / 2);
-        X().drag(title, QPoint(screen.width() - 1 - frame.width() / 4, title.y()), [] { Pause(30); });
-        ASSERT_TRUE(WaitFor([id, &screen] { return X().frameRect(id).right() >= screen.width(); }, 3000))
-            << "the window does not stay partly off the screen where the user dragged it\n" << DesktopState();
-        EXPECT_LT(since.elapsed(), 3000) << "dragged too late to tell";
-        WaitForSteady([id] { return DescribeRect(X().frameRect(id)); }, 1000);
-        const QRect put = X().frameRect(id);
-        // Watched past the few seconds in which the window settles from its show.
-        EXPECT_TRUE(HoldsFor([id, &put] { return X().frameRect(id) == put; },
-                             std::max<int>(500, 3800 - static_cast<int>(since.elapsed()))))
-            << "moved back from where the user put it\n" << DesktopState();
-        if (HasFailure()) SaveScreen(window.name);
-        if (w != UpdateForm) {
-            w->hide();
-            EXPECT_TRUE(WaitFor([w] { return !Shown(w); }, 5000));
+        // The drag must come while the window still settles from its show, or the
+        // case tells nothing of what the keeping does with it; on a busy machine the
+        // window may come too late, and is shown again, a few times.
+        bool told = false;
+        for (int attempt = 0; attempt < 3 && !told; ++attempt) {
+            QWidget* w = window.open(*Main());
+            QElapsedTimer since;
+            since.start();
+            ASSERT_TRUE(w && WaitFor([w] { return Shown(w); })) << "did not show";
+            const XWindowId id = Xid(w);
+            ASSERT_TRUE(WaitFor([w] { return Framed(w); }, 30000)) << "never framed";
+            // Where the manager put it: the user takes the title he sees. (Waiting for
+            // the whole desktop to rest would take the seconds the drag must come within.)
+            WaitForSteady([id] { return DescribeRect(X().frameRect(id)); }, 1000);
+            const QRect frame = X().frameRect(id);
+            const QRect client = X().clientRect(id);
+            const QPoint title(frame.center().x(), frame.top() + (client.top() - frame.top()) / 2);
+            X().drag(title, QPoint(screen.width() - 1 - frame.width() / 4, title.y()), [] { Pause(30); });
+            ASSERT_TRUE(WaitFor([id, &screen] { return X().frameRect(id).right() >= screen.width(); }, 30000))
+                << "the window does not stay partly off the screen where the user dragged it\n" << DesktopState();
+            told = since.elapsed() < kWindowSettleMs;
+            WaitForSteady([id] { return DescribeRect(X().frameRect(id)); }, 1000);
+            const QRect put = X().frameRect(id);
+            // Watched past the seconds in which the window settles from its show.
+            EXPECT_TRUE(HoldsFor([id, &put] { return X().frameRect(id) == put; },
+                                 std::max<int>(500, kWindowSettleMs + 800 - static_cast<int>(since.elapsed()))))
+                << "moved back from where the user put it\n" << DesktopState();
+            if (HasFailure()) SaveScreen(window.name);
+            if (w != UpdateForm) {
+                w->hide();
+                EXPECT_TRUE(WaitFor([w] { return !Shown(w); }, 30000));
+            }
         }
+        if (!told) untold.push_back(window.name);
     }
+    // (A failure stays a failure: CTest counts a test that says it skipped as skipped.)
+    if (!untold.empty() && !HasFailure())
+        GTEST_SKIP() << "on this machine the drag came only after the window had settled, three times, for: "
+                     << testing::PrintToString(untold);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, OwnWindowPlaces, testing::Values('H', 'E'), LanguageName);

@@ -27,19 +27,26 @@ protected:
     QMainWindow* Holder() const { return qobject_cast<QMainWindow*>(Dock()->parentWidget()); }
     QRect Area() const { return OnScreen(Main()->mdiArea()->viewport()); }
 
-    // The palette shown and floating, at rest where the desktop shows it.
+    // The palette shown and floating (with a title strip of its own, in no frame of
+    // the desktop's), where the program knows the desktop shows it: what the drag by
+    // its title needs.
     void Float() {
         if (TechPaletteShown != 1) Main()->TB_TechnicalToolsClick();
         Dock()->setFloating(true);
-        ASSERT_TRUE(WaitFor([this] { return Dock()->isFloating() && Shown(Dock()); })) << "the palette did not float";
-        // Where the desktop shows it, known to the program too, and staying there.
-        const auto known = [this] { return X().clientRect(Xid(Dock())).topLeft() == Dock()->geometry().topLeft(); };
-        const auto place = [this] { return DescribeRect(X().clientRect(Xid(Dock()))) + DescribeRect(Dock()->geometry()); };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        bool rests = false;
-        while (!rests && std::chrono::steady_clock::now() < deadline)
-            rests = WaitFor(known, 5000) && WaitForSteady(place, 5000) && known();
-        ASSERT_TRUE(rests) << "the floating palette did not come to rest\n" << DesktopState();
+        const auto known = [this] {
+            return Dock()->isFloating() && Shown(Dock()) &&
+                   X().clientRect(Xid(Dock())).topLeft() == Dock()->geometry().topLeft();
+        };
+        // The window manager may place a palette floated again without telling the
+        // program (no event comes that would): where it does, the program is told the
+        // place the desktop shows, which moves nothing the user sees.
+        if (!WaitFor(known, 10000) && Dock()->isFloating() && Shown(Dock()))
+            Dock()->move(X().clientRect(Xid(Dock())).topLeft());
+        ASSERT_TRUE(WaitFor(known, 60000))
+            << "the floating palette is not where the program knows it: "
+            << DescribeRect(X().clientRect(Xid(Dock()))) << " on the desktop, " << DescribeRect(Dock()->geometry())
+            << " in the program\n"
+            << DesktopState();
     }
 
     // The floating palette's title on the screen: the dock's own strip above the

@@ -28,7 +28,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd = -1) {
+// Starts argv with env added, its output written to the file output.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& output,
+            int keepFd = -1) {
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
@@ -38,11 +40,12 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(0);
     for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0) {
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null >= 0) ::dup2(null, 0);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (out >= 0) {
+        ::dup2(out, 1);
+        ::dup2(out, 2);
     }
     for (int fd = 3; fd < 1024; ++fd)
         if (fd != keepFd) ::close(fd);
@@ -51,6 +54,13 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     args.push_back(nullptr);
     ::execvp(args[0], args.data());
     ::_exit(127);
+}
+
+// How a started program ended: its exit status, or -1 while it runs.
+int Ended(pid_t pid) {
+    int status = 0;
+    if (pid <= 0 || ::waitpid(pid, &status, WNOHANG) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 void End(pid_t& pid) {
@@ -140,7 +150,26 @@ bool ManagerAnswers(const std::string& display) {
     return found;
 }
 
+// The last lines a program wrote to its output file, for a message.
+std::string Tail(const std::string& path) {
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr std::size_t kShown = 600;
+    if (text.size() > kShown) text = "..." + text.substr(text.size() - kShown);
+    return text;
+}
+
 }  // namespace
+
+bool ParseDisplayRange(const std::string& text, DisplayRange& range) {
+    int first = -1, last = -1, read = 0;
+    if (std::sscanf(text.c_str(), "%d-%d%n", &first, &last, &read) != 2 || read != static_cast<int>(text.size()) ||
+        first < 0 || last < first || last > 65535)
+        return false;
+    range.first = first;
+    range.last = last;
+    return true;
+}
 
 bool ParseDesktopSpec(const std::string& text, DesktopSpec& spec) {
     int w = 0, h = 0, read = 0;
@@ -167,46 +196,81 @@ void XSession::Stop() {
 
 int XSession::ClearEndedSessions() { return RemoveEndedOwnersFolders("desktop", ClearEndedServer); }
 
-bool XSession::Start(const DesktopSpec& spec) {
+bool XSession::Start(const DesktopSpec& spec, const DisplayRange& range) {
     spec_ = spec;
+    noFreeDisplay_ = false;
     ClearEndedSessions();
-    // The session's own folder: the window manager's settings, and what a later
-    // run needs to clear after this one if it is killed.
+    // The session's own folder: the window manager's settings, what the server and
+    // the manager print, and what a later run needs to clear after this one if it is
+    // killed.
     try {
         folder_ = MakeOwnedTempFolder("desktop");
     } catch (const std::exception&) {
         error_ = "no folder for the session";
         return false;
     }
-    // The server writes the display number it chose to a pipe once it accepts
-    // connections, so that parallel test programs never race for one.
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        error_ = "no pipe";
+    const std::string screen = std::to_string(spec.width) + "x" + std::to_string(spec.height) + "x24";
+    const std::string serverLog = folder_ + "server.log";
+    // The numbers of the range in turn, from one this program's id picks, so that
+    // test programs started together seldom ask for the same one. The server takes
+    // a number only where no other server holds it (its lock file and socket), and
+    // writes it to a pipe once it accepts connections.
+    const int count = range.last - range.first + 1;
+    const int from = static_cast<int>(::getpid() % count);
+    std::string number;
+    for (int i = 0; i < count && number.empty(); ++i) {
+        const std::string asked = std::to_string(range.first + (from + i) % count);
+        // A number whose lock or socket is there is most likely held: the next one
+        // (the server itself settles the rest, and clears what an ended one left).
+        struct stat held {};
+        if (i + 1 < count && (::lstat(("/tmp/.X" + asked + "-lock").c_str(), &held) == 0 ||
+                              ::lstat(("/tmp/.X11-unix/X" + asked).c_str(), &held) == 0))
+            continue;
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            error_ = "no pipe";
+            Stop();
+            return false;
+        }
+        std::ofstream(serverLog, std::ios::trunc).close();
+        server_ = Spawn({"Xvfb", ":" + asked, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                         "-nolisten", "tcp", "-noreset"},
+                        {}, serverLog, fds[1]);
+        ::close(fds[1]);
+        int status = -1;
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (::poll(&p, 1, 200) <= 0) {
+                if ((status = Ended(server_)) >= 0) break;
+                continue;
+            }
+            char buf[32];
+            const ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, static_cast<std::size_t>(n));
+        }
+        ::close(fds[0]);
+        while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
+        if (!number.empty()) break;
+        // The pipe ends as the server exits, a moment before it can be reaped.
+        for (int look = 0; look < 500 && status < 0 && (status = Ended(server_)) < 0; ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (status >= 0) server_ = -1;
+        const std::string said = Tail(serverLog);
+        // Another server holds the number: the next one.
+        if (status >= 0 && (said.find("already running") != std::string::npos ||
+                            said.find("already active") != std::string::npos))
+            continue;
+        error_ = status == 127 ? "Xvfb did not start (is it installed?)"
+                               : "Xvfb did not start on display :" + asked + ":\n" + said;
+        Stop();
         return false;
     }
-    const std::string screen = std::to_string(spec.width) + "x" + std::to_string(spec.height) + "x24";
-    server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
-                     "-noreset"},
-                    {}, fds[1]);
-    ::close(fds[1]);
-    std::string number;
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, 200) <= 0) {
-            if (!Running(server_)) break;
-            continue;
-        }
-        char buf[32];
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        number.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
     if (number.empty()) {
-        error_ = "Xvfb did not start (is it installed?)";
+        noFreeDisplay_ = true;
+        error_ = "every X display from :" + std::to_string(range.first) + " to :" + std::to_string(range.last) +
+                 " is taken (" + kDisplayRangeVariable + "=first-last names others)";
         Stop();
         return false;
     }
@@ -219,14 +283,16 @@ bool XSession::Start(const DesktopSpec& spec) {
     const std::string configHome = folder_ + "config";
     std::error_code ec;
     std::filesystem::create_directory(configHome, ec);
-    manager_ = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_, "XDG_CONFIG_HOME=" + configHome});
-    const auto managerDeadline = Clock::now() + std::chrono::seconds(30);
+    const std::string managerLog = folder_ + "manager.log";
+    manager_ = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_, "XDG_CONFIG_HOME=" + configHome},
+                     managerLog);
+    const auto managerDeadline = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < managerDeadline) {
         if (ManagerAnswers(display_)) return true;
         if (!Running(manager_)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    error_ = "openbox did not start (is it installed?)";
+    error_ = "openbox did not start (is it installed?)\n" + Tail(managerLog);
     Stop();
     return false;
 }

@@ -19,6 +19,19 @@ struct DesktopSpec {
 // Reads "1024x768" or "1024x768,nowm"; false when the text is neither.
 bool ParseDesktopSpec(const std::string& text, DesktopSpec& spec);
 
+// The X display numbers the test programs may take, first to last. A machine's own
+// desktops, remote sessions (from 10) and xvfb-run (99) use low numbers; the
+// default range lies above them, so that a test never takes a display a user
+// or another program is about to start. KVT_DESKTOP_DISPLAYS="first-last" gives
+// another.
+struct DisplayRange {
+    int first = 200;
+    int last = 299;
+};
+inline constexpr const char* kDisplayRangeVariable = "KVT_DESKTOP_DISPLAYS";
+// Reads "first-last" (0 <= first <= last < 65536); false when the text is not so.
+bool ParseDisplayRange(const std::string& text, DisplayRange& range);
+
 class XSession {
 public:
     XSession() = default;
@@ -26,9 +39,12 @@ public:
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // Starts the server on a free display number and the window manager, and waits
-    // until each answers. False, with error() set, when either does not.
-    bool Start(const DesktopSpec& spec);
+    // Starts the server on a free display number of range and the window manager,
+    // and waits until each answers. False, with error() set, when either does not;
+    // noFreeDisplay() then tells whether every display of the range was taken
+    // (a condition of the machine, not a fault of the program).
+    bool Start(const DesktopSpec& spec, const DisplayRange& range = {});
+    bool noFreeDisplay() const { return noFreeDisplay_; }
     // ":N" of the running server.
     const std::string& display() const { return display_; }
     const std::string& error() const { return error_; }
@@ -47,6 +63,7 @@ private:
     std::string folder_;
     pid_t server_ = -1;
     pid_t manager_ = -1;
+    bool noFreeDisplay_ = false;
 };
 
 }  // namespace kvt::test

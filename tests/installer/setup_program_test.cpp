@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -389,12 +390,12 @@ TEST(SetupProgram, AFolderThatCannotBeMadeStopsWithAMessage) {
     env.folder.write("setup/install.zip", BuildZip({{"Kvt5", "x", 0, false}}).value());
     env.folder.write("afile", "not a folder");
     std::vector<std::string> folders = {env.folder.path() + "afile/Velcarta", "relative/Velcarta"};
-    if (::geteuid() != 0) {
-        // Without the right to write (root has it everywhere).
-        MakeFolders(env.folder.path() + "locked");
-        ::chmod((env.folder.path() + "locked").c_str(), 0555);
+    // Without the right to write.
+    const test::ReadOnlyFolder locked(env.folder.path() + "locked");
+    if (locked.holds())
         folders.push_back(env.folder.path() + "locked/Velcarta");
-    }
+    else
+        std::printf("not tried in a folder that takes no files: %s\n", locked.why().c_str());
     for (const auto& folder : folders) {
         SCOPED_TRACE(folder);
         TMainForm form(env.folder.path() + "setup");
@@ -421,7 +422,8 @@ TEST(SetupProgram, AFolderThatTakesNoFilesSaysWhy) {
     form.FinishPauseMs = 0;
     DialogScript script;
     {
-        const test::ReadOnlyFolder readOnly(env.folder.path(), target);
+        const test::ReadOnlyFolder readOnly(target);
+        if (!readOnly.holds()) GTEST_SKIP() << readOnly.why();
         RunToTheEnd(form, target);
     }
     ASSERT_EQ(form.CurrentPage(), 6);

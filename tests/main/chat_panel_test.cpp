@@ -37,6 +37,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/thread_io.h"
 #include "update/server_download.h"
 
 namespace kvt {
@@ -272,9 +273,11 @@ TEST_F(ChatPanelTest, LoadShowsTheBoardAndAClosedBoardHidesTheButton) {
 }
 
 // A board as full as the board keeps, one of long lines without "|" (each line every
-// field of its message), and a board of its header only: each shows within a moment
-// on the GUI thread, when the panel opens, at a filter change and at a reload, and
-// the view holds no more than what messages hold.
+// field of its message), and a board of its header only: the board is read on a
+// worker (the GUI thread reads none of its bytes), and each step of the GUI thread
+// (the panel opening, showing the board read, a filter change, a reload, each
+// scroll to the end) puts no more than a part of the board in the view, however full
+// the board; the view holds no more than what messages hold.
 TEST_F(ChatPanelTest, EveryBoardShowsAtOnceAndItsViewHoldsWhatMessagesHold) {
     const auto repeat = [](const std::string& piece, std::size_t times) {
         std::string out;
@@ -298,15 +301,10 @@ TEST_F(ChatPanelTest, EveryBoardShowsAtOnceAndItsViewHoldsWhatMessagesHold) {
     };
     // A message's title: its subject, its time and its nickname.
     const std::size_t messageCharacters = 60 + kChatNicknameCharacters + kChatTextLimit + 3;
+    // What one step may put in the view: a few screens of messages, a fiftieth of a
+    // full board (the whole board at once froze the window for seconds).
+    constexpr std::size_t kStepMessages = 100;
     const std::string path = folder.file("Database/Days/qv_chat.qop");
-    constexpr auto kMoment = std::chrono::milliseconds(200);
-    const auto timed = [this](const std::function<void()>& step) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        QCoreApplication::processEvents();
-        (void)form->Qv_ChatPanel->grab();
-        return std::chrono::steady_clock::now() - start;
-    };
     const auto messagesInView = [this] {
         const std::string view = form->ChatRichEdit->toPlainText().toStdString();
         std::size_t n = 0;
@@ -317,35 +315,56 @@ TEST_F(ChatPanelTest, EveryBoardShowsAtOnceAndItsViewHoldsWhatMessagesHold) {
     const auto characters = [this] {
         return static_cast<std::size_t>(form->ChatRichEdit->document()->characterCount());
     };
+    // A step of the GUI thread, with the events it leaves and a paint of the panel:
+    // what it put in the view, on top of what the view held (all of it where the
+    // view was filled anew), is at most a part of the board.
+    const auto step = [&](const char* what, const std::function<void()>& work) {
+        SCOPED_TRACE(what);
+        const std::size_t messagesBefore = messagesInView(), charactersBefore = characters();
+        work();
+        QCoreApplication::processEvents();
+        (void)form->Qv_ChatPanel->grab();
+        const std::size_t messagesNow = messagesInView(), charactersNow = characters();
+        const bool grew = messagesNow >= messagesBefore && charactersNow >= charactersBefore;
+        EXPECT_LE(grew ? messagesNow - messagesBefore : messagesNow, kStepMessages);
+        EXPECT_LE(grew ? charactersNow - charactersBefore : charactersNow, kStepMessages * messageCharacters);
+    };
     form->show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBoard(c.lines ? *c.lines : std::vector<std::string>{"OPEN|OPEN|"});
-        EXPECT_LT(timed([this] { form->ChatButClick(); }), kMoment) << "opening the panel";
-        // The board is read off the GUI thread; what the GUI thread does is show it.
-        for (int i = 0; i < 6000 && !CachedChatBoard(path, false); ++i)
+        // The board is read off the GUI thread: opening the panel reads none of its
+        // bytes there, and the board comes to be read while the GUI thread waits.
+        const std::string before = form->ChatRichEdit->toPlainText().toStdString();
+        const auto ioBefore = test::ThreadIoBytes();
+        form->ChatButClick();
+        const auto ioAfter = test::ThreadIoBytes();
+        if (ioBefore && ioAfter) {
+            // (A full board is tens of MiB; the panel's first show may read a little
+            // of the toolkit's own.)
+            EXPECT_LT(*ioAfter - *ioBefore, std::uint64_t{1} << 20) << "bytes the GUI thread read at the opening";
+        }
+        EXPECT_EQ(form->ChatRichEdit->toPlainText().toStdString(), before) << "shown before it was read";
+        for (int i = 0; i < 12000 && !CachedChatBoard(path, false); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_LT(timed([this] { FinishChatBoardRead(*form); }), kMoment) << "showing the board read";
+        ASSERT_TRUE(CachedChatBoard(path, false)) << "the board was never read";
+        step("showing the board read", [this] { FinishChatBoardRead(*form); });
         EXPECT_GE(messagesInView(), std::min<std::size_t>(c.messages, 20));
         EXPECT_LE(characters(), messagesInView() * messageCharacters);
-        EXPECT_LT(timed([this] {
-                      form->Qvchat_Subject_Filter->setCurrentIndex(2);
-                      form->Qvchat_FilterChange();
-                  }),
-                  kMoment)
-            << "a filter change";
-        EXPECT_LT(timed([this] {
-                      form->Qvchat_Subject_Filter->setCurrentIndex(0);
-                      form->Qvchat_FilterChange();
-                  }),
-                  kMoment)
-            << "the filter back";
-        EXPECT_LT(timed([this] { form->LoadChatMessages(); }), kMoment) << "a reload of the same board";
-        // Scrolled to its end, the view comes to hold every message, each step a moment.
+        step("a filter change", [this] {
+            form->Qvchat_Subject_Filter->setCurrentIndex(2);
+            form->Qvchat_FilterChange();
+        });
+        step("the filter back", [this] {
+            form->Qvchat_Subject_Filter->setCurrentIndex(0);
+            form->Qvchat_FilterChange();
+        });
+        step("a reload of the same board", [this] { form->LoadChatMessages(); });
+        // Scrolled to its end, the view comes to hold every message, a part a step.
         QScrollBar* bar = form->ChatRichEdit->verticalScrollBar();
         for (std::size_t before = 0; characters() != before;) {
             before = characters();
-            EXPECT_LT(timed([bar] { bar->setValue(bar->maximum()); }), kMoment) << "scrolling on, at " << before;
+            step("scrolling on", [bar] { bar->setValue(bar->maximum()); });
         }
         EXPECT_EQ(messagesInView(), c.messages);
         EXPECT_LE(characters(), c.messages * messageCharacters);

@@ -12,6 +12,7 @@
 
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
+#include "tests/support/closed_port.h"
 #include "tests/support/temp_folder.h"
 #include "tests/update/test_http_server.h"
 
@@ -27,6 +28,8 @@ TEST(HttpClient, AnswersComeBackAsResults) {
     TestHttpServer server;
     TempFolder temp;
     HttpClient client;
+    const test::ClosedPort closed;
+    if (!closed.holds()) GTEST_SKIP() << closed.why();
     struct Case {
         std::string url;
         HttpFailure failure;
@@ -38,8 +41,8 @@ TEST(HttpClient, AnswersComeBackAsResults) {
         {server.url("redirect"), HttpFailure::None, 200, true, "hello"},
         {server.url("missing"), HttpFailure::None, 404, false, ""},
         {server.url("empty"), HttpFailure::None, 200, false, ""},
-        // Nothing listens on port 1.
-        {"http://127.0.0.1:1/x", HttpFailure::ConnectFailed, 0, false, ""},
+        // Nothing listens there.
+        {closed.url() + "/x", HttpFailure::ConnectFailed, 0, false, ""},
         {"http://no-such-host.invalid/x", HttpFailure::InvalidHost, 0, false, ""},
         {"ftp://127.0.0.1/x", HttpFailure::Other, 0, false, ""},
     };
@@ -127,9 +130,11 @@ TEST(HttpClient, PostSendsItsBody) {
 TEST(HttpClient, EnvironmentProxyIsNeverUsed) {
     TestHttpServer server;
     TempFolder temp;
+    const test::ClosedPort closed;
+    if (!closed.holds()) GTEST_SKIP() << closed.why();
     // A proxy that does not exist: a request that took it would fail.
-    ::setenv("http_proxy", "http://127.0.0.1:1", 1);
-    ::setenv("HTTP_PROXY", "http://127.0.0.1:1", 1);
+    ::setenv("http_proxy", closed.url().c_str(), 1);
+    ::setenv("HTTP_PROXY", closed.url().c_str(), 1);
     HttpClient client;
     const HttpResult r = client.Download({server.url("ok.txt")}, temp.path());
     ::unsetenv("http_proxy");
@@ -139,7 +144,7 @@ TEST(HttpClient, EnvironmentProxyIsNeverUsed) {
 
     // A proxy named by the settings is used.
     HttpClient proxied;
-    proxied.setProxy("127.0.0.1", 1);
+    proxied.setProxy("127.0.0.1", closed.port());
     EXPECT_EQ(proxied.Download({server.url("ok.txt")}, temp.path()).failure, HttpFailure::ConnectFailed);
 }
 
@@ -154,8 +159,8 @@ TEST(HttpClient, CancelFromAnotherThreadEndsASlowTransfer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         token = false;
+        server.forgetSlowBytes();
         HttpResult result;
-        const auto start = std::chrono::steady_clock::now();
         std::thread t([&] { result = client.Download({server.url("slow"), std::nullopt, &token}, temp.path()); });
         while (!client.Connected()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -164,8 +169,8 @@ TEST(HttpClient, CancelFromAnotherThreadEndsASlowTransfer) {
         else
             token = true;
         t.join();
-        // The body would take a minute; a generous bound shows the cancel ended it.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        // The body would take a minute: the cancel ended it, with most of it unsent.
+        EXPECT_LT(server.slowBytesSent(), TestHttpServer::kSlowBodyBytes / 2);
         EXPECT_EQ(result.failure, HttpFailure::Cancelled);
         EXPECT_EQ(result.file, "");
         EXPECT_FALSE(client.Connected());

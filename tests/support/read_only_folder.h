@@ -1,15 +1,20 @@
 #pragma once
 // A folder that refuses new files to the calling thread, whoever runs the test: its
-// mode is 0555 and, when the test runs as root (who may write anywhere), the
-// thread's file-system user and group are "nobody" for the object's lifetime, so
-// that the mode holds for it as for any user. The folders above it are opened for
-// every user to pass through and read, so that the thread still reaches the files
-// of the test's temp folder.
-#include <sys/fsuid.h>
+// mode is 0555 and, where the thread may write anywhere (root, and root inside a
+// user namespace, hold the capability that overrides a file's mode), the thread
+// drops that capability for the object's lifetime, so that the mode holds for it as
+// for any user. Whether the folder then refuses a file is tried, not assumed:
+// holds() is false, and why() says why, where it still takes one (a capability
+// that cannot be dropped, a file system that keeps no modes), and the test skips.
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstddef>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/sys/paths.h"
@@ -18,35 +23,52 @@ namespace kvt::test {
 
 class ReadOnlyFolder {
 public:
-    // root: the test's temp folder, with its trailing "/"; folder: a folder below
-    // it, made when missing.
-    ReadOnlyFolder(const std::string& root, const std::string& folder) : folder_(folder) {
+    // folder: made when missing.
+    explicit ReadOnlyFolder(const std::string& folder) : folder_(folder) {
         MakeFolders(folder);
-        ::chmod(root.c_str(), 0755);
-        const std::string below = folder.substr(root.size());
-        for (std::size_t slash = below.find('/'); slash != std::string::npos; slash = below.find('/', slash + 1))
-            ::chmod((root + below.substr(0, slash)).c_str(), 0755);
         ::chmod(folder.c_str(), 0555);
-        if (::geteuid() == 0) {
-            ::setfsgid(kNobody);
-            ::setfsuid(kNobody);
-            switched_ = true;
+        // The capability is the thread's own: other threads of the test keep theirs.
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2]{};
+        constexpr std::uint32_t kOverride = 1u << CAP_DAC_OVERRIDE;
+        if (::syscall(SYS_capget, &header, caps) == 0 && (caps[0].effective & kOverride)) {
+            caps[0].effective &= ~kOverride;
+            dropped_ = ::syscall(SYS_capset, &header, caps) == 0;
+        }
+        const std::string probe = folder + "/.kvt-probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int error = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+            why_ = "a folder of mode 0555 still takes files from this process (uid " + std::to_string(::geteuid()) +
+                   (dropped_ ? ")" : ", whose right to write anywhere could not be dropped)");
+        } else if (error != EACCES) {
+            why_ = "a file in a folder of mode 0555 failed otherwise than as refused: " +
+                   std::string(std::strerror(error));
         }
     }
     ~ReadOnlyFolder() {
-        if (switched_) {
-            ::setfsuid(0);
-            ::setfsgid(0);
+        if (dropped_) {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct caps[2]{};
+            if (::syscall(SYS_capget, &header, caps) == 0) {
+                caps[0].effective |= 1u << CAP_DAC_OVERRIDE;
+                ::syscall(SYS_capset, &header, caps);
+            }
         }
         ::chmod(folder_.c_str(), 0755);
     }
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
     ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
 
+    bool holds() const { return why_.empty(); }
+    const std::string& why() const { return why_; }
+
 private:
-    static constexpr unsigned kNobody = 65534;
     std::string folder_;
-    bool switched_ = false;
+    std::string why_;
+    bool dropped_ = false;
 };
 
 }  // namespace kvt::test

@@ -59,8 +59,9 @@ public:
                 // A body (history archives among them) that trickles for a minute:
                 // only a cancel ends it early.
                 res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
-                    for (int i = 0; i < 600 && !stopping_; ++i) {
+                    for (std::size_t i = 0; i < kSlowBodyBytes && !stopping_; ++i) {
                         if (!sink.write("x", 1)) return false;
+                        ++slowBytesSent_;
                         std::this_thread::sleep_for(std::chrono::milliseconds(100));
                     }
                     sink.done();
@@ -88,6 +89,11 @@ public:
 
     // The size of the "big" and "bigchunked" answers.
     static constexpr size_t kBigBodyBytes = 5000;
+    // The body of "slow": a byte every tenth of a second, for a minute.
+    static constexpr size_t kSlowBodyBytes = 600;
+    // The bytes of slow bodies sent so far, and set back to none.
+    std::size_t slowBytesSent() const { return slowBytesSent_.load(); }
+    void forgetSlowBytes() { slowBytesSent_ = 0; }
 
     // From now on a path ending in name is answered with the body.
     void serve(const std::string& name, std::string body) {
@@ -132,6 +138,7 @@ private:
     int port_ = -1;
     std::atomic<bool> stopping_{false};
     std::atomic<long> requests_{0};
+    std::atomic<std::size_t> slowBytesSent_{0};
     std::mutex mutex_;
     Seen last_;
     std::map<std::string, std::string> bodies_;

@@ -13,6 +13,7 @@
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/zip_write.h"
+#include "tests/support/closed_port.h"
 #include "tests/support/temp_folder.h"
 #include "tests/update/update_harness.h"
 #include "tools/fixtures/history_files.h"
@@ -420,7 +421,9 @@ TEST_F(UpdateWorker, ACancelledQueuedRequestOnlyClosesAndTheWindowMayClaimTheClo
 }
 
 TEST_F(UpdateWorker, AFailedConnectionStopsAnAutomaticUpdate) {
-    SiteBaseUrl.set("http://127.0.0.1:1/");
+    const test::ClosedPort closed;
+    if (!closed.holds()) GTEST_SKIP() << closed.why();
+    SiteBaseUrl.set(closed.url() + "/");
     const auto ending = h_.run(test::Request(kUpdateKindAutomatic));
     EXPECT_EQ(ending.End, UpdateEnd::Stopped);
     EXPECT_TRUE(Contains(h_.log(), "Update ended by a failed connection"));
