@@ -61,6 +61,7 @@ class Canvas;
 struct CandleMark;
 class ChartImageView;
 class TStockGraph;
+struct StoredTools;
 struct StoredToolsRequest;
 class TTransparentButton;
 
@@ -87,7 +88,12 @@ public:
     void FormClose();
 
     // ---- Drawing pass and redraw (graph_form_draw.cpp) ----
-    void DrawTechToolsAndGraph();
+    // The indicators, overlays, stored tools and alert levels over the price picture.
+    // painted: the tool file as the picture's paint read it, its texts placed before
+    // the picture's labels; without it the file is read and the texts placed here,
+    // over the picture as it stands, and a picture whose labels do not keep clear
+    // of the texts as they now stand is painted again (ReDrawGraph).
+    void DrawTechToolsAndGraph(StoredTools* painted = nullptr);
     void ReDrawGraph();
     // Counts the oscillator panes and lays the window out; the count.
     std::uint8_t Init_CB_Tools();
@@ -222,6 +228,9 @@ public:
 
     void Apply_Scanner_Presets();
     void Apply_Parameter_Defaults();
+    // The stored tools drawn again over the picture as it stands; a text the user
+    // wrote that the picture's labels do not keep clear of (written, moved or changed
+    // since the picture was painted) has the picture painted again for it.
     void Redraw_Stored_Tools();
     // What the stored-tools painter needs of this window's current state.
     StoredToolsRequest MakeStoredToolsRequest();

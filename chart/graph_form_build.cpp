@@ -40,6 +40,7 @@
 #include "engine/chart_flags.h"
 #include "engine/chart_indicators.h"
 #include "engine/stock_graph.h"
+#include "engine/tool_renderer.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/canvas.h"
@@ -363,10 +364,15 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
     if (AutoVolumeScale == 0) g.SetMaxVolume(FixedMaxVolume);
     if (HeldEndDate) g.SetVisibleRange(FromDate, UntilDate);
     if (PU_ShowDivSplit->isChecked()) g.SetShowDividends(1);
+    // The intraday picture is painted here and its drawing pass runs below: the tool
+    // file is read once for both, the user's texts placed before the picture's labels.
+    StoredTools tools;
     if (IsIntraday) {
         Swallow([&] {
+            tools = ReadStoredTools(MakeStoredToolsRequest());
             Canvas canvas(PriceImage());
-            g.Paint(canvas, 1, ScaleMinMargin, ScaleMaxMargin, AutoVolumeScale);
+            g.Paint(canvas, 1, ScaleMinMargin, ScaleMaxMargin, AutoVolumeScale,
+                    [&](Canvas& c) { PlaceUserTexts(g, c, tools, g.FirstVisibleDate()); });
         });
     }
 
@@ -408,7 +414,7 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
 
     if (IsIntraday) {
         CopyPixels(PriceImage(), CleanImage);
-        Swallow([&] { DrawTechToolsAndGraph(); });
+        Swallow([&] { DrawTechToolsAndGraph(&tools); });
     }
 
     ToolFinished = 0;

@@ -27,6 +27,7 @@
 #include "engine/overlay_painters.h"
 #include "chart/chart_image_view.h"
 #include "engine/stock_graph.h"
+#include "engine/tool_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/run_handler.h"
@@ -224,11 +225,20 @@ StoredToolsRequest TGraphForm::MakeStoredToolsRequest() {
 
 void TGraphForm::Redraw_Stored_Tools() {
     if (!Graph) return;
-    const StoredToolsRequest tools = MakeStoredToolsRequest();
-    Canvas price(PriceImage());
-    Canvas osc(OscillatorImage());
-    FibGridPrices = DrawStoredTools(*Graph, price, osc, tools);
-    GraphImage->update();
+    const StoredToolsRequest request = MakeStoredToolsRequest();
+    StoredTools tools = ReadStoredTools(request);
+    {
+        Canvas price(PriceImage());
+        Canvas osc(OscillatorImage());
+        // The labels on the picture cannot move: a text that lies over one of them is
+        // given the picture painted again, whose labels keep clear of it.
+        if (PlaceUserTexts(*Graph, price, tools, FromDate)) {
+            FibGridPrices = DrawStoredTools(*Graph, price, osc, request, tools);
+            GraphImage->update();
+            return;
+        }
+    }
+    ReDrawGraph();
 }
 
 // ---- scale side and bottom strip ----

@@ -33,6 +33,7 @@
 #include "engine/indicator_painters.h"
 #include "engine/overlay_painters.h"
 #include "engine/stock_graph.h"
+#include "engine/tool_renderer.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/date_edit.h"
@@ -49,7 +50,7 @@ std::string F(const char* spec, double value) { return FormatNumber(spec, value)
 
 // ---- the drawing pass ----
 
-void TGraphForm::DrawTechToolsAndGraph() {
+void TGraphForm::DrawTechToolsAndGraph(StoredTools* painted) {
     if (!Graph) return;
     // Panes the window cannot grow for: the price picture is painted again at the
     // height it keeps, then this pass runs over it.
@@ -62,7 +63,26 @@ void TGraphForm::DrawTechToolsAndGraph() {
     const auto num = [lastClose = g.LastClose()](double value) { return FormatLegendValue(value, lastClose); };
     const int fontSize = LegendFontSize(Settings.FontSize);
 
+    // The texts the user wrote take their places before every label this pass
+    // writes. Over a picture that was not painted for them as they stand now, the
+    // labels already on it cannot make way: it is painted again.
+    StoredTools read;
+    if (!painted) {
+        read = ReadStoredTools(MakeStoredToolsRequest());
+        bool clear = true;
+        {
+            Canvas measure(PriceImage());
+            clear = PlaceUserTexts(g, measure, read, FromDate);
+        }
+        if (!clear) {
+            ReDrawGraph();
+            return;
+        }
+    }
+    StoredTools& tools = painted ? *painted : read;
     Canvas price(PriceImage());
+    // A paint that wrote no labels (a chart without prices) placed none.
+    if (!tools.TextsPlaced()) PlaceUserTexts(g, price, tools, FromDate);
     if (GannNetPending) Failures.Run("DrawGanNet", [&] { DrawGanNet(GannNetPoint.x, GannNetPoint.y, &price); });
 
     std::optional<Canvas> osc;
@@ -104,8 +124,9 @@ void TGraphForm::DrawTechToolsAndGraph() {
 
     // ---- stored drawing tools ----
     FibGridPrices = {};
-    const StoredToolsRequest tools = MakeStoredToolsRequest();
-    FibGridPrices = Failures.Run("DrawStoredTools", [&] { return DrawStoredTools(g, price, *osc, tools); });
+    const StoredToolsRequest toolsRequest = MakeStoredToolsRequest();
+    FibGridPrices =
+        Failures.Run("DrawStoredTools", [&] { return DrawStoredTools(g, price, *osc, toolsRequest, tools); });
 
     // On the pass's own canvas: the price image takes one painter at a time.
     if (NewsShown) Failures.Run("DataNews_Show", [&] { DataNews_Show(&price); });
@@ -184,13 +205,17 @@ void TGraphForm::ReDrawGraph() {
     display.CancelExtremeVolumes = CancelExtremeVolumes;
     g.SetDisplay(display);
 
+    // The tool file is read once for the picture: the texts the user wrote take their
+    // places before every label of it, and the tools are drawn from the same records.
+    StoredTools tools = ReadStoredTools(MakeStoredToolsRequest());
     {
         Canvas canvas(PriceImage());
         FillBackground(canvas, 0, 0, PriceImage().width(), PriceImage().height());
         if (ScaleMinMargin != 0) g.SetScaleMin(ScaleMinMargin);
         if (ScaleMaxMargin != 0) g.SetScaleMax(ScaleMaxMargin);
         if (AutoVolumeScale == 0) g.SetMaxVolume(FixedMaxVolume);
-        g.Paint(canvas, 1, ScaleMinMargin, ScaleMaxMargin, AutoVolumeScale);
+        g.Paint(canvas, 1, ScaleMinMargin, ScaleMaxMargin, AutoVolumeScale,
+                [&](Canvas& c) { PlaceUserTexts(g, c, tools, g.FirstVisibleDate()); });
     }
 
     FromDate = g.FirstVisibleDate();
@@ -215,7 +240,7 @@ void TGraphForm::ReDrawGraph() {
 
     // The drawing pass takes the clean copy itself, once its indicators and overlays
     // are on the picture.
-    DrawTechToolsAndGraph();
+    DrawTechToolsAndGraph(&tools);
     // The read-out follows the range: a bar scrolled out of view gives way to the
     // nearest one in view (the cursor's mark has done so in the pass).
     if (rangeChanged && !CursorOn && StatusDate != 0)

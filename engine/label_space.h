@@ -69,13 +69,18 @@ public:
         return true;
     }
     // Takes the rectangle whatever lies there: a text that is written in any case (one
-    // the user wrote) keeps the labels placed after it away.
-    void Reserve(const PaneRect& rect, std::string_view text = {}) {
-        if (rect.Empty()) return;
-        if (Entry* again = Earlier(rect, text))
+    // the user wrote) keeps the labels placed after it away. False when it lies over
+    // a label placed before it (other than its own earlier place): that label did not
+    // make way for it.
+    bool Reserve(const PaneRect& rect, std::string_view text = {}) {
+        if (rect.Empty()) return true;
+        if (Entry* again = Earlier(rect, text)) {
             again->Pass = pass_;
-        else
-            placed_.push_back({rect, std::string(text), pass_});
+            return true;
+        }
+        const bool clear = !Meeting(rect);
+        placed_.push_back({rect, std::string(text), pass_});
+        return clear;
     }
     // The first label placed that lies less than gap pixels from the rectangle, or null.
     const PaneRect* Meeting(const PaneRect& rect, int gap = kLeastLabelGap) const {

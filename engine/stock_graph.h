@@ -311,8 +311,11 @@ public:
     // window set with SetMaxVolume.
     // Painting leaves the bars and the chosen kind as they were, so that painting
     // twice draws the same picture as painting once.
+    // firstLabels takes its places in Labels before every label of the image: it is
+    // called once the scale is set and the space is empty (the texts the user wrote
+    // on the chart, which every label the chart makes keeps clear of).
     double Paint(Canvas& canvas, std::uint8_t dateLabels, double minMargin, double maxMargin,
-                 std::uint8_t withVolumes);
+                 std::uint8_t withVolumes, const std::function<void(Canvas&)>& firstLabels = {});
     // The kind Paint draws: GraphKind, "BARS" with Elder bars whatever the kind, and
     // then a closing line in place of bars when most visible bars are flat (low,
     // close and high equal).

@@ -319,7 +319,7 @@ std::int32_t TStockGraph::MeasureScaleLabels(Canvas& canvas) {
 }
 
 double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMargin, double maxMargin,
-                          std::uint8_t withVolumes) {
+                          std::uint8_t withVolumes, const std::function<void(Canvas&)>& firstLabels) {
     UseBackgroundBrush(canvas);
     // The scale comes first: the plot keeps its price labels' room beside it.
     // The percent form always starts at the current first visible bar.
@@ -342,6 +342,7 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
     // has no room there, or would touch one placed before, is left out. The painters
     // that follow on the same image place theirs in the same space.
     Labels = LabelSpace{};
+    if (firstLabels) firstLabels(canvas);
     LabelSpace& labels = Labels;
     const int imageWidth = canvas.Width(), imageHeight = canvas.Height();
     const PaneRect priceColumn = PriceColumn(imageWidth);

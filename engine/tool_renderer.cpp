@@ -382,25 +382,44 @@ void DrawCircledArrow(Canvas& c, int x, int y, int dir, TColor color) {
     edge(at(5, 35), at(5, 20), color);
 }
 
+StoredTools ReadStoredTools(const StoredToolsRequest& request) {
+    return {ReadToolFile(request.Security, request.PeriodLetter, static_cast<char>(request.Slot)), {}};
+}
+
+bool PlaceUserTexts(TStockGraph& graph, Canvas& price, StoredTools& tools, TDateTime fromDate) {
+    const PaneRect pane = graph.PricePlot(price.Width());
+    graph.Labels.BeginPass();
+    tools.Texts.assign(tools.Records.size(), UserText{});
+    bool clear = true;
+    for (std::size_t n = 0; n < tools.Records.size(); ++n) {
+        const ChartToolRecord& r = tools.Records[n];
+        if (!IsFiniteRecord(r)) continue;
+        UserText& t = tools.Texts[n];
+        t = LayOutUserText(graph, price, r, fromDate, pane);
+        if (t.Shown && !graph.Labels.Reserve(t.Box, r.Tag.str() + DecodeNoteText(r))) clear = false;
+    }
+    return clear;
+}
+
 std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas& oscillator,
                                       const StoredToolsRequest& request) {
+    StoredTools tools = ReadStoredTools(request);
+    return DrawStoredTools(graph, price, oscillator, request, tools);
+}
+
+std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas& oscillator,
+                                      const StoredToolsRequest& request, StoredTools& tools) {
     std::array<double, 3> fib{};
     price.Brush.SetColor(ChartColors[1]);
-    const std::vector<ChartToolRecord> records =
-        ReadToolFile(request.Security, request.PeriodLetter, static_cast<char>(request.Slot));
-    // Every tool stays inside the price pane: its lines are cut at the pane's edges,
-    // its labels take places among the chart's labels or are left out, and the texts
-    // the user wrote are moved inside whole; they are laid out first, so that the
-    // tools' labels keep clear of them.
+    // The texts the user wrote stand first: moved inside the pane whole, their places
+    // taken before the labels that keep clear of them.
+    if (!tools.TextsPlaced()) PlaceUserTexts(graph, price, tools, request.FromDate);
+    // Every tool stays inside the price pane: its lines are cut at the pane's edges
+    // and its labels take places among the chart's labels or are left out.
     const PaneRect pane = graph.PricePlot(price.Width());
     const PaneScope scope(price, graph.Labels, pane);
-    std::vector<UserText> texts(records.size());
-    for (std::size_t n = 0; n < records.size(); ++n) {
-        if (!IsFiniteRecord(records[n])) continue;
-        texts[n] = LayOutUserText(graph, price, records[n], request.FromDate, pane);
-        if (texts[n].Shown) graph.Labels.Reserve(texts[n].Box, records[n].Tag.str() + DecodeNoteText(records[n]));
-    }
-    const Pass pass{graph, price, oscillator, request, fib, pane, texts};
+    const std::vector<ChartToolRecord>& records = tools.Records;
+    const Pass pass{graph, price, oscillator, request, fib, pane, tools.Texts};
     const TDateTime firstBar = graph.FirstDate();
     for (std::size_t n = 0; n < records.size(); ++n) {
         ChartToolRecord r = records[n];
@@ -417,7 +436,7 @@ std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas&
             kind == kToolDiagonalGrid)
             DrawLineFamily(pass, r, color, n);
         else if (kind == kToolTextNote)
-            DrawUserText(price, texts[n], ChartColors[11], color);
+            DrawUserText(price, tools.Texts[n], ChartColors[11], color);
         else if ((kind >= 8 && kind <= 11) || (kind >= 14 && kind <= 19))
             DrawMark(pass, r, color);
         else if (kind == 12 || kind == 13)

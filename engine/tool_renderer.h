@@ -13,6 +13,7 @@
 
 #include "database/master_table.h"
 #include "engine/label_space.h"
+#include "engine/tool_store.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/tcolor.h"
 
@@ -20,7 +21,6 @@ namespace kvt {
 
 class Canvas;
 class TStockGraph;
-struct ChartToolRecord;
 
 // What DrawStoredTools needs besides the series and the canvases.
 struct StoredToolsRequest {
@@ -34,17 +34,6 @@ struct StoredToolsRequest {
     char PeriodLetter = 'D';
     std::uint8_t Slot = 0;  // configuration character; 0 for configuration 1
 };
-
-// Draws every record of the chart's tool file (nothing when there is none) and
-// returns the prices of the last Fibonacci retracement drawn: its two points and
-// its third point's price (the second point's when it has none); zeros when no
-// retracement was drawn. A record holding a number that is not finite is skipped.
-// Everything is cut at the price pane; the texts the user wrote are kept whole
-// inside it, and the tools' own labels take places among the chart's labels
-// (graph.Labels), apart from the user's texts. Settings.LineWidth and the pen style
-// are the same afterwards.
-std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas& oscillator,
-                                      const StoredToolsRequest& request);
 
 // A text the user wrote on the chart as it is drawn: a text label (a line record
 // with a caption, written at its point) or a note (kind 100: up to seven lines in a
@@ -67,6 +56,40 @@ struct UserText {
 // canvas; nothing Shown for a record that is no text label or note.
 UserText LayOutUserText(const TStockGraph& graph, Canvas& measure, const ChartToolRecord& record, TDateTime fromDate,
                         const PaneRect& pane);
+
+// The chart's tool file as one painted image draws it: its records, read once, and
+// the texts the user wrote among them as laid out on the image (by record; nothing
+// Shown for the other records), empty until they are placed.
+struct StoredTools {
+    std::vector<ChartToolRecord> Records;
+    std::vector<UserText> Texts;
+    bool TextsPlaced() const { return Texts.size() == Records.size(); }
+};
+// The records of the chart's tool file (none when there is none).
+StoredTools ReadStoredTools(const StoredToolsRequest& request);
+// Lays out the texts the user wrote among the records on the chart as it is painted
+// and reserves their places in graph.Labels, in a pass of its own: every label
+// placed after them keeps clear of them or is left out. An image places them once,
+// before its own labels (TStockGraph::Paint's firstLabels). False when a text lies
+// over a label placed before it other than its own earlier place: a picture whose
+// labels did not make way for the text as it now stands.
+bool PlaceUserTexts(TStockGraph& graph, Canvas& price, StoredTools& tools, TDateTime fromDate);
+
+// Draws every record (nothing when there are none) and returns the prices of the
+// last Fibonacci retracement drawn: its two points and its third point's price (the
+// second point's when it has none); zeros when no retracement was drawn. A record
+// holding a number that is not finite is skipped. Everything is cut at the price
+// pane; the texts the user wrote are drawn as they were placed (placed here first
+// when they are not yet), and the tools' own labels take places among the chart's
+// labels (graph.Labels), apart from the user's texts. Settings.LineWidth and the
+// pen style are the same afterwards.
+std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas& oscillator,
+                                      const StoredToolsRequest& request, StoredTools& tools);
+// The tool file read and drawn over a picture whose labels are placed: the user's
+// texts take their places again first (a picture redrawn over its clean copy finds
+// them where they were).
+std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas& oscillator,
+                                      const StoredToolsRequest& request);
 
 // The price of a horizontal level as it is written beside it: "%.0f" above 10000
 // (in absolute value), "%f" (two decimals) from 10, "%.4f" below.

@@ -17,6 +17,8 @@
 #include "platform/ui/canvas.h"
 #include "tests/chart/chart_mouse_fixture.h"
 #include "tests/engine/chart_panes.h"
+#include "workspace/annotation_state.h"
+#include "workspace/drawing_tool_state.h"
 
 namespace kvt::test {
 namespace {
@@ -319,6 +321,75 @@ TEST_F(ChartPainting, CandleNamesStayInThePricePane) {
         Flush();
     }
     EXPECT_GT(names, 10);
+}
+
+// A text label written by the mouse and a note by the palette, each over a candle
+// name of the picture: the name gives way (to its next place, or is left out) and the
+// text stands whole inside the price pane, in the picture the click leaves.
+TEST_F(ChartPainting, TextsWrittenOverCandleNamesStandWhole) {
+    ASSERT_TRUE(WriteTextLines(DefsGraphFileName(), {"JCS=1"}));
+    TGraphForm* f = Open(Share());
+    ASSERT_TRUE(f->Graph);
+    ASSERT_EQ(f->ChartIndicators.JCS, 1);
+    const struct {
+        bool note;
+        std::vector<std::string> lines;
+    } texts[] = {{false, {"Support"}}, {true, {"Stop loss", "trail it"}}};
+    for (std::size_t k = 0; k < std::size(texts); ++k) {
+        const auto& text = texts[k];
+        SCOPED_TRACE(text.lines.front());
+        f->ReDrawGraph();
+        // A name of the picture, a different one for each text.
+        std::vector<CandleMark> named;
+        {
+            QImage scratch(8, 8, QImage::Format_RGB32);
+            Canvas measure(scratch);
+            for (const CandleMark& m : f->PlacedCandleMarks(measure))
+                if (!m.Line1.empty()) named.push_back(m);
+        }
+        ASSERT_GT(named.size(), 2 * k + 1);
+        const CandleMark& under = named[named.size() - 1 - 2 * k];
+        const int x = under.LabelX, y = under.Line1Y;
+        if (text.note) {
+            AnnotationKind = kAnnotationTextBox;
+            AnnotationText = "Stop loss\rtrail it\r";
+            AnnotationLines = 2;
+            AnnotationChars = 9;
+            AnnotationArmed = 1;
+        } else {
+            TextLabelText = "Support";
+            ToolCode = 2;
+            ToolKind = 6;
+        }
+        std::vector<CanvasTextRecord> written;
+        CanvasTextLog = &written;
+        f->GraphImageMouseDown(MouseButton::Left, x, y);
+        f->GraphImageMouseUp(MouseButton::Left, x, y);
+        CanvasTextLog = nullptr;
+        ASSERT_EQ(Tools(f).size(), k + 1);
+
+        const std::vector<CanvasTextRecord> labels = LabelsOf(written, &f->PriceImage());
+        const ChartPanes panes = PanesOf(*f->Graph, f->PriceImage());
+        const auto isUser = [&](const CanvasTextRecord& t) {
+            for (const auto& other : texts)
+                for (const std::string& line : other.lines)
+                    if (t.Text.toStdString() == line) return true;
+            return false;
+        };
+        for (const std::string& line : text.lines) {
+            const auto drawn = std::count_if(labels.begin(), labels.end(), [&](const CanvasTextRecord& t) {
+                return t.Text.toStdString() == line && panes.pricePlot.contains(t.Cell);
+            });
+            EXPECT_EQ(drawn, 1) << line;
+        }
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            for (std::size_t j = i + 1; j < labels.size(); ++j) {
+                if (isUser(labels[i]) && isUser(labels[j])) continue;
+                EXPECT_FALSE(labels[i].Cell.adjusted(-1, -1, 1, 1).intersects(labels[j].Cell))
+                    << Describe(labels[i]) << " touches " << Describe(labels[j]);
+            }
+        Save(f, "text over a candle name " + std::to_string(k));
+    }
 }
 
 }  // namespace

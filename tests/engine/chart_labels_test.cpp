@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRect>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -112,22 +113,23 @@ protected:
         return texts;
     }
 
-    // Paints the chart as Paint does and then, as a chart window's drawing pass does,
-    // Bollinger bands and averages, candle names, the stored tools of the chart and
-    // the two alert levels; returns the texts written, the two lines of a candle name
-    // as one.
-    static std::vector<CanvasTextRecord> PaintWithEverything(TStockGraph& g, QImage& image) {
+    // The labels of a drawing pass: every one as the image shows it (LabelsOf), and
+    // those each of its steps wrote, as it wrote them.
+    struct PassLabels {
+        std::vector<CanvasTextRecord> All, Legends, CandleNames, ToolLabels, AlertLabels;
+    };
+
+    // Paints the chart as a chart window's drawing pass does: the series (the texts
+    // the user wrote among the stored tools taking their places first), Bollinger
+    // bands and averages, candle names, the stored tools of the chart and the two
+    // alert levels. userTexts join the tools in the chart's tool file.
+    static PassLabels PaintWithEverything(TStockGraph& g, QImage& image,
+                                          const std::vector<fixtures::ToolFields>& userTexts = {}) {
         g.PlotWidth = image.width() - 35;
         g.PlotHeight = image.height() - 15;
         g.FullWidth = image.width();
-        std::vector<CanvasTextRecord> all;
-        QImage oscillatorImage(image.width(), 100, QImage::Format_RGB32);
-        Canvas canvas(image);
-        Canvas oscillator(oscillatorImage);
-        FillBackground(canvas, 0, 0, image.width(), image.height());
-        CanvasTextLog = &all;
-        g.Paint(canvas, 1, 0, 0, 1);
-        // The tools over the visible bars: the lowest and the highest close, the last.
+        // The tools over the visible bars (which painting leaves as they are): the
+        // lowest and the highest close, the last.
         const int first = g.FirstVisibleBar, last = g.LastVisibleBar;
         int low = first, high = first;
         for (int i = first; i <= last; ++i) {
@@ -151,7 +153,31 @@ protected:
         tools[4].Date1 = g.Dates[first + 1], tools[4].Date2 = g.Dates[last - 1];
         tools[4].Price1 = g.Close[first + 1], tools[4].Price2 = g.Close[last - 1];
         tools[4].Tag = "P%";
+        tools.insert(tools.end(), userTexts.begin(), userTexts.end());
         EXPECT_TRUE(fixtures::WriteToolFile(ToolFileName(g.Security, 'D', 0), tools));
+        StoredToolsRequest tool;
+        tool.Security = g.Security;
+        tool.FromDate = g.FirstVisibleDate() - 1;
+        tool.RightBoundDate = g.LastVisibleDate() + 1;
+        tool.WindowWidth = image.width();
+        tool.WindowHeight = image.height();
+        StoredTools stored = ReadStoredTools(tool);
+
+        std::vector<CanvasTextRecord> all;
+        QImage oscillatorImage(image.width(), 100, QImage::Format_RGB32);
+        Canvas canvas(image);
+        Canvas oscillator(oscillatorImage);
+        FillBackground(canvas, 0, 0, image.width(), image.height());
+        CanvasTextLog = &all;
+        PassLabels pass;
+        // What a step wrote on the price image.
+        const auto step = [&](std::vector<CanvasTextRecord>& out, const auto& draw) {
+            const std::size_t from = all.size();
+            draw();
+            for (std::size_t n = from; n < all.size(); ++n)
+                if (all[n].Image == &image) out.push_back(all[n]);
+        };
+        g.Paint(canvas, 1, 0, 0, 1, [&](Canvas& c) { PlaceUserTexts(g, c, stored, tool.FromDate); });
 
         ChartIndicatorSet set;
         set.Bol = set.Ma1 = set.Ema1 = set.Ma2 = 1;
@@ -161,21 +187,16 @@ protected:
         request.FontSize = Settings.FontSize;
         request.DoubleBollinger = true;
         request.LayOutPanes = [&oscillator]() -> Canvas& { return oscillator; };
-        DrawChartIndicators(g, canvas, set, request);
-        DrawCandleMarks(g, canvas, g.FirstVisibleDate(), g.LastVisibleDate());
-        StoredToolsRequest tool;
-        tool.Security = g.Security;
-        tool.FromDate = g.FirstVisibleDate() - 1;
-        tool.RightBoundDate = g.LastVisibleDate() + 1;
-        tool.WindowWidth = image.width();
-        tool.WindowHeight = image.height();
-        DrawStoredTools(g, canvas, oscillator, tool);
+        step(pass.Legends, [&] { DrawChartIndicators(g, canvas, set, request); });
+        step(pass.CandleNames, [&] { DrawCandleMarks(g, canvas, g.FirstVisibleDate(), g.LastVisibleDate()); });
+        step(pass.ToolLabels, [&] { DrawStoredTools(g, canvas, oscillator, tool, stored); });
         // Two alert levels 9 pixels apart, at the lowest close.
         const double alert = g.Close[low];
         const AlertLevel alerts[] = {{alert, true}, {g.YToPrice(g.PriceToY(alert) - 9), false}};
-        DrawAlertLevels(g, canvas, alerts, Settings.FontSize - 1);
+        step(pass.AlertLabels, [&] { DrawAlertLevels(g, canvas, alerts, Settings.FontSize - 1); });
         CanvasTextLog = nullptr;
-        return test::LabelsOf(all, &image);
+        pass.All = test::LabelsOf(all, &image);
+        return pass;
     }
 
     test::EngineStateScope state_;
@@ -319,16 +340,25 @@ TEST_F(ChartLabels, LowImageGivesTheBarsTheirRows) {
 // labels, cycles with their spacing texts, a percent ruler) and the two alert levels
 // 9 pixels apart. At every tile size, period and scale side nothing of it lands
 // outside the price pane (every pixel there is the bare chart's), and the texts of
-// the whole image stand apart, each whole inside its pane.
+// the whole image stand apart, each whole inside its pane. Then the same chart with
+// the texts a trader writes where a candle name, a legend, an alert's price and a
+// tool's own label stood (text labels and notes by turns): each text is drawn whole
+// inside the pane (a pane smaller than a text leaves it out whole), and the chart's
+// labels give way to them, apart from them and from each other.
 TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
     const Period periods[] = {{"DAYS", 260, 1, false}, {"WEEKS", 260, 7, false}, {"DAYS", 22, 1, false},
                               {"DAYS", 320, 1, true}};
     const QSize sizes[] = {{49, 353},  {57, 360},  {79, 375},  {90, 380},  {141, 572}, {164, 174},
                            {251, 174}, {254, 187}, {386, 187}, {439, 284}, {663, 322}, {512, 23},
                            {781, 26},  {1335, 67}, {900, 600}};
+    // The user's texts, by the label they are written over.
+    const char* const kLabels[] = {"Support", "Buy zone", "Resistance", "Target"};
+    const char* const kNotes[] = {"Support zone\rbuy\r", "Watch\rthe gap up\r", "Stop loss\rtrail it\r",
+                                  "Fib zone\rhold\r"};
     test::TempFolder folder;
     test::DataFolderScope dataFolder(folder.path());
-    int painted = 0, outsideChecked = 0;
+    int painted = 0, outsideChecked = 0, userTextsDrawn = 0;
+    std::array<int, 4> writtenOver{};
     for (const Period& period : periods) {
         for (const QSize& size : sizes) {
             for (const std::uint8_t side : {std::uint8_t{1}, std::uint8_t{2}}) {
@@ -341,7 +371,7 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                 auto g = SeriesOf(period);
                 g->ScalePosition = side;
                 QImage image(size, QImage::Format_RGB32);
-                const std::vector<CanvasTextRecord> texts = PaintWithEverything(*g, image);
+                const PassLabels pass = PaintWithEverything(*g, image);
                 ASSERT_EQ(g->PlotLeft, bare->PlotLeft);
                 const ChartPanes panes = PanesOf(*g, image);
                 for (int y = 0; y < image.height(); ++y)
@@ -355,24 +385,93 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                             break;
                         }
                     }
-                for (std::size_t i = 0; i < texts.size(); ++i) {
-                    const QRect& a = texts[i].Cell;
-                    const std::string text = texts[i].Text.toStdString();
-                    EXPECT_TRUE(panes.pricePlot.contains(a) || panes.priceColumn.contains(a) ||
-                                panes.volumeBand.contains(a) || panes.dateAxis.contains(a))
-                        << "'" << text << "' at " << a.x() << "," << a.y() << " " << a.width() << "x" << a.height();
-                    for (std::size_t j = i + 1; j < texts.size(); ++j)
-                        EXPECT_FALSE(a.adjusted(-1, -1, 1, 1).intersects(texts[j].Cell))
-                            << "'" << text << "' at " << a.x() << "," << a.y() << " touches '"
-                            << texts[j].Text.toStdString() << "' at " << texts[j].Cell.x() << ","
-                            << texts[j].Cell.y();
+                // Each text whole inside a pane and apart from the others (the user's
+                // texts from the chart's, not from each other).
+                const auto expectApart = [&](const std::vector<CanvasTextRecord>& texts,
+                                             const std::vector<std::string>& userLines) {
+                    const auto isUser = [&](const CanvasTextRecord& t) {
+                        return std::find(userLines.begin(), userLines.end(), t.Text.toStdString()) != userLines.end();
+                    };
+                    for (std::size_t i = 0; i < texts.size(); ++i) {
+                        const QRect& a = texts[i].Cell;
+                        const std::string text = texts[i].Text.toStdString();
+                        EXPECT_TRUE(panes.pricePlot.contains(a) || panes.priceColumn.contains(a) ||
+                                    panes.volumeBand.contains(a) || panes.dateAxis.contains(a))
+                            << "'" << text << "' at " << a.x() << "," << a.y() << " " << a.width() << "x"
+                            << a.height();
+                        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                            if (isUser(texts[i]) && isUser(texts[j])) continue;
+                            EXPECT_FALSE(a.adjusted(-1, -1, 1, 1).intersects(texts[j].Cell))
+                                << "'" << text << "' at " << a.x() << "," << a.y() << " touches '"
+                                << texts[j].Text.toStdString() << "' at " << texts[j].Cell.x() << ","
+                                << texts[j].Cell.y();
+                        }
+                    }
+                };
+                expectApart(pass.All, {});
+                painted += pass.All.empty() ? 0 : 1;
+
+                // The texts over the first of each kind of label inside the pane.
+                const std::vector<CanvasTextRecord>* const over[] = {&pass.CandleNames, &pass.Legends,
+                                                                     &pass.AlertLabels, &pass.ToolLabels};
+                std::vector<fixtures::ToolFields> written;
+                std::vector<std::vector<std::string>> lines;
+                for (std::size_t k = 0; k < std::size(over); ++k) {
+                    const auto at = std::find_if(over[k]->begin(), over[k]->end(), [&](const CanvasTextRecord& t) {
+                        return panes.pricePlot.contains(t.Cell);
+                    });
+                    if (at == over[k]->end()) continue;
+                    ++writtenOver[k];
+                    fixtures::ToolFields text;
+                    text.Color = clBlue;
+                    // A text is written from a bar in view (a level's price stands left of the first).
+                    const auto dateAt = [&](int x) { return std::max(g->XToDate(x), g->FirstVisibleDate()); };
+                    if ((k + side) % 2 == 0) {
+                        // A note's frame starts 5 pixels left of its point and 2 above.
+                        text.Kind = 100;
+                        text.Text = kNotes[k];
+                        text.Date1 = dateAt(at->Cell.x() + 5);
+                        text.Price1 = g->YToPrice(at->Cell.y() + 2);
+                        lines.push_back(NoteDisplayLines(text.Text));
+                    } else {
+                        text.Tag = kLabels[k];
+                        text.Date1 = dateAt(at->Cell.x());
+                        text.Price1 = g->YToPrice(at->Cell.y());
+                        lines.push_back({text.Tag});
+                    }
+                    written.push_back(text);
                 }
-                painted += texts.empty() ? 0 : 1;
+                if (written.empty()) continue;
+                auto again = SeriesOf(period);
+                again->ScalePosition = side;
+                QImage withTexts(size, QImage::Format_RGB32);
+                const PassLabels second = PaintWithEverything(*again, withTexts, written);
+                std::vector<std::string> userLines;
+                const bool roomy = panes.pricePlot.width() >= 160 && panes.pricePlot.height() >= 100;
+                for (const std::vector<std::string>& text : lines) {
+                    std::size_t drawn = 0;
+                    for (const std::string& line : text)
+                        for (const CanvasTextRecord& t : second.ToolLabels)
+                            if (t.Text.toStdString() == line) {
+                                EXPECT_TRUE(panes.pricePlot.contains(t.Cell)) << line;
+                                ++drawn;
+                            }
+                    if (roomy) {
+                        EXPECT_EQ(drawn, text.size()) << "'" << text.front() << "' drawn whole";
+                    } else {
+                        EXPECT_TRUE(drawn == 0 || drawn == text.size()) << "'" << text.front() << "' drawn in part";
+                    }
+                    userTextsDrawn += drawn == text.size() ? 1 : 0;
+                    userLines.insert(userLines.end(), text.begin(), text.end());
+                }
+                expectApart(second.All, userLines);
             }
         }
     }
     EXPECT_GT(painted, 100);
     EXPECT_GT(outsideChecked, 1'000'000);
+    for (const int n : writtenOver) EXPECT_GT(n, 20) << "charts with a text over that kind of label";
+    EXPECT_GT(userTextsDrawn, 150);
 }
 
 // Narrow tiles (eight or nine charts side by side from 1024 to 1920 pixels): the

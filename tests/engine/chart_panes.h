@@ -51,7 +51,13 @@ inline std::vector<CanvasTextRecord> LabelsOf(const std::vector<CanvasTextRecord
         }
         labels.push_back(t);
     }
-    return labels;
+    // A two-line label written twice is made twice of its lines: once is enough.
+    std::vector<CanvasTextRecord> once;
+    for (const CanvasTextRecord& t : labels)
+        if (std::none_of(once.begin(), once.end(),
+                         [&](const CanvasTextRecord& u) { return u.Cell == t.Cell && u.Text == t.Text; }))
+            once.push_back(t);
+    return once;
 }
 
 }  // namespace kvt::test
