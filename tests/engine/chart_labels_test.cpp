@@ -105,12 +105,7 @@ protected:
         g.Paint(canvas, 1, 0, 0, 1);
         CanvasTextLog = nullptr;
         // The last-price boxes are written twice, under the bars and over them.
-        std::vector<CanvasTextRecord> texts;
-        for (const CanvasTextRecord& t : all)
-            if (std::none_of(texts.begin(), texts.end(),
-                             [&](const CanvasTextRecord& u) { return u.Cell == t.Cell && u.Text == t.Text; }))
-                texts.push_back(t);
-        return texts;
+        return test::WrittenOnce(all);
     }
 
     // The labels of a drawing pass: every one as the image shows it (LabelsOf), and

@@ -32,15 +32,25 @@ inline ChartPanes PanesOf(const TStockGraph& g, const QImage& image) {
     return p;
 }
 
-// The labels written on an image, from a canvas's text log: a text written twice at
-// one place (the last-price boxes, under the bars and over them) once, and the lines
-// of a two-line label (one right under the other, from the same x) as one label.
+// The texts of a canvas's text log (on the image, when one is named), a text
+// written twice at one place (the last-price boxes, under the bars and over them)
+// once.
+inline std::vector<CanvasTextRecord> WrittenOnce(const std::vector<CanvasTextRecord>& written,
+                                                 const QImage* image = nullptr) {
+    std::vector<CanvasTextRecord> once;
+    for (const CanvasTextRecord& t : written) {
+        if (image && t.Image != image) continue;
+        const auto same = [&](const CanvasTextRecord& u) { return u.Cell == t.Cell && u.Text == t.Text; };
+        if (std::none_of(once.begin(), once.end(), same)) once.push_back(t);
+    }
+    return once;
+}
+
+// The labels written on an image, from a canvas's text log: each text once, and the
+// lines of a two-line label (one right under the other, from the same x) as one label.
 inline std::vector<CanvasTextRecord> LabelsOf(const std::vector<CanvasTextRecord>& written, const QImage* image) {
     std::vector<CanvasTextRecord> labels;
-    for (const CanvasTextRecord& t : written) {
-        if (t.Image != image) continue;
-        const auto same = [&](const CanvasTextRecord& u) { return u.Cell == t.Cell && u.Text == t.Text; };
-        if (std::any_of(labels.begin(), labels.end(), same)) continue;
+    for (const CanvasTextRecord& t : WrittenOnce(written, image)) {
         const auto above = [&](const CanvasTextRecord& u) {
             return u.Cell.x() == t.Cell.x() && u.Cell.bottom() + 1 == t.Cell.top();
         };
@@ -51,13 +61,7 @@ inline std::vector<CanvasTextRecord> LabelsOf(const std::vector<CanvasTextRecord
         }
         labels.push_back(t);
     }
-    // A two-line label written twice is made twice of its lines: once is enough.
-    std::vector<CanvasTextRecord> once;
-    for (const CanvasTextRecord& t : labels)
-        if (std::none_of(once.begin(), once.end(),
-                         [&](const CanvasTextRecord& u) { return u.Cell == t.Cell && u.Text == t.Text; }))
-            once.push_back(t);
-    return once;
+    return labels;
 }
 
 }  // namespace kvt::test
