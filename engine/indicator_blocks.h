@@ -237,8 +237,8 @@ private:
 };
 
 // A class of its own rather than an alias, so that its value type is deduced from
-// the constructor's arguments by every compiler (clang before 19 deduces none
-// through an alias template).
+// the constructor's arguments by every compiler (clang 14, which builds the
+// sanitized programs, deduces none through an alias template).
 template <class Value>
 class RunningDeviation : public RunningMean<Value, true> {
 public:
