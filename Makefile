@@ -62,11 +62,20 @@ bench: configure
 # demo runs; KVT_OWN_PROCESS_TESTS in cmake/kvt.cmake) read nothing the others do
 # not, and under the sanitizers they would take most of the time, so they run in the
 # plain build only.
+# The sanitized build is clang's, which compiles it in half the time gcc takes
+# (scripts/install-deps installs it); SANITIZE_CXX=g++ builds it with gcc instead.
+# The plain build keeps the default compiler (gcc), which is no slower there.
+SANITIZE_CXX ?= clang++
+# A folder configured for another compiler is configured afresh: CMake would drop its
+# cache on the change, the options given with it too, and build without sanitizers.
+SANITIZE_FRESH = $(if $(shell grep -s '^CMAKE_CXX_COMPILER:[A-Z]*=\(.*/\)\?$(SANITIZE_CXX)$$' \
+                   $(BUILD_DIR)-asan/CMakeCache.txt),,--fresh)
 SANITIZE_TESTS := main_tests chart_tests portfolio_tests scanner_tests update_tests options_tests comparison_tests engine_tests installer_tests database_tests platform_tests tools_tests
 empty :=
 space := $(empty) $(empty)
 sanitize: deps
-	cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVT_SANITIZE=ON -DKVT_WERROR:BOOL=$(WERROR)
+	cmake -S . -B $(BUILD_DIR)-asan -G Ninja $(SANITIZE_FRESH) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) \
+	  -DKVT_SANITIZE=ON -DKVT_WERROR:BOOL=$(WERROR)
 	cmake --build $(BUILD_DIR)-asan -j $(JOBS) --target $(SANITIZE_TESTS)
 	cd $(BUILD_DIR)-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(CTEST_JOBS) -R '^($(subst $(space),|,$(SANITIZE_TESTS)))$$'

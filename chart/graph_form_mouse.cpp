@@ -109,14 +109,16 @@ void TGraphForm::ConnectMouseTools() {
     };
 
     // The drawing-tools submenu arms through the main window's own commands (the
-    // horizontal and vertical items keep their component names crossed).
+    // horizontal and vertical items keep their component names crossed). The
+    // command is captured by an initialiser: clang before 16 captures no structured
+    // binding by name.
     const std::pair<QAction*, DrawToolCommand> commands[] = {{Pu_DrawLine, DrawToolCommand::RegLine},
                                                              {Pu_VerLine, DrawToolCommand::VertLine},
                                                              {Pu_HorLine, DrawToolCommand::HoriLine},
                                                              {Pu_PercLine, DrawToolCommand::Percent},
                                                              {Pu_FibRol, DrawToolCommand::FibRuler}};
     for (const auto& [item, command] : commands)
-        QObject::connect(item, &QAction::triggered, this, [command] {
+        QObject::connect(item, &QAction::triggered, this, [command = command] {
             RunHandler([command] {
                 if (ChartHooks.RunDrawToolCommand) ChartHooks.RunDrawToolCommand(command);
             });

@@ -96,7 +96,9 @@ TPFForm::TPFForm(QWidget* parent)
     UpdateTimer.start();
 }
 
-TPFForm::~TPFForm() = default;
+// Hidden while still whole: a grid hidden by the base destructor would lay out its
+// titles and ask this window, already gone, for their fonts.
+TPFForm::~TPFForm() { hide(); }
 
 namespace {
 

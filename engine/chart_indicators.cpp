@@ -669,6 +669,18 @@ bool DefaultsFileSets(std::string_view key, const ChartIndicatorSet& set) {
 
 namespace {
 
+// Where the block's own fields end inside a class derived from it. Not its size: a
+// derived class's first fields may lie in the block's tail padding (clang lays out
+// ChartIndicatorSet so, gcc does not), and those are the chart window's own.
+std::uintptr_t BlockFieldsEnd() {
+    struct Derived : TechToolsBlock {
+        char first;
+    };
+    static const Derived probe{};
+    return reinterpret_cast<std::uintptr_t>(&probe.first) -
+           reinterpret_cast<std::uintptr_t>(static_cast<const TechToolsBlock*>(&probe));
+}
+
 // The palette's field for a field of the indicator set; null for the fields only a
 // chart window has.
 template <class T>
@@ -676,7 +688,7 @@ T TechToolsBlock::*PaletteField(T ChartIndicatorSet::*field) {
     static const ChartIndicatorSet probe{};
     const auto base = reinterpret_cast<std::uintptr_t>(static_cast<const TechToolsBlock*>(&probe));
     const auto at = reinterpret_cast<std::uintptr_t>(&(probe.*field));
-    if (at < base || at >= base + sizeof(TechToolsBlock)) return nullptr;
+    if (at < base || at >= base + BlockFieldsEnd()) return nullptr;
     return static_cast<T TechToolsBlock::*>(field);
 }
 

@@ -236,8 +236,16 @@ private:
     double base_ = 0, sum_ = 0, squares_ = 0;
 };
 
+// A class of its own rather than an alias, so that its value type is deduced from
+// the constructor's arguments by every compiler (clang 14, which builds the
+// sanitized programs, deduces none through an alias template).
 template <class Value>
-using RunningDeviation = RunningMean<Value, true>;
+class RunningDeviation : public RunningMean<Value, true> {
+public:
+    using RunningMean<Value, true>::RunningMean;
+};
+template <class Value>
+RunningDeviation(const Value&, int) -> RunningDeviation<Value>;
 
 // The plain sum (first term to last) of the terms of each window of n terms; a
 // window ending before n - 1 reaches back to index 0 only. Every n windows (from

@@ -69,8 +69,8 @@ void Fractals(Values high, Values low, Output up, Output down) {
     // each would be mispredicted on a series the processor has not seen.
     for (std::size_t i = 6; i < high.size(); ++i) {
         const double h = high[i - 1], l = low[i - 1];
-        up[i] = static_cast<double>((h > high[i]) & (h > high[i - 2]) & (h > high[i - 3]));
-        down[i] = static_cast<double>((l < low[i]) & (l < low[i - 2]) & (l < low[i - 3]));
+        up[i] = static_cast<double>(int{h > high[i]} & int{h > high[i - 2]} & int{h > high[i - 3]});
+        down[i] = static_cast<double>(int{l < low[i]} & int{l < low[i - 2]} & int{l < low[i - 3]});
     }
 }
 

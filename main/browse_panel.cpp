@@ -82,7 +82,7 @@ bool IsWatchListFile(const std::string& name) {
 
 void TControlForm::SetUpBrowseGrids() {
     // Both grids: a title row, cells coloured, aligned and sized by the window.
-    const auto common = [this](StringGrid* grid) {
+    const auto common = [](StringGrid* grid) {
         grid->SetRowSelect(true);
         grid->SetEditing(true);
         grid->SetDefaultRowHeight(18);

@@ -805,11 +805,12 @@ void TControlForm::BuildFloatingPanels() {
     gannEdit(GanStartEdit, "GanStartEdit", "נקודות התחלה", "100");
     gannEdit(GanStepEdit, "GanStepEdit", "מרווח מתבקש", "1");
     gannEdit(GanSquareSizeEdit, "GanSquareSizeEdit", "גודל הריבוע", "13");
-    // A click into an edit clears it.
+    // A click into an edit clears it. (The handler is captured by an initialiser:
+    // clang before 16 captures no structured binding by name.)
     for (auto [edit, click] : {std::pair{GanStartEdit, &TControlForm::GanStartEditClick},
                                std::pair{GanStepEdit, &TControlForm::GanStepEditClick},
                                std::pair{GanSquareSizeEdit, &TControlForm::GanSquareSizeEditClick}}) {
-        edit->installEventFilter(new EventHook(edit, [this, click](QEvent* e) {
+        edit->installEventFilter(new EventHook(edit, [this, click = click](QEvent* e) {
             if (e->type() == QEvent::MouseButtonPress) RunHandler([this, click] { (this->*click)(); });
             return false;
         }));

@@ -287,6 +287,43 @@ TEST_F(PFForm, OpensOnTheLastColumnsThePriceAndItsScale) {
     }
 }
 
+// A shown window deleted whole asks nothing of itself once it is gone: its grid,
+// hidden as the window is taken apart, lays out its titles with the fonts and
+// colours the window gives.
+TEST_F(PFForm, DeletedShownAsksNothingOfItselfOnceGone) {
+    ASSERT_TRUE(fixtures::WriteHistory(folder_.path(), 2, 611,
+                                       fixtures::MakeDailyBars(static_cast<std::int32_t>(EncodeDate(2024, 1, 1)), 100, 20))
+                    .ok());
+    auto form = std::make_unique<TPFForm>();
+    StringGrid* grid = form->AdvStringGrid1;
+    const QWidget* window = form.get();
+    int whole = 0, gone = 0;
+    // The window's own answers, given only while it is whole.
+    const auto guard = [&](auto& callback) {
+        callback = [&, own = callback](int col, int row, auto& value) {
+            if (!dynamic_cast<const TPFForm*>(window)) {
+                ++gone;
+                return;
+            }
+            ++whole;
+            own(col, row, value);
+        };
+    };
+    guard(grid->OnGetCellFont);
+    guard(grid->OnGetCellColor);
+    form->resize(900, 600);
+    form->show();
+    QApplication::processEvents();
+    // Deleted with a chart drawn since the grid was last laid out: a year of boxes
+    // and the automatic lines.
+    form->LoadSecurity(Share(611));
+    form->DatesComboBoxChange(4);
+    form->AutoDrawLinesButClick();
+    EXPECT_GT(whole, 0);
+    form.reset();
+    EXPECT_EQ(gone, 0);
+}
+
 TEST_F(PFForm, ReversalMustBeAWholeNumberOfOneOrMore) {
     TPFForm form;
     form.ReversalUnitsEdit->setText("0");

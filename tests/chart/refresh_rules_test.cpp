@@ -290,7 +290,7 @@ TEST_F(TodaysBar, TakesTheTickersValueOnlyWhenItIsAPrice) {
     index.Subtype = 1;
     for (const auto& [value, close] : {std::pair{1850.0, 1850.0}, {-5.0, 0.0}, {1e12, 0.0}, {0.0, 0.0}}) {
         SCOPED_TRACE(value);
-        TickerValues.with([value](TickerValueBlock& b) { b[static_cast<std::size_t>(TickerLineOf(1334))].Value = value; });
+        TickerValues.with([value = value](TickerValueBlock& b) { b[static_cast<std::size_t>(TickerLineOf(1334))].Value = value; });
         EXPECT_DOUBLE_EQ(+ChartDayQuote(index, CurrentDateTime.load()).Close, close);
     }
 }

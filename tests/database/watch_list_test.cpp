@@ -397,7 +397,7 @@ TEST_F(WatchListTest, RewritersChangeEveryMatchingRecord) {
 TEST_F(WatchListTest, RecordsAreRewrittenAtTheirOwnPosition) {
     writeList("L", {{7, 1001}, {7, 1002}, {8, 1003}});
     const std::vector<PortfolioRecord> read = ReadWatchList("L");
-    const auto numbers = [this] {
+    const auto numbers = [] {
         std::vector<std::int32_t> out;
         for (const PortfolioRecord& r : ReadWatchList("L")) out.push_back(+r.TheNrNum);
         return out;
@@ -432,7 +432,7 @@ TEST_F(WatchListTest, RecordsAreRewrittenAtTheirOwnPosition) {
 // the list holds it once; a record the list no longer holds is acted on nowhere, and
 // the user is told once.
 TEST_F(WatchListTest, RecordsAreDeletedAndReadAtTheirOwnPosition) {
-    const auto numbers = [this] {
+    const auto numbers = [] {
         std::vector<std::int32_t> out;
         for (const PortfolioRecord& r : ReadWatchList("L")) out.push_back(+r.TheNrNum);
         return out;

@@ -297,7 +297,7 @@ protected:
         EXPECT_FALSE(RealTimeForm->BuyList->Cells(0, 5).empty());
         EXPECT_EQ(script.messages(), std::vector<std::string>{});
         const RealTimeQuoteRecord quote = kvt::RealTimeQuote.get();
-        EXPECT_EQ(quote.Security.Number, share.Number);
+        EXPECT_EQ(+quote.Security.Number, +share.Number);
         EXPECT_EQ(quote.Volume, volume) << "the quote";
         const DayQuoteBar over = dayQuote(RealTimeUse::Apply);
         EXPECT_NEAR(over.Close, quote.Last, 1e-9) << "the quote lies over the day";
@@ -624,7 +624,7 @@ protected:
         const TDateTime clock = DemoClock();
         const auto news = ReadRecords<NewsDailyRecord>(DataFile(kDailyNewsFile));
         EXPECT_FALSE(news.empty());
-        for (const NewsDailyRecord& r : news) EXPECT_LE(r.Time, clock) << r.Headline.str();
+        for (const NewsDailyRecord& r : news) EXPECT_LE(+r.Time, clock) << r.Headline.str();
         int stamps = 0;
         for (const char* file : {"Database/Days/Kvtnews.kvt", "Database/Days/qv_chat.qop"})
             for (const TDateTime stamp : StampsIn(ReadBytes(DataFile(file)))) {

@@ -110,7 +110,7 @@ TEST_P(WalkChartChooser, EveryCommandDoesItsWork) {
              EXPECT_TRUE(form->RealTimePopUp->Down());
              EXPECT_TRUE(RealTimeForm->isVisible());
          }},
-        {"Pu_Rt", nullptr, [this] { EXPECT_TRUE(RealTimeForm->isVisible()); }},
+        {"Pu_Rt", nullptr, [] { EXPECT_TRUE(RealTimeForm->isVisible()); }},
         {"PopUpSaveToList", [this, list] { script.answerText(list); },
          [list] { EXPECT_TRUE(FileExists(list)); }},
         {"PopUpSaveToPortfolio", [this, portfolio] { script.answerText(portfolio); },

@@ -217,7 +217,7 @@ TEST_P(WalkMainWindow, EveryCommandDoesItsWork) {
                              "EURJPY1", "EURCHF1", "EURGBP1", "EURAUD1", "EURCAD1", "EURNZD1", "GBPJPY1", "CHFJPY1",
                              "AUDJPY1", "CADJPY1", "NZDJPY1", "GBPCHF1", "GBPAUD1", "AUDCAD1", "AUDNZD1", "USDISL1",
                              "EURISL1"})
-        add({pair, [this] { ActiveChartId.clear(); }, nullptr});
+        add({pair, [] { ActiveChartId.clear(); }, nullptr});
 
     // A chart to work on for the chart commands below.
     add(OpensChart("IndexPriceLabel0"));

@@ -80,9 +80,9 @@ TEST(DemoRealism, DualListingsPairOneCompany) {
     EXPECT_GE(pairs.size(), 5u);
     for (const auto& [local, abroad] : pairs) {
         const auto here = std::find_if(master.Index.begin(), master.Index.end(),
-                                       [local](const IndexEntry& e) { return e.Number == local; });
+                                       [local = local](const IndexEntry& e) { return e.Number == local; });
         const auto there = std::find_if(master.Us.begin(), master.Us.end(),
-                                        [abroad](const UsEntry& e) { return e.Number == abroad; });
+                                        [abroad = abroad](const UsEntry& e) { return e.Number == abroad; });
         ASSERT_NE(here, master.Index.end());
         ASSERT_NE(there, master.Us.end());
         EXPECT_EQ(here->Group, 2);
