@@ -35,6 +35,7 @@
 #include "platform/sys/date_time.h"
 #include "platform/sys/tcolor.h"
 #include "platform/ui/background_task.h"
+#include "platform/ui/reading_order.h"
 
 class QAction;
 class QCheckBox;
@@ -62,7 +63,7 @@ class TStockGraph;
 struct StoredToolsRequest;
 class TTransparentButton;
 
-class TGraphForm : public QWidget, public ChartSettings, public MouseToolFields {
+class TGraphForm : public ReadingOrderForm, public ChartSettings, public MouseToolFields {
 public:
     explicit TGraphForm(QWidget* parent = nullptr);
     ~TGraphForm() override;

@@ -204,8 +204,6 @@ void TSuperKvtForm::FormClose() {
 QListWidget* TSuperKvtForm::AddCheckList(const std::string& name, QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setObjectName(Q(name));
-    // The sectors list stays empty until a sector button fills it.
-    StopOnlyWhenFilled(list);
     lists_[name] = list;
     return list;
 }
@@ -519,6 +517,8 @@ QWidget* TSuperKvtForm::BuildSelectionPage() {
         b->SetCaption(Q(caption));
         b->SetFrameStyle(TFrameStyle::fsRegular);
         b->setMinimumSize(std::max(90, b->fontMetrics().horizontalAdvance(Q(caption)) + 16), 24);
+        // The keyboard reaches a sector as the mouse does: Tab, then Space.
+        b->SetTabStop(true);
         b->OnClick = [this, fn] { RunHandler([&] { (this->*fn)(); }); };
         buttons->addWidget(b, r, c);
     };
