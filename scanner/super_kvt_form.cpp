@@ -517,8 +517,6 @@ QWidget* TSuperKvtForm::BuildSelectionPage() {
         b->SetCaption(Q(caption));
         b->SetFrameStyle(TFrameStyle::fsRegular);
         b->setMinimumSize(std::max(90, b->fontMetrics().horizontalAdvance(Q(caption)) + 16), 24);
-        // The keyboard reaches a sector as the mouse does: Tab, then Space.
-        b->SetTabStop(true);
         b->OnClick = [this, fn] { RunHandler([&] { (this->*fn)(); }); };
         buttons->addWidget(b, r, c);
     };

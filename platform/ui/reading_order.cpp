@@ -125,10 +125,11 @@ public:
     // and enabled, else the first.
     void Settle() {
         const std::vector<QWidget*> items = Items();
-        if (!current_ || std::find(items.begin(), items.end(), current_.data()) == items.end())
-            current_ = items.empty() ? nullptr : items.front();
+        QWidget* stop = current_;
+        if (!stop || std::find(items.begin(), items.end(), stop) == items.end())
+            stop = items.empty() ? nullptr : items.front();
         for (QWidget* w : bar_->findChildren<QWidget*>())
-            if (AnswersAClick(w)) w->setFocusPolicy(w == current_ ? Qt::TabFocus : Qt::NoFocus);
+            if (AnswersAClick(w)) w->setFocusPolicy(w == stop ? Qt::TabFocus : Qt::NoFocus);
     }
 
 protected:
@@ -161,7 +162,7 @@ protected:
 
 private:
     QWidget* bar_;
-    QPointer<QWidget> current_;
+    QPointer<QWidget> current_;  // the item the user was last at
 };
 
 // A grid or list shows where the keys act by its current cell: one the keyboard
@@ -213,11 +214,6 @@ ArrowBar* BarOf(const QWidget* w, const QWidget* form) {
 }
 
 }  // namespace
-
-std::vector<QWidget*> TabStopsByPlace(const QWidget* form) {
-    if (!form) return {};
-    return StopsOf(TabRoot(const_cast<QWidget*>(form)));
-}
 
 void OrderTabsByPlace(QWidget* form) {
     if (!form) return;

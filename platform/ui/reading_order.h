@@ -10,17 +10,10 @@
 // shows: a list without a row has nowhere to show it, and a grid shows its current
 // cell.
 #include <QWidget>
-#include <vector>
 
 class QShowEvent;
 
 namespace kvt {
-
-// The controls that Tab stops at now in the window (or window of the MDI area) that
-// holds form: shown, enabled, taking the focus by Tab, in reading order for the
-// direction of that window. A window of its own, a window in an MDI area and a
-// docked panel that floats walk their own.
-std::vector<QWidget*> TabStopsByPlace(const QWidget* form);
 
 // Sets the Tab order of the form's shown controls by their places, in the direction
 // of the form: the order of the window's focus chain, where the window's first
@@ -37,8 +30,11 @@ void PrepareTabWalk(QWidget* form);
 
 // Moves the focus from the stop that holds it to the next stop in reading order (the
 // previous one when next is false), from the last round to the first, in the window
-// (or window of the MDI area) that holds form, and scrolls a panel that holds the
-// new stop to show it. Each Tab takes the stops as they stand then. The focus chain
+// that holds form, and scrolls a panel that holds the new stop to show it. The
+// stops are the shown, enabled controls that take the focus by Tab, in reading
+// order for the window's direction; a window of its own, a window of an MDI area
+// and a docked panel that floats walk their own, and a form laid in a window walks
+// with it. Each Tab takes the stops as they stand then. The focus chain
 // that Qt walks is not used: Qt's own step treats a panel that hands its focus to a
 // part (a tab widget to its tab bar) as a stop where the panel stands in the chain,
 // which no reordering of the chain moves reliably. False when the focus lies

@@ -46,10 +46,8 @@ struct TabWalk {
 
 // The stops from start on, up to start again (or limit presses). The window must be
 // active, with start able to take the focus. Each stop's picture is taken with the
-// focus and again once the focus has moved on to the next stop (a default button
-// that the focus leaves gives its frame to the next), or with no control holding it
-// when the next stop lies inside it (a frame around a panel would change with its
-// part taking the focus).
+// focus and with no control of the window holding it (a control inside the stop,
+// the next one say, would change the picture of a frame around it).
 inline TabWalk WalkTabStops(QWidget* start, int limit = 300) {
     TabWalk walk;
     start->setFocus(Qt::TabFocusReason);
@@ -57,23 +55,17 @@ inline TabWalk WalkTabStops(QWidget* start, int limit = 300) {
     QPointer<QWidget> held = QApplication::focusWidget();
     for (int i = 0; i < limit && held; ++i) {
         const QImage focused = held->grab().toImage();
+        held->clearFocus();
+        QApplication::processEvents();
+        walk.stops.push_back({held, held->grab().toImage() != focused});
+        held->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
         // A control that moves the focus inside itself (the parts of a date) is one stop.
         QWidget* next = held;
         for (; i < limit && next == held; ++i) {
             PressKey(Qt::Key_Tab);
             QApplication::processEvents();
             next = QApplication::focusWidget();
-        }
-        if (!held) {
-            walk.stops.push_back({});
-        } else if (next && held->isAncestorOf(next)) {
-            next->clearFocus();
-            QApplication::processEvents();
-            walk.stops.push_back({held, held->grab().toImage() != focused});
-            next->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
-        } else {
-            walk.stops.push_back({held, held->grab().toImage() != focused});
         }
         if (next == start) {
             walk.round = true;
@@ -84,7 +76,6 @@ inline TabWalk WalkTabStops(QWidget* start, int limit = 300) {
     return walk;
 }
 
-// "class 'name' (width x height)" of a stop, for a failure's message.
 // A control without a name is told by its text or by its nearest named panel.
 inline std::string Describe(const QWidget* w) {
     std::string out = std::string(w->metaObject()->className()) + " '" + w->objectName().toStdString() + "' (" +
