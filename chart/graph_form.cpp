@@ -101,7 +101,7 @@ private:
 
 }  // namespace
 
-TGraphForm::TGraphForm(QWidget* parent) : QWidget(parent) {
+TGraphForm::TGraphForm(QWidget* parent) : ReadingOrderForm(parent) {
     // Closing frees the window (the close handler's action).
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("המתן להצגת הגרף"));

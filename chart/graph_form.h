@@ -37,6 +37,7 @@
 #include "platform/sys/date_time.h"
 #include "platform/sys/tcolor.h"
 #include "platform/ui/background_task.h"
+#include "platform/ui/reading_order.h"
 
 class QAction;
 class QCheckBox;
@@ -65,7 +66,7 @@ struct StoredTools;
 struct StoredToolsRequest;
 class TTransparentButton;
 
-class TGraphForm : public QWidget, public ChartSettings, public MouseToolFields {
+class TGraphForm : public ReadingOrderForm, public ChartSettings, public MouseToolFields {
 public:
     explicit TGraphForm(QWidget* parent = nullptr);
     ~TGraphForm() override;

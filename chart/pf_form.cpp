@@ -63,7 +63,7 @@ double MultiplierOf(const QLineEdit* edit) {
 }  // namespace
 
 TPFForm::TPFForm(QWidget* parent)
-    : QWidget(parent), series_(std::make_unique<PriceSeries>()), columns_(std::make_unique<PFColumnTable>()) {
+    : ReadingOrderForm(parent), series_(std::make_unique<PriceSeries>()), columns_(std::make_unique<PFColumnTable>()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Point & Figure");
     BuildControls();

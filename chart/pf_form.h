@@ -14,6 +14,7 @@
 #include "database/price_series.h"
 #include "engine/pf_columns.h"
 #include "platform/sys/date_time.h"
+#include "platform/ui/reading_order.h"
 
 class QCheckBox;
 class QComboBox;
@@ -26,7 +27,7 @@ namespace kvt {
 
 class StringGrid;
 
-class TPFForm : public QWidget {
+class TPFForm : public ReadingOrderForm {
 public:
     explicit TPFForm(QWidget* parent = nullptr);
     ~TPFForm() override;

@@ -60,7 +60,7 @@ constexpr const char* kPeriodNames[] = {"MONTHS", "WEEKS", "DAYS"};
 
 }  // namespace
 
-TStkReportForm::TStkReportForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
+TStkReportForm::TStkReportForm(QWidget* parent) : ReadingOrderForm(parent, Qt::Tool) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("דו״ח מניה טכני");
     setLayoutDirection(Qt::RightToLeft);

@@ -13,6 +13,7 @@
 #include "platform/sys/date_time.h"
 #include "platform/sys/tcolor.h"
 #include "platform/ui/background_task.h"
+#include "platform/ui/reading_order.h"
 
 class QGroupBox;
 class QLabel;
@@ -42,7 +43,7 @@ struct StockReportArgs {
     std::string Title;
 };
 
-class TStkReportForm : public QWidget {
+class TStkReportForm : public ReadingOrderForm {
 public:
     // A tool window of its own; with a parent it belongs to the parent's window,
     // which the window manager minimises and restores it with.

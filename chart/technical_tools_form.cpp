@@ -33,7 +33,7 @@ bool IsEnglish() { return Settings.Language == 'E'; }
 
 }  // namespace
 
-TTechnicalToolsForm::TTechnicalToolsForm(QWidget* parent) : QWidget(parent) {
+TTechnicalToolsForm::TTechnicalToolsForm(QWidget* parent) : ReadingOrderForm(parent) {
     setWindowTitle(QStringLiteral("חלונית כלים טכניים"));
     setFixedSize(kWideSize);
     QFont small = font();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "chart/tech_tools_params.h"
+#include "platform/ui/reading_order.h"
 
 class QCheckBox;
 class QComboBox;
@@ -35,7 +36,7 @@ inline constexpr const char* kToolsCombo2Cci = "Commodity Channel Indx";
 // The second list's text when no entry is chosen.
 inline constexpr const char* kToolsCombo2Text = "Additional Oscillators";
 
-class TTechnicalToolsForm : public QWidget {
+class TTechnicalToolsForm : public ReadingOrderForm {
 public:
     // The palette's size with its controls in their usual places, and in the
     // narrower, taller arrangement that a dock on a small screen takes.

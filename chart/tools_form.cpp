@@ -144,7 +144,7 @@ AnnotationTextResult BuildAnnotationText(const std::vector<std::string>& lines) 
     return r;
 }
 
-TToolsForm::TToolsForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Tool) {
+TToolsForm::TToolsForm(QWidget* parent) : ReadingOrderForm(parent, Qt::Window | Qt::Tool) {
     setObjectName("ToolsForm");
     setWindowTitle(QStringLiteral("כלי עזר לניתוח הגרף"));
     setLayoutDirection(Qt::RightToLeft);
@@ -292,7 +292,7 @@ void TToolsForm::FormCreate() {
 }
 
 void TToolsForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    ReadingOrderForm::showEvent(event);
     // Its first place is the main window's to give; later it shows where the user
     // left it.
     if (!placed_ && !event->spontaneous() && ChartHooks.PlaceOwnWindow) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/sys/tcolor.h"
+#include "platform/ui/reading_order.h"
 
 class QCheckBox;
 class QDateTimeEdit;
@@ -41,7 +42,7 @@ AnnotationTextResult BuildAnnotationText(const std::vector<std::string>& lines);
 // Shown when the text is cut.
 inline constexpr const char* kAnnotationTextCutMessage = "הטקסט ארוך מדי: נשמרים 255 התווים הראשונים בלבד";
 
-class TToolsForm : public QWidget {
+class TToolsForm : public ReadingOrderForm {
 public:
     explicit TToolsForm(QWidget* parent = nullptr);
 

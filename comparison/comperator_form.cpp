@@ -40,7 +40,7 @@
 
 namespace kvt {
 
-TComperatorForm::TComperatorForm(QWidget* parent) : QWidget(parent) {
+TComperatorForm::TComperatorForm(QWidget* parent) : ReadingOrderForm(parent) {
     setWindowTitle(Q("ניתוח יחסי והשוואת תשואות"));
     setLayoutDirection(Qt::RightToLeft);
     auto* layout = new QVBoxLayout(this);

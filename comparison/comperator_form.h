@@ -20,6 +20,7 @@
 #include "comparison/relative_chart.h"
 #include "database/master_table.h"
 #include "platform/ui/background_task.h"
+#include "platform/ui/reading_order.h"
 
 class QAction;
 class QCheckBox;
@@ -41,7 +42,7 @@ class ClickLabel;
 class StringGrid;
 class TTransparentButton;
 
-class TComperatorForm : public QWidget {
+class TComperatorForm : public ReadingOrderForm {
 public:
     explicit TComperatorForm(QWidget* parent = nullptr);
     ~TComperatorForm() override;

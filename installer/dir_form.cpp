@@ -47,7 +47,7 @@ std::string AppendProductFolder(const std::string& text) {
 }
 
 TDirForm::TDirForm(QLabel* installPathLbl, QWidget* parent, const std::string& home)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), installPathLbl_(installPathLbl) {
+    : ReadingOrder<QDialog>(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), installPathLbl_(installPathLbl) {
     setObjectName("DirForm");
     setWindowTitle(Q("קבע נתיב להתקנת מערכת Velcarta"));
     setLayoutDirection(Qt::RightToLeft);

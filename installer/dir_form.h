@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <string>
 
+#include "platform/ui/reading_order.h"
+
 class QLabel;
 class QLineEdit;
 
@@ -25,7 +27,7 @@ std::string DefaultInstallFolder();
 // trailing "/", else "/Velcarta" (so an empty box gives "/Velcarta").
 std::string AppendProductFolder(const std::string& text);
 
-class TDirForm : public QDialog {
+class TDirForm : public ReadingOrder<QDialog> {
 public:
     // installPathLbl: the wizard's folder label, which OK writes.
     TDirForm(QLabel* installPathLbl, QWidget* parent = nullptr, const std::string& home = {});

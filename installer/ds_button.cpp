@@ -1,9 +1,11 @@
 #include "installer/ds_button.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "installer/pictures.h"
+#include "platform/ui/keyboard_click.h"
 
 namespace kvt {
 
@@ -15,6 +17,7 @@ std::string ButtonColorPictureName(TdsButtonColor color) {
 
 TdsButton::TdsButton(QWidget* parent) : QWidget(parent) {
     resize(103, 21);
+    setFocusPolicy(Qt::TabFocus);
     up_ = ButtonPicture("BtnUp");
     down_ = ButtonPicture("BtnDn");
     // A new button shows the aqua face although its colour reads bcNone.
@@ -64,6 +67,25 @@ void TdsButton::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) MouseUp(rect().contains(event->position().toPoint()));
 }
 
+void TdsButton::keyPressEvent(QKeyEvent* event) {
+    if (IsClickKey(*event) && isEnabled()) {
+        if (!event->isAutoRepeat() && OnClick) OnClick();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TdsButton::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TdsButton::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 void TdsButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QImage& face = state_ == TdsButtonState::bsUp ? up_ : state_ == TdsButtonState::bsDown ? down_ : colorFace_;
@@ -76,6 +98,7 @@ void TdsButton::paintEvent(QPaintEvent*) {
     const int tw = m.horizontalAdvance(caption_), th = m.height();
     p.drawText(QRect((103 - tw) / 2, (21 - th) / 2, tw + 1, th),
                Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop | Qt::TextForceLeftToRight, caption_);
+    PaintFocusFrame(p, *this);
 }
 
 }  // namespace kvt

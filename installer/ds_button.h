@@ -1,7 +1,9 @@
 #pragma once
 // The picture button of the wizard's button bar: one of three 103 by 21 faces by
 // its state, the caption centred on the face. Pressing shows the down face,
-// releasing the colour face, and nothing brings back the up face but code.
+// releasing the colour face, and nothing brings back the up face but code. The
+// keyboard reaches it with Tab (a click leaves the focus where it was), a dotted
+// frame shows it, and Space, Return or Enter click it.
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -39,6 +41,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void LoadColorPicture(const std::string& name);

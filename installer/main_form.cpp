@@ -85,7 +85,7 @@ QCheckBox* Check(QWidget* page, const char* name, const char* caption, int top, 
 }  // namespace
 
 TMainForm::TMainForm(const std::string& setupFolder, QWidget* parent, const std::string& home)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+    : ReadingOrderForm(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("MainForm");
     setWindowTitle(Q(kSetupTitle));

@@ -10,6 +10,7 @@
 
 #include "installer/shortcut_link.h"
 #include "installer/tv_api_thing.h"
+#include "platform/ui/reading_order.h"
 
 class QCheckBox;
 class QLabel;
@@ -41,7 +42,7 @@ struct InstallOutcome {
     std::vector<std::string> problems;  // later steps that failed, by their names
 };
 
-class TMainForm : public QWidget {
+class TMainForm : public ReadingOrderForm {
 public:
     // setupFolder: the installer's own folder (install.zip, update.zip and
     // Setup.ini lie there). home: the folder dialog's home root ("" = $HOME).

@@ -46,7 +46,7 @@ void Open(const std::string& url) {
 std::string MakerHomePage() { return SiteBaseUrl.get(); }
 std::string MakerContactPage() { return SiteBaseUrl.get() + "qv_contact.shtml"; }
 
-TAboutBox::TAboutBox(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+TAboutBox::TAboutBox(QWidget* parent) : ReadingOrderForm(parent, Qt::Dialog) {
     setObjectName("AboutBox");
     setWindowTitle(QStringLiteral("About"));
     setLayoutDirection(Qt::RightToLeft);

@@ -2,6 +2,8 @@
 // The about box: the product's name and version, and links to the maker's site.
 #include <QWidget>
 
+#include "platform/ui/reading_order.h"
+
 class QKeyEvent;
 class QLabel;
 
@@ -9,7 +11,7 @@ namespace kvt {
 
 class ClickLabel;
 
-class TAboutBox : public QWidget {
+class TAboutBox : public ReadingOrderForm {
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
 

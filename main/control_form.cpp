@@ -51,6 +51,7 @@
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fit_text.h"
+#include "platform/ui/reading_order.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_hint.h"
@@ -107,10 +108,14 @@ void SetFramed(QLabel* swatch, bool framed) {
 
 }  // namespace
 
-TControlForm::TControlForm(QWidget* parent) : QMainWindow(parent) {
+TControlForm::TControlForm(QWidget* parent) : ReadingOrder<QMainWindow>(parent) {
     setObjectName("ControlForm");
     setLayoutDirection(Qt::RightToLeft);
     BuildWindow();
+    // Tab walks the panels in reading order (the windows of the work area walk their
+    // own); each toolbar is one stop, along which the arrow keys move.
+    WalkByArrows(TopToolBar);
+    WalkByArrows(ToolBar4);
     WireQuickOpen();
     ConnectChartWindows();
     ConnectPFWindows();

@@ -23,6 +23,7 @@
 #include "platform/sys/date_time.h"
 #include "platform/sys/tcolor.h"
 #include "platform/ui/keyboard_window.h"
+#include "platform/ui/reading_order.h"
 #include "platform/ui/string_grid.h"
 
 class QAction;
@@ -62,7 +63,7 @@ struct SecurityRecord;
 // two of them on a narrow screen).
 inline constexpr int kTopBarHeight = 40;
 
-class TControlForm : public QMainWindow {
+class TControlForm : public ReadingOrder<QMainWindow> {
 public:
     explicit TControlForm(QWidget* parent = nullptr);
     ~TControlForm() override;

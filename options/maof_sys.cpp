@@ -66,7 +66,7 @@ constexpr double kMinMarketVolatility = 0.5;
 
 }  // namespace
 
-TMaofSys::TMaofSys(QWidget* parent) : QWidget(parent) {
+TMaofSys::TMaofSys(QWidget* parent) : ReadingOrderForm(parent) {
     setObjectName(QStringLiteral("MaofSys"));
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_DeleteOnClose, false);

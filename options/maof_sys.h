@@ -18,6 +18,7 @@
 
 #include "options/market_status.h"
 #include "options/option_strategy.h"
+#include "platform/ui/reading_order.h"
 #include "platform/ui/string_grid.h"
 
 class QCheckBox;
@@ -38,7 +39,7 @@ namespace kvt {
 
 struct OptionEntry;
 
-class TMaofSys : public QWidget {
+class TMaofSys : public ReadingOrderForm {
 public:
     explicit TMaofSys(QWidget* parent = nullptr);
 

@@ -28,7 +28,7 @@
 
 namespace kvt {
 
-TPortfolioForm::TPortfolioForm(QWidget* parent) : QWidget(parent) {
+TPortfolioForm::TPortfolioForm(QWidget* parent) : ReadingOrderForm(parent) {
     setWindowTitle(QStringLiteral("מסך התיק האישי"));
     BuildControls();
     ConnectGrid();

@@ -25,6 +25,7 @@
 #include "database/master_table.h"
 #include "database/watch_list.h"
 #include "platform/sys/tcolor.h"
+#include "platform/ui/reading_order.h"
 #include "platform/ui/string_grid.h"
 #include "portfolio/portfolio_rows.h"
 #include "portfolio/portfolio_totals.h"
@@ -44,7 +45,7 @@ namespace kvt {
 class TTransparentButton;
 struct PortfolioJob;
 
-class TPortfolioForm : public QWidget {
+class TPortfolioForm : public ReadingOrderForm {
 public:
     explicit TPortfolioForm(QWidget* parent = nullptr);
     ~TPortfolioForm() override;

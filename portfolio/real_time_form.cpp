@@ -32,7 +32,7 @@ constexpr TColor kLightPink = 14608126;   // RGB (254, 231, 222)
 // A tool window of the main window: its window manager keeps it above the main
 // window and takes it along when the program is minimised, and lets any other
 // window, of another program or one of ours opened after it, come in front of it.
-TRealTimeForm::TRealTimeForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
+TRealTimeForm::TRealTimeForm(QWidget* parent) : ReadingOrderForm(parent, Qt::Tool) {
     setObjectName("RealTimeForm");
     setWindowTitle(QStringLiteral("נתונים בזמן אמת"));
     setLayoutDirection(Qt::RightToLeft);
@@ -125,7 +125,7 @@ void TRealTimeForm::closeEvent(QCloseEvent* event) {
 }
 
 void TRealTimeForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    ReadingOrderForm::showEvent(event);
     if (event->spontaneous()) return;
     RunHandler([this] { FormShow(); });
 }

@@ -22,6 +22,7 @@
 #include "database/master_table.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/tcolor.h"
+#include "platform/ui/reading_order.h"
 #include "platform/ui/string_grid.h"
 
 class QCheckBox;
@@ -64,7 +65,7 @@ inline RealTimeFormHooks RealTimeHooks;
 // modifier pressed alone, and any key with Ctrl, Alt or Meta (Ctrl+Tab, Alt+F4).
 bool KeyPassesNameBox(int key, Qt::KeyboardModifiers modifiers);
 
-class TRealTimeForm : public QWidget {
+class TRealTimeForm : public ReadingOrderForm {
 public:
     explicit TRealTimeForm(QWidget* parent = nullptr);
     ~TRealTimeForm() override;

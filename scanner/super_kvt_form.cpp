@@ -204,8 +204,6 @@ void TSuperKvtForm::FormClose() {
 QListWidget* TSuperKvtForm::AddCheckList(const std::string& name, QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setObjectName(Q(name));
-    // The sectors list stays empty until a sector button fills it.
-    StopOnlyWhenFilled(list);
     lists_[name] = list;
     return list;
 }

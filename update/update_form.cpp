@@ -120,7 +120,7 @@ const std::array<StatusRowSpec, 13>& StatusRowSpecs() {
     return specs;
 }
 
-TUpdateForm::TUpdateForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
+TUpdateForm::TUpdateForm(QWidget* parent) : ReadingOrderForm(parent, Qt::Tool) {
     setObjectName("UpdateForm");
     setWindowTitle(Q("מסך עדכון נתונים"));
     BuildWindow();
@@ -413,7 +413,7 @@ void TUpdateForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TUpdateForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    ReadingOrderForm::showEvent(event);
     KeepFocusInView(this);
     // Brought back with the program (a restore), the keyboard returns to the field
     // the user was in.

@@ -26,6 +26,7 @@
 
 #include "platform/sys/date_time.h"
 #include "platform/ui/background_task.h"
+#include "platform/ui/reading_order.h"
 #include "update/server_download.h"
 #include "update/update_worker.h"
 
@@ -54,7 +55,7 @@ struct StatusRowSpec {
 // The thirteen rows in window order.
 const std::array<StatusRowSpec, 13>& StatusRowSpecs();
 
-class TUpdateForm : public QWidget {
+class TUpdateForm : public ReadingOrderForm {
 public:
     explicit TUpdateForm(QWidget* parent = nullptr);
     ~TUpdateForm() override;

@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <functional>
 
+class QKeyEvent;
+class QPaintEvent;
+
 namespace kvt {
 
 class ClickLabel : public QLabel {
@@ -15,6 +18,11 @@ public:
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
     std::function<void(Qt::MouseButton)> OnMouseDown;
+
+    // The keyboard reaches the label with Tab (a click leaves the focus where it was),
+    // shows it with a dotted frame, and Space, Return or Enter run OnClick, as on a
+    // flat button; off by default.
+    void SetTabStop(bool on) { setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -29,6 +37,10 @@ protected:
         if (event->button() == Qt::LeftButton && OnDblClick) OnDblClick();
         QLabel::mouseDoubleClickEvent(event);
     }
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 }  // namespace kvt

@@ -21,6 +21,7 @@
 #include <mutex>
 
 #include "platform/ui/display_text.h"
+#include "platform/ui/reading_order.h"
 #include "platform/ui/qt_text.h"
 
 namespace kvt {
@@ -49,18 +50,21 @@ bool AWindowStaysOnTop() {
 }
 
 // Raises the box and gives it the focus once it is on screen (the desktop may map
-// it after its show event).
+// it after its show event). Its controls are readied for Tab as the program's own
+// windows' are.
 class TakeFocusWhenShown : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (auto* box = qobject_cast<QWidget*>(watched); box && event->type() == QEvent::Show)
-            QTimer::singleShot(0, box, [box] {
-                box->raise();
-                box->activateWindow();
-            });
+        auto* box = qobject_cast<QWidget*>(watched);
+        if (!box || event->type() != QEvent::Show) return false;
+        PrepareTabWalk(box);
+        QTimer::singleShot(0, box, [box] {
+            box->raise();
+            box->activateWindow();
+        });
         return false;
     }
 };
@@ -203,28 +207,38 @@ bool AskYesNo(const std::string& text) {
     return MessageDlg(text, MsgDlgType::Confirmation, {MsgButton::Yes, MsgButton::No}) == MsgButton::Yes;
 }
 
-bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
-    if (auto* s = DialogScript::active()) {
-        s->calls.push_back({"InputQuery", caption, prompt});
-        const auto t = ScriptedText(s);
-        if (!t) return false;
-        value = *t;
-        return true;
-    }
+// The input box of an input query as the user sees it, handed to `use`.
+template <class Use>
+auto WithInputBox(const std::string& caption, const std::string& prompt, const std::string& value, Use&& use) {
     QInputDialog dialog(Parent());
     dialog.setWindowTitle(Q(caption));
     dialog.setLabelText(Shown(prompt));
     dialog.setTextValue(Q(value));
     FollowTextDirection(dialog, prompt);
     OpenAboveTheProgram(dialog);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    value = dialog.textValue().toStdString();
-    return true;
+    return use(dialog);
+}
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+    if (auto* s = DialogScript::active()) {
+        s->calls.push_back({"InputQuery", caption, prompt});
+        if (s->inputs) WithInputBox(caption, prompt, value, s->inputs);
+        const auto t = ScriptedText(s);
+        if (!t) return false;
+        value = *t;
+        return true;
+    }
+    return WithInputBox(caption, prompt, value, [&value](QInputDialog& dialog) {
+        if (dialog.exec() != QDialog::Accepted) return false;
+        value = dialog.textValue().toStdString();
+        return true;
+    });
 }
 
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultText) {
     if (auto* s = DialogScript::active()) {
         s->calls.push_back({"InputBox", caption, prompt});
+        if (s->inputs) WithInputBox(caption, prompt, defaultText, s->inputs);
         const auto t = ScriptedText(s);
         return t ? *t : defaultText;
     }

@@ -13,6 +13,7 @@
 #include "platform/sys/tcolor.h"
 
 class QFileDialog;
+class QInputDialog;
 class QMessageBox;
 class QPrinter;
 
@@ -78,6 +79,9 @@ public:
     // When set, a message or question is also built as the box the user would see
     // and handed over before its scripted answer is taken (to see where it opens).
     std::function<void(QMessageBox&)> boxes;
+    // When set, an input box is also built as the user would see it and handed over
+    // before its scripted answer is taken.
+    std::function<void(QInputDialog&)> inputs;
 
     // The texts of all ShowMessage and MessageDlg calls, in order.
     std::vector<std::string> messages() const;

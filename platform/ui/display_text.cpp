@@ -6,6 +6,8 @@
 #include <QStyleFactory>
 #include <QStyleOptionViewItem>
 
+#include "platform/ui/keyboard_click.h"
+
 namespace kvt {
 namespace {
 
@@ -180,6 +182,12 @@ public:
         const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
         if (element != CE_ItemViewItem || !item || !HasHebrew(item->text)) {
             QProxyStyle::drawControl(element, option, painter, widget);
+            // A push button the keyboard reached shows it with the dotted frame of the
+            // program's flat buttons: the platform's style draws a focused button as
+            // the default one, which a dialog's default button always is.
+            if (element == CE_PushButton && (option->state & State_HasFocus) &&
+                (option->state & State_KeyboardFocusChange))
+                PaintFocusFrame(*painter, option->rect, option->palette);
             return;
         }
         QStyleOptionViewItem shown = *item;

@@ -24,6 +24,8 @@ QRect RectInWindow(const QWidget* control) {
     return rect;
 }
 
+bool KeptOutOfReach(const QWidget* control) { return control->property(kCutFocusPolicy).isValid(); }
+
 void KeepFocusInView(QWidget* window) {
     if (!window) return;
     // Controls inside panels take their places from the panels' layouts.

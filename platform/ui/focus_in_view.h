@@ -14,6 +14,10 @@ namespace kvt {
 // clipped by every parent on the way; empty when none of it does.
 QRect RectInWindow(const QWidget* control);
 
+// Whether KeepFocusInView took the control out of the keyboard's reach: it is cut
+// off, and takes the focus again once in view.
+bool KeptOutOfReach(const QWidget* control);
+
 // Sets the focus rule above on every control of the window, as the window's
 // controls now stand; a focus held by a control that left the view moves to the
 // first one in view. Call it after the window's size or its panels' places change.

@@ -2,16 +2,33 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
+
+#include "platform/ui/click_label.h"
+#include "platform/ui/focus_in_view.h"
+#include "platform/ui/transparent_button.h"
 
 namespace kvt {
 namespace {
 
 // A control the focus stops at: it takes the focus by Tab and stands for itself
-// (a control with a focus proxy passes the focus on to it).
-bool IsStop(const QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy(); }
+// (a control with a focus proxy passes the focus on to it); a list or grid without a
+// row has nowhere to show the focus.
+bool IsStop(const QWidget* w) {
+    if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy()) return false;
+    const auto* view = qobject_cast<const QAbstractItemView*>(w);
+    return !view || !view->model() || view->model()->rowCount(view->rootIndex()) > 0;
+}
 
 // Sorts siblings into rows, top to bottom, then each row along the reading
 // direction. A sibling belongs to the row of the topmost one above it when its top
@@ -34,20 +51,166 @@ void SortByPlace(std::vector<QWidget*>& siblings, bool rightToLeft) {
     }
 }
 
-// The stops inside parent, in reading order: each shown child in its place, a stop
-// before the stops inside it.
-void CollectStops(const QWidget* parent, bool rightToLeft, std::vector<QWidget*>& stops) {
+// A window the Tab of its holder does not enter: a window of its own, a window of
+// an MDI area.
+bool WalksItsOwn(const QWidget* w) { return w->isWindow() || w->windowType() == Qt::SubWindow; }
+
+// The controls inside parent that take() takes, in reading order: each shown child
+// in its place, before the controls inside it.
+template <class Take>
+void CollectByPlace(const QWidget* parent, bool rightToLeft, const Take& take, std::vector<QWidget*>& out) {
     std::vector<QWidget*> children;
     for (QObject* o : parent->children())
         if (o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
-            if (!w->isWindow() && !w->isHidden()) children.push_back(w);
+            if (!WalksItsOwn(w) && !w->isHidden()) children.push_back(w);
         }
     SortByPlace(children, rightToLeft);
     for (QWidget* w : children) {
-        if (IsStop(w)) stops.push_back(w);
-        CollectStops(w, rightToLeft, stops);
+        if (take(w)) out.push_back(w);
+        CollectByPlace(w, rightToLeft, take, out);
     }
+}
+
+// The stops inside parent, in reading order.
+void CollectStops(const QWidget* parent, bool rightToLeft, std::vector<QWidget*>& stops) {
+    CollectByPlace(parent, rightToLeft, IsStop, stops);
+}
+
+// The widget whose controls one Tab walks: the window that holds form, or the
+// window of the MDI area that does (its widget).
+QWidget* TabRoot(QWidget* form) {
+    QWidget* w = form;
+    while (!WalksItsOwn(w) && w->parentWidget() && !WalksItsOwn(w->parentWidget())) w = w->parentWidget();
+    QWidget* parent = w->parentWidget();
+    if (WalksItsOwn(w) || !parent) return w;
+    return parent->isWindow() ? parent : w;
+}
+
+std::vector<QWidget*> StopsOf(const QWidget* root) {
+    std::vector<QWidget*> stops;
+    CollectStops(root, root->layoutDirection() == Qt::RightToLeft, stops);
+    std::erase_if(stops, [](const QWidget* w) { return !w->isVisible() || !w->isEnabled(); });
+    return stops;
+}
+
+// A flat button or click label that does something when clicked.
+bool AnswersAClick(const QWidget* w) {
+    if (const auto* b = dynamic_cast<const TTransparentButton*>(w)) return b->OnClick || b->PopUpMenu();
+    if (const auto* l = dynamic_cast<const ClickLabel*>(w)) return static_cast<bool>(l->OnClick);
+    return false;
+}
+
+// The arrow keys along a bar; it keeps which item is the bar's Tab stop.
+class ArrowBar : public QObject {
+public:
+    static constexpr const char* kName = "kvt_arrow_bar";
+
+    explicit ArrowBar(QWidget* bar) : QObject(bar), bar_(bar) {
+        setObjectName(kName);
+        for (QWidget* w : bar->findChildren<QWidget*>())
+            if (AnswersAClick(w)) w->installEventFilter(this);
+        Settle();
+    }
+
+    // The bar's items that the keyboard can reach now, in reading order.
+    std::vector<QWidget*> Items() const {
+        std::vector<QWidget*> items;
+        CollectByPlace(bar_, bar_->layoutDirection() == Qt::RightToLeft,
+                       [](const QWidget* w) { return AnswersAClick(w) && w->isEnabled(); }, items);
+        return items;
+    }
+
+    // One item takes the focus by Tab: the one the user was last at while it is shown
+    // and enabled, else the first.
+    void Settle() {
+        const std::vector<QWidget*> items = Items();
+        QWidget* stop = current_;
+        if (!stop || std::find(items.begin(), items.end(), stop) == items.end())
+            stop = items.empty() ? nullptr : items.front();
+        for (QWidget* w : bar_->findChildren<QWidget*>())
+            if (AnswersAClick(w)) w->setFocusPolicy(w == stop ? Qt::TabFocus : Qt::NoFocus);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* item = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::FocusIn) {
+            current_ = item;
+            Settle();
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool rightToLeft = bar_->layoutDirection() == Qt::RightToLeft;
+            int step = 0;
+            switch (key->key()) {
+                case Qt::Key_Down: step = 1; break;
+                case Qt::Key_Up: step = -1; break;
+                case Qt::Key_Left: step = rightToLeft ? 1 : -1; break;
+                case Qt::Key_Right: step = rightToLeft ? -1 : 1; break;
+                default: return false;
+            }
+            if (key->modifiers() & ~Qt::KeypadModifier) return false;
+            const std::vector<QWidget*> items = Items();
+            const auto at = std::find(items.begin(), items.end(), item);
+            if (at == items.end()) return false;
+            const auto n = static_cast<std::ptrdiff_t>(items.size());
+            items[static_cast<std::size_t>(((at - items.begin()) + step + n) % n)]->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* bar_;
+    QPointer<QWidget> current_;  // the item the user was last at
+};
+
+// A grid or list shows where the keys act by its current cell: one the keyboard
+// reaches without one takes the first cell in view (Qt gives one only to a view that
+// never had one).
+class CurrentCellOnTab : public QObject {
+public:
+    static constexpr const char* kName = "kvt_current_cell_on_tab";
+    explicit CurrentCellOnTab(QAbstractItemView* view) : QObject(view) {
+        setObjectName(kName);
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* view = static_cast<QAbstractItemView*>(watched);
+        if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || !view->selectionModel() ||
+            view->currentIndex().isValid())
+            return false;
+        const int x = view->layoutDirection() == Qt::RightToLeft ? view->viewport()->width() - 1 : 0;
+        QModelIndex first = view->indexAt(QPoint(x, 0));
+        if (!first.isValid()) first = view->model()->index(0, 0, view->rootIndex());
+        if (first.isValid()) view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        return false;
+    }
+};
+
+// The bar kept on the widget bar, if any (the class has no meta-object of its own,
+// so it is found by its name).
+ArrowBar* BarKeptOn(const QObject* bar) {
+    return dynamic_cast<ArrowBar*>(bar->findChild<QObject*>(ArrowBar::kName, Qt::FindDirectChildrenOnly));
+}
+
+// The bars kept below root.
+std::vector<ArrowBar*> BarsBelow(const QObject* root) {
+    std::vector<ArrowBar*> bars;
+    for (QObject* o : root->findChildren<QObject*>(ArrowBar::kName))
+        if (auto* bar = dynamic_cast<ArrowBar*>(o)) bars.push_back(bar);
+    return bars;
+}
+
+// The bar w belongs to, up to form; none when it stands in none.
+ArrowBar* BarOf(const QWidget* w, const QWidget* form) {
+    for (const QWidget* p = w->parentWidget(); p && p != form->parentWidget(); p = p->parentWidget())
+        if (ArrowBar* bar = BarKeptOn(p)) return bar;
+    return nullptr;
 }
 
 }  // namespace
@@ -59,31 +222,55 @@ void OrderTabsByPlace(QWidget* form) {
     for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
-bool ReadingOrderForm::focusNextPrevChild(bool next) {
-    OrderTabsByPlace(this);
-    return QWidget::focusNextPrevChild(next);
+void PrepareTabWalk(QWidget* form) {
+    if (!form) return;
+    for (ArrowBar* bar : BarsBelow(form)) bar->Settle();
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (AnswersAClick(w) && w->focusPolicy() == Qt::NoFocus && !BarOf(w, form) && !KeptOutOfReach(w))
+            w->setFocusPolicy(Qt::TabFocus);
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            // A grid is one stop: Tab leaves it, the arrows move inside (a cell being
+            // edited still takes Tab to the next cell, the editor's own key).
+            view->setTabKeyNavigation(false);
+            if (!view->findChild<QObject*>(CurrentCellOnTab::kName, Qt::FindDirectChildrenOnly))
+                new CurrentCellOnTab(view);
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+            plain->setTabChangesFocus(true);
+            if (plain->isReadOnly())
+                plain->setTextInteractionFlags(plain->textInteractionFlags() | Qt::TextSelectableByKeyboard);
+        } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+            rich->setTabChangesFocus(true);
+            if (rich->isReadOnly())
+                rich->setTextInteractionFlags(rich->textInteractionFlags() | Qt::TextSelectableByKeyboard);
+        }
+    }
 }
 
-void ReadingOrderForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    OrderTabsByPlace(this);
+bool FocusNextByPlace(QWidget* form, bool next) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!form || !focus) return false;
+    QWidget* root = TabRoot(form);
+    if (focus != root && !root->isAncestorOf(focus)) return false;
+    // Controls built or shown since the window showed (a panel of a chart) are readied too.
+    PrepareTabWalk(root);
+    const std::vector<QWidget*> stops = StopsOf(root);
+    if (stops.empty()) return false;
+    // The stop that holds the focus: the focused control, or the stop it is a part
+    // of (the edit of a combo box).
+    auto at = stops.end();
+    for (QWidget* w = focus; w && w != root && at == stops.end(); w = w->parentWidget())
+        at = std::find(stops.begin(), stops.end(), w);
+    const std::size_t n = stops.size();
+    QWidget* target = next ? stops.front() : stops.back();
+    if (at != stops.end()) target = stops[(static_cast<std::size_t>(at - stops.begin()) + (next ? 1 : n - 1)) % n];
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    for (QWidget* p = target->parentWidget(); p && p != root; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(target);
+    return true;
 }
 
-void StopOnlyWhenFilled(QAbstractItemView* list) {
-    QAbstractItemModel* model = list ? list->model() : nullptr;
-    if (!model) return;
-    const Qt::FocusPolicy filled = list->focusPolicy();
-    // Only the widget and the model are touched: a list being destroyed resets its
-    // model when it is a widget and no longer a view.
-    QWidget* widget = list;
-    const auto follow = [widget, model, filled] {
-        widget->setFocusPolicy(model->rowCount() > 0 ? filled : Qt::NoFocus);
-    };
-    follow();
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, list, follow);
-    QObject::connect(model, &QAbstractItemModel::rowsRemoved, list, follow);
-    QObject::connect(model, &QAbstractItemModel::modelReset, list, follow);
-    QObject::connect(model, &QAbstractItemModel::layoutChanged, list, follow);
+void WalkByArrows(QWidget* bar) {
+    if (bar && !BarKeptOn(bar)) new ArrowBar(bar);
 }
 
 }  // namespace kvt

@@ -13,6 +13,7 @@
 
 #include "platform/sys/tcolor.h"
 #include "platform/ui/display_text.h"
+#include "platform/ui/keyboard_click.h"
 #include "platform/ui/qt_color.h"
 
 namespace kvt {
@@ -282,12 +283,8 @@ int TTransparentButton::GlyphImageIndex() const {
 void TTransparentButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     PaintFace(p);
-    // A button the keyboard reached shows it with a dotted frame inside its edges.
-    if (hasFocus() && width() > 6 && height() > 6) {
-        p.setPen(QPen(palette().color(QPalette::Active, QPalette::ButtonText), 1, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(3, 3, width() - 7, height() - 7));
-    }
+    // A button the keyboard reached shows it.
+    PaintFocusFrame(p, *this);
 }
 
 void TTransparentButton::PaintFace(QPainter& p) {
@@ -514,12 +511,14 @@ void TTransparentButton::SetTabStop(bool on) { setFocusPolicy(on ? Qt::TabFocus 
 
 void TTransparentButton::keyPressEvent(QKeyEvent* event) {
     // A button the keyboard reached clicks on Space, Return or Enter, as a push button
-    // does; with Shift, Ctrl or Alt the key is another one and goes on.
-    const int key = event->key();
-    const bool clickKey = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (clickKey && mods == Qt::NoModifier && hasFocus() && isEnabled() && !popUpMenu_) {
-        if (!event->isAutoRepeat()) Click();
+    // does, or pops up its menu below it as a press of the mouse does.
+    if (IsClickKey(*event) && hasFocus() && isEnabled()) {
+        if (!event->isAutoRepeat()) {
+            if (popUpMenu_)
+                PopupRunner(popUpMenu_, mapToGlobal(QPoint(0, height())));
+            else
+                Click();
+        }
         event->accept();
         return;
     }

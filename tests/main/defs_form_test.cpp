@@ -368,8 +368,7 @@ TEST_F(DefsFormTest, TabWalksEveryPageInReadingOrder) {
             for (const test::TabStop& stop : walk.stops)
                 EXPECT_TRUE(stop.shows) << test::Describe(stop.widget) << " shows nothing";
             for (const std::string& b : test::ReadingOrderBreaks(&f, walk.stops, true)) ADD_FAILURE() << b;
-            for (const std::string& m :
-                 test::ClickableControlsNotReached(&f, walk.stops, {f.SaveBut, f.InitChartsDefsBut, f.CancelBut}))
+            for (const std::string& m : test::ClickableControlsNotReached(&f, walk.stops))
                 ADD_FAILURE() << m << " is not reached";
             // The buttons close the walk, from right to left.
             ASSERT_GE(walk.stops.size(), 3u);

@@ -358,10 +358,7 @@ TEST_F(ExpFormTest, TabWalksTheChooserInReadingOrder) {
             for (const test::TabStop& stop : walk.stops)
                 EXPECT_TRUE(stop.shows) << test::Describe(stop.widget) << " shows nothing";
             for (const std::string& b : test::ReadingOrderBreaks(&f, walk.stops, language == 'H')) ADD_FAILURE() << b;
-            std::vector<const QWidget*> buttons;
-            for (const QWidget* w : f.findChildren<const QWidget*>())
-                if (dynamic_cast<const TTransparentButton*>(w)) buttons.push_back(w);
-            for (const std::string& m : test::ClickableControlsNotReached(&f, walk.stops, buttons))
+            for (const std::string& m : test::ClickableControlsNotReached(&f, walk.stops))
                 ADD_FAILURE() << m << " is not reached";
         }
     }

@@ -117,8 +117,9 @@ TEST_F(ScannerCommands, ShortEventsButtonScansAtOnce) {
 // Walked with Tab from the result grid round to it again, the scanner stops only at
 // controls that show they hold the focus; never at a frame around its controls
 // that shows nothing, nor at a list without items (the sectors before a sector
-// button fills them), which Tab reaches once it holds them; read from the top, the
-// walk keeps the reading order, each line from right to left.
+// button fills them), which Tab reaches once it holds them; read from the top (the
+// pages' tabs), the walk keeps the reading order, each line from right to left, and
+// reaches every control a click does, the sector buttons among them.
 TEST_F(ScannerCommands, EveryTabStopShowsTheFocus) {
     form->M_More_SuperKvtClick();
     TSuperKvtForm* scanner = Newest();
@@ -143,14 +144,15 @@ TEST_F(ScannerCommands, EveryTabStopShowsTheFocus) {
         const bool met = std::any_of(walk.stops.begin(), walk.stops.end(),
                                      [sectors](const test::TabStop& stop) { return stop.widget == sectors; });
         EXPECT_EQ(met, filled);
-        // Read from the top, the criteria pages' tabs, each line from right to left.
-        std::vector<test::TabStop> fromTop = walk.stops;
-        const auto tabs = std::find_if(fromTop.begin(), fromTop.end(), [scanner](const test::TabStop& stop) {
-            return stop.widget == scanner->CriteriaPages->tabBar();
+        // Read from the top, the pages' tabs first, each line from right to left.
+        const auto pageTabs = std::find_if(walk.stops.begin(), walk.stops.end(), [scanner](const test::TabStop& s) {
+            return s.widget == scanner->PageControl->tabBar();
         });
-        ASSERT_NE(tabs, fromTop.end());
-        std::rotate(fromTop.begin(), tabs, fromTop.end());
-        for (const std::string& b : test::ReadingOrderBreaks(scanner, fromTop, true)) ADD_FAILURE() << b;
+        EXPECT_NE(pageTabs, walk.stops.end()) << "the pages' tabs are not reached";
+        for (const std::string& b : test::ReadingOrderBreaksRound(scanner, walk.stops, true)) ADD_FAILURE() << b;
+        // Every control a click reaches, the sector buttons among them.
+        for (const std::string& m : test::ClickableControlsNotReached(scanner, walk.stops))
+            ADD_FAILURE() << m << " is not reached";
     }
 }
 

@@ -1,0 +1,234 @@
+// Tab in reading order (platform/ui/reading_order.h), with real key presses at the
+// focused widget: round a form of tab pages built in another order than it reads,
+// in both directions; the program's flat buttons and click labels reached and
+// clicked from the keyboard; a toolbar as one stop walked by the arrows; a grid
+// that shows its current cell, an empty list passed by, texts that pass Tab on; a
+// form inside another window walked with the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <string>
+#include <vector>
+
+#include "platform/ui/click_label.h"
+#include "platform/ui/reading_order.h"
+#include "platform/ui/string_grid.h"
+#include "platform/ui/transparent_button.h"
+#include "tests/support/keyboard.h"
+
+namespace kvt {
+namespace {
+
+using test::ActivateWindow;
+using test::PressKey;
+using test::WalkFocus;
+
+std::vector<std::string> Names(const std::vector<QWidget*>& widgets) {
+    std::vector<std::string> names;
+    for (const QWidget* w : widgets) names.push_back(w ? w->objectName().toStdString() : "-");
+    return names;
+}
+
+template <class W>
+W* Named(QWidget* parent, const char* name, W* w) {
+    w->setParent(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+// Two rows of tab pages and a row of buttons, built from the bottom up: the buttons,
+// then the lower pages, then the upper ones (whose page holds two edits side by
+// side); a tab widget hands its focus to its tab bar. (The buttons of a row laid
+// out right to left stand right to left: OK first in either direction.)
+struct PagesForm {
+    explicit PagesForm(Qt::LayoutDirection direction) {
+        form.setLayoutDirection(direction);
+        auto* grid = new QGridLayout(&form);
+        auto* buttons = new QHBoxLayout;
+        grid->addLayout(buttons, 2, 0);
+        buttons->addWidget(Named(&form, "ok", new QPushButton("OK")));
+        buttons->addWidget(Named(&form, "cancel", new QPushButton("Cancel")));
+        lower = Named(&form, "lower", new QTabWidget);
+        lower->tabBar()->setObjectName("lowerTabs");
+        auto* lowerPage = new QWidget;
+        (new QVBoxLayout(lowerPage))->addWidget(Named(lowerPage, "check", new QCheckBox("x")));
+        lower->addTab(lowerPage, "b");
+        grid->addWidget(lower, 1, 0);
+        upper = Named(&form, "upper", new QTabWidget);
+        upper->tabBar()->setObjectName("upperTabs");
+        // The edits stand where they are put, whatever the direction (a layout would
+        // mirror them): the right one built first.
+        auto* upperPage = new QWidget;
+        upperPage->setMinimumSize(360, 60);
+        Named(upperPage, "right", new QLineEdit)->setGeometry(200, 10, 120, 24);
+        Named(upperPage, "left", new QLineEdit)->setGeometry(10, 10, 120, 24);
+        upper->addTab(upperPage, "a");
+        grid->addWidget(upper, 0, 0);
+        form.resize(400, 300);
+    }
+    ReadingOrderForm form;
+    QTabWidget* upper;
+    QTabWidget* lower;
+};
+
+TEST(ReadingOrder, TabWalksRoundAFormOfTabPagesAsItReads) {
+    struct Case {
+        Qt::LayoutDirection direction;
+        std::vector<std::string> walk;  // from the upper tabs on, round to them
+    };
+    const Case cases[] = {
+        {Qt::LeftToRight, {"left", "right", "lowerTabs", "check", "ok", "cancel", "upperTabs"}},
+        {Qt::RightToLeft, {"right", "left", "lowerTabs", "check", "ok", "cancel", "upperTabs"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction == Qt::RightToLeft ? "right to left" : "left to right");
+        PagesForm f(c.direction);
+        ASSERT_TRUE(ActivateWindow(&f.form));
+        f.upper->tabBar()->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(Names(WalkFocus(7)), c.walk);
+        std::vector<std::string> back(c.walk.rbegin() + 1, c.walk.rend());
+        back.push_back("upperTabs");
+        EXPECT_EQ(Names(WalkFocus(7, Qt::Key_Backtab, Qt::ShiftModifier)), back);
+    }
+}
+
+// A flat button and a click label that answer a click are stops of a form and click
+// on Space or Return; a decoration and a label that answers only a double click are
+// none; a button that pops up a menu pops it up.
+TEST(ReadingOrder, FlatButtonsAndLinksAreStopsTheKeyboardClicks) {
+    ReadingOrderForm form;
+    auto* column = new QVBoxLayout(&form);
+    auto* edit = Named(&form, "edit", new QLineEdit);
+    auto* flat = Named(&form, "flat", new TTransparentButton);
+    auto* decor = Named(&form, "decor", new TTransparentButton);
+    auto* link = Named(&form, "link", new ClickLabel("www"));
+    auto* caption = Named(&form, "caption", new ClickLabel("date"));
+    auto* menuButton = Named(&form, "menuButton", new TTransparentButton);
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, flat, decor, link, caption, menuButton}) {
+        w->setFixedHeight(24);
+        column->addWidget(w);
+    }
+    int clicks = 0, links = 0;
+    flat->OnClick = [&] { ++clicks; };
+    link->OnClick = [&] { ++links; };
+    caption->OnDblClick = [] {};
+    QMenu menu;
+    menuButton->SetPopUpMenu(&menu);
+    QMenu* popped = nullptr;
+    const auto savedRunner = TTransparentButton::PopupRunner;
+    TTransparentButton::PopupRunner = [&](QMenu* m, QPoint) { popped = m; };
+    ASSERT_TRUE(ActivateWindow(&form));
+    edit->setFocus();
+    EXPECT_EQ(Names(WalkFocus(4)), (std::vector<std::string>{"flat", "link", "menuButton", "edit"}));
+    PressKey(Qt::Key_Tab);
+    PressKey(Qt::Key_Space);
+    EXPECT_EQ(clicks, 1);
+    PressKey(Qt::Key_Tab);
+    const QImage focused = link->grab().toImage();
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(links, 1);
+    PressKey(Qt::Key_Tab);
+    EXPECT_NE(link->grab().toImage(), focused) << "the link does not show the focus";
+    PressKey(Qt::Key_Space);
+    EXPECT_EQ(popped, &menu);
+    TTransparentButton::PopupRunner = savedRunner;
+}
+
+// A bar of flat buttons is one stop: Tab comes to the button the user was last at;
+// the arrows move along the bar in the form's direction, round from end to end.
+TEST(ReadingOrder, ABarOfButtonsIsOneStopTheArrowsWalk) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        ReadingOrderForm form;
+        form.setLayoutDirection(direction);
+        auto* column = new QVBoxLayout(&form);
+        auto* bar = Named(&form, "bar", new QWidget);
+        auto* row = new QHBoxLayout(bar);
+        for (const char* name : {"a", "b", "c"}) {
+            auto* b = Named(bar, name, new TTransparentButton);
+            b->setFixedSize(30, 30);
+            b->OnClick = [] {};
+            row->addWidget(b);
+        }
+        column->addWidget(bar);
+        column->addWidget(Named(&form, "edit", new QLineEdit));
+        WalkByArrows(bar);
+        ASSERT_TRUE(ActivateWindow(&form));
+        form.findChild<QLineEdit*>("edit")->setFocus();
+        EXPECT_EQ(Names(WalkFocus(2)), (std::vector<std::string>{"a", "edit"}));
+        PressKey(Qt::Key_Tab);
+        const Qt::Key along = direction == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right;
+        const Qt::Key backwards = direction == Qt::RightToLeft ? Qt::Key_Right : Qt::Key_Left;
+        EXPECT_EQ(Names(WalkFocus(3, along)), (std::vector<std::string>{"b", "c", "a"}));
+        EXPECT_EQ(Names(WalkFocus(2, backwards)), (std::vector<std::string>{"c", "b"}));
+        EXPECT_EQ(Names(WalkFocus(1, Qt::Key_Up)), (std::vector<std::string>{"a"}));
+        PressKey(Qt::Key_Down);
+        // Tab leaves the bar and comes back to the button last at.
+        EXPECT_EQ(Names(WalkFocus(2)), (std::vector<std::string>{"edit", "b"}));
+    }
+}
+
+// A grid that Tab reaches without a current cell takes its first cell in view; a
+// list without a row is passed by; a text of several lines passes Tab on, and a
+// read-only one shows a caret.
+TEST(ReadingOrder, GridsListsAndTextsShowWhereTheKeysAct) {
+    ReadingOrderForm form;
+    auto* column = new QVBoxLayout(&form);
+    auto* edit = Named(&form, "edit", new QLineEdit);
+    auto* grid = Named(&form, "grid", new StringGrid);
+    grid->SetColCount(2);
+    grid->SetRowCount(1);
+    grid->SetFixedRows(1);
+    grid->SetBodyRows({{"a", "b"}, {"c", "d"}});
+    grid->SetCurrentCell(-1, -1);
+    auto* empty = Named(&form, "empty", new QListWidget);
+    auto* notes = Named(&form, "notes", new QPlainTextEdit);
+    auto* shown = Named(&form, "shown", new QPlainTextEdit("read me"));
+    shown->setReadOnly(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, grid, empty, notes, shown}) column->addWidget(w);
+    form.resize(300, 500);
+    ASSERT_TRUE(ActivateWindow(&form));
+    ASSERT_EQ(grid->Row(), -1);
+    edit->setFocus();
+    EXPECT_EQ(Names(WalkFocus(4)), (std::vector<std::string>{"grid", "notes", "shown", "edit"}));
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->Col(), 0);
+    EXPECT_TRUE(notes->toPlainText().isEmpty()) << "Tab typed into the text";
+    shown->setFocus(Qt::TabFocusReason);
+    const QImage focused = shown->viewport()->grab().toImage();
+    edit->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(shown->viewport()->grab().toImage(), focused) << "the read-only text shows no caret";
+    // Filled, the list is a stop.
+    empty->addItem("x");
+    edit->setFocus();
+    EXPECT_EQ(Names(WalkFocus(2)), (std::vector<std::string>{"grid", "empty"}));
+}
+
+// A form laid in another window (a docked palette) walks with the window: Tab goes
+// on from its last control to the window's next one.
+TEST(ReadingOrder, AFormInsideAWindowWalksWithTheWindow) {
+    ReadingOrderForm window;
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(Named(&window, "top", new QLineEdit));
+    auto* palette = Named(&window, "palette", new ReadingOrderForm);
+    auto* inside = new QVBoxLayout(palette);
+    inside->addWidget(Named(palette, "p1", new QLineEdit));
+    inside->addWidget(Named(palette, "p2", new QLineEdit));
+    column->addWidget(palette);
+    column->addWidget(Named(&window, "bottom", new QLineEdit));
+    ASSERT_TRUE(ActivateWindow(&window));
+    window.findChild<QLineEdit*>("top")->setFocus();
+    EXPECT_EQ(Names(WalkFocus(4)), (std::vector<std::string>{"p1", "p2", "bottom", "top"}));
+}
+
+}  // namespace
+}  // namespace kvt
