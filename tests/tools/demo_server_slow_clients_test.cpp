@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -142,13 +143,12 @@ bool WaitUntil(const std::function<bool()>& done) {
     return done();
 }
 
-// A client that asks for a file kRequests times, one request after another on a
-// kept-open connection while the server keeps it open (else on a new one), and
-// sends each request in pieces spread over two thirds of the server's request
-// deadline: slow, but within the limit, so that each request is answered.
+// A client that asks for a file again and again until it is stopped, one request
+// after another on a kept-open connection while the server keeps it open (else on a
+// new one), and sends each request in pieces a tenth of a second apart: slow, but well
+// within the request deadline the test gives the server, so that each is answered.
 class SlowSender {
 public:
-    static constexpr int kRequests = 5;
     static constexpr int kPieces = 8;
 
     SlowSender(int port, std::string path) : thread_([this, port, path] { Send(port, path); }) {}
@@ -158,32 +158,25 @@ public:
     }
     // Answers taken whole so far.
     int answers() const { return answers_.load(); }
-    // Every request sent whole: the server may let go of the sender once it has
-    // answered the last one.
-    bool sentAll() const { return sentAll_.load(); }
     // The server ended a connection before it answered a request of it.
     bool dropped() const { return dropped_.load(); }
 
 private:
     void Send(int port, const std::string& path) {
         const std::string request = Request(path);
-        const auto pause = std::chrono::milliseconds(kDemoRequestSeconds * 1000) * 2 / 3 / (kPieces - 1);
+        const auto pause = 100ms;
         int fd = -1;
-        for (int r = 0; r < kRequests && !stop_; ++r) {
+        while (!stop_) {
             if (fd < 0) fd = Connect(port);
-            // Each piece at its own time from the request's start, so that late
-            // wake-ups on a busy machine do not add up past the deadline.
             const std::size_t piece = (request.size() + kPieces - 1) / kPieces;
-            const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < kPieces && !stop_; ++i) {
-                while (!stop_ && std::chrono::steady_clock::now() < start + pause * i) std::this_thread::sleep_for(5ms);
+                if (i > 0) std::this_thread::sleep_for(pause);
                 if (!SendAll(fd, std::string_view(request).substr(std::min(i * piece, request.size()), piece))) {
                     dropped_ = true;
                     break;
                 }
             }
             if (stop_ || dropped_) break;
-            if (r + 1 == kRequests) sentAll_ = true;
             const std::optional<Answer> answer = ReadAnswer(fd);
             if (!answer) {
                 dropped_ = true;
@@ -201,7 +194,6 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<int> answers_{0};
     std::atomic<bool> dropped_{false};
-    std::atomic<bool> sentAll_{false};
     std::thread thread_;
 };
 
@@ -266,8 +258,17 @@ protected:
     std::string large_;
 };
 
+// The limits a test gives the server where its clients wait on purpose: far beyond
+// anything a busy machine takes, so that only the clients' own choices decide.
+DemoServerLimits Patient() {
+    DemoServerLimits limits;
+    limits.request = std::chrono::minutes(10);
+    limits.stall = std::chrono::minutes(10);
+    return limits;
+}
+
 TEST_F(DemoServerSlowClients, SlowClientsDoNotHoldUpTheOthers) {
-    DemoServer server(data_.path());
+    DemoServer server(data_.path(), kDemoServerWorkers, Patient());
     ASSERT_GT(server.Start(0), 0);
     std::vector<int> stalled;
     for (int i = 0; i < 16; ++i) stalled.push_back(OpenStalledConnection(server.port()));
@@ -296,13 +297,13 @@ TEST_F(DemoServerSlowClients, ClientsThatTrickleTheirRequestsHoldNoWorkerForLong
     EXPECT_TRUE(WaitUntil([&] { return slow.dropped() >= kWorkers + 1; }));
 }
 
-// Clients that send every request slowly on a kept-open connection, as many as the
-// server has workers: an ordinary request is answered while each of them is still
-// sending its requests, for a request waits at the front door until it is whole and
-// holds a worker only while it is answered.
+// Clients that send every request slowly on a kept-open connection, and never stop
+// asking, as many as the server has workers: an ordinary request is answered all the
+// same, for a request waits at the front door until it is whole and holds a worker
+// only while it is answered.
 TEST_F(DemoServerSlowClients, SlowKeepAliveSendersKeepNoOneWaiting) {
     constexpr int kWorkers = 2;
-    DemoServer server(data_.path(), kWorkers);
+    DemoServer server(data_.path(), kWorkers, Patient());
     ASSERT_GT(server.Start(0), 0);
     std::vector<std::unique_ptr<SlowSender>> slow;
     for (int i = 0; i < kWorkers; ++i) slow.push_back(std::make_unique<SlowSender>(server.port(), "user/ver4kvt/pas.qop"));
@@ -310,12 +311,16 @@ TEST_F(DemoServerSlowClients, SlowKeepAliveSendersKeepNoOneWaiting) {
     ASSERT_TRUE(WaitUntil([&] {
         return std::all_of(slow.begin(), slow.end(), [](const auto& s) { return s->answers() >= 1 || s->dropped(); });
     }));
+    std::vector<int> before;
+    for (const auto& s : slow) before.push_back(s->answers());
     ExpectTheTicker(server, temp_);
-    // Served while every slow sender was still at its requests, none of them cut off.
-    for (const auto& s : slow) {
-        EXPECT_GE(s->answers(), 1);
-        EXPECT_FALSE(s->sentAll()) << "the ordinary request waited until a slow sender had sent every request";
-        EXPECT_FALSE(s->dropped());
+    // Served while every slow sender was still at its requests, none of them cut off,
+    // and each of them served on.
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+        EXPECT_GE(slow[i]->answers(), 1);
+        EXPECT_FALSE(slow[i]->dropped());
+        EXPECT_TRUE(WaitUntil([&] { return slow[i]->answers() > before[i] || slow[i]->dropped(); }));
+        EXPECT_FALSE(slow[i]->dropped());
     }
 }
 
@@ -324,7 +329,9 @@ TEST_F(DemoServerSlowClients, SlowKeepAliveSendersKeepNoOneWaiting) {
 // comes whole once its reader takes it, the file as it lies and the same file zipped.
 TEST_F(DemoServerSlowClients, SlowReadersOfALargeFileHoldAPieceEach) {
     constexpr int kReaders = 6;
-    DemoServer server(data_.path());
+    // The later readers take nothing until those before them are done: a wait of the
+    // test's own, which the server is told to allow.
+    DemoServer server(data_.path(), kDemoServerWorkers, Patient());
     ASSERT_GT(server.Start(0), 0);
     struct Case {
         const char* path;
@@ -360,6 +367,69 @@ TEST_F(DemoServerSlowClients, SlowReadersOfALargeFileHoldAPieceEach) {
             EXPECT_TRUE(temp_.read("unzipped/00001234.kvt") == large_);
             RemoveFile(temp_.file("unzipped/00001234.kvt"));
         }
+    }
+}
+
+// The state of the client's side of a TCP connection (TCP_ESTABLISHED while the
+// server has neither ended nor reset it).
+int ConnectionState(int fd) {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 ? info.tcpi_state : -1;
+}
+
+// How a reader of a large answer takes it, the limits it gives the server, and what
+// comes of it. The server judges a stall by what the reader's socket takes: one that
+// takes a little at a time keeps its answer however long it takes, and is given it
+// whole; one that takes nothing for longer than the stall it gives the server loses
+// its connection, reset, so that what it has cannot pass for the whole answer.
+TEST_F(DemoServerSlowClients, AReaderKeepsItsAnswerWhileItTakesAnyOfIt) {
+    enum class Reading { SlowThenFull, NothingUntilTheServerEnds };
+    const struct Case {
+        const char* name;
+        DemoServerLimits limits;
+        Reading reading;
+        bool whole;
+    } cases[] = {
+        // 1 KB every quarter of a second for 15 s: sockets and the server's relay hold
+        // far less than what is left, so the answer waits on the reader all that time.
+        {"4 KB/s for 15 s, then at full speed", DemoServerLimits{}, Reading::SlowThenFull, true},
+        {"nothing, for longer than the stall it gives the server",
+         DemoServerLimits{std::chrono::seconds(kDemoRequestSeconds), std::chrono::seconds(1)},
+         Reading::NothingUntilTheServerEnds, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DemoServer server(data_.path(), kDemoServerWorkers, c.limits);
+        ASSERT_GT(server.Start(0), 0);
+        const int fd = Connect(server.port(), 16 * 1024);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(SendAll(fd, Request("user/ver4kvt/Large.qop")));
+        std::optional<Answer> answer = ReadAnswer(fd, 16);
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->length, kLargeBytes);
+        bool whole = false;
+        if (c.reading == Reading::SlowThenFull) {
+            const auto start = std::chrono::steady_clock::now();
+            char kilobyte[1024];
+            bool open = true;
+            while (open && std::chrono::steady_clock::now() - start < 15s) {
+                const ssize_t n = ::recv(fd, kilobyte, std::min(sizeof kilobyte, answer->length - answer->body.size()), 0);
+                if (n > 0) answer->body.append(kilobyte, static_cast<std::size_t>(n));
+                open = n > 0;
+                std::this_thread::sleep_for(250ms);
+            }
+            EXPECT_TRUE(open) << "the connection ended after " << answer->body.size() << " bytes";
+            whole = open && ReadRest(fd, *answer) && answer->body == large_;
+        } else {
+            // Nothing read until the server has ended the connection, however long it takes.
+            EXPECT_TRUE(WaitUntil([fd] { return ConnectionState(fd) != TCP_ESTABLISHED; }));
+            EXPECT_EQ(ConnectionState(fd), TCP_CLOSE) << "ended, but not reset";
+            whole = ReadRest(fd, *answer);
+            EXPECT_EQ(errno, ECONNRESET);
+        }
+        EXPECT_EQ(whole, c.whole) << answer->body.size() << " of " << answer->length << " bytes";
+        ::close(fd);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <httplib.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,7 +184,7 @@ struct ZipSource {
 // answer is a piece at most); larger ones into a temp file, which is removed at once
 // and read through its descriptor, so that neither the archive nor its files lie in
 // memory while it is sent.
-DemoReply ServeZip(const std::vector<ZipSource>& sources) {
+DemoReply ServeZip(const std::vector<ZipSource>& sources, const std::string& tempFolder) {
     if (sources.empty()) return NotFound();
     std::vector<ZipInput> entries;
     std::uint64_t total = 0;
@@ -203,7 +204,8 @@ DemoReply ServeZip(const std::vector<ZipSource>& sources) {
         return DemoReply{200, std::move(*zip), "application/zip"};
     }
     std::error_code error;
-    std::string temp = std::filesystem::temp_directory_path(error).string() + "/kvt-demo-zip-XXXXXX";
+    const std::string folder = tempFolder.empty() ? std::filesystem::temp_directory_path(error).string() : tempFolder;
+    std::string temp = folder + "/kvt-demo-zip-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return DemoReply{500, "cannot make a temp file", "text/plain"};
     ::close(fd);
@@ -215,10 +217,10 @@ DemoReply ServeZip(const std::vector<ZipSource>& sources) {
     return DemoReply{200, {}, "application/zip", std::move(file)};
 }
 
-DemoReply ServeZip(const std::vector<std::string>& paths) {
+DemoReply ServeZip(const std::vector<std::string>& paths, const std::string& tempFolder) {
     std::vector<ZipSource> sources;
     for (const std::string& path : paths) sources.push_back({path, "", 0});
-    return ServeZip(sources);
+    return ServeZip(sources, tempFolder);
 }
 
 // Whether a file name "<yyyymmdd>.<ext>" belongs to the daily ("_blist48") or the
@@ -241,7 +243,8 @@ std::optional<std::string> EventSetDate(const std::string& name, bool intraday) 
 // set the folder holds gets that set under the day's names, stamped with the time of
 // the request, as the live server answers a workstation whose clock is ahead of the
 // demo data.
-DemoReply EventSet(const Folder& folder, const std::string& date, bool intraday, std::time_t requestTime) {
+DemoReply EventSet(const Folder& folder, const std::string& date, bool intraday, std::time_t requestTime,
+                   const std::string& tempFolder) {
     std::map<std::string, std::vector<std::string>> sets;  // date -> names
     for (const std::string& name : folder.List("Database/Blist/"))
         if (const auto day = EventSetDate(name, intraday)) sets[*day].push_back(name);
@@ -257,7 +260,7 @@ DemoReply EventSet(const Folder& folder, const std::string& date, bool intraday,
     for (const std::string& name : it->second)
         if (std::string path = folder.File("Database/Blist/" + name); !path.empty())
             sources.push_back({path, date + name.substr(8), stamp});
-    return ServeZip(sources);
+    return ServeZip(sources, tempFolder);
 }
 
 // The undated tables of the database folder the server also gives zipped.
@@ -274,7 +277,8 @@ std::string DemoPath(const std::string& root, const std::string& relative) {
     return (std::filesystem::path(root) / std::filesystem::path(tail)).string();
 }
 
-DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath, std::time_t requestTime) {
+DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath, std::time_t requestTime,
+                            const std::string& tempFolder) {
     std::string path = urlPath;
     while (!path.empty() && path.front() == '/') path.erase(0, 1);
     const auto parts = SplitUrlPath(path);
@@ -291,7 +295,7 @@ DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath,
         const std::string table = p[1].substr(0, p[1].size() - 4);
         if (!IsPublishedTable(table)) return NotFound();
         const std::string file = folder.File("Database/" + table);
-        return file.empty() ? NotFound() : ServeZip(std::vector<std::string>{file});
+        return file.empty() ? NotFound() : ServeZip(std::vector<std::string>{file}, tempFolder);
     }
     if (p.size() != 3) return NotFound();
     const std::string area = Lower(p[0]) + "/" + Lower(p[1]);
@@ -309,7 +313,7 @@ DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath,
         std::vector<std::string> places{"Database/RtV/", "Database/Days/", "Database/IndayV/", "Database/"};
         if (IsPublishedTopFile(inner)) places.push_back("");
         const std::string file = folder.FirstOf(places, inner);
-        return file.empty() ? NotFound() : ServeZip({file});
+        return file.empty() ? NotFound() : ServeZip({file}, tempFolder);
     }
     if (Lower(p[0]) != "databasez") return NotFound();
     const std::string sub = Lower(p[1]);
@@ -319,21 +323,21 @@ DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath,
         if (!EndsWithNoCase(inner, ".kvt") || !AllDigits(inner.substr(0, inner.size() - 4)))
             return NotFound();
         const std::string file = folder.File(std::string("Database/Group") + g + "/" + inner);
-        return file.empty() ? NotFound() : ServeZip({file});
+        return file.empty() ? NotFound() : ServeZip({file}, tempFolder);
     }
     if (sub == "indayv") {
         const std::string file = folder.File("Database/IndayV/" + inner);
-        return file.empty() ? NotFound() : ServeZip({file});
+        return file.empty() ? NotFound() : ServeZip({file}, tempFolder);
     }
     if (sub == "blist") {
         const auto underscore = inner.find('_');
         if (underscore == 8 && AllDigits(inner.substr(0, 8))) {
             const std::string kind = Lower(inner.substr(9));
             if (kind == "blist48" || kind == "inday")
-                return EventSet(folder, inner.substr(0, 8), kind == "inday", requestTime);
+                return EventSet(folder, inner.substr(0, 8), kind == "inday", requestTime, tempFolder);
         }
         const std::string file = folder.File("Database/Blist/" + inner);
-        return file.empty() ? NotFound() : ServeZip({file});
+        return file.empty() ? NotFound() : ServeZip({file}, tempFolder);
     }
     return NotFound();
 }
@@ -362,18 +366,55 @@ struct DemoHeldBytes {
 
 namespace {
 
-// The workers' read and write time-outs: the front door hands them whole requests,
-// and a client that takes nothing of its answer for this long is given up.
-constexpr int kWorkerTimeoutSeconds = kDemoStallSeconds;
+// The workers' read time-out: the front door hands them whole requests at once.
+constexpr int kWorkerReadSeconds = kDemoRequestSeconds;
+// The workers' write time-out, only a backstop: a worker's write waits while the door
+// holds a piece of its answer for a client that still takes it, however slowly; the
+// door judges the client's stalls and, giving a connection up, closes the worker's
+// end, which ends the write at once. No stall the door allows comes near this.
+constexpr int kWorkerWriteSeconds = 3600;
 
-// A folder of the server's own for the workers' socket, which only its user reaches;
-// "" when none can be made. A short path: a socket's path has room for about 100 bytes.
-std::string MakeSocketFolder() {
+// The temp folder the server's own folder goes in. A short path: a socket's path has
+// room for about 100 bytes.
+std::string TempBase() {
     std::error_code error;
     std::string base = std::filesystem::temp_directory_path(error).string();
-    if (error || base.empty() || base.size() > 64) base = "/tmp";
-    std::string pattern = base + "/kvt-demo-server-XXXXXX";
-    return ::mkdtemp(pattern.data()) ? pattern : std::string();
+    return error || base.empty() || base.size() > 64 ? std::string("/tmp") : base;
+}
+
+// A running server's folder is named so, and locked (flock) for as long as it runs:
+// a folder of the name that can be locked was left by a server that was killed.
+constexpr std::string_view kOwnFolderPrefix = "kvt-demo-run-";
+
+// Removes the folders killed servers left (with their sockets and the archives they
+// were zipping); a running server's lock keeps its own.
+void SweepKilledServers(const std::string& base) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(kOwnFolderPrefix) || !entry.is_directory(error) || entry.is_symlink(error)) continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) std::filesystem::remove_all(entry.path(), error);
+        ::close(fd);
+    }
+}
+
+// A folder of the server's own, which only its user reaches, locked through lock
+// until the server ends; "" when none can be made. It is made under another name and
+// takes its own once locked, so that no other server's sweep finds it unlocked.
+std::string MakeOwnFolder(const std::string& base, int& lock) {
+    std::string pattern = base + "/kvt-demo-new-XXXXXX";
+    if (!::mkdtemp(pattern.data())) return {};
+    lock = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string own = base + "/" + std::string(kOwnFolderPrefix) + pattern.substr(pattern.size() - 6);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0 || ::rename(pattern.c_str(), own.c_str()) != 0) {
+        if (lock >= 0) ::close(lock);
+        lock = -1;
+        ::rmdir(pattern.c_str());
+        return {};
+    }
+    return own;
 }
 
 // An answer on its way: its bytes in memory, or its file read a piece at a time
@@ -423,24 +464,28 @@ std::string StampServerTime(const std::string& text, TDateTime now) {
     return out;
 }
 
-DemoServer::DemoServer(std::string root, std::size_t workers)
-    : root_(std::move(root)), server_(std::make_unique<httplib::Server>()), held_(std::make_shared<DemoHeldBytes>()) {
+DemoServer::DemoServer(std::string root, std::size_t workers, DemoServerLimits limits)
+    : root_(std::move(root)),
+      server_(std::make_unique<httplib::Server>()),
+      held_(std::make_shared<DemoHeldBytes>()),
+      limits_(limits) {
     workers = std::max<std::size_t>(workers, 1);
     server_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
     // The front door hands each worker connection one whole request.
     server_->set_keep_alive_max_count(1);
-    server_->set_read_timeout(kWorkerTimeoutSeconds, 0);
-    server_->set_write_timeout(kWorkerTimeoutSeconds, 0);
+    server_->set_read_timeout(kWorkerReadSeconds, 0);
+    server_->set_write_timeout(std::max<int>(kWorkerWriteSeconds, static_cast<int>(limits_.stall.count() / 1000) + 1), 0);
     server_->set_address_family(AF_UNIX);
     Route();
 }
 
 DemoServer::~DemoServer() {
     Stop();
-    if (!socketFolder_.empty()) {
-        RemoveFile(socketFolder_ + "/workers");
-        ::rmdir(socketFolder_.c_str());
+    if (!ownFolder_.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(ownFolder_, error);
     }
+    if (ownFolderLock_ >= 0) ::close(ownFolderLock_);
 }
 
 void DemoServer::Route() {
@@ -528,7 +573,7 @@ DemoReply DemoServer::Answer(const std::string& path) const {
         return DemoReply{200, BaseUrl() + "\r\n", "text/plain"};
     // The trading day under way and the day's news, as far as the clock has come.
     if (auto live = AnswerLiveArchive(root_, path, ServerNow())) return std::move(*live);
-    DemoReply reply = AnswerDemoRequest(root_, path);
+    DemoReply reply = AnswerDemoRequest(root_, path, 0, ownFolder_);
     if (reply.status == 200 && lower == "user/ver4kvt/pas.qop")
         reply = DemoReply{200, StampServerTime(reply.content(), ServerNow()), reply.contentType};
     return reply;
@@ -567,12 +612,14 @@ void DemoServer::setClock(ClockFunction clock) {
 
 int DemoServer::Start(int port) {
     if (door_) return -1;
-    socketFolder_ = MakeSocketFolder();
-    if (socketFolder_.empty()) return -1;
-    const std::string workers = socketFolder_ + "/workers";
+    const std::string base = TempBase();
+    SweepKilledServers(base);
+    ownFolder_ = MakeOwnFolder(base, ownFolderLock_);
+    if (ownFolder_.empty()) return -1;
+    const std::string workers = ownFolder_ + "/workers";
     FrontDoorLimits limits;
-    limits.request = std::chrono::seconds(kDemoRequestSeconds);
-    limits.stall = std::chrono::seconds(kDemoStallSeconds);
+    limits.request = limits_.request;
+    limits.stall = limits_.stall;
     limits.relayBytes = kDemoAnswerPieceBytes;
     door_ = std::make_unique<DemoFrontDoor>(workers, limits);
     port_ = door_->Listen(port);

@@ -34,6 +34,7 @@
 // archives below the folder's "Live/" (the trading day under way, the day's news)
 // from the clock (demo_live_archives.h).
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <ctime>
 #include <map>
@@ -90,9 +91,11 @@ struct DemoReply {
 
 // The answer for one URL path (without the leading "/") from the data folder root;
 // requestTime (0: the clock) stamps the entries of an event set given for a later day.
-// A file of the folder comes as its file; an archive is written into a temp file
-// (removed at once, read through its descriptor) and comes as that.
-DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath, std::time_t requestTime = 0);
+// A file of the folder comes as its file; an archive is written into a temp file in
+// tempFolder (empty: the system's), removed at once and read through its descriptor,
+// and comes as that.
+DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath, std::time_t requestTime = 0,
+                            const std::string& tempFolder = {});
 
 // A file or folder below the served folder root: the two joined as paths, so that a
 // root given with or without its trailing "/" names the same places.
@@ -129,8 +132,19 @@ inline constexpr std::size_t kDemoServerWorkers = 64;
 // request waits at the front door, not at a worker: a client that sends slowly holds
 // no worker, and the server no longer than this.
 inline constexpr int kDemoRequestSeconds = 3;
-// An answer that the client takes nothing of for this many seconds ends its connection.
-inline constexpr int kDemoStallSeconds = 5;
+// An answer that the client's socket takes nothing of for this many seconds ends its
+// connection (reset, so that the client cannot take it for whole). A client that
+// reads slowly through a small receive buffer takes nothing for seconds at a time
+// while its kernel waits to open its window again (the sender's window probes back
+// off): 6 s for a 16 KB buffer read at 4 KB/s.
+inline constexpr int kDemoStallSeconds = 30;
+
+// The server's limits on its clients (the constants above unless a test or a run
+// asks for others).
+struct DemoServerLimits {
+    std::chrono::milliseconds request{kDemoRequestSeconds * 1000};
+    std::chrono::milliseconds stall{kDemoStallSeconds * 1000};
+};
 // Answers are read from their files and sent in pieces of at most this many bytes.
 inline constexpr std::size_t kDemoAnswerPieceBytes = 64 * 1024;
 
@@ -139,13 +153,15 @@ struct DemoHeldBytes;
 
 class DemoServer {
 public:
-    explicit DemoServer(std::string root, std::size_t workers = kDemoServerWorkers);
+    explicit DemoServer(std::string root, std::size_t workers = kDemoServerWorkers, DemoServerLimits limits = {});
     ~DemoServer();
     DemoServer(const DemoServer&) = delete;
     DemoServer& operator=(const DemoServer&) = delete;
 
     // Binds 127.0.0.1:port (0: any free port) and serves on threads of its own.
-    // The port bound, or -1 when it could not bind.
+    // The port bound, or -1 when it could not bind. First it removes what servers
+    // killed before left in the temp folder (their folders, with their sockets and
+    // the archives they were zipping).
     int Start(int port);
     // Closes every connection and ends the workers (from any thread but a worker's).
     void Stop();
@@ -180,8 +196,6 @@ private:
     DemoReply LivePage(const std::string& path, const httplib::Request& req) const;
     TDateTime ServerNow() const;
 
-    // Binds the workers to a Unix socket in a folder of the server's own.
-    bool BindWorkers();
     // Hands the reply to the worker's response, to be sent a piece at a time.
     void Send(DemoReply reply, httplib::Response& res) const;
 
@@ -189,7 +203,11 @@ private:
     std::unique_ptr<httplib::Server> server_;
     std::unique_ptr<DemoFrontDoor> door_;
     std::shared_ptr<DemoHeldBytes> held_;
-    std::string socketFolder_;
+    DemoServerLimits limits_;
+    // The server's own folder in the temp folder (the workers' socket, the archives
+    // being zipped), locked while the server lives.
+    std::string ownFolder_;
+    int ownFolderLock_ = -1;
     std::thread thread_;
     int port_ = -1;
     std::atomic<long> requests_{0};

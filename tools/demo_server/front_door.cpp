@@ -5,9 +5,11 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <linux/sockios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +67,80 @@ std::optional<std::size_t> RequestLength(std::string_view bytes) {
 
 bool WouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
 
+// The part of the headers that says where an answer's body ends, of a head of which
+// bytes have come: its Content-Length, or its chunks, or (neither) the end of the
+// connection. nullopt while the head has not ended.
+struct AnswerFraming {
+    enum class Kind { Length, Chunked, UntilClose };
+    Kind kind = Kind::UntilClose;
+    std::uint64_t length = 0;
+};
+
+std::optional<AnswerFraming> FramingOf(std::string_view head) {
+    const std::size_t end = head.find("\r\n\r\n");
+    if (end == std::string_view::npos) return std::nullopt;
+    AnswerFraming framing;
+    for (std::size_t at = head.find("\r\n"); at < end;) {
+        const std::size_t from = at + 2;
+        const std::size_t to = head.find("\r\n", from);
+        const std::string_view line = head.substr(from, to - from);
+        at = to;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        const std::string_view name = Trimmed(line.substr(0, colon));
+        const std::string_view value = Trimmed(line.substr(colon + 1));
+        if (SameNoCase(name, "transfer-encoding") && SameNoCase(value, "chunked")) {
+            framing.kind = AnswerFraming::Kind::Chunked;
+        } else if (SameNoCase(name, "content-length") && framing.kind != AnswerFraming::Kind::Chunked) {
+            std::uint64_t length = 0;
+            const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+            if (error == std::errc() && rest == value.data() + value.size())
+                framing = {AnswerFraming::Kind::Length, length};
+        }
+    }
+    return framing;
+}
+
+// What has passed of an answer on its way to the client: enough to tell whether it
+// went whole, as its head announced it.
+class AnswerTally {
+public:
+    void Add(const char* bytes, std::size_t n) {
+        std::string_view piece(bytes, n);
+        if (!framing_) {
+            const std::size_t before = head_.size();
+            head_.append(piece.substr(0, kHeadBytes - std::min(kHeadBytes, head_.size())));
+            framing_ = FramingOf(head_);
+            if (!framing_) return;
+            const std::size_t headLength = head_.find("\r\n\r\n") + 4;
+            piece.remove_prefix(std::min(piece.size(), headLength - before));
+            std::string().swap(head_);
+        }
+        body_ += piece.size();
+        tail_.append(piece.substr(piece.size() - std::min<std::size_t>(piece.size(), 5)));
+        if (tail_.size() > 5) tail_.erase(0, tail_.size() - 5);
+    }
+    // Every byte of the body its head announced has passed (the worker has ended it,
+    // for a body that ends with the connection).
+    bool Whole(bool ended) const {
+        if (!framing_) return false;
+        switch (framing_->kind) {
+            case AnswerFraming::Kind::Length: return body_ >= framing_->length;
+            case AnswerFraming::Kind::Chunked: return tail_ == "0\r\n\r\n";
+            case AnswerFraming::Kind::UntilClose: return ended;
+        }
+        return false;
+    }
+
+private:
+    // The longest head looked at: the workers' heads are a few hundred bytes.
+    static constexpr std::size_t kHeadBytes = 16 * 1024;
+    std::string head_;
+    std::optional<AnswerFraming> framing_;
+    std::uint64_t body_ = 0;
+    std::string tail_;
+};
+
 // One client's connection, from its request to the end of its answer.
 struct Link {
     enum class Step {
@@ -76,26 +152,39 @@ struct Link {
     Step step = Step::Request;
     int client = -1;
     int worker = -1;
-    Clock::time_point deadline;  // the request's; then the next piece of the answer's
+    // The request's; then, while answer bytes wait for the client, the time its
+    // socket has taken nothing until.
+    Clock::time_point deadline;
+    Clock::time_point lookAt;  // the next look at what the client's socket has taken
     std::string request;
     std::size_t length = 0;  // of the whole request, once its head is in
     std::size_t passed = 0;
     std::unique_ptr<char[]> relay;  // answer bytes on their way: [from, to)
     std::size_t from = 0, to = 0;
+    std::uint64_t sent = 0;   // answer bytes handed to the client's socket
+    std::uint64_t taken = 0;  // of them, gone from the socket to the client
+    AnswerTally tally;
     bool answered = false;  // the worker has ended its answer
     bool done = false;
 
     ~Link() {
         if (worker >= 0) ::close(worker);
-        if (client >= 0) {
-            // Whatever the client sent beyond its request is read first, so that the
-            // close does not reset the connection under the end of the answer.
-            ::shutdown(client, SHUT_WR);
-            char sink[4096];
-            while (::recv(client, sink, sizeof sink, MSG_DONTWAIT) > 0) {
-            }
+        if (client < 0) return;
+        if (step == Step::Answer && !tally.Whole(answered)) {
+            // Cut short (a stall, the server's stop, a worker that failed): reset, so
+            // that the client cannot take what it has for the whole answer.
+            const linger reset{1, 0};
+            ::setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
             ::close(client);
+            return;
         }
+        // Whatever the client sent beyond its request is read first, so that the
+        // close does not reset the connection under the end of the answer.
+        ::shutdown(client, SHUT_WR);
+        char sink[4096];
+        while (::recv(client, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+        }
+        ::close(client);
     }
 };
 
@@ -207,16 +296,35 @@ void DemoFrontDoor::Serve() {
             link.step = Link::Step::Answer;
         }
     };
+    // How often what a client's socket has taken is looked at while answer bytes wait
+    // for it: a stall is told within a quarter of its time.
+    const auto lookEvery = std::max<Clock::duration>(limits_.stall / 4, std::chrono::milliseconds(1));
+    // The client's progress: what its socket no longer holds of what it was handed.
+    // Where the kernel does not tell, what the door could hand on counts.
+    const auto look = [&](Link& link, Clock::time_point now) {
+        int held = 0;
+        if (::ioctl(link.client, SIOCOUTQ, &held) != 0 || held < 0) held = 0;
+        const std::uint64_t taken = link.sent - std::min<std::uint64_t>(link.sent, static_cast<std::uint64_t>(held));
+        if (taken > link.taken) {
+            link.taken = taken;
+            link.deadline = now + limits_.stall;
+        }
+        link.lookAt = now + lookEvery;
+    };
     const auto fetch = [&](Link& link, Clock::time_point now) {
         const ssize_t n = ::recv(link.worker, link.relay.get(), limits_.relayBytes, 0);
         if (n < 0 && WouldBlock()) return;
         if (n <= 0) {
             link.answered = true;
-        } else {
-            link.from = 0;
-            link.to = static_cast<std::size_t>(n);
-            link.deadline = now + limits_.stall;
+            return;
         }
+        link.from = 0;
+        link.to = static_cast<std::size_t>(n);
+        link.tally.Add(link.relay.get(), link.to);
+        // The clock runs from now where the client had taken all it was handed; else
+        // it still runs from its last progress.
+        look(link, now);
+        if (link.taken == link.sent) link.deadline = now + limits_.stall;
     };
     const auto deliver = [&](Link& link, Clock::time_point now) {
         const ssize_t n = ::send(link.client, link.relay.get() + link.from, link.to - link.from, MSG_NOSIGNAL);
@@ -226,7 +334,8 @@ void DemoFrontDoor::Serve() {
             return;
         }
         link.from += static_cast<std::size_t>(n);
-        link.deadline = now + limits_.stall;
+        link.sent += static_cast<std::uint64_t>(n);
+        look(link, now);
     };
 
     std::vector<pollfd> polled;
@@ -254,7 +363,7 @@ void DemoFrontDoor::Serve() {
                 case Link::Step::Answer:
                     if (link->from < link->to) {
                         polled.push_back({link->client, POLLOUT, 0});
-                        wakeBy(link->deadline);
+                        wakeBy(std::min(link->deadline, link->lookAt));
                     } else {
                         polled.push_back({link->worker, POLLIN, 0});
                     }
@@ -304,9 +413,9 @@ void DemoFrontDoor::Serve() {
         for (const auto& link : links) {
             if (link->done) continue;
             if (link->step == Link::Step::Worker) connect(*link);
-            const bool waiting = link->step == Link::Step::Request ||
-                                 (link->step == Link::Step::Answer && link->from < link->to);
-            if (waiting && now >= link->deadline) link->done = true;
+            const bool answerWaits = link->step == Link::Step::Answer && link->from < link->to;
+            if (answerWaits && now >= std::min(link->lookAt, link->deadline)) look(*link, now);
+            if ((link->step == Link::Step::Request || answerWaits) && now >= link->deadline) link->done = true;
             if (link->step == Link::Step::Answer && link->answered && link->from == link->to) link->done = true;
         }
         std::erase_if(links, [](const std::unique_ptr<Link>& link) { return link->done; });

@@ -8,6 +8,13 @@
 // that nobody else reaches; their answers go back through it as the client takes
 // them, a bounded piece at a time. A client that sends slowly costs a descriptor and
 // a little memory until its deadline, never a worker.
+//
+// The door alone judges a client that stops taking its answer: by what the client's
+// socket has taken (what the kernel still holds for it shrinks), not by what the
+// door could hand on, since a socket buffers megabytes and tells of room again only
+// once much of it has gone. A worker waits for the door as long as the client takes
+// its answer; when the door gives a connection up, it closes the worker's end too,
+// which ends the worker's write at once.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -19,7 +26,8 @@ namespace kvt {
 struct FrontDoorLimits {
     // A connection's request must have arrived whole this long after it was taken.
     std::chrono::milliseconds request{3000};
-    // An answer the client takes nothing of for this long ends its connection.
+    // An answer the client's socket takes nothing of for this long ends its
+    // connection, reset: an answer cut short never ends as a whole one does.
     std::chrono::milliseconds stall{5000};
     // The longest request taken (head and body); a longer one ends its connection.
     std::size_t requestBytes = 64 * 1024;
