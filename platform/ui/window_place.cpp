@@ -308,7 +308,8 @@ bool Framed(const QWidget* window) { return window->frameGeometry() != window->g
 // The keeper of a window of its own: places it by the rule it was given at its show,
 // and again once the window manager has framed it (before, its frame was reckoned
 // with an estimate, or none), and keeps it in the rule's room, or on the screen,
-// while it settles; what the user's hand does to it is his.
+// while it settles; later in the show, a change of its size by the program places it
+// by its rule again; what the user's hand does to it is his.
 //
 // One look every 50 ms from each show for as long as the window settles: the frame
 // is looked for at the window's events too, but a window the manager frames where
@@ -414,8 +415,6 @@ private:
         const bool settled = !framePending_ && since_.hasExpired(kWindowSettleMs);
         if (settled) look_.stop();
         Check();
-        // The rule's room holds while it settles; after, the screen's.
-        if (settled) rule_ = nullptr;
     }
     // Puts the window where its rule says, inside the rule's room; a window that
     // shows before the window manager has framed it is placed again once it has.
@@ -494,10 +493,22 @@ private:
         if (!handle || !handle->isExposed() || KnownFrameMargins(window_).isNull()) return false;
         return std::find(asked_.begin(), asked_.end(), window_->geometry()) == asked_.end();
     }
-    // The program made a shown window larger: where its frame was wholly on the
-    // screen, it is brought back inside.
+    // The program made a shown window larger or smaller after it settled (its
+    // contents came late, on a busy machine seconds after its show): one the program
+    // gave a place for this show is placed again by its rule, so that it stays clear
+    // of what the rule keeps it off; one without, whose frame was wholly on the
+    // screen, is brought back inside it.
     void GrownByTheProgram(const QSize& before) {
         if (!window_->isVisible() || !before.isValid()) return;
+        if (rule_ && !userPlaced_) {
+            QTimer::singleShot(0, this, [this] {
+                if (userPlaced_ || !rule_ || !window_->isVisible() || window_->isMinimized() || checking_) return;
+                checking_ = true;
+                PlaceNow();
+                checking_ = false;
+            });
+            return;
+        }
         const QMargins margins = FrameMarginsOf(window_);
         const QRect was = QRect(window_->geometry().topLeft(), before).marginsAdded(margins);
         if (Room().contains(was)) QTimer::singleShot(0, this, [this] { BringInside(); });

@@ -78,13 +78,15 @@ using OwnWindowRule = std::function<OwnWindowPlace(const QSize& frame)>;
 
 // How long a window of its own settles after it shows (or after it was placed again
 // once framed): while it does, its keeper brings its frame back inside its room
-// wherever the window manager or its own growth takes it; after, it is kept on the
-// screen only where the program makes it larger.
+// wherever the window manager or its own growth takes it; after, it is placed again
+// by its rule where the program makes it larger or smaller (kept on the screen, where
+// it has no rule).
 inline constexpr int kWindowSettleMs = 3000;
 
 // Gives a window of its own its place for its show: the keeper puts it where rule
 // says at its show (at once where it shows already), places it again once the window
-// manager has framed it, keeps it inside the rule's room until it settles, and
+// manager has framed it, keeps it inside the rule's room until it settles, places it
+// again by the rule whenever the program changes its size later in the show, and
 // leaves it where the user's hand puts it. The rule holds for this show only: shown
 // again later, the window stays where it was unless given a place again.
 void PlaceOwnWindow(QWidget* window, OwnWindowRule rule);

@@ -76,8 +76,19 @@ TEST_P(OwnWindowPlaces, StockReportAndAnnotationPaletteOpenOverNoControl) {
     ASSERT_TRUE(chart) << "no chart";
     chart->Show_Stock_Report();
     Settle();
-    ExpectOverNoControl("stock report", StockReport());
-    if (QWidget* report = StockReport()) report->close();
+    // Judged once it has its final size: its day's set fetched and its pages filled.
+    QWidget* report = StockReport();
+    ASSERT_TRUE(report) << "the stock report did not open";
+    ASSERT_TRUE(WaitFor([report] { return !static_cast<TStkReportForm*>(report)->WaitingForEventSet(); }, 30000));
+    WaitForSteady([report] { return DescribeRect(report->geometry()); });
+    ExpectOverNoControl("stock report", report);
+    // Made taller by the program after it settled, as its pages may be on a busy
+    // machine: placed again, it still covers nothing. (Here the passing of time is
+    // itself the step.)
+    Pause(kWindowSettleMs + 300);
+    report->resize(report->width(), X().screenSize().height());
+    ExpectOverNoControl("stock report grown after it settled", report);
+    report->close();
     Main()->M_Tools_Draw_TextBoxClick();
     ExpectOverNoControl("annotation palette", ToolsForm);
     ToolsForm->hide();
