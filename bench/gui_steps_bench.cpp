@@ -152,7 +152,9 @@ void BM_OpeningMessageClose(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpeningMessageClose)->Unit(benchmark::kMillisecond);
+// A fixed count: each close is a tenth of a millisecond, the message shown before it
+// a good part of a second.
+BENCHMARK(BM_OpeningMessageClose)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
