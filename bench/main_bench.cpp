@@ -174,6 +174,10 @@ void BM_OptionSettingsCopy(benchmark::State& state) {
     std::map<std::string, int> perMonth;
     int options = 0;
     kvt::MakeFolders(kvt::DataFolder + "NLINES");
+    // Written in one batch and by their exact names: a missing name's search in every
+    // letter case would list the growing folder once for each of the thousands of
+    // files, and a flush for each would take longer than the benchmark.
+    kvt::SaveFileBatch settings;
     for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
         const kvt::SecurityRecord& s = tables->security(i);
         if (s.Group != 4) continue;
@@ -183,9 +187,11 @@ void BM_OptionSettingsCopy(benchmark::State& state) {
         const std::string base = kvt::DataFolder + "NLINES/";
         for (const std::string& file : {kvt::PadNumber8(s.Number) + ".ini", kvt::PadNumber8(s.Number) + ".ini2",
                                         std::to_string(s.Number) + "_5.ini", std::to_string(s.Number) + "_60.ini"})
-            if (!kvt::FileExists(base + file) && !kvt::WriteFileAtomic(base + file, "SETTINGS=" + file + "\r\n"))
+            if (!std::filesystem::exists(base + file) &&
+                !settings.add(base + file, "SETTINGS=" + file + "\r\n", kvt::TargetName::Exact))
                 throw std::runtime_error(file + " failed");
     }
+    if (!settings.commit().empty()) throw std::runtime_error("the settings files could not be written");
     const auto busiest = std::max_element(perMonth.begin(), perMonth.end(),
                                           [](const auto& a, const auto& b) { return a.second < b.second; });
     static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
