@@ -220,10 +220,10 @@ void TGraphForm::LoadGraph(const SecurityRecord& record, int Mode) {
 
     // ---- identity ----
     const std::string oldHint = Hint();
-    if (!oldHint.empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(oldHint);
+    if (!oldHint.empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(oldHint, this);
     SetWindowHint(this, Security.Name.str());
     ActiveChartId = Hint();
-    if (ChartHooks.AddOpenChartName) ChartHooks.AddOpenChartName(Hint());
+    if (ChartHooks.AddOpenChartName) ChartHooks.AddOpenChartName(Hint(), this);
     if (ChartHooks.AddRealTimeName) ChartHooks.AddRealTimeName(Hint());
 
     if (Security.Group == 1 && Security.Subtype == 14) {
@@ -619,7 +619,7 @@ void TGraphForm::FormClose() {
     if (ChartHooks.ShowStatusMessage) ChartHooks.ShowStatusMessage("");
 
     OpenChartCount = std::max(0, OpenChartCount - 1);
-    if (!Hint().empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(Hint());
+    if (!Hint().empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(Hint(), this);
     UnregisterOpenChart(Security);
     ChartFromScanner = 0;
     ScanResultsView = 0;
