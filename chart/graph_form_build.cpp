@@ -46,6 +46,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_hint.h"
 
@@ -577,7 +578,8 @@ void TGraphForm::DeleteSettingsAfterFailure() {
 
 void TGraphForm::SetPaletteHint() {
     if (TechnicalToolsForm)
-        TechnicalToolsForm->setToolTip(QString::fromStdString(IntToStr(Security.Number) + "," + Security.Symbol.str()));
+        TechnicalToolsForm->setToolTip(
+            PlainToolTip(QString::fromStdString(IntToStr(Security.Number) + "," + Security.Symbol.str())));
 }
 
 void TGraphForm::ShowInRealTimeWindow() {
