@@ -383,7 +383,9 @@ TEST_F(RealTimeFormTest, AJunkReplyFillsEveryFieldWithNoMoreThanAQuoteHolds) {
         form_->QuoteRetryAllowed = 1;
         Request(std::to_string(test::kTeva));
         EXPECT_EQ(Label(form_->DateTimeLabel) == kFailure, !c.quote);
-        if (c.quote) EXPECT_EQ(Label(form_->LastLabel), "12,500");
+        if (c.quote) {
+            EXPECT_EQ(Label(form_->LastLabel), "12,500");
+        }
         for (QLabel* label :
              {form_->DateTimeLabel, form_->BaseLabel, form_->OpenLabel, form_->LastLabel, form_->HighLabel,
               form_->LowLabel, form_->VolLabel, form_->TmuraLabel, form_->ChangeLabel, form_->LastDealVolumeLabel,
