@@ -154,6 +154,9 @@ TEST_F(OpeningMessageTest, AMessageShowsAtMostItsFirstCharacters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each message a new file, as the update puts it in place (the seen copy of
+        // the one before may still be being written from it).
+        RemoveFile(folder.file(kOpeningMessageFile));
         folder.write(kOpeningMessageFile, c.bytes);
         RemoveFile(folder.file(kOpeningMessageSeenFile));
         form->OpeningPanel->hide();
