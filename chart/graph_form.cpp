@@ -48,6 +48,8 @@ constexpr int kRowHeight = kStripRowHeight;
 QLabel* MakeLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
+    // Security names come from the server's tables: shown as they are, never as markup.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

@@ -46,6 +46,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_hint.h"
 
@@ -220,10 +221,10 @@ void TGraphForm::LoadGraph(const SecurityRecord& record, int Mode) {
 
     // ---- identity ----
     const std::string oldHint = Hint();
-    if (!oldHint.empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(oldHint);
+    if (!oldHint.empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(oldHint, this);
     SetWindowHint(this, Security.Name.str());
     ActiveChartId = Hint();
-    if (ChartHooks.AddOpenChartName) ChartHooks.AddOpenChartName(Hint());
+    if (ChartHooks.AddOpenChartName) ChartHooks.AddOpenChartName(Hint(), this);
     if (ChartHooks.AddRealTimeName) ChartHooks.AddRealTimeName(Hint());
 
     if (Security.Group == 1 && Security.Subtype == 14) {
@@ -577,7 +578,8 @@ void TGraphForm::DeleteSettingsAfterFailure() {
 
 void TGraphForm::SetPaletteHint() {
     if (TechnicalToolsForm)
-        TechnicalToolsForm->setToolTip(QString::fromStdString(IntToStr(Security.Number) + "," + Security.Symbol.str()));
+        TechnicalToolsForm->setToolTip(
+            PlainToolTip(QString::fromStdString(IntToStr(Security.Number) + "," + Security.Symbol.str())));
 }
 
 void TGraphForm::ShowInRealTimeWindow() {
@@ -619,7 +621,7 @@ void TGraphForm::FormClose() {
     if (ChartHooks.ShowStatusMessage) ChartHooks.ShowStatusMessage("");
 
     OpenChartCount = std::max(0, OpenChartCount - 1);
-    if (!Hint().empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(Hint());
+    if (!Hint().empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(Hint(), this);
     UnregisterOpenChart(Security);
     ChartFromScanner = 0;
     ScanResultsView = 0;

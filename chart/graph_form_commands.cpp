@@ -105,7 +105,7 @@ void TGraphForm::FormActivate() {
     }
     ShowInRealTimeWindow();
     // A window still waiting for its first build has no hint to show.
-    if (!Hint().empty() && ChartHooks.ShowOpenChartName) ChartHooks.ShowOpenChartName(Hint());
+    if (!Hint().empty() && ChartHooks.ShowOpenChartName) ChartHooks.ShowOpenChartName(Hint(), this);
 }
 
 // ---- the show handler ----

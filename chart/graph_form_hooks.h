@@ -47,12 +47,13 @@ enum class DrawToolCommand : std::uint8_t {
 struct GraphFormHooks {
     // The main window's status line (empty text: its default text).
     std::function<void(const std::string&)> ShowStatusMessage;
-    // The open-charts list of the main window: add a chart's hint and show it there;
-    // remove a hint (and the real-time window's matching entry).
-    std::function<void(const std::string&)> AddOpenChartName;
-    std::function<void(const std::string&)> RemoveOpenChartName;
-    // Shows a hint that the open-charts list holds (the chart was activated).
-    std::function<void(const std::string&)> ShowOpenChartName;
+    // The open-charts list of the main window, one entry per chart window (the
+    // window passed along): add a chart's hint and show it there; remove the window's
+    // entry (and the real-time window's entry of the name, once no window has it).
+    std::function<void(const std::string&, const QWidget*)> AddOpenChartName;
+    std::function<void(const std::string&, const QWidget*)> RemoveOpenChartName;
+    // Shows the window's entry in the open-charts list (the chart was activated).
+    std::function<void(const std::string&, const QWidget*)> ShowOpenChartName;
     // The main window's local-configuration edit ("1" when unset).
     std::function<std::string()> LocalConfigurationText;
     // Releases one of the main window's drawing-tool buttons, and its levels button.

@@ -173,9 +173,9 @@ void TGraphForm::FinishIntervalChange(const std::string& Period) {
     ChartTitle = Security.Name.str();
     const std::string oldHint = Hint();
     if (oldHint != ChartTitle) {
-        if (!oldHint.empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(oldHint);
+        if (!oldHint.empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(oldHint, this);
         SetWindowHint(this, ChartTitle);
-        if (ChartHooks.AddOpenChartName) ChartHooks.AddOpenChartName(Hint());
+        if (ChartHooks.AddOpenChartName) ChartHooks.AddOpenChartName(Hint(), this);
     }
     ActiveChartId = Hint();
     if (Graph) Graph->ReleaseDates();
@@ -223,10 +223,10 @@ void TGraphForm::Change_Minutes(int Minutes) {
         setWindowTitle(QString::fromStdString(ChartTitle + " , " + "C:" + Security.Symbol.str() + " [" +
                                               IntToStr(Security.Number) + "] "));
         const std::string oldHint = Hint();
-        if (!oldHint.empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(oldHint);
+        if (!oldHint.empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(oldHint, this);
         SetWindowHint(this, ChartTitle);
         ActiveChartId = Hint();
-        if (ChartHooks.AddOpenChartName) ChartHooks.AddOpenChartName(Hint());
+        if (ChartHooks.AddOpenChartName) ChartHooks.AddOpenChartName(Hint(), this);
         Security.IndexCode = Minutes;
         Graph->SetIntradayMinutes(Minutes);
         IntradayMinutes = Minutes;

@@ -21,6 +21,15 @@ bool QuotePricesSound(std::initializer_list<double> prices, std::uint8_t group) 
     return true;
 }
 
+bool QuotePricesAgree(double open, double last, double high, double low) {
+    if (low != 0 && high != 0 && low > high) return false;
+    for (const double price : {open, last}) {
+        if (price == 0) continue;
+        if ((low != 0 && price < low) || (high != 0 && price > high)) return false;
+    }
+    return true;
+}
+
 bool DayQuoteSound(const DayQuote& q, std::uint8_t group) {
     return QuotePricesSound({q.PreviousClose, q.Open, q.Close, q.Low, q.High}, group);
 }

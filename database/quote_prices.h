@@ -24,6 +24,13 @@ bool IsGroupPrice(double value, std::uint8_t group);
 // Every one of the prices is a price of the group or 0 (lacking).
 bool QuotePricesSound(std::initializer_list<double> prices, std::uint8_t group);
 
+// A day's prices agree with each other: its low is no higher than its high, and its
+// open and its last lie between them, each where the quote gives it (0 lacks). A
+// reply whose fields moved by one place ("|" lost or added) holds its volume where
+// the low stood or the low where the high stood, and so fails here even when every
+// one of its fields is a price of the group.
+bool QuotePricesAgree(double open, double last, double high, double low);
+
 // A day quote's five prices (previous close, open, close, low, high) are sound.
 bool DayQuoteSound(const DayQuote& quote, std::uint8_t group);
 

@@ -40,12 +40,14 @@ void TControlForm::ConnectChartWindows() {
     GraphFormHooks& h = ChartHooks;
     h = GraphFormHooks{};
     h.ShowStatusMessage = [this](const std::string& text) { ShowStatusMessage(text); };
-    h.RemoveOpenChartName = [this](const std::string& hint) {
-        RemoveOpenChartName(hint);
-        if (RealTimeForm) RealTimeForm->RemoveRealTimeName(hint);
+    h.RemoveOpenChartName = [this](const std::string& hint, const QWidget* window) {
+        RemoveOpenChartName(hint, window);
+        // The real-time window names each open chart once: the name goes with its last window.
+        if (RealTimeForm && OpenGraphsComboBox->findText(QString::fromStdString(hint)) < 0)
+            RealTimeForm->RemoveRealTimeName(hint);
     };
-    h.AddOpenChartName = [this](const std::string& hint) { AddOpenChartName(hint); };
-    h.ShowOpenChartName = [this](const std::string& hint) { ShowOpenChartName(hint); };
+    h.AddOpenChartName = [this](const std::string& hint, const QWidget* window) { AddOpenChartName(hint, window); };
+    h.ShowOpenChartName = [this](const std::string& hint, const QWidget* window) { ShowOpenChartName(hint, window); };
     h.LocalConfigurationText = [this] { return LocalGraphConfEdit->text().toStdString(); };
     h.ReleaseToolButton = [this](ToolButton button) {
         TTransparentButton* const buttons[] = {TB_RegLine, TB_Percent, TB_HorLine, TB_VerLine, TB_TextLabel, TB_Grid,

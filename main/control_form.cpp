@@ -489,7 +489,7 @@ void TControlForm::SetMessageLine(const std::string& text) {
     // and wrapped, never cut (on the small screen a long hint needs a size below the
     // usual smallest), and the whole text is the line's tooltip.
     FitTextInside(MessageLabel, 5);
-    MessageLabel->setToolTip(Q(text).trimmed());
+    MessageLabel->setToolTip(PlainToolTip(Q(text).trimmed()));
 }
 
 // ---- Status.ini ----

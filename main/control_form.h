@@ -269,13 +269,13 @@ public:
     void M_Windows_VerticalClick();
     // The open-charts box (main/open_charts_box.cpp): a loaded chart adds its
     // identifier and shows it; an activated chart shows it; a closed or reloaded one
-    // removes the entries of its identifier; choosing an entry brings its chart
-    // windows to the front.
-    void AddOpenChartName(const std::string& identifier);
-    void ShowOpenChartName(const std::string& identifier);
-    void RemoveOpenChartName(const std::string& identifier);
+    // removes its own entry (window: the chart window, nullptr for one entry of the
+    // identifier); choosing an entry brings its chart window to the front.
+    void AddOpenChartName(const std::string& identifier, const QWidget* window = nullptr);
+    void ShowOpenChartName(const std::string& identifier, const QWidget* window = nullptr);
+    void RemoveOpenChartName(const std::string& identifier, const QWidget* window = nullptr);
     void OpenGraphsComboBoxClick();
-    void ShowChartWindow(const std::string& identifier);
+    void ShowChartWindow(const std::string& identifier, const QWidget* window = nullptr);
     // The empty box shows its caption.
     void ShowOpenChartsCaption();
     // Window-opening commands.

@@ -74,6 +74,9 @@ TTransparentButton* TextButton(QWidget* parent, const char* name, const char* ca
 ClickLabel* Label(QWidget* parent, const char* name, const QString& text) {
     auto* l = new ClickLabel(text, parent);
     l->setObjectName(name);
+    // The panels show the server's texts (the opening message, the ticker's names,
+    // the message line) as they are, never as markup.
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 

@@ -18,6 +18,7 @@
 #include "database/settings_record.h"
 #include "database/text_utils.h"
 #include "platform/ui/click_label.h"
+#include "platform/ui/display_text.h"
 #include "main/control_form.h"
 #include "main/web_links.h"
 #include "platform/sys/paths.h"
@@ -73,8 +74,10 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-    // The message as it was when the panel was last closed; Size -1 when its stamp
-    // cannot tell a later change (none, or one made a moment before).
+    // The message as it was when the panel was last closed or it was last found seen
+    // (Size -1: none). Its size, time and inode name that version of the file,
+    // whatever its time says of the clock: the update puts a new message in place as
+    // a new file, so a message whose stamp stands is the one seen.
     FileStamp closed;
 
 private:
@@ -152,15 +155,19 @@ void TControlForm::ShowOpeningMessage() {
         MsgLabel->setText(QString::fromStdString(m.text));
         SetMessageLine(m.text);
         if (auto* facebook = OpeningPanel->findChild<QWidget*>("facebookBut"))
-            facebook->setToolTip(QString::fromStdString(m.hint));
+            facebook->setToolTip(PlainToolTip(QString::fromStdString(m.hint)));
     }
-    // The message closed in this session, as it was then, is seen without reading it
-    // again; another one is compared with the seen copy once its copy has landed.
+    // The message closed or found seen in this session, as it was then, is seen
+    // without reading it again; another one is compared with the seen copy once its
+    // copy has landed, and once found seen is known by its stamp too.
     SeenCopier& copier = SeenCopier::of(*this);
     const FileStamp now = StampDataFile(DataFolder + kOpeningMessageFile);
     if (copier.closed.exists() && now.sameFile(copier.closed)) return;
     copier.finish();
-    if (OpeningMessageSeen()) return;
+    if (OpeningMessageSeen()) {
+        copier.closed = now;
+        return;
+    }
     if (SiteUserName.get() == kMakerSiteAccount) return;
     // A new message shows at start-up and after an update, below the windows open.
     ShowOpeningPanel(false);
@@ -174,10 +181,7 @@ void TControlForm::CloseOpeningMsgButClick() {
     const int source = ::open(message.c_str(), O_RDONLY | O_CLOEXEC);
     if (source < 0) return;
     SeenCopier& copier = SeenCopier::of(*this);
-    // Only a message that can no longer change under its stamp is known by it later.
-    const FileLook look = LookAtFiles();
-    const FileStamp closed = StampOpenFile(source, message);
-    copier.closed = StampsSettled(std::span(&closed, 1), look) ? closed : FileStamp{};
+    copier.closed = StampOpenFile(source, message);
     copier.copy(source, DataFolder + kOpeningMessageSeenFile);
 }
 

@@ -68,7 +68,11 @@ void TPortfolioForm::RequestRowQuote(int row) {
 
 void TPortfolioForm::ShowRowQuote(std::int32_t recordId, const std::string& requestUrl) {
     const std::string line = ReadQuoteReply(DataFolder);
-    const bool empty = QuoteReplyEmpty(line);
+    const std::uint8_t group = RealTimeQuote.get().Security.Group;
+    // A reply whose prices are none counts as an empty one: the row keeps the price,
+    // change and value of its last quote, which "zero the profit" and the alerts in %
+    // then take.
+    const bool empty = !QuoteReplySound(line, group);
     if (empty && RowQuoteRetry) {
         RowQuoteRetry = 0;
         if (StartRowQuote(this, recordId, requestUrl) != 0) return;
@@ -78,7 +82,7 @@ void TPortfolioForm::ShowRowQuote(std::int32_t recordId, const std::string& requ
     double last = 0, previous = 0;
     if (!empty) {
         auto field = [&](int n) { return QuoteField(line, n); };
-        const ReplyPrices prices = QuoteReplyPrices(line, RealTimeQuote.get().Security.Group);
+        const ReplyPrices prices = QuoteReplyPrices(line, group);
         last = prices.Last;
         previous = prices.Base;
         StoreRealTimeQuote(prices, static_cast<std::int32_t>(SafeRound(static_cast<double>(QuoteInt(field(9))) / 1000)),

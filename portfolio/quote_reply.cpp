@@ -54,16 +54,47 @@ std::int64_t QuoteMoney(double value) {
     return SafeRound(value, std::numeric_limits<std::int64_t>::min() / 2, std::numeric_limits<std::int64_t>::max() / 2);
 }
 
+namespace {
+
+// A price field read whole: digits with at most one decimal point, blanks around
+// them aside. ParseNumber would read the digits of any text ("1E400" as 1400).
+bool ReadReplyPrice(std::string_view field, double& value) {
+    const std::size_t b = field.find_first_not_of(' ');
+    const std::size_t e = field.find_last_not_of(' ');
+    if (b == std::string_view::npos) return false;
+    const std::string_view text = field.substr(b, e - b + 1);
+    bool digit = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c != '.')
+            return false;
+    }
+    return digit && TryStrToFloat(text, value);
+}
+
+}  // namespace
+
 ReplyPrices QuoteReplyPrices(std::string_view line, std::uint8_t group) {
-    auto price = [&](int n) { return ParseNumber(QuoteField(line, n)); };
+    bool whole = true;
+    auto price = [&](int n) {
+        double value = 0;
+        if (!ReadReplyPrice(ExtractField(line, U'|', n), value)) whole = false;
+        return value;
+    };
     ReplyPrices p;
     p.Base = price(3);
     p.Open = price(4);
     p.Last = price(5);
     p.High = price(6);
     p.Low = price(7);
-    p.Sound = QuotePricesSound({p.Base, p.Open, p.Last, p.High, p.Low}, group);
+    p.Sound = whole && QuotePricesSound({p.Base, p.Open, p.Last, p.High, p.Low}, group) &&
+              QuotePricesAgree(p.Open, p.Last, p.High, p.Low);
     return p;
+}
+
+bool QuoteReplySound(std::string_view line, std::uint8_t group) {
+    return !QuoteReplyEmpty(line) && QuoteReplyPrices(line, group).Sound;
 }
 
 void StoreRealTimeQuote(const ReplyPrices& p, std::int32_t volume, TDateTime time) {

@@ -67,15 +67,23 @@ std::int64_t QuoteInt(std::string_view text);
 std::int64_t QuoteMoney(double value);
 
 // The prices of a reply: base, open, last, high and low (fields 3 to 7), and whether
-// they make a quote. Each must be a price of the security's group or 0 (lacking,
-// quote_prices.h). A reply with one that is not is malformed as a whole: a "|" lost
-// or added moves every later field, so beside a turnover in the high the low holds
-// the volume; none of its prices is a quote.
+// they make a quote. They do when each field is whole a plain decimal number ("0" a
+// price lacking, as before the first deal), each a price of the security's group or
+// 0 (quote_prices.h), and the day's prices agree (QuotePricesAgree). A reply with one
+// that is not is malformed as a whole: a "|" lost or added moves every later field,
+// so the low holds the volume or two prices run together; an exponent ("1E400"), a
+// letter or an empty field is no price the server writes. None of its prices is a
+// quote.
 struct ReplyPrices {
     double Base = 0, Open = 0, Last = 0, High = 0, Low = 0;
     bool Sound = false;
 };
 ReplyPrices QuoteReplyPrices(std::string_view line, std::uint8_t group);
+
+// A reply that makes a quote of the group's security: not empty, its prices sound.
+// Any other reply is shown and counted as an empty one: the windows say the quote
+// failed, and no row, label or chart takes anything of it.
+bool QuoteReplySound(std::string_view line, std::uint8_t group);
 
 // RealTimeQuote takes a reply's prices, volume and time and is valid when the prices
 // are sound; otherwise it holds no quote (not valid, prices, volume and time 0), so

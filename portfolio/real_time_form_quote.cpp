@@ -56,7 +56,9 @@ void TRealTimeForm::ShowQuote() {
     WatchDogTimer.stop();
     PendingJob = 0;
     const std::string line = ReadQuoteReply(DataFolder);
-    if (QuoteReplyEmpty(line)) {
+    const std::uint8_t group = RealTimeQuote.get().Security.Group;
+    // A reply whose prices are none fails as an empty one: no label shows it.
+    if (!QuoteReplySound(line, group)) {
         if (QuoteRetryAllowed == 1) {
             QuoteRetryAllowed = 0;
             ButOkClick();
@@ -71,7 +73,6 @@ void TRealTimeForm::ShowQuote() {
         }
         return;
     }
-    const std::uint8_t group = RealTimeQuote.get().Security.Group;
     const QuoteView view = MakeQuoteView(line, group, CurrentDateTime.load());
     StoreRealTimeQuote(view.Prices, view.Volume, view.QuoteTime);
     PutQuote(view);

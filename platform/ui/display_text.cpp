@@ -5,6 +5,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionViewItem>
+#include <QTextDocument>
 
 #include "platform/ui/keyboard_click.h"
 
@@ -246,6 +247,10 @@ QString IsolateRightToLeft(const QString& text) {
 std::string IsolateRun(const std::string& text) {
     const QString run = QString::fromStdString(text);
     return (HasHebrew(run) ? IsolateRightToLeft(DisplayText(run)) : IsolateLeftToRight(run)).toStdString();
+}
+
+QString PlainToolTip(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(DisplayText(text), Qt::WhiteSpaceNormal) : text;
 }
 
 QString PaintedText(const QString& text) {

@@ -48,6 +48,11 @@ std::string IsolateRun(const std::string& text);
 // of either direction; any other text as it is.
 QString PaintedText(const QString& text);
 
+// The tip that shows a stored text as it is: the text itself, or, where a tip would
+// take it for markup (a server's text beginning "<img width=2000 ..."), the text
+// escaped, so that its characters show and no markup lays the tip out.
+QString PlainToolTip(const QString& text);
+
 // The text an item of a list, tree or grid shows under `style`: what the display
 // style paints for it (PaintedText of a Hebrew text), else the text as it is.
 QString ItemTextShown(const QStyle* style, const QString& text);

@@ -204,8 +204,9 @@ TEST_F(ChartAlertsTest, RefreshTicks) {
 }
 
 // A real-time reply whose prices are no prices of the share reaches no bar: a "|"
-// lost runs two prices together into ten digits, or leaves a turnover in the high;
-// a last of -5. Neither the quote the chart's ticks read, nor today's quote of
+// lost runs two prices together into ten digits, or leaves a turnover in the high,
+// or moves every price one place (the volume as the low); a "|" added does the
+// same the other way; a last of -5; a field in exponent form or no number. Neither the quote the chart's ticks read, nor today's quote of
 // GetDayQuote and GetLastQuote, nor the chart's last bar takes any of its prices; a
 // sound reply reaches all three. Whatever the reply, the last bar holds its open and
 // its close between its low and its high.
@@ -224,6 +225,14 @@ TEST_F(ChartAlertsTest, RealTimeRepliesWhosePricesAreNoneReachNoBar) {
         {"the high and the low run together", [](std::vector<std::string>&) {}, 6, false},
         {"a turnover in the high", [](std::vector<std::string>& f) { f[6] = f[9]; }, 0, false},
         {"a negative last", [](std::vector<std::string>& f) { f[5] = "-5"; }, 0, false},
+        {"the time and the date run together", [](std::vector<std::string>&) {}, 1, false},
+        {"the date and the base run together", [](std::vector<std::string>&) {}, 2, false},
+        {"the low and the volume run together", [](std::vector<std::string>&) {}, 7, false},
+        {"a \"|\" added before the low", [](std::vector<std::string>& f) { f[7] = "|" + f[7]; }, 0, false},
+        {"a \"|\" added before the open", [](std::vector<std::string>& f) { f[4] = "|" + f[4]; }, 0, false},
+        {"a high of 1e10", [](std::vector<std::string>& f) { f[6] = "1e10"; }, 0, false},
+        {"a high of 1E400", [](std::vector<std::string>& f) { f[6] = "1E400"; }, 0, false},
+        {"a low of NaN", [](std::vector<std::string>& f) { f[7] = "NaN"; }, 0, false},
     };
     const auto holds = [](double open, double close, double low, double high) {
         return low <= open && open <= high && low <= close && close <= high;

@@ -132,13 +132,13 @@ TEST_F(ChartWindowsTest, OpenChartsBoxFollowsTheCharts) {
     EXPECT_EQ(form->mdiArea()->activeSubWindow(), tevaWindow);
     EXPECT_EQ(ActiveChartId, teva.Name.str());
 
-    // A second chart of the same security adds its own entry; closing either takes
-    // every entry of the identifier away.
+    // A second chart of the same security adds its own entry; closing it takes its
+    // own entry away (more in TwinWindowsKeepAnEntryEach).
     QMdiSubWindow* second = Open(kTevaNumber);
     EXPECT_EQ(BoxItems(), (std::vector<std::string>{teva.Name.str(), apple.Name.str(), teva.Name.str()}));
     second->close();
     Flush();
-    EXPECT_EQ(BoxItems(), (std::vector<std::string>{apple.Name.str()}));
+    EXPECT_EQ(BoxItems(), (std::vector<std::string>{teva.Name.str(), apple.Name.str()}));
 
     tevaWindow->close();
     Flush();
@@ -154,6 +154,66 @@ TEST_F(ChartWindowsTest, OpenChartsBoxFollowsTheCharts) {
     form->M_Windows_CloseClick();
     Flush();
     EXPECT_TRUE(BoxItems().empty());
+}
+
+// Two windows of one chart have an entry each in the open-charts box. Whichever of
+// the two closes, tiled or maximised, the other keeps its entry, the box names the
+// chart shown, and choosing the twin's entry brings that window; choosing either
+// entry while both are open brings its own window.
+TEST_F(ChartWindowsTest, TwinWindowsKeepAnEntryEach) {
+    for (const bool maximised : {false, true}) {
+        for (const bool closeFirst : {true, false}) {
+            SCOPED_TRACE(std::string(maximised ? "maximised" : "tiled") + (closeFirst ? ", the first closes" : ", the second closes"));
+            form->show();
+            QMdiSubWindow* first = Open(kTevaNumber);
+            QMdiSubWindow* other = Open(kAppleNumber);
+            QMdiSubWindow* second = Open(kTevaNumber);
+            ASSERT_TRUE(first && other && second);
+            if (maximised)
+                second->showMaximized();
+            else
+                form->M_Windows_VerticalClick();
+            Flush();
+            ASSERT_EQ(BoxItems(), (std::vector<std::string>{teva.Name.str(), apple.Name.str(), teva.Name.str()}));
+            for (const auto& [entry, window] : {std::pair{0, first}, std::pair{2, second}, std::pair{0, first}}) {
+                form->OpenGraphsComboBox->setCurrentIndex(entry);
+                form->OpenGraphsComboBoxClick();
+                Flush();
+                EXPECT_EQ(form->mdiArea()->activeSubWindow(), window) << entry;
+                EXPECT_EQ(form->OpenGraphsComboBox->currentIndex(), entry);
+            }
+
+            QMdiSubWindow* closing = closeFirst ? first : second;
+            QMdiSubWindow* twin = closeFirst ? second : first;
+            form->mdiArea()->setActiveSubWindow(closing);
+            Flush();
+            closing->close();
+            Flush();
+            const std::vector<std::string> left = closeFirst
+                                                      ? std::vector<std::string>{apple.Name.str(), teva.Name.str()}
+                                                      : std::vector<std::string>{teva.Name.str(), apple.Name.str()};
+            EXPECT_EQ(BoxItems(), left);
+            QMdiSubWindow* shown = form->mdiArea()->activeSubWindow();
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(form->OpenGraphsComboBox->currentText().toStdString(), WindowHint(shown));
+            EXPECT_EQ(form->OpenGraphsComboBox->currentIndex(), shown == twin ? (closeFirst ? 1 : 0) : (closeFirst ? 0 : 1));
+
+            // The twin left can be chosen: it comes to the front as the active chart.
+            form->mdiArea()->setActiveSubWindow(other);
+            Flush();
+            EXPECT_EQ(form->OpenGraphsComboBox->currentText().toStdString(), apple.Name.str());
+            form->OpenGraphsComboBox->setCurrentIndex(closeFirst ? 1 : 0);
+            form->OpenGraphsComboBoxClick();
+            Flush();
+            EXPECT_EQ(form->mdiArea()->activeSubWindow(), twin);
+            EXPECT_EQ(ActiveChartId, teva.Name.str());
+            EXPECT_EQ(form->OpenGraphsComboBox->currentText().toStdString(), teva.Name.str());
+
+            form->M_Windows_CloseClick();
+            Flush();
+            ASSERT_TRUE(BoxItems().empty());
+        }
+    }
 }
 
 TEST_F(ChartWindowsTest, AreaScrollsToAChartTallerThanIt) {

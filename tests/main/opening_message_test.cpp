@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTextDocument>
 #include <functional>
 #include <utility>
 #include <gtest/gtest.h>
@@ -153,6 +154,9 @@ TEST_F(OpeningMessageTest, AMessageShowsAtMostItsFirstCharacters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each message a new file, as the update puts it in place (the seen copy of
+        // the one before may still be being written from it).
+        RemoveFile(folder.file(kOpeningMessageFile));
         folder.write(kOpeningMessageFile, c.bytes);
         RemoveFile(folder.file(kOpeningMessageSeenFile));
         form->OpeningPanel->hide();
@@ -229,6 +233,103 @@ TEST_F(OpeningMessageTest, ClosingOverAHugeMessageReturnsAtOnceAndItStaysSeen) {
     form->ShowOpeningMessage();
     EXPECT_FALSE(Shown());
     EXPECT_TRUE(OpeningMessageSeen());
+}
+
+// A message seen is known by its file: closed, or found seen once at a start, it is
+// not compared with its seen copy again until the file changes, whether its time lies
+// in the past or ahead of the clock (a zip entry's time). The seen copy changed
+// behind the window's back tells: a window that compared again would take the
+// message for new.
+TEST_F(OpeningMessageTest, ASeenMessageIsNotReadAgainUntilItsFileChanges) {
+    const auto stampMessage = [this](std::time_t offset) {
+        const timespec at{::time(nullptr) + offset, 0};
+        const timespec times[2] = {at, at};
+        ASSERT_EQ(::utimensat(AT_FDCWD, folder.file(kOpeningMessageFile).c_str(), times, 0), 0);
+    };
+    const auto changeSeenCopy = [this] {
+        std::string bytes = folder.read(kOpeningMessageSeenFile);
+        ASSERT_FALSE(bytes.empty());
+        bytes.back() = bytes.back() == 'x' ? 'y' : 'x';
+        folder.write(kOpeningMessageSeenFile, bytes);
+    };
+    for (const std::time_t offset : {std::time_t{-3600}, std::time_t{3600}}) {
+        SCOPED_TRACE(offset < 0 ? "stamped an hour ago" : "stamped an hour ahead");
+        RemoveFile(folder.file(kOpeningMessageSeenFile));
+        form->OpeningPanel->hide();
+        WriteMessage({"הודעה", "https://site.example.org/news", "", "x"});
+        stampMessage(offset);
+        form->ShowOpeningMessage();
+        ASSERT_TRUE(Shown());
+        form->CloseOpeningMsgButClick();
+        FinishOpeningMessageSeenCopy(*form);
+        changeSeenCopy();
+        for (int show = 0; show < 2; ++show) {
+            form->ShowOpeningMessage();
+            EXPECT_FALSE(Shown()) << show;
+        }
+
+        // The next start compares the message with its copy once, then knows it.
+        form = std::make_unique<TControlForm>();
+        form->OpeningPanel->hide();
+        WriteMessage({"הודעה אחרת", "https://site.example.org/news", "", "x"});
+        stampMessage(offset);
+        folder.write(kOpeningMessageSeenFile, folder.read(kOpeningMessageFile));
+        form->ShowOpeningMessage();
+        EXPECT_FALSE(Shown());
+        changeSeenCopy();
+        form->ShowOpeningMessage();
+        EXPECT_FALSE(Shown());
+
+        // A new message, put in place as the update puts it, shows.
+        WriteMessage({"הודעה שלישית", "https://site.example.org/news", "", "x"});
+        stampMessage(offset);
+        form->ShowOpeningMessage();
+        EXPECT_TRUE(Shown());
+    }
+}
+
+// A message of markup shows its characters, in the panel, on the message line and
+// in their tips, and lays out nothing: the panel keeps its size.
+TEST_F(OpeningMessageTest, AMessageOfMarkupShowsItsCharacters) {
+    // What a label or a tip shows of its text: the text itself, or what its markup
+    // shows where it takes the text for markup.
+    const auto labelShows = [](const QLabel* label) {
+        const QString text = label->text();
+        if (label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(text)) return text.toStdString();
+        QTextDocument document;
+        document.setHtml(text);
+        return document.toPlainText().toStdString();
+    };
+    const auto tipShows = [](const QString& tip) {
+        if (!Qt::mightBeRichText(tip)) return tip.toStdString();
+        QTextDocument document;
+        document.setHtml(tip);
+        return document.toPlainText().toStdString();
+    };
+    form->resize(1366, 768);
+    form->LayoutForScreenSize(1366, 768);
+    WriteMessage({"הודעה", "https://site.example.org/news", "", ""});
+    form->ShowOpeningMessage();
+    QApplication::processEvents();
+    const QSize panel = form->OpeningPanel->sizeHint();
+    for (const char* markup : {"<img width=2000 height=900>", "<table width=4000 height=3000><tr><td>x</td></tr></table>",
+                               "<b>new</b> on the site &amp; more"}) {
+        SCOPED_TRACE(markup);
+        RemoveFile(folder.file(kOpeningMessageSeenFile));
+        form->OpeningPanel->hide();
+        WriteMessage({markup, "https://site.example.org/news", markup, ""});
+        form->ShowOpeningMessage();
+        QApplication::processEvents();
+        ASSERT_TRUE(Shown());
+        EXPECT_EQ(labelShows(form->MsgLabel), markup);
+        EXPECT_EQ(labelShows(form->MessageLabel), markup);
+        EXPECT_EQ(tipShows(form->MessageLabel->toolTip()), markup);
+        EXPECT_EQ(tipShows(form->OpeningPanel->findChild<QWidget*>("facebookBut")->toolTip()), markup);
+        EXPECT_LE(form->OpeningPanel->sizeHint().width(), panel.width());
+        EXPECT_LE(form->OpeningPanel->sizeHint().height(), panel.height() + 40);
+        EXPECT_LT(form->MessageLabel->sizeHint().width(), 1000);
+        EXPECT_LT(form->MessageLabel->sizeHint().height(), 100);
+    }
 }
 
 TEST_F(OpeningMessageTest, NoMessageFileCountsAsEmpty) {

@@ -78,6 +78,84 @@ std::map<int, std::string> With(std::map<int, std::string> f, const std::map<int
     return f;
 }
 
+// The line with its n-th "|" lost: field n and field n + 1 run together.
+std::string LoseSeparator(std::string line, int n) {
+    std::size_t at = std::string::npos;
+    for (int i = 0; i < n; ++i) at = line.find('|', at + 1);
+    return line.erase(at, 1);
+}
+
+// The line with a "|" added before field n: an empty field n, every later field one
+// place further.
+std::string AddSeparator(std::string line, int n) {
+    std::size_t at = 0;
+    for (int i = 1; i < n; ++i) at = line.find('|', at) + 1;
+    return line.insert(at, "|");
+}
+
+struct Reply {
+    std::string what;
+    std::string line;
+};
+
+// Replies of FullBook's quote that the program refuses: a "|" lost or added in the
+// fields up to the low, a turnover or a number in exponent form in the high, a
+// negative last, a low that is no number, an open outside the day.
+std::vector<Reply> RefusedReplies() {
+    const std::string sound = Line(FullBook());
+    std::vector<Reply> replies;
+    for (int n = 1; n <= 7; ++n) {
+        replies.push_back({"the \"|\" after field " + std::to_string(n) + " lost", LoseSeparator(sound, n)});
+        replies.push_back({"a \"|\" added before field " + std::to_string(n), AddSeparator(sound, n)});
+    }
+    const std::pair<const char*, std::map<int, std::string>> changed[] = {
+        {"a \"|\" added inside the last", {{5, "125|00"}}},
+        {"a \"|\" added inside the high", {{6, "126|00"}}},
+        {"a turnover in the high", {{6, "37500000"}}},
+        {"a negative last", {{5, "-5"}}},
+        {"a high of 1e10", {{6, "1e10"}}},
+        {"a high of 1E400", {{6, "1E400"}}},
+        {"the high in exponent form", {{6, "1.26E4"}}},
+        {"a low of NaN", {{7, "NaN"}}},
+        {"an empty low", {{7, ""}}},
+        {"an open above the high", {{4, "12700"}}},
+        {"a last below the low", {{5, "11800"}}},
+        {"a low above the high", {{6, "11900"}, {7, "12600"}}},
+    };
+    for (const auto& [what, fields] : changed) replies.push_back({what, Line(With(FullBook(), fields))});
+    return replies;
+}
+
+// A reply is a quote only when every price field reads whole as a number and its
+// prices agree with each other; a price of 0 lacks (no deal yet) and stays a quote.
+TEST(RealTimeQuote, RepliesWhosePricesAreNoneMakeNoQuote) {
+    for (const Reply& r : RefusedReplies()) {
+        SCOPED_TRACE(r.what);
+        EXPECT_FALSE(QuoteReplyPrices(r.line, 2).Sound);
+        EXPECT_FALSE(QuoteReplySound(r.line, 2));
+        EXPECT_FALSE(MakeQuoteView(r.line, 2, 46000).Prices.Sound);
+    }
+    const struct Case {
+        const char* what;
+        std::map<int, std::string> fields;
+        std::uint8_t group;
+    } sound[] = {
+        {"an ordinary reply", FullBook(), 2},
+        {"no deal yet", With(FullBook(), {{4, "0"}, {5, "0"}, {6, "0"}, {7, "0"}}), 2},
+        {"no open yet", With(FullBook(), {{4, "0"}}), 2},
+        {"a flat day", With(FullBook(), {{4, "12500"}, {6, "12500"}, {7, "12500"}}), 2},
+        {"prices in cents, blanks around them", With(FullBook(), {{3, "11.5"}, {4, " 11.6"}, {5, "12.05 "}, {6, "12.1"}, {7, "11.55"}}), 3},
+    };
+    for (const Case& c : sound) {
+        SCOPED_TRACE(c.what);
+        const ReplyPrices p = QuoteReplyPrices(Line(c.fields), c.group);
+        EXPECT_TRUE(p.Sound);
+        EXPECT_TRUE(QuoteReplySound(Line(c.fields), c.group));
+        EXPECT_DOUBLE_EQ(p.Last, ParseNumber(c.fields.at(5)));
+    }
+    EXPECT_FALSE(QuoteReplySound("|||0", 2));
+}
+
 TEST(RealTimeQuote, Display) {
     const TDateTime now = EncodeDate(2026, 12, 9) + 0.25;
     struct Case {
@@ -226,8 +304,9 @@ protected:
     }
     // The newest bars of a security in the server's folder.
     void ServerHistory(std::uint8_t group, std::int32_t number, double previous, double last) {
-        const std::vector<PriceBar> bars{{test::PortfolioToday() - 1, previous, previous, previous, previous, 1000},
-                                         {test::PortfolioToday(), previous, last, last - 5, last + 5, 2000}};
+        const std::vector<PriceBar> bars{
+            {test::PortfolioToday() - 1, previous, previous, previous, previous, 1000},
+            {test::PortfolioToday(), previous, last, std::min(previous, last) - 5, std::max(previous, last) + 5, 2000}};
         ASSERT_TRUE(WriteHistoryFile(serverRoot_.file(HistoryFileRelativePath(group, number)), bars, group));
     }
     void Request(const std::string& text, std::uint8_t mode = kRealTimeQuoteMode) {
@@ -272,28 +351,41 @@ TEST_F(RealTimeFormTest, ShowsTheDemoServersQuoteWithFiveLevels) {
 
 // A junk reply fills no label of the quote and no book cell with more than a quote's
 // text: every field is kept to what a price, an amount or a time holds before
-// anything is made of it (a line without "|" is every field whole).
+// anything is made of it (a line without "|" is every field whole). A reply whose
+// prices are junk too is no quote at all: the window says the quote failed.
 TEST_F(RealTimeFormTest, AJunkReplyFillsEveryFieldWithNoMoreThanAQuoteHolds) {
     // The longest text a quote makes: a change in percent between the largest and the
     // smallest price a field holds.
     constexpr std::size_t kQuoteText = 64;
     std::map<int, std::string> hundredDigits;
     for (int i = 1; i <= 36; ++i) hundredDigits[i] = (i % 2 ? "0." : "") + std::string(100, '9');
+    std::map<int, std::string> pricesAndHundredDigits = hundredDigits;
+    for (int i = 3; i <= 7; ++i) pricesAndHundredDigits[i] = FullBook()[i];
+    // The prices of a sound quote, then one field of junk to the line's end.
+    std::string prices;
+    for (int i = 1; i <= 7; ++i) prices += FullBook()[i] + "|";
     const struct Case {
         const char* what;
         std::string line;
+        bool quote;
     } cases[] = {
-        {"a line without a separator", std::string(kQuoteReplyLineBytes, 'x')},
-        {"digits without a separator", std::string(kQuoteReplyLineBytes, '9')},
-        {"every field a hundred digits", Line(hundredDigits)},
+        {"a line without a separator", std::string(kQuoteReplyLineBytes, 'x'), false},
+        {"digits without a separator", std::string(kQuoteReplyLineBytes, '9'), false},
+        {"every field a hundred digits", Line(hundredDigits), false},
+        {"letters without a separator after the prices", prices + std::string(kQuoteReplyLineBytes, 'x'), true},
+        {"digits without a separator after the prices", prices + std::string(kQuoteReplyLineBytes, '9'), true},
+        {"every field but the prices a hundred digits", Line(pricesAndHundredDigits), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         demo_.setOverride(kQuotePath, {200, c.line + "\r\n", false});
         form_->NrNumEdit->clear();
+        form_->QuoteRetryAllowed = 1;
         Request(std::to_string(test::kTeva));
-        EXPECT_NE(Label(form_->DateTimeLabel), kFailure);
-        EXPECT_FALSE(Label(form_->LastLabel).empty());
+        EXPECT_EQ(Label(form_->DateTimeLabel) == kFailure, !c.quote);
+        if (c.quote) {
+            EXPECT_EQ(Label(form_->LastLabel), "12,500");
+        }
         for (QLabel* label :
              {form_->DateTimeLabel, form_->BaseLabel, form_->OpenLabel, form_->LastLabel, form_->HighLabel,
               form_->LowLabel, form_->VolLabel, form_->TmuraLabel, form_->ChangeLabel, form_->LastDealVolumeLabel,
@@ -306,49 +398,80 @@ TEST_F(RealTimeFormTest, AJunkReplyFillsEveryFieldWithNoMoreThanAQuoteHolds) {
     }
 }
 
-// A reply whose prices are no prices of the security (a "|" lost runs the high and
-// the low together, a turnover stands in the high, the last is negative) is shown as
-// it came, but is no quote: the quote that charts and today's quote read stays
-// empty. The row quote of a portfolio keeps it out the same way.
-TEST_F(RealTimeFormTest, AReplyWhosePricesAreNoneIsNoQuote) {
-    std::string highAndLow = Line(FullBook());
-    std::size_t separator = 0;
-    for (int i = 0; i < 6; ++i) separator = highAndLow.find('|', separator) + 1;
-    highAndLow.erase(separator - 1, 1);
-    const struct Case {
-        const char* what;
-        std::string line;
-        bool quote;
-        const char* high;  // the high's label
-    } cases[] = {
-        {"a sound reply", Line(FullBook()), true, "12,600"},
-        {"the high and the low run together", highAndLow, false, "1,260,011,900"},
-        {"a turnover in the high", Line(With(FullBook(), {{6, "37500000"}})), false, "37,500,000"},
-        {"a negative last", Line(With(FullBook(), {{5, "-5"}})), false, "12,600"},
+// A reply the program refuses reaches no figure. The real-time window says the quote
+// failed, as after an empty reply (one repeat, then the failure text), and its
+// labels and book keep the last quote; the quote that charts and today's quote read
+// stays empty. A portfolio row keeps the price, change and value of its last quote
+// and offers the quote again.
+TEST_F(RealTimeFormTest, ARefusedReplyChangesNoLabelAndNoRow) {
+    WriteList("A", {test::ListEntry(test::kTeva, 1, 10, 11000)});
+    TPortfolioForm portfolio;
+    PortfolioWindowOpen = 1;
+    portfolio.FormCreate();
+    ASSERT_TRUE(PortfolioTr::WaitIdle(10000));
+    if (portfolio.FinishTimer.isActive()) portfolio.FinishTimerTimer();
+    ASSERT_EQ(portfolio.PList->RowCount(), 2);
+    auto rowCells = [&] {
+        std::vector<std::string> cells;
+        for (int c = 0; c < portfolio.PList->ColCount(); ++c)
+            if (c != kPcQuote) cells.push_back(portfolio.PList->Cells(c, 1));
+        return cells;
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        demo_.setOverride(kQuotePath, {200, c.line + "\r\n", false});
-        form_->NrNumEdit->clear();
-        Request(std::to_string(test::kTeva));
-        EXPECT_EQ(Label(form_->HighLabel), c.high);
-        const RealTimeQuoteRecord q = RealTimeQuote.get();
-        EXPECT_EQ(+q.Security.Number, test::kTeva);
-        EXPECT_EQ(q.Valid, c.quote ? 1 : 0);
-        EXPECT_EQ(q.Last, c.quote ? 12500 : 0);
-        EXPECT_EQ(q.High, c.quote ? 12600 : 0);
-        EXPECT_EQ(q.Low, c.quote ? 11900 : 0);
-        EXPECT_EQ(q.QuoteTime == 0, !c.quote);
+    std::vector<QLabel*> labels = {form_->BaseLabel, form_->OpenLabel, form_->LastLabel, form_->HighLabel,
+                                   form_->LowLabel, form_->VolLabel, form_->TmuraLabel, form_->ChangeLabel,
+                                   form_->LastDealVolumeLabel, form_->LastDealTmuraLabel, form_->NumofDealsLabel,
+                                   form_->BuyTitleLabel, form_->SellTitleLabel};
+    auto shown = [&] {
+        std::vector<std::string> texts;
+        for (QLabel* l : labels) texts.push_back(Label(l) + "/" + l->palette().color(l->backgroundRole()).name().toStdString());
+        for (StringGrid* grid : {form_->BuyList, form_->SellList})
+            for (int row = 0; row < grid->RowCount(); ++row)
+                for (int col = 0; col < grid->ColCount(); ++col) texts.push_back(grid->Cells(col, row));
+        return texts;
+    };
 
-        // The same reply as a portfolio row's quote.
-        RealTimeQuote.set({});
-        RealTimeQuote.with([](RealTimeQuoteRecord& r) { r.Security = FindSecurity("", 0, test::kTeva, "", 0); });
-        folder_.write(kQuoteReplyFile, c.line + "\r\n");
-        TPortfolioForm row;
-        row.ShowRowQuote(1, "");
-        EXPECT_EQ(RealTimeQuote.get().Valid, c.quote ? 1 : 0);
-        EXPECT_EQ(RealTimeQuote.get().High, c.quote ? 12600 : 0);
+    // The last sound quote, in the window and in the row.
+    demo_.setOverride(kQuotePath, {200, Line(FullBook()) + "\r\n", false});
+    Request(std::to_string(test::kTeva));
+    ASSERT_EQ(Label(form_->HighLabel), "12,600");
+    ASSERT_EQ(RealTimeQuote.get().Valid, 1);
+    const std::vector<std::string> window = shown();
+    portfolio.RequestRowQuote(1);
+    ASSERT_TRUE(DownThrd::WaitIdle(30000));
+    ASSERT_EQ(portfolio.PList->Cells(kPcPrice, 1), "12500");
+    ASSERT_EQ(portfolio.PList->Cells(kPcChange, 1), "4.17");
+    const std::vector<std::string> row = rowCells();
+
+    for (const Reply& r : RefusedReplies()) {
+        SCOPED_TRACE(r.what);
+        demo_.setOverride(kQuotePath, {200, r.line + "\r\n", false});
+        demo_.clearRequestLog();
+        form_->QuoteRetryAllowed = 1;
+        Request(std::to_string(test::kTeva));
+        EXPECT_EQ(QuoteRequests(), 2);
+        EXPECT_EQ(Label(form_->DateTimeLabel), kFailure);
+        EXPECT_FALSE(form_->ButOk->Down());
+        EXPECT_EQ(shown(), window);
+        RealTimeQuoteRecord q = RealTimeQuote.get();
+        EXPECT_EQ(+q.Security.Number, test::kTeva);
+        EXPECT_EQ(q.Valid, 0);
+        EXPECT_EQ(q.Last, 0);
+        EXPECT_EQ(q.High, 0);
+        EXPECT_EQ(q.Low, 0);
+        EXPECT_EQ(q.QuoteTime, 0);
+
+        demo_.clearRequestLog();
+        portfolio.RequestRowQuote(1);
+        ASSERT_TRUE(DownThrd::WaitIdle(30000));
+        EXPECT_EQ(QuoteRequests(), 2);
+        EXPECT_EQ(rowCells(), row);
+        EXPECT_EQ(portfolio.PList->Cells(kPcQuote, 1), "ציטוט");
+        q = RealTimeQuote.get();
+        EXPECT_EQ(q.Valid, 0);
+        EXPECT_EQ(q.Last, 0);
+        EXPECT_EQ(q.High, 0);
     }
+    portfolio.FormClose();
 }
 
 TEST_F(RealTimeFormTest, AsksNothingForIndicesAndUnknownNumbers) {
@@ -755,7 +878,10 @@ TEST_F(RealTimeFormTest, RowQuote) {
     ASSERT_GT(rowOf(1), 0);
 
     // 12500 against 12000.
-    demo_.setOverride(kQuotePath, {200, Line({{1, "10:30"}, {3, "12000"}, {5, "12500"}, {9, "37500000"}}), false});
+    demo_.setOverride(kQuotePath, {200,
+                                   Line({{1, "10:30"}, {3, "12000"}, {4, "12100"}, {5, "12500"}, {6, "12600"},
+                                         {7, "11900"}, {9, "37500000"}}),
+                                   false});
     form->RequestRowQuote(rowOf(1));
     ASSERT_TRUE(DownThrd::WaitIdle(30000));
     EXPECT_EQ(form->PList->Cells(kPcPrice, rowOf(1)), "12500");
@@ -773,7 +899,8 @@ TEST_F(RealTimeFormTest, RowQuote) {
     EXPECT_EQ(form->RowQuoteRetry, 1);
 
     // A list sorted before the reply: the quote lands on the record it was asked for.
-    folder_.write(kQuoteReplyFile, Line({{1, "11:00"}, {3, "100"}, {5, "110"}}) + "\r\n");
+    folder_.write(kQuoteReplyFile, Line({{1, "11:00"}, {3, "100"}, {4, "105"}, {5, "110"}, {6, "112"}, {7, "104"}}) +
+                                       "\r\n");
     const int before = rowOf(2);
     form->PList->SortByColumn(kPcName, form->PList->Cells(kPcName, 1) < form->PList->Cells(kPcName, 2)
                                            ? SortDirection::Descending
@@ -784,8 +911,8 @@ TEST_F(RealTimeFormTest, RowQuote) {
     EXPECT_EQ(form->PList->Cells(kPcChange, rowOf(2)), "10.00");
     EXPECT_EQ(form->PList->Cells(kPcQuote, rowOf(1)), "10:30");
 
-    // A junk reply: the quote's time cell holds no more than a time.
-    folder_.write(kQuoteReplyFile, std::string(kQuoteReplyLineBytes, '9') + "\r\n");
+    // A junk time: the quote's time cell holds no more than a time.
+    folder_.write(kQuoteReplyFile, Line(With(FullBook(), {{1, std::string(kQuoteReplyLineBytes / 2, '9')}})) + "\r\n");
     form->ShowRowQuote(2, "");
     EXPECT_EQ(form->PList->Cells(kPcQuote, rowOf(2)), std::string(kQuoteTimeCharacters, '9'));
     form->FormClose();
