@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdlib>
 
 #include "installer/circle_panel.h"
@@ -11,6 +13,7 @@
 #include "installer/pictures.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
@@ -29,10 +32,24 @@ TTransparentButton* FlatButton(QWidget* parent, const char* name, const char* ca
     b->SetTextAlign(TTextAlign::ttaLeft);
     b->SetFrameStyle(TFrameStyle::fsExplorer);
     b->setGeometry(geometry);
+    FitToSignAndCaption(b);
     return b;
 }
 
 }  // namespace
+
+void FitToSignAndCaption(TTransparentButton* button) {
+    // The caption stands at Spacing from the left edge and the sign at Spacing from
+    // the right one.
+    button->SetSpacing(4);
+    const int sign = button->Glyph().width() / std::max(1, button->NumGlyphs());
+    const QString shown = PaintedText(button->Caption());
+    const int caption =
+        QFontMetrics(button->font()).boundingRect(QRect(0, 0, 10000, 10000), Qt::TextShowMnemonic, shown).width();
+    const int width = std::min(button->width(), caption + sign + 3 * button->Spacing());
+    const QRect place = button->geometry();
+    button->setGeometry(place.right() + 1 - width, place.top(), width, place.height());
+}
 
 std::string DefaultInstallFolder() {
     const char* home = std::getenv("HOME");

@@ -27,6 +27,11 @@ std::string DefaultInstallFolder();
 // trailing "/", else "/Velcarta" (so an empty box gives "/Velcarta").
 std::string AppendProductFolder(const std::string& text);
 
+// Narrows a flat button whose sign stands to the right of its caption to the two,
+// keeping its right edge, where the sign stands: the caption reads beside its own
+// sign, not beside the sign of the button to its left.
+void FitToSignAndCaption(TTransparentButton* button);
+
 class TDirForm : public ReadingOrder<QDialog> {
 public:
     // installPathLbl: the wizard's folder label, which OK writes.

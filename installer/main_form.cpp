@@ -159,6 +159,7 @@ void TMainForm::BuildPages() {
     SpeedButton1->SetGlyph(DialogGlyph(GlyphKind::MakeFolder));
     SpeedButton1->SetTextAlign(TTextAlign::ttaLeft);
     SpeedButton1->setGeometry(386, 180, 180, 26);
+    FitToSignAndCaption(SpeedButton1);
     SpeedButton1->OnClick = [this] { RunHandler([this] { SpeedButton1Click(); }); };
     Pages.push_back(p);
 
@@ -313,6 +314,8 @@ void TMainForm::NextBtnClick() {
             CancelBtn->SetCaption(Q("סיום"));
             CancelBtn->show();
             ShowPage(6);
+            // Next, which held the focus, is gone: Return finishes as it went on before.
+            CancelBtn->setFocus(Qt::OtherFocusReason);
             return;
         default: break;
     }

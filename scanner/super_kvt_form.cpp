@@ -136,10 +136,10 @@ QVBoxLayout* ScrollingPage(QWidget* page, QWidget* body) {
     column->setSpacing(2);
     auto* scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
-    // No Tab stop of its own (it shows nothing of a focus): Tab goes from control to
-    // control on the page, which scrolls to the one that takes it.
-    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(body);
+    // Tab goes from control to control on the page, which scrolls to the one that
+    // takes it.
+    ScrollPageByKeys(scroll);
     column->addWidget(scroll, 1);
     return column;
 }
@@ -551,7 +551,6 @@ QWidget* TSuperKvtForm::BuildIntradayPage() {
     // scroll up and down; the scan button and the results stay under them.
     auto* scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
     auto* topBody = new QWidget;
     auto* top = new FlowLayout(topBody, 6, 4);
     root->addWidget(scroll, 3);
@@ -593,6 +592,7 @@ QWidget* TSuperKvtForm::BuildIntradayPage() {
     fl->addWidget(BuildCriteriaBody(static_cast<int>(ScannerPage::Intraday)));
     top->addWidget(filters);
     scroll->setWidget(topBody);
+    ScrollPageByKeys(scroll);
 
     auto* bar = new QHBoxLayout;
     Scn_But = new QPushButton(Q("סריקה"), page);

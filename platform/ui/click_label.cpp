@@ -8,8 +8,10 @@
 namespace kvt {
 
 void ClickLabel::keyPressEvent(QKeyEvent* event) {
-    if (OnClick && IsClickKey(*event) && hasFocus()) {
-        if (!event->isAutoRepeat()) OnClick();
+    // A label that answers only a double click does on the key what the double click does.
+    const std::function<void()>& answer = OnClick ? OnClick : OnDblClick;
+    if (answer && IsClickKey(*event) && hasFocus()) {
+        if (!event->isAutoRepeat()) answer();
         event->accept();
         return;
     }
@@ -17,9 +19,24 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
 }
 
 void ClickLabel::paintEvent(QPaintEvent* event) {
+    PaintTextByTheStyle();
     QLabel::paintEvent(event);
     QPainter p(this);
     PaintFocusFrame(p, *this);
+}
+
+// A label that can take the focus lays its text out as a document once its text is
+// set, and paints it so, not through the style, which gives a Hebrew text its
+// punctuation where a Hebrew reader expects it. Changing the text's flags while the
+// label takes no focus drops the document; the flags and the focus rule stay as they
+// were.
+void ClickLabel::PaintTextByTheStyle() {
+    const Qt::FocusPolicy policy = focusPolicy();
+    if (policy == Qt::NoFocus) return;
+    const Qt::TextInteractionFlags flags = textInteractionFlags();
+    setTextInteractionFlags(flags == Qt::NoTextInteraction ? Qt::LinksAccessibleByMouse : Qt::NoTextInteraction);
+    setTextInteractionFlags(flags);
+    setFocusPolicy(policy);
 }
 
 // The frame comes and goes with the focus.

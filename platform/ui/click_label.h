@@ -20,8 +20,8 @@ public:
     std::function<void(Qt::MouseButton)> OnMouseDown;
 
     // The keyboard reaches the label with Tab (a click leaves the focus where it was),
-    // shows it with a dotted frame, and Space, Return or Enter run OnClick, as on a
-    // flat button; off by default.
+    // shows it with a dotted frame, and Space, Return or Enter run OnClick (OnDblClick
+    // where it answers only a double click), as on a flat button; off by default.
     void SetTabStop(bool on) { setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus); }
 
 protected:
@@ -41,6 +41,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void PaintTextByTheStyle();
 };
 
 }  // namespace kvt

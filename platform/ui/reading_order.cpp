@@ -6,9 +6,11 @@
 #include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
@@ -16,6 +18,7 @@
 
 #include "platform/ui/click_label.h"
 #include "platform/ui/focus_in_view.h"
+#include "platform/ui/keyboard_click.h"
 #include "platform/ui/transparent_button.h"
 
 namespace kvt {
@@ -30,20 +33,31 @@ bool IsStop(const QWidget* w) {
     return !view || !view->model() || view->model()->rowCount(view->rootIndex()) > 0;
 }
 
+// Whether the vertical middle of a lies within the height of b.
+bool MiddleWithin(const QRect& a, const QRect& b) {
+    const int middle2 = 2 * a.top() + a.height();
+    return middle2 >= 2 * b.top() && middle2 < 2 * (b.top() + b.height());
+}
+
 // Sorts siblings into rows, top to bottom, then each row along the reading
-// direction. A sibling belongs to the row of the topmost one above it when its top
-// lies within half the height of the lower of the two below that one's top: a
-// caption, a box and a check box side by side differ by a few pixels, the next
-// line starts below them.
+// direction. A row is a line: of the controls whose middle lies within the height of
+// the topmost one, the one that ends first measures it (a list beside several rows
+// of fields starts a row but spans the rows under it). A control belongs to the row
+// its vertical middle lies in, whatever their heights (a caption, a box and a check
+// box side by side; a short link centred between tall buttons), and so does one the
+// line's middle lies in (a tall control beside the line).
 void SortByPlace(std::vector<QWidget*>& siblings, bool rightToLeft) {
     std::stable_sort(siblings.begin(), siblings.end(),
                      [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
     for (auto row = siblings.begin(); row != siblings.end();) {
         const QRect first = (*row)->geometry();
-        auto end = std::next(row);
-        while (end != siblings.end() &&
-               (*end)->y() < first.top() + std::min(first.height(), (*end)->height()) / 2)
-            ++end;
+        QRect line = first;
+        for (auto it = std::next(row); it != siblings.end() && (*it)->y() <= first.bottom(); ++it)
+            if (const QRect g = (*it)->geometry(); !g.isEmpty() && MiddleWithin(g, first) && g.bottom() < line.bottom())
+                line = g;
+        const auto end = std::stable_partition(std::next(row), siblings.end(), [&line](const QWidget* w) {
+            return MiddleWithin(w->geometry(), line) || MiddleWithin(line, w->geometry());
+        });
         std::stable_sort(row, end, [rightToLeft](const QWidget* a, const QWidget* b) {
             return rightToLeft ? a->geometry().right() > b->geometry().right() : a->x() < b->x();
         });
@@ -94,10 +108,11 @@ std::vector<QWidget*> StopsOf(const QWidget* root) {
     return stops;
 }
 
-// A flat button or click label that does something when clicked.
+// A flat button or click label that does something when clicked (a label when
+// double-clicked too).
 bool AnswersAClick(const QWidget* w) {
     if (const auto* b = dynamic_cast<const TTransparentButton*>(w)) return b->OnClick || b->PopUpMenu();
-    if (const auto* l = dynamic_cast<const ClickLabel*>(w)) return static_cast<bool>(l->OnClick);
+    if (const auto* l = dynamic_cast<const ClickLabel*>(w)) return l->OnClick || l->OnDblClick;
     return false;
 }
 
@@ -192,6 +207,85 @@ protected:
     }
 };
 
+// The dotted frame of a page that holds the focus, laid over the part of the page in
+// view and its controls (the page covers the area's view: nothing of the area's own
+// shows there).
+class FocusFrameOver : public QWidget {
+public:
+    explicit FocusFrameOver(QWidget* view) : QWidget(view) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        PaintFocusFrame(p, rect(), palette());
+    }
+};
+
+// The keys of a page that scrolls: whether it is a stop, its frame, Home and End (the
+// area itself scrolls by Page Up, Page Down and the arrows).
+class PageKeys : public QObject {
+public:
+    static constexpr const char* kName = "kvt_page_keys";
+
+    explicit PageKeys(QScrollArea* area)
+        : QObject(area), area_(area), frame_(new FocusFrameOver(area->viewport())) {
+        setObjectName(kName);
+        area->installEventFilter(this);
+        area->viewport()->installEventFilter(this);
+        for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+            connect(bar, &QScrollBar::rangeChanged, this, &PageKeys::Settle);
+        Settle();
+    }
+
+    // A stop while the page does not fit its view and holds no shown stop.
+    void Settle() {
+        const QWidget* page = area_->widget();
+        bool stop = page && (area_->verticalScrollBar()->maximum() > 0 || area_->horizontalScrollBar()->maximum() > 0);
+        if (stop)
+            for (const QWidget* w : page->findChildren<const QWidget*>())
+                if (IsStop(w) && w->isEnabled() && w->isVisibleTo(page)) {
+                    stop = false;
+                    break;
+                }
+        area_->setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == area_->viewport()) {
+            if (event->type() == QEvent::Resize) frame_->setGeometry(area_->viewport()->rect());
+            return false;
+        }
+        switch (event->type()) {
+            case QEvent::FocusIn:
+                frame_->setGeometry(area_->viewport()->rect());
+                frame_->raise();
+                frame_->show();
+                break;
+            case QEvent::FocusOut: frame_->hide(); break;
+            case QEvent::KeyPress: {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                if ((key->key() != Qt::Key_Home && key->key() != Qt::Key_End) ||
+                    (key->modifiers() & ~Qt::KeypadModifier))
+                    return false;
+                area_->verticalScrollBar()->triggerAction(key->key() == Qt::Key_Home ? QAbstractSlider::SliderToMinimum
+                                                                                   : QAbstractSlider::SliderToMaximum);
+                return true;
+            }
+            default: break;
+        }
+        return false;
+    }
+
+private:
+    QScrollArea* area_;
+    FocusFrameOver* frame_;
+};
+
 // The bar kept on the widget bar, if any (the class has no meta-object of its own,
 // so it is found by its name).
 ArrowBar* BarKeptOn(const QObject* bar) {
@@ -244,6 +338,9 @@ void PrepareTabWalk(QWidget* form) {
                 rich->setTextInteractionFlags(rich->textInteractionFlags() | Qt::TextSelectableByKeyboard);
         }
     }
+    // Once the labels and buttons take the focus: a page that holds one is no stop.
+    for (QObject* o : form->findChildren<QObject*>(PageKeys::kName))
+        if (auto* keys = dynamic_cast<PageKeys*>(o)) keys->Settle();
 }
 
 bool FocusNextByPlace(QWidget* form, bool next) {
@@ -271,6 +368,10 @@ bool FocusNextByPlace(QWidget* form, bool next) {
 
 void WalkByArrows(QWidget* bar) {
     if (bar && !BarKeptOn(bar)) new ArrowBar(bar);
+}
+
+void ScrollPageByKeys(QScrollArea* area) {
+    if (area && !area->findChild<QObject*>(PageKeys::kName, Qt::FindDirectChildrenOnly)) new PageKeys(area);
 }
 
 }  // namespace kvt

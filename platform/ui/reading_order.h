@@ -5,12 +5,13 @@
 // buttons) is walked whole where it stands among the controls beside it. The order
 // comes from the places the controls are shown at, so a window whose parts wrap,
 // move or appear keeps it, and no window writes its order by hand. Tab reaches
-// every control that takes a click (the program's flat buttons and click labels
-// included, which take no focus by default), and stops only where the focus
-// shows: a list without a row has nowhere to show it, and a grid shows its current
-// cell.
+// every control that takes a click or a double click (the program's flat buttons and
+// click labels included, which take no focus by default), and a page of text that
+// scrolls, and stops only where the focus shows: a list without a row has nowhere to
+// show it, and a grid shows its current cell.
 #include <QWidget>
 
+class QScrollArea;
 class QShowEvent;
 
 namespace kvt {
@@ -21,11 +22,12 @@ namespace kvt {
 void OrderTabsByPlace(QWidget* form);
 
 // Readies the form's controls for a walk by Tab: every flat button and click label
-// that answers a click becomes a stop (but those of a bar walked by the arrow keys,
-// WalkByArrows, which is one); a grid or list passes Tab on (the arrows move
-// inside it); a text of several lines passes Tab on rather than typing it; and a
-// read-only text shows a caret the keyboard moves through it, so that its stop
-// shows (and the keyboard can select in it).
+// that answers a click or a double click becomes a stop (but those of a bar walked
+// by the arrow keys, WalkByArrows, which is one); a grid or list passes Tab on (the
+// arrows move inside it); a text of several lines passes Tab on rather than typing
+// it; a read-only text shows a caret the keyboard moves through it, so that its stop
+// shows (and the keyboard can select in it); and a page that scrolls
+// (ScrollPageByKeys) is a stop or none by what it holds now.
 void PrepareTabWalk(QWidget* form);
 
 // Moves the focus from the stop that holds it to the next stop in reading order (the
@@ -47,6 +49,13 @@ bool FocusNextByPlace(QWidget* form, bool next);
 // the window's direction, Up and Down along a column), round from the last to the
 // first. Call it once the bar's items are built.
 void WalkByArrows(QWidget* bar);
+
+// A page that scrolls is a stop of its own while it does not fit its view and holds
+// no stop (a page of labels): Tab and a click reach it, a dotted frame shows it, and
+// Page Up, Page Down, Home, End and the arrows scroll it. A page that holds stops is
+// none: Tab goes from control to control, and the page scrolls to the one that takes
+// it. Call it once the area holds its page.
+void ScrollPageByKeys(QScrollArea* area);
 
 // A window (or a window's form) whose Tab walks its controls in reading order: its
 // controls are readied (PrepareTabWalk) and its focus chain ordered when it shows,

@@ -21,6 +21,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/ui/reading_order.h"
+
 namespace kvt {
 namespace {
 
@@ -76,10 +78,10 @@ void WrapInScroller(QWidget* window) {
     scroller->setObjectName(kScrollerName);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
-    // The frame around the page shows nothing of a focus: Tab goes from control to
-    // control on the page, which scrolls to the one that takes it.
-    scroller->setFocusPolicy(Qt::NoFocus);
     scroller->setWidget(page);
+    // Tab goes from control to control on the page, which scrolls to the one that
+    // takes it; a page of text alone is a stop the keys scroll.
+    ScrollPageByKeys(scroller);
     auto* fill = new QVBoxLayout(window);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->setSpacing(0);

@@ -1,5 +1,6 @@
-// The folder dialog and its tree: make-folder, OK's kept behaviour, the tree's
-// listing, its lookup by path and its refresh when folders change on disk.
+// The folder dialog and its tree: each button's sign beside its own caption,
+// make-folder, OK's kept behaviour, the tree's listing, its lookup by path and its
+// refresh when folders change on disk.
 #include "installer/dir_form.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "installer/folder_tree.h"
 #include "platform/sys/paths.h"
@@ -34,6 +38,58 @@ TEST(DirForm, NamesVelcarta) {
         EXPECT_EQ(button->toolTip().toStdString(), "קבע כנתיב לעדכון מערכת Velcarta");
     for (const QWidget* w : form.findChildren<QWidget*>())
         EXPECT_FALSE(w->toolTip().contains("Dorvanit")) << w->objectName().toStdString();
+}
+
+// The columns of the dialog a button paints its sign in (sign) or its caption in,
+// told from the button painted without either.
+std::pair<int, int> InkColumns(TTransparentButton* button, bool sign) {
+    const QString caption = button->Caption();
+    const QImage glyph = button->Glyph();
+    button->SetCaption({});
+    button->SetGlyph({});
+    const QImage blank = button->grab().toImage();
+    if (sign)
+        button->SetGlyph(glyph);
+    else
+        button->SetCaption(caption);
+    const QImage ink = button->grab().toImage();
+    button->SetCaption(caption);
+    button->SetGlyph(glyph);
+    int first = -1, last = -1;
+    for (int x = 0; x < ink.width(); ++x)
+        for (int y = 0; y < ink.height(); ++y)
+            if (ink.pixel(x, y) != blank.pixel(x, y)) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {button->x() + first, button->x() + last};
+}
+
+// The gap between two spans of columns.
+int Gap(std::pair<int, int> a, std::pair<int, int> b) {
+    return std::max(a.first, b.first) - std::min(a.second, b.second);
+}
+
+// Each button's sign stands to the right of its own caption, nearer to it than to any
+// other button's caption: "✗ אישור" must not read across two buttons.
+TEST(DirForm, EachSignStandsByItsOwnCaption) {
+    QLabel label;
+    TDirForm form(&label);
+    const std::vector<TTransparentButton*> buttons = {form.SpeedButton3, form.SpeedButton1, form.SpeedButton2};
+    for (TTransparentButton* button : buttons) {
+        SCOPED_TRACE(button->Caption().toStdString());
+        const auto sign = InkColumns(button, true);
+        const auto caption = InkColumns(button, false);
+        ASSERT_GE(sign.first, button->x());
+        ASSERT_GE(caption.first, button->x());
+        EXPECT_GT(sign.first, caption.second) << "the sign is not right of its caption";
+        for (TTransparentButton* other : buttons) {
+            if (other == button) continue;
+            EXPECT_LT(Gap(sign, caption), Gap(sign, InkColumns(other, false)))
+                << "nearer to " << other->Caption().toStdString();
+        }
+    }
 }
 
 TEST(DirForm, MakeFolderAppendsTheProductName) {

@@ -2,16 +2,23 @@
 // languages, on the demo data: the main window with its panels, the log-on and
 // update window, the portfolio, real-time, comparison, options, scanner, chart,
 // Point & Figure windows and the stock report, the palettes, the chart chooser, the
-// settings window and the about box; each page of each. The walk keeps the reading
-// order of the window's language, reaches every control that takes a click and
-// stops only where the focus shows (tests/support/focus_walk.h).
+// settings window and the about box; each page of each; on the smallest screen the
+// program is made for and on a wide one. The walk keeps the reading order of the
+// window's language, reaches every control that takes a click and stops only where
+// the focus shows (tests/support/focus_walk.h). Where a window asks more of the keys,
+// its row checks it: the header's link between "1" and Chat, the stock report's
+// pages scrolled by Page Down, the about box's addresses opened by Return.
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -50,7 +57,8 @@ protected:
     // contents; the test runs again in a child with that screen when this one has
     // another (its fixture is made there).
     void SetUp() override {
-        onScreen_ = OnScreenOfSize(1024, 768);
+        const QSize screen = ScreenSize();
+        onScreen_ = OnScreenOfSize(screen.width(), screen.height());
         if (!onScreen_) return;
         WalkStartupFixture::SetUp();
         form->LayoutForScreen();
@@ -62,6 +70,9 @@ protected:
         QApplication::processEvents();
         WalkStartupFixture::TearDown();
     }
+    virtual QSize ScreenSize() const { return {1024, 768}; }
+    // Opens each window of the table in turn, walks it and closes it again.
+    void WalkEveryWindow();
     bool onScreen_ = false;
     template <class W>
     W* Child() const {
@@ -127,21 +138,92 @@ protected:
         box.hide();
     }
 
+    // The header in reading order: Tab goes from the box "1" to the link to the
+    // opening panel, which stands between it and Chat, and on to Chat.
+    std::vector<std::string> HeaderFindings() {
+        form->LocalGraphConfEdit->setFocus(Qt::TabFocusReason);
+        const std::vector<QWidget*> met = WalkFocus(2);
+        const std::vector<QWidget*> wanted = {form->FastViewLabel, form->ChatBut};
+        if (met == wanted) return {};
+        std::string walk = "header: Tab from \"1\" goes";
+        for (const QWidget* w : met) walk += " -> " + (w ? Describe(w) : std::string("nowhere"));
+        return {walk};
+    }
+
     std::vector<std::string> findings;
 };
 
+// Each page of the stock report that does not fit its view and holds no control of
+// its own is reached by Tab from the tabs, and Page Down brings its last line into
+// view. (A page with controls scrolls to the one Tab reaches.)
+std::vector<std::string> ReportPageFindings(QWidget& report) {
+    std::vector<std::string> out;
+    auto* tabs = report.findChild<QTabWidget*>();
+    if (!tabs) return {"no pages"};
+    const int current = tabs->currentIndex();
+    int scrolled = 0;
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        const std::string name = "page " + tabs->tabText(i).toStdString() + ": ";
+        auto* area = tabs->widget(i)->findChild<QScrollArea*>("ContentsScroller", Qt::FindDirectChildrenOnly);
+        if (!area || !area->widget()) {
+            out.push_back(name + "no scroller");
+            continue;
+        }
+        QWidget* page = area->widget();
+        const auto controls = page->findChildren<QWidget*>();
+        if (area->verticalScrollBar()->maximum() == 0 ||
+            std::any_of(controls.begin(), controls.end(), [page](const QWidget* w) {
+                return (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page) && w->isEnabled();
+            }))
+            continue;
+        ++scrolled;
+        // The lowest line of the page.
+        const auto bottom = [page](const QWidget* w) { return w->mapTo(page, QPoint(0, w->height())).y(); };
+        const QWidget* last = nullptr;
+        for (const QWidget* w : controls)
+            if (w->isVisibleTo(page) && (!last || bottom(w) > bottom(last))) last = w;
+        tabs->tabBar()->setFocus(Qt::TabFocusReason);
+        PressKey(Qt::Key_Tab);
+        if (QApplication::focusWidget() != area) {
+            out.push_back(name + "Tab from the tabs goes to " +
+                          (QApplication::focusWidget() ? Describe(QApplication::focusWidget()) : "nowhere"));
+            continue;
+        }
+        QScrollBar* bar = area->verticalScrollBar();
+        for (int press = 0, before = -1; press < 100 && bar->value() != before; ++press) {
+            before = bar->value();
+            PressKey(Qt::Key_PageDown);
+        }
+        if (last && !area->viewport()->rect().contains(QRect(last->mapTo(area->viewport(), QPoint()), last->size())))
+            out.push_back(name + "Page Down leaves " + Describe(last) + " out of view");
+    }
+    tabs->setCurrentIndex(current);
+    if (scrolled == 0) out.push_back("no page longer than the window: nothing scrolled");
+    return out;
+}
+
 // A window (or a state of one) to walk: how it opens, what is reached another way
-// than by Tab (and why), and how it closes again.
+// than by Tab (and why), what the keys must do there besides the walk, and how it
+// closes again.
 struct TabWindow {
     const char* name;
     std::function<QWidget*()> open;
     std::function<std::set<const QWidget*>(QWidget&)> elsewhere = nullptr;
     std::function<void()> close = nullptr;
+    std::function<std::vector<std::string>(QWidget&)> keys = nullptr;
 };
 
-TEST_P(WalkTabStopsTest, EveryWindowInReadingOrder) {
+void WalkTabStopsTest::WalkEveryWindow() {
     if (!onScreen_) return;
-    StartDetachedOverride = [](const std::vector<std::string>&, const std::string&) { return true; };
+    // What the program would have opened last (a browser's address).
+    std::string opened;
+    StartDetachedOverride = [&opened](const std::vector<std::string>& argv, const std::string&) {
+        opened = argv.empty() ? std::string() : argv.back();
+        return true;
+    };
+    const auto restore = qScopeGuard([] { StartDetachedOverride = nullptr; });
     // The main window's two toolbars are one stop each, walked along by the arrows
     // (checked below); the windows of the work area are reached by Ctrl+Tab, the
     // Windows menu and the open-charts box, and walk their own.
@@ -158,7 +240,7 @@ TEST_P(WalkTabStopsTest, EveryWindowInReadingOrder) {
         };
     };
     const std::vector<TabWindow> windows = {
-        {"main window", mainWindow, toolbars},
+        {"main window", mainWindow, toolbars, nullptr, [this](QWidget&) { return HeaderFindings(); }},
         {"main window with the opening panel", [this] { form->ShowOpeningPanel(true); return static_cast<QWidget*>(form.get()); },
          toolbars, [this] { form->OpeningPanel->hide(); }},
         {"main window with the chat", [this] { form->ChatButClick(); return static_cast<QWidget*>(form.get()); }, toolbars,
@@ -236,7 +318,8 @@ TEST_P(WalkTabStopsTest, EveryWindowInReadingOrder) {
          [] {
              for (QWidget* w : QApplication::topLevelWidgets())
                  if (dynamic_cast<TStkReportForm*>(w)) w->close();
-         }},
+         },
+         ReportPageFindings},
         {"real-time window", [this] { form->RealTimePopUpClick(); return static_cast<QWidget*>(RealTimeForm); }, nullptr,
          [] { RealTimeForm->hide(); }},
         {"technical-tools palette, floating",
@@ -258,8 +341,20 @@ TEST_P(WalkTabStopsTest, EveryWindowInReadingOrder) {
          nullptr, [] { ExpForm->hide(); }},
         {"settings window", [this] { form->M_Defs_GraphClick(); return static_cast<QWidget*>(DefsForm.data()); },
          nullptr, [] { DefsForm->close(); }},
+        // Return on each address opens the contact page, as its double click does.
         {"about box", [this] { form->Help_About_ItemClick(); return static_cast<QWidget*>(AboutBox); }, nullptr,
-         [] { AboutBox->hide(); }},
+         [] { AboutBox->hide(); },
+         [&opened](QWidget&) {
+             std::vector<std::string> out;
+             for (ClickLabel* address : {AboutBox->Label6, AboutBox->Label5}) {
+                 opened.clear();
+                 address->setFocus(Qt::TabFocusReason);
+                 PressKey(Qt::Key_Return);
+                 if (opened != MakerContactPage())
+                     out.push_back(Describe(address) + ": Return opens \"" + opened + "\"");
+             }
+             return out;
+         }},
     };
     for (const TabWindow& row : windows) {
         SCOPED_TRACE(row.name);
@@ -270,6 +365,8 @@ TEST_P(WalkTabStopsTest, EveryWindowInReadingOrder) {
             continue;
         }
         WalkWindow(*w, row.name, row.elsewhere ? row.elsewhere(*w) : std::set<const QWidget*>{});
+        if (row.keys)
+            for (const std::string& f : row.keys(*w)) findings.push_back(std::string(row.name) + ": " + f);
         if (row.close) row.close();
         form->mdiArea()->closeAllSubWindows();
         QApplication::processEvents();
@@ -292,10 +389,23 @@ TEST_P(WalkTabStopsTest, EveryWindowInReadingOrder) {
     }
     EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << testing::PrintToString(findings);
     for (const std::string& f : findings) std::printf("%s\n", f.c_str());
-    StartDetachedOverride = nullptr;
 }
 
+TEST_P(WalkTabStopsTest, EveryWindowInReadingOrder) { WalkEveryWindow(); }
+
 INSTANTIATE_TEST_SUITE_P(Languages, WalkTabStopsTest, testing::Values('H', 'E'), LanguageName);
+
+// The same on a wide screen, where the windows lay their controls out otherwise: the
+// header is one line, its link to the opening panel shorter than the boxes and
+// buttons around it and centred between them.
+class WalkTabStopsWide : public WalkTabStopsTest {
+protected:
+    QSize ScreenSize() const override { return {1920, 1080}; }
+};
+
+TEST_P(WalkTabStopsWide, EveryWindowInReadingOrder) { WalkEveryWindow(); }
+
+INSTANTIATE_TEST_SUITE_P(Languages, WalkTabStopsWide, testing::Values('H', 'E'), LanguageName);
 
 }  // namespace
 }  // namespace kvt::test

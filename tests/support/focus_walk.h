@@ -105,8 +105,10 @@ inline std::string StepAgainstReadingOrder(const QWidget* a, const QWidget* b, b
     const QRect pa = partOf(a, panel)->geometry(), pb = partOf(b, panel)->geometry();
     // A control laid over a panel (an edit on a box's last line) reads with it.
     if (pa.contains(pb)) return {};
-    // On one line when their tops lie within half the lower one's height.
-    const bool sameLine = std::abs(pb.top() - pa.top()) <= std::min(pa.height(), pb.height()) / 2;
+    // On one line when their tops lie within half the lower one's height, or when one
+    // stands centred beside the other (a short link between tall buttons).
+    const bool sameLine = std::abs(pb.top() - pa.top()) <= std::min(pa.height(), pb.height()) / 2 ||
+                          std::abs((2 * pb.top() + pb.height()) - (2 * pa.top() + pa.height())) <= 2;
     const bool along = rightToLeft ? pb.center().x() < pa.center().x() : pb.center().x() > pa.center().x();
     if (sameLine ? along : pb.top() > pa.top()) return {};
     return Describe(a) + " -> " + Describe(b) + (sameLine ? ": back along the line" : ": up");
@@ -151,7 +153,7 @@ inline std::vector<std::string> ReadingOrderBreaksRound(const QWidget* form, std
 
 // Whether the user can click w to use it: a button, a box, an edit, a list with
 // rows, tabs, a date, a slider, and the program's flat buttons and labels that
-// answer a click.
+// answer a click (a label a double click too).
 inline bool TakesAClick(const QWidget* w) {
     // A list or grid without a row: nothing in it to click.
     if (const auto* view = qobject_cast<const QAbstractItemView*>(w))
@@ -163,9 +165,8 @@ inline bool TakesAClick(const QWidget* w) {
         return true;
     if (qobject_cast<const QAbstractSlider*>(w)) return !qobject_cast<const QScrollBar*>(w);
     if (const auto* b = dynamic_cast<const TTransparentButton*>(w)) return b->OnClick || b->PopUpMenu();
-    // A label that answers a click is a link or a swatch; one that answers only a
-    // double click is a caption with a hidden gesture, no control.
-    if (const auto* l = dynamic_cast<const ClickLabel*>(w)) return static_cast<bool>(l->OnClick);
+    // A label that answers a click or a double click: a link, a swatch, a ticker's item.
+    if (const auto* l = dynamic_cast<const ClickLabel*>(w)) return l->OnClick || l->OnDblClick;
     return false;
 }
 

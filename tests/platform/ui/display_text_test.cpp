@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/click_label.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/support/recording_style.h"
@@ -203,6 +204,11 @@ TEST(DisplayText, EveryKindOfWidgetPaintsItsTextThroughIt) {
         QWidget window;
         auto* column = new QVBoxLayout(&window);
         column->addWidget(new QLabel(stored));
+        // A label the keyboard reaches, whose text comes after.
+        auto* link = new ClickLabel;
+        link->SetTabStop(true);
+        link->setText(stored);
+        column->addWidget(link);
         column->addWidget(new QCheckBox(stored));
         column->addWidget(new QPushButton(stored));
         column->addWidget(new QGroupBox(stored));
@@ -223,8 +229,8 @@ TEST(DisplayText, EveryKindOfWidgetPaintsItsTextThroughIt) {
         (void)window.grab();
         std::vector<std::string> all;
         for (const QString& t : painted) all.push_back(t.toStdString());
-        // Label, check box, button, group title, tab title, grid title and grid cell.
-        EXPECT_EQ(std::count(painted.begin(), painted.end(), shown), 7) << testing::PrintToString(all);
+        // Label, link, check box, button, group title, tab title, grid title and grid cell.
+        EXPECT_EQ(std::count(painted.begin(), painted.end(), shown), 8) << testing::PrintToString(all);
         EXPECT_EQ(std::count(painted.begin(), painted.end(), stored), 0);
     }
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);

@@ -1,7 +1,8 @@
 // Tab in reading order (platform/ui/reading_order.h), with real key presses at the
 // focused widget: round a form of tab pages built in another order than it reads,
-// in both directions; the program's flat buttons and click labels reached and
-// clicked from the keyboard; a toolbar as one stop walked by the arrows; a grid
+// in both directions, and a row with a short control centred in it; the program's
+// flat buttons and click labels reached and clicked from the keyboard; a page of
+// text that scrolls by the keys; a toolbar as one stop walked by the arrows; a grid
 // that shows its current cell, an empty list passed by, texts that pass Tab on; a
 // form inside another window walked with the window.
 #include <gtest/gtest.h>
@@ -10,10 +11,14 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <string>
@@ -102,8 +107,8 @@ TEST(ReadingOrder, TabWalksRoundAFormOfTabPagesAsItReads) {
 }
 
 // A flat button and a click label that answer a click are stops of a form and click
-// on Space or Return; a decoration and a label that answers only a double click are
-// none; a button that pops up a menu pops it up.
+// on Space or Return, and so is a label that answers a double click, which the key
+// double-clicks; a decoration is none; a button that pops up a menu pops it up.
 TEST(ReadingOrder, FlatButtonsAndLinksAreStopsTheKeyboardClicks) {
     ReadingOrderForm form;
     auto* column = new QVBoxLayout(&form);
@@ -117,10 +122,10 @@ TEST(ReadingOrder, FlatButtonsAndLinksAreStopsTheKeyboardClicks) {
         w->setFixedHeight(24);
         column->addWidget(w);
     }
-    int clicks = 0, links = 0;
+    int clicks = 0, links = 0, doubleClicks = 0;
     flat->OnClick = [&] { ++clicks; };
     link->OnClick = [&] { ++links; };
-    caption->OnDblClick = [] {};
+    caption->OnDblClick = [&] { ++doubleClicks; };
     QMenu menu;
     menuButton->SetPopUpMenu(&menu);
     QMenu* popped = nullptr;
@@ -128,7 +133,7 @@ TEST(ReadingOrder, FlatButtonsAndLinksAreStopsTheKeyboardClicks) {
     TTransparentButton::PopupRunner = [&](QMenu* m, QPoint) { popped = m; };
     ASSERT_TRUE(ActivateWindow(&form));
     edit->setFocus();
-    EXPECT_EQ(Names(WalkFocus(4)), (std::vector<std::string>{"flat", "link", "menuButton", "edit"}));
+    EXPECT_EQ(Names(WalkFocus(5)), (std::vector<std::string>{"flat", "link", "caption", "menuButton", "edit"}));
     PressKey(Qt::Key_Tab);
     PressKey(Qt::Key_Space);
     EXPECT_EQ(clicks, 1);
@@ -138,9 +143,92 @@ TEST(ReadingOrder, FlatButtonsAndLinksAreStopsTheKeyboardClicks) {
     EXPECT_EQ(links, 1);
     PressKey(Qt::Key_Tab);
     EXPECT_NE(link->grab().toImage(), focused) << "the link does not show the focus";
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(doubleClicks, 1);
+    PressKey(Qt::Key_Tab);
     PressKey(Qt::Key_Space);
     EXPECT_EQ(popped, &menu);
     TTransparentButton::PopupRunner = savedRunner;
+}
+
+// A row of three controls 34 pixels high, the middle one shorter and centred in it,
+// and a row under it: Tab walks the first row whole, along the reading direction,
+// before the second, whatever the height of the short one.
+TEST(ReadingOrder, AShortControlCentredInARowIsWalkedWithIt) {
+    for (const int height : {12, 16, 17, 20, 26}) {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            const bool rightToLeft = direction == Qt::RightToLeft;
+            SCOPED_TRACE(std::to_string(height) + (rightToLeft ? " px, right to left" : " px, left to right"));
+            ReadingOrderForm form;
+            form.setLayoutDirection(direction);
+            form.resize(200, 90);
+            // Placed by hand, left to right in either direction.
+            Named(&form, "left", new QLineEdit)->setGeometry(10, 10, 50, 34);
+            Named(&form, "middle", new QLineEdit)->setGeometry(70, 10 + (34 - height) / 2, 50, height);
+            Named(&form, "right", new QLineEdit)->setGeometry(130, 10, 50, 34);
+            Named(&form, "below", new QLineEdit)->setGeometry(10, 50, 170, 34);
+            ASSERT_TRUE(ActivateWindow(&form));
+            form.findChild<QLineEdit*>("below")->setFocus();
+            const std::vector<std::string> row =
+                rightToLeft ? std::vector<std::string>{"right", "middle", "left", "below"}
+                            : std::vector<std::string>{"left", "middle", "right", "below"};
+            EXPECT_EQ(Names(WalkFocus(4)), row);
+        }
+    }
+}
+
+// A page that scrolls and holds no control is a stop while it does not fit its view:
+// it shows the focus and the keys scroll it. One that fits, or that holds a control
+// (to which Tab goes, scrolling it into view), is none.
+TEST(ReadingOrder, APageOfTextThatScrollsIsAStopTheKeysScroll) {
+    ReadingOrderForm form;
+    auto* column = new QVBoxLayout(&form);
+    auto* edit = Named(&form, "edit", new QLineEdit);
+    auto* area = Named(&form, "area", new QScrollArea);
+    area->setWidgetResizable(true);
+    auto* page = new QWidget;
+    auto* lines = new QVBoxLayout(page);
+    for (int i = 0; i < 40; ++i) lines->addWidget(new QLabel(QString("line %1").arg(i)));
+    area->setWidget(page);
+    ScrollPageByKeys(area);
+    column->addWidget(edit);
+    column->addWidget(area);
+    form.resize(200, 200);
+    ASSERT_TRUE(ActivateWindow(&form));
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    edit->setFocus();
+    EXPECT_EQ(Names(WalkFocus(2)), (std::vector<std::string>{"area", "edit"}));
+    PressKey(Qt::Key_Tab);
+    const QImage focused = area->grab().toImage();
+    edit->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(area->grab().toImage(), focused) << "the page does not show the focus";
+    area->setFocus(Qt::TabFocusReason);
+    struct Case {
+        Qt::Key key;
+        int value;  // where the page stands after the key, from the top
+    };
+    const Case keys[] = {{Qt::Key_PageDown, bar->pageStep()}, {Qt::Key_Down, bar->pageStep() + bar->singleStep()},
+                         {Qt::Key_Up, bar->pageStep()},       {Qt::Key_PageUp, 0},
+                         {Qt::Key_End, bar->maximum()},       {Qt::Key_Home, 0}};
+    for (const Case& c : keys) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        PressKey(c.key);
+        EXPECT_EQ(bar->value(), c.value);
+    }
+    // With a button on it the page is none: Tab goes to the button.
+    auto* button = Named(page, "button", new QPushButton("b"));
+    lines->addWidget(button);
+    QApplication::processEvents();
+    edit->setFocus();
+    EXPECT_EQ(Names(WalkFocus(2)), (std::vector<std::string>{"button", "edit"}));
+    delete button;
+    // Tall enough for its page, it is none either.
+    form.resize(200, 1200);
+    QApplication::processEvents();
+    ASSERT_EQ(bar->maximum(), 0);
+    edit->setFocus();
+    EXPECT_EQ(Names(WalkFocus(1)), (std::vector<std::string>{"edit"}));
 }
 
 // A bar of flat buttons is one stop: Tab comes to the button the user was last at;
