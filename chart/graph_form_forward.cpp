@@ -29,6 +29,8 @@ void TGraphForm::Show_Stock_Report() {
     args.ClassByte = Security.Class;
     args.Title = ChartTitle;
     report->show();
+    // The report takes the keyboard: a trader who opens it reads on with Page Down.
+    report->activateWindow();
     report->BuildReport(args);
 }
 

@@ -79,6 +79,9 @@ TEST_P(OwnWindowPlaces, StockReportAndAnnotationPaletteOpenOverNoControl) {
     // Judged once it has its final size: its day's set fetched and its pages filled.
     QWidget* report = StockReport();
     ASSERT_TRUE(report) << "the stock report did not open";
+    // It takes the keyboard, so that Page Down scrolls its page at once.
+    EXPECT_TRUE(WaitFor([report] { return QApplication::activeWindow() == report; }))
+        << "the stock report opened without the keyboard";
     ASSERT_TRUE(WaitFor([report] { return !static_cast<TStkReportForm*>(report)->WaitingForEventSet(); }, 30000));
     WaitForSteady([report] { return DescribeRect(report->geometry()); });
     ExpectOverNoControl("stock report", report);
