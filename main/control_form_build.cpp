@@ -24,6 +24,7 @@
 #include <functional>
 
 #include "main/clip_row.h"
+#include "platform/ui/area_switch_keys.h"
 #include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "main/event_hook.h"
@@ -204,6 +205,9 @@ void TControlForm::BuildWindow() {
     // The palette docked, floated or moved to the other side, the browse panel shown
     // or hidden: the windows that lay in the area stay in it.
     KeepChildrenInArea(MdiArea);
+    // Ctrl+Tab goes on to the next chart from the palette, the header or the browse
+    // panel too, not only from inside a chart.
+    SwitchAreaWindowsFromItsWindow(MdiArea);
     MdiArea->setContextMenuPolicy(Qt::CustomContextMenu);
     // The area's menu belongs to its empty background: a right-click inside a child
     // window that the child left alone (no menu of its own there) opens nothing.
