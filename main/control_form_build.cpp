@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSplitter>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -662,10 +663,15 @@ void TControlForm::BuildFloatingPanels() {
         return false;
     }));
     // A window activated in the area comes in front of the panel, which goes below
-    // them all.
-    connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-        if (window) OpeningPanel->lower();
-    });
+    // them all. The window the area takes up again as the program gets the keyboard
+    // back (from another program; on a desktop without a window manager also as a
+    // menu closes) is no new choice: the panel the user called up stays in front.
+    connect(MdiArea, &QMdiArea::subWindowActivated, this,
+            [this, last = QPointer<QMdiSubWindow>()](QMdiSubWindow* window) mutable {
+                if (!window || window == last) return;
+                last = window;
+                OpeningPanel->lower();
+            });
     auto* opening = new QVBoxLayout(OpeningPanel);
     opening->setContentsMargins(14, 10, 14, 10);
     auto* head = new QHBoxLayout();
