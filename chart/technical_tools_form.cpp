@@ -404,6 +404,8 @@ void TTechnicalToolsForm::FormCreate() {
     if (english) {
         setWindowTitle(QStringLiteral("Technical analysis tool-bar"));
         CleanBut->setText(QStringLiteral("Clear All"));
+        PopupMenu1->actions().constFirst()->setText(QStringLiteral("Type Number of Days"));
+        CancelNote->setText(QStringLiteral("To remove a tool, add it again, then CANCEL"));
     }
     ApplyHints(english);
     SetParamsToDefault(TechToolsParams);

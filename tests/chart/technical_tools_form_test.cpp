@@ -16,6 +16,7 @@
 #include "chart/graph_form_hooks.h"
 #include "database/settings_record.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/menu_texts.h"
 #include "workspace/main_window_state.h"
 
 namespace kvt {
@@ -347,6 +348,9 @@ TEST_F(PaletteTest, EnglishTexts) {
     EXPECT_EQ(palette->RsiCB->toolTip(), "RSI - Relative strengh index");
     EXPECT_EQ(palette->VwapCB->toolTip(),
               QString::fromUtf8("Volumes Weighted Average Price המחיר כפונקצייית המחזור"));
+    // Its menu and its note read in English too.
+    EXPECT_EQ(test::HebrewMenuTexts(*palette), std::vector<std::string>{});
+    EXPECT_FALSE(HasHebrew(palette->CancelNote->text())) << palette->CancelNote->text().toStdString();
 }
 
 }  // namespace
