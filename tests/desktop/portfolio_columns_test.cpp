@@ -50,7 +50,9 @@ TEST_P(PortfolioColumns, OpensWithTheColumnsReadFirstInView) {
     // Where the window is as wide as the whole run, the name is not put aside.
     const int run = grid->ColWidths(kPcChange) + grid->ColWidths(kPcPrice) + grid->ColWidths(kPcName) +
                     grid->ColWidths(kPcNumber) + grid->ColWidths(kPcStatus);
-    if (run <= view) EXPECT_FALSE(aside);
+    if (run <= view) {
+        EXPECT_FALSE(aside);
+    }
     if (HasFailure()) SaveScreen("portfolio");
 }
 
