@@ -951,6 +951,9 @@ private:
     // Performs one relayed command (the window is not building).
     void PerformCommand(std::uint8_t Code);
     void ApplyEnglishTexts();
+    // The related-security item's text in the window's language: relative to the
+    // security named, or to one to choose when related is empty.
+    void ShowRelatedItem(const std::string& related);
     // The line popup, the text-box editor, the information panel and the mouse
     // wiring of the two images (graph_form_line_popup.cpp, graph_form_mouse.cpp).
     void BuildLinesPopUp();

@@ -312,7 +312,7 @@ void TGraphForm::PU_Teum_CodeClick() {
         return;
     }
     RelativeMode = related->Number;
-    PU_Teum_Code->setText(QString::fromStdString("מתואם לנייר " + related->Name.str()));
+    ShowRelatedItem(related->Name.str());
     CreateGraph(1);
 }
 

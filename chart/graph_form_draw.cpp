@@ -352,8 +352,7 @@ void TGraphForm::Set_Buttons() {
         PU_Inf->setChecked(RelativeMode == 2);
         PU_Teum_Code->setChecked(RelativeMode > 3);
         PU_Yields->setChecked(false);
-        PU_Teum_Code->setText(RelativeMode > 3 ? QString::fromStdString("מתואם לנייר " + IntToStr(RelativeMode))
-                                               : QStringLiteral("מתואם לנייר ספציפי"));
+        ShowRelatedItem(RelativeMode > 3 ? IntToStr(RelativeMode) : std::string());
     }
 
     PU_JCS->setChecked(c.JCS != 0);

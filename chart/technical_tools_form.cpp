@@ -316,16 +316,21 @@ void TTechnicalToolsForm::ApplyHints(bool english) {
 // ---- the two arrangements ----
 
 std::vector<std::pair<QWidget*, QRect>> TTechnicalToolsForm::CompactPlaces() const {
-    // Two averages a row, three oscillators a row, and the edits of each group on a
-    // row of their own under its boxes.
+    // Two averages a line, the simple ones (M A) on two lines of their own and the
+    // exponential ones (E X) on the line under them, the letters beside their own
+    // rows; three oscillators a row, and the edits of each group on a row of their
+    // own under its boxes.
     std::vector<std::pair<QWidget*, QRect>> places;
     auto at = [&places](QWidget* w, int x, int y, int width, int height) {
         places.emplace_back(w, QRect(x, y, width, height));
     };
-    for (int i = 0; i < 4; ++i) at(StaticTexts[static_cast<std::size_t>(i)], 2, 2 + 10 * i, 8, 10);
+    constexpr int kLetterTops[4] = {11, 21, 40, 50};
+    for (int i = 0; i < 4; ++i) at(StaticTexts[static_cast<std::size_t>(i)], 2, kLetterTops[i], 8, 10);
     for (int i = 0; i < 5; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        const int x = 12 + 72 * (i % 2), y = 3 + 19 * (i / 2);
+        // Averages 0-2 on lines 0 and 1, 3-4 on line 2.
+        const int place = i < 3 ? i : i + 1;
+        const int x = 12 + 72 * (place % 2), y = 3 + 19 * (place / 2);
         at(MaBoxes[k], x, y, 44, 17);
         at(MaMinus[k], x + 44, y, 13, 16);
         at(MaPlus[k], x + 57, y, 13, 16);
@@ -399,6 +404,8 @@ void TTechnicalToolsForm::FormCreate() {
     if (english) {
         setWindowTitle(QStringLiteral("Technical analysis tool-bar"));
         CleanBut->setText(QStringLiteral("Clear All"));
+        PopupMenu1->actions().constFirst()->setText(QStringLiteral("Type Number of Days"));
+        CancelNote->setText(QStringLiteral("To remove a tool, add it again, then CANCEL"));
     }
     ApplyHints(english);
     SetParamsToDefault(TechToolsParams);

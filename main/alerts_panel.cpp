@@ -316,8 +316,7 @@ void TControlForm::AlertsWithSoundCBClick() {
     Settings.AlertBeep = Settings.AlertBeep ? 0 : 1;
     const bool on = Settings.AlertBeep != 0;
     AlertsWithSoundCB->setChecked(on);
-    AlertsWithSoundCB->setText(
-        QString::fromUtf8(on ? "התראה קולית מופעלת - לחץ/י להשתקה" : "התראה קולית כבויה - לחץ/י להפעלה"));
+    AlertsWithSoundCB->setText(AlertSoundItemText(on, true));
 }
 
 void TControlForm::StartAlertSound() {

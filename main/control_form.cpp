@@ -244,7 +244,7 @@ void TControlForm::FormCreate() {
     // (The alert row count is part of the alert-view state reset further down.)
     const bool beep = Settings.AlertBeep == 1;
     AlertsWithSoundCB->setChecked(beep);
-    AlertsWithSoundCB->setText(QString::fromUtf8(beep ? "השתק התראות קוליות" : "הפעל התראות קוליות"));
+    AlertsWithSoundCB->setText(AlertSoundItemText(beep, false));
     PendingPortfolioName.clear();
     FibRulerArmed = 0;
     FibRulerOrigin = 0;

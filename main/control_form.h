@@ -804,5 +804,8 @@ inline TControlForm* ControlForm = nullptr;
 
 // The component names whose texts the English mode replaces.
 std::vector<std::string> EnglishModeComponentNames();
+// The alert sound item's text in the program's language: what a click does, or
+// (clicked) what the click did.
+QString AlertSoundItemText(bool on, bool clicked);
 
 }  // namespace kvt

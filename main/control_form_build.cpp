@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSplitter>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@
 #include <functional>
 
 #include "main/clip_row.h"
+#include "platform/ui/area_switch_keys.h"
 #include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "main/event_hook.h"
@@ -207,6 +209,9 @@ void TControlForm::BuildWindow() {
     // The palette docked, floated or moved to the other side, the browse panel shown
     // or hidden: the windows that lay in the area stay in it.
     KeepChildrenInArea(MdiArea);
+    // Ctrl+Tab goes on to the next chart from the palette, the header or the browse
+    // panel too, not only from inside a chart.
+    SwitchAreaWindowsFromItsWindow(MdiArea);
     MdiArea->setContextMenuPolicy(Qt::CustomContextMenu);
     // The area's menu belongs to its empty background: a right-click inside a child
     // window that the child left alone (no menu of its own there) opens nothing.
@@ -661,10 +666,15 @@ void TControlForm::BuildFloatingPanels() {
         return false;
     }));
     // A window activated in the area comes in front of the panel, which goes below
-    // them all.
-    connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-        if (window) OpeningPanel->lower();
-    });
+    // them all. The window the area takes up again as the program gets the keyboard
+    // back (from another program; on a desktop without a window manager also as a
+    // menu closes) is no new choice: the panel the user called up stays in front.
+    connect(MdiArea, &QMdiArea::subWindowActivated, this,
+            [this, last = QPointer<QMdiSubWindow>()](QMdiSubWindow* window) mutable {
+                if (!window || window == last) return;
+                last = window;
+                OpeningPanel->lower();
+            });
     auto* opening = new QVBoxLayout(OpeningPanel);
     opening->setContentsMargins(14, 10, 14, 10);
     auto* head = new QHBoxLayout();

@@ -1,5 +1,5 @@
 // The English mode of the main window: the captions, hints and texts that the
-// language byte 'E' replaces. Texts that are not listed keep their Hebrew.
+// language byte 'E' replaces; every menu item has an English text.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,11 +7,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <span>
 
 #include "platform/ui/click_label.h"
+#include "database/settings_record.h"
 #include "main/clip_row.h"
 #include "main/control_form.h"
-#include "platform/ui/display_text.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/transparent_button.h"
 
@@ -145,6 +146,43 @@ constexpr Text kMenuCaptions[] = {
     {"Gan12", "Fib Days - Trade"},
 };
 
+// Menu items with no English text of their own above: plain English texts, so that
+// no menu of the English program reads in Hebrew.
+constexpr Text kMoreMenuCaptions[] = {
+    {"M_More", "Screens"},
+    {"Pu_SorekInd", "Intraday Scanner"},
+    {"M_More_SuperKvtInday", "Intraday Scanner"},
+    {"ExitVelcarta", "Exit"},
+    {"M_View_PasMadadim", "Indices Ticker"},
+    {"N5", "Narrow Right Toolbar"},
+    {"M_Windows_Prisa4", "Four Charts Spreading"},
+    {"Gan13", "Diagonal Grid"},
+    {"YahooP1", "Direct Link to Yahoo! Data"},
+    {"YahooP2", "Load a File Downloaded from Yahoo!"},
+    {"SoundOnOff", "Alert Sound"},
+    {"Help_WhatsNew5", "Version 5 - What's New and Guide"},
+    {"Help_guide", "Full User Guide"},
+    {"Help_HowToMake", "Quick Guide - How To"},
+    {"Help_Pdf_Item", "Full Guide - PDF"},
+    {"Help_Software", "Software"},
+    {"N3", "User Guide"},
+    {"Help_Faq", "Frequently Asked Questions"},
+    {"Help_Movies_Item", "Training Videos"},
+    {"YouTube1", "Training Channel"},
+    {"Help_Ta", "Learning Technical Analysis"},
+    {"Help_Ta1_Item", "Classroom"},
+    {"Help_Ta2_Item", "Reviews and Analyses"},
+    {"Help_Ta3_Item", "Life with Velcarta"},
+    {"Help_Rezef_Item", "The Streaks Method"},
+    {"Help_Course_Item", "Trading Courses"},
+    {"Help_Forum_Item", "Support and Training Forum"},
+    {"N4", "Contact Form"},
+    {"Help_Change_pass", "Change Password"},
+    {"Help_RemoteControl", "Remote Support"},
+    {"Help_Update_Item", "Update to a New Version"},
+    {"Help_About_Item", "About Velcarta"},
+};
+
 // Hints of buttons, boxes and labels by component name.
 constexpr Text kHints[] = {
     {"TB_Graph", "Open Chart"},
@@ -179,29 +217,29 @@ constexpr Text kHints[] = {
     {"AutoUpdateLabel", "Auto Update is off"},
 };
 
-// True for a menu with items, every one of them Hebrew.
-bool HebrewOnly(const QMenu& menu) {
-    int items = 0;
-    for (const QAction* a : menu.actions()) {
-        if (a->isSeparator()) continue;
-        if (!HasHebrew(a->text())) return false;
-        ++items;
-    }
-    return items > 0;
-}
-
 }  // namespace
+
+QString AlertSoundItemText(bool on, bool clicked) {
+    if (Settings.Language == 'E') {
+        if (clicked) return Q(on ? "Alert sound is on - click to mute" : "Alert sound is off - click to turn on");
+        return Q(on ? "Mute Alert Sounds" : "Turn Alert Sounds On");
+    }
+    if (clicked) return Q(on ? "התראה קולית מופעלת - לחץ/י להשתקה" : "התראה קולית כבויה - לחץ/י להפעלה");
+    return Q(on ? "השתק התראות קוליות" : "הפעל התראות קוליות");
+}
 
 std::vector<std::string> EnglishModeComponentNames() {
     std::vector<std::string> names;
     for (const Text& t : kMenuCaptions) names.emplace_back(t.name);
+    for (const Text& t : kMoreMenuCaptions) names.emplace_back(t.name);
     for (const Text& t : kHints) names.emplace_back(t.name);
     return names;
 }
 
 void TControlForm::ApplyEnglishTexts() {
-    for (const Text& t : kMenuCaptions)
-        for (QAction* action : findChildren<QAction*>(t.name)) action->setText(Q(t.english));
+    for (const auto& table : {std::span<const Text>(kMenuCaptions), std::span<const Text>(kMoreMenuCaptions)})
+        for (const Text& t : table)
+            for (QAction* action : findChildren<QAction*>(t.name)) action->setText(Q(t.english));
     for (const Text& t : kHints)
         if (auto* w = findChild<QWidget*>(t.name)) w->setToolTip(Q(t.english));
 
@@ -221,10 +259,6 @@ void TControlForm::ApplyEnglishTexts() {
     HebNameCombo->setEditText(Q("Search for ..."));
     InDayPopUp->setLayoutDirection(Qt::LeftToRight);
     FourChartsPopUp->setLayoutDirection(Qt::LeftToRight);
-    // A menu the English texts leave wholly Hebrew ("מסכים") reads right to left, as
-    // in Hebrew.
-    for (QMenu* menu : findChildren<QMenu*>())
-        if (HebrewOnly(*menu)) menu->setLayoutDirection(Qt::RightToLeft);
 }
 
 }  // namespace kvt

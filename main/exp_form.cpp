@@ -437,6 +437,9 @@ void TExpForm::ApplyEnglishTexts() {
     PopUpSaveToPortfolio->setText("Add to Portfolio");
     PopUp_InDayChart->setText("Intraday Chart");
     Pu_DeleteD->setText("Delete Chart");
+    PopUp_PFChart->setText("P&&F Chart");
+    BRENVIK1->setText("Brenvik! Data");
+    Pu_Rt->setText("Real Time Quote");
     ListPopup->setLayoutDirection(Qt::LeftToRight);
     ShowindayGraph->SetCaption("Inday chart");
     OpenGraphBut->SetCaption("Draw Chart!");

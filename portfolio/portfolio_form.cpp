@@ -313,7 +313,7 @@ void TPortfolioForm::PortfolioThreadDone(const PortfolioJob& job) {
     // At every screen size the grid shows the column the list's layout keeps (read
     // as the rows were shown), else its end, where it is read from; the end of the
     // load saves that place, so that the next opening starts there too.
-    PList->SetLeftCol(LoadColumn);
+    PList->SetLeftCol(OpeningLeftCol());
     WatchListsChanged = 0;
     ListComboBox->setEnabled(true);
     if (FirstLoad) {

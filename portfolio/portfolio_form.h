@@ -138,6 +138,10 @@ public:
     // ---- Layout file and column menu ----
     void SaveGridLayout();
     void LoadGridLayout();
+    // The first column the grid shows as a load ends: the one the list's layout
+    // keeps (LoadColumn), but never past the change, so that the price and change
+    // of each row show beside its title however narrow the window.
+    int OpeningLeftCol() const;
     // One handler for the 23 column items: the column of the item clicked.
     void PU_Col_PlaceClick(int column);
     void PU_Col_exportClick();

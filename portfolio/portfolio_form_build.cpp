@@ -340,6 +340,10 @@ void TPortfolioForm::BuildListPage() {
     PList->SetFixedCols(1);
     ElideRowTitlesAtEnd(PList);
     for (int col = 0; col < kPortfolioColumns; ++col) PList->SetCells(col, 0, PortfolioTitles()[static_cast<std::size_t>(col)]);
+    // The columns read first beside each row's title: change, price, name, code and
+    // status. In a narrow window the name, which the row's title shows too, gives
+    // way to the others.
+    PList->SetColumnGivingWay(kPcName, kPcChange, kPcStatus);
     PList->SetRowSelect(false);
     PList->SetMultiSelect(true);
     PList->SetEditing(true);

@@ -406,7 +406,7 @@ void TPortfolioForm::FinishTimerTimer() {
         SaveGridLayout();
     }
     // (the layout follows the grid by itself) 4.
-    PList->SetLeftCol(LoadColumn);
+    PList->SetLeftCol(OpeningLeftCol());
     // LoadColumn is the current column too, on the current row (else the top one in
     // view), so that the grid shows where the keys go when it takes the focus.
     const int row = PList->Row() >= PList->FixedRows() ? PList->Row() : PList->TopRow();

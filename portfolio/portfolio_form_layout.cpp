@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "database/globals.h"
 #include "database/logs.h"
@@ -71,8 +72,8 @@ void TPortfolioForm::LoadGridLayout() {
             if (!layout->Error.empty()) ShowMessage(layout->Error);
         }
     }
-    // Without a place of its own the grid opens at its end, where it is read from:
-    // the status, code, name, price and change of each row in view.
+    // Without a place of its own the grid opens at its end, where it is read from
+    // (its first columns shown: OpeningLeftCol).
     LoadColumn = leftCol.value_or(kPcStatus);
     LayoutLoading = true;
     for (int col = 0; col < kPortfolioColumns; ++col)
@@ -81,6 +82,8 @@ void TPortfolioForm::LoadGridLayout() {
         if (PList->ColWidths(h.First) == 0 && PList->ColWidths(h.Second) == 0) PList->SetColWidths(h.Hidden, 0);
     LayoutLoading = false;
 }
+
+int TPortfolioForm::OpeningLeftCol() const { return std::min(LoadColumn, int{kPcChange}); }
 
 void TPortfolioForm::PU_Col_PlaceClick(int column) {
     if (LayoutLoading) return;

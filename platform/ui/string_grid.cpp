@@ -699,7 +699,7 @@ void StringGrid::ApplyFixedLayout() {
     {
         const QSignalBlocker quiet(horizontalHeader());
         for (int c = FixedCols(); c < ColCount(); ++c) {
-            const int w = widths_[static_cast<std::size_t>(c)];
+            const int w = ShownWidth(c);
             const int section = c - FixedCols();
             if (isColumnHidden(section) != (w == 0)) {
                 setColumnHidden(section, w == 0);
@@ -738,6 +738,9 @@ void StringGrid::RefreshCorner(bool layoutChanged) {
 }
 
 void StringGrid::updateGeometries() {
+    // A column giving way follows the view's width (the grid resized, a scroll bar
+    // come or gone, the titles' column widened).
+    if (givingWay_.col >= 0) ApplyFixedLayout();
     {
         const QScopedValueRollback placing(placing_, true);
         QTableView::updateGeometries();
@@ -754,9 +757,29 @@ void StringGrid::updateGeometries() {
 int StringGrid::ColWidths(int col) const {
     if (col < 0 || col >= ColCount()) return 0;
     const int section = col - FixedCols();
-    // The user may have dragged a body column's edge.
-    if (section >= 0 && widths_[static_cast<std::size_t>(col)] > 0) return horizontalHeader()->sectionSize(section);
+    // The user may have dragged a body column's edge (a column giving way shows
+    // narrower than its width).
+    if (section >= 0 && widths_[static_cast<std::size_t>(col)] > 0 && col != givingWay_.col)
+        return horizontalHeader()->sectionSize(section);
     return widths_[static_cast<std::size_t>(col)];
+}
+
+void StringGrid::SetColumnGivingWay(int col, int first, int last) {
+    givingWay_ = {col, first, last};
+    ApplyFixedLayout();
+}
+
+int StringGrid::ShownWidth(int col) const {
+    const int own = widths_[static_cast<std::size_t>(col)];
+    if (col != givingWay_.col || own == 0) return own;
+    int others = 0;
+    for (int c = std::max(givingWay_.first, FixedCols()); c <= givingWay_.last && c < ColCount(); ++c)
+        if (c != col) others += widths_[static_cast<std::size_t>(c)];
+    const int room = viewport()->width() - others;
+    if (room >= own) return own;
+    // Narrower than its title it would say nothing: then it steps aside.
+    const int title = WidestText(col, RowCount(), RowCount(), true) + sizingMargin_;
+    return room >= title ? room : 0;
 }
 
 void StringGrid::SetColWidths(int col, int width) {

@@ -251,6 +251,13 @@ public:
     // sized, as far as their texts need; a column whose edge the user dragged or
     // whose width a window set keeps its width.
     static constexpr int kSizingRows = 32;
+    // A column that gives way to a run of columns read together (first to last, the
+    // column among them) where the view is too narrow to show the run whole: it is
+    // shown as wide as the room the others leave, down to its title's width, and
+    // with less room not at all, so that the others show whole beside each other.
+    // Its width (ColWidths, what a window saves) stays, and it shows at it again
+    // where the view has room. A column of -1 gives way to nothing.
+    void SetColumnGivingWay(int col, int first, int last);
 
     // ---- Sorting ----
     // Orders the body rows by a column: by value when every non-empty text of the
@@ -394,6 +401,13 @@ private:
     // grid moving its own scroll bar meanwhile.
     int wantedLeftCol_ = -1;
     bool placing_ = false;
+    // The column that gives way in a narrow view, and the run it gives way to.
+    struct GivingWay {
+        int col = -1, first = 0, last = -1;
+    } givingWay_;
+    // The width a column shows at in the view now: its own, or less for the column
+    // that gives way.
+    int ShownWidth(int col) const;
     // The body column whose edge the user is dragging; -1 when none.
     int resizingColumn_ = -1;
     bool titlePressed_ = false;

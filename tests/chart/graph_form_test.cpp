@@ -57,6 +57,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/support/chart_settings_check.h"
+#include "tests/support/menu_texts.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/history_files.h"
@@ -255,6 +256,14 @@ TEST_F(GraphForm, EnglishModeTexts) {
     EXPECT_EQ(form->DWMBut->Caption().toStdString(), "Daily");
     for (const QMenu* menu : {form->TheGraphPopUp, form->LinesPopUp, form->TheTimePopup})
         EXPECT_EQ(menu->layoutDirection(), Qt::LeftToRight);
+    // No menu of the window reads in Hebrew; the interval items say what the strip's
+    // button says.
+    EXPECT_EQ(test::HebrewMenuTexts(*form), std::vector<std::string>{});
+    EXPECT_EQ(form->PU_Quaterly->text().toStdString(), "Quaterly");
+    EXPECT_EQ(form->TP_Yearly->text().toStdString(), "Yearly");
+    EXPECT_EQ(form->TP_Minutes[1]->text().toStdString(), "5 Min");
+    EXPECT_EQ(form->PU_Teum_Code->text().toStdString(), "Relative to a Security");
+    EXPECT_EQ(form->SignalsBut->Caption().toStdString(), "Signals");
 }
 
 TEST_F(GraphForm, IntradayChartRegistersAndShowsTwoDays) {

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "chart/graph_form_hooks.h"
 #include "database/settings_record.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/menu_texts.h"
 #include "workspace/main_window_state.h"
 
 namespace kvt {
@@ -94,6 +97,42 @@ TEST_F(PaletteTest, NarrowArrangementHoldsEveryControlApart) {
     palette->SetCompact(false);
     EXPECT_EQ(palette->size(), QSize(233, 268));
     for (const auto& [w, place] : wide) EXPECT_EQ(w->geometry(), place) << w->objectName().toStdString();
+}
+
+// In both arrangements the simple averages (with their "-" and "+") and the
+// exponential ones stand on rows of their own, no line holding both, and the row
+// letters stand beside the rows they name: M and A beside the simple ones, E and X
+// beside the exponential ones.
+TEST_F(PaletteTest, EachRowOfAveragesKeepsItsBoxesAndLetters) {
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "narrow arrangement" : "usual arrangement");
+        palette->SetCompact(compact);
+        // The lines (top to bottom) the controls of a row of averages take.
+        const auto band = [this](std::initializer_list<std::size_t> averages) {
+            int top = INT_MAX, bottom = INT_MIN;
+            for (std::size_t k : averages)
+                for (const QWidget* w : {static_cast<QWidget*>(palette->MaBoxes[k]),
+                                         static_cast<QWidget*>(palette->MaMinus[k]),
+                                         static_cast<QWidget*>(palette->MaPlus[k])}) {
+                    top = std::min(top, w->geometry().top());
+                    bottom = std::max(bottom, w->geometry().bottom());
+                }
+            return std::pair{top, bottom};
+        };
+        const auto [maTop, maBottom] = band({0, 1, 2});
+        const auto [emaTop, emaBottom] = band({3, 4});
+        EXPECT_LT(maBottom, emaTop) << "a line holds simple and exponential averages";
+        const auto beside = [](const QLabel* letter, int top, int bottom) {
+            const int middle = letter->geometry().center().y();
+            return middle >= top && middle <= bottom;
+        };
+        for (std::size_t i : {0u, 1u})
+            EXPECT_TRUE(beside(palette->StaticTexts[i], maTop, maBottom))
+                << palette->StaticTexts[i]->text().toStdString() << " not beside the simple averages";
+        for (std::size_t i : {2u, 3u})
+            EXPECT_TRUE(beside(palette->StaticTexts[i], emaTop, emaBottom))
+                << palette->StaticTexts[i]->text().toStdString() << " not beside the exponential averages";
+    }
 }
 
 TEST_F(PaletteTest, HeldAverageButtonsRepeat) {
@@ -309,6 +348,9 @@ TEST_F(PaletteTest, EnglishTexts) {
     EXPECT_EQ(palette->RsiCB->toolTip(), "RSI - Relative strengh index");
     EXPECT_EQ(palette->VwapCB->toolTip(),
               QString::fromUtf8("Volumes Weighted Average Price המחיר כפונקצייית המחזור"));
+    // Its menu and its note read in English too.
+    EXPECT_EQ(test::HebrewMenuTexts(*palette), std::vector<std::string>{});
+    EXPECT_FALSE(HasHebrew(palette->CancelNote->text())) << palette->CancelNote->text().toStdString();
 }
 
 }  // namespace

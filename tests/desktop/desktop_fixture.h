@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -328,6 +329,26 @@ public:
     static std::string DescribeRect(const QRect& r) {
         return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
                std::to_string(r.height());
+    }
+
+    // The technical-tools palette shown and floating (with a title strip of its own,
+    // in no frame of the desktop's), where the program knows the desktop shows it:
+    // what a drag by its title or a click on its controls needs.
+    void FloatPalette() {
+        QDockWidget* dock = Main()->TechnicalToolsDock;
+        if (TechPaletteShown != 1) Main()->TB_TechnicalToolsClick();
+        dock->setFloating(true);
+        const auto known = [dock] {
+            return dock->isFloating() && Shown(dock) && X().clientRect(Xid(dock)).topLeft() == dock->geometry().topLeft();
+        };
+        // The window manager may place a palette floated again without telling the
+        // program (no event comes that would): where it does, the program is told the
+        // place the desktop shows, which moves nothing the user sees.
+        if (!WaitFor(known, 10000) && dock->isFloating() && Shown(dock)) dock->move(X().clientRect(Xid(dock)).topLeft());
+        ASSERT_TRUE(WaitFor(known, 60000))
+            << "the floating palette is not where the program knows it: " << DescribeRect(X().clientRect(Xid(dock)))
+            << " on the desktop, " << DescribeRect(dock->geometry()) << " in the program\n"
+            << DesktopState();
     }
 
     // The user logs on with the full update, as the log-on window offers first,

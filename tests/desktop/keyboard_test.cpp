@@ -2,7 +2,8 @@
 // which window has the focus: the log-on typed at start-up without a click, Tab
 // walks over the log-on and settings windows that meet only controls the user can
 // see and reach the settings' Save, and Tab out of the chart chooser's list to its
-// buttons.
+// buttons; and Ctrl+Tab from the palette to the next chart.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -12,10 +13,12 @@
 #include <set>
 
 #include "main/defs_form.h"
+#include "chart/technical_tools_form.h"
 #include "main/exp_form.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tools/fixtures/demo_names.h"
 
 namespace kvt::test {
 namespace {
@@ -172,6 +175,54 @@ TEST_P(Keyboard, TabLeavesTheChooserListForItsButtons) {
         EXPECT_NE(std::find(met.begin(), met.end(), button), met.end())
             << button->objectName().toStdString() << " not reached by Tab";
     ExpForm->hide();
+}
+
+// A trader ticks an indicator in the palette and goes on to the next chart with
+// Ctrl+Tab (back with Ctrl+Shift+Tab): a click on a box of the palette, docked or
+// floating over the main window, then the keys change the active chart.
+TEST_P(Keyboard, CtrlTabAfterAClickOnThePalette) {
+    LogOn();
+    if (HasFatalFailure()) return;
+    const auto shares = fixtures::demo::KnownTaShares();
+    for (std::size_t i = 0; i < 3; ++i) {
+        Main()->OpenChart(shares[i].Number, 0, 0);
+        Settle();
+    }
+    ASSERT_EQ(Children().size(), 3u) << "the charts did not open";
+    const auto current = [this] { return Main()->mdiArea()->currentSubWindow(); };
+    QCheckBox* box = TechnicalToolsForm->RocCB;
+    enum class Palette { Docked, Floating };
+    const struct {
+        const char* name;
+        Palette palette;
+    } ways[] = {{"docked palette", Palette::Docked}, {"floating palette", Palette::Floating}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (way.palette == Palette::Floating) {
+            FloatPalette();
+            if (HasFatalFailure()) return;
+        } else if (TechPaletteShown != 1) {
+            Main()->TB_TechnicalToolsClick();
+        }
+        WaitForRest();
+        ASSERT_TRUE(box->isVisible());
+        for (const bool back : {false, true}) {
+            SCOPED_TRACE(back ? "Ctrl+Shift+Tab" : "Ctrl+Tab");
+            // The box ticked (or unticked) by a click, the keyboard with it.
+            const bool ticked = box->isChecked();
+            X().click(OnScreen(box).center());
+            ASSERT_TRUE(WaitFor([&] { return box->isChecked() != ticked && box->hasFocus(); }))
+                << "the click did not reach the palette's box\n" << DesktopState();
+            Settle();
+            QMdiSubWindow* before = current();
+            X().key("Tab", back ? std::vector<std::string>{"Control_L", "Shift_L"} : std::vector<std::string>{"Control_L"});
+            EXPECT_TRUE(WaitFor([&] { return current() && current() != before; }))
+                << "the keys left the same chart active\n" << DesktopState();
+            Settle();
+        }
+        if (HasFailure()) SaveScreen(way.name);
+    }
+    Main()->TechnicalToolsDock->setFloating(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Keyboard, testing::Values('H', 'E'), LanguageName);

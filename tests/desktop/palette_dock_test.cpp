@@ -27,28 +27,6 @@ protected:
     QMainWindow* Holder() const { return qobject_cast<QMainWindow*>(Dock()->parentWidget()); }
     QRect Area() const { return OnScreen(Main()->mdiArea()->viewport()); }
 
-    // The palette shown and floating (with a title strip of its own, in no frame of
-    // the desktop's), where the program knows the desktop shows it: what the drag by
-    // its title needs.
-    void Float() {
-        if (TechPaletteShown != 1) Main()->TB_TechnicalToolsClick();
-        Dock()->setFloating(true);
-        const auto known = [this] {
-            return Dock()->isFloating() && Shown(Dock()) &&
-                   X().clientRect(Xid(Dock())).topLeft() == Dock()->geometry().topLeft();
-        };
-        // The window manager may place a palette floated again without telling the
-        // program (no event comes that would): where it does, the program is told the
-        // place the desktop shows, which moves nothing the user sees.
-        if (!WaitFor(known, 10000) && Dock()->isFloating() && Shown(Dock()))
-            Dock()->move(X().clientRect(Xid(Dock())).topLeft());
-        ASSERT_TRUE(WaitFor(known, 60000))
-            << "the floating palette is not where the program knows it: "
-            << DescribeRect(X().clientRect(Xid(Dock()))) << " on the desktop, " << DescribeRect(Dock()->geometry())
-            << " in the program\n"
-            << DesktopState();
-    }
-
     // The floating palette's title on the screen: the dock's own strip above the
     // palette, where the desktop shows the dock.
     QPoint Title() const {
@@ -107,7 +85,7 @@ TEST_P(PaletteDock, DockedAgainItIsAsWideAsItsArrangement) {
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(w.name);
-        Float();
+        FloatPalette();
         if (HasFatalFailure()) return;
         switch (w.way) {
             case Way::DragRight:
@@ -217,7 +195,7 @@ TEST_P(PaletteDock, TiledChartsStayInSightHoweverThePaletteDocks) {
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(w.name);
-        Float();
+        FloatPalette();
         if (HasFatalFailure()) return;
         Main()->M_Windows_VerticalClick();
         WaitForRest();

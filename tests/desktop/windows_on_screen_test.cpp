@@ -1,8 +1,13 @@
 // Where the windows of the program stand on the real desktop: every window of its
 // own wholly on the screen with the frame the window manager gives it, the exit
 // question above every window of the program (those kept on top included) with
-// the focus, and, without a window manager, a main window that fills the screen.
+// the focus, and, without a window manager, a main window that fills the screen;
+// with a window manager or without, the opening panel chosen from the Windows menu
+// shows in front of a chart, and stays there when the keyboard leaves the program
+// and comes back.
 #include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -18,6 +23,48 @@
 
 namespace kvt::test {
 namespace {
+
+// The opening panel chosen from the Windows menu with the mouse while a chart is
+// open: it shows whole, in front of the chart, and stays so. Without a window
+// manager nothing keeps the keyboard in the program: with keyboardAwayAndBack, the
+// keyboard then goes to the window under the pointer and back to the main window,
+// as another program (or the pointer, on such a desktop) may move it.
+void OpeningPanelFromTheWindowsMenu(DesktopFixture& f, bool keyboardAwayAndBack) {
+    f.LogOn();
+    if (testing::Test::HasFatalFailure()) return;
+    TControlForm* main = f.Main();
+    main->OpenChart(fixtures::demo::KnownTaShares()[0].Number, 0, 0);
+    DesktopFixture::Settle();
+    ASSERT_TRUE(f.VisibleChart()) << "no chart";
+    main->OpeningPanel->hide();
+    QMenuBar* bar = main->menuBar();
+    QAction* windows = main->findChild<QAction*>("M_Windows");
+    QAction* item = main->findChild<QAction*>("M_FastView");
+    ASSERT_TRUE(windows && windows->menu() && item);
+    QMenu* menu = windows->menu();
+    X().click(DesktopFixture::OnScreen(bar, bar->actionGeometry(windows)).center());
+    ASSERT_TRUE(WaitFor([menu] { return DesktopFixture::Shown(menu); }))
+        << "the Windows menu did not open\n" << DesktopFixture::DesktopState();
+    DesktopFixture::WaitForRest();
+    X().click(DesktopFixture::OnScreen(menu, menu->actionGeometry(item)).center());
+    ASSERT_TRUE(WaitFor([menu] { return !menu->isVisible(); })) << "the menu did not close";
+    if (keyboardAwayAndBack) {
+        X().focus(0);
+        WaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000);
+        X().focus(DesktopFixture::Xid(main));
+        WaitFor([main] { return main->isActiveWindow(); }, 5000);
+    }
+    DesktopFixture::WaitForRest();
+    // At the panel's middle the panel shows, not the chart.
+    const auto inFront = [main] {
+        QWidget* panel = main->OpeningPanel;
+        const QWidget* at = main->childAt(panel->mapTo(main, panel->rect().center()));
+        return panel->isVisible() && at && (at == panel || panel->isAncestorOf(at));
+    };
+    f.ExpectUncovered("opening panel", main->OpeningPanel);
+    EXPECT_TRUE(HoldsFor(inFront, 1000)) << "the panel lies under the chart";
+    if (testing::Test::HasFailure()) f.SaveScreen("opening panel");
+}
 
 class WindowsOnScreen : public DesktopFixture {
 protected:
@@ -163,6 +210,11 @@ TEST_P(WindowsOnScreen, ExitQuestionStandsAboveEveryWindow) {
     ToolsForm->hide();
 }
 
+TEST_P(WindowsOnScreen, OpeningPanelFromTheWindowsMenu) {
+    ASSERT_TRUE(X().hasWindowManager());
+    OpeningPanelFromTheWindowsMenu(*this, false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, WindowsOnScreen, testing::Values('H', 'E'), LanguageName);
 
 // Without a window manager nothing frames or places the windows: the main window
@@ -180,6 +232,11 @@ TEST_P(WithoutWindowManager, MainWindowFillsTheScreen) {
     ASSERT_TRUE(WaitFor([] { return Shown(UpdateForm); }));
     EXPECT_TRUE(screen.contains(X().clientRect(Xid(UpdateForm)))) << DescribeRect(X().clientRect(Xid(UpdateForm)));
     UpdateForm->close();
+}
+
+TEST_P(WithoutWindowManager, OpeningPanelFromTheWindowsMenu) {
+    ASSERT_FALSE(X().hasWindowManager()) << "runs on a desktop without a window manager";
+    OpeningPanelFromTheWindowsMenu(*this, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WithoutWindowManager, testing::Values('H', 'E'), LanguageName);

@@ -270,6 +270,11 @@ void XView::map(XWindowId w) {
 
 void XView::requestClose(XWindowId w) { clientMessage(w, "_NET_CLOSE_WINDOW", CurrentTime, 2); }
 
+void XView::focus(XWindowId w) {
+    XSetInputFocus(display_, w ? w : PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+}
+
 void XView::drag(QPoint from, QPoint to, const std::function<void()>& between, int button) {
     dragAlong({from, to}, between, button);
 }

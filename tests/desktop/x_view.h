@@ -76,6 +76,9 @@ public:
     void map(XWindowId w);
     // The close button: the manager asks the window to close (WM_DELETE_WINDOW).
     void requestClose(XWindowId w);
+    // The keyboard given straight to a window, as any program may do where no
+    // manager keeps it (0: to the window under the pointer, whichever it is).
+    void focus(XWindowId w);
 
     // Returns once the window manager has handled everything sent to it before the
     // call (the test's own input included): it answers a request of the test's in

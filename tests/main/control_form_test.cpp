@@ -34,6 +34,7 @@
 #include "platform/ui/display_text.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_hint.h"
+#include "tests/support/menu_texts.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/master_files.h"
 
@@ -240,7 +241,12 @@ TEST_F(ControlFormTest, EnglishModeReplacesTheListedTexts) {
     EXPECT_EQ(caption("M_Tools_Draw_HoriLine"), "Vertical Line");
     EXPECT_EQ(caption("Gan11"), "Fib Days - Cal.");
     EXPECT_EQ(caption("Ta25Day"), "Daily Chart");
-    EXPECT_EQ(caption("M_More_SuperKvtInday"), "סורק תוך יומי");  // not in the English list
+    EXPECT_EQ(caption("M_More_SuperKvtInday"), "Intraday Scanner");
+    EXPECT_EQ(caption("M_Windows_Prisa4"), "Four Charts Spreading");
+    // No menu of the English program reads in Hebrew, the alert sound's item too.
+    EXPECT_EQ(test::HebrewMenuTexts(form), std::vector<std::string>{});
+    form.AlertsWithSoundCBClick();
+    EXPECT_EQ(test::HebrewMenuTexts(form), std::vector<std::string>{});
     EXPECT_EQ(form.TB_HorLine->toolTip().toStdString(), "Draw Vertical Line");
     EXPECT_EQ(form.AutoUpdateLabel->toolTip().toStdString(), "Auto Update is off");
     EXPECT_EQ(form.OpeningPanelCheckBox->text().toStdString(), "Show this screen at Velcarta start-up");
@@ -266,19 +272,9 @@ TEST_F(ControlFormTest, MenusAndDialogsReadInTheLanguagesDirection) {
         EXPECT_EQ(QGuiApplication::layoutDirection(), c.direction);
         const QList<QMenu*> menus = form.findChildren<QMenu*>();
         EXPECT_GT(menus.size(), 10);
-        int hebrewOnly = 0;
         for (const QMenu* menu : menus) {
             SCOPED_TRACE(menu->objectName().toStdString());
-            // A menu the English texts leave wholly Hebrew reads right to left.
-            bool hebrew = false, other = false;
-            for (const QAction* a : menu->actions())
-                if (!a->isSeparator()) (HasHebrew(a->text()) ? hebrew : other) = true;
-            const bool keepsHebrew = c.language == 'E' && hebrew && !other;
-            hebrewOnly += keepsHebrew;
-            EXPECT_EQ(menu->layoutDirection(), keepsHebrew ? Qt::RightToLeft : c.direction);
-        }
-        if (c.language == 'E') {
-            EXPECT_GT(hebrewOnly, 0);
+            EXPECT_EQ(menu->layoutDirection(), c.direction);
         }
     }
 }

@@ -35,6 +35,7 @@
 #include "platform/ui/transparent_button.h"
 #include "tests/support/focus_walk.h"
 #include "tests/support/keyboard.h"
+#include "tests/support/menu_texts.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/master_files.h"
 #include "workspace/main_window_state.h"
@@ -537,6 +538,7 @@ TEST_F(ExpFormTest, EnglishInterfaceTexts) {
     TExpForm& f = Make('E');
     EXPECT_EQ(f.OpenGraphBut->Caption().toStdString(), "Draw Chart!");
     EXPECT_EQ(f.PopUpSaveToList->text().toStdString(), "Add to Watching List");
+    EXPECT_EQ(test::HebrewMenuTexts(f), std::vector<std::string>{});
     EXPECT_FALSE(f.ListRightToLeft());
     Choose("Ta Stock Exchange", "בזק");
     f.OpenGraphButClick();

@@ -77,8 +77,9 @@ protected:
 
     // Paints the window with each page of each of its tab widgets in front and
     // expects every Hebrew text of its own widgets that shows painted as a
-    // right-to-left run, as DisplayText shows it.
-    void ExpectRightToLeft(QWidget* window, const char* name) {
+    // right-to-left run, as DisplayText shows it; and some such text, or with
+    // showsHebrew false none at all.
+    void ExpectRightToLeft(QWidget* window, const char* name, bool showsHebrew = true) {
         SCOPED_TRACE(name);
         ASSERT_NE(window, nullptr);
         window_ = window;
@@ -87,7 +88,7 @@ protected:
         window->show();
         QApplication::processEvents();
         VisitPages(window);
-        EXPECT_GT(checked_, 0);
+        EXPECT_EQ(checked_ > 0, showsHebrew) << checked_ << " Hebrew texts";
         EXPECT_EQ(std::vector<std::string>(wrong_.begin(), wrong_.end()), std::vector<std::string>{});
     }
 
@@ -184,7 +185,8 @@ TEST_P(HebrewLabels, EveryWindowPaintsItsHebrewRightToLeft) {
     ExpectRightToLeft(Startup().chooser.get(), "chart chooser");
     ExpectRightToLeft(Startup().about.get(), "about box");
     ExpectRightToLeft(Startup().waiting.get(), "waiting box");
-    ExpectRightToLeft(Startup().technical.get(), "technical-tools palette");
+    // The English palette shows no Hebrew.
+    ExpectRightToLeft(Startup().technical.get(), "technical-tools palette", !English());
 
     form->M_More_SuperKvtClick();
     TSuperKvtForm* scanner = Child<TSuperKvtForm>();

@@ -702,6 +702,56 @@ TEST(StringGrid, APlaceAskedForHoldsWhileTheGridLaysItselfOut) {
     }
 }
 
+// A column that gives way to the columns read with it: at the view's width it shows
+// at its own width, at the room the others leave, or not at all where that room is
+// narrower than its title; its width (what a window saves) stays, and the others show
+// whole beside each other.
+TEST(StringGrid, AColumnGivesWayToTheColumnsReadWithIt) {
+    const struct Case {
+        const char* name;
+        int view;        // the view's width
+        int shown;       // the column giving way as shown; 0: stepped aside
+    } cases[] = {
+        {"room for every column", 400, 150},
+        {"room for all but part of it", 320, 120},
+        {"no room for its title", 230, 0},
+        {"not even room for the others", 150, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StringGrid g;
+        // Row titles, three columns read together (1 to 3, 2 giving way) and one
+        // beyond them.
+        Fill(g, {{"row", "1957.43", "a long name", "LONG", "x"}});
+        g.SetFixedCols(1);
+        g.SetCells(2, 0, "Name");
+        g.SetColWidths(0, 40);
+        g.SetColWidths(1, 100);
+        g.SetColWidths(2, 150);
+        g.SetColWidths(3, 100);
+        g.SetColWidths(4, 60);
+        g.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g.SetColumnGivingWay(2, 1, 3);
+        g.resize(c.view + 40 + 2 * g.frameWidth(), 120);
+        g.show();
+        QApplication::processEvents();
+        ASSERT_EQ(g.viewport()->width(), c.view);
+        const int title = QFontMetrics(g.horizontalHeader()->font()).horizontalAdvance(QStringLiteral("Name"));
+        ASSERT_LT(title, 120 - 20) << "the title fits the narrowed column";
+        ASSERT_GT(title, 30) << "the title needs more than the room left in a narrow view";
+        EXPECT_EQ(g.horizontalHeader()->sectionSize(1), c.shown);
+        EXPECT_EQ(g.isColumnHidden(1), c.shown == 0);
+        EXPECT_EQ(g.ColWidths(2), 150);
+        EXPECT_EQ(g.horizontalHeader()->sectionSize(0), 100);
+        EXPECT_EQ(g.horizontalHeader()->sectionSize(2), 100);
+        // Wide again: at its own width.
+        g.resize(600, 120);
+        QApplication::processEvents();
+        EXPECT_EQ(g.horizontalHeader()->sectionSize(1), 150);
+        EXPECT_FALSE(g.isColumnHidden(1));
+    }
+}
+
 // What the screen shows of a grid's body: the window's own pixels, since a drawing
 // made for the test would not show what a scroll left behind.
 QImage BodyOnScreen(const StringGrid& g) {
