@@ -72,7 +72,7 @@ void TGraphForm::DrawTechToolsAndGraph(StoredTools* painted) {
         bool clear = true;
         {
             Canvas measure(PriceImage());
-            clear = PlaceUserTexts(g, measure, read, FromDate);
+            clear = PlaceUserTexts(g, measure, read);
         }
         if (!clear) {
             ReDrawGraph();
@@ -82,7 +82,7 @@ void TGraphForm::DrawTechToolsAndGraph(StoredTools* painted) {
     StoredTools& tools = painted ? *painted : read;
     Canvas price(PriceImage());
     // A paint that wrote no labels (a chart without prices) placed none.
-    if (!tools.TextsPlaced()) PlaceUserTexts(g, price, tools, FromDate);
+    if (!tools.TextsPlaced()) PlaceUserTexts(g, price, tools);
     if (GannNetPending) Failures.Run("DrawGanNet", [&] { DrawGanNet(GannNetPoint.x, GannNetPoint.y, &price); });
 
     std::optional<Canvas> osc;
@@ -215,7 +215,7 @@ void TGraphForm::ReDrawGraph() {
         if (ScaleMaxMargin != 0) g.SetScaleMax(ScaleMaxMargin);
         if (AutoVolumeScale == 0) g.SetMaxVolume(FixedMaxVolume);
         g.Paint(canvas, 1, ScaleMinMargin, ScaleMaxMargin, AutoVolumeScale,
-                [&](Canvas& c) { PlaceUserTexts(g, c, tools, g.FirstVisibleDate()); });
+                [&](Canvas& c) { PlaceUserTexts(g, c, tools); });
     }
 
     FromDate = g.FirstVisibleDate();

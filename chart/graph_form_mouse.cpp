@@ -283,9 +283,10 @@ bool TGraphForm::StoreLineTool(int X, int Y) {
             break;
         }
         case kKindLabel: {
-            const auto [date, offset] = DateAndOffset(X);
-            AppendTool(offset, 0, color, date, 0, g.YToPrice(Y), 0, 0, TextLabelText, "", s, 0, kToolLine, period, slot,
-                       0);
+            // A text stands at a bar: the one clicked, or the first or last in view
+            // for a click beside them.
+            AppendTool(0, 0, color, g.NearestBarDate(X), 0, g.YToPrice(Y), 0, 0, TextLabelText, "", s, 0, kToolLine,
+                       period, slot, 0);
             ReleaseToolButton(static_cast<int>(ToolButton::TextLabel));
             redraw = true;
             break;

@@ -315,8 +315,7 @@ void DrawLineArrow(const Pass& p, const ChartToolRecord& r, TColor color) {
 
 }  // namespace
 
-UserText LayOutUserText(const TStockGraph& g, Canvas& measure, const ChartToolRecord& r, TDateTime fromDate,
-                        const PaneRect& pane) {
+UserText LayOutUserText(const TStockGraph& g, Canvas& measure, const ChartToolRecord& r, const PaneRect& pane) {
     UserText t;
     const bool label = IsTextLabel(r) && (r.Kind == kToolLine || r.Kind == kToolExtendedLine);
     if (!label && r.Kind != kToolTextNote) return t;
@@ -325,7 +324,9 @@ UserText LayOutUserText(const TStockGraph& g, Canvas& measure, const ChartToolRe
     if (label && g.IsIntraday() == 1 && r.Kind == kToolLine &&
         ((r.Date1 > 0 && r.Date1 < firstBar) || (r.Date2 > 0 && r.Date2 < firstBar)))
         return t;
-    if (!(fromDate < r.Date1)) return t;
+    // Only a text whose point the pane shows stands on it: one of a bar out of view
+    // or of a price off the scale is not pulled to the pane's edge.
+    if (!g.ShowsPoint(r.Date1, r.Price1)) return t;
     const int x = g.DateToX(r.Date1), y = g.PriceToY(r.Price1);
     if (label) {
         t.Size = Settings.FontSize + 2;
@@ -386,7 +387,7 @@ StoredTools ReadStoredTools(const StoredToolsRequest& request) {
     return {ReadToolFile(request.Security, request.PeriodLetter, static_cast<char>(request.Slot)), {}};
 }
 
-bool PlaceUserTexts(TStockGraph& graph, Canvas& price, StoredTools& tools, TDateTime fromDate) {
+bool PlaceUserTexts(TStockGraph& graph, Canvas& price, StoredTools& tools) {
     const PaneRect pane = graph.PricePlot(price.Width());
     graph.Labels.BeginPass();
     tools.Texts.assign(tools.Records.size(), UserText{});
@@ -395,7 +396,7 @@ bool PlaceUserTexts(TStockGraph& graph, Canvas& price, StoredTools& tools, TDate
         const ChartToolRecord& r = tools.Records[n];
         if (!IsFiniteRecord(r)) continue;
         UserText& t = tools.Texts[n];
-        t = LayOutUserText(graph, price, r, fromDate, pane);
+        t = LayOutUserText(graph, price, r, pane);
         if (t.Shown && !graph.Labels.Reserve(t.Box, r.Tag.str() + DecodeNoteText(r))) clear = false;
     }
     return clear;
@@ -413,7 +414,7 @@ std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas&
     price.Brush.SetColor(ChartColors[1]);
     // The texts the user wrote stand first: moved inside the pane whole, their places
     // taken before the labels that keep clear of them.
-    if (!tools.TextsPlaced()) PlaceUserTexts(graph, price, tools, request.FromDate);
+    if (!tools.TextsPlaced()) PlaceUserTexts(graph, price, tools);
     // Every tool stays inside the price pane: its lines are cut at the pane's edges
     // and its labels take places among the chart's labels or are left out.
     const PaneRect pane = graph.PricePlot(price.Width());

@@ -172,7 +172,7 @@ protected:
             for (std::size_t n = from; n < all.size(); ++n)
                 if (all[n].Image == &image) out.push_back(all[n]);
         };
-        g.Paint(canvas, 1, 0, 0, 1, [&](Canvas& c) { PlaceUserTexts(g, c, stored, tool.FromDate); });
+        g.Paint(canvas, 1, 0, 0, 1, [&](Canvas& c) { PlaceUserTexts(g, c, stored); });
 
         ChartIndicatorSet set;
         set.Bol = set.Ma1 = set.Ema1 = set.Ma2 = 1;
