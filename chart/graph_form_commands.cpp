@@ -234,6 +234,7 @@ void TGraphForm::Redraw_Stored_Tools() {
         // given the picture painted again, whose labels keep clear of it.
         if (PlaceUserTexts(*Graph, price, tools)) {
             FibGridPrices = DrawStoredTools(*Graph, price, osc, request, tools);
+            WriteLabelsOnTop(price, Graph->Labels);
             GraphImage->update();
             return;
         }

@@ -162,6 +162,8 @@ void TGraphForm::DrawTechToolsAndGraph(StoredTools* painted) {
     // ---- the two alert price levels ----
     const AlertLevel alerts[] = {{Alerts.PriceLvl, Alerts.PriceDir == 1}, {Alerts.PriceLvl2, Alerts.PriceDir2 == 1}};
     DrawAlertLevels(g, price, alerts, fontSize);
+    // The picture's texts over all that is drawn.
+    WriteLabelsOnTop(price, g.Labels);
 
     GraphImage->update();
     OsciImage->update();

@@ -70,7 +70,10 @@ void DrawUserText(Canvas& c, const UserText& t, TColor textColor, TColor frameCo
         DrawLine(c, f.Right - 1, f.Bottom - 1, f.Left, f.Bottom - 1, frameColor);
         DrawLine(c, f.Left, f.Bottom - 1, f.Left, f.Top, frameColor);
     }
-    for (const UserText::Line& line : t.Lines) DrawTextAt(c, line.X, line.Y, t.Size, textColor, line.Text, "ARIAL");
+    // The letters go over what the tools draw after them, with the picture's labels.
+    LabelSpace* space = LabelSpaceOf(c);
+    for (const UserText::Line& line : t.Lines)
+        WriteLabel(c, space, line.X, line.Y, t.Size, textColor, line.Text, "ARIAL");
 }
 
 // ---- the line family (kinds 0, 1, 20-29, 33) ----
@@ -235,12 +238,16 @@ void DrawMark(const Pass& p, ChartToolRecord r, TColor color) {
     switch (kind) {
         case 8: DrawCircledArrow(c, x2, y2, 1, color); break;
         case 9: DrawCircledArrow(c, x1, y1, -1, color); break;
-        case 14:
-            DrawLabel(c, x2 - 15, y2 - 55, 8, kMarkRed, FormatNumber("%.2f", r.Price2), "Arial");
+        case 14: {
+            // The mark's price and its change are written together or not at all.
+            std::vector<LabelText> texts{{x2 - 15, y2 - 55, 8, kMarkRed, FormatNumber("%.2f", r.Price2), "Arial"}};
             // No change can be told from a price of 0.
             if (r.Offset1 == 0 && r.Price2 != 0)
-                DrawLabel(c, x2 - 15, y2 - 70, 8, kMarkRed,
-                          FormatNumber("%.2f", (g.LastClose() - r.Price2) * -1 / r.Price2 * 100) + "%", "Arial");
+                texts.push_back({x2 - 15, y2 - 70, 8, kMarkRed,
+                                 FormatNumber("%.2f", (g.LastClose() - r.Price2) * -1 / r.Price2 * 100) + "%",
+                                 "Arial"});
+            DrawLabels(c, texts);
+        }
             [[fallthrough]];
         case 10:
             polygon = Points({{x2, y2},
@@ -251,11 +258,13 @@ void DrawMark(const Pass& p, ChartToolRecord r, TColor color) {
                               {x2 - 4, y2 - 10},
                               {x2 - 8, y2 - 10}});
             break;
-        case 15:
-            DrawLabel(c, x1 - 15, y1 + 25, 8, kMarkGreen, FormatNumber("%.2f", r.Price1), "Arial");
+        case 15: {
+            std::vector<LabelText> texts{{x1 - 15, y1 + 25, 8, kMarkGreen, FormatNumber("%.2f", r.Price1), "Arial"}};
             if (r.Price1 != 0)
-                DrawLabel(c, x1 - 15, y1 + 40, 8, kMarkGreen,
-                          FormatNumber("%.2f", (g.LastClose() - r.Price1) / r.Price1 * 100) + "%", "Arial");
+                texts.push_back({x1 - 15, y1 + 40, 8, kMarkGreen,
+                                 FormatNumber("%.2f", (g.LastClose() - r.Price1) / r.Price1 * 100) + "%", "Arial"});
+            DrawLabels(c, texts);
+        }
             [[fallthrough]];
         case 11:
             polygon = Points({{x1, y1},
@@ -397,7 +406,9 @@ bool PlaceUserTexts(TStockGraph& graph, Canvas& price, StoredTools& tools) {
         if (!IsFiniteRecord(r)) continue;
         UserText& t = tools.Texts[n];
         t = LayOutUserText(graph, price, r, pane);
-        if (t.Shown && !graph.Labels.Reserve(t.Box, r.Tag.str() + DecodeNoteText(r))) clear = false;
+        if (!t.Shown) continue;
+        if (!graph.Labels.Reserve(t.Box, r.Tag.str() + DecodeNoteText(r), BlankWidth(price, t.Size, "ARIAL")))
+            clear = false;
     }
     return clear;
 }

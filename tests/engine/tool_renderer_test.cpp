@@ -338,8 +338,8 @@ TEST_F(ToolRenderer, NoteFrameAndLines) {
 // the scale and a weekly one) it stands too. A text whose point lies outside the
 // pane (left of the first bar by the scale, at a bar after the last in view, above
 // the scale) is neither drawn nor caught, not even where the pane's edge would hold
-// it. The tools are drawn over the range the chart window gives them: from its
-// first bar in view.
+// it. The tools are drawn over the range the chart window gives them, from its first
+// bar in view, or one that starts before the first bar (a range of calendar dates).
 TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneExactlyWhenThePaneShowsTheirPoint) {
     struct Place {
         const char* name;
@@ -350,13 +350,16 @@ TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneExactlyWhenThePaneShowsThei
         std::function<double(const TStockGraph&)> date;
         double price;
         bool shown;
+        double rangeFrom = 0;  // the range's first date; 0: the first bar's
     };
     const auto bar = [](int k) { return [k](const TStockGraph&) { return BarDate(k); }; };
     // The date a click on the price image gives a text: at the bar nearest it.
     const auto clickedAt = [](int dx) {
         return [dx](const TStockGraph& g) { return g.NearestBarDate(g.FirstVisibleX() + dx); };
     };
-    const auto besideScale = [](const TStockGraph& g) { return g.NearestBarDate((g.PlotLeft + g.FirstVisibleX()) / 2); };
+    const auto besideScale = [](const TStockGraph& g) {
+        return g.NearestBarDate((g.PlotLeft + g.FirstVisibleX()) / 2);
+    };
     const Place places[] = {
         {"newest bar", 2, 1, 100, bar(100), 110, true},
         {"lowest low", 2, 1, 100, bar(50), 2, true},
@@ -365,7 +368,7 @@ TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneExactlyWhenThePaneShowsThei
         {"on the first bar as a click dates it, daily", 2, 1, 100, clickedAt(-2), 150, true},
         {"on the first bar as a click dates it, weekly", 1, 7, 100, besideScale, 150, true},
         {"before the first bar, next to the scale", 1, 1, 100,
-         [](const TStockGraph&) { return BarDate(1) - 3; }, 100, false},
+         [](const TStockGraph&) { return BarDate(1) - 3; }, 100, false, BarDate(1) - 5},
         {"after the last bar in view", 2, 1, 80, bar(90), 110, false},
         {"above the scale", 2, 1, 100, bar(50), 400, false},
     };
@@ -376,7 +379,8 @@ TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneExactlyWhenThePaneShowsThei
             graph->ScalePosition = place.scaleSide;
             graph->LastVisibleBar = place.lastBar;
             graph->LayoutBars();
-            const DateRange range{graph->FirstVisibleDate(), graph->LastVisibleDate()};
+            const DateRange range{place.rangeFrom != 0 ? place.rangeFrom : graph->FirstVisibleDate(),
+                                  graph->LastVisibleDate()};
             ToolFields text;
             text.Date1 = text.Date2 = place.date(*graph);
             text.Price1 = text.Price2 = place.price;
