@@ -62,30 +62,6 @@ void DrawTextAt(Canvas& canvas, int x, int y, int size, TColor color, std::strin
     canvas.TextOut(x, y, text);
 }
 
-namespace {
-
-// The canvas's font (name, size and colour) put back as it was.
-class FontScope {
-public:
-    explicit FontScope(Canvas& canvas)
-        : canvas_(canvas), name_(canvas.Font.Name()), size_(canvas.Font.Size()), color_(canvas.Font.Color()) {}
-    ~FontScope() {
-        canvas_.Font.SetName(name_);
-        canvas_.Font.SetSize(size_);
-        canvas_.Font.SetColor(color_);
-    }
-    FontScope(const FontScope&) = delete;
-    FontScope& operator=(const FontScope&) = delete;
-
-private:
-    Canvas& canvas_;
-    std::string name_;
-    int size_;
-    TColor color_;
-};
-
-}  // namespace
-
 PaneRect TextCellAt(Canvas& canvas, int x, int y, int size, std::string_view text, std::string_view fontName) {
     const FontScope font(canvas);
     canvas.Font.SetName(fontName);
