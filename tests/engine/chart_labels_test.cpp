@@ -501,8 +501,9 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                     ++writtenOver[k];
                     fixtures::ToolFields text;
                     text.Color = clBlue;
-                    // A text is written from a bar in view (a level's price stands left of the first).
-                    const auto dateAt = [&](int x) { return std::max(g->XToDate(x), g->FirstVisibleDate()); };
+                    // A text is dated as a click there dates it: at the bar in view nearest
+                    // the click (a level's price stands left of the first).
+                    const auto dateAt = [&](int x) { return g->NearestBarDate(x); };
                     if ((k + side) % 2 == 0) {
                         // A note's frame starts 5 pixels left of its point and 2 above.
                         text.Kind = 100;
