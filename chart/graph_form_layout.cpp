@@ -216,9 +216,9 @@ void TGraphForm::Draw_The_Cursor(int Full, int X, int Y) {
             FibGridPrices =
                 Failures.Run("DrawStoredTools", [&] { return DrawStoredTools(*Graph, price, osc, MakeStoredToolsRequest()); });
             DrawChartOverlays(price, true);
+            if (NewsShown) Failures.Run("DataNews_Show", [&] { DataNews_Show(&price); });
             WriteLabelsOnTop(price, Graph->Labels);
         }
-        if (NewsShown) Failures.Run("DataNews_Show", [this] { DataNews_Show(); });
     }
     {
         Canvas price(PriceImage());

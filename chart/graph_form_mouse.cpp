@@ -184,8 +184,10 @@ void TGraphForm::RefreshOverlays(bool withCandles) {
     {
         Canvas price(PriceImage());
         DrawChartOverlays(price, withCandles);
+        if (NewsShown) Failures.Run("DataNews_Show", [&] { DataNews_Show(&price); });
+        // Over a picture with its tools: its texts over the boxes and marks drawn again.
+        WriteLabelsOnTop(price, Graph->Labels);
     }
-    if (NewsShown) Failures.Run("DataNews_Show", [&] { DataNews_Show(); });
     // The mark again; the picture under it is the one just drawn.
     if (CursorOn) Failures.Run("Draw_The_Cursor", [&] { Draw_The_Cursor(0, -1, -1); });
     GraphImage->update();

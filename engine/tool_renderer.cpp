@@ -200,7 +200,7 @@ UserText NoteAt(Canvas& measure, const std::vector<std::string>& lines, int x, i
     return t;
 }
 
-// ---- marks (kinds 8-11, 14-19) ----// ---- marks (kinds 8-11, 14-19) ----
+// ---- marks (kinds 8-11, 14-19) ----
 
 std::vector<QPoint> Points(std::initializer_list<QPoint> list) { return std::vector<QPoint>(list); }
 
