@@ -631,6 +631,13 @@ TEST(LabelSpace, PlacesInsideThePaneAndApart) {
     EXPECT_TRUE(space.Place(PaneRect::Sized(45, 0, 20, 10), pane, 4));
     EXPECT_FALSE(space.Place(PaneRect{}, pane)) << "an empty label";
     EXPECT_EQ(space.Placed().size(), 3u);
+    // Side by side, the wider of two labels' blanks between them; one above the
+    // other, a pixel.
+    EXPECT_TRUE(space.Place(PaneRect::Sized(0, 30, 20, 10), pane, kLeastLabelGap, {}, 3));
+    EXPECT_FALSE(space.Place(PaneRect::Sized(22, 30, 20, 10), pane)) << "within the other's blank";
+    EXPECT_FALSE(space.Place(PaneRect::Sized(24, 32, 20, 10), pane, kLeastLabelGap, {}, 5)) << "within its own";
+    EXPECT_TRUE(space.Place(PaneRect::Sized(23, 30, 20, 10), pane));
+    EXPECT_TRUE(space.Place(PaneRect::Sized(0, 41, 20, 9), pane, kLeastLabelGap, {}, 3)) << "a row lower";
 }
 
 }  // namespace
