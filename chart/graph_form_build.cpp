@@ -373,7 +373,7 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
             tools = ReadStoredTools(MakeStoredToolsRequest());
             Canvas canvas(PriceImage());
             g.Paint(canvas, 1, ScaleMinMargin, ScaleMaxMargin, AutoVolumeScale,
-                    [&](Canvas& c) { PlaceUserTexts(g, c, tools, g.FirstVisibleDate()); });
+                    [&](Canvas& c) { PlaceUserTexts(g, c, tools); });
         });
     }
 

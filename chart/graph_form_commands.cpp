@@ -232,8 +232,9 @@ void TGraphForm::Redraw_Stored_Tools() {
         Canvas osc(OscillatorImage());
         // The labels on the picture cannot move: a text that lies over one of them is
         // given the picture painted again, whose labels keep clear of it.
-        if (PlaceUserTexts(*Graph, price, tools, FromDate)) {
+        if (PlaceUserTexts(*Graph, price, tools)) {
             FibGridPrices = DrawStoredTools(*Graph, price, osc, request, tools);
+            WriteLabelsOnTop(price, Graph->Labels);
             GraphImage->update();
             return;
         }

@@ -72,7 +72,7 @@ void TGraphForm::DrawTechToolsAndGraph(StoredTools* painted) {
         bool clear = true;
         {
             Canvas measure(PriceImage());
-            clear = PlaceUserTexts(g, measure, read, FromDate);
+            clear = PlaceUserTexts(g, measure, read);
         }
         if (!clear) {
             ReDrawGraph();
@@ -82,7 +82,7 @@ void TGraphForm::DrawTechToolsAndGraph(StoredTools* painted) {
     StoredTools& tools = painted ? *painted : read;
     Canvas price(PriceImage());
     // A paint that wrote no labels (a chart without prices) placed none.
-    if (!tools.TextsPlaced()) PlaceUserTexts(g, price, tools, FromDate);
+    if (!tools.TextsPlaced()) PlaceUserTexts(g, price, tools);
     if (GannNetPending) Failures.Run("DrawGanNet", [&] { DrawGanNet(GannNetPoint.x, GannNetPoint.y, &price); });
 
     std::optional<Canvas> osc;
@@ -162,6 +162,8 @@ void TGraphForm::DrawTechToolsAndGraph(StoredTools* painted) {
     // ---- the two alert price levels ----
     const AlertLevel alerts[] = {{Alerts.PriceLvl, Alerts.PriceDir == 1}, {Alerts.PriceLvl2, Alerts.PriceDir2 == 1}};
     DrawAlertLevels(g, price, alerts, fontSize);
+    // The picture's texts over all that is drawn.
+    WriteLabelsOnTop(price, g.Labels);
 
     GraphImage->update();
     OsciImage->update();
@@ -215,7 +217,7 @@ void TGraphForm::ReDrawGraph() {
         if (ScaleMaxMargin != 0) g.SetScaleMax(ScaleMaxMargin);
         if (AutoVolumeScale == 0) g.SetMaxVolume(FixedMaxVolume);
         g.Paint(canvas, 1, ScaleMinMargin, ScaleMaxMargin, AutoVolumeScale,
-                [&](Canvas& c) { PlaceUserTexts(g, c, tools, g.FirstVisibleDate()); });
+                [&](Canvas& c) { PlaceUserTexts(g, c, tools); });
     }
 
     FromDate = g.FirstVisibleDate();

@@ -17,6 +17,7 @@
 #include "chart/graph_form_hooks.h"
 #include "chart/pane_layout.h"
 #include "database/settings_record.h"
+#include "engine/canvas_primitives.h"
 #include "engine/overlay_painters.h"
 #include "engine/stock_graph.h"
 #include "platform/sys/number_format.h"
@@ -215,8 +216,9 @@ void TGraphForm::Draw_The_Cursor(int Full, int X, int Y) {
             FibGridPrices =
                 Failures.Run("DrawStoredTools", [&] { return DrawStoredTools(*Graph, price, osc, MakeStoredToolsRequest()); });
             DrawChartOverlays(price, true);
+            if (NewsShown) Failures.Run("DataNews_Show", [&] { DataNews_Show(&price); });
+            WriteLabelsOnTop(price, Graph->Labels);
         }
-        if (NewsShown) Failures.Run("DataNews_Show", [this] { DataNews_Show(); });
     }
     {
         Canvas price(PriceImage());

@@ -184,8 +184,10 @@ void TGraphForm::RefreshOverlays(bool withCandles) {
     {
         Canvas price(PriceImage());
         DrawChartOverlays(price, withCandles);
+        if (NewsShown) Failures.Run("DataNews_Show", [&] { DataNews_Show(&price); });
+        // Over a picture with its tools: its texts over the boxes and marks drawn again.
+        WriteLabelsOnTop(price, Graph->Labels);
     }
-    if (NewsShown) Failures.Run("DataNews_Show", [&] { DataNews_Show(); });
     // The mark again; the picture under it is the one just drawn.
     if (CursorOn) Failures.Run("Draw_The_Cursor", [&] { Draw_The_Cursor(0, -1, -1); });
     GraphImage->update();
@@ -283,9 +285,10 @@ bool TGraphForm::StoreLineTool(int X, int Y) {
             break;
         }
         case kKindLabel: {
-            const auto [date, offset] = DateAndOffset(X);
-            AppendTool(offset, 0, color, date, 0, g.YToPrice(Y), 0, 0, TextLabelText, "", s, 0, kToolLine, period, slot,
-                       0);
+            // A text stands at a bar: the one clicked, or the first or last in view
+            // for a click beside them.
+            AppendTool(0, 0, color, g.NearestBarDate(X), 0, g.YToPrice(Y), 0, 0, TextLabelText, "", s, 0, kToolLine,
+                       period, slot, 0);
             ReleaseToolButton(static_cast<int>(ToolButton::TextLabel));
             redraw = true;
             break;

@@ -251,9 +251,11 @@ void TGraphForm::DropLine() {
         price1 = g.YToPrice(l.Y1);
         price2 = g.YToPrice(l.Y2);
     }
-    // A label keeps its first point only.
+    // A label keeps its first point only, at the bar it is put on.
     const bool label = !(l.Tag.empty() || l.Tag == "P%" || l.Tag == "LOCK" || l.Tag.starts_with("FIB"));
     if (label) {
+        date1 = g.NearestBarDate(l.X1);
+        offset1 = 0;
         date2 = 0;
         offset2 = 0;
         price2 = 0;
@@ -304,9 +306,9 @@ void TGraphForm::DropLine() {
 void TGraphForm::DropTextBox() {
     TStockGraph& g = *Graph;
     const MovingTextBoxState& b = MovingTextBox;
-    const auto [date, offset] = DateAndOffset(b.X);
-    AppendTextNote(offset, b.Color, b.Text, date, g.YToPrice(b.Y), Security, g.YToPrice(b.Bottom), g.XToDate(b.Right),
-                   PeriodLetterOfChart(), static_cast<char>(ConfigLetter));
+    // A note stands at the bar it is put on, as a text label does.
+    AppendTextNote(0, b.Color, b.Text, g.NearestBarDate(b.X), g.YToPrice(b.Y), Security, g.YToPrice(b.Bottom),
+                   g.XToDate(b.Right), PeriodLetterOfChart(), static_cast<char>(ConfigLetter));
 }
 
 void TGraphForm::DropMark() {

@@ -100,6 +100,7 @@ void TGraphForm::CandleSticks_Search() {
     {
         Canvas price(PriceImage());
         DrawCandleMarks(price);
+        WriteLabelsOnTop(price, Graph->Labels);
     }
     GraphImage->update();
 }

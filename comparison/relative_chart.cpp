@@ -252,6 +252,8 @@ void DrawComparisonSeries(QImage& image, Canvas& canvas, const RelativeChartRequ
         tools.PeriodLetter = 'D';
         tools.Slot = static_cast<std::uint8_t>(request.ToolSet);
         DrawStoredTools(graph, canvas, oscillator, tools);
+        // The chart's texts over the tools drawn after them.
+        WriteLabelsOnTop(canvas, graph.Labels);
     }
 }
 

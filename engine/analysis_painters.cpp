@@ -267,8 +267,10 @@ void DrawCycles(Canvas& canvas, int Width, int Height, const TStockGraph& Graph,
         DrawLine(canvas, line, 0, line, Height, first ? clRed : clNavy);
         SetPenStyle(canvas, 0);
         const int x = Rnd((line + neighbour) / 2.0) - 25;
-        DrawLabel(canvas, x, p2.y() - 10, 7, clRed, unitsText + trail, "Arial");
-        DrawLabel(canvas, x, p2.y() + 5, 7, clRed, daysText + trail, "Arial");
+        // The two texts of a spacing read together: both are written or neither.
+        const LabelText texts[] = {{x, p2.y() - 10, 7, clRed, unitsText + trail, "Arial"},
+                                   {x, p2.y() + 5, 7, clRed, daysText + trail, "Arial"}};
+        DrawLabels(canvas, texts);
     };
     std::int64_t l = right, m = left;
     for (bool first = true;; first = false) {

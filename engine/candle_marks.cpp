@@ -105,7 +105,7 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
 }  // namespace
 
 void PlaceCandleLabels(std::vector<CandleMark>& marks, LabelSpace& labels, const PaneRect& room,
-                       const std::function<int(std::string_view)>& textWidth, int lineHeight) {
+                       const std::function<int(std::string_view)>& textWidth, int lineHeight, int blank) {
     labels.BeginPass();
     for (CandleMark& m : marks) {
         if (m.Line1.empty() && m.Line2.empty()) continue;
@@ -129,8 +129,8 @@ void PlaceCandleLabels(std::vector<CandleMark>& marks, LabelSpace& labels, const
             if (direction < 0) y = std::min(y, room.Bottom - height);
             while (y >= room.Top && y + height <= room.Bottom) {
                 const PaneRect at = PaneRect::Sized(x, y, width, height);
-                if (labels.Free(at, room, kLabelGap, name)) return y;
-                const PaneRect* hit = labels.Meeting(at, kLabelGap);
+                if (labels.Free(at, room, kLabelGap, name, blank)) return y;
+                const PaneRect* hit = labels.Meeting(at, kLabelGap, blank);
                 if (!hit) return std::nullopt;
                 y = direction > 0 ? hit->Bottom + kLabelGap : hit->Top - kLabelGap - height;
             }
@@ -149,7 +149,7 @@ void PlaceCandleLabels(std::vector<CandleMark>& marks, LabelSpace& labels, const
         m.LabelX = x;
         m.Line1Y += *chosen - top;
         m.Line2Y += *chosen - top;
-        labels.Place(PaneRect::Sized(x, *chosen, width, height), room, kLabelGap, name);
+        labels.Place(PaneRect::Sized(x, *chosen, width, height), room, kLabelGap, name, blank);
     }
 }
 
@@ -161,7 +161,8 @@ std::vector<CandleMark> PlacedCandleMarks(TStockGraph& graph, Canvas& canvas, TD
     canvas.Font.SetSize(kCandleLabelSize);
     const int lineHeight = canvas.TextHeight();
     PlaceCandleLabels(marks, graph.Labels, graph.PricePlot(),
-                      [&canvas](std::string_view t) { return canvas.TextWidth(t); }, lineHeight);
+                      [&canvas](std::string_view t) { return canvas.TextWidth(t); }, lineHeight,
+                      canvas.TextWidth(" "));
     return marks;
 }
 
@@ -169,17 +170,21 @@ void DrawCandleMarks(TStockGraph& graph, Canvas& canvas, TDateTime fromDate, TDa
     const TColor text = Settings.ColorTheme == 3 ? clWhite : clBlack;
     // A box around bars at the pane's edge is cut there, not drawn into the volume band.
     const ClipScope pane(canvas, graph.PricePlot(canvas.Width()));
-    for (const CandleMark& m : PlacedCandleMarks(graph, canvas, fromDate, untilDate)) {
+    const std::vector<CandleMark> marks = PlacedCandleMarks(graph, canvas, fromDate, untilDate);
+    for (const CandleMark& m : marks) {
         DrawLine(canvas, m.Left, m.Top, m.Right, m.Top, m.Color);
         DrawLine(canvas, m.Right, m.Top, m.Right, m.Bottom, m.Color);
         DrawLine(canvas, m.Right, m.Bottom, m.Left, m.Bottom, m.Color);
         DrawLine(canvas, m.Left, m.Bottom, m.Left, m.Top, m.Color);
+    }
+    // The names over every box: no box crosses a name.
+    for (const CandleMark& m : marks) {
         // The blanks a name may end in draw nothing; without them its cell is its ink's,
         // which the placement kept inside the pane.
         canvas.Brush.SetStyle(BrushStyle::Clear);
         for (const auto& [line, top] : {std::pair{&m.Line1, m.Line1Y}, std::pair{&m.Line2, m.Line2Y}}) {
             const std::string_view shown = WithoutTrailingBlanks(*line);
-            if (!shown.empty()) DrawTextAt(canvas, m.LabelX, top, kCandleLabelSize, text, shown, kFont);
+            if (!shown.empty()) WriteLabel(canvas, &graph.Labels, m.LabelX, top, kCandleLabelSize, text, shown, kFont);
         }
     }
 }

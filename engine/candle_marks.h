@@ -48,9 +48,10 @@ std::vector<CandleMark> FindCandleMarks(const TStockGraph& graph, TDateTime from
 // moves in; one that meets a label moves away from its box past that label (below
 // a bullish box, above a bearish one), else to the box's other side; a name with no
 // free place is left out (its box stays). The width of a text comes from textWidth
-// (trailing blanks left out), a line is lineHeight pixels high.
+// (trailing blanks left out), a line is lineHeight pixels high, and a name keeps
+// blank pixels (a space of its font) from a label beside it at least.
 void PlaceCandleLabels(std::vector<CandleMark>& marks, LabelSpace& labels, const PaneRect& room,
-                       const std::function<int(std::string_view)>& textWidth, int lineHeight);
+                       const std::function<int(std::string_view)>& textWidth, int lineHeight, int blank = 0);
 
 // The marks of the visible bars between the dates with their names placed among
 // the chart's labels in its price plot, measured on the canvas.

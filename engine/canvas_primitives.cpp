@@ -7,6 +7,7 @@
 
 #include "database/color_themes.h"
 #include "database/settings_record.h"
+#include "engine/paint_scopes.h"
 
 namespace kvt {
 
@@ -62,14 +63,17 @@ void DrawTextAt(Canvas& canvas, int x, int y, int size, TColor color, std::strin
 }
 
 PaneRect TextCellAt(Canvas& canvas, int x, int y, int size, std::string_view text, std::string_view fontName) {
-    const std::string name = canvas.Font.Name();
-    const int points = canvas.Font.Size();
+    const FontScope font(canvas);
     canvas.Font.SetName(fontName);
     canvas.Font.SetSize(size);
-    const PaneRect cell = PaneRect::Sized(x, y, canvas.TextWidth(text), canvas.TextHeight());
-    canvas.Font.SetName(name);
-    canvas.Font.SetSize(points);
-    return cell;
+    return PaneRect::Sized(x, y, canvas.TextWidth(text), canvas.TextHeight());
+}
+
+int BlankWidth(Canvas& canvas, int size, std::string_view fontName) {
+    const FontScope font(canvas);
+    canvas.Font.SetName(fontName);
+    canvas.Font.SetSize(size);
+    return canvas.TextWidth(" ");
 }
 
 namespace {
@@ -110,19 +114,72 @@ bool DrawLabel(Canvas& canvas, int x, int y, int size, TColor color, std::string
     if (text.empty()) return false;
     PaneRect pane;
     LabelSpace* space = LabelSpaceOf(canvas, &pane);
-    if (space) {
-        PaneRect cell = TextCellAt(canvas, x, y, size, text, fontName);
-        bool placed = space->Place(cell, pane, kLeastLabelGap, text);
-        for (int row = 1; !placed && row <= rowsDown; ++row) {
-            cell = PaneRect::Sized(cell.Left, cell.Top + cell.Height(), cell.Width(), cell.Height());
-            placed = space->Place(cell, pane, kLeastLabelGap, text);
-        }
-        if (!placed) return false;
-        y = cell.Top;
+    if (!space) {
+        DrawTextAt(canvas, x, y, size, color, text, fontName);
+        if (top) *top = y;
+        return true;
     }
-    DrawTextAt(canvas, x, y, size, color, text, fontName);
-    if (top) *top = y;
+    PaneRect cell = TextCellAt(canvas, x, y, size, text, fontName);
+    const int blank = BlankWidth(canvas, size, fontName);
+    bool placed = space->Place(cell, pane, kLeastLabelGap, text, blank);
+    for (int row = 1; !placed && row <= rowsDown; ++row) {
+        cell = PaneRect::Sized(cell.Left, cell.Top + cell.Height(), cell.Width(), cell.Height());
+        placed = space->Place(cell, pane, kLeastLabelGap, text, blank);
+    }
+    if (!placed) return false;
+    WriteLabel(canvas, space, x, cell.Top, size, color, text, fontName);
+    if (top) *top = cell.Top;
     return true;
+}
+
+bool DrawLabels(Canvas& canvas, std::span<const LabelText> texts) {
+    PaneRect pane;
+    LabelSpace* space = LabelSpaceOf(canvas, &pane);
+    if (!space) {
+        for (const LabelText& t : texts) DrawTextAt(canvas, t.X, t.Y, t.Size, t.Color, t.Text, t.Font);
+        return true;
+    }
+    // Every text free among the labels placed and apart from the others of the group.
+    struct Cell {
+        PaneRect Rect;
+        int Blank;
+    };
+    std::vector<Cell> cells;
+    LabelSpace group;
+    for (const LabelText& t : texts) {
+        const Cell cell{TextCellAt(canvas, t.X, t.Y, t.Size, t.Text, t.Font), BlankWidth(canvas, t.Size, t.Font)};
+        if (t.Text.empty() || !space->Free(cell.Rect, pane, kLeastLabelGap, t.Text, cell.Blank) ||
+            !group.Place(cell.Rect, pane, kLeastLabelGap, t.Text, cell.Blank))
+            return false;
+        cells.push_back(cell);
+    }
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        const LabelText& t = texts[n];
+        space->Place(cells[n].Rect, pane, kLeastLabelGap, t.Text, cells[n].Blank);
+        WriteLabel(canvas, space, t.X, t.Y, t.Size, t.Color, t.Text, t.Font);
+    }
+    return true;
+}
+
+void WriteLabel(Canvas& canvas, LabelSpace* space, int x, int y, int size, TColor color, std::string_view text,
+                std::string_view fontName) {
+    DrawTextAt(canvas, x, y, size, color, text, fontName);
+    if (!space) return;
+    const bool filled = canvas.Brush.Style() == BrushStyle::Solid;
+    space->Wrote(
+        {x, y, size, color, std::string(text), std::string(fontName), filled, filled ? canvas.Brush.Color() : 0});
+}
+
+void WriteLabelsOnTop(Canvas& canvas, const LabelSpace& space) {
+    const BrushScope brush(canvas);
+    const FontScope font(canvas);
+    for (const LabelText& t : space.Written()) {
+        if (t.Filled)
+            canvas.Brush.SetColor(t.Fill);
+        else
+            canvas.Brush.SetStyle(BrushStyle::Clear);
+        DrawTextAt(canvas, t.X, t.Y, t.Size, t.Color, t.Text, t.Font);
+    }
 }
 
 void DrawSquareMark(Canvas& canvas, int x, int y, TColor color) {

@@ -8,6 +8,7 @@
 // GUI thread only. The routines keep no state; they change the canvas's pen,
 // brush and font as each says and restore only what it says it restores.
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "engine/label_space.h"
@@ -61,6 +62,9 @@ void DrawInfoBox(Canvas& canvas, int x, int y, int size, TColor frameColor, std:
 // The cell a text takes in a font and size written at (x, y): its width by the
 // font's height. The canvas's font is put back.
 PaneRect TextCellAt(Canvas& canvas, int x, int y, int size, std::string_view text, std::string_view fontName);
+// The width of a space in a font and size: the least room two labels side by side
+// keep between them, so that they read as two. The canvas's font is put back.
+int BlankWidth(Canvas& canvas, int size, std::string_view fontName);
 
 // The labels one drawing step writes on a canvas take their places from a space:
 // while the scope lives, DrawLabel on that canvas writes a label only where it lies
@@ -84,6 +88,22 @@ LabelSpace* LabelSpaceOf(const Canvas& canvas, PaneRect* pane = nullptr);
 // scope it is always written where it was asked.
 bool DrawLabel(Canvas& canvas, int x, int y, int size, TColor color, std::string_view text, std::string_view fontName,
                int rowsDown = 0, int* top = nullptr);
+// The texts of one painted thing (a cycle's two spacing texts, a box's figures),
+// each with the canvas's brush: all written where the canvas's label scope finds
+// room for every one of them, else none (false). Without a scope all are written
+// where they were asked.
+bool DrawLabels(Canvas& canvas, std::span<const LabelText> texts);
+
+// A text of the picture written as DrawTextAt writes it, with the canvas's brush,
+// and kept in the space (when there is one) to be written again on top
+// (WriteLabelsOnTop).
+void WriteLabel(Canvas& canvas, LabelSpace* space, int x, int y, int size, TColor color, std::string_view text,
+                std::string_view fontName);
+// Writes every text the space keeps once more, each as it was written: the
+// picture's texts over the bars, boxes, lines and marks drawn after them, so that
+// nothing drawn crosses their letters. A painting pass ends with it. The brush and
+// font are put back.
+void WriteLabelsOnTop(Canvas& canvas, const LabelSpace& space);
 
 // The canvas cut at a pane for one drawing step (Canvas::SetClipRect: a text that
 // does not fit in it whole is left out); the clip before is put back. An empty

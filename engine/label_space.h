@@ -1,13 +1,19 @@
 #pragma once
 // Where a chart's labels go. Each label takes a rectangle of the image that lies
-// wholly inside its pane and keeps clear of every label placed before it; one that
-// cannot is left out. So no two labels print over each other and none runs across a
-// pane's edge, whatever the size of the chart. Labels are placed in the order of
+// wholly inside its pane and keeps clear of every label placed before it, a blank
+// (the width of a space in its font) beside it at least; one that cannot is left
+// out. So no two labels print over each other or run together and none runs across
+// a pane's edge, whatever the size of the chart. Labels are placed in the order of
 // their importance. One space serves a whole painted image: the chart's own labels,
-// the legends, the candle names, the tools' and the alerts' labels.
+// the legends, the candle names, the tools' and the alerts' labels and the texts the
+// user wrote. It also keeps how each text inside the price pane was written, so that
+// the picture's texts can be written again over everything drawn after them.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/sys/tcolor.h"
 
 namespace kvt {
 
@@ -24,10 +30,6 @@ struct PaneRect {
     bool Contains(const PaneRect& r) const {
         return !Empty() && !r.Empty() && r.Left >= Left && r.Right <= Right && r.Top >= Top && r.Bottom <= Bottom;
     }
-    // Less than gap pixels apart (a gap of 1: overlapping or sharing an edge).
-    bool Near(const PaneRect& r, int gap) const {
-        return r.Left < Right + gap && Left < r.Right + gap && r.Top < Bottom + gap && Top < r.Bottom + gap;
-    }
 };
 
 // The box moved the least way that puts it inside the pane; one wider or higher
@@ -42,7 +44,20 @@ inline PaneRect KeepInside(const PaneRect& box, const PaneRect& pane) {
 }
 
 // Labels keep a pixel between them at least: two cells that share an edge read as one.
+// Side by side they keep the wider of their blanks between them besides.
 inline constexpr int kLeastLabelGap = 1;
+
+// A text as it was written at its place: its top-left corner, font, colour and the
+// brush its cell took (filled, or left as it lay).
+struct LabelText {
+    int X = 0, Y = 0, Size = 8;
+    TColor Color = 0;
+    std::string Text;
+    std::string Font;
+    bool Filled = false;
+    TColor Fill = 0;
+    bool operator==(const LabelText&) const = default;
+};
 
 class LabelSpace {
 public:
@@ -51,43 +66,56 @@ public:
     // more over itself (a picture redrawn over the one it is drawn on): it is free
     // there, once in the pass. Within one pass two labels never share a place.
     void BeginPass() { ++pass_; }
-    // The label lies inside the pane and gap pixels or more from every label placed,
-    // or is a label of an earlier pass at its place again.
-    bool Free(const PaneRect& label, const PaneRect& pane, int gap = kLeastLabelGap,
-              std::string_view text = {}) const {
+    // The label lies inside the pane, gap pixels or more from every label placed and
+    // beside one the wider of their blanks (blank: the width of a space in the
+    // label's font), or is a label of an earlier pass at its place again.
+    bool Free(const PaneRect& label, const PaneRect& pane, int gap = kLeastLabelGap, std::string_view text = {},
+              int blank = 0) const {
         if (!pane.Contains(label)) return false;
         if (Earlier(label, text)) return true;
-        return !Meeting(label, gap);
+        return !Meeting(label, gap, blank);
     }
     // Places the label when it is free; false when it is left out.
-    bool Place(const PaneRect& label, const PaneRect& pane, int gap = kLeastLabelGap, std::string_view text = {}) {
-        if (!Free(label, pane, gap, text)) return false;
+    bool Place(const PaneRect& label, const PaneRect& pane, int gap = kLeastLabelGap, std::string_view text = {},
+               int blank = 0) {
+        if (!Free(label, pane, gap, text, blank)) return false;
         if (Entry* again = Earlier(label, text))
             again->Pass = pass_;
         else
-            placed_.push_back({label, std::string(text), pass_});
+            placed_.push_back({label, std::string(text), pass_, blank});
         return true;
     }
     // Takes the rectangle whatever lies there: a text that is written in any case (one
     // the user wrote) keeps the labels placed after it away. False when it lies over
     // a label placed before it (other than its own earlier place): that label did not
     // make way for it.
-    bool Reserve(const PaneRect& rect, std::string_view text = {}) {
+    bool Reserve(const PaneRect& rect, std::string_view text = {}, int blank = 0) {
         if (rect.Empty()) return true;
         if (Entry* again = Earlier(rect, text)) {
             again->Pass = pass_;
             return true;
         }
-        const bool clear = !Meeting(rect);
-        placed_.push_back({rect, std::string(text), pass_});
+        const bool clear = !Meeting(rect, kLeastLabelGap, blank);
+        placed_.push_back({rect, std::string(text), pass_, blank});
         return clear;
     }
-    // The first label placed that lies less than gap pixels from the rectangle, or null.
-    const PaneRect* Meeting(const PaneRect& rect, int gap = kLeastLabelGap) const {
-        for (const Entry& placed : placed_)
-            if (rect.Near(placed.Rect, gap)) return &placed.Rect;
+    // The first label placed that lies less than gap pixels from the rectangle, or
+    // beside it less than the wider of their blanks; null when none does.
+    const PaneRect* Meeting(const PaneRect& rect, int gap = kLeastLabelGap, int blank = 0) const {
+        for (const Entry& placed : placed_) {
+            const int across = std::max({gap, blank, placed.Blank});
+            const PaneRect& p = placed.Rect;
+            if (rect.Left < p.Right + across && p.Left < rect.Right + across && rect.Top < p.Bottom + gap &&
+                p.Top < rect.Bottom + gap)
+                return &p;
+        }
         return nullptr;
     }
+    // A text written inside the price pane, kept to be written again on top.
+    void Wrote(LabelText text) {
+        if (std::find(written_.begin(), written_.end(), text) == written_.end()) written_.push_back(std::move(text));
+    }
+    const std::vector<LabelText>& Written() const { return written_; }
     std::vector<PaneRect> Placed() const {
         std::vector<PaneRect> rects;
         rects.reserve(placed_.size());
@@ -100,6 +128,7 @@ private:
         PaneRect Rect;
         std::string Text;
         int Pass = 0;
+        int Blank = 0;
     };
     // The label of an earlier pass with this text at this place, not yet drawn again.
     Entry* Earlier(const PaneRect& r, std::string_view text) const {
@@ -109,6 +138,7 @@ private:
         return nullptr;
     }
     std::vector<Entry> placed_;
+    std::vector<LabelText> written_;
     int pass_ = 0;
 };
 

@@ -1,10 +1,11 @@
 #pragma once
 // Scopes for the program-wide drawing state that a painter changes for a while:
-// the settings' line width, the thick-line flag, a canvas's pen style and brush.
-// Each puts back what it found, also when the painter leaves early. Also the
+// the settings' line width, the thick-line flag, a canvas's pen style, brush and
+// font. Each puts back what it found, also when the painter leaves early. Also the
 // painters' pixel rounding. GUI thread only.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "database/settings_record.h"
 #include "engine/canvas_primitives.h"
@@ -75,6 +76,26 @@ private:
     Canvas& canvas_;
     TColor color_;
     BrushStyle style_;
+};
+
+// The canvas's font (name, size and colour) put back as it was.
+class FontScope {
+public:
+    explicit FontScope(Canvas& canvas)
+        : canvas_(canvas), name_(canvas.Font.Name()), size_(canvas.Font.Size()), color_(canvas.Font.Color()) {}
+    ~FontScope() {
+        canvas_.Font.SetName(name_);
+        canvas_.Font.SetSize(size_);
+        canvas_.Font.SetColor(color_);
+    }
+    FontScope(const FontScope&) = delete;
+    FontScope& operator=(const FontScope&) = delete;
+
+private:
+    Canvas& canvas_;
+    std::string name_;
+    int size_;
+    TColor color_;
 };
 
 }  // namespace kvt

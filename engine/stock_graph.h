@@ -268,6 +268,12 @@ public:
     PaneRect PriceColumn(std::int32_t imageWidth = 0) const;
     PaneRect DateAxis(std::int32_t imageWidth, std::int32_t imageHeight) const;
     TDateTime XToDate(std::int32_t x) const;
+    // The date of the bar in view nearest to x: the first bar's left of it, the last
+    // one's right of it (a text the user places is dated at a bar).
+    TDateTime NearestBarDate(std::int32_t x) const;
+    // The point lies in the price pane as shown: its date from the first bar in view
+    // to the last, its price on the scale.
+    bool ShowsPoint(TDateTime date, double price) const;
     std::int32_t DateToX(TDateTime date) const;
     double XToBarIndex(double x) const;
     double YToPrice(std::int32_t y) const;

@@ -34,11 +34,13 @@ constexpr TColor kDarkGreen = 49664;
 // dotted lines, take the background colour.
 void UseBackgroundBrush(Canvas& canvas) { canvas.Brush.SetColor(ChartColors[1]); }
 
-// Text over the bars leaves what lies under its cell.
-void DrawClearText(Canvas& canvas, int x, int y, int size, TColor color, std::string_view text) {
+// Text over the bars leaves what lies under its cell. One inside the price pane is
+// kept in the space, to be written again over what is drawn after it.
+void DrawClearText(Canvas& canvas, int x, int y, int size, TColor color, std::string_view text,
+                   LabelSpace* space = nullptr) {
     BrushScope brush(canvas);
     canvas.Brush.SetStyle(BrushStyle::Clear);
-    DrawTextAt(canvas, x, y, size, color, text, "Arial");
+    WriteLabel(canvas, space, x, y, size, color, text, "Arial");
 }
 
 // A line across the plot, one pixel wide while the comparison window paints.
@@ -365,9 +367,11 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
     // ---- last-range and last-price boxes: the close's first, then the high's and the low's ----
     const bool lastMarks = ComparisonMode != 1 && ScanResultsView == 0;
     const std::size_t lastSlot = Slot(LastVisibleBar);
+    // Labels side by side keep a blank of their font between them.
+    const int scaleBlank = BlankWidth(canvas, ScaleLabelSize(ScaleForm), "Arial");
     const auto placeBox = [&](double price, bool isClose) {
         const PaneRect box = LastMarkBox(canvas, *this, price, isClose, &priceColumn);
-        return LastBox{labels.Place(box, priceColumn), box};
+        return LastBox{labels.Place(box, priceColumn, kLeastLabelGap, {}, scaleBlank), box};
     };
     LastBox closeBox, highBox, lowBox;
     if (lastMarks && Settings.LastPriceLine != 0) closeBox = placeBox(Close[lastSlot], true);
@@ -388,7 +392,8 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
         const int y = PriceToY(price);
         if (!(y > 10 && y < h - 10)) continue;
         GridRow row{y, GridLabelAt(gridStep, price, y, ScaleForm), false};
-        row.Shown = labels.Place(TextCell(canvas, LabelX, row.Label.Top, row.Label.Size, row.Label.Text), priceColumn);
+        row.Shown = labels.Place(TextCell(canvas, LabelX, row.Label.Top, row.Label.Size, row.Label.Text), priceColumn,
+                                 kLeastLabelGap, {}, scaleBlank);
         grid.push_back(std::move(row));
     }
     UseBackgroundBrush(canvas);
@@ -433,6 +438,7 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
     std::vector<VolumeLabel> volumeLabels;
     if (Settings.FontSize != 12 && Settings.VolumeLabelMode > 2 && VolumeBandShown() && PlotWidth >= 280) {
         const int size = Settings.FontSize - 1;
+        const int blank = BlankWidth(canvas, size, "Arial");
         const PaneRect band{0, PriceBottom() + 1, imageWidth, VolumeBottom};
         const std::pair<int, std::string> wanted[] = {
             {Rnd(h + 5), FormatThousands(IntToStr(VolumeMax))},
@@ -441,7 +447,7 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
             // Written over the band from the scale's side; a long number keeps within the image.
             PaneRect cell = TextCell(canvas, LabelX - 1, top, size, text);
             if (cell.Right > imageWidth) cell = TextCell(canvas, imageWidth - cell.Width(), top, size, text);
-            if (labels.Place(cell, band)) volumeLabels.push_back({top, text, cell});
+            if (labels.Place(cell, band, kLeastLabelGap, {}, blank)) volumeLabels.push_back({top, text, cell});
         }
     }
 
@@ -455,6 +461,7 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
     const bool volumes = VolumeMax != VolumeMin && VolumeMax != 0 && VolumeBandShown();
     const double volumeBand = VolumeBandHeight();
     const bool dividendMarks = ShowDividendMarks == 1 && (Security.Group == 2 || Security.Group == 5);
+    const int dividendBlank = dividendMarks ? BlankWidth(canvas, 7, "Arial") : 0;
     bool anyPeriodMark = false;
     int y = 0, previousX = 0, previousY = 0;
 
@@ -565,8 +572,8 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
             DrawLine(canvas, x, y + 20, x, y + 50, clOrange);
             // The factor under its arrow, over the bars, where the price pane holds it.
             const std::string text = FormatNumber("%1.5f", Dividend[s] / 100000);
-            if (labels.Place(TextCell(canvas, x - 15, y + 53, 7, text), pricePlot))
-                DrawClearText(canvas, x - 15, y + 53, 7, ChartColors[9], text);
+            if (labels.Place(TextCell(canvas, x - 15, y + 53, 7, text), pricePlot, kLeastLabelGap, {}, dividendBlank))
+                DrawClearText(canvas, x - 15, y + 53, 7, ChartColors[9], text, &labels);
         }
         previousX = x;
         previousY = y;
@@ -580,13 +587,14 @@ double TStockGraph::Paint(Canvas& canvas, std::uint8_t dateLabels, double minMar
             return a.Rank != b.Rank ? a.Rank < b.Rank : a.X > b.X;
         });
         UseBackgroundBrush(canvas);
+        const int blank = BlankWidth(canvas, Settings.FontSize, "Arial");
         for (const DateLabel& label : dateTexts) {
             PaneRect cell = TextCell(canvas, label.X, label.Top, Settings.FontSize, label.Text);
             // Inside the axis: below the band's bottom lines and above the image's edge.
             const int top = std::max(axis.Top, std::min(cell.Top, axis.Bottom - cell.Height()));
             cell = PaneRect::Sized(cell.Left, top, cell.Width(), cell.Height());
             // Dates keep a blank's width apart: "Feb Mar", not "FebMar".
-            if (labels.Place(cell, axis, kDateLabelGap))
+            if (labels.Place(cell, axis, kDateLabelGap, {}, blank))
                 DrawTextAt(canvas, cell.Left, cell.Top, Settings.FontSize, ChartColors[9], label.Text, "Arial");
         }
     }
@@ -625,8 +633,9 @@ void TStockGraph::DrawSiteStamp(Canvas& canvas, LabelSpace& labels) {
     const std::string text = SiteStampLabel(Security);
     const int size = Settings.FontSize + 6;
     const int top = SiteStampTop(PlotHeight, Settings.FontSize);
-    if (labels.Place(TextCell(canvas, PlotLeft + 5, top, size, text), PricePlot(canvas.Width())))
-        DrawClearText(canvas, PlotLeft + 5, top, size, color, text);
+    if (labels.Place(TextCell(canvas, PlotLeft + 5, top, size, text), PricePlot(canvas.Width()), kLeastLabelGap, {},
+                     BlankWidth(canvas, size, "Arial")))
+        DrawClearText(canvas, PlotLeft + 5, top, size, color, text, &labels);
 }
 
 void TStockGraph::DrawCursor(Canvas& canvas, TColor color, TDateTime& date) {

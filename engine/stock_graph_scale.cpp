@@ -299,6 +299,16 @@ TDateTime TStockGraph::XToDate(std::int32_t xPixel) const {
     return rightOf ? DateAt(LastVisibleBar) + n * dayStep : DateAt(FirstVisibleBar) - n * dayStep;
 }
 
+TDateTime TStockGraph::NearestBarDate(std::int32_t x) const {
+    if (Count < 1 || LastVisibleBar < FirstVisibleBar) return 0;
+    return DateAt(FirstVisibleBar + NearestPosition(x) - 1);
+}
+
+bool TStockGraph::ShowsPoint(TDateTime date, double price) const {
+    if (Count < 1 || LastVisibleBar < FirstVisibleBar) return false;
+    return FirstVisibleDate() <= date && date <= LastVisibleDate() && PriceMin <= price && price <= PriceMax;
+}
+
 std::int32_t TStockGraph::DateToX(TDateTime date) const {
     const std::int32_t visible = LastVisibleBar - FirstVisibleBar + 1;
     if (!(date >= 1 && date <= 10000000) || Count < 1 || visible < 1) return 0;

@@ -211,21 +211,20 @@ namespace {
 // their own that is made at the first one asked for.
 class UserTexts {
 public:
-    UserTexts(const TStockGraph& graph, TDateTime from) : graph_(graph), from_(from) {}
+    explicit UserTexts(const TStockGraph& graph) : graph_(graph) {}
     // The text of the record covers the point.
     bool Cover(const ChartToolRecord& record, int x, int y) {
         if (!measure_) {
             image_ = QImage(1, 1, QImage::Format_RGB32);
             measure_.emplace(image_);
         }
-        const UserText t = LayOutUserText(graph_, *measure_, record, from_, graph_.PricePlot());
+        const UserText t = LayOutUserText(graph_, *measure_, record, graph_.PricePlot());
         const PaneRect& b = t.Box;
         return t.Shown && b.Left <= x && x < b.Right && b.Top <= y && y < b.Bottom;
     }
 
 private:
     const TStockGraph& graph_;
-    TDateTime from_;
     QImage image_;
     std::optional<Canvas> measure_;
 };
@@ -238,7 +237,7 @@ ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char Perio
     const std::vector<ChartToolRecord> records = ReadToolFile(Security, PeriodLetter, Slot);
     Candidates candidates;
     const bool logNotDaily = Graph.ScaleMode() == 2 && Graph.PeriodName() != "DAYS";
-    UserTexts userTexts(Graph, Range.From);
+    UserTexts userTexts(Graph);
 
     for (std::size_t n = 0; n < records.size(); ++n) {
         const int index = static_cast<int>(n) + 1;

@@ -70,7 +70,10 @@ void DrawUserText(Canvas& c, const UserText& t, TColor textColor, TColor frameCo
         DrawLine(c, f.Right - 1, f.Bottom - 1, f.Left, f.Bottom - 1, frameColor);
         DrawLine(c, f.Left, f.Bottom - 1, f.Left, f.Top, frameColor);
     }
-    for (const UserText::Line& line : t.Lines) DrawTextAt(c, line.X, line.Y, t.Size, textColor, line.Text, "ARIAL");
+    // The letters go over what the tools draw after them, with the picture's labels.
+    LabelSpace* space = LabelSpaceOf(c);
+    for (const UserText::Line& line : t.Lines)
+        WriteLabel(c, space, line.X, line.Y, t.Size, textColor, line.Text, "ARIAL");
 }
 
 // ---- the line family (kinds 0, 1, 20-29, 33) ----
@@ -197,7 +200,7 @@ UserText NoteAt(Canvas& measure, const std::vector<std::string>& lines, int x, i
     return t;
 }
 
-// ---- marks (kinds 8-11, 14-19) ----// ---- marks (kinds 8-11, 14-19) ----
+// ---- marks (kinds 8-11, 14-19) ----
 
 std::vector<QPoint> Points(std::initializer_list<QPoint> list) { return std::vector<QPoint>(list); }
 
@@ -235,12 +238,16 @@ void DrawMark(const Pass& p, ChartToolRecord r, TColor color) {
     switch (kind) {
         case 8: DrawCircledArrow(c, x2, y2, 1, color); break;
         case 9: DrawCircledArrow(c, x1, y1, -1, color); break;
-        case 14:
-            DrawLabel(c, x2 - 15, y2 - 55, 8, kMarkRed, FormatNumber("%.2f", r.Price2), "Arial");
+        case 14: {
+            // The mark's price and its change are written together or not at all.
+            std::vector<LabelText> texts{{x2 - 15, y2 - 55, 8, kMarkRed, FormatNumber("%.2f", r.Price2), "Arial"}};
             // No change can be told from a price of 0.
             if (r.Offset1 == 0 && r.Price2 != 0)
-                DrawLabel(c, x2 - 15, y2 - 70, 8, kMarkRed,
-                          FormatNumber("%.2f", (g.LastClose() - r.Price2) * -1 / r.Price2 * 100) + "%", "Arial");
+                texts.push_back({x2 - 15, y2 - 70, 8, kMarkRed,
+                                 FormatNumber("%.2f", (g.LastClose() - r.Price2) * -1 / r.Price2 * 100) + "%",
+                                 "Arial"});
+            DrawLabels(c, texts);
+        }
             [[fallthrough]];
         case 10:
             polygon = Points({{x2, y2},
@@ -251,11 +258,13 @@ void DrawMark(const Pass& p, ChartToolRecord r, TColor color) {
                               {x2 - 4, y2 - 10},
                               {x2 - 8, y2 - 10}});
             break;
-        case 15:
-            DrawLabel(c, x1 - 15, y1 + 25, 8, kMarkGreen, FormatNumber("%.2f", r.Price1), "Arial");
+        case 15: {
+            std::vector<LabelText> texts{{x1 - 15, y1 + 25, 8, kMarkGreen, FormatNumber("%.2f", r.Price1), "Arial"}};
             if (r.Price1 != 0)
-                DrawLabel(c, x1 - 15, y1 + 40, 8, kMarkGreen,
-                          FormatNumber("%.2f", (g.LastClose() - r.Price1) / r.Price1 * 100) + "%", "Arial");
+                texts.push_back({x1 - 15, y1 + 40, 8, kMarkGreen,
+                                 FormatNumber("%.2f", (g.LastClose() - r.Price1) / r.Price1 * 100) + "%", "Arial"});
+            DrawLabels(c, texts);
+        }
             [[fallthrough]];
         case 11:
             polygon = Points({{x1, y1},
@@ -315,8 +324,7 @@ void DrawLineArrow(const Pass& p, const ChartToolRecord& r, TColor color) {
 
 }  // namespace
 
-UserText LayOutUserText(const TStockGraph& g, Canvas& measure, const ChartToolRecord& r, TDateTime fromDate,
-                        const PaneRect& pane) {
+UserText LayOutUserText(const TStockGraph& g, Canvas& measure, const ChartToolRecord& r, const PaneRect& pane) {
     UserText t;
     const bool label = IsTextLabel(r) && (r.Kind == kToolLine || r.Kind == kToolExtendedLine);
     if (!label && r.Kind != kToolTextNote) return t;
@@ -325,7 +333,9 @@ UserText LayOutUserText(const TStockGraph& g, Canvas& measure, const ChartToolRe
     if (label && g.IsIntraday() == 1 && r.Kind == kToolLine &&
         ((r.Date1 > 0 && r.Date1 < firstBar) || (r.Date2 > 0 && r.Date2 < firstBar)))
         return t;
-    if (!(fromDate < r.Date1)) return t;
+    // Only a text whose point the pane shows stands on it: one of a bar out of view
+    // or of a price off the scale is not pulled to the pane's edge.
+    if (!g.ShowsPoint(r.Date1, r.Price1)) return t;
     const int x = g.DateToX(r.Date1), y = g.PriceToY(r.Price1);
     if (label) {
         t.Size = Settings.FontSize + 2;
@@ -386,7 +396,7 @@ StoredTools ReadStoredTools(const StoredToolsRequest& request) {
     return {ReadToolFile(request.Security, request.PeriodLetter, static_cast<char>(request.Slot)), {}};
 }
 
-bool PlaceUserTexts(TStockGraph& graph, Canvas& price, StoredTools& tools, TDateTime fromDate) {
+bool PlaceUserTexts(TStockGraph& graph, Canvas& price, StoredTools& tools) {
     const PaneRect pane = graph.PricePlot(price.Width());
     graph.Labels.BeginPass();
     tools.Texts.assign(tools.Records.size(), UserText{});
@@ -395,8 +405,10 @@ bool PlaceUserTexts(TStockGraph& graph, Canvas& price, StoredTools& tools, TDate
         const ChartToolRecord& r = tools.Records[n];
         if (!IsFiniteRecord(r)) continue;
         UserText& t = tools.Texts[n];
-        t = LayOutUserText(graph, price, r, fromDate, pane);
-        if (t.Shown && !graph.Labels.Reserve(t.Box, r.Tag.str() + DecodeNoteText(r))) clear = false;
+        t = LayOutUserText(graph, price, r, pane);
+        if (!t.Shown) continue;
+        if (!graph.Labels.Reserve(t.Box, r.Tag.str() + DecodeNoteText(r), BlankWidth(price, t.Size, "ARIAL")))
+            clear = false;
     }
     return clear;
 }
@@ -413,7 +425,7 @@ std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas&
     price.Brush.SetColor(ChartColors[1]);
     // The texts the user wrote stand first: moved inside the pane whole, their places
     // taken before the labels that keep clear of them.
-    if (!tools.TextsPlaced()) PlaceUserTexts(graph, price, tools, request.FromDate);
+    if (!tools.TextsPlaced()) PlaceUserTexts(graph, price, tools);
     // Every tool stays inside the price pane: its lines are cut at the pane's edges
     // and its labels take places among the chart's labels or are left out.
     const PaneRect pane = graph.PricePlot(price.Width());

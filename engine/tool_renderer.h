@@ -37,9 +37,12 @@ struct StoredToolsRequest {
 
 // A text the user wrote on the chart as it is drawn: a text label (a line record
 // with a caption, written at its point) or a note (kind 100: up to seven lines in a
-// frame below its point). The whole of it is kept inside the price pane: one that
-// would cross an edge is moved in, never left out; it is not Shown when its date
-// lies before the visible range or when it is larger than the pane.
+// frame below its point). It stands on the chart exactly when its point (its date
+// on the time axis, its price on the scale) lies in the price pane as shown, the
+// first and the last bar in view included: one whose cell would cross the pane's
+// edge is moved in whole. It is not Shown when its point lies outside the pane
+// (before the first bar in view, after the last, above or below the scale) or when
+// it is larger than the pane.
 struct UserText {
     struct Line {
         int X = 0, Y = 0;
@@ -54,8 +57,7 @@ struct UserText {
 };
 // The text of a record as it stands on the chart painted last, measured on the
 // canvas; nothing Shown for a record that is no text label or note.
-UserText LayOutUserText(const TStockGraph& graph, Canvas& measure, const ChartToolRecord& record, TDateTime fromDate,
-                        const PaneRect& pane);
+UserText LayOutUserText(const TStockGraph& graph, Canvas& measure, const ChartToolRecord& record, const PaneRect& pane);
 
 // The chart's tool file as one painted image draws it: its records, read once, and
 // the texts the user wrote among them as laid out on the image (by record; nothing
@@ -73,7 +75,7 @@ StoredTools ReadStoredTools(const StoredToolsRequest& request);
 // before its own labels (TStockGraph::Paint's firstLabels). False when a text lies
 // over a label placed before it other than its own earlier place: a picture whose
 // labels did not make way for the text as it now stands.
-bool PlaceUserTexts(TStockGraph& graph, Canvas& price, StoredTools& tools, TDateTime fromDate);
+bool PlaceUserTexts(TStockGraph& graph, Canvas& price, StoredTools& tools);
 
 // Draws every record (nothing when there are none) and returns the prices of the
 // last Fibonacci retracement drawn: its two points and its third point's price (the

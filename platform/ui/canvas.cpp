@@ -804,7 +804,7 @@ void Canvas::TextOut(int x, int y, const QString& text) {
     const CanvasText& laid = font_->Text(text);
     const QRect cell(x, y, laid.width, fm.height());
     if (!clip_.isNull() && !clip_.contains(cell)) return;
-    if (CanvasTextLog) CanvasTextLog->push_back({image_, cell, text});
+    if (CanvasTextLog) CanvasTextLog->push_back({image_, cell, text, Font.name_, Font.size_, Font.color_});
     if (Brush.style_ == BrushStyle::Solid) {
         SyncBrush();
         painter_.fillRect(cell, brushColor_);

@@ -53,12 +53,15 @@ class Canvas;
 struct CanvasFontEntry;  // a cached font with its metrics
 
 // A text as a canvas wrote it: the image it went on (null for another device), the
-// cell it took (its brush-filled box: the text's width by the font's height) and
-// the text.
+// cell it took (its brush-filled box: the text's width by the font's height), the
+// text and the font's name, size (points) and colour it was written in.
 struct CanvasTextRecord {
     const QImage* Image = nullptr;
     QRect Cell;
     QString Text;
+    std::string FontName;
+    int FontSize = 0;
+    TColor Color = 0;
 };
 // While set, every canvas appends each text it writes here, so that a test can
 // read back where a painting put its labels. GUI thread only.

@@ -18,10 +18,12 @@
 #include "platform/ui/click_label.h"
 #include "chart/chart_settings_file.h"
 #include "chart/chart_window_state.h"
+#include "engine/tool_hit_test.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/chart/chart_mouse_fixture.h"
+#include "tests/engine/chart_panes.h"
 #include "tests/support/window_shot.h"
 
 namespace kvt {
@@ -392,6 +394,63 @@ TEST_F(MouseTools, VerticalLineLabelAndAnalysisToolsStoreTheirKinds) {
     EXPECT_EQ(tools[5].Kind, kToolFibZonesBars);
     EXPECT_EQ(tools[6].Kind, kToolFibZonesDays);
     EXPECT_EQ(tools[6].Date2, 0);
+}
+
+// A text put by a click on the first bar in view is dated at that bar, and drawn
+// and caught where it is drawn: on a daily chart a click a pixel left of the bar, on
+// a weekly one a click between the price scale and the bar; a text label and a note.
+TEST_F(MouseTools, TextsPutOnTheFirstBarStandAtIt) {
+    WriteTextLinesOrFail({"SCALE SIDE=1"});
+    for (const bool weekly : {false, true}) {
+        for (const bool note : {false, true}) {
+            SCOPED_TRACE(std::string(weekly ? "weekly" : "daily") + (note ? ", note" : ", label"));
+            TGraphForm* f = OpenShare();
+            if (weekly) f->PU_Weekly->trigger();
+            ASSERT_EQ(f->PeriodName, weekly ? "WEEKS" : "DAYS");
+            const TStockGraph& g = *f->Graph;
+            const int x = weekly ? (g.PlotLeft + g.FirstVisibleX()) / 2 : g.FirstVisibleX() - 1;
+            const int y = Y(f, MidPrice(f));
+            ASSERT_GT(x, g.PlotLeft);
+            std::vector<std::string> lines;
+            if (note) {
+                AnnotationKind = kAnnotationTextBox;
+                AnnotationText = "Stop loss\rtrail it\r";
+                AnnotationLines = 2;
+                AnnotationChars = 9;
+                AnnotationArmed = 1;
+                lines = {"Stop loss", "trail it"};
+            } else {
+                TextLabelText = "Top";
+                ArmLine(6);
+                lines = {"Top"};
+            }
+            Click(f, x, y);
+            const std::vector<ChartToolRecord> tools = Tools(f);
+            ASSERT_EQ(tools.size(), 1u);
+            EXPECT_EQ(tools[0].Date1, g.FirstVisibleDate());
+
+            std::vector<CanvasTextRecord> written;
+            CanvasTextLog = &written;
+            f->ReDrawGraph();
+            CanvasTextLog = nullptr;
+            const QRect plot = test::PanesOf(g, f->PriceImage()).pricePlot;
+            QRect drawn;
+            for (const std::string& line : lines)
+                for (const CanvasTextRecord& t : written)
+                    if (t.Image == &f->PriceImage() && t.Text.toStdString() == line) {
+                        EXPECT_TRUE(plot.contains(t.Cell)) << line;
+                        drawn = drawn.united(t.Cell);
+                    }
+            ASSERT_FALSE(drawn.isEmpty()) << "the text is drawn";
+            const ToolHit hit = FindToolAtPoint(drawn.center().x(), drawn.center().y(), f->Security, f->PeriodName[0],
+                                                static_cast<char>(f->ConfigLetter), {f->FromDate, f->RightEdgeDate},
+                                                g, false);
+            EXPECT_EQ(hit, (ToolHit{note ? kHitTextNote : kHitTextLabel, 1}));
+            RemoveFile(ToolFile(f));
+            f->close();
+            Flush();
+        }
+    }
 }
 
 TEST_F(MouseTools, MissingToolFileIsCreatedByTheFirstTool) {

@@ -84,6 +84,33 @@ std::string CaseName(const Period& p, QSize size, std::uint8_t side) {
            (side == 1 ? ", scale left" : ", scale right");
 }
 
+// The width of a space in the font a text was written in.
+int BlankOf(const CanvasTextRecord& t) {
+    QImage scratch(8, 8, QImage::Format_RGB32);
+    Canvas canvas(scratch);
+    return BlankWidth(canvas, t.FontSize, t.FontName);
+}
+
+// The pixels of a text's letters as it is written alone on a plain ground, by their
+// place in its cell, with their colours.
+std::vector<std::pair<QPoint, QRgb>> LetterPixels(const CanvasTextRecord& t) {
+    QImage alone(t.Cell.size(), QImage::Format_RGB32);
+    const TColor ground = MakeTColor(1, 2, 3);
+    {
+        Canvas canvas(alone);
+        canvas.Brush.SetColor(ground);
+        canvas.FillRect(0, 0, alone.width(), alone.height());
+        canvas.Brush.SetStyle(BrushStyle::Clear);
+        DrawTextAt(canvas, 0, 0, t.FontSize, t.Color, t.Text.toStdString(), t.FontName);
+    }
+    std::vector<std::pair<QPoint, QRgb>> letters;
+    const QRgb plain = alone.pixel(0, 0);
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            if (alone.pixel(x, y) != plain) letters.push_back({QPoint(x, y), alone.pixel(x, y)});
+    return letters;
+}
+
 class ChartLabels : public testing::Test {
 protected:
     void SetUp() override {
@@ -108,16 +135,18 @@ protected:
         return test::WrittenOnce(all);
     }
 
-    // The labels of a drawing pass: every one as the image shows it (LabelsOf), and
-    // those each of its steps wrote, as it wrote them.
+    // The labels of a drawing pass: every one as the image shows it (LabelsOf), each
+    // text written once (a two-line label's lines apart), and those each of its steps
+    // wrote, as it wrote them.
     struct PassLabels {
-        std::vector<CanvasTextRecord> All, Legends, CandleNames, ToolLabels, AlertLabels;
+        std::vector<CanvasTextRecord> All, Written, Legends, CandleNames, ToolLabels, AlertLabels;
     };
 
     // Paints the chart as a chart window's drawing pass does: the series (the texts
     // the user wrote among the stored tools taking their places first), Bollinger
     // bands and averages, candle names, the stored tools of the chart and the two
-    // alert levels. userTexts join the tools in the chart's tool file.
+    // alert levels, and at last the picture's texts over all of it. userTexts join
+    // the tools in the chart's tool file.
     static PassLabels PaintWithEverything(TStockGraph& g, QImage& image,
                                           const std::vector<fixtures::ToolFields>& userTexts = {}) {
         g.PlotWidth = image.width() - 35;
@@ -172,7 +201,7 @@ protected:
             for (std::size_t n = from; n < all.size(); ++n)
                 if (all[n].Image == &image) out.push_back(all[n]);
         };
-        g.Paint(canvas, 1, 0, 0, 1, [&](Canvas& c) { PlaceUserTexts(g, c, stored, tool.FromDate); });
+        g.Paint(canvas, 1, 0, 0, 1, [&](Canvas& c) { PlaceUserTexts(g, c, stored); });
 
         ChartIndicatorSet set;
         set.Bol = set.Ma1 = set.Ema1 = set.Ma2 = 1;
@@ -189,8 +218,10 @@ protected:
         const double alert = g.Close[low];
         const AlertLevel alerts[] = {{alert, true}, {g.YToPrice(g.PriceToY(alert) - 9), false}};
         step(pass.AlertLabels, [&] { DrawAlertLevels(g, canvas, alerts, Settings.FontSize - 1); });
+        WriteLabelsOnTop(canvas, g.Labels);
         CanvasTextLog = nullptr;
         pass.All = test::LabelsOf(all, &image);
+        pass.Written = test::WrittenOnce(all, &image);
         return pass;
     }
 
@@ -335,11 +366,13 @@ TEST_F(ChartLabels, LowImageGivesTheBarsTheirRows) {
 // labels, cycles with their spacing texts, a percent ruler) and the two alert levels
 // 9 pixels apart. At every tile size, period and scale side nothing of it lands
 // outside the price pane (every pixel there is the bare chart's), and the texts of
-// the whole image stand apart, each whole inside its pane. Then the same chart with
-// the texts a trader writes where a candle name, a legend, an alert's price and a
-// tool's own label stood (text labels and notes by turns): each text is drawn whole
-// inside the pane (a pane smaller than a text leaves it out whole), and the chart's
-// labels give way to them, apart from them and from each other.
+// the whole image stand apart (side by side a blank apart), each whole inside its
+// pane, with letters that nothing drawn after them crosses; a cycle's two texts of a
+// spacing stand both or neither. Then the same chart with the texts a trader writes
+// where a candle name, a legend, an alert's price and a tool's own label stood (text
+// labels and notes by turns): each text is drawn whole inside the pane (a pane
+// smaller than a text leaves it out whole), and the chart's labels give way to them,
+// apart from them and from each other.
 TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
     const Period periods[] = {{"DAYS", 260, 1, false}, {"WEEKS", 260, 7, false}, {"DAYS", 22, 1, false},
                               {"DAYS", 320, 1, true}};
@@ -381,12 +414,15 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                         }
                     }
                 // Each text whole inside a pane and apart from the others (the user's
-                // texts from the chart's, not from each other).
+                // texts from the chart's, not from each other), side by side a blank
+                // of the wider font at least.
                 const auto expectApart = [&](const std::vector<CanvasTextRecord>& texts,
                                              const std::vector<std::string>& userLines) {
                     const auto isUser = [&](const CanvasTextRecord& t) {
                         return std::find(userLines.begin(), userLines.end(), t.Text.toStdString()) != userLines.end();
                     };
+                    std::vector<int> blanks;
+                    for (const CanvasTextRecord& t : texts) blanks.push_back(BlankOf(t));
                     for (std::size_t i = 0; i < texts.size(); ++i) {
                         const QRect& a = texts[i].Cell;
                         const std::string text = texts[i].Text.toStdString();
@@ -400,10 +436,56 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                                 << "'" << text << "' at " << a.x() << "," << a.y() << " touches '"
                                 << texts[j].Text.toStdString() << "' at " << texts[j].Cell.x() << ","
                                 << texts[j].Cell.y();
+                            const QRect& b = texts[j].Cell;
+                            if (a.top() <= b.bottom() && b.top() <= a.bottom()) {
+                                const int between = std::max(b.left() - a.right(), a.left() - b.right()) - 1;
+                                EXPECT_GE(between, std::max(blanks[i], blanks[j]))
+                                    << "'" << text << "' at " << a.x() << "," << a.y() << " runs into '"
+                                    << texts[j].Text.toStdString() << "' at " << b.x() << "," << b.y();
+                            }
                         }
                     }
                 };
+                // Every letter of a text inside the price pane as the text alone writes
+                // it: nothing drawn after it (bars, boxes, lines, marks) crosses it. Two
+                // texts the user wrote over one another are not judged.
+                const auto expectWholeLetters = [&](const QImage& picture, const std::vector<CanvasTextRecord>& texts,
+                                                    const std::vector<std::string>& userLines) {
+                    const auto isUser = [&](const CanvasTextRecord& t) {
+                        return std::find(userLines.begin(), userLines.end(), t.Text.toStdString()) != userLines.end();
+                    };
+                    for (const CanvasTextRecord& t : texts) {
+                        if (!panes.pricePlot.contains(t.Cell)) continue;
+                        const bool overUser = isUser(t) && std::any_of(texts.begin(), texts.end(), [&](const auto& u) {
+                            return &u != &t && isUser(u) && u.Cell.intersects(t.Cell);
+                        });
+                        if (overUser) continue;
+                        int crossed = 0;
+                        for (const auto& [at, ink] : LetterPixels(t))
+                            crossed += picture.pixel(t.Cell.topLeft() + at) != ink ? 1 : 0;
+                        EXPECT_EQ(crossed, 0) << "'" << t.Text.toStdString() << "' at " << t.Cell.x() << ","
+                                              << t.Cell.y();
+                    }
+                };
+                // A cycle's two texts of a spacing (its trading units above, its calendar
+                // days 15 pixels lower) are written both or neither.
+                const auto expectCyclePairs = [&](const std::vector<CanvasTextRecord>& texts) {
+                    const auto has = [](const CanvasTextRecord& t, const char* what) {
+                        return t.Text.toStdString().find(what) != std::string::npos;
+                    };
+                    for (const CanvasTextRecord& t : texts) {
+                        const bool units = has(t, " Trd. Units");
+                        if (!units && !has(t, " Cal. Days")) continue;
+                        const QPoint partner = t.Cell.topLeft() + QPoint(0, units ? 15 : -15);
+                        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const CanvasTextRecord& u) {
+                            return u.Cell.topLeft() == partner && has(u, units ? " Cal. Days" : " Trd. Units");
+                        })) << "'" << t.Text.toStdString() << "' at " << t.Cell.x() << "," << t.Cell.y()
+                            << " without its pair";
+                    }
+                };
                 expectApart(pass.All, {});
+                expectWholeLetters(image, pass.Written, {});
+                expectCyclePairs(pass.Written);
                 painted += pass.All.empty() ? 0 : 1;
 
                 // The texts over the first of each kind of label inside the pane.
@@ -419,8 +501,9 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                     ++writtenOver[k];
                     fixtures::ToolFields text;
                     text.Color = clBlue;
-                    // A text is written from a bar in view (a level's price stands left of the first).
-                    const auto dateAt = [&](int x) { return std::max(g->XToDate(x), g->FirstVisibleDate()); };
+                    // A text is dated as a click there dates it: at the bar in view nearest
+                    // the click (a level's price stands left of the first).
+                    const auto dateAt = [&](int x) { return g->NearestBarDate(x); };
                     if ((k + side) % 2 == 0) {
                         // A note's frame starts 5 pixels left of its point and 2 above.
                         text.Kind = 100;
@@ -460,6 +543,8 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                     userLines.insert(userLines.end(), text.begin(), text.end());
                 }
                 expectApart(second.All, userLines);
+                expectWholeLetters(withTexts, second.Written, userLines);
+                expectCyclePairs(second.Written);
             }
         }
     }
@@ -546,6 +631,13 @@ TEST(LabelSpace, PlacesInsideThePaneAndApart) {
     EXPECT_TRUE(space.Place(PaneRect::Sized(45, 0, 20, 10), pane, 4));
     EXPECT_FALSE(space.Place(PaneRect{}, pane)) << "an empty label";
     EXPECT_EQ(space.Placed().size(), 3u);
+    // Side by side, the wider of two labels' blanks between them; one above the
+    // other, a pixel.
+    EXPECT_TRUE(space.Place(PaneRect::Sized(0, 30, 20, 10), pane, kLeastLabelGap, {}, 3));
+    EXPECT_FALSE(space.Place(PaneRect::Sized(22, 30, 20, 10), pane)) << "within the other's blank";
+    EXPECT_FALSE(space.Place(PaneRect::Sized(24, 32, 20, 10), pane, kLeastLabelGap, {}, 5)) << "within its own";
+    EXPECT_TRUE(space.Place(PaneRect::Sized(23, 30, 20, 10), pane));
+    EXPECT_TRUE(space.Place(PaneRect::Sized(0, 41, 20, 9), pane, kLeastLabelGap, {}, 3)) << "a row lower";
 }
 
 }  // namespace

@@ -19,10 +19,12 @@ inline const TDateTime kToolDay = EncodeDate(2024, 1, 1);
 // The date of bar k (from 1).
 inline TDateTime BarDate(int k) { return kToolDay + k - 1; }
 
-inline std::unique_ptr<TStockGraph> ToolChart(const std::string& period = "DAYS", std::uint8_t scaleMode = 0) {
+// daysApart: the calendar days from one bar to the next (7 for a weekly chart's bars).
+inline std::unique_ptr<TStockGraph> ToolChart(const std::string& period = "DAYS", std::uint8_t scaleMode = 0,
+                                              double daysApart = 1) {
     std::vector<double> closes;
     for (int i = 0; i < 100; ++i) closes.push_back(100 + (i % 7));
-    auto g = MakeSeries(closes, kToolDay);
+    auto g = MakeSeries(closes, kToolDay, daysApart);
     g->Period = period;
     g->PriceScale = scaleMode;
     g->PlotWidth = 1010;

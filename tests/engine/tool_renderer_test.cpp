@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRect>
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -328,32 +329,60 @@ TEST_F(ToolRenderer, NoteFrameAndLines) {
     EXPECT_NE(At(price, x + 20, y + 45 + 2), kToolRed);
 }
 
-// A text the user wrote where it would cross the price pane's edge: at the newest
-// bar (past the plot's right end), at the lowest low (below the pane's bottom line),
-// at the highest high (over the image's top) and left of the first bar beside the
-// scale. Each text label and note is drawn whole inside the pane, moved in, and a
-// click on what is drawn finds it.
-TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneWhereTheyAreCaught) {
+// A text the user wrote is drawn whole and caught exactly when its point (its date
+// on the time axis, its price on the scale) lies in the price pane as shown. Where
+// it would cross the pane's edge it is moved in whole: at the newest bar (past the
+// plot's right end), at the lowest low (below the pane's bottom line), at the
+// highest high (over the image's top) and on the first bar beside a scale on the
+// left. On the first bar as a click dates it (a pixel left of a daily bar, between
+// the scale and a weekly one) it stands too. A text whose point lies outside the
+// pane (left of the first bar by the scale, at a bar after the last in view, above
+// the scale) is neither drawn nor caught, not even where the pane's edge would hold
+// it. The tools are drawn over the range the chart window gives them, from its first
+// bar in view, or one that starts before the first bar (a range of calendar dates).
+TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneExactlyWhenThePaneShowsTheirPoint) {
     struct Place {
         const char* name;
-        double date, price;
         std::uint8_t scaleSide;
-        DateRange range;
+        double daysApart;     // 7 for a weekly chart
+        int lastBar;          // the last bar in view
+        // The point, on the chart laid out: a date and a price.
+        std::function<double(const TStockGraph&)> date;
+        double price;
+        bool shown;
+        double rangeFrom = 0;  // the range's first date; 0: the first bar's
+    };
+    const auto bar = [](int k) { return [k](const TStockGraph&) { return BarDate(k); }; };
+    // The date a click on the price image gives a text: at the bar nearest it.
+    const auto clickedAt = [](int dx) {
+        return [dx](const TStockGraph& g) { return g.NearestBarDate(g.FirstVisibleX() + dx); };
+    };
+    const auto besideScale = [](const TStockGraph& g) {
+        return g.NearestBarDate((g.PlotLeft + g.FirstVisibleX()) / 2);
     };
     const Place places[] = {
-        {"newest bar", BarDate(100), 110, 2, test::WholeChart()},
-        {"lowest low", BarDate(50), 2, 2, test::WholeChart()},
-        {"highest high", BarDate(50), 200, 2, test::WholeChart()},
-        {"next to the scale", BarDate(1) - 3, 100, 1, DateRange{BarDate(1) - 5, BarDate(100) + 1}},
+        {"newest bar", 2, 1, 100, bar(100), 110, true},
+        {"lowest low", 2, 1, 100, bar(50), 2, true},
+        {"highest high", 2, 1, 100, bar(50), 200, true},
+        {"next to the scale", 1, 1, 100, bar(1), 100, true},
+        {"on the first bar as a click dates it, daily", 2, 1, 100, clickedAt(-2), 150, true},
+        {"on the first bar as a click dates it, weekly", 1, 7, 100, besideScale, 150, true},
+        {"before the first bar, next to the scale", 1, 1, 100,
+         [](const TStockGraph&) { return BarDate(1) - 3; }, 100, false, BarDate(1) - 5},
+        {"after the last bar in view", 2, 1, 80, bar(90), 110, false},
+        {"above the scale", 2, 1, 100, bar(50), 400, false},
     };
     for (const Place& place : places) {
         for (const bool note : {false, true}) {
             SCOPED_TRACE(std::string(place.name) + (note ? ", note" : ", label"));
-            graph = test::ToolChart();
+            graph = test::ToolChart("DAYS", 0, place.daysApart);
             graph->ScalePosition = place.scaleSide;
+            graph->LastVisibleBar = place.lastBar;
             graph->LayoutBars();
+            const DateRange range{place.rangeFrom != 0 ? place.rangeFrom : graph->FirstVisibleDate(),
+                                  graph->LastVisibleDate()};
             ToolFields text;
-            text.Date1 = text.Date2 = place.date;
+            text.Date1 = text.Date2 = place.date(*graph);
             text.Price1 = text.Price2 = place.price;
             text.Color = kToolRed;
             if (note) {
@@ -365,11 +394,25 @@ TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneWhereTheyAreCaught) {
             Write({text});
             std::vector<CanvasTextRecord> texts;
             CanvasTextLog = &texts;
-            Draw(place.range);
+            Draw(range);
             CanvasTextLog = nullptr;
 
             const PaneRect pane = graph->PricePlot(price.width());
             const QRect plot(pane.Left, pane.Top, pane.Width(), pane.Height());
+            if (!place.shown) {
+                EXPECT_TRUE(texts.empty()) << texts.front().Text.toStdString() << " at " << texts.front().Cell.x()
+                                           << "," << texts.front().Cell.y();
+                int red = 0;
+                for (int y = 0; y < price.height(); ++y) red += CountInRow(price, y, kToolRed);
+                EXPECT_EQ(red, 0);
+                // Nor where the pane's edge would hold it, just inside the edge its point lies past.
+                const int x = graph->DateToX(text.Date1), y = graph->PriceToY(text.Price1);
+                const int cx = x < pane.Left ? pane.Left + 3 : x >= pane.Right ? pane.Right - 4 : x + 3;
+                const int cy = y < pane.Top ? pane.Top + 3 : y >= pane.Bottom ? pane.Bottom - 4 : y + 3;
+                EXPECT_EQ(FindToolAtPoint(cx, cy, share, 'D', 0, range, *graph, false), ToolHit{})
+                    << "at " << cx << "," << cy;
+                continue;
+            }
             ASSERT_EQ(texts.size(), note ? 2u : 1u) << "every line written";
             QRect drawn;
             for (const CanvasTextRecord& t : texts) {
@@ -382,12 +425,11 @@ TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneWhereTheyAreCaught) {
                         ASSERT_NE(At(price, x, y), kToolRed) << x << "," << y;
                     }
                 }
-            const ToolHit hit = FindToolAtPoint(drawn.center().x(), drawn.center().y(), share, 'D', 0, place.range,
-                                                *graph, false);
+            const ToolHit hit = FindToolAtPoint(drawn.center().x(), drawn.center().y(), share, 'D', 0, range, *graph,
+                                                false);
             EXPECT_EQ(hit, (ToolHit{note ? kHitTextNote : kHitTextLabel, 1}));
             // Beside what is drawn nothing is caught.
-            EXPECT_EQ(FindToolAtPoint(drawn.center().x(), drawn.bottom() + 12, share, 'D', 0, place.range, *graph,
-                                      false),
+            EXPECT_EQ(FindToolAtPoint(drawn.center().x(), drawn.bottom() + 12, share, 'D', 0, range, *graph, false),
                       ToolHit{});
         }
     }
