@@ -150,6 +150,7 @@ public:
     std::int32_t ReturnsRowCount = 1;
     double CommonScaleMin = 1000000, CommonScaleMax = 0;
     int PlotFirstX = 0, PlotLastX = 0;
+    TDateTime PlotFirstDate = 0, PlotLastDate = 0;
     int ClickX = 0, ClickY = 0;
     std::uint8_t ChartReady = 1;
     int LastDrawnWidth = 0, LastDrawnHeight = 0;

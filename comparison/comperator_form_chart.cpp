@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTabWidget>
+#include <algorithm>
 #include <filesystem>
 
 #include "chart/chart_image_view.h"
@@ -128,6 +129,8 @@ void TComperatorForm::DrawRelativeChart() {
     if (result.PlotLastX != 0 || result.PlotFirstX != 0) {
         PlotFirstX = result.PlotFirstX;
         PlotLastX = result.PlotLastX;
+        PlotFirstDate = result.PlotFirstDate;
+        PlotLastDate = result.PlotLastDate;
     }
     ChartReady = 1;
     GrImage->update();
@@ -245,9 +248,14 @@ void TComperatorForm::GrImageClick() {
     if (AnnotationArmed == 0) return;
     // Nothing drawn yet, or no security in slot 1: there is no scale to place a mark on.
     if (Slots.Number(1) == 0 || PlotLastX == PlotFirstX || CommonScaleMax <= CommonScaleMin) return;
-    const ClickedPoint point =
+    ClickedPoint point =
         ClickedChartPoint(GrImage->Picture.height(), ClickX, ClickY, CommonScaleMin, CommonScaleMax, PlotFirstX,
                           PlotLastX, DateOf(GraphFromDate), DateOf(GraphUntilDate));
+    // A mark stands on the bars in view: one dated before the first (the chosen range
+    // starts on a day with no trading, or the click was left of the first bar) or after
+    // the last would be stored and never drawn.
+    if (PlotFirstDate > 0 && PlotLastDate >= PlotFirstDate)
+        point.Date = std::clamp(point.Date, PlotFirstDate, PlotLastDate);
     const SecurityRecord& first = Slots.Slots[1];
     const char set = ToolsCharCombo->currentText().toStdString()[0];
     if (AnnotationKind == kAnnotationTextBox) {

@@ -239,6 +239,8 @@ void DrawComparisonSeries(QImage& image, Canvas& canvas, const RelativeChartRequ
     out.PriceText = FormatFixed(out.LastClose, 2);
     const SecurityRecord& first = request.Slots[1].Security;
     if (graph.Security.Number == first.Number) {
+        result.PlotFirstDate = graph.FirstVisibleDate();
+        result.PlotLastDate = graph.LastVisibleDate();
         Settings.LineWidth = savedLineWidth;
         QImage none(1, 1, QImage::Format_RGB32);
         Canvas oscillator(none);

@@ -182,6 +182,37 @@ TEST_F(ComperatorFormTest, ArmedClickNeedsADrawnChart) {
     EXPECT_FALSE(FileExists(file));
 }
 
+// A note clicked beside the bars (left of the first, right of the last) stands on
+// the nearest bar in view, where the chart draws it; one dated off the bars would be
+// stored and never drawn.
+TEST_F(ComperatorFormTest, ANoteClickedBesideTheBarsStandsOnTheBarsInView) {
+    AddToSlots({kFirst, kFirst + 1});
+    form->DrawRelativeChart();
+    ASSERT_GT(form->PlotLastX, form->PlotFirstX);
+    ASSERT_GT(form->PlotFirstDate, 0);
+    const struct {
+        const char* where;
+        int x;
+        TDateTime date;
+    } cases[] = {
+        {"left of the first bar", form->PlotFirstX - 4, form->PlotFirstDate},
+        {"right of the last bar", form->PlotLastX + 4, form->PlotLastDate},
+    };
+    form->ToolsCharCombo->setCurrentIndex(2);  // "C"
+    const char set = form->ToolsCharCombo->currentText().toStdString()[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        AnnotationArmed = 1;
+        AnnotationKind = kAnnotationTextBox;
+        AnnotationText = "note";
+        form->GrImageMouseDown(c.x, 150);
+        form->GrImageClick();
+        const std::vector<ChartToolRecord> tools = ReadToolFile(form->Slots.Slots[1], 'D', set);
+        ASSERT_FALSE(tools.empty());
+        EXPECT_DOUBLE_EQ(tools.back().Date1, c.date);
+    }
+}
+
 TEST_F(ComperatorFormTest, PrintsToPdf) {
     AddToSlots({kFirst});
     form->DrawRelativeChart();
