@@ -40,6 +40,28 @@ std::string_view Trimmed(std::string_view s) {
     return s;
 }
 
+// Each header of a head that ends at end (where its blank line begins): each(name,
+// value), trimmed; a line without a colon is passed over.
+template <class Each>
+void ForEachHeader(std::string_view head, std::size_t end, Each each) {
+    for (std::size_t at = head.find("\r\n"); at < end;) {
+        const std::size_t from = at + 2;
+        const std::size_t to = head.find("\r\n", from);
+        const std::string_view line = head.substr(from, to - from);
+        at = to;
+        const std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos) each(Trimmed(line.substr(0, colon)), Trimmed(line.substr(colon + 1)));
+    }
+}
+
+// A header's value read whole as a length.
+std::optional<std::uint64_t> LengthOf(std::string_view value) {
+    std::uint64_t length = 0;
+    const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (error != std::errc() || rest != value.data() + value.size()) return std::nullopt;
+    return length;
+}
+
 // The whole length of a request of which bytes have come: its head and the body its
 // Content-Length gives. 0 while the head has not ended; nullopt for a request the
 // door does not take (a body sent in chunks, a length that is no number).
@@ -47,21 +69,16 @@ std::optional<std::size_t> RequestLength(std::string_view bytes) {
     const std::size_t end = bytes.find("\r\n\r\n");
     if (end == std::string_view::npos) return 0;
     std::uint64_t body = 0;
-    for (std::size_t at = bytes.find("\r\n"); at < end;) {
-        const std::size_t from = at + 2;
-        const std::size_t to = bytes.find("\r\n", from);
-        const std::string_view line = bytes.substr(from, to - from);
-        at = to;
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
-        const std::string_view name = Trimmed(line.substr(0, colon));
-        const std::string_view value = Trimmed(line.substr(colon + 1));
-        if (SameNoCase(name, "transfer-encoding")) return std::nullopt;
+    bool taken = true;
+    ForEachHeader(bytes, end, [&](std::string_view name, std::string_view value) {
+        if (SameNoCase(name, "transfer-encoding")) taken = false;
         if (SameNoCase(name, "content-length")) {
-            const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), body);
-            if (error != std::errc() || rest != value.data() + value.size()) return std::nullopt;
+            const std::optional<std::uint64_t> length = LengthOf(value);
+            if (!length) taken = false;
+            body = length.value_or(0);
         }
-    }
+    });
+    if (!taken) return std::nullopt;
     return end + 4 + std::min<std::uint64_t>(body, SIZE_MAX / 2);
 }
 
@@ -80,24 +97,14 @@ std::optional<AnswerFraming> FramingOf(std::string_view head) {
     const std::size_t end = head.find("\r\n\r\n");
     if (end == std::string_view::npos) return std::nullopt;
     AnswerFraming framing;
-    for (std::size_t at = head.find("\r\n"); at < end;) {
-        const std::size_t from = at + 2;
-        const std::size_t to = head.find("\r\n", from);
-        const std::string_view line = head.substr(from, to - from);
-        at = to;
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
-        const std::string_view name = Trimmed(line.substr(0, colon));
-        const std::string_view value = Trimmed(line.substr(colon + 1));
+    ForEachHeader(head, end, [&](std::string_view name, std::string_view value) {
         if (SameNoCase(name, "transfer-encoding") && SameNoCase(value, "chunked")) {
             framing.kind = AnswerFraming::Kind::Chunked;
         } else if (SameNoCase(name, "content-length") && framing.kind != AnswerFraming::Kind::Chunked) {
-            std::uint64_t length = 0;
-            const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), length);
-            if (error == std::errc() && rest == value.data() + value.size())
-                framing = {AnswerFraming::Kind::Length, length};
+            if (const std::optional<std::uint64_t> length = LengthOf(value))
+                framing = {AnswerFraming::Kind::Length, *length};
         }
-    }
+    });
     return framing;
 }
 
