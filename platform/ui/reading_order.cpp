@@ -232,10 +232,11 @@ public:
     static constexpr const char* kName = "kvt_page_keys";
 
     explicit PageKeys(QScrollArea* area)
-        : QObject(area), area_(area), frame_(new FocusFrameOver(area->viewport())) {
+        : QObject(area), area_(area), watched_(area), viewport_(area->viewport()),
+          frame_(new FocusFrameOver(area->viewport())) {
         setObjectName(kName);
         area->installEventFilter(this);
-        area->viewport()->installEventFilter(this);
+        viewport_->installEventFilter(this);
         for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
             connect(bar, &QScrollBar::rangeChanged, this, &PageKeys::Settle);
         Settle();
@@ -243,6 +244,7 @@ public:
 
     // A stop while the page does not fit its view and holds no shown stop.
     void Settle() {
+        if (!AreaWhole()) return;
         const QWidget* page = area_->widget();
         bool stop = page && (area_->verticalScrollBar()->maximum() > 0 || area_->horizontalScrollBar()->maximum() > 0);
         if (stop)
@@ -256,13 +258,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == area_->viewport()) {
-            if (event->type() == QEvent::Resize) frame_->setGeometry(area_->viewport()->rect());
+        // The area's teardown still sends its parts' events here, after its own part of
+        // it is gone, and the frame may be gone before them.
+        if (!AreaWhole() || !frame_) return false;
+        if (watched == viewport_) {
+            if (event->type() == QEvent::Resize) frame_->setGeometry(viewport_->rect());
             return false;
         }
         switch (event->type()) {
             case QEvent::FocusIn:
-                frame_->setGeometry(area_->viewport()->rect());
+                frame_->setGeometry(viewport_->rect());
                 frame_->raise();
                 frame_->show();
                 break;
@@ -282,8 +287,14 @@ protected:
     }
 
 private:
+    // The area has not begun its teardown (its scroll area part still stands). Asked
+    // through the object as taken whole: the area's own type may no longer be named.
+    bool AreaWhole() const { return qobject_cast<const QScrollArea*>(watched_) != nullptr; }
+
     QScrollArea* area_;
-    FocusFrameOver* frame_;
+    const QObject* watched_;
+    QPointer<QWidget> viewport_;
+    QPointer<FocusFrameOver> frame_;
 };
 
 // The bar kept on the widget bar, if any (the class has no meta-object of its own,
