@@ -9,6 +9,7 @@
 // it activates it; none of those shows may hand the active chart's indicators to
 // another.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QObject>
 #include <QPointer>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +73,22 @@ protected:
     TGraphForm* ActiveChart() const {
         QMdiSubWindow* sub = Main()->mdiArea()->activeSubWindow();
         return sub ? dynamic_cast<TGraphForm*>(sub->widget()) : nullptr;
+    }
+
+    // What the symbol box and the area hold, for a step of the symbol box that failed.
+    std::string SymbolBoxState() const {
+        QComboBox* box = Main()->SymbolCombo;
+        const QWidget* focus = QApplication::focusWidget();
+        std::string out = "box \"" + box->currentText().toStdString() + "\", edit \"" +
+                          box->lineEdit()->text().toStdString() + "\", focus " +
+                          (focus ? focus->metaObject()->className() + std::string(" ") + focus->objectName().toStdString()
+                                 : std::string("none")) +
+                          ", popup " + (QApplication::activePopupWidget() ? "shown" : "none") + ", charts:";
+        for (QMdiSubWindow* sub : Main()->mdiArea()->subWindowList())
+            if (auto* chart = dynamic_cast<TGraphForm*>(sub->widget()))
+                out += " " + chart->Security.Symbol.str() + (chart->Building ? " building" : "") +
+                       (chart->Graph ? "" : " no graph") + (sub == Main()->mdiArea()->activeSubWindow() ? " active" : "");
+        return out;
     }
 
     // The chart window of a security the main window opens, once it is built.
@@ -332,6 +350,19 @@ void ChartRestore::KeepThroughSwitches(Arrangement arrangement) {
     }
 
     // The symbol box: the symbol typed, Return.
+    // The area's activations and the keyboard's moves from here on, for the message of
+    // a failed step (each move names the chart that holds the control).
+    auto history = std::make_shared<std::string>();
+    QObject::connect(Main()->mdiArea(), &QMdiArea::subWindowActivated, Main(), [history](QMdiSubWindow* sub) {
+        auto* c = sub ? dynamic_cast<TGraphForm*>(sub->widget()) : nullptr;
+        *history += " act:" + (c ? c->Security.Symbol.str() : std::string("none"));
+    });
+    QObject::connect(qApp, &QApplication::focusChanged, Main(), [history](QWidget*, QWidget* now) {
+        std::string where;
+        for (QWidget* w = now; w && where.empty(); w = w->parentWidget())
+            if (auto* c = dynamic_cast<TGraphForm*>(w)) where = "@" + c->Security.Symbol.str();
+        *history += " focus:" + (now ? now->objectName().toStdString() + where : std::string("none"));
+    });
     QLineEdit* symbol = Main()->SymbolCombo->lineEdit();
     X().click(OnScreen(symbol).center());
     ASSERT_TRUE(WaitFor([&] { return symbol->hasFocus(); })) << "the symbol box took no keyboard";
@@ -343,7 +374,7 @@ void ChartRestore::KeepThroughSwitches(Arrangement arrangement) {
         if (active && active->Security.Number == securities[3].Number && active->Graph && !active->Building)
             fourth = active;
         return fourth != nullptr;
-    })) << "the symbol box opened no chart";
+    })) << "the symbol box opened no chart: " << SymbolBoxState() << " history" << *history;
     Settle();
     // Its own file's indicators.
     EXPECT_EQ(fourth->ChartIndicators.Rsi, 1);
