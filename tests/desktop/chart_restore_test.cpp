@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -33,6 +34,7 @@
 #include "database/settings_record.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
+#include "main/event_hook.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/chart_settings_check.h"
 #include "tools/fixtures/demo_names.h"
@@ -350,8 +352,9 @@ void ChartRestore::KeepThroughSwitches(Arrangement arrangement) {
     }
 
     // The symbol box: the symbol typed, Return.
-    // The area's activations and the keyboard's moves from here on, for the message of
-    // a failed step (each move names the chart that holds the control).
+    // The area's activations, the main window's, and the keyboard's moves and their
+    // reasons from here on, for the message of a failed step (each move names the
+    // chart that holds the control).
     auto history = std::make_shared<std::string>();
     QObject::connect(Main()->mdiArea(), &QMdiArea::subWindowActivated, Main(), [history](QMdiSubWindow* sub) {
         auto* c = sub ? dynamic_cast<TGraphForm*>(sub->widget()) : nullptr;
@@ -363,6 +366,18 @@ void ChartRestore::KeepThroughSwitches(Arrangement arrangement) {
             if (auto* c = dynamic_cast<TGraphForm*>(w)) where = "@" + c->Security.Symbol.str();
         *history += " focus:" + (now ? now->objectName().toStdString() + where : std::string("none"));
     });
+    auto* windowEvents = new EventHook(Main(), [history](QEvent* e) {
+        if (e->type() == QEvent::WindowActivate) *history += " win:act";
+        if (e->type() == QEvent::WindowDeactivate) *history += " win:deact";
+        return false;
+    });
+    Main()->installEventFilter(windowEvents);
+    auto* focusReasons = new EventHook(Main(), [history](QEvent* e) {
+        if (e->type() == QEvent::FocusIn)
+            *history += " reason:" + std::to_string(static_cast<int>(static_cast<QFocusEvent*>(e)->reason()));
+        return false;
+    });
+    qApp->installEventFilter(focusReasons);
     QLineEdit* symbol = Main()->SymbolCombo->lineEdit();
     X().click(OnScreen(symbol).center());
     ASSERT_TRUE(WaitFor([&] { return symbol->hasFocus(); })) << "the symbol box took no keyboard";
