@@ -346,6 +346,8 @@ public:
         PlaceNow();
         Settle();
     }
+    // The window is kept inside its room still (see kWindowSettleMs).
+    bool Settling() const { return look_.isActive(); }
     // From now on for a while, and at once.
     void Settle() {
         WatchHandle();
@@ -546,6 +548,13 @@ void PlaceOwnWindow(QWidget* window, OwnWindowRule rule) {
 
 void KeepOnScreen(QWidget* window) {
     if (window) KeeperOf(window)->Settle();
+}
+
+bool WindowSettling(const QWidget* window) {
+    const auto* keeper =
+        window ? static_cast<const OwnWindowKeeper*>(window->findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly))
+               : nullptr;
+    return keeper && keeper->Settling();
 }
 
 }  // namespace kvt

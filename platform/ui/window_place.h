@@ -96,4 +96,8 @@ void PlaceOwnWindow(QWidget* window, OwnWindowRule rule);
 // while it settles, as above. A window given a place settles so as well.
 void KeepOnScreen(QWidget* window);
 
+// True while a window's keeper still keeps it inside its room after its show (a
+// window without a keeper never settles).
+bool WindowSettling(const QWidget* window);
+
 }  // namespace kvt

@@ -86,9 +86,9 @@ TEST_P(OwnWindowPlaces, StockReportAndAnnotationPaletteOpenOverNoControl) {
     WaitForSteady([report] { return DescribeRect(report->geometry()); });
     ExpectOverNoControl("stock report", report);
     // Made taller by the program after it settled, as its pages may be on a busy
-    // machine: placed again, it still covers nothing. (Here the passing of time is
-    // itself the step.)
-    Pause(kWindowSettleMs + 300);
+    // machine: placed again, it still covers nothing.
+    ASSERT_TRUE(WaitFor([report] { return !WindowSettling(report); }, kWindowSettleMs + 30000))
+        << "the stock report's keeper never let it settle";
     report->resize(report->width(), X().screenSize().height());
     ExpectOverNoControl("stock report grown after it settled", report);
     report->close();
@@ -124,11 +124,11 @@ TEST_P(OwnWindowPlaces, AWindowTheUserMovesStaysWhereHePutIt) {
          }},
         {"log-on window grown by the program",
          [](TControlForm&) {
-             // Long after its show, past the seconds in which a new window settles,
-             // it grows: here the passing of time is itself the step.
+             // Long after its show, once it has settled, it grows.
              UpdateForm->hide();
              UpdateForm->show();
-             Pause(kWindowSettleMs + 300);
+             EXPECT_TRUE(WaitFor([] { return !WindowSettling(UpdateForm); }, kWindowSettleMs + 30000))
+                 << "the log-on window's keeper never let it settle";
              UpdateForm->resize(UpdateForm->width() + 24, UpdateForm->height() + 8);
              return static_cast<QWidget*>(UpdateForm);
          }},
