@@ -271,11 +271,11 @@ public:
     // identifier and shows it; an activated chart shows it; a closed or reloaded one
     // removes its own entry (window: the chart window, nullptr for one entry of the
     // identifier); choosing an entry brings its chart window to the front.
-    void AddOpenChartName(const std::string& identifier, const QWidget* window = nullptr);
-    void ShowOpenChartName(const std::string& identifier, const QWidget* window = nullptr);
-    void RemoveOpenChartName(const std::string& identifier, const QWidget* window = nullptr);
+    void AddOpenChartName(const std::string& identifier, const QWidget* window);
+    void ShowOpenChartName(const std::string& identifier, const QWidget* window);
+    void RemoveOpenChartName(const std::string& identifier, const QWidget* window);
     void OpenGraphsComboBoxClick();
-    void ShowChartWindow(const std::string& identifier, const QWidget* window = nullptr);
+    void ShowChartWindow(const std::string& identifier, const QWidget* window);
     // The empty box shows its caption.
     void ShowOpenChartsCaption();
     // Window-opening commands.

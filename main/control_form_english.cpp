@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <span>
 
 #include "platform/ui/click_label.h"
 #include "database/settings_record.h"
@@ -144,11 +143,8 @@ constexpr Text kMenuCaptions[] = {
     {"Gan10", "Check for Future Price"},
     {"Gan11", "Fib Days - Cal."},
     {"Gan12", "Fib Days - Trade"},
-};
-
-// Menu items with no English text of their own above: plain English texts, so that
-// no menu of the English program reads in Hebrew.
-constexpr Text kMoreMenuCaptions[] = {
+    // Items with no English text given: plain English texts, so that no menu of the
+    // English program reads in Hebrew.
     {"M_More", "Screens"},
     {"Pu_SorekInd", "Intraday Scanner"},
     {"M_More_SuperKvtInday", "Intraday Scanner"},
@@ -231,15 +227,13 @@ QString AlertSoundItemText(bool on, bool clicked) {
 std::vector<std::string> EnglishModeComponentNames() {
     std::vector<std::string> names;
     for (const Text& t : kMenuCaptions) names.emplace_back(t.name);
-    for (const Text& t : kMoreMenuCaptions) names.emplace_back(t.name);
     for (const Text& t : kHints) names.emplace_back(t.name);
     return names;
 }
 
 void TControlForm::ApplyEnglishTexts() {
-    for (const auto& table : {std::span<const Text>(kMenuCaptions), std::span<const Text>(kMoreMenuCaptions)})
-        for (const Text& t : table)
-            for (QAction* action : findChildren<QAction*>(t.name)) action->setText(Q(t.english));
+    for (const Text& t : kMenuCaptions)
+        for (QAction* action : findChildren<QAction*>(t.name)) action->setText(Q(t.english));
     for (const Text& t : kHints)
         if (auto* w = findChild<QWidget*>(t.name)) w->setToolTip(Q(t.english));
 

@@ -17,6 +17,8 @@ namespace {
 
 // The window of an entry, as a number: compared, never followed (the window may be gone).
 QVariant WindowKey(const QWidget* window) { return QVariant::fromValue(reinterpret_cast<quintptr>(window)); }
+// The window an entry keeps (only compared with open windows, never used through).
+const QWidget* WindowOf(const QVariant& key) { return reinterpret_cast<const QWidget*>(key.value<quintptr>()); }
 
 // The entry of the identifier that belongs to the window; without a window of its
 // own among them, the last entry of the identifier. -1 when none.
@@ -59,8 +61,7 @@ void TControlForm::ShowOpenChartsCaption() {
 void TControlForm::OpenGraphsComboBoxClick() {
     const int index = OpenGraphsComboBox->currentIndex();
     ShowChartWindow(OpenGraphsComboBox->currentText().toStdString(),
-                    index >= 0 ? reinterpret_cast<const QWidget*>(OpenGraphsComboBox->itemData(index).value<quintptr>())
-                               : nullptr);
+                    index >= 0 ? WindowOf(OpenGraphsComboBox->itemData(index)) : nullptr);
 }
 
 void TControlForm::ShowChartWindow(const std::string& identifier, const QWidget* window) {

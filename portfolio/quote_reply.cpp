@@ -57,20 +57,10 @@ std::int64_t QuoteMoney(double value) {
 namespace {
 
 // A price field read whole: digits with at most one decimal point, blanks around
-// them aside. ParseNumber would read the digits of any text ("1E400" as 1400).
+// them aside (no sign, no exponent). ParseNumber would read the digits of any text
+// ("1E400" as 1400).
 bool ReadReplyPrice(std::string_view field, double& value) {
-    const std::size_t b = field.find_first_not_of(' ');
-    const std::size_t e = field.find_last_not_of(' ');
-    if (b == std::string_view::npos) return false;
-    const std::string_view text = field.substr(b, e - b + 1);
-    bool digit = false;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9')
-            digit = true;
-        else if (c != '.')
-            return false;
-    }
-    return digit && TryStrToFloat(text, value);
+    return field.find_first_not_of("0123456789. ") == std::string_view::npos && TryStrToFloat(field, value);
 }
 
 }  // namespace

@@ -29,10 +29,13 @@ void ClickLabel::paintEvent(QPaintEvent* event) {
 // set, and paints it so, not through the style, which gives a Hebrew text its
 // punctuation where a Hebrew reader expects it. Changing the text's flags while the
 // label takes no focus drops the document; the flags and the focus rule stay as they
-// were.
+// were. Once for each text and focus rule: a paint of the same text has no document.
 void ClickLabel::PaintTextByTheStyle() {
     const Qt::FocusPolicy policy = focusPolicy();
     if (policy == Qt::NoFocus) return;
+    if (policy == styledPolicy_ && text() == styledText_) return;
+    styledText_ = text();
+    styledPolicy_ = policy;
     const Qt::TextInteractionFlags flags = textInteractionFlags();
     setTextInteractionFlags(flags == Qt::NoTextInteraction ? Qt::LinksAccessibleByMouse : Qt::NoTextInteraction);
     setTextInteractionFlags(flags);
@@ -42,6 +45,8 @@ void ClickLabel::PaintTextByTheStyle() {
 // The frame comes and goes with the focus.
 void ClickLabel::focusInEvent(QFocusEvent* event) {
     QLabel::focusInEvent(event);
+    // Taking the focus gives the text its document again.
+    styledPolicy_ = Qt::NoFocus;
     update();
 }
 

@@ -44,6 +44,10 @@ protected:
 
 private:
     void PaintTextByTheStyle();
+
+    // The text and focus rule last painted through the style.
+    QString styledText_;
+    Qt::FocusPolicy styledPolicy_ = Qt::NoFocus;
 };
 
 }  // namespace kvt

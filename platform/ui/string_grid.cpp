@@ -739,8 +739,14 @@ void StringGrid::RefreshCorner(bool layoutChanged) {
 
 void StringGrid::updateGeometries() {
     // A column giving way follows the view's width (the grid resized, a scroll bar
-    // come or gone, the titles' column widened).
-    if (givingWay_.col >= 0) ApplyFixedLayout();
+    // come or gone, the titles' column widened): laid out again when it shows
+    // otherwise than the room now gives it.
+    if (givingWay_.col >= FixedCols() && givingWay_.col < ColCount()) {
+        const int w = ShownWidth(givingWay_.col);
+        const int section = givingWay_.col - FixedCols();
+        if (isColumnHidden(section) != (w == 0) || (w > 0 && horizontalHeader()->sectionSize(section) != w))
+            ApplyFixedLayout();
+    }
     {
         const QScopedValueRollback placing(placing_, true);
         QTableView::updateGeometries();
