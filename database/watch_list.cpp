@@ -439,12 +439,15 @@ Status ClearWatchListAlerts(const std::string& listName) {
     });
 }
 
+void SetRecordAlerts(PortfolioRecord& record, std::int32_t number, double upper, double lower) {
+    if (record.TheNrNum != number) return;
+    record.Top_Limit = upper;
+    record.Bot_Limit = lower;
+}
+
 Status SetWatchListAlerts(const std::string& listName, std::int32_t number, double upper, double lower) {
     return RewriteList(listName, "SetWatchListAlerts", [&](PortfolioRecord& r) {
-        if (r.TheNrNum == number) {
-            r.Top_Limit = upper;
-            r.Bot_Limit = lower;
-        }
+        SetRecordAlerts(r, number, upper, lower);
         return true;
     });
 }

@@ -183,6 +183,8 @@ Status DeleteWatchListRecordsAt(const std::string& listName, const std::vector<L
 Status ClearWatchListAlerts(const std::string& listName);
 // Sets Top_Limit and Bot_Limit of every record of that security.
 Status SetWatchListAlerts(const std::string& listName, std::int32_t number, double upper, double lower);
+// The same on one record (one of another security stays as it is).
+void SetRecordAlerts(PortfolioRecord& record, std::int32_t number, double upper, double lower);
 
 // A row's record as read (Row) and the record to write in its place.
 struct ListRecordAt {

@@ -90,9 +90,15 @@ void TPortfolioForm::CopyRowAlerts(int row) {
     const double upper = ParseNumber(PList->Cells(kPcUpperLevel, row));
     const double lower = ParseNumber(PList->Cells(kPcLowerLevel, row));
     // A list that cannot be rewritten keeps its levels; the others still take them.
-    for (int i = 0; i < ListComboBox->count(); ++i)
-        LogIfFailed("Setting the alert levels",
-                    SetWatchListAlerts(ListComboBox->itemText(i).toStdString(), number, upper, lower));
+    for (int i = 0; i < ListComboBox->count(); ++i) {
+        const std::string list = ListComboBox->itemText(i).toStdString();
+        const Status written = SetWatchListAlerts(list, number, upper, lower);
+        LogIfFailed("Setting the alert levels", written);
+        // The shown list's rows keep their records as the file now holds them: a row
+        // deleted or moved next is found there, not taken for a list changed meanwhile.
+        if (written && list == ListName)
+            for (PortfolioRecord& record : ListRecords) SetRecordAlerts(record, number, upper, lower);
+    }
 }
 
 void TPortfolioForm::popup_AlertsToPortfoliosClick() {

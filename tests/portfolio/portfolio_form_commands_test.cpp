@@ -449,6 +449,26 @@ TEST_F(PortfolioCommandsTest, AlertLevelsIntoEveryListHoldingTheSecurity) {
     EXPECT_EQ(WatchListsChanged, 0);
 }
 
+// The shown list takes the levels too, and its rows keep the records as written: a
+// row deleted next is found in the list (not taken for a list changed meanwhile).
+TEST_F(PortfolioCommandsTest, ARowWhoseLevelsWereCopiedCanBeDeleted) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 100, 500), ListEntry(test::kLeumi, 0)});
+    auto form = Open();
+    const int teva = Click(*form, 1);
+    form->PList->SetCells(kPcUpperLevel, teva, "600");
+    script.answerButton(MsgButton::Yes);
+    form->popup_AlertsToPortfoliosClick();
+    ASSERT_DOUBLE_EQ(ReadWatchList("A").at(0).Top_Limit, 600);
+    Click(*form, 1);
+    script.answerButton(MsgButton::Yes);
+    form->popup_DeleteClick();
+    Finish(*form);
+    const std::vector<PortfolioRecord> left = ReadWatchList("A");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(+left[0].TheNrNum, test::kLeumi);
+    EXPECT_EQ(form->ListRowCount, 1);
+}
+
 // Old converted lists and damaged ones may hold an id twice, or records without an
 // id (0): a row's delete, move or copy acts on that row's own record, and the other
 // record with the id stays as it was.
