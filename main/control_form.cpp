@@ -701,10 +701,34 @@ void TControlForm::ShowMaximisedCaptionInOrder() {
     }
 }
 
+void TControlForm::KeepKeyboardInCurrentChild() {
+    QMdiSubWindow* current = MdiArea->currentSubWindow();
+    if (!current || !current->isVisible()) return;
+    // While this window is behind another (the symbol box's list holding the
+    // keyboard, a busy machine answering the list's grab late), a chart opened over
+    // a maximised one puts that one back to normal, and the chart put back hands
+    // its own control the keyboard as it goes; or the new chart's control that had
+    // the keyboard is hidden as the chart is laid out. Given back to that control,
+    // or to the first control in tab order when the one it had is gone, the
+    // keyboard would bring the former chart to the front over the one just opened.
+    QWidget* keyboard = focusWidget();
+    const QList<QMdiSubWindow*> children = MdiArea->subWindowList();
+    const bool inOtherChild = keyboard && std::any_of(children.begin(), children.end(), [&](const QMdiSubWindow* child) {
+        return child != current && child->isAncestorOf(keyboard);
+    });
+    if (keyboard && keyboard->isVisible() && !inOtherChild) return;
+    current->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void TControlForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowTitleChange) {
         ShowMaximisedCaptionInOrder();
+        return;
+    }
+    // Sent as this window comes to the front, before the keyboard is given back.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        KeepKeyboardInCurrentChild();
         return;
     }
     // The windows that belong to this one (the palette floating, the real-time and

@@ -719,6 +719,10 @@ private:
     // Without a window manager nobody maximises the window: it takes the screen's
     // free area itself, as a maximised window has it.
     void FillScreenWhereUnmanaged();
+    // Coming back to the front, this window gives the keyboard back where it last
+    // was; where that is in a child window other than the current one, or hidden,
+    // or nowhere, the current child takes it instead.
+    void KeepKeyboardInCurrentChild();
     void BuildWindow();
     void BuildMenus();
     void BuildTopPanel();

@@ -216,6 +216,41 @@ TEST_F(ChartWindowsTest, TwinWindowsKeepAnEntryEach) {
     }
 }
 
+// While the main window is behind another, a chart opened over a maximised one puts
+// that one back to normal, and the chart put back hands its own control the
+// keyboard. When the main window comes back to the front, the keyboard goes to the
+// chart in front, and that one stays there.
+TEST_F(ChartWindowsTest, TheChartInFrontKeepsItWhenTheMainWindowComesBack) {
+    form->show();
+    form->activateWindow();
+    Flush();
+    ASSERT_TRUE(form->isActiveWindow());
+    QMdiSubWindow* older = Open(kTevaNumber);
+    older->showMaximized();
+    QMdiSubWindow* newer = Open(kAppleNumber);
+    Flush();
+    ASSERT_EQ(form->mdiArea()->activeSubWindow(), newer);
+    ASSERT_TRUE(newer->isMaximized());
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    Flush();
+    ASSERT_FALSE(form->isActiveWindow());
+    QWidget* olderControl = Chart(older)->UntilDateScrollBar;
+    ASSERT_TRUE(olderControl->isVisible());
+    olderControl->setFocus();
+    ASSERT_EQ(form->focusWidget(), olderControl);
+
+    form->activateWindow();
+    Flush();
+    ASSERT_TRUE(form->isActiveWindow());
+    EXPECT_EQ(form->mdiArea()->activeSubWindow(), newer);
+    EXPECT_TRUE(newer->isMaximized());
+    EXPECT_TRUE(newer->isAncestorOf(QApplication::focusWidget()))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no keyboard");
+    EXPECT_EQ(ActiveChartId, apple.Name.str());
+}
+
 TEST_F(ChartWindowsTest, AreaScrollsToAChartTallerThanIt) {
     QMdiArea* area = form->mdiArea();
     EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
