@@ -534,9 +534,13 @@ private:
     std::size_t next_ = 0;
 };
 
+// The window's keeper, if it has one yet.
+OwnWindowKeeper* FoundKeeper(const QWidget* window) {
+    return static_cast<OwnWindowKeeper*>(window->findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly));
+}
+
 OwnWindowKeeper* KeeperOf(QWidget* window) {
-    auto* keeper =
-        static_cast<OwnWindowKeeper*>(window->findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly));
+    OwnWindowKeeper* keeper = FoundKeeper(window);
     return keeper ? keeper : new OwnWindowKeeper(window);
 }
 
@@ -551,9 +555,7 @@ void KeepOnScreen(QWidget* window) {
 }
 
 bool WindowSettling(const QWidget* window) {
-    const auto* keeper =
-        window ? static_cast<const OwnWindowKeeper*>(window->findChild<QObject*>(kKeeperName, Qt::FindDirectChildrenOnly))
-               : nullptr;
+    const OwnWindowKeeper* keeper = window ? FoundKeeper(window) : nullptr;
     return keeper && keeper->Settling();
 }
 
