@@ -7,8 +7,8 @@
 #include "engine/tool_hit_test.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
-#include "platform/ui/canvas.h"
 #include "platform/sys/record_file.h"
+#include "platform/ui/canvas.h"
 #include "tests/chart/chart_mouse_fixture.h"
 
 namespace kvt {
@@ -140,7 +140,8 @@ TEST_F(MovingTools, MovedLabelKeepsItsFirstPointAndTag) {
 // A text the user wrote, picked up by a click where it is written, is drawn there as
 // it follows the mouse: one the pane's edge moved inside (at the newest bar, at the
 // bottom of the scale) and one a text before it moved away from its point, a note
-// as a label. Put down again without a move it stays as it was stored.
+// as a label; selected by a right click it is marked there. Put down again without
+// a move it stays as it was stored.
 TEST_F(MovingTools, APickedUpTextIsDrawnWhereItStood) {
     struct Case {
         const char* name;
@@ -198,13 +199,21 @@ TEST_F(MovingTools, APickedUpTextIsDrawnWhereItStood) {
             EXPECT_NE(standing.front().topLeft(), QPoint(X(f, bar), Y(f, text.Price1)));
         }
 
+        // Selected by a right click, it is marked at the point it is written from.
         const QPoint click = standing.front().center();
+        Click(f, click.x(), click.y(), MouseButton::Right);
+        f->LinesPopUp->hide();
+        ASSERT_EQ(f->Hit, (ToolHit{c.note ? kHitTextNote : kHitTextLabel, c.overAnother ? 2 : 1}));
+        const QPoint marked(f->SelectedLine.X1, f->SelectedLine.Y1);
+
         std::vector<CanvasTextRecord> picked;
         CanvasTextLog = &picked;
         Click(f, click.x(), click.y());
         CanvasTextLog = nullptr;
         ASSERT_EQ(f->MoveMode, c.note ? 7 : 6);
         EXPECT_EQ(cellsOf(picked), standing);
+        EXPECT_EQ(marked, c.note ? QPoint(f->MovingTextBox.X, f->MovingTextBox.Y)
+                                 : QPoint(f->SelectedLine.X1, f->SelectedLine.Y1));
 
         Click(f, click.x(), click.y());
         EXPECT_EQ(f->MoveMode, 0);

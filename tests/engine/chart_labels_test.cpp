@@ -647,8 +647,6 @@ TEST_F(ChartLabels, UserTextsAtNearbyBarsStandApartAndAreCaughtWhereWritten) {
             }
         }
         const DateRange range{g->FirstVisibleDate() - 1, g->LastVisibleDate() + 1};
-        QImage scratch(8, 8, QImage::Format_RGB32);
-        Canvas canvas(scratch);
         for (std::size_t i = 0; i < written.size(); ++i) {
             const Written& a = written[i];
             const QRect& cell = a.text.Cell;
