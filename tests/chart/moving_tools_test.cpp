@@ -1,5 +1,6 @@
 // Selecting and moving stored tools on an open daily chart: a left click picks a
 // tool up, the mouse moves it, the next click drops it back into the file.
+#include <QMenu>
 #include <cmath>
 #include <cstring>
 

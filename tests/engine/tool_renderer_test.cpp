@@ -357,7 +357,7 @@ TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneExactlyWhenThePaneShowsThei
         double rangeFrom = 0;  // the range's first date; 0: the first bar's
         const char* period = "DAYS";
         int firstBar = 1;                 // the first bar in view
-        std::function<double(int)> stamp;  // the date of bar k; none: daysApart from kToolDay
+        std::function<double(int)> stamp = nullptr;  // the date of bar k; none: daysApart from kToolDay
         bool atFirstBar = false;          // drawn and caught at the first bar in view
     };
     // Weeks from Sunday to Thursday, each dated on its Thursday from 4 January 2024;
