@@ -173,7 +173,8 @@ void TGraphForm::OpenLinesPopUp(int X, int Y) {
     SelectedTool = {};
     if (!ReadToolAt(Hit.Index, Security, period, slot, SelectedTool)) return;
     const ChartToolRecord& r = SelectedTool;
-    SelectedLine = ScreenLineOf(g, r, {FromDate, RightBoundDate});
+    const UserText shown = ShownTextOf(g, ReadToolFile(Security, period, slot), Hit.Index);
+    SelectedLine = ScreenLineOf(g, r, {FromDate, RightBoundDate}, &shown);
     const std::string tag = r.Tag.str();
     const int kind = r.Kind;
 

@@ -92,6 +92,9 @@ void TGraphForm::PickUpTool(int X, int Y) {
     TStockGraph& g = *Graph;
     const char period = PeriodLetterOfChart();
     const char slot = static_cast<char>(ConfigLetter);
+    // Where the chart shows a text, taken while its record is in the file: the text
+    // picked up is drawn there, not at its point.
+    const UserText shown = ShownTextOf(g, ReadToolFile(Security, period, slot), Hit.Index);
     if (!RemoveToolAt(Hit.Index, Security, period, slot, SelectedTool)) return;
     PickedUp = PickedUpTool{SelectedTool, Security, period, slot};
     const ChartToolRecord& r = SelectedTool;
@@ -99,7 +102,7 @@ void TGraphForm::PickUpTool(int X, int Y) {
     LastMouse = {X, Y};
 
     if (LineRecordKind(r.Kind)) {
-        SelectedLine = ScreenLineOf(g, r, {FromDate, RightBoundDate});
+        SelectedLine = ScreenLineOf(g, r, {FromDate, RightBoundDate}, &shown);
         ThirdPointMoving = Hit.Code == kHitPoint3 && (r.Kind == kToolFibRetracement || r.Kind == kToolDiagonalGrid);
         MoveMode = static_cast<std::uint8_t>(Hit.Code == kHitPoint3 ? 2 : Hit.Code);
         // The other tools of a channel show again at its drop.
@@ -114,6 +117,11 @@ void TGraphForm::PickUpTool(int X, int Y) {
     } else if (r.Kind == kToolTextNote) {
         MovingTextBox = {g.DateToX(r.Date1), g.PriceToY(r.Price1), r.Color, DecodeNoteText(r), g.PriceToY(r.Extra1),
                          g.DateToX(r.Extra2)};
+        if (shown.Shown) {
+            MovingTextBox.X = shown.X, MovingTextBox.Y = shown.Y;
+            MovingTextBox.Right += shown.MovedX, MovingTextBox.Bottom += shown.MovedY;
+        }
+        MovingTextBox.StartX = MovingTextBox.X, MovingTextBox.StartY = MovingTextBox.Y;
         MoveMode = 7;
         Redraw_Stored_Tools();
         SaveImagesWhole();
@@ -235,6 +243,13 @@ void TGraphForm::DropLine() {
     const ChartToolRecord& was = SelectedTool;
     const char period = PeriodLetterOfChart();
     const char slot = static_cast<char>(ConfigLetter);
+    const bool label = !(l.Tag.empty() || l.Tag == "P%" || l.Tag == "LOCK" || l.Tag.starts_with("FIB"));
+    // Put down where it was picked up (where it is shown, perhaps away from its
+    // point), a label stays as it was stored.
+    if (label && PickedUp && l.X1 == l.StartX && l.Y1 == l.StartY) {
+        PutBackPickedUpTool();
+        return;
+    }
 
     std::uint8_t pulled = 0;
     if (l.Kind == kToolExtendedLine) pulled = ClipSegmentX(l.X1, l.Y1, l.X2, l.Y2, g.DateToX(g.EndDate()));
@@ -252,7 +267,6 @@ void TGraphForm::DropLine() {
         price2 = g.YToPrice(l.Y2);
     }
     // A label keeps its first point only, at the bar it is put on.
-    const bool label = !(l.Tag.empty() || l.Tag == "P%" || l.Tag == "LOCK" || l.Tag.starts_with("FIB"));
     if (label) {
         date1 = g.NearestBarDate(l.X1);
         offset1 = 0;
@@ -306,6 +320,11 @@ void TGraphForm::DropLine() {
 void TGraphForm::DropTextBox() {
     TStockGraph& g = *Graph;
     const MovingTextBoxState& b = MovingTextBox;
+    // Put down where it was picked up, a note stays as it was stored.
+    if (PickedUp && b.X == b.StartX && b.Y == b.StartY) {
+        PutBackPickedUpTool();
+        return;
+    }
     // A note stands at the bar it is put on, as a text label does.
     AppendTextNote(0, b.Color, b.Text, g.NearestBarDate(b.X), g.YToPrice(b.Y), Security, g.YToPrice(b.Bottom),
                    g.XToDate(b.Right), PeriodLetterOfChart(), static_cast<char>(ConfigLetter));

@@ -37,6 +37,7 @@ struct MovingTextBoxState {
     std::string Text;  // lines each ended by a carriage return (UTF-8)
     int Bottom = 0;
     int Right = 0;
+    int StartX = 0, StartY = 0;  // the top left where it was picked up
 };
 
 // An annotation mark being placed or moved, in pixels.

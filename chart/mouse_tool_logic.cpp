@@ -136,11 +136,21 @@ std::string ToggleFibFlag(std::string_view tag, int flag) {
 
 bool FibFlagOn(std::string_view tag, int flag) { return tag.starts_with("FIB") && FlagAt(tag, flag) == '1'; }
 
-AbsLine ScreenLineOf(const TStockGraph& graph, const ChartToolRecord& record, DateRange range) {
+AbsLine ScreenLineOf(const TStockGraph& graph, const ChartToolRecord& record, DateRange range,
+                     const UserText* shown) {
     AbsLine line = ToolToAbsLine(graph, record, range);
     if (record.Price1 == 0 && record.Price2 == 0) line.Y1 = line.Y2 = 0;
     if (IsHorizontalLevel(record)) line.X1 = line.X2 = 0;
+    if (shown && shown->Shown) {
+        line.X1 = shown->X, line.Y1 = shown->Y;
+        line.StartX = line.X1, line.StartY = line.Y1;
+    }
     return line;
+}
+
+UserText ShownTextOf(const TStockGraph& graph, const std::vector<ChartToolRecord>& records, int number) {
+    if (number < 1 || static_cast<std::size_t>(number) > records.size()) return {};
+    return ShownUserTexts(graph, records)[static_cast<std::size_t>(number) - 1];
 }
 
 std::uint8_t MarkKindOfAnnotation(std::uint8_t annotationKind) {

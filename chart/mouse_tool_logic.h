@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/tool_hit_test.h"
+#include "engine/tool_renderer.h"
 #include "platform/sys/date_time.h"
 
 namespace kvt {
@@ -96,8 +98,15 @@ std::string ToggleFibFlag(std::string_view tag, int flag);
 bool FibFlagOn(std::string_view tag, int flag);
 
 // The screen form of a stored tool as the mover and the line popup take it: a
-// vertical line has no y's, a horizontal level no x's.
-AbsLine ScreenLineOf(const TStockGraph& graph, const ChartToolRecord& record, DateRange range);
+// vertical line has no y's, a horizontal level no x's. A text the user wrote
+// (shown: its text as the chart shows it) starts where it is written, which the
+// pane's edge or the texts before it may have moved from its point: selected, it
+// is drawn where it stands.
+AbsLine ScreenLineOf(const TStockGraph& graph, const ChartToolRecord& record, DateRange range,
+                     const UserText* shown = nullptr);
+// The text of record number (from 1) of a tool file as the chart painted last
+// shows it; nothing Shown for a record that is no text or has no place.
+UserText ShownTextOf(const TStockGraph& graph, const std::vector<ChartToolRecord>& records, int number);
 
 // The record kind of the mark an annotation of the palette places (8-11, 16-19), 0
 // for the text box (and for kinds that place nothing).

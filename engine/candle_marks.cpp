@@ -122,19 +122,9 @@ void PlaceCandleLabels(std::vector<CandleMark>& marks, LabelSpace& labels, const
             continue;
         }
         const int x = std::clamp(m.LabelX, room.Left, room.Right - width);
-        // From a first place, away from the box (down > 0, up < 0): just past each
-        // label placed before that it meets, while it stays inside the room.
-        const auto search = [&](int y, int direction) -> std::optional<int> {
-            if (direction > 0) y = std::max(y, room.Top);
-            if (direction < 0) y = std::min(y, room.Bottom - height);
-            while (y >= room.Top && y + height <= room.Bottom) {
-                const PaneRect at = PaneRect::Sized(x, y, width, height);
-                if (labels.Free(at, room, kLabelGap, name, blank)) return y;
-                const PaneRect* hit = labels.Meeting(at, kLabelGap, blank);
-                if (!hit) return std::nullopt;
-                y = direction > 0 ? hit->Bottom + kLabelGap : hit->Top - kLabelGap - height;
-            }
-            return std::nullopt;
+        // From a first place, away from the box (down > 0, up < 0).
+        const auto search = [&](int y, int direction) {
+            return labels.FreeTop(x, width, height, y, direction, room, kLabelGap, name, blank);
         };
         // Its own side of the box first (below a bullish box, above a bearish one),
         // then the other side.

@@ -9,6 +9,7 @@
 // user wrote. It also keeps how each text inside the price pane was written, so that
 // the picture's texts can be written again over everything drawn after them.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,22 @@ public:
                 return &p;
         }
         return nullptr;
+    }
+    // The top nearest to from, going down (direction > 0) or up (< 0), at which a
+    // label of this column (left and width) and height is free: from there just past
+    // each label placed that it meets, while it stays inside the pane; none when it
+    // would leave the pane first.
+    std::optional<int> FreeTop(int left, int width, int height, int from, int direction, const PaneRect& pane,
+                               int gap = kLeastLabelGap, std::string_view text = {}, int blank = 0) const {
+        int y = direction > 0 ? std::max(from, pane.Top) : std::min(from, pane.Bottom - height);
+        while (y >= pane.Top && y + height <= pane.Bottom) {
+            const PaneRect at = PaneRect::Sized(left, y, width, height);
+            if (Free(at, pane, gap, text, blank)) return y;
+            const PaneRect* hit = Meeting(at, gap, blank);
+            if (!hit) return std::nullopt;
+            y = direction > 0 ? hit->Bottom + gap : hit->Top - gap - height;
+        }
+        return std::nullopt;
     }
     // A text written inside the price pane, kept to be written again on top.
     void Wrote(LabelText text) {

@@ -272,7 +272,8 @@ public:
     // one's right of it (a text the user places is dated at a bar).
     TDateTime NearestBarDate(std::int32_t x) const;
     // The point lies in the price pane as shown: its date from the first bar in view
-    // to the last, its price on the scale.
+    // (any date of that bar's period, which ends at the bar's own date) to the last,
+    // its price on the scale.
     bool ShowsPoint(TDateTime date, double price) const;
     std::int32_t DateToX(TDateTime date) const;
     double XToBarIndex(double x) const;

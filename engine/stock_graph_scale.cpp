@@ -28,6 +28,26 @@ std::int32_t ToPixel(double value) {
 constexpr int kExcludedVolumeDay = 40324;
 constexpr std::array<std::int32_t, 8> kExcludedVolumeNumbers{1, 1333, 1334, 1337, 604611, 629014, 662577, 695437};
 
+// The first day of the period of the chart's bars (its day, week, month, quarter or
+// year) that holds the date. A week starts on Sunday, or on Monday where the
+// security's weeks run from Monday to Friday.
+TDateTime PeriodStartOf(TDateTime date, ChartPeriod period, std::uint8_t weekStart) {
+    if (!(date >= 1 && date <= kLastCalendarDay)) return date;
+    const TDateTime day = std::floor(date);
+    int year = 0, month = 0, dayOfMonth = 0;
+    DecodeDate(day, year, month, dayOfMonth);
+    switch (period) {
+        case ChartPeriod::Weeks: {
+            const int firstWeekday = weekStart == 6 ? 2 : 1;
+            return day - (DayOfWeek(day) - firstWeekday + 7) % 7;
+        }
+        case ChartPeriod::Months: return EncodeDate(year, month, 1);
+        case ChartPeriod::Quarters: return EncodeDate(year, (month - 1) / 3 * 3 + 1, 1);
+        case ChartPeriod::Years: return EncodeDate(year, 1, 1);
+        default: return day;
+    }
+}
+
 // The most a left scale's column may take of an image: half of it, or the margin
 // the plot leaves when that is wider (as much as a right scale has).
 std::int32_t LeftColumnRoom(std::int32_t imageWidth, std::int32_t plotWidth) {
@@ -306,7 +326,17 @@ TDateTime TStockGraph::NearestBarDate(std::int32_t x) const {
 
 bool TStockGraph::ShowsPoint(TDateTime date, double price) const {
     if (Count < 1 || LastVisibleBar < FirstVisibleBar) return false;
-    return FirstVisibleDate() <= date && date <= LastVisibleDate() && PriceMin <= price && price <= PriceMax;
+    // A bar of days, weeks or months is dated on the last day of its period and
+    // stands for the dates after the bar before it, as DateToX places them. The first
+    // bar in view does too, the bar before it out of view; the first bar of the
+    // series stands for its whole period.
+    const auto inFirstBar = [&] {
+        if (date >= FirstVisibleDate()) return true;
+        if (Intraday == 1) return false;
+        if (FirstVisibleBar > 1) return date > DateAt(FirstVisibleBar - 1);
+        return date >= PeriodStartOf(FirstVisibleDate(), PeriodFromName(Period), WeekStart);
+    };
+    return inFirstBar() && date <= LastVisibleDate() && PriceMin <= price && price <= PriceMax;
 }
 
 std::int32_t TStockGraph::DateToX(TDateTime date) const {

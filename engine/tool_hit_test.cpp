@@ -1,6 +1,5 @@
 #include "engine/tool_hit_test.h"
 
-#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +10,6 @@
 #include "engine/stock_graph.h"
 #include "engine/tool_renderer.h"
 #include "platform/sys/number_format.h"
-#include "platform/ui/canvas.h"
 
 namespace kvt {
 
@@ -207,26 +205,24 @@ AbsLine ToolToAbsLine(const TStockGraph& Graph, const ChartToolRecord& Record, D
 
 namespace {
 
-// The texts the user wrote as the renderer draws them, measured on a canvas of
-// their own that is made at the first one asked for.
+// The texts the user wrote as the renderer draws them, laid out at the first one
+// asked for: where one stands depends on the texts before it.
 class UserTexts {
 public:
-    explicit UserTexts(const TStockGraph& graph) : graph_(graph) {}
-    // The text of the record covers the point.
-    bool Cover(const ChartToolRecord& record, int x, int y) {
-        if (!measure_) {
-            image_ = QImage(1, 1, QImage::Format_RGB32);
-            measure_.emplace(image_);
-        }
-        const UserText t = LayOutUserText(graph_, *measure_, record, graph_.PricePlot());
+    UserTexts(const TStockGraph& graph, const std::vector<ChartToolRecord>& records)
+        : graph_(graph), records_(records) {}
+    // The text of record n (from 0) covers the point.
+    bool Cover(std::size_t n, int x, int y) {
+        if (!texts_) texts_ = ShownUserTexts(graph_, records_);
+        const UserText& t = (*texts_)[n];
         const PaneRect& b = t.Box;
         return t.Shown && b.Left <= x && x < b.Right && b.Top <= y && y < b.Bottom;
     }
 
 private:
     const TStockGraph& graph_;
-    QImage image_;
-    std::optional<Canvas> measure_;
+    const std::vector<ChartToolRecord>& records_;
+    std::optional<std::vector<UserText>> texts_;
 };
 
 }  // namespace
@@ -237,7 +233,7 @@ ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char Perio
     const std::vector<ChartToolRecord> records = ReadToolFile(Security, PeriodLetter, Slot);
     Candidates candidates;
     const bool logNotDaily = Graph.ScaleMode() == 2 && Graph.PeriodName() != "DAYS";
-    UserTexts userTexts(Graph);
+    UserTexts userTexts(Graph, records);
 
     for (std::size_t n = 0; n < records.size(); ++n) {
         const int index = static_cast<int>(n) + 1;
@@ -283,7 +279,7 @@ ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char Perio
 
         // d. A text note: where it is drawn.
         if (r.Kind == kToolTextNote) {
-            if (userTexts.Cover(records[n], X, Y)) return {kHitTextNote, index};
+            if (userTexts.Cover(n, X, Y)) return {kHitTextNote, index};
             continue;
         }
         // e. Marks.
@@ -305,7 +301,7 @@ ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char Perio
         }
         // f. A text label: where it is drawn.
         if (lineKind && IsTextLabel(r) && !r.Tag.str().starts_with("FIB")) {
-            if (userTexts.Cover(records[n], X, Y)) return {kHitTextLabel, index};
+            if (userTexts.Cover(n, X, Y)) return {kHitTextLabel, index};
             continue;
         }
         // Levels and vertical lines.

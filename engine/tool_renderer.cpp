@@ -1,10 +1,12 @@
 #include "engine/tool_renderer.h"
 
+#include <QImage>
 #include <QPoint>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -322,9 +324,20 @@ void DrawLineArrow(const Pass& p, const ChartToolRecord& r, TColor color) {
     DrawLine(p.Price, x, y, x - 5, y + dir * 8, color);
 }
 
-}  // namespace
+// The text moved whole by (dx, dy).
+void MoveText(UserText& t, int dx, int dy) {
+    const auto shift = [&](PaneRect& r) { r = PaneRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy}; };
+    shift(t.Box);
+    shift(t.Frame);
+    for (UserText::Line& line : t.Lines) line.X += dx, line.Y += dy;
+    t.X += dx, t.Y += dy;
+    t.MovedX += dx, t.MovedY += dy;
+}
 
-UserText LayOutUserText(const TStockGraph& g, Canvas& measure, const ChartToolRecord& r, const PaneRect& pane) {
+// The text of a record at its point, moved the least way into the pane where its
+// cell would cross the pane's edge; nothing Shown for a record that is no text, a
+// point the pane does not show, or a text larger than the pane.
+UserText TextAtItsPoint(const TStockGraph& g, Canvas& measure, const ChartToolRecord& r, const PaneRect& pane) {
     UserText t;
     const bool label = IsTextLabel(r) && (r.Kind == kToolLine || r.Kind == kToolExtendedLine);
     if (!label && r.Kind != kToolTextNote) return t;
@@ -336,7 +349,8 @@ UserText LayOutUserText(const TStockGraph& g, Canvas& measure, const ChartToolRe
     // Only a text whose point the pane shows stands on it: one of a bar out of view
     // or of a price off the scale is not pulled to the pane's edge.
     if (!g.ShowsPoint(r.Date1, r.Price1)) return t;
-    const int x = g.DateToX(r.Date1), y = g.PriceToY(r.Price1);
+    // A date of the first bar's period before the bar's own date stands at that bar.
+    const int x = g.DateToX(std::max(r.Date1, g.FirstVisibleDate())), y = g.PriceToY(r.Price1);
     if (label) {
         t.Size = Settings.FontSize + 2;
         t.Lines.push_back({x, y, r.Tag.str()});
@@ -344,15 +358,62 @@ UserText LayOutUserText(const TStockGraph& g, Canvas& measure, const ChartToolRe
     } else {
         t = NoteAt(measure, NoteDisplayLines(DecodeNoteText(r)), x, y, r.Color != clBtnFace);
     }
+    t.X = x, t.Y = y;
     // Larger than the pane: it cannot stand there whole.
     if (t.Box.Empty() || t.Box.Width() > pane.Width() || t.Box.Height() > pane.Height()) return UserText{};
     const PaneRect inside = KeepInside(t.Box, pane);
-    const int dx = inside.Left - t.Box.Left, dy = inside.Top - t.Box.Top;
-    t.Box = inside;
-    t.Frame = PaneRect{t.Frame.Left + dx, t.Frame.Top + dy, t.Frame.Right + dx, t.Frame.Bottom + dy};
-    for (UserText::Line& line : t.Lines) line.X += dx, line.Y += dy;
+    MoveText(t, inside.Left - t.Box.Left, inside.Top - t.Box.Top);
     t.Shown = true;
     return t;
+}
+
+}  // namespace
+
+std::vector<UserText> LayOutUserTexts(const TStockGraph& graph, Canvas& measure,
+                                      std::span<const ChartToolRecord> records, const PaneRect& pane) {
+    std::vector<UserText> texts(records.size());
+    std::vector<int> blanks(records.size());
+    LabelSpace written;
+    std::vector<std::size_t> placedLater;
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        // A damaged record could put a number that is none into every sum.
+        if (!IsFiniteRecord(records[n])) continue;
+        UserText t = TextAtItsPoint(graph, measure, records[n], pane);
+        if (!t.Shown) continue;
+        blanks[n] = BlankWidth(measure, t.Size, "ARIAL");
+        const bool atItsPoint = t.MovedX == 0 && t.MovedY == 0;
+        if (!atItsPoint || !written.Place(t.Box, pane, kLeastLabelGap, {}, blanks[n])) {
+            t.Shown = false;
+            placedLater.push_back(n);
+        }
+        texts[n] = std::move(t);
+    }
+    // Those the pane moved or a text before them holds: the nearest room in their
+    // column, below on a tie (a text hangs below its point).
+    for (const std::size_t n : placedLater) {
+        UserText& t = texts[n];
+        const PaneRect& b = t.Box;
+        const auto top = [&](int direction) {
+            return written.FreeTop(b.Left, b.Width(), b.Height(), b.Top, direction, pane, kLeastLabelGap, {},
+                                   blanks[n]);
+        };
+        const std::optional<int> down = top(1), up = top(-1);
+        if (!down && !up) {
+            t = UserText{};
+            continue;
+        }
+        const int chosen = !up || (down && *down - b.Top <= b.Top - *up) ? *down : *up;
+        MoveText(t, 0, chosen - b.Top);
+        written.Place(t.Box, pane, kLeastLabelGap, {}, blanks[n]);
+        t.Shown = true;
+    }
+    return texts;
+}
+
+std::vector<UserText> ShownUserTexts(const TStockGraph& graph, std::span<const ChartToolRecord> records) {
+    QImage image(1, 1, QImage::Format_RGB32);
+    Canvas measure(image);
+    return LayOutUserTexts(graph, measure, records, graph.PricePlot());
 }
 
 std::string LevelPriceText(double price) {
@@ -397,15 +458,12 @@ StoredTools ReadStoredTools(const StoredToolsRequest& request) {
 }
 
 bool PlaceUserTexts(TStockGraph& graph, Canvas& price, StoredTools& tools) {
-    const PaneRect pane = graph.PricePlot(price.Width());
     graph.Labels.BeginPass();
-    tools.Texts.assign(tools.Records.size(), UserText{});
+    tools.Texts = LayOutUserTexts(graph, price, tools.Records, graph.PricePlot(price.Width()));
     bool clear = true;
     for (std::size_t n = 0; n < tools.Records.size(); ++n) {
         const ChartToolRecord& r = tools.Records[n];
-        if (!IsFiniteRecord(r)) continue;
-        UserText& t = tools.Texts[n];
-        t = LayOutUserText(graph, price, r, pane);
+        const UserText& t = tools.Texts[n];
         if (!t.Shown) continue;
         if (!graph.Labels.Reserve(t.Box, r.Tag.str() + DecodeNoteText(r), BlankWidth(price, t.Size, "ARIAL")))
             clear = false;

@@ -7,6 +7,7 @@
 // clipping of a dragged segment. GUI thread only.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,25 +40,37 @@ struct StoredToolsRequest {
 // with a caption, written at its point) or a note (kind 100: up to seven lines in a
 // frame below its point). It stands on the chart exactly when its point (its date
 // on the time axis, its price on the scale) lies in the price pane as shown, the
-// first and the last bar in view included: one whose cell would cross the pane's
-// edge is moved in whole. It is not Shown when its point lies outside the pane
-// (before the first bar in view, after the last, above or below the scale) or when
-// it is larger than the pane.
+// first and the last bar in view included, and it has room there: written at its
+// point, or, where its cell would cross the pane's edge or meet a text written
+// before it, moved as little as gives it room apart. It is not Shown when its point
+// lies outside the pane (before the first bar's period, after the last bar in view,
+// above or below the scale), when it is larger than the pane, or when no room is
+// left for it.
 struct UserText {
     struct Line {
         int X = 0, Y = 0;
         std::string Text;
     };
     bool Shown = false;
-    PaneRect Box;            // what it covers: the text cells and the note's frame
+    int X = 0, Y = 0;            // the point it is written from: its own, or where it was moved
+    int MovedX = 0, MovedY = 0;  // how far that lies from its own point
+    PaneRect Box;                // what it covers: the text cells and the note's frame
     std::vector<Line> Lines;
-    int Size = 8;            // points, "ARIAL"
-    bool Framed = false;     // a note's frame, unless its colour is the button face
-    PaneRect Frame;          // the frame's pixels (right and bottom exclusive)
+    int Size = 8;                // points, "ARIAL"
+    bool Framed = false;         // a note's frame, unless its colour is the button face
+    PaneRect Frame;              // the frame's pixels (right and bottom exclusive)
 };
-// The text of a record as it stands on the chart painted last, measured on the
-// canvas; nothing Shown for a record that is no text label or note.
-UserText LayOutUserText(const TStockGraph& graph, Canvas& measure, const ChartToolRecord& record, const PaneRect& pane);
+// The texts the user wrote among the records as one painted image shows them, by
+// record (nothing Shown for a record that is no text label or note), measured on
+// the canvas. A text stands at its own point, as the user put it, when its cell lies
+// inside the pane there and apart from the texts standing at theirs before it in the
+// file. The others are placed as the chart's labels are, in the file's order after
+// those: at the least move into the pane, else at the nearest free room above or
+// below in their column, else left out. So no two texts meet, in a pane of any size.
+std::vector<UserText> LayOutUserTexts(const TStockGraph& graph, Canvas& measure,
+                                      std::span<const ChartToolRecord> records, const PaneRect& pane);
+// The same on the chart painted last (its price plot), measured on a canvas of their own.
+std::vector<UserText> ShownUserTexts(const TStockGraph& graph, std::span<const ChartToolRecord> records);
 
 // The chart's tool file as one painted image draws it: its records, read once, and
 // the texts the user wrote among them as laid out on the image (by record; nothing

@@ -1,12 +1,15 @@
 // Selecting and moving stored tools on an open daily chart: a left click picks a
 // tool up, the mouse moves it, the next click drops it back into the file.
+#include <QMenu>
 #include <cmath>
 #include <cstring>
 
 #include "chart/mouse_tool_logic.h"
 #include "engine/tool_hit_test.h"
 #include "platform/sys/number_format.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/record_file.h"
+#include "platform/ui/canvas.h"
 #include "tests/chart/chart_mouse_fixture.h"
 
 namespace kvt {
@@ -133,6 +136,92 @@ TEST_F(MovingTools, MovedLabelKeepsItsFirstPointAndTag) {
     EXPECT_EQ(tools[0].Offset2, 0);
     EXPECT_GT(tools[0].Date1, label.Date1);
     EXPECT_LT(tools[0].Price1, label.Price1);
+}
+
+// A text the user wrote, picked up by a click where it is written, is drawn there as
+// it follows the mouse: one the pane's edge moved inside (at the newest bar, at the
+// bottom of the scale) and one a text before it moved away from its point, a note
+// as a label; selected by a right click it is marked there. Put down again without
+// a move it stays as it was stored.
+TEST_F(MovingTools, APickedUpTextIsDrawnWhereItStood) {
+    struct Case {
+        const char* name;
+        bool note;
+        bool overAnother;  // stored after a label at the same point
+        bool newest;       // at the newest bar, else 40 bars before it
+        bool bottom;       // at the bottom of the scale, else in its middle
+    };
+    const Case cases[] = {{"a label at the newest bar", false, false, true, false},
+                          {"a label at the bottom of the scale", false, false, false, true},
+                          {"a note at the newest bar", true, false, true, false},
+                          {"a label over another", false, true, false, false}};
+    TGraphForm* f = OpenShare();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveFile(ToolFile(f));
+        const std::int32_t bar = c.newest ? f->Graph->LastVisible() : Back(f, 40);
+        ChartToolRecord text{};
+        text.Date1 = f->Graph->BarIndexToDate(bar);
+        text.Price1 = c.bottom ? f->Graph->ScaleMin() : MidPrice(f);
+        text.Color = clRed;
+        if (c.note) {
+            text.Kind = kToolTextNote;
+            text.Text.setRaw(EncodeNoteText("Watch\rthe gap\r"));
+        } else {
+            text.Tag.set("AFTER");
+        }
+        if (c.overAnother) {
+            ChartToolRecord first = text;
+            first.Tag.set("BEFORE");
+            Store(f, first);
+        }
+        Store(f, text);
+        const std::vector<std::string> lines =
+            c.note ? NoteDisplayLines(DecodeNoteText(text)) : std::vector<std::string>{text.Tag.str()};
+        // The cells of the text's lines as a pass writes them on the price image.
+        const auto cellsOf = [&](const std::vector<CanvasTextRecord>& log) {
+            std::vector<QRect> cells;
+            for (const std::string& line : lines)
+                for (const CanvasTextRecord& t : log)
+                    if (t.Image == &f->PriceImage() && t.Text.toStdString() == line) {
+                        cells.push_back(t.Cell);
+                        break;
+                    }
+            return cells;
+        };
+        std::vector<CanvasTextRecord> painted;
+        CanvasTextLog = &painted;
+        f->ReDrawGraph();
+        CanvasTextLog = nullptr;
+        const std::vector<QRect> standing = cellsOf(painted);
+        ASSERT_EQ(standing.size(), lines.size());
+        // Away from its point: moved inside, or below or above the other text.
+        if (!c.note) {
+            EXPECT_NE(standing.front().topLeft(), QPoint(X(f, bar), Y(f, text.Price1)));
+        }
+
+        // Selected by a right click, it is marked at the point it is written from.
+        const QPoint click = standing.front().center();
+        Click(f, click.x(), click.y(), MouseButton::Right);
+        f->LinesPopUp->hide();
+        ASSERT_EQ(f->Hit, (ToolHit{c.note ? kHitTextNote : kHitTextLabel, c.overAnother ? 2 : 1}));
+        const QPoint marked(f->SelectedLine.X1, f->SelectedLine.Y1);
+
+        std::vector<CanvasTextRecord> picked;
+        CanvasTextLog = &picked;
+        Click(f, click.x(), click.y());
+        CanvasTextLog = nullptr;
+        ASSERT_EQ(f->MoveMode, c.note ? 7 : 6);
+        EXPECT_EQ(cellsOf(picked), standing);
+        EXPECT_EQ(marked, c.note ? QPoint(f->MovingTextBox.X, f->MovingTextBox.Y)
+                                 : QPoint(f->SelectedLine.X1, f->SelectedLine.Y1));
+
+        Click(f, click.x(), click.y());
+        EXPECT_EQ(f->MoveMode, 0);
+        const std::vector<ChartToolRecord> tools = Tools(f);
+        ASSERT_EQ(tools.size(), c.overAnother ? 2u : 1u);
+        EXPECT_TRUE(SameBytes(tools.back(), text)) << "stored as it was";
+    }
 }
 
 TEST_F(MovingTools, LockedLineStays) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "engine/label_space.h"
 #include "engine/overlay_painters.h"
 #include "engine/stock_graph.h"
+#include "engine/tool_hit_test.h"
 #include "engine/tool_renderer.h"
 #include "engine/tool_store.h"
 #include "platform/sys/date_time.h"
@@ -91,6 +93,27 @@ int BlankOf(const CanvasTextRecord& t) {
     return BlankWidth(canvas, t.FontSize, t.FontName);
 }
 
+// Each of the texts the user wrote (the records from first on) as it stands alone on
+// the chart painted last.
+std::vector<UserText> AloneOnTheChart(const TStockGraph& g, const std::vector<ChartToolRecord>& records,
+                                      std::size_t first) {
+    std::vector<UserText> alone;
+    for (std::size_t n = first; n < records.size(); ++n)
+        alone.push_back(ShownUserTexts(g, std::span(records).subspan(n, 1)).front());
+    return alone;
+}
+
+// Text i, standing alone, meets another text standing alone (a pixel apart at least,
+// side by side a blank): where it stands on the chart one of them gave way.
+bool MeetsAnother(const std::vector<UserText>& alone, std::size_t i) {
+    LabelSpace others;
+    for (std::size_t j = 0; j < alone.size(); ++j)
+        if (j != i && alone[j].Shown) others.Reserve(alone[j].Box);
+    QImage scratch(8, 8, QImage::Format_RGB32);
+    Canvas canvas(scratch);
+    return others.Meeting(alone[i].Box, kLeastLabelGap, BlankWidth(canvas, alone[i].Size, "ARIAL")) != nullptr;
+}
+
 // The pixels of a text's letters as it is written alone on a plain ground, by their
 // place in its cell, with their colours.
 std::vector<std::pair<QPoint, QRgb>> LetterPixels(const CanvasTextRecord& t) {
@@ -146,9 +169,10 @@ protected:
     // the user wrote among the stored tools taking their places first), Bollinger
     // bands and averages, candle names, the stored tools of the chart and the two
     // alert levels, and at last the picture's texts over all of it. userTexts join
-    // the tools in the chart's tool file.
+    // the tools in the chart's tool file (without chartTools they are all of it).
     static PassLabels PaintWithEverything(TStockGraph& g, QImage& image,
-                                          const std::vector<fixtures::ToolFields>& userTexts = {}) {
+                                          const std::vector<fixtures::ToolFields>& userTexts = {},
+                                          bool chartTools = true) {
         g.PlotWidth = image.width() - 35;
         g.PlotHeight = image.height() - 15;
         g.FullWidth = image.width();
@@ -177,6 +201,7 @@ protected:
         tools[4].Date1 = g.Dates[first + 1], tools[4].Date2 = g.Dates[last - 1];
         tools[4].Price1 = g.Close[first + 1], tools[4].Price2 = g.Close[last - 1];
         tools[4].Tag = "P%";
+        if (!chartTools) tools.clear();
         tools.insert(tools.end(), userTexts.begin(), userTexts.end());
         EXPECT_TRUE(fixtures::WriteToolFile(ToolFileName(g.Security, 'D', 0), tools));
         StoredToolsRequest tool;
@@ -414,13 +439,9 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                         }
                     }
                 // Each text whole inside a pane and apart from the others (the user's
-                // texts from the chart's, not from each other), side by side a blank
-                // of the wider font at least.
-                const auto expectApart = [&](const std::vector<CanvasTextRecord>& texts,
-                                             const std::vector<std::string>& userLines) {
-                    const auto isUser = [&](const CanvasTextRecord& t) {
-                        return std::find(userLines.begin(), userLines.end(), t.Text.toStdString()) != userLines.end();
-                    };
+                // texts from the chart's and from each other), side by side a blank of
+                // the wider font at least.
+                const auto expectApart = [&](const std::vector<CanvasTextRecord>& texts) {
                     std::vector<int> blanks;
                     for (const CanvasTextRecord& t : texts) blanks.push_back(BlankOf(t));
                     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -431,7 +452,6 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                             << "'" << text << "' at " << a.x() << "," << a.y() << " " << a.width() << "x"
                             << a.height();
                         for (std::size_t j = i + 1; j < texts.size(); ++j) {
-                            if (isUser(texts[i]) && isUser(texts[j])) continue;
                             EXPECT_FALSE(a.adjusted(-1, -1, 1, 1).intersects(texts[j].Cell))
                                 << "'" << text << "' at " << a.x() << "," << a.y() << " touches '"
                                 << texts[j].Text.toStdString() << "' at " << texts[j].Cell.x() << ","
@@ -447,19 +467,10 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                     }
                 };
                 // Every letter of a text inside the price pane as the text alone writes
-                // it: nothing drawn after it (bars, boxes, lines, marks) crosses it. Two
-                // texts the user wrote over one another are not judged.
-                const auto expectWholeLetters = [&](const QImage& picture, const std::vector<CanvasTextRecord>& texts,
-                                                    const std::vector<std::string>& userLines) {
-                    const auto isUser = [&](const CanvasTextRecord& t) {
-                        return std::find(userLines.begin(), userLines.end(), t.Text.toStdString()) != userLines.end();
-                    };
+                // it: nothing drawn after it (bars, boxes, lines, marks) crosses it.
+                const auto expectWholeLetters = [&](const QImage& picture, const std::vector<CanvasTextRecord>& texts) {
                     for (const CanvasTextRecord& t : texts) {
                         if (!panes.pricePlot.contains(t.Cell)) continue;
-                        const bool overUser = isUser(t) && std::any_of(texts.begin(), texts.end(), [&](const auto& u) {
-                            return &u != &t && isUser(u) && u.Cell.intersects(t.Cell);
-                        });
-                        if (overUser) continue;
                         int crossed = 0;
                         for (const auto& [at, ink] : LetterPixels(t))
                             crossed += picture.pixel(t.Cell.topLeft() + at) != ink ? 1 : 0;
@@ -483,8 +494,8 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                             << " without its pair";
                     }
                 };
-                expectApart(pass.All, {});
-                expectWholeLetters(image, pass.Written, {});
+                expectApart(pass.All);
+                expectWholeLetters(image, pass.Written);
                 expectCyclePairs(pass.Written);
                 painted += pass.All.empty() ? 0 : 1;
 
@@ -524,9 +535,14 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                 again->ScalePosition = side;
                 QImage withTexts(size, QImage::Format_RGB32);
                 const PassLabels second = PaintWithEverything(*again, withTexts, written);
-                std::vector<std::string> userLines;
+                // Each text as it stands alone on this chart: where it would meet
+                // another one there, one of them gives way.
+                const std::vector<ChartToolRecord> records = ReadToolFile(again->Security, 'D', 0);
+                ASSERT_EQ(records.size(), 5 + written.size());
+                const std::vector<UserText> alone = AloneOnTheChart(*again, records, 5);
                 const bool roomy = panes.pricePlot.width() >= 160 && panes.pricePlot.height() >= 100;
-                for (const std::vector<std::string>& text : lines) {
+                for (std::size_t i = 0; i < lines.size(); ++i) {
+                    const std::vector<std::string>& text = lines[i];
                     std::size_t drawn = 0;
                     for (const std::string& line : text)
                         for (const CanvasTextRecord& t : second.ToolLabels)
@@ -534,16 +550,14 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                                 EXPECT_TRUE(panes.pricePlot.contains(t.Cell)) << line;
                                 ++drawn;
                             }
-                    if (roomy) {
-                        EXPECT_EQ(drawn, text.size()) << "'" << text.front() << "' drawn whole";
-                    } else {
-                        EXPECT_TRUE(drawn == 0 || drawn == text.size()) << "'" << text.front() << "' drawn in part";
+                    EXPECT_TRUE(drawn == 0 || drawn == text.size()) << "'" << text.front() << "' drawn in part";
+                    if (roomy && drawn == 0) {
+                        EXPECT_TRUE(MeetsAnother(alone, i)) << "'" << text.front() << "' left out of a roomy pane";
                     }
                     userTextsDrawn += drawn == text.size() ? 1 : 0;
-                    userLines.insert(userLines.end(), text.begin(), text.end());
                 }
-                expectApart(second.All, userLines);
-                expectWholeLetters(withTexts, second.Written, userLines);
+                expectApart(second.All);
+                expectWholeLetters(withTexts, second.Written);
                 expectCyclePairs(second.Written);
             }
         }
@@ -552,6 +566,132 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
     EXPECT_GT(outsideChecked, 1'000'000);
     for (const int n : writtenOver) EXPECT_GT(n, 20) << "charts with a text over that kind of label";
     EXPECT_GT(userTextsDrawn, 150);
+}
+
+// The texts a trader wrote at bars next to each other (labels over one another at
+// the first bars, by the highest high, the lowest low and the newest bar, and two
+// notes) on a chart arranged one of eight above the other (a price pane of 18 rows)
+// and one of four (260 rows): no two texts written meet, each stands inside the pane
+// and is caught where it is written. In the roomy pane every one is written, and one
+// that meets no other text where the user put it stands there exactly.
+TEST_F(ChartLabels, UserTextsAtNearbyBarsStandApartAndAreCaughtWhereWritten) {
+    const struct {
+        QSize size;
+        int paneHeight;
+        bool roomy;
+    } tiles[] = {{{1024, 38}, 18, false}, {{512, 344}, 260, true}};
+    for (const auto& tile : tiles) {
+        SCOPED_TRACE(std::to_string(tile.size.width()) + "x" + std::to_string(tile.size.height()));
+        test::TempFolder folder;
+        test::DataFolderScope dataFolder(folder.path());
+        auto g = SeriesOf({"DAYS", 60, 1, false});
+        g->ScalePosition = 2;
+        // The bars the texts stand at: the first three, the highest high, the lowest
+        // low, the newest.
+        const int first = g->FirstVisibleBar, last = g->LastVisibleBar;
+        int low = first, high = first;
+        for (int i = first; i <= last; ++i) {
+            if (g->Low[i] < g->Low[low]) low = i;
+            if (g->High[i] > g->High[high]) high = i;
+        }
+        const auto label = [&](const char* tag, int bar, double price) {
+            fixtures::ToolFields t;
+            t.Tag = tag, t.Date1 = g->Dates[bar], t.Price1 = price, t.Color = clBlue;
+            return t;
+        };
+        const auto note = [&](const char* text, int bar, double price) {
+            fixtures::ToolFields t;
+            t.Kind = 100, t.Text = text, t.Date1 = g->Dates[bar], t.Price1 = price, t.Color = clBlue;
+            return t;
+        };
+        const std::vector<fixtures::ToolFields> texts{
+            label("FIRST", first, g->Close[first]),
+            label("SUN28", first + 1, g->Close[first + 1]),
+            label("WFIRST", first, g->Close[first] - 20),
+            label("TT", first + 2, g->Close[first + 2] + 40),
+            label("HIGHEST", high, g->High[high]),
+            label("NE", high + 1, g->High[high] - 30),
+            label("LOWLOW", low, g->Low[low]),
+            label("AFTER", last, g->Close[last]),
+            label("NEXT", last - 1, g->Close[last - 1] + 10),
+            // Two apart from every other where the user put them.
+            label("MID", first + 15, (g->Low[low] + g->High[high]) / 2),
+            label("QUIET", last - 15, g->Low[low] + (g->High[high] - g->Low[low]) / 4),
+            note("Support zone\rbuy below\r", first + 3, g->Close[first + 3]),
+            note("Watch\rthe gap\r", high - 1, g->High[high]),
+        };
+        QImage image(tile.size, QImage::Format_RGB32);
+        const PassLabels pass = PaintWithEverything(*g, image, texts, false);
+        const ChartPanes panes = PanesOf(*g, image);
+        ASSERT_NEAR(panes.pricePlot.height(), tile.paneHeight, 2);
+
+        // The texts written, by the record they belong to.
+        const std::vector<ChartToolRecord> records = ReadToolFile(g->Security, 'D', 0);
+        ASSERT_EQ(records.size(), texts.size());
+        struct Written {
+            std::size_t record;
+            CanvasTextRecord text;
+        };
+        std::vector<Written> written;
+        std::vector<std::size_t> linesOf(texts.size());
+        for (const CanvasTextRecord& t : pass.ToolLabels) {
+            const std::string line = t.Text.toStdString();
+            for (std::size_t n = 0; n < records.size(); ++n) {
+                const std::vector<std::string> lines =
+                    records[n].Kind == kToolTextNote ? NoteDisplayLines(DecodeNoteText(records[n]))
+                                                     : std::vector<std::string>{records[n].Tag.str()};
+                if (std::find(lines.begin(), lines.end(), line) == lines.end()) continue;
+                written.push_back({n, t});
+                ++linesOf[n];
+                break;
+            }
+        }
+        const DateRange range{g->FirstVisibleDate() - 1, g->LastVisibleDate() + 1};
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const Written& a = written[i];
+            const QRect& cell = a.text.Cell;
+            const std::string name = a.text.Text.toStdString();
+            EXPECT_TRUE(panes.pricePlot.contains(cell)) << "'" << name << "' at " << cell.x() << "," << cell.y();
+            const bool isNote = records[a.record].Kind == kToolTextNote;
+            EXPECT_EQ(FindToolAtPoint(cell.center().x(), cell.center().y(), g->Security, 'D', 0, range, *g, false),
+                      (ToolHit{isNote ? kHitTextNote : kHitTextLabel, static_cast<int>(a.record) + 1}))
+                << "'" << name << "' caught where it is written, at " << cell.x() << "," << cell.y();
+            for (std::size_t j = i + 1; j < written.size(); ++j) {
+                const Written& b = written[j];
+                if (b.record == a.record) continue;
+                const QRect& other = b.text.Cell;
+                EXPECT_FALSE(cell.adjusted(-1, -1, 1, 1).intersects(other))
+                    << "'" << name << "' at " << cell.x() << "," << cell.y() << " meets '"
+                    << b.text.Text.toStdString() << "' at " << other.x() << "," << other.y();
+                if (cell.top() <= other.bottom() && other.top() <= cell.bottom()) {
+                    const int between = std::max(other.left() - cell.right(), cell.left() - other.right()) - 1;
+                    EXPECT_GE(between, std::max(BlankOf(a.text), BlankOf(b.text)))
+                        << "'" << name << "' runs into '" << b.text.Text.toStdString() << "'";
+                }
+            }
+        }
+        const std::vector<UserText> alone = AloneOnTheChart(*g, records, 0);
+        std::size_t whole = 0, atTheirPoints = 0;
+        for (std::size_t n = 0; n < texts.size(); ++n) {
+            SCOPED_TRACE(records[n].Kind == kToolTextNote ? DecodeNoteText(records[n]) : records[n].Tag.str());
+            const std::size_t lines = records[n].Kind == kToolTextNote ? 2 : 1;
+            EXPECT_TRUE(linesOf[n] == 0 || linesOf[n] == lines) << "written in part";
+            whole += linesOf[n] == lines ? 1 : 0;
+            if (!tile.roomy) continue;
+            EXPECT_EQ(linesOf[n], lines) << "left out of a roomy pane";
+            // Where the user put it, when it meets no other text there.
+            if (!alone[n].Shown || alone[n].MovedX != 0 || alone[n].MovedY != 0 || MeetsAnother(alone, n)) continue;
+            for (const Written& w : written)
+                if (w.record == n && w.text.Text.toStdString() == alone[n].Lines.front().Text) {
+                    EXPECT_EQ(w.text.Cell.topLeft(), QPoint(alone[n].Lines.front().X, alone[n].Lines.front().Y));
+                    ++atTheirPoints;
+                }
+        }
+        EXPECT_GE(whole, tile.roomy ? texts.size() : 3u) << "texts written";
+        if (tile.roomy) {
+            EXPECT_GE(atTheirPoints, 2u);
+        }
+    }
 }
 
 // Narrow tiles (eight or nine charts side by side from 1024 to 1920 pixels): the

@@ -340,6 +340,10 @@ TEST_F(ToolRenderer, NoteFrameAndLines) {
 // the scale) is neither drawn nor caught, not even where the pane's edge would hold
 // it. The tools are drawn over the range the chart window gives them, from its first
 // bar in view, or one that starts before the first bar (a range of calendar dates).
+// A weekly or monthly bar is dated on the last trading day of its period: a text
+// dated on the first trading day of the first bar's period (a week from Sunday to
+// Thursday, a month) stands at that bar, the first of the chart or the first in view
+// after others, and one of the week before does not.
 TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneExactlyWhenThePaneShowsTheirPoint) {
     struct Place {
         const char* name;
@@ -351,6 +355,20 @@ TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneExactlyWhenThePaneShowsThei
         double price;
         bool shown;
         double rangeFrom = 0;  // the range's first date; 0: the first bar's
+        const char* period = "DAYS";
+        int firstBar = 1;                 // the first bar in view
+        std::function<double(int)> stamp = nullptr;  // the date of bar k; none: daysApart from kToolDay
+        bool atFirstBar = false;          // drawn and caught at the first bar in view
+    };
+    // Weeks from Sunday to Thursday, each dated on its Thursday from 4 January 2024;
+    // months dated on their last day from January 2024.
+    const auto thursdays = [](int k) { return EncodeDate(2024, 1, 4) + 7.0 * (k - 1); };
+    const auto monthEnds = [](int k) {
+        const int month = (k - 1) % 12 + 1, year = 2024 + (k - 1) / 12;
+        return EncodeDate(year, month, DaysInMonth(year, month));
+    };
+    const auto on = [](int year, int month, int day) {
+        return [=](const TStockGraph&) { return EncodeDate(year, month, day); };
     };
     const auto bar = [](int k) { return [k](const TStockGraph&) { return BarDate(k); }; };
     // The date a click on the price image gives a text: at the bar nearest it.
@@ -371,12 +389,24 @@ TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneExactlyWhenThePaneShowsThei
          [](const TStockGraph&) { return BarDate(1) - 3; }, 100, false, BarDate(1) - 5},
         {"after the last bar in view", 2, 1, 80, bar(90), 110, false},
         {"above the scale", 2, 1, 100, bar(50), 400, false},
+        {"on the Sunday of the first week", 2, 7, 100, on(2023, 12, 31), 150, true, 0, "WEEKS", 1, thursdays, true},
+        {"on the Sunday of the first week in view", 2, 7, 100, on(2024, 3, 10), 150, true, 0, "WEEKS", 11,
+         thursdays, true},
+        {"on the last day of the week before the first in view", 2, 7, 100, on(2024, 3, 7), 150, false, 0, "WEEKS",
+         11, thursdays},
+        {"on the first day of the first month", 2, 30, 100, on(2024, 1, 1), 150, true, 0, "MONTHS", 1, monthEnds,
+         true},
+        {"on the first trading day of the first month in view", 2, 30, 100, on(2024, 11, 3), 150, true, 0, "MONTHS",
+         11, monthEnds, true},
     };
     for (const Place& place : places) {
         for (const bool note : {false, true}) {
             SCOPED_TRACE(std::string(place.name) + (note ? ", note" : ", label"));
-            graph = test::ToolChart("DAYS", 0, place.daysApart);
+            graph = test::ToolChart(place.period, 0, place.daysApart);
+            if (place.stamp)
+                for (int k = 1; k <= graph->Count; ++k) graph->Dates[k] = place.stamp(k);
             graph->ScalePosition = place.scaleSide;
+            graph->FirstVisibleBar = place.firstBar;
             graph->LastVisibleBar = place.lastBar;
             graph->LayoutBars();
             const DateRange range{place.rangeFrom != 0 ? place.rangeFrom : graph->FirstVisibleDate(),
@@ -428,6 +458,14 @@ TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneExactlyWhenThePaneShowsThei
             const ToolHit hit = FindToolAtPoint(drawn.center().x(), drawn.center().y(), share, 'D', 0, range, *graph,
                                                 false);
             EXPECT_EQ(hit, (ToolHit{note ? kHitTextNote : kHitTextLabel, 1}));
+            // A label's cell starts at its point; a note's frame 5 pixels left of it.
+            if (place.atFirstBar) {
+                if (note) {
+                    EXPECT_EQ(At(price, graph->FirstVisibleX() - 5, graph->PriceToY(place.price) + 5), kToolRed);
+                } else {
+                    EXPECT_EQ(drawn.left(), graph->FirstVisibleX());
+                }
+            }
             // Beside what is drawn nothing is caught.
             EXPECT_EQ(FindToolAtPoint(drawn.center().x(), drawn.bottom() + 12, share, 'D', 0, range, *graph, false),
                       ToolHit{});
