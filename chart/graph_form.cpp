@@ -545,6 +545,8 @@ void TGraphForm::closeEvent(QCloseEvent* event) {
 }
 
 void TGraphForm::contextMenuEvent(QContextMenuEvent* event) {
+    // A popup menu ends drag-scrolling: it takes the button's release.
+    DragScrolling = 0;
     // The right click that opened the line popup, or one of the zoom, opens no chart popup.
     const bool skip = SkipChartPopup || !PopupAutomatic;
     SkipChartPopup = false;
