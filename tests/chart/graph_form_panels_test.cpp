@@ -16,6 +16,10 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "chart/chart_image_view.h"
 #include "chart/graph_form.h"
@@ -318,8 +322,8 @@ TEST_F(GraphFormPanels, ABurstOfResizesRelaysOnceAfterSixTicks) {
 TEST_F(GraphFormPanels, StripPanelsWrapByWidth) {
     const struct {
         int width;
-        int stripRows;  // the read-outs' row included
-    } cases[] = {{1600, 2}, {900, 3}, {580, 5}, {420, 6}};
+        int stripRows;  // the read-outs' rows included (two at 420, above the controls)
+    } cases[] = {{1600, 2}, {900, 3}, {580, 5}, {420, 7}};
     TGraphForm* form = Open(kShare);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
@@ -486,6 +490,62 @@ TEST_F(GraphFormPanels, ReadoutsWrapAndNoneIsLost) {
             EXPECT_GE(shown.size(), 13u);
             EXPECT_FALSE(form->ChangeOpenLabel3->text().isEmpty());
             EXPECT_FALSE(form->VolLabel->text().isEmpty());
+        }
+        form->close();
+        QApplication::processEvents();
+    }
+}
+
+// The read-outs are one line: its labels stand in consecutive places of the strip,
+// row after row, with no row of controls between two of them, at every width the
+// strip takes, in a window with room for every tool row and in one too low for them.
+TEST_F(GraphFormPanels, ReadoutLineStandsInConsecutivePlaces) {
+    for (const char language : {'H', 'E'}) {
+        Settings.Language = language;
+        TGraphForm* form = Open(kShare);
+        ASSERT_TRUE(form->Graph);
+        form->setLayoutDirection(language == 'H' ? Qt::RightToLeft : Qt::LeftToRight);
+        form->show();
+        for (const QSize size : {QSize(700, 600), QSize(790, 600), QSize(190, 600), QSize(700, 200), QSize(790, 180), QSize(190, 300)}) {
+            SCOPED_TRACE(std::string(1, language) + " " + std::to_string(size.width()) + " x " +
+                         std::to_string(size.height()));
+            form->resize(size);
+            QApplication::processEvents();
+            form->Resizing_Graph();
+            // The fields as the mouse over the last bar writes them (more than once: a
+            // strip that grows builds the chart again, which writes its own).
+            for (int move = 0; move < 3; ++move) {
+                form->Update_StatusBar(form->Graph->BarCount(), -1, -1, form->Graph->LastVisibleDate());
+                QApplication::processEvents();
+            }
+            QWidget* strip = form->BottomStrip;
+            const auto rowOf = [strip](const QWidget* w) { return w->mapTo(strip, QPoint(0, 0)).y() / 19; };
+            // The strip's rows that hold controls.
+            std::set<int> controlRows;
+            if (!form->ToolRows->isHidden()) {
+                const QRect frame(form->ToolRows->mapTo(strip, QPoint(0, 0)), form->ToolRows->size());
+                for (QWidget* panel : {form->Panel_StopDate, form->Panel_Tools, form->Panel_Buttons})
+                    for (QWidget* c : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                        if (!c->isHidden() && frame.intersects(QRect(c->mapTo(strip, QPoint(0, 0)), c->size())))
+                            controlRows.insert(rowOf(c));
+            }
+            // The labels of the line in their order.
+            std::vector<std::pair<std::string, int>> line;
+            for (QLabel* label : form->InfoPanel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                if (!label->isHidden())
+                    line.emplace_back(label->objectName().toStdString() + " \"" + label->text().toStdString() + "\"",
+                                      rowOf(label));
+            ASSERT_GE(line.size(), 13u);
+            std::string rows;
+            for (const auto& [name, row] : line) rows += " " + std::to_string(row);
+            std::string tools;
+            for (const int row : controlRows) tools += " " + std::to_string(row);
+            SCOPED_TRACE("read-out rows:" + rows + "; control rows:" + tools);
+            for (std::size_t i = 1; i < line.size(); ++i) {
+                SCOPED_TRACE(line[i - 1].first + " then " + line[i].first);
+                EXPECT_GE(line[i].second, line[i - 1].second);
+                EXPECT_LE(line[i].second, line[i - 1].second + 1);
+            }
         }
         form->close();
         QApplication::processEvents();
