@@ -459,8 +459,8 @@ void TGraphForm::PlaceStrip(int width, const ClientLayout& layout) {
             // The read-outs beside the controls take their own clicks and hints.
             QRegion controls(ToolRows->rect());
             const QRect rowsRect(0, 0, std::max(1, width), 1);
-            controls -= QStyle::visualRect(direction, rowsRect,
-                                           QRect(readoutStart, (rows - 1) * kRowHeight, width - readoutStart, kRowHeight));
+            controls -= QStyle::visualRect(
+                direction, rowsRect, QRect(readoutStart, (rows - 1) * kRowHeight, width - readoutStart, kRowHeight));
             ToolRows->setMask(controls);
             readouts->SetLowerRow(rows * kRowHeight, readoutStart);
             InfoPanel->setGeometry(strip);

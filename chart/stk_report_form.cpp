@@ -647,7 +647,8 @@ void TStkReportForm::keyPressEvent(QKeyEvent* event) {
 bool TStkReportForm::eventFilter(QObject* watched, QEvent* event) {
     // The platform's style frames a focused tab only after a focus change by the
     // keyboard; the window is marked as one, so that the frame shows.
-    if (watched == PageControl->tabBar() && event->type() == QEvent::FocusIn && !testAttribute(Qt::WA_KeyboardFocusChange)) {
+    if (watched == PageControl->tabBar() && event->type() == QEvent::FocusIn &&
+        !testAttribute(Qt::WA_KeyboardFocusChange)) {
         setAttribute(Qt::WA_KeyboardFocusChange);
         PageControl->tabBar()->update();
     }
