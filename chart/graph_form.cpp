@@ -77,6 +77,11 @@ FlowLayout* RowLayout(QWidget* panel) {
 // The strip rows a panel's lines take.
 int StripRows(int height) { return std::max(1, (height + kRowHeight - 1) / kRowHeight); }
 
+// The read-outs are one line with no row of controls inside it: they go on along
+// the controls' row after its controls only where that is the row right below
+// their first; below more rows of controls they would stand apart from the rest.
+bool ReadoutsShareTheToolRow(int toolRows) { return toolRows == 1; }
+
 // The frame of the strip's tool rows. While the rows scroll, the wheel over it
 // (outside a control that takes the wheel itself) steps them a row a notch.
 class ToolRowsFrame : public QWidget {
@@ -425,12 +430,15 @@ StripDemand TGraphForm::MeasureStrip(int width, int* readoutStart) {
     StripDemand demand;
     demand.ToolRows = FlowToolPanels(width, false, 0, readoutStart);
     auto* readouts = static_cast<ReadoutRow*>(InfoPanel);
-    // Read-outs that the controls' last row does not hold take rows below it; the
-    // strip grows for them only where the price image follows (a built chart keeps
-    // its picture's height until it is built again: ReadoutRowsWanted).
+    // Read-outs that the first row and the controls' row do not hold take rows below
+    // them, or rows of their own right below the first where the controls take more
+    // rows; the strip grows for them only where the price image follows (a built
+    // chart keeps its picture's height until it is built again: ReadoutRowsWanted).
     const bool adopt = imagesAttached_ || resizingByProgram_;
-    demand.ReadoutRowsShared = readouts->RowsBelow(std::max(1, width), *readoutStart, adopt);
     demand.ReadoutRowsApart = readouts->RowsApart(std::max(1, width), adopt);
+    demand.ReadoutRowsWithTools = ReadoutsShareTheToolRow(demand.ToolRows)
+                                      ? readouts->RowsBelow(std::max(1, width), *readoutStart, adopt)
+                                      : demand.ReadoutRowsApart;
     return demand;
 }
 
@@ -438,24 +446,35 @@ void TGraphForm::PlaceStrip(int width, const ClientLayout& layout) {
     auto* readouts = static_cast<ReadoutRow*>(InfoPanel);
     const Qt::LayoutDirection direction = BottomStrip->layoutDirection();
     const QRect strip(0, 0, std::max(1, width), std::max(1, layout.StripHeight));
+    // The read-outs' rows of their own: the first and those right below it.
+    const int ownRows = 1 + layout.ReadoutRowsBelow;
     int readoutStart = 0;
     if (!layout.ToolsCut) {
-        // Every tool row shows; the read-outs go on along the last one.
         toolRowsFirst_ = 0;
         ToolRowsScrollBar->hide();
         const int rows = FlowToolPanels(width, true, 0, &readoutStart);
-        ToolRows->setGeometry(0, kRowHeight, std::max(1, width), rows * kRowHeight);
-        // The read-outs beside the controls of the last row take their own clicks and hints.
-        QRegion controls(ToolRows->rect());
-        const QRect rowsRect(0, 0, std::max(1, width), 1);
-        controls -= QStyle::visualRect(direction, rowsRect,
-                                       QRect(readoutStart, (rows - 1) * kRowHeight, width - readoutStart, kRowHeight));
-        ToolRows->setMask(controls);
+        if (ReadoutsShareTheToolRow(rows)) {
+            // The read-outs go on along the controls' row and below it.
+            ToolRows->setGeometry(0, kRowHeight, std::max(1, width), rows * kRowHeight);
+            // The read-outs beside the controls take their own clicks and hints.
+            QRegion controls(ToolRows->rect());
+            const QRect rowsRect(0, 0, std::max(1, width), 1);
+            controls -= QStyle::visualRect(
+                direction, rowsRect, QRect(readoutStart, (rows - 1) * kRowHeight, width - readoutStart, kRowHeight));
+            ToolRows->setMask(controls);
+            readouts->SetLowerRow(rows * kRowHeight, readoutStart);
+            InfoPanel->setGeometry(strip);
+        } else {
+            // The controls stand below the read-outs' rows.
+            ToolRows->setGeometry(0, ownRows * kRowHeight, std::max(1, width), rows * kRowHeight);
+            ToolRows->clearMask();
+            readouts->SetLowerRow(kRowHeight, 0);
+            InfoPanel->setGeometry(0, 0, strip.width(), ownRows * kRowHeight);
+        }
         ToolRows->show();
-        readouts->SetLowerRow(rows * kRowHeight, readoutStart);
     } else {
-        // Too low for every row: the read-outs keep whole rows of their own, the tool
-        // rows show as many rows as are left and scroll over the others.
+        // Too low for every row: the read-outs keep their rows, the tool rows below
+        // them show as many rows as are left and scroll over the others.
         const int shown = layout.ToolRowsShown;
         int area = std::max(1, width);
         int rows = FlowToolPanels(area, false, 0, &readoutStart);
@@ -467,8 +486,9 @@ void TGraphForm::PlaceStrip(int width, const ClientLayout& layout) {
         const int last = std::max(0, rows - shown);
         toolRowsFirst_ = std::clamp(toolRowsFirst_, 0, last);
         FlowToolPanels(area, true, toolRowsFirst_, &readoutStart);
+        const int top = ownRows * kRowHeight;
         ToolRows->clearMask();
-        ToolRows->setGeometry(QStyle::visualRect(direction, strip, QRect(0, kRowHeight, area, shown * kRowHeight)));
+        ToolRows->setGeometry(QStyle::visualRect(direction, strip, QRect(0, top, area, shown * kRowHeight)));
         ToolRows->setVisible(shown > 0);
         {
             const QSignalBlocker quiet(ToolRowsScrollBar);
@@ -477,12 +497,12 @@ void TGraphForm::PlaceStrip(int width, const ClientLayout& layout) {
             ToolRowsScrollBar->setValue(toolRowsFirst_);
         }
         ToolRowsScrollBar->setGeometry(
-            QStyle::visualRect(direction, strip, QRect(area, kRowHeight, width - area, shown * kRowHeight)));
+            QStyle::visualRect(direction, strip, QRect(area, top, width - area, shown * kRowHeight)));
         ToolRowsScrollBar->setVisible(shown > 0 && last > 0);
-        readouts->SetLowerRow((1 + shown) * kRowHeight, 0, layout.ReadoutRowsBelow + shown);
+        // Read-outs past their rows ask for the tool rows' room.
+        readouts->SetLowerRow(kRowHeight, 0, layout.ReadoutRowsBelow + shown);
+        InfoPanel->setGeometry(0, 0, strip.width(), top);
     }
-    // The read-outs take the upper row and the rows the controls leave.
-    InfoPanel->setGeometry(strip);
     InfoPanel->lower();
     // Placed here, with the lower row and the strip's height both known (a window not
     // shown yet gets no resize events either).
@@ -545,6 +565,8 @@ void TGraphForm::closeEvent(QCloseEvent* event) {
 }
 
 void TGraphForm::contextMenuEvent(QContextMenuEvent* event) {
+    // A popup menu ends drag-scrolling: it takes the button's release.
+    DragScrolling = 0;
     // The right click that opened the line popup, or one of the zoom, opens no chart popup.
     const bool skip = SkipChartPopup || !PopupAutomatic;
     SkipChartPopup = false;

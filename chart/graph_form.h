@@ -437,7 +437,8 @@ public:
     // The handlers of the price image (GraphImage) and the oscillator image
     // (OsciImage), at pixel X, Y of the image.
     void GraphImageMouseDown(MouseButton Button, int X, int Y);
-    void GraphImageMouseMove(int X, int Y);
+    // LeftHeld: the left button is down during the move (drag-scrolling follows it).
+    void GraphImageMouseMove(int X, int Y, bool LeftHeld = false);
     void GraphImageMouseUp(MouseButton Button, int X, int Y);
     void OsciImageMouseDown(MouseButton Button, int X, int Y);
     void OsciImageMouseMove(int X, int Y);

@@ -91,7 +91,8 @@ void TGraphForm::ConnectMouseTools() {
     };
     GraphImage->OnMouseMove = [this, at](QMouseEvent* e) {
         const QPoint p = at(e);
-        RunHandler([&] { GraphImageMouseMove(p.x(), p.y()); });
+        const bool leftHeld = (e->buttons() & Qt::LeftButton) != 0;
+        RunHandler([&] { GraphImageMouseMove(p.x(), p.y(), leftHeld); });
     };
     GraphImage->OnMouseUp = [this, at](QMouseEvent* e) {
         const QPoint p = at(e);
@@ -341,9 +342,10 @@ void TGraphForm::MouseDownTail(MouseButton Button, int X, int Y) {
         const TDateTime news = DataNews_Exists(std::floor(g.XToDate(X)));
         if (news > 0 && ChartHooks.SelectRealTimeNews) ChartHooks.SelectRealTimeNews(news);
     }
-    // Drag-scrolling starts on a click that armed nothing.
-    if (ToolCode == 0 && (PencilState == 0 || PencilState == 31) && AnnotationArmed == 0 && !zoomOrTool &&
-        !PU_News->isChecked()) {
+    // Drag-scrolling starts on a left press that armed nothing. A right press opens
+    // the chart popup, which takes its release: it would scroll on every move after.
+    if (Button == MouseButton::Left && ToolCode == 0 && (PencilState == 0 || PencilState == 31) &&
+        AnnotationArmed == 0 && !zoomOrTool && !PU_News->isChecked()) {
         DragScrolling = 1;
         DragX = X;
     }
@@ -640,7 +642,7 @@ void TGraphForm::RubberBand(int X, int Y) {
     }
 }
 
-void TGraphForm::GraphImageMouseMove(int X, int Y) {
+void TGraphForm::GraphImageMouseMove(int X, int Y, bool LeftHeld) {
     if (!Graph) return;
     TStockGraph& g = *Graph;
     // The pencil draws on every move; its strokes are not stored.
@@ -702,7 +704,9 @@ void TGraphForm::GraphImageMouseMove(int X, int Y) {
     const bool nearScale = ScaleSide == 1 ? X <= margin : X >= width - margin;
     const QString hint = nearScale ? priceImageHint_ : QString();
     if (GraphImage->toolTip() != hint) GraphImage->setToolTip(hint);
-    // Drag-scrolling.
+    // Drag-scrolling, while the left button is held: a move without it means its
+    // release went elsewhere (a popup menu, another window) and the drag is over.
+    if (!LeftHeld) DragScrolling = 0;
     if (DragScrolling == 1) {
         const int step = DragScrollStep(X - DragX);
         DragX = X;

@@ -91,11 +91,11 @@ ClientLayout LayOutClient(int clientHeight, int panelWanted, const StripDemand& 
 
     if (strip.Shown) {
         const int toolRows = std::max(0, strip.ToolRows);
-        const int shared = toolRows + std::max(0, strip.ReadoutRowsShared);
-        if (shared * kStripRowHeight + frame <= left) {
+        const int rows = toolRows + std::max(0, strip.ReadoutRowsWithTools);
+        if (rows * kStripRowHeight + frame <= left) {
             out.ToolRowsShown = toolRows;
-            out.ReadoutRowsBelow = std::max(0, strip.ReadoutRowsShared);
-            out.StripHeight += take(shared * kStripRowHeight);
+            out.ReadoutRowsBelow = std::max(0, strip.ReadoutRowsWithTools);
+            out.StripHeight += take(rows * kStripRowHeight);
         } else {
             // The read-outs keep their rows; the picture's band and axis come before
             // the tool rows, which show as many as fit.

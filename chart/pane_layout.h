@@ -60,11 +60,13 @@ struct StripDemand {
     bool Shown = true;
     // The rows the control panels wrap into.
     int ToolRows = 0;
-    // The read-out rows below the controls' last row while the read-outs go on
-    // along that row after its controls (all tool rows shown).
-    int ReadoutRowsShared = 0;
-    // The read-out rows below the first when no row is shared with the controls
-    // (the tool rows give way).
+    // The read-out rows besides the first while every tool row shows. The read-outs
+    // are one line, which never has a row of controls inside it: where the controls
+    // take one row, the line goes on along it after them and on the rows below it
+    // (these are counted); where they take more, it goes on along rows of its own
+    // right below the first, above the controls.
+    int ReadoutRowsWithTools = 0;
+    // The read-out rows of their own below the first when the tool rows give way.
     int ReadoutRowsApart = 0;
 };
 
@@ -75,10 +77,11 @@ struct ClientLayout {
     int PanelHeight = 0;  // 0: the oscillator panel is hidden
     int GapHeight = 0;
     int StripHeight = 0;
-    // The tool rows gave way: ToolRowsShown of the ToolRows show, the read-outs
-    // take ReadoutRowsBelow whole rows below them and share none with the controls.
+    // The tool rows gave way: ToolRowsShown of the ToolRows show, below the
+    // read-outs' rows of their own.
     bool ToolsCut = false;
     int ToolRowsShown = 0;
+    // The read-out rows besides the first (StripDemand).
     int ReadoutRowsBelow = 0;
     // On a window too low to show bars of half its height (less the oscillator panel)
     // with their volume band and date axis beside the strip's first row, the rows the

@@ -1,11 +1,14 @@
 #include "chart/stk_report_form.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -22,6 +25,7 @@
 #include "database/ticker_values.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
+#include "platform/ui/escape_key.h"
 #include "platform/ui/qt_color.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
@@ -53,6 +57,14 @@ const QImage& PictureImage(ReportPicture picture) {
         case ReportPicture::Neutral: return ReportTrendPictures.Neutral;
         default: return none;
     }
+}
+
+// A label of the report. Its texts come from the server's tables (names, sectors,
+// bond types): shown as they are, never as markup.
+QLabel* ValueLabel() {
+    auto* l = new QLabel;
+    l->setTextFormat(Qt::PlainText);
+    return l;
 }
 
 constexpr const char* kPeriodLetters[] = {"M", "W", "D"};
@@ -98,6 +110,9 @@ ReportPicture TStkReportForm::GridPicture(const StringGrid* grid, int col, int r
 
 void TStkReportForm::BuildPages() {
     PageControl = new QTabWidget(this);
+    // The tab bar shows that it holds the keyboard however it took it (the window's
+    // first focus goes to it where the page shown does not scroll).
+    PageControl->tabBar()->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(PageControl);
@@ -108,14 +123,14 @@ void TStkReportForm::BuildPages() {
         return form;
     };
     const auto label = [this](QFormLayout* form, const std::string& name, const char* caption) {
-        auto* l = new QLabel;
+        QLabel* l = ValueLabel();
         l->setObjectName(Q(name));
         labels_[name] = l;
         form->addRow(QString::fromUtf8(caption), l);
         return l;
     };
     const auto image = [this](QFormLayout* form, const std::string& name) {
-        auto* l = new QLabel;
+        QLabel* l = ValueLabel();
         l->setObjectName(Q(name));
         labels_[name] = l;
         form->addRow(QString(), l);
@@ -203,7 +218,7 @@ void TStkReportForm::BuildPages() {
                              "UsFin_operation_margin", "UsFin_profit_margin", "UsFin_eps",
                              "UsFin_dividend_per_share", "UsFin_revenue_growth", "UsFin_revenue_q_growth"};
     for (int i = 0; i < 12; ++i) {
-        auto* l = new QLabel;
+        QLabel* l = ValueLabel();
         labels_[usNames[i]] = l;
         BitBtn[static_cast<std::size_t>(i + 1)] = new QPushButton("?");
         connect(BitBtn[static_cast<std::size_t>(i + 1)], &QPushButton::clicked, this,
@@ -327,6 +342,16 @@ void TStkReportForm::BuildNow(const StockReportArgs& args) {
             for (int r = 1; r <= 5; ++r) SetGridPicture(grid, c, r, ReportPicture::None);
     for (int c = 1; c <= 3; ++c) ToolsStatus_Grid->SetCells(c, 1, "");
     FillPeriods(args);
+    FocusShownPage();
+}
+
+void TStkReportForm::FocusShownPage() {
+    // The layouts the new texts ask for come first: they decide whether the page scrolls.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget* shown = PageControl->currentWidget();
+    auto* page = shown ? shown->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    // A page that scrolls and holds no control is a stop of its own (ScrollPageByKeys).
+    if (page && page->focusPolicy() != Qt::NoFocus) page->setFocus(Qt::OtherFocusReason);
 }
 
 void TStkReportForm::FillPeriods(const StockReportArgs& args) {
@@ -613,6 +638,21 @@ void TStkReportForm::FormClose() { fetch_.Cancel(); }
 void TStkReportForm::closeEvent(QCloseEvent* event) {
     FormClose();
     QWidget::closeEvent(event);
+}
+
+void TStkReportForm::keyPressEvent(QKeyEvent* event) {
+    if (!OnPlainEscape(event, [this] { close(); })) ReadingOrderForm::keyPressEvent(event);
+}
+
+bool TStkReportForm::eventFilter(QObject* watched, QEvent* event) {
+    // The platform's style frames a focused tab only after a focus change by the
+    // keyboard; the window is marked as one, so that the frame shows.
+    if (watched == PageControl->tabBar() && event->type() == QEvent::FocusIn &&
+        !testAttribute(Qt::WA_KeyboardFocusChange)) {
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        PageControl->tabBar()->update();
+    }
+    return ReadingOrderForm::eventFilter(watched, event);
 }
 
 }  // namespace kvt

@@ -80,8 +80,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape closes the report.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Gives the keyboard to the page shown where it scrolls, so that Page Down reads
+    // on at once; a page that fits leaves it where it is.
+    void FocusShownPage();
     void BuildPages();
     void BuildNow(const StockReportArgs& args);
     void FillPeriods(const StockReportArgs& args);

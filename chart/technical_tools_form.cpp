@@ -231,7 +231,8 @@ void TTechnicalToolsForm::BuildControls() {
     ToolsComboBox1->setGeometry(2, 200, 229, 20);
     ToolsComboBox1->setEditable(true);
     ToolsComboBox1->lineEdit()->setReadOnly(true);
-    ToolsComboBox1->setLayoutDirection(Qt::RightToLeft);
+    // Both lists read in the program's direction, as the palette does: its English
+    // entries ("MA & St.Dev.") read left to right in the English program.
     connect(ToolsComboBox1, &QComboBox::activated, this, [this] { ToolsComboBox1Click(); });
     ToolsComboBox2 = new QComboBox(this);
     ToolsComboBox2->setObjectName("ToolsComboBox2");

@@ -16,6 +16,10 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "chart/chart_image_view.h"
 #include "chart/graph_form.h"
@@ -99,6 +103,27 @@ protected:
         form->resize(900, 600);
         form->LoadGraph(FindSecurity("", 0, number, "", 0), 1);
         return form;
+    }
+    // The share's chart in a language, shown: a label's new text asks a shown strip
+    // to place the read-outs again.
+    TGraphForm* OpenShown(char language) {
+        Settings.Language = language;
+        TGraphForm* form = Open(kShare);
+        form->setLayoutDirection(language == 'H' ? Qt::RightToLeft : Qt::LeftToRight);
+        form->show();
+        return form;
+    }
+    // A shown chart laid out at a size, with the fields as the mouse over the last bar
+    // writes them (more than once: a strip that grows builds the chart again, which
+    // writes its own).
+    static void LayOutWithReadouts(TGraphForm* form, QSize size) {
+        form->resize(size);
+        QApplication::processEvents();
+        form->Resizing_Graph();
+        for (int move = 0; move < 3; ++move) {
+            form->Update_StatusBar(form->Graph->BarCount(), -1, -1, form->Graph->LastVisibleDate());
+            QApplication::processEvents();
+        }
     }
     std::string ToolFile(TGraphForm* form) const { return ToolFileName(form->Security, 0, 0); }
     // A line, a hand level, a pivot level and a computed level in the chart's tool file.
@@ -318,8 +343,8 @@ TEST_F(GraphFormPanels, ABurstOfResizesRelaysOnceAfterSixTicks) {
 TEST_F(GraphFormPanels, StripPanelsWrapByWidth) {
     const struct {
         int width;
-        int stripRows;  // the read-outs' row included
-    } cases[] = {{1600, 2}, {900, 3}, {580, 5}, {420, 6}};
+        int stripRows;  // the read-outs' rows included (two at 420, above the controls)
+    } cases[] = {{1600, 2}, {900, 3}, {580, 5}, {420, 7}};
     TGraphForm* form = Open(kShare);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
@@ -447,23 +472,11 @@ TEST_F(GraphFormPanels, ToolRowsScrollWhereTheWindowIsLow) {
 // rows below, the strip grows by them and the chart above gives them up.
 TEST_F(GraphFormPanels, ReadoutsWrapAndNoneIsLost) {
     for (const char language : {'H', 'E'}) {
-        Settings.Language = language;
-        TGraphForm* form = Open(kShare);
+        TGraphForm* form = OpenShown(language);
         ASSERT_TRUE(form->Graph);
-        form->setLayoutDirection(language == 'H' ? Qt::RightToLeft : Qt::LeftToRight);
-        // Shown: a label's new text asks a shown strip to place the read-outs again.
-        form->show();
         for (const int width : {320, 420, 590, 685, 755, 880, 1024, 1366, 1920}) {
             SCOPED_TRACE(std::string(1, language) + " " + std::to_string(width));
-            form->resize(width, 600);
-            QApplication::processEvents();
-            form->Resizing_Graph();
-            // The fields as the mouse over the last bar writes them (more than once: a
-            // strip that grows builds the chart again, which writes its own).
-            for (int move = 0; move < 3; ++move) {
-                form->Update_StatusBar(form->Graph->BarCount(), -1, -1, form->Graph->LastVisibleDate());
-                QApplication::processEvents();
-            }
+            LayOutWithReadouts(form, QSize(width, 600));
 
             QWidget* strip = form->BottomStrip;
             EXPECT_EQ(strip->geometry().bottom(), form->height() - 1);
@@ -486,6 +499,63 @@ TEST_F(GraphFormPanels, ReadoutsWrapAndNoneIsLost) {
             EXPECT_GE(shown.size(), 13u);
             EXPECT_FALSE(form->ChangeOpenLabel3->text().isEmpty());
             EXPECT_FALSE(form->VolLabel->text().isEmpty());
+        }
+        form->close();
+        QApplication::processEvents();
+    }
+}
+
+// The read-outs are one line: its labels stand in consecutive places of the strip,
+// row after row, with no row of controls between two of them, at every width the
+// strip takes, in a window with room for every tool row and in one too low for them.
+TEST_F(GraphFormPanels, ReadoutLineStandsInConsecutivePlaces) {
+    for (const char language : {'H', 'E'}) {
+        TGraphForm* form = OpenShown(language);
+        ASSERT_TRUE(form->Graph);
+        // Room for every tool row, then too low for them (the tool rows give way).
+        for (const QSize size :
+             {QSize(700, 600), QSize(790, 600), QSize(190, 600), QSize(700, 200), QSize(790, 180), QSize(190, 300)}) {
+            SCOPED_TRACE(std::string(1, language) + " " + std::to_string(size.width()) + " x " +
+                         std::to_string(size.height()));
+            LayOutWithReadouts(form, size);
+            QWidget* strip = form->BottomStrip;
+            const auto rowOf = [strip](const QWidget* w) { return w->mapTo(strip, QPoint(0, 0)).y() / 19; };
+            // The controls that show, and the strip's rows they stand in.
+            std::vector<QRect> controls;
+            std::set<int> controlRows;
+            if (!form->ToolRows->isHidden()) {
+                const QRect frame(form->ToolRows->mapTo(strip, QPoint(0, 0)), form->ToolRows->size());
+                for (QWidget* panel : {form->Panel_StopDate, form->Panel_Tools, form->Panel_Buttons})
+                    for (QWidget* c : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                        const QRect place = QRect(c->mapTo(strip, QPoint(0, 0)), c->size()).intersected(frame);
+                        if (c->isHidden() || place.isEmpty()) continue;
+                        controls.push_back(place);
+                        controlRows.insert(rowOf(c));
+                    }
+            }
+            // The labels of the line in their order, each in view.
+            std::vector<std::pair<std::string, int>> line;
+            for (QLabel* label : form->InfoPanel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                if (label->isHidden()) continue;
+                line.emplace_back(label->objectName().toStdString() + " \"" + label->text().toStdString() + "\"",
+                                  rowOf(label));
+                SCOPED_TRACE(line.back().first);
+                EXPECT_TRUE(form->InfoPanel->rect().contains(label->geometry()));
+                EXPECT_TRUE(strip->rect().contains(QRect(label->mapTo(strip, QPoint(0, 0)), label->size())));
+                for (const QRect& control : controls)
+                    EXPECT_FALSE(control.intersects(QRect(label->mapTo(strip, QPoint(0, 0)), label->size())));
+            }
+            ASSERT_GE(line.size(), 13u);
+            std::string rows;
+            for (const auto& [name, row] : line) rows += " " + std::to_string(row);
+            std::string tools;
+            for (const int row : controlRows) tools += " " + std::to_string(row);
+            SCOPED_TRACE("read-out rows:" + rows + "; control rows:" + tools);
+            for (std::size_t i = 1; i < line.size(); ++i) {
+                SCOPED_TRACE(line[i - 1].first + " then " + line[i].first);
+                EXPECT_GE(line[i].second, line[i - 1].second);
+                EXPECT_LE(line[i].second, line[i - 1].second + 1);
+            }
         }
         form->close();
         QApplication::processEvents();

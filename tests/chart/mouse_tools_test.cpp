@@ -11,8 +11,10 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QWindow>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "chart/tools_form.h"
 #include "platform/ui/click_label.h"
@@ -530,6 +532,78 @@ TEST_F(MouseTools, DragMovesTheStartScrollBar) {
         EXPECT_EQ(f->FromDateScrollBar->value(), 50 + step);
         QTest::mouseRelease(f->GraphImage, Qt::LeftButton, {}, QPoint(x0 + dx, 150));
         EXPECT_EQ(f->DragScrolling, 0);
+    }
+}
+
+// Drag-scrolling follows the left button only. A right press starts none; the
+// chart popup it opens takes the release, and the menu closed by Escape or by an
+// item leaves the chart, so a later move with no button held keeps the range where
+// it was. A left drag still scrolls, and ends with its release. The events take
+// the window's way, as the screen's do, so the right press opens the chart popup.
+TEST_F(MouseTools, OnlyTheLeftButtonDragsTheRange) {
+    TGraphForm* f = OpenShare();
+    ASSERT_TRUE(f->Graph);
+    QWindow* window = f->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint press(500, 150);
+    const auto inWindow = [f](QPoint p) { return f->GraphImage->mapTo(f->window(), p); };
+    // The chart popup the right press opened takes its release.
+    const auto rightPressOpensTheMenu = [&] {
+        QTest::mousePress(window, Qt::RightButton, {}, inWindow(press));
+        EXPECT_EQ(QApplication::activePopupWidget(), f->TheGraphPopUp);
+        QTest::mouseRelease(window, Qt::RightButton, {}, inWindow(press));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> sequence;
+        bool scrolls;  // the sequence itself moves the range
+    } cases[] = {
+        {"right press with no release", [&] { f->GraphImageMouseDown(MouseButton::Right, press.x(), press.y()); },
+         false},
+        {"right press, the menu closed by Escape",
+         [&] {
+             rightPressOpensTheMenu();
+             QTest::keyClick(f->TheGraphPopUp, Qt::Key_Escape);
+         },
+         false},
+        {"right press, a menu item",
+         [&] {
+             rightPressOpensTheMenu();
+             const QPoint item = f->TheGraphPopUp->actionGeometry(f->Pu_Report).center();
+             QTest::mouseClick(f->TheGraphPopUp->windowHandle(), Qt::LeftButton, {}, item);
+         },
+         false},
+        {"left press, move, release",
+         [&] {
+             QTest::mousePress(window, Qt::LeftButton, {}, inWindow(press));
+             QTest::mouseMove(window, inWindow(press - QPoint(200, 0)));
+             QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(press - QPoint(200, 0)));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f->FromDateScrollBar->setValue(50);
+        Flush();
+        const TDateTime from = f->FromDate;
+        c.sequence();
+        Flush();
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(f->FromDateScrollBar->value(), c.scrolls ? 52 : 50);
+        EXPECT_EQ(f->FromDate != from, c.scrolls);
+        // A move of 300 pixels with no button held, which the chart takes.
+        const int movesBefore = f->MoveCounter;
+        const int value = f->FromDateScrollBar->value();
+        const TDateTime shownFrom = f->FromDate, shownUntil = f->UntilDate;
+        QTest::mouseMove(window, inWindow(press - QPoint(300, 0)));
+        Flush();
+        EXPECT_NE(f->MoveCounter, movesBefore);
+        EXPECT_EQ(f->FromDateScrollBar->value(), value);
+        EXPECT_EQ(f->FromDate, shownFrom);
+        EXPECT_EQ(f->UntilDate, shownUntil);
+        // Back where the next sequence starts.
+        QTest::mouseMove(window, inWindow(press));
+        Flush();
     }
 }
 

@@ -217,7 +217,7 @@ TEST(PaneLayout, PriceKeepsHalfAtEveryHeight) {
                 ASSERT_LE(got.ToolRowsShown, strip.ToolRows);
                 ASSERT_LE(got.StripHeight,
                           strip.Shown ? kStripRowHeight * (1 + strip.ToolRows +
-                                                           std::max(strip.ReadoutRowsShared, strip.ReadoutRowsApart))
+                                                           std::max(strip.ReadoutRowsWithTools, strip.ReadoutRowsApart))
                                       : 0);
                 if (got.PanelHeight > 0) {
                     ASSERT_GE(got.PanelHeight, std::min(wanted, kLeastOscillatorPanel));

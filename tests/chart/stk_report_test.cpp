@@ -2,8 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPointer>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest/QTest>
+#include <cstdlib>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "chart/pf_report_hooks.h"
 #include "database/globals.h"
@@ -11,9 +22,11 @@
 #include "platform/sys/date_time.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/string_grid.h"
+#include "tests/chart/chart_mouse_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/event_files.h"
 #include "tools/fixtures/history_files.h"
+#include "tools/fixtures/master_files.h"
 
 namespace kvt {
 namespace {
@@ -213,6 +226,126 @@ TEST_F(StockReportForm, GroupThreeWithoutUsListingShowsNoPanel) {
     form.BuildReport(args);
     EXPECT_TRUE(form.UsFin_Panel->isHidden());
     EXPECT_FALSE(form.Label("NoFinDataLabel")->isHidden());
+}
+
+
+// The report a trader opens from a chart's menu, for a share whose name and sector
+// the server sent with markup in them.
+class StockReportFromChart : public test::ChartMouseTest {
+protected:
+    static constexpr const char* kName = "<img width=3000 height=900>";
+    static constexpr const char* kSector = "<b>x</b>";
+
+    TStkReportForm* OpenReport() {
+        const SecurityRecord share = Share();
+        fixtures::IndexEntry entry;
+        entry.Number = share.Number;
+        entry.Name = kName;
+        entry.Group = share.Group;
+        entry.Subtype = share.Subtype;
+        entry.Symbol = share.Symbol.str();
+        entry.SectorCode = "77";
+        fixtures::TypeEntry sector;
+        sector.Group = share.Group;
+        sector.TypeCode = 77;
+        sector.TypeName = kSector;
+        InstallMasterTables(fixtures::MakeMasterTables(std::span(&entry, 1), {}, std::span(&sector, 1)));
+        TGraphForm* chart = Open(FindSecurity("", 0, share.Number, "", 0));
+        EXPECT_TRUE(chart->Graph);
+        chart->Pu_ReportClick();
+        Flush();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* report = dynamic_cast<TStkReportForm*>(w); report && report->isVisible()) return report;
+        ADD_FAILURE() << "no stock report";
+        return nullptr;
+    }
+    // The scroll area of the page the report shows.
+    static QScrollArea* ShownPage(TStkReportForm* report) {
+        return report->PageControl->currentWidget()->findChild<QScrollArea*>("ContentsScroller",
+                                                                             Qt::FindDirectChildrenOnly);
+    }
+    // A key as the keyboard gives it: to the control that holds it.
+    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr) << "the keyboard is nowhere";
+        QTest::keyClick(target, key, modifiers);
+    }
+};
+
+// The keyboard is in the page the report opens on: Page Down scrolls it at once,
+// and so do the other keys of a page; the tab bar that Shift+Tab reaches shows it
+// holds the keyboard; Escape closes the report.
+TEST_F(StockReportFromChart, OpensWithTheKeyboardInItsPage) {
+    TStkReportForm* report = OpenReport();
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(report, 10000));
+    QScrollArea* page = ShownPage(report);
+    ASSERT_NE(page, nullptr);
+    QScrollBar* bar = page->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the page fits its window: nothing to scroll";
+    ASSERT_EQ(bar->value(), 0);
+    // Each key moves the page from where the one before left it.
+    const struct {
+        Qt::Key key;
+        int direction;  // 1 down, -1 up
+        bool toTheEnd;  // all the way, to the bottom or the top
+    } keys[] = {{Qt::Key_PageDown, 1, false}, {Qt::Key_PageUp, -1, false}, {Qt::Key_End, 1, true},
+                {Qt::Key_Home, -1, true},     {Qt::Key_Down, 1, false},    {Qt::Key_Up, -1, false}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key).toString().toStdString());
+        const int before = bar->value();
+        Press(k.key);
+        const int after = bar->value();
+        EXPECT_EQ(after > before ? 1 : after < before ? -1 : 0, k.direction);
+        if (k.toTheEnd) {
+            EXPECT_EQ(after, k.direction > 0 ? bar->maximum() : 0);
+        }
+    }
+
+    // The tab bar shows that it holds the keyboard, however it took it: as the
+    // window's first focus (where the page shown fits), or by Shift+Tab.
+    QTabBar* tabs = report->PageControl->tabBar();
+    const QImage unfocused = tabs->grab().toImage();
+    if (const char* dir = std::getenv("KVT_SHOT_DIR")) unfocused.save(QString::fromUtf8(dir) + "/report_tabs.png");
+    tabs->setFocus(Qt::ActiveWindowFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), tabs);
+    const QImage first = tabs->grab().toImage();
+    if (const char* dir = std::getenv("KVT_SHOT_DIR")) first.save(QString::fromUtf8(dir) + "/report_tabs_focused.png");
+    EXPECT_TRUE(first != unfocused) << "the tab bar shows no focus";
+    page->setFocus(Qt::OtherFocusReason);
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), tabs);
+    EXPECT_TRUE(tabs->grab().toImage() != unfocused) << "the tab bar shows no focus";
+
+    const QPointer<TStkReportForm> open(report);
+    Press(Qt::Key_Escape);
+    Flush();
+    EXPECT_TRUE(!open || open->isHidden());
+}
+
+// The server's texts show as their characters, never as markup: the name does not
+// become a picture 3000 pixels wide, nor the sector a bold x.
+TEST_F(StockReportFromChart, ServerTextsShowAsTheirCharacters) {
+    TStkReportForm* report = OpenReport();
+    ASSERT_NE(report, nullptr);
+    const struct {
+        const char* label;
+        const char* text;
+    } cases[] = {{"TitleLabel", kName}, {"Stock_Sector_Label", kSector}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QLabel* label = report->Label(c.label);
+        ASSERT_NE(label, nullptr);
+        ASSERT_EQ(label->text().toStdString(), c.text);
+        // As wide and as high as its characters in one line.
+        const QFontMetrics metrics = label->fontMetrics();
+        const QSize shown = label->sizeHint();
+        EXPECT_GE(shown.width(), metrics.horizontalAdvance(label->text()));
+        EXPECT_LE(shown.width(), metrics.horizontalAdvance(label->text()) + 2 * label->margin() + 8);
+        EXPECT_LE(shown.height(), 2 * metrics.height());
+    }
+    // Nothing of the page scrolls sideways.
+    EXPECT_EQ(ShownPage(report)->horizontalScrollBar()->maximum(), 0);
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QToolButton>
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -351,6 +354,28 @@ TEST_F(PaletteTest, EnglishTexts) {
     // Its menu and its note read in English too.
     EXPECT_EQ(test::HebrewMenuTexts(*palette), std::vector<std::string>{});
     EXPECT_FALSE(HasHebrew(palette->CancelNote->text())) << palette->CancelNote->text().toStdString();
+}
+
+// The palette's lists read in the program's direction, which its language sets:
+// left to right in English ("MA & St.Dev." with its entries at the left), right to
+// left in Hebrew; the box and the list it opens alike.
+TEST_F(PaletteTest, ListsReadInTheProgramsDirection) {
+    const Qt::LayoutDirection programs = QGuiApplication::layoutDirection();
+    for (const auto& [language, direction] :
+         {std::pair{'E', Qt::LeftToRight}, std::pair{'H', Qt::RightToLeft}}) {
+        SCOPED_TRACE(std::string(1, language));
+        palette.reset();
+        Settings.Language = language;
+        QGuiApplication::setLayoutDirection(direction);
+        palette = std::make_unique<TTechnicalToolsForm>();
+        for (QComboBox* list : {palette->ToolsComboBox1, palette->ToolsComboBox2}) {
+            SCOPED_TRACE(list->objectName().toStdString());
+            EXPECT_EQ(list->layoutDirection(), direction);
+            EXPECT_EQ(list->lineEdit()->layoutDirection(), direction);
+            EXPECT_EQ(list->view()->layoutDirection(), direction);
+        }
+    }
+    QGuiApplication::setLayoutDirection(programs);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 
 #include "chart/stk_report_form.h"
 #include "chart/tools_form.h"
@@ -84,6 +87,16 @@ TEST_P(OwnWindowPlaces, StockReportAndAnnotationPaletteOpenOverNoControl) {
         << "the stock report opened without the keyboard";
     ASSERT_TRUE(WaitFor([report] { return !static_cast<TStkReportForm*>(report)->WaitingForEventSet(); }, 30000));
     WaitForSteady([report] { return DescribeRect(report->geometry()); });
+    // The keyboard is in its page: Page Down scrolls it at once (a page that fits has
+    // nothing to scroll).
+    auto* tabs = static_cast<TStkReportForm*>(report)->PageControl;
+    auto* page = tabs->currentWidget()->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(page) << "the report's page does not scroll";
+    if (page->verticalScrollBar()->maximum() > 0) {
+        X().key("Next");
+        EXPECT_TRUE(WaitFor([page] { return page->verticalScrollBar()->value() > 0; }))
+            << "Page Down did not scroll the stock report";
+    }
     ExpectOverNoControl("stock report", report);
     // Made taller by the program after it settled, as its pages may be on a busy
     // machine: placed again, it still covers nothing.
