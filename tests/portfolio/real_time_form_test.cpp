@@ -142,10 +142,14 @@ std::vector<Reply> RefusedReplies() {
         {"a \"|\" added inside the turnover", With(FullBook(), {{9, "3750|0000"}}), 2},
         {"a turnover in the high", With(FullBook(), {{6, "37500000"}}), 2},
         {"a turnover in the high within the group's prices", With(ShareDay(), {{3, "1250"}, {6, "1250000"}}), 2},
-        {"a turnover in the high abroad within the group's prices", With(ForeignDay(), {{3, "15"}, {4, "15"}, {5, "15"}, {6, "15000"}, {7, "14.9"}}), 3},
-        {"a high a hundred and one times the base", With(FullBook(), {{3, "124"}, {4, "0"}, {5, "0"}, {6, "12524"}, {7, "0"}}), 2},
-        {"a low under a hundredth of the base", With(FullBook(), {{3, "12000"}, {4, "0"}, {5, "0"}, {6, "0"}, {7, "119.99"}}), 2},
-        {"an option's high ten thousand and one times its low", With(FullBook(), {{3, "0"}, {4, "0"}, {5, "1"}, {6, "10001"}, {7, "1"}}), 4},
+        {"a turnover in the high abroad within the group's prices",
+         With(ForeignDay(), {{3, "15"}, {4, "15"}, {5, "15"}, {6, "15000"}, {7, "14.9"}}), 3},
+        {"a high a hundred and one times the base",
+         With(FullBook(), {{3, "124"}, {4, "0"}, {5, "0"}, {6, "12524"}, {7, "0"}}), 2},
+        {"a low under a hundredth of the base",
+         With(FullBook(), {{3, "12000"}, {4, "0"}, {5, "0"}, {6, "0"}, {7, "119.99"}}), 2},
+        {"an option's high ten thousand and one times its low",
+         With(FullBook(), {{3, "0"}, {4, "0"}, {5, "1"}, {6, "10001"}, {7, "1"}}), 4},
         {"a volume with decimals", With(FullBook(), {{8, "3000.5"}}), 2},
         {"a negative volume", With(FullBook(), {{8, "-3000"}}), 2},
         {"an empty volume", With(FullBook(), {{8, ""}}), 2},
@@ -176,7 +180,8 @@ std::vector<Reply> RefusedReplies() {
 // quotes, on an ordinary day, a day it doubled or halved, a day below a dollar and a
 // flat one.
 std::vector<Reply> DemoReplies() {
-    const TDateTime now = EncodeDate(2026, 12, 9) + 0.5;
+    // An evening, when the markets here and abroad have traded.
+    const TDateTime now = EncodeDate(2026, 12, 9) + 0.75;
     const std::int32_t today = static_cast<std::int32_t>(now);
     const struct Day {
         const char* what;
@@ -196,8 +201,9 @@ std::vector<Reply> DemoReplies() {
             const std::vector<PriceBar> bars{{today - 1, d.previous, d.previous, d.previous, d.previous, 900},
                                              {today, d.open, d.close, d.low, d.high, 1200}};
             EXPECT_TRUE(WriteHistoryFile(root.file(HistoryFileRelativePath(group, number)), bars, group));
-            const DemoReply reply = DemoQuotePage(root.path(), IntToStr(QuoteRequestId(number, fixtures::kDemoFieldCode)),
-                                                  fixtures::kDemoFieldCode, IsForeignQuoteGroup(group), now);
+            const std::string id = IntToStr(QuoteRequestId(number, fixtures::kDemoFieldCode));
+            const DemoReply reply =
+                DemoQuotePage(root.path(), id, fixtures::kDemoFieldCode, IsForeignQuoteGroup(group), now);
             replies.push_back({"the demo server's reply, group " + std::to_string(group) + ", " + d.what,
                                reply.body.substr(0, reply.body.find("\r\n")), group});
         }
@@ -232,8 +238,10 @@ TEST(RealTimeQuote, RepliesWhosePricesAreNoneMakeNoQuote) {
         {"a share that doubled", With(FullBook(), {{3, "6000"}, {4, "6000"}, {7, "6000"}}), 2},
         {"a share that halved", With(FullBook(), {{3, "25000"}, {4, "25000"}, {6, "25000"}}), 2},
         {"a share a hundred times its base", With(FullBook(), {{3, "126"}, {4, "126"}, {7, "126"}}), 2},
-        {"a share abroad at a hundredth of its base", With(ForeignDay(), {{3, "50"}, {4, "0.5"}, {5, "0.5"}, {6, "0.5"}, {7, "0.5"}}), 3},
-        {"an option from a point to a thousand", With(FullBook(), {{3, "1"}, {4, "1"}, {5, "900"}, {6, "1000"}, {7, "1"}}), 4},
+        {"a share abroad at a hundredth of its base",
+         With(ForeignDay(), {{3, "50"}, {4, "0.5"}, {5, "0.5"}, {6, "0.5"}, {7, "0.5"}}), 3},
+        {"an option from a point to a thousand",
+         With(FullBook(), {{3, "1"}, {4, "1"}, {5, "900"}, {6, "1000"}, {7, "1"}}), 4},
         {"prices in cents, blanks around them", With(FullBook(), {{3, "11.5"}, {4, " 11.6"}, {5, "12.05 "}, {6, "12.1"}, {7, "11.55"}}), 3},
         {"blanks around the volume and turnover", With(FullBook(), {{8, " 3000"}, {9, "37500000 "}}), 2},
     };
