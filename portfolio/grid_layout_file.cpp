@@ -55,18 +55,22 @@ std::optional<GridLayout> ReadGridLayout(const std::string& path) {
             if (TryStrToInt(column, col)) layout.SortColumn = col;
             // A line without a third field leaves the direction as it is.
             if (value.find('=') != std::string::npos) layout.SortOrder = ExtractField(value, U'=', 2);
+        } else if (line[0] == 'H') {
+            std::int32_t col = 0;
+            if (TryStrToInt(value, col)) layout.HeldColumn = col;
         }
     }
     return layout;
 }
 
 Status WriteGridLayout(const std::string& path, const std::vector<GridLayoutColumn>& columns, int leftCol,
-                       int sortColumn, int sortOrder) {
+                       int sortColumn, int sortOrder, std::optional<int> heldColumn) {
     std::vector<std::string> lines;
-    lines.reserve(columns.size() + 2);
+    lines.reserve(columns.size() + 3);
     for (const GridLayoutColumn& c : columns) lines.push_back("a" + c.Caption + "a=" + IntToStr(c.Width));
     lines.push_back("PL=" + IntToStr(leftCol));
     lines.push_back("SORT=" + IntToStr(sortColumn) + "=" + IntToStr(sortOrder));
+    if (heldColumn) lines.push_back("HOLD=" + IntToStr(*heldColumn));
     return WriteTextLines(path, lines);
 }
 

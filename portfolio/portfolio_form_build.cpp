@@ -29,6 +29,7 @@
 #include "portfolio/portfolio_form_controls.h"
 #include "portfolio/portfolio_load.h"
 #include "portfolio/row_titles.h"
+#include "portfolio/window_room.h"
 
 namespace kvt {
 namespace {
@@ -219,6 +220,9 @@ void TPortfolioForm::BuildControls() {
     root->addWidget(PageControl1, 1);
     BuildListPage();
     BuildSummaryPage();
+    // The figures under the list and on the summary page show whole: the window
+    // does not narrow past the width they need.
+    KeepFigureRoom(this, {TabSheet1, TabSheet2});
 
     // The other lists' grid (its lists come with the other-lists page).
     auto* others = new QVBoxLayout(TabSheet3);
@@ -283,11 +287,10 @@ void TPortfolioForm::BuildListPage() {
     page->setContentsMargins(2, 2, 2, 2);
     page->setSpacing(2);
 
-    // Search and filter; adding a security (on two lines in a narrow window).
+    // Search and filter; adding a security (each on more lines in a narrow window).
     auto* bar = new FlowLayout;
     SearchPanel = new QWidget(TabSheet1);
-    auto* search = new QHBoxLayout(SearchPanel);
-    search->setContentsMargins(0, 0, 0, 0);
+    auto* search = new FlowLayout(SearchPanel);
     SearchBut = TextButton(SearchPanel, "SearchBut", "חיפוש", [this] { SearchButClick(); });
     FilterBut = TextButton(SearchPanel, "FilterBut", "סינון", [this] { FilterButClick(); });
     SearchEdit = new QLineEdit(SearchPanel);

@@ -48,8 +48,11 @@ void TPortfolioForm::SaveGridLayout() {
     // whatever the window's width then.
     const QScrollBar* bar = PList->horizontalScrollBar();
     const int leftCol = bar->value() >= bar->maximum() ? kPcStatus : PList->LeftCol();
+    // The name column the user sized himself keeps his width in a narrow window
+    // after a reopen too.
+    const std::optional<int> held = PList->GivingWayHeld() ? std::optional<int>(kPcName) : std::nullopt;
     // A layout that cannot be written leaves the last one saved.
-    LogIfFailed("Saving the column layout", WriteGridLayout(*path, columns, leftCol, SortColumn, SortOrder));
+    LogIfFailed("Saving the column layout", WriteGridLayout(*path, columns, leftCol, SortColumn, SortOrder, held));
 }
 
 void TPortfolioForm::LoadGridLayout() {
@@ -61,6 +64,7 @@ void TPortfolioForm::LoadGridLayout() {
             for (const GridLayoutColumn& c : layout->Columns)
                 for (int col = 0; col < PList->ColCount(); ++col)
                     if (PList->Cells(col, 0) == c.Caption) PList->SetColWidths(col, c.Width);
+            PList->SetGivingWayHeld(layout->HeldColumn == kPcName);
             leftCol = layout->LeftCol;
             if (layout->SortColumn) {
                 SortColumn = *layout->SortColumn;

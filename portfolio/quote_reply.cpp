@@ -1,7 +1,10 @@
 #include "portfolio/quote_reply.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <system_error>
 
 #include "database/quote_id.h"
 #include "database/quote_prices.h"
@@ -54,6 +57,8 @@ std::int64_t QuoteMoney(double value) {
     return SafeRound(value, std::numeric_limits<std::int64_t>::min() / 2, std::numeric_limits<std::int64_t>::max() / 2);
 }
 
+double QuoteDayRange(std::uint8_t group) { return group == 4 ? 10000 : 100; }
+
 namespace {
 
 // A price field read whole: digits with at most one decimal point, blanks around
@@ -63,10 +68,35 @@ bool ReadReplyPrice(std::string_view field, double& value) {
     return field.find_first_not_of("0123456789. ") == std::string_view::npos && TryStrToFloat(field, value);
 }
 
+// A count field (volume, turnover) read whole: digits only, blanks around them
+// aside, within an int64. A price slipped into it ("9.98") or two fields run
+// together past any count are none.
+bool ReadReplyCount(std::string_view field) {
+    const std::size_t first = field.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    const std::string_view digits = field.substr(first, field.find_last_not_of(' ') - first + 1);
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    std::int64_t value = 0;
+    return std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc();
+}
+
+// The prices given (0 lacks) lie within the day's range of one another.
+bool WithinDayRange(std::initializer_list<double> prices, std::uint8_t group) {
+    double lowest = 0, highest = 0;
+    for (const double price : prices) {
+        if (price <= 0) continue;
+        lowest = lowest == 0 ? price : std::min(lowest, price);
+        highest = std::max(highest, price);
+    }
+    return highest <= lowest * QuoteDayRange(group);
+}
+
 }  // namespace
 
 ReplyPrices QuoteReplyPrices(std::string_view line, std::uint8_t group) {
-    bool whole = true;
+    // A "|" lost or added anywhere moves every field after it: the line no longer
+    // holds the reply's fields.
+    bool whole = std::count(line.begin(), line.end(), '|') + 1 == kQuoteReplyFields;
     auto price = [&](int n) {
         double value = 0;
         if (!ReadReplyPrice(ExtractField(line, U'|', n), value)) whole = false;
@@ -78,8 +108,10 @@ ReplyPrices QuoteReplyPrices(std::string_view line, std::uint8_t group) {
     p.Last = price(5);
     p.High = price(6);
     p.Low = price(7);
+    whole = whole && ReadReplyCount(ExtractField(line, U'|', 8)) && ReadReplyCount(ExtractField(line, U'|', 9));
     p.Sound = whole && QuotePricesSound({p.Base, p.Open, p.Last, p.High, p.Low}, group) &&
-              QuotePricesAgree(p.Open, p.Last, p.High, p.Low);
+              QuotePricesAgree(p.Open, p.Last, p.High, p.Low) &&
+              WithinDayRange({p.Base, p.Open, p.Last, p.High, p.Low}, group);
     return p;
 }
 

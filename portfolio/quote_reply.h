@@ -66,12 +66,27 @@ std::int64_t QuoteInt(std::string_view text);
 // A whole number of money or units, rounded half to even, clamped to int64.
 std::int64_t QuoteMoney(double value);
 
+// The fields of a reply line, 36 (see above).
+inline constexpr int kQuoteReplyFields = 36;
+
+// How far apart the prices of one market day may lie, its base (the previous
+// close) included: the highest at most this many times the lowest. 100 for every
+// group but the options (4), 10,000 for those. A share that doubles, halves, or
+// moves tenfold on news is far inside it, as is a bond in default; an option worth a
+// point or two can be worth hundreds after a crash, or fall as far at expiry. A
+// turnover or a volume that took a price's place is a thousand times the price and
+// more.
+double QuoteDayRange(std::uint8_t group);
+
 // The prices of a reply: base, open, last, high and low (fields 3 to 7), and whether
-// they make a quote. They do when each field is whole a plain decimal number ("0" a
-// price lacking, as before the first deal), each a price of the security's group or
-// 0 (quote_prices.h), and the day's prices agree (QuotePricesAgree). A reply with one
-// that is not is malformed as a whole: a "|" lost or added moves every later field,
-// so the low holds the volume or two prices run together; an exponent ("1E400"), a
+// they make a quote. They do when the line holds the reply's fields, no more and no
+// fewer; each price field is whole a plain decimal number ("0" a price lacking, as
+// before the first deal), each a price of the security's group or 0
+// (quote_prices.h); the volume and the turnover (fields 8 and 9) are whole integers;
+// the day's prices agree (QuotePricesAgree); and the prices given, the base with
+// them, lie within QuoteDayRange of one another. A reply with one that is not is
+// malformed as a whole: a "|" lost or added moves every later field, so the low
+// holds the volume or a price split in two shows as two; an exponent ("1E400"), a
 // letter or an empty field is no price the server writes. None of its prices is a
 // quote.
 struct ReplyPrices {

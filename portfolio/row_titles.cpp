@@ -62,11 +62,23 @@ private:
 QString EndElidedTitle(const QString& text, const QFontMetrics& metrics, int width) {
     if (metrics.horizontalAdvance(text) <= width) return text;
     const QString ellipsis(QChar(0x2026));
-    // The start of the text in logical order, as much of it as leaves room for the
-    // ellipsis.
-    QString start = text;
-    while (!start.isEmpty() && metrics.horizontalAdvance(start + ellipsis) > width) start.chop(1);
-    return start.trimmed() + ellipsis;
+    // A row's title ends in its record's number (" |13", the marks that close the
+    // title aside): kept whole, since a number cut short reads as another row's.
+    QString number;
+    if (const qsizetype bar = text.lastIndexOf(QStringLiteral(" |")); bar >= 0) {
+        qsizetype end = text.size();
+        while (end > bar + 2 && text[end - 1].category() == QChar::Other_Format) --end;
+        qsizetype digits = bar + 2;
+        while (digits < end && text[digits].isDigit()) ++digits;
+        if (digits == end && end > bar + 2) number = text.mid(bar);
+    }
+    // The start of the name in logical order, as much of it as leaves room for the
+    // ellipsis and the number.
+    QString start = text.left(text.size() - number.size());
+    while (!start.isEmpty() && metrics.horizontalAdvance(start + ellipsis + number) > width) start.chop(1);
+    // Too narrow for the number itself: none rather than part of it.
+    if (start.isEmpty() && metrics.horizontalAdvance(ellipsis + number) > width) return ellipsis;
+    return start.trimmed() + ellipsis + number;
 }
 
 void ElideRowTitlesAtEnd(QTableView* grid) {

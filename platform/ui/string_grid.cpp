@@ -627,10 +627,29 @@ StringGrid::StringGrid(QWidget* parent)
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (!placing_) wantedLeftCol_ = -1;
     });
-    // The end of a drag on a column's edge: the header saw the size change between
-    // the press and the release of its mouse button.
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
-        if (titlePressed_) resizingColumn_ = section + FixedCols();
+    // A drag on a column's edge: the header sees the size change between the press
+    // and the release of its mouse button. The column goes no narrower than shows
+    // its title's first letter; the one that gives way takes the width as it is
+    // dragged, past the room too.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (!titlePressed_) return;
+        const int col = section + FixedCols();
+        resizingColumn_ = col;
+        if (const int narrowest = NarrowestDragged(col); size < narrowest) {
+            horizontalHeader()->resizeSection(section, narrowest);
+            return;
+        }
+        if (col == givingWay_.col) {
+            givingWay_.held = true;
+            widths_[static_cast<std::size_t>(col)] = size;
+        }
+    });
+    // A double click on a column's edge fits the column to its texts (the view's own
+    // fitting, connected before this): the user's width, as at the end of a drag.
+    connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this, [this](int section) {
+        const int col = section + FixedCols();
+        TakeUserWidth(col);
+        if (OnEndColumnSize) OnEndColumnSize(col);
     });
     horizontalHeader()->viewport()->installEventFilter(this);
     ApplyFixedLayout();
@@ -647,9 +666,7 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::MouseButtonRelease && resizingColumn_ >= 0) {
             const int col = resizingColumn_;
             resizingColumn_ = -1;
-            // The header keeps the dragged width; the grid's own record follows it.
-            widths_[static_cast<std::size_t>(col)] = horizontalHeader()->sectionSize(col - FixedCols());
-            if (static_cast<std::size_t>(col) < sized_.size()) sized_[static_cast<std::size_t>(col)] = false;
+            TakeUserWidth(col);
             if (OnEndColumnSize) OnEndColumnSize(col);
         }
     }
@@ -771,13 +788,38 @@ int StringGrid::ColWidths(int col) const {
 }
 
 void StringGrid::SetColumnGivingWay(int col, int first, int last) {
-    givingWay_ = {col, first, last};
+    givingWay_ = {col, first, last, false};
     ApplyFixedLayout();
+}
+
+void StringGrid::SetGivingWayHeld(bool held) {
+    givingWay_.held = held;
+    ApplyFixedLayout();
+}
+
+void StringGrid::TakeUserWidth(int col) {
+    if (col < FixedCols() || col >= ColCount()) return;
+    // The header keeps the width; the grid's own record follows it.
+    widths_[static_cast<std::size_t>(col)] = horizontalHeader()->sectionSize(col - FixedCols());
+    if (static_cast<std::size_t>(col) < sized_.size()) sized_[static_cast<std::size_t>(col)] = false;
+    if (col == givingWay_.col) givingWay_.held = true;
+    ApplyFixedLayout();
+}
+
+int StringGrid::NarrowestDragged(int col) const {
+    // The first letter of the title (of its first line with one), marks aside.
+    for (int row = 0; row < FixedRows(); ++row) {
+        for (const QChar c : Q(Cells(col, row))) {
+            if (c.isSpace() || c.category() == QChar::Other_Format) continue;
+            return QFontMetrics(CellFont(col, row)).horizontalAdvance(c) + TextMargins(col, row);
+        }
+    }
+    return TextMargins(col, 0);
 }
 
 int StringGrid::ShownWidth(int col) const {
     const int own = widths_[static_cast<std::size_t>(col)];
-    if (col != givingWay_.col || own == 0) return own;
+    if (col != givingWay_.col || own == 0 || givingWay_.held) return own;
     int others = 0;
     for (int c = std::max(givingWay_.first, FixedCols()); c <= givingWay_.last && c < ColCount(); ++c)
         if (c != col) others += widths_[static_cast<std::size_t>(c)];
@@ -836,10 +878,14 @@ int StringGrid::CellContentWidth(int col, int row) const {
     if (const QImage& picture = CellPicture(col, row); !picture.isNull()) width += picture.width() + 4;
     if (CellCheck(col, row)) width += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 4;
     if (width == 0) return 0;
+    return width + TextMargins(col, row);
+}
+
+int StringGrid::TextMargins(int col, int row) const {
     // The view keeps a margin on both sides of a cell's text; a title also its own.
     const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     const int titleMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
-    return width + 2 * (row < FixedRows() || col < FixedCols() ? std::max(textMargin, titleMargin) : textMargin);
+    return 2 * (row < FixedRows() || col < FixedCols() ? std::max(textMargin, titleMargin) : textMargin);
 }
 
 namespace {
@@ -923,6 +969,7 @@ void StringGrid::SizeMarkedColumns(int margin, bool widenOnly) {
 }
 
 void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
+    givingWay_.held = false;
     sized_.assign(static_cast<std::size_t>(ColCount()), false);
     for (int c = 0; c < ColCount(); ++c)
         sized_[static_cast<std::size_t>(c)] = hidden == HiddenColumns::Show || widths_[static_cast<std::size_t>(c)] != 0;
@@ -930,6 +977,7 @@ void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
 }
 
 void StringGrid::AutoSizeColumns(int margin, const std::vector<bool>& shown) {
+    givingWay_.held = false;
     sized_.assign(static_cast<std::size_t>(ColCount()), false);
     for (int c = 0; c < ColCount(); ++c) {
         const bool show = static_cast<std::size_t>(c) < shown.size() && shown[static_cast<std::size_t>(c)];

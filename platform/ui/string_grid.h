@@ -258,6 +258,13 @@ public:
     // Its width (ColWidths, what a window saves) stays, and it shows at it again
     // where the view has room. A column of -1 gives way to nothing.
     void SetColumnGivingWay(int col, int first, int last);
+    // Once the user sizes that column himself (drags its edge, or fits it to its
+    // texts with a double click there), it holds the width he gave it whatever the
+    // room, and the grid scrolls; it gives way again once the grid sizes its columns
+    // to their texts (AutoSizeColumns). A window that keeps its layout keeps this
+    // with it and gives it back when it sets the widths again.
+    bool GivingWayHeld() const { return givingWay_.held; }
+    void SetGivingWayHeld(bool held);
 
     // ---- Sorting ----
     // Orders the body rows by a column: by value when every non-empty text of the
@@ -331,7 +338,9 @@ public:
     std::function<void(int col, int row)> OnRightClickCell;
     // Before a title click sorts by a column; false leaves the order as it is.
     std::function<bool(int col)> OnCanSort;
-    // The user ended dragging the edge of a column (its new width is ColWidths(col)).
+    // The user ended dragging the edge of a column, or fitted the column to its
+    // texts with a double click there (its new width is ColWidths(col)). No drag
+    // makes a column narrower than shows its title's first letter.
     std::function<void(int col)> OnEndColumnSize;
     // The user ticked or unticked a cell's box.
     std::function<void(int col, int row, bool checked)> OnCheckClick;
@@ -370,6 +379,8 @@ private:
     // The font a cell is drawn in (OnGetCellFont's say over the grid's or title's).
     QFont CellFont(int col, int row) const;
     int CellContentWidth(int col, int row) const;
+    // The margins the view keeps on both sides of a cell's text.
+    int TextMargins(int col, int row) const;
     // The width the widest text of a column needs among the fixed rows (with
     // titles) and the body rows first..last (AutoSizeColumns without margin).
     int WidestText(int col, int first, int last, bool titles) const;
@@ -404,10 +415,16 @@ private:
     // The column that gives way in a narrow view, and the run it gives way to.
     struct GivingWay {
         int col = -1, first = 0, last = -1;
+        bool held = false;  // sized by the user: shown at its own width
     } givingWay_;
     // The width a column shows at in the view now: its own, or less for the column
     // that gives way.
     int ShownWidth(int col) const;
+    // The narrowest a drag makes a body column: its title's first letter with the
+    // title's margins.
+    int NarrowestDragged(int col) const;
+    // A width the user gave a body column by hand, by a drag or a fit.
+    void TakeUserWidth(int col);
     // The body column whose edge the user is dragging; -1 when none.
     int resizingColumn_ = -1;
     bool titlePressed_ = false;

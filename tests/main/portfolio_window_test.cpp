@@ -25,6 +25,7 @@
 #include "portfolio/portfolio_hooks.h"
 #include "portfolio/portfolio_tr.h"
 #include "tests/support/focus_walk.h"
+#include "tests/main/window_fit.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/master_files.h"
 #include "workspace/main_window_state.h"
@@ -176,6 +177,52 @@ TEST_F(PortfolioWindowTest, OpensWhereItsFirstColumnsShow) {
                 delete w->parentWidget();
             }
             PortfolioWindowOpen = 0;
+        }
+    }
+}
+
+// At its least width the portfolio window shows each figure under its list and on
+// its summary page whole, however long the figures: it narrows no further than they
+// need, so that no edge of the window cuts a figure into another number.
+TEST_F(PortfolioWindowTest, AtItsLeastWidthEveryFigureShowsWhole) {
+    form->LayoutForScreenSize(1024, 768);
+    form->resize(1024, 768);
+    QApplication::processEvents();
+    form->M_More_WlistClick();
+    ASSERT_EQ(Windows().size(), 1u);
+    TPortfolioForm* w = Windows()[0];
+    Settle(w);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(frame);
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    const std::vector<QLabel*> listFigures = {w->P_totalCost_Label, w->P_CurrentValue_Label, w->P_PLTotal_Label,
+                                              w->P_Yield_Label,     w->P_PLDaily_Label,      w->P_totalRisk_Label};
+    const std::vector<QLabel*> summaryFigures(w->SumLabels.begin(), w->SumLabels.end());
+    const struct Page {
+        const char* what;
+        QWidget* page;
+        const std::vector<QLabel*>& figures;
+    } pages[] = {{"the list's figures", w->TabSheet1, listFigures},
+                 {"the summary page", w->TabSheet2, summaryFigures}};
+    for (const char* figure : {"-14,733", "-1,234,567,890.12"}) {
+        for (const Page& p : pages) {
+            SCOPED_TRACE(std::string(p.what) + ", " + figure);
+            w->PageControl1->setCurrentWidget(p.page);
+            for (QLabel* l : p.figures) l->setText(QString::fromUtf8(figure));
+            settle();
+            // As narrow as the user can make it.
+            frame->resize(frame->minimumSizeHint().width(), frame->height());
+            settle();
+            ASSERT_LT(frame->width(), 500) << "the window did not narrow";
+            for (QLabel* l : p.figures) {
+                SCOPED_TRACE(l->objectName().toStdString());
+                EXPECT_TRUE(InViewWhole(l, frame)) << "cut by the window's edge";
+                const std::optional<TextRoom> room = LabelRoom(l, l->rect());
+                ASSERT_TRUE(room);
+                EXPECT_LE(room->needed, room->room) << "cut by its own field";
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,7 @@
 #include "platform/ui/qt_color.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/portfolio/portfolio_test_env.h"
+#include "tests/support/column_drag.h"
 #include "tests/support/keyboard.h"
 #include "tools/fixtures/master_files.h"
 
@@ -456,6 +458,33 @@ TEST_F(PortfolioFormTest, LayoutWidthsAndSort) {
     ASSERT_EQ(lines->size(), 30u);
     EXPECT_EQ((*lines)[25], "aשם ניירa=250");
     EXPECT_EQ((*lines)[29], "SORT=25=21");
+}
+
+// The name column, which gives way to its neighbours in a narrow window, holds the
+// width the user drags it to, past the room they leave it too, and shows at it
+// again when the window is opened anew.
+TEST_F(PortfolioFormTest, ADraggedNameColumnHoldsItsWidthAfterAReopen) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 1, 1), ListEntry(test::kLeumi, 1, 1, 1)});
+    int dragged = 0;
+    for (const char* when : {"dragged", "opened anew"}) {
+        SCOPED_TRACE(when);
+        auto form = Open();
+        form->resize(700, 600);
+        ASSERT_TRUE(test::ActivateWindow(form.get()));
+        QApplication::processEvents();
+        StringGrid* grid = form->PList;
+        int neighbours = 0;
+        for (int col : {kPcChange, kPcPrice, kPcNumber, kPcStatus}) neighbours += grid->ColWidths(col);
+        const int room = grid->viewport()->width() - neighbours;
+        ASSERT_GT(room, 60) << "no room for the name";
+        if (dragged == 0) {
+            dragged = room + 80;
+            test::DragColumnEdge(*grid, kPcName, dragged);
+        }
+        EXPECT_EQ(grid->ColWidths(kPcName), dragged);
+        EXPECT_EQ(grid->horizontalHeader()->sectionSize(kPcName - grid->FixedCols()), dragged);
+        form->FormClose();
+    }
 }
 
 TEST_F(PortfolioFormTest, HiddenColumnsAndTheReaderSavesNothing) {

@@ -36,6 +36,7 @@
 #include "tests/portfolio/portfolio_test_env.h"
 #include "tests/support/heap_bytes.h"
 #include "tests/support/keyboard.h"
+#include "tools/demo_server/demo_live_pages.h"
 #include "tools/demo_server/demo_server.h"
 #include "tools/fixtures/demo_news_files.h"
 #include "tools/fixtures/demo_server_files.h"
@@ -96,44 +97,130 @@ std::string AddSeparator(std::string line, int n) {
 struct Reply {
     std::string what;
     std::string line;
+    std::uint8_t group = 2;
 };
 
-// Replies of FullBook's quote that the program refuses: a "|" lost or added in the
-// fields up to the low, a turnover or a number in exponent form in the high, a
-// negative last, a low that is no number, an open outside the day.
+// A day of a share at about 1,206 agorot and of a share abroad at about 336 dollars:
+// the prices of fields 3 to 7, then volume and turnover.
+std::map<int, std::string> ShareDay() {
+    return With(FullBook(), {{3, "1206"}, {4, "1201"}, {5, "1207.5"}, {6, "1217"}, {7, "1169.98"}, {8, "310000"},
+                             {9, "3743250"}});
+}
+std::map<int, std::string> ForeignDay() {
+    return With(FullBook(), {{3, "335.5"}, {4, "334"}, {5, "335.9"}, {6, "336.87"}, {7, "331.1"}, {8, "5200"},
+                             {9, "1748240"}});
+}
+// A day without a trade that closed where it opened: every price the base's.
+std::map<int, std::string> FlatDay() {
+    return With(FullBook(), {{3, "50"}, {4, "50"}, {5, "50"}, {6, "50"}, {7, "50"}, {8, "0"}, {9, "0"}});
+}
+
+// Replies the program refuses: a "|" lost or added anywhere in the line, one added
+// inside a price, the volume or the turnover; a count that is no whole integer; a
+// turnover or a number in exponent form in the high; a negative last, a low that is
+// no number, an open outside the day; prices farther from each other or from the
+// base than a market day moves.
 std::vector<Reply> RefusedReplies() {
     const std::string sound = Line(FullBook());
     std::vector<Reply> replies;
-    for (int n = 1; n <= 7; ++n) {
-        replies.push_back({"the \"|\" after field " + std::to_string(n) + " lost", LoseSeparator(sound, n)});
+    for (int n = 1; n <= kQuoteReplyFields; ++n) {
+        if (n < kQuoteReplyFields)
+            replies.push_back({"the \"|\" after field " + std::to_string(n) + " lost", LoseSeparator(sound, n)});
         replies.push_back({"a \"|\" added before field " + std::to_string(n), AddSeparator(sound, n)});
     }
-    const std::pair<const char*, std::map<int, std::string>> changed[] = {
-        {"a \"|\" added inside the last", {{5, "125|00"}}},
-        {"a \"|\" added inside the high", {{6, "126|00"}}},
-        {"a turnover in the high", {{6, "37500000"}}},
-        {"a negative last", {{5, "-5"}}},
-        {"a high of 1e10", {{6, "1e10"}}},
-        {"a high of 1E400", {{6, "1E400"}}},
-        {"the high in exponent form", {{6, "1.26E4"}}},
-        {"a low of NaN", {{7, "NaN"}}},
-        {"an empty low", {{7, ""}}},
-        {"an open above the high", {{4, "12700"}}},
-        {"a last below the low", {{5, "11800"}}},
-        {"a low above the high", {{6, "11900"}, {7, "12600"}}},
+    const struct {
+        const char* what;
+        std::map<int, std::string> fields;
+        std::uint8_t group;
+    } changed[] = {
+        {"a \"|\" added inside the last", With(FullBook(), {{5, "125|00"}}), 2},
+        {"a \"|\" added inside the high", With(FullBook(), {{6, "126|00"}}), 2},
+        {"a \"|\" added inside the low, whole", With(FullBook(), {{7, "119|00"}}), 2},
+        {"a \"|\" added inside the low, with decimals", With(ShareDay(), {{7, "116|9.98"}}), 2},
+        {"a \"|\" added inside the high abroad", With(ForeignDay(), {{6, "336|.87"}}), 3},
+        {"a \"|\" added inside the volume", With(FullBook(), {{8, "30|00"}}), 2},
+        {"a \"|\" added inside the turnover", With(FullBook(), {{9, "3750|0000"}}), 2},
+        {"a turnover in the high", With(FullBook(), {{6, "37500000"}}), 2},
+        {"a turnover in the high within the group's prices", With(ShareDay(), {{3, "1250"}, {6, "1250000"}}), 2},
+        {"a turnover in the high abroad within the group's prices",
+         With(ForeignDay(), {{3, "15"}, {4, "15"}, {5, "15"}, {6, "15000"}, {7, "14.9"}}), 3},
+        {"a high a hundred and one times the base",
+         With(FullBook(), {{3, "124"}, {4, "0"}, {5, "0"}, {6, "12524"}, {7, "0"}}), 2},
+        {"a low under a hundredth of the base",
+         With(FullBook(), {{3, "12000"}, {4, "0"}, {5, "0"}, {6, "0"}, {7, "119.99"}}), 2},
+        {"an option's high ten thousand and one times its low",
+         With(FullBook(), {{3, "0"}, {4, "0"}, {5, "1"}, {6, "10001"}, {7, "1"}}), 4},
+        {"a volume with decimals", With(FullBook(), {{8, "3000.5"}}), 2},
+        {"a negative volume", With(FullBook(), {{8, "-3000"}}), 2},
+        {"an empty volume", With(FullBook(), {{8, ""}}), 2},
+        {"a turnover that is no number", With(FullBook(), {{9, "12x"}}), 2},
+        {"a turnover past any count", With(FullBook(), {{9, std::string(30, '9')}}), 2},
+        {"a negative last", With(FullBook(), {{5, "-5"}}), 2},
+        {"a high of 1e10", With(FullBook(), {{6, "1e10"}}), 2},
+        {"a high of 1E400", With(FullBook(), {{6, "1E400"}}), 2},
+        {"the high in exponent form", With(FullBook(), {{6, "1.26E4"}}), 2},
+        {"a low of NaN", With(FullBook(), {{7, "NaN"}}), 2},
+        {"an empty low", With(FullBook(), {{7, ""}}), 2},
+        {"an empty base", With(FullBook(), {{3, ""}}), 2},
+        {"an open above the high", With(FullBook(), {{4, "12700"}}), 2},
+        {"a last below the low", With(FullBook(), {{5, "11800"}}), 2},
+        {"a low above the high", With(FullBook(), {{6, "11900"}, {7, "12600"}}), 2},
     };
-    for (const auto& [what, fields] : changed) replies.push_back({what, Line(With(FullBook(), fields))});
+    for (const auto& [what, fields, group] : changed) replies.push_back({what, Line(fields), group});
+    replies.push_back({"a flat day with the \"|\" after the volume lost", LoseSeparator(Line(FlatDay()), 8)});
+    replies.push_back({"a flat day with a \"|\" lost in the book", LoseSeparator(Line(FlatDay()), 20)});
+    // Ones all along the line, more fields than a reply has.
+    std::string ones = "1";
+    for (int i = 1; i < 3 * kQuoteReplyFields; ++i) ones += "|1";
+    replies.push_back({"a line of \"1|1|1...\"", ones});
     return replies;
 }
 
-// A reply is a quote only when every price field reads whole as a number and its
-// prices agree with each other; a price of 0 lacks (no deal yet) and stays a quote.
+// The demo server's replies, made by its own code, for a security of each group it
+// quotes, on an ordinary day, a day it doubled or halved, a day below a dollar and a
+// flat one.
+std::vector<Reply> DemoReplies() {
+    // An evening, when the markets here and abroad have traded.
+    const TDateTime now = EncodeDate(2026, 12, 9) + 0.75;
+    const std::int32_t today = static_cast<std::int32_t>(now);
+    const struct Day {
+        const char* what;
+        double previous, open, close, low, high;
+    } days[] = {
+        {"an ordinary day", 1206, 1201, 1207.5, 1169.98, 1217},
+        {"a day it doubled", 500, 520, 1000, 510, 1010},
+        {"a day it halved", 800, 790, 400, 395, 800},
+        {"a day below a dollar", 0.93, 0.9, 0.41, 0.4, 0.95},
+        {"a flat day", 50, 50, 50, 50, 50},
+    };
+    std::vector<Reply> replies;
+    for (const std::uint8_t group : {2, 3, 4, 5, 6, 9}) {
+        for (const Day& d : days) {
+            test::TempFolder root;
+            const std::int32_t number = 1234567;
+            const std::vector<PriceBar> bars{{today - 1, d.previous, d.previous, d.previous, d.previous, 900},
+                                             {today, d.open, d.close, d.low, d.high, 1200}};
+            EXPECT_TRUE(WriteHistoryFile(root.file(HistoryFileRelativePath(group, number)), bars, group));
+            const std::string id = IntToStr(QuoteRequestId(number, fixtures::kDemoFieldCode));
+            const DemoReply reply =
+                DemoQuotePage(root.path(), id, fixtures::kDemoFieldCode, IsForeignQuoteGroup(group), now);
+            replies.push_back({"the demo server's reply, group " + std::to_string(group) + ", " + d.what,
+                               reply.body.substr(0, reply.body.find("\r\n")), group});
+        }
+    }
+    return replies;
+}
+
+// A reply is a quote only when its line holds the reply's fields, every price field
+// reads whole as a number, its volume and turnover as whole integers, and its prices
+// agree with each other and with the base as a market day can; a price of 0 lacks
+// (no deal yet) and stays a quote. Every reply of the demo server is a quote.
 TEST(RealTimeQuote, RepliesWhosePricesAreNoneMakeNoQuote) {
     for (const Reply& r : RefusedReplies()) {
         SCOPED_TRACE(r.what);
-        EXPECT_FALSE(QuoteReplyPrices(r.line, 2).Sound);
-        EXPECT_FALSE(QuoteReplySound(r.line, 2));
-        EXPECT_FALSE(MakeQuoteView(r.line, 2, 46000).Prices.Sound);
+        EXPECT_FALSE(QuoteReplyPrices(r.line, r.group).Sound);
+        EXPECT_FALSE(QuoteReplySound(r.line, r.group));
+        EXPECT_FALSE(MakeQuoteView(r.line, r.group, 46000).Prices.Sound);
     }
     const struct Case {
         const char* what;
@@ -141,10 +228,22 @@ TEST(RealTimeQuote, RepliesWhosePricesAreNoneMakeNoQuote) {
         std::uint8_t group;
     } sound[] = {
         {"an ordinary reply", FullBook(), 2},
-        {"no deal yet", With(FullBook(), {{4, "0"}, {5, "0"}, {6, "0"}, {7, "0"}}), 2},
+        {"a share's day", ShareDay(), 2},
+        {"a share's day abroad", ForeignDay(), 3},
+        {"a flat day", FlatDay(), 2},
+        {"no deal yet", With(FullBook(), {{4, "0"}, {5, "0"}, {6, "0"}, {7, "0"}, {8, "0"}, {9, "0"}}), 2},
         {"no open yet", With(FullBook(), {{4, "0"}}), 2},
-        {"a flat day", With(FullBook(), {{4, "12500"}, {6, "12500"}, {7, "12500"}}), 2},
+        {"a day at one price", With(FullBook(), {{4, "12500"}, {6, "12500"}, {7, "12500"}}), 2},
+        {"no base", With(FullBook(), {{3, "0"}}), 2},
+        {"a share that doubled", With(FullBook(), {{3, "6000"}, {4, "6000"}, {7, "6000"}}), 2},
+        {"a share that halved", With(FullBook(), {{3, "25000"}, {4, "25000"}, {6, "25000"}}), 2},
+        {"a share a hundred times its base", With(FullBook(), {{3, "126"}, {4, "126"}, {7, "126"}}), 2},
+        {"a share abroad at a hundredth of its base",
+         With(ForeignDay(), {{3, "50"}, {4, "0.5"}, {5, "0.5"}, {6, "0.5"}, {7, "0.5"}}), 3},
+        {"an option from a point to a thousand",
+         With(FullBook(), {{3, "1"}, {4, "1"}, {5, "900"}, {6, "1000"}, {7, "1"}}), 4},
         {"prices in cents, blanks around them", With(FullBook(), {{3, "11.5"}, {4, " 11.6"}, {5, "12.05 "}, {6, "12.1"}, {7, "11.55"}}), 3},
+        {"blanks around the volume and turnover", With(FullBook(), {{8, " 3000"}, {9, "37500000 "}}), 2},
     };
     for (const Case& c : sound) {
         SCOPED_TRACE(c.what);
@@ -152,6 +251,11 @@ TEST(RealTimeQuote, RepliesWhosePricesAreNoneMakeNoQuote) {
         EXPECT_TRUE(p.Sound);
         EXPECT_TRUE(QuoteReplySound(Line(c.fields), c.group));
         EXPECT_DOUBLE_EQ(p.Last, ParseNumber(c.fields.at(5)));
+    }
+    for (const Reply& r : DemoReplies()) {
+        SCOPED_TRACE(r.what + ": " + r.line);
+        ASSERT_FALSE(QuoteReplyEmpty(r.line));
+        EXPECT_TRUE(QuoteReplySound(r.line, r.group));
     }
     EXPECT_FALSE(QuoteReplySound("|||0", 2));
 }
@@ -208,12 +312,6 @@ TEST(RealTimeQuote, Display) {
              EXPECT_EQ(v.QuoteTime, 0);
              EXPECT_EQ(v.Last, "12,500");
              EXPECT_EQ(v.NumofDeals, "57");
-         }},
-        {"a bad turnover counts 0", With(FullBook(), {{9, "12x"}}), 2,
-         [](const QuoteView& v) {
-             EXPECT_EQ(v.Tmura, "0");
-             EXPECT_EQ(v.Volume, 0);
-             EXPECT_EQ(v.High, "12,600");
          }},
     };
     for (const Case& c : cases) {
@@ -352,7 +450,8 @@ TEST_F(RealTimeFormTest, ShowsTheDemoServersQuoteWithFiveLevels) {
 // A junk reply fills no label of the quote and no book cell with more than a quote's
 // text: every field is kept to what a price, an amount or a time holds before
 // anything is made of it (a line without "|" is every field whole). A reply whose
-// prices are junk too is no quote at all: the window says the quote failed.
+// prices, volume or turnover are junk too, or whose line lacks the reply's fields, is
+// no quote at all: the window says the quote failed.
 TEST_F(RealTimeFormTest, AJunkReplyFillsEveryFieldWithNoMoreThanAQuoteHolds) {
     // The longest text a quote makes: a change in percent between the largest and the
     // smallest price a field holds.
@@ -361,6 +460,14 @@ TEST_F(RealTimeFormTest, AJunkReplyFillsEveryFieldWithNoMoreThanAQuoteHolds) {
     for (int i = 1; i <= 36; ++i) hundredDigits[i] = (i % 2 ? "0." : "") + std::string(100, '9');
     std::map<int, std::string> pricesAndHundredDigits = hundredDigits;
     for (int i = 3; i <= 7; ++i) pricesAndHundredDigits[i] = FullBook()[i];
+    // A quote's prices, volume and turnover, and junk in every other field, as much
+    // as the line holds.
+    std::map<int, std::string> countsAndHundredDigits = pricesAndHundredDigits;
+    std::map<int, std::string> countsAndLetters = pricesAndHundredDigits;
+    for (int i = 8; i <= 9; ++i) countsAndHundredDigits[i] = countsAndLetters[i] = FullBook()[i];
+    for (int i : {1, 2})
+        countsAndLetters[i] = std::string(100, 'x');
+    for (int i = 10; i <= kQuoteReplyFields; ++i) countsAndLetters[i] = std::string(130, 'x');
     // The prices of a sound quote, then one field of junk to the line's end.
     std::string prices;
     for (int i = 1; i <= 7; ++i) prices += FullBook()[i] + "|";
@@ -372,9 +479,11 @@ TEST_F(RealTimeFormTest, AJunkReplyFillsEveryFieldWithNoMoreThanAQuoteHolds) {
         {"a line without a separator", std::string(kQuoteReplyLineBytes, 'x'), false},
         {"digits without a separator", std::string(kQuoteReplyLineBytes, '9'), false},
         {"every field a hundred digits", Line(hundredDigits), false},
-        {"letters without a separator after the prices", prices + std::string(kQuoteReplyLineBytes, 'x'), true},
-        {"digits without a separator after the prices", prices + std::string(kQuoteReplyLineBytes, '9'), true},
-        {"every field but the prices a hundred digits", Line(pricesAndHundredDigits), true},
+        {"letters without a separator after the prices", prices + std::string(kQuoteReplyLineBytes, 'x'), false},
+        {"digits without a separator after the prices", prices + std::string(kQuoteReplyLineBytes, '9'), false},
+        {"every field but the prices a hundred digits", Line(pricesAndHundredDigits), false},
+        {"every field but the prices and counts a hundred digits", Line(countsAndHundredDigits), true},
+        {"every field but the prices and counts letters", Line(countsAndLetters), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -443,6 +552,8 @@ TEST_F(RealTimeFormTest, ARefusedReplyChangesNoLabelAndNoRow) {
     const std::vector<std::string> row = rowCells();
 
     for (const Reply& r : RefusedReplies()) {
+        // The replies refused for a share, as the window asks for one.
+        if (r.group != 2) continue;
         SCOPED_TRACE(r.what);
         demo_.setOverride(kQuotePath, {200, r.line + "\r\n", false});
         demo_.clearRequestLog();
@@ -880,7 +991,7 @@ TEST_F(RealTimeFormTest, RowQuote) {
     // 12500 against 12000.
     demo_.setOverride(kQuotePath, {200,
                                    Line({{1, "10:30"}, {3, "12000"}, {4, "12100"}, {5, "12500"}, {6, "12600"},
-                                         {7, "11900"}, {9, "37500000"}}),
+                                         {7, "11900"}, {8, "300000"}, {9, "37500000"}}),
                                    false});
     form->RequestRowQuote(rowOf(1));
     ASSERT_TRUE(DownThrd::WaitIdle(30000));
@@ -899,7 +1010,8 @@ TEST_F(RealTimeFormTest, RowQuote) {
     EXPECT_EQ(form->RowQuoteRetry, 1);
 
     // A list sorted before the reply: the quote lands on the record it was asked for.
-    folder_.write(kQuoteReplyFile, Line({{1, "11:00"}, {3, "100"}, {4, "105"}, {5, "110"}, {6, "112"}, {7, "104"}}) +
+    folder_.write(kQuoteReplyFile, Line({{1, "11:00"}, {3, "100"}, {4, "105"}, {5, "110"}, {6, "112"}, {7, "104"}, {8, "900"},
+                                             {9, "99000"}}) +
                                        "\r\n");
     const int before = rowOf(2);
     form->PList->SortByColumn(kPcName, form->PList->Cells(kPcName, 1) < form->PList->Cells(kPcName, 2)

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "platform/ui/string_grid.h"
+#include "tests/support/column_drag.h"
 #include "tests/support/temp_folder.h"
 
 namespace kvt {
@@ -702,6 +704,27 @@ TEST(StringGrid, APlaceAskedForHoldsWhileTheGridLaysItselfOut) {
     }
 }
 
+// A grid with row titles, three columns read together (1 to 3, 2 giving way) and one
+// beyond them, in a view of the given width.
+void GridWithAGivingWayColumn(StringGrid& g, int view, bool rightToLeft = false) {
+    Fill(g, {{"row", "1957.43", "a long name", "LONG", "x"}, {"row", "3.5", "a name", "SHORT", "y"}});
+    g.SetFixedCols(1);
+    g.SetCells(1, 0, "Price");
+    g.SetCells(2, 0, "Name");
+    g.SetCells(3, 0, "Status");
+    g.SetColWidths(0, 40);
+    g.SetColWidths(1, 100);
+    g.SetColWidths(2, 150);
+    g.SetColWidths(3, 100);
+    g.SetColWidths(4, 60);
+    g.SetRightToLeft(rightToLeft);
+    g.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g.SetColumnGivingWay(2, 1, 3);
+    g.resize(view + 40 + 2 * g.frameWidth(), 150);
+    g.show();
+    QApplication::processEvents();
+}
+
 // A column that gives way to the columns read with it: at the view's width it shows
 // at its own width, at the room the others leave, or not at all where that room is
 // narrower than its title; its width (what a window saves) stays, and the others show
@@ -720,21 +743,7 @@ TEST(StringGrid, AColumnGivesWayToTheColumnsReadWithIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StringGrid g;
-        // Row titles, three columns read together (1 to 3, 2 giving way) and one
-        // beyond them.
-        Fill(g, {{"row", "1957.43", "a long name", "LONG", "x"}});
-        g.SetFixedCols(1);
-        g.SetCells(2, 0, "Name");
-        g.SetColWidths(0, 40);
-        g.SetColWidths(1, 100);
-        g.SetColWidths(2, 150);
-        g.SetColWidths(3, 100);
-        g.SetColWidths(4, 60);
-        g.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        g.SetColumnGivingWay(2, 1, 3);
-        g.resize(c.view + 40 + 2 * g.frameWidth(), 120);
-        g.show();
-        QApplication::processEvents();
+        GridWithAGivingWayColumn(g, c.view);
         ASSERT_EQ(g.viewport()->width(), c.view);
         const int title = QFontMetrics(g.horizontalHeader()->font()).horizontalAdvance(QStringLiteral("Name"));
         ASSERT_LT(title, 120 - 20) << "the title fits the narrowed column";
@@ -750,6 +759,91 @@ TEST(StringGrid, AColumnGivesWayToTheColumnsReadWithIt) {
         EXPECT_EQ(g.horizontalHeader()->sectionSize(1), 150);
         EXPECT_FALSE(g.isColumnHidden(1));
     }
+}
+
+// The width the header gives a column's title's first letter with its margins.
+int FirstLetterWidth(StringGrid& g, const char* letter) {
+    return QFontMetrics(g.horizontalHeader()->font()).horizontalAdvance(QString::fromUtf8(letter)) +
+           2 * std::max(g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1,
+                        g.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &g));
+}
+
+// A column the user drags takes the width he drags it to and holds it: the column
+// that gives way too, within the room, past it (the grid then scrolls), in a view
+// where it already gave way, and narrower; in either direction of the grid. No drag
+// makes a column narrower than shows its title's first letter. A window given the
+// width and the hold back (a reopened window) shows the column so again.
+TEST(StringGrid, ADraggedColumnHoldsItsWidth) {
+    const struct Case {
+        const char* name;
+        int view;        // the view's width: 400 leaves the name 200, 320 leaves it 120
+        int col;         // 1 price, 2 name (giving way)
+        int dragged;     // the width dragged to; 0: as narrow as the drag goes
+        bool rightToLeft;
+    } cases[] = {
+        {"the name, within the room", 400, 2, 180, false},
+        {"the name, wider than the room", 400, 2, 230, false},
+        {"the name, once it gave way", 320, 2, 200, false},
+        {"the name, narrower", 400, 2, 90, false},
+        {"the name, right to left, wider than the room", 400, 2, 230, true},
+        {"the name, to nothing", 400, 2, 0, false},
+        {"the price, right to left, to nothing", 400, 1, 0, true},
+        {"the price, to nothing", 400, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StringGrid g;
+        GridWithAGivingWayColumn(g, c.view, c.rightToLeft);
+        ASSERT_EQ(g.viewport()->width(), c.view);
+        std::vector<int> ended;
+        g.OnEndColumnSize = [&](int col) { ended.push_back(col); };
+        const int narrowest = FirstLetterWidth(g, c.col == 1 ? "P" : "N");
+        ASSERT_GT(narrowest, 3);
+        test::DragColumnEdge(g, c.col, c.dragged == 0 ? 3 : c.dragged);
+        const int expected = c.dragged == 0 ? narrowest : c.dragged;
+        const int section = c.col - 1;
+        EXPECT_EQ(ended, std::vector<int>{c.col});
+        EXPECT_EQ(g.horizontalHeader()->sectionSize(section), expected);
+        EXPECT_EQ(g.ColWidths(c.col), expected);
+        EXPECT_FALSE(g.isColumnHidden(section));
+        // Laid out again (another column resized, the view resized): it holds.
+        g.SetColWidths(4, 61);
+        g.resize(g.width() + 1, g.height());
+        QApplication::processEvents();
+        EXPECT_EQ(g.horizontalHeader()->sectionSize(section), expected);
+        if (c.col == 2) {
+            EXPECT_TRUE(g.GivingWayHeld());
+            if (expected > c.view - 200) {
+                EXPECT_GT(g.horizontalScrollBar()->maximum(), 0) << "the grid scrolls";
+            }
+            // The window sets the width and the hold again, as a reopened window does.
+            StringGrid again;
+            GridWithAGivingWayColumn(again, c.view, c.rightToLeft);
+            again.SetColWidths(2, g.ColWidths(2));
+            again.SetGivingWayHeld(g.GivingWayHeld());
+            QApplication::processEvents();
+            EXPECT_EQ(again.horizontalHeader()->sectionSize(1), expected);
+        }
+    }
+}
+
+// A double click on the edge of the column that gives way fits it to its texts, as
+// it fits any other column, and it holds that width.
+TEST(StringGrid, ADoubleClickFitsTheGivingWayColumnToItsTexts) {
+    const auto fit = [](bool givingWay) {
+        StringGrid g;
+        GridWithAGivingWayColumn(g, 400);
+        if (!givingWay) g.SetColumnGivingWay(-1, 0, -1);
+        std::vector<int> ended;
+        g.OnEndColumnSize = [&](int col) { ended.push_back(col); };
+        test::DoubleClickColumnEdge(g, 2);
+        EXPECT_EQ(ended, std::vector<int>{2});
+        EXPECT_EQ(g.ColWidths(2), g.horizontalHeader()->sectionSize(1));
+        return g.horizontalHeader()->sectionSize(1);
+    };
+    const int plain = fit(false);
+    ASSERT_NE(plain, 150) << "no fit to the texts";
+    EXPECT_EQ(fit(true), plain);
 }
 
 // What the screen shows of a grid's body: the window's own pixels, since a drawing
