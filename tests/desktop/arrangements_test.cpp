@@ -56,13 +56,13 @@ protected:
         X().click(menu->mapToGlobal(menu->actionGeometry(action).center()));
         ASSERT_TRUE(WaitFor([&] { return !menu->isVisible(); })) << "the Windows menu did not close";
         // The charts lay themselves out again once their size has settled.
-        WaitFor([&] {
+        EXPECT_TRUE(WaitFor([&] {
             for (const auto& [sub, tile] : tiles)
                 if (sub->geometry() != tile) return false;
             for (QWidget* w : Children())
                 if (auto* chart = dynamic_cast<TGraphForm*>(w); chart && chart->ResizingTimer.isActive()) return false;
             return true;
-        });
+        })) << "the charts never came to their tiles";
         Settle();
     }
 };

@@ -173,6 +173,7 @@ void ChartRestore::KeepThroughMinimiseAndRestore(Arrangement arrangement) {
         EXPECT_TRUE(first->ChartIndicators == firstBefore) << "activating a chart changed the first";
         EXPECT_TRUE(second->ChartIndicators == secondBefore) << "activating a chart changed the second";
         seen.hides = seen.shows = 0;
+        const QRect frame = X().frameRect(Xid(Main()));
         MinimiseBy(way.minimise);
         ASSERT_TRUE(WaitFor([this] { return Iconic(Main()); })) << "the main window was not minimised\n"
                                                               << DesktopState();
@@ -180,17 +181,28 @@ void ChartRestore::KeepThroughMinimiseAndRestore(Arrangement arrangement) {
         EXPECT_TRUE(WaitFor([&] { return seen.hides >= (arrangement == Arrangement::Maximised ? 1 : 2); }))
             << seen.hides << " hides of the window system";
         RestoreBy(way.restore);
-        ASSERT_TRUE(WaitFor([this] { return Shown(Main()); })) << "the main window did not come back\n"
-                                                             << DesktopState();
-        // The charts in view are shown again by the window system.
+        // Back where it was (the manager may slide it there from where it kept it).
+        ASSERT_TRUE(WaitFor([&] { return Shown(Main()) && X().frameRect(Xid(Main())) == frame; }))
+            << "the main window did not come back to " << DescribeRect(frame) << "\n" << DesktopState();
+        // The charts in view are shown again by the window system, and the program
+        // takes the restore in; while it answers, and once the desktop has done what
+        // it asked meanwhile, no chart's indicators have changed.
         const int inView = arrangement == Arrangement::Maximised ? 1 : 2;
-        EXPECT_TRUE(WaitFor([&] { return seen.shows >= inView; })) << seen.shows << " shows of the window system";
-        // For a second after, while the program answers the restore, no chart's
-        // indicators change.
-        EXPECT_FALSE(WaitFor(
-            [&] { return !(first->ChartIndicators == firstBefore) || !(second->ChartIndicators == secondBefore); },
-            1000))
-            << "a chart's indicators changed";
+        bool changed = false;
+        const auto look = [&] {
+            changed = changed || !(first->ChartIndicators == firstBefore) || !(second->ChartIndicators == secondBefore);
+        };
+        EXPECT_TRUE(WaitFor([&] {
+            look();
+            return seen.shows >= inView;
+        })) << seen.shows << " shows of the window system";
+        EXPECT_TRUE(WaitFor([&] {
+            look();
+            return !Main()->isMinimized();
+        })) << "the program never took the restore in";
+        ASSERT_TRUE(CaughtUp()) << "the window manager does not answer";
+        look();
+        EXPECT_FALSE(changed) << "a chart's indicators changed";
         EXPECT_EQ(first->ChartIndicators.Rsi, 1);
         EXPECT_EQ(first->ChartIndicators.Macd, 0);
         EXPECT_EQ(second->ChartIndicators.Rsi, 0);
@@ -261,13 +273,9 @@ void ChartRestore::KeepThroughSwitches(Arrangement arrangement) {
     std::vector<Kept> charts;
     const auto expectEachHasItsOwn = [&](const std::string& when) {
         SCOPED_TRACE(when);
-        // For a moment after the step, while the program answers it, no chart changes.
-        const auto changed = [&] {
-            for (const Kept& k : charts)
-                if (k.chart && !(k.chart->ChartIndicators == k.own)) return true;
-            return false;
-        };
-        EXPECT_FALSE(WaitFor(changed, 500)) << "a chart's indicators changed";
+        // Once the program has answered the step and the desktop has done what it
+        // asked meanwhile, every chart shows its own.
+        ASSERT_TRUE(CaughtUp()) << "the window manager does not answer";
         for (const Kept& k : charts) {
             if (!k.chart) continue;
             SCOPED_TRACE(k.security.Symbol.str());
@@ -344,7 +352,10 @@ void ChartRestore::KeepThroughSwitches(Arrangement arrangement) {
         TGraphForm* before = ActiveChart();
         ASSERT_TRUE(before);
         X().click(OnScreen(before->GraphImage).center());
-        WaitForRest();
+        ASSERT_TRUE(WaitFor([&] {
+            const QWidget* focus = QApplication::focusWidget();
+            return focus && (focus == before || before->isAncestorOf(focus));
+        })) << "the click left the keyboard out of the chart: " << SymbolBoxState();
         X().key("Tab", {"Control_L"});
         ASSERT_TRUE(WaitFor([&] { return ActiveChart() && ActiveChart() != before; })) << "Ctrl+Tab went nowhere";
         Settle();

@@ -2,15 +2,14 @@
 // What every test on the real desktop shares: the X session the program's main
 // started (tests/desktop/desktop_main.cpp), the test's own view of it, and waiting
 // while the program's event loop runs. A test waits for what it judges, with a
-// deadline, never for a fixed time: on a busy machine the window manager and the
-// program's painting may lag by seconds.
+// deadline (kBusyMachineMs), never for a fixed time: on a busy machine the window
+// manager and the program's painting may lag by seconds.
 #include <QApplication>
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "tests/desktop/x_session.h"
 #include "tests/desktop/x_view.h"
+#include "tests/support/wait_until.h"
 
 namespace kvt::test {
 
@@ -20,29 +19,25 @@ XSession& Desktop();
 XView& X();
 
 // Runs the program's events until cond holds or ms have passed; cond's last value.
-inline bool WaitFor(const std::function<bool()>& cond, int ms = 10000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (true) {
+inline bool WaitFor(const std::function<bool()>& cond, int ms = kBusyMachineMs) {
+    return WaitUntil(cond, ms, [] {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         X().sync();
-        if (cond()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    });
 }
 
-// Runs the program's events for ms, looking at cond all the while: true when it
-// held at every look. For what must stay so for a stated time (a window that
-// stays shown); false at the first look where it does not.
-inline bool HoldsFor(const std::function<bool()>& cond, int ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (true) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        X().sync();
-        if (!cond()) return false;
-        if (std::chrono::steady_clock::now() >= deadline) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+// The desktop and the program have caught up with every step so far: the window
+// manager has carried out what the test and the program asked of it, and the
+// program has run the events the window system sent it meanwhile. What a step must
+// not bring about (a window coming back, a chart's indicators changing) is judged
+// then, once the program has done what the step set off: by the order of events,
+// not after a time. False when the manager did not answer within ms.
+inline bool CaughtUp(int ms = kBusyMachineMs) {
+    QGuiApplication::sync();
+    X().sync();
+    const bool answered = X().managerRoundTrip(ms);
+    QGuiApplication::sync();
+    return answered;
 }
 
 // Runs the program's events for ms. Only where the passing of time is itself the

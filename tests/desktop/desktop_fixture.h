@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@
 #include "main/waiting_form.h"
 #include "platform/sys/date_time.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/window_place.h"
 #include "portfolio/down_thrd.h"
 #include "portfolio/portfolio_tr.h"
 #include "tests/desktop/desktop.h"
@@ -135,14 +137,15 @@ public:
         return out;
     }
     // Runs the program's events until the windows have stayed as they are for a
-    // while (the window manager has framed, placed and stacked what the last step
-    // showed, and the program has answered), at most ms; false when they never
-    // came to rest.
+    // while and across a round trip with the desktop (the window manager has framed,
+    // placed and stacked what the last step showed, and the program has answered),
+    // at most ms; false when they never came to rest.
     static bool WaitForRest(int ms = 10000) { return WaitForSteady(WindowsNow, ms); }
     // Runs the program's events until what state describes has stayed the same for
     // a while, at most ms; false when it kept changing. The while is a few looks of
-    // the loop: a manager or a program still at work changes something between two
-    // of them.
+    // the loop: a program still at work changes something between two of them; and
+    // a round trip with the desktop at its end, since a window manager that has not
+    // run meanwhile has not yet done what it was asked.
     static bool WaitForSteady(const std::function<std::string()>& state, int ms = 10000) {
         constexpr auto kRest = std::chrono::milliseconds(100);
         std::string last = state();
@@ -150,12 +153,32 @@ public:
         return WaitFor(
             [&] {
                 std::string now = state();
+                if (now == last && std::chrono::steady_clock::now() - since >= kRest) {
+                    if (!CaughtUp()) return false;
+                    now = state();
+                }
                 if (now != last) {
                     last = std::move(now);
                     since = std::chrono::steady_clock::now();
                     return false;
                 }
                 return std::chrono::steady_clock::now() - since >= kRest;
+            },
+            ms);
+    }
+    // The program has placed a window of its own and the desktop shows it there: the
+    // window shows, its keeper has let it settle (it places the window at its show,
+    // again once the window manager has framed it, and keeps it in its room while it
+    // settles), and a round trip with the desktop moves nothing. What a test judges
+    // of a window's place, it judges then; false when that did not come within ms.
+    static bool WaitUntilPlaced(const QWidget* w, int ms = kBusyMachineMs) {
+        const QWidget* window = w->window();
+        return WaitFor(
+            [window] {
+                if (!Shown(window) || WindowSettling(window)) return false;
+                const QRect frame = X().frameRect(Xid(window)), asked = window->geometry();
+                return CaughtUp() && !WindowSettling(window) && X().frameRect(Xid(window)) == frame &&
+                       window->geometry() == asked;
             },
             ms);
     }
@@ -291,21 +314,18 @@ public:
     }
 
     // The share of w's rectangle local (its whole when null) that shows as w draws
-    // it must come to at least least within a few seconds (a window just opened or
-    // uncovered is painted, and the screen updated, some time after the step that
-    // showed it); else a failure naming what, with the desktop's state and, with
-    // KVT_SHOT_DIR set, the screen's picture.
+    // it must come to at least least (a window just opened or uncovered is painted,
+    // and the screen updated, some time after the step that showed it: on a busy
+    // machine seconds after); else a failure naming what, with the desktop's state
+    // and, with KVT_SHOT_DIR set, the screen's picture.
     void ExpectUncovered(const std::string& what, QWidget* w, QRect local = {}, double least = 0.99) {
-        constexpr int kShowsWithinMs = 5000;
         QPointer<QWidget> watched(w);
         double share = 0;
-        const bool shows = WaitFor(
-            [&] {
-                if (!watched || !watched->isVisible()) return false;
-                share = ShownShare(watched, local);
-                return share >= least;
-            },
-            kShowsWithinMs);
+        const bool shows = WaitFor([&] {
+            if (!watched || !watched->isVisible()) return false;
+            share = ShownShare(watched, local);
+            return share >= least;
+        });
         if (shows) return;
         if (!watched || !watched->isVisible()) {
             ADD_FAILURE() << what << ": not shown";

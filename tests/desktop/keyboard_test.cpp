@@ -53,13 +53,12 @@ std::string NameOf(const QWidget* w) {
 // once round the chain (until the focus is back where it started), at most steps
 // keys; every control it meets must be in sight. Returns the controls met.
 std::vector<QWidget*> TabWalk(QWidget* window, int steps, bool back, std::vector<std::string>& findings) {
-    constexpr int kFocusMovesWithinMs = 5000;
     std::vector<QWidget*> met;
     QWidget* const start = QApplication::focusWidget();
     QWidget* at = start;
     for (int i = 0; i < steps; ++i) {
         X().key("Tab", back ? std::vector<std::string>{"Shift_L"} : std::vector<std::string>{});
-        if (!WaitFor([&] { return QApplication::focusWidget() != at; }, kFocusMovesWithinMs)) {
+        if (!WaitFor([&] { return QApplication::focusWidget() != at; })) {
             findings.push_back("Tab left the focus on " + NameOf(at));
             break;
         }
@@ -74,14 +73,14 @@ std::vector<QWidget*> TabWalk(QWidget* window, int steps, bool back, std::vector
 TEST_P(Keyboard, LogOnTypedAtStartUpAsTheUserTypesIt) {
     ASSERT_TRUE(X().hasWindowManager());
     // No click: the log-on window has the focus as it appears, in its name field.
-    ASSERT_TRUE(WaitFor([] { return X().activeWindow() == Xid(UpdateForm); }, 5000))
+    ASSERT_TRUE(WaitFor([] { return X().activeWindow() == Xid(UpdateForm); }))
         << "the log-on window has not the focus\n" << DesktopState();
     EXPECT_EQ(QApplication::focusWidget(), UpdateForm->UnameEdit);
     Demo().server().clearRequestLog();
     X().type("demo");
     X().key("Tab");
     X().type("secret");
-    WaitFor([] { return UpdateForm->UpassEdit->text().toStdString() == "secret"; }, 5000);
+    WaitFor([] { return UpdateForm->UpassEdit->text().toStdString() == "secret"; });
     EXPECT_EQ(UpdateForm->UnameEdit->text().toStdString(), "demo");
     EXPECT_EQ(UpdateForm->UpassEdit->text().toStdString(), "secret");
     EXPECT_EQ(Main()->OpenGraphsComboBox->currentText().toStdString(), "") << "typed into the main window";
@@ -95,7 +94,7 @@ TEST_P(Keyboard, LogOnTypedAtStartUpAsTheUserTypesIt) {
 
 TEST_P(Keyboard, TabInTheLogOnWindowMeetsOnlyWhatShows) {
     ASSERT_TRUE(X().hasWindowManager());
-    ASSERT_TRUE(WaitFor([] { return X().activeWindow() == Xid(UpdateForm); }, 5000))
+    ASSERT_TRUE(WaitFor([] { return X().activeWindow() == Xid(UpdateForm); }))
         << "the log-on window has not the focus\n" << DesktopState();
     std::vector<std::string> findings;
     const std::vector<QWidget*> ahead = TabWalk(UpdateForm, 16, false, findings);
@@ -145,7 +144,7 @@ TEST_P(Keyboard, TabLeavesTheChooserListForItsButtons) {
     // The chooser in its place with the focus, where the user clicks in it.
     ASSERT_TRUE(WaitFor([] { return Shown(ExpForm) && X().activeWindow() == Xid(ExpForm); }))
         << "the chooser has not the focus\n" << DesktopState();
-    WaitForRest();
+    ASSERT_TRUE(WaitUntilPlaced(ExpForm)) << "the chooser never came to rest\n" << DesktopState();
     // The shares of the first group of the tree, as a click on it lists them.
     QTreeWidgetItem* group = ExpForm->TreeView1->topLevelItem(0);
     while (group && group->childCount() > 0) group = group->child(0);
@@ -161,8 +160,7 @@ TEST_P(Keyboard, TabLeavesTheChooserListForItsButtons) {
     ASSERT_TRUE(WaitFor([list] { return list->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == list; }));
     const int picked = list->Row();
     X().key("Tab");
-    WaitFor([list] { return QApplication::focusWidget() != list && !list->isAncestorOf(QApplication::focusWidget()); },
-            5000);
+    WaitFor([list] { return QApplication::focusWidget() != list && !list->isAncestorOf(QApplication::focusWidget()); });
     QWidget* focus = QApplication::focusWidget();
     EXPECT_FALSE(focus == list || list->isAncestorOf(focus)) << "Tab stayed in the list";
     EXPECT_EQ(list->Row(), picked) << "Tab moved the list's row";

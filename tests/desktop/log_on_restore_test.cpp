@@ -14,31 +14,33 @@ using LogOnRestore = DesktopFixture;
 TEST_P(LogOnRestore, TheKeyboardGoesBackToTheNameField) {
     ASSERT_TRUE(X().hasWindowManager());
     ASSERT_TRUE(UpdateForm && WaitFor([] { return Shown(UpdateForm); })) << "no log-on window";
-    ASSERT_TRUE(WaitFor([] { return X().activeWindow() == Xid(UpdateForm); }, 5000))
+    ASSERT_TRUE(WaitFor([] { return X().activeWindow() == Xid(UpdateForm); }))
         << "the log-on window has not the keyboard at start\n" << DesktopState();
     // The frame's button among the ways: the click on the main window's frame gives
     // the main window the keyboard a moment before the manager minimises it.
     std::string typed;
     for (const auto& way : kMinimiseAndRestoreWays) {
         SCOPED_TRACE(way.name);
-        // The desktop at rest from the last step before the user's next.
-        WaitForRest();
+        // The desktop has done with the last step before the user's next.
+        ASSERT_TRUE(CaughtUp()) << "the window manager does not answer";
+        const QRect frame = X().frameRect(Xid(Main()));
         MinimiseBy(way.minimise);
         ASSERT_TRUE(WaitFor([this] { return Iconic(Main()); })) << "not minimised\n" << DesktopState();
         // The program has taken the minimise in before the user brings it back.
-        WaitForRest();
+        ASSERT_TRUE(WaitFor([this] { return Main()->isMinimized(); })) << "the program never took the minimise in";
         RestoreBy(way.restore);
-        ASSERT_TRUE(WaitFor([this] { return Shown(Main()) && Shown(UpdateForm); })) << "not back\n" << DesktopState();
+        // Back where it was (the manager may slide it there from where it kept it).
+        ASSERT_TRUE(WaitFor([&] { return Shown(Main()) && Shown(UpdateForm) && X().frameRect(Xid(Main())) == frame; }))
+            << "not back at " << DescribeRect(frame) << "\n" << DesktopState();
         EXPECT_TRUE(WaitFor(
             [] {
                 return X().activeWindow() == Xid(UpdateForm) && QApplication::focusWidget() == UpdateForm->UnameEdit;
-            },
-            5000))
+            }))
             << "the keyboard is not in the log-on window's name field\n" << DesktopState();
         // What the user types now lands there.
         X().type("ab");
         typed += "ab";
-        EXPECT_TRUE(WaitFor([&] { return UpdateForm->UnameEdit->text().toStdString() == typed; }, 5000))
+        EXPECT_TRUE(WaitFor([&] { return UpdateForm->UnameEdit->text().toStdString() == typed; }))
             << "typed \"" << typed << "\", the name field holds \"" << UpdateForm->UnameEdit->text().toStdString()
             << "\"";
         if (HasFailure()) {

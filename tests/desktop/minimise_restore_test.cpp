@@ -5,6 +5,7 @@
 // shown (docked), floating or hidden, and with the windows of its own that were
 // open: the log-on window, the real-time window and a stock report.
 #include <QDockWidget>
+#include <algorithm>
 
 #include "chart/graph_form.h"
 #include "chart/stk_report_form.h"
@@ -16,9 +17,6 @@
 
 namespace kvt::test {
 namespace {
-
-// How long a window must hold its state to count as staying in it.
-constexpr int kStaysMs = 1500;
 
 enum class Palette { Shown, Floating, Hidden };
 using Minimise = DesktopFixture::Minimise;
@@ -91,30 +89,38 @@ TEST_P(MinimiseRestore, ComesBackAsItWasEveryTime) {
             if (w->isVisible() && Shown(w)) shown.emplace_back(w);
         ASSERT_TRUE(Shown(UpdateForm)) << "the log-on window is part of the start";
 
+        const XWindowId main = Xid(Main());
+        const QRect frame = X().frameRect(main);
         MinimiseBy(c.minimise);
         ASSERT_TRUE(WaitFor([this] { return Iconic(Main()); })) << "the main window was not minimised\n"
                                                               << DesktopState();
-        // The desktop shows the program minimised, and it stays so.
-        WaitForRest();
+        // The desktop shows the program minimised, and it stays so once the program
+        // has taken the minimise in and the desktop has done what it asked meanwhile.
+        ASSERT_TRUE(WaitFor([this] { return Main()->isMinimized(); })) << "the program never took the minimise in";
+        ASSERT_TRUE(CaughtUp()) << "the window manager does not answer";
         ASSERT_TRUE(Iconic(Main())) << "the program came back by itself\n" << DesktopState();
-        const XWindowId main = Xid(Main());
         X().watchTakeDowns(main);
         RestoreBy(c.restore);
-        ASSERT_TRUE(WaitFor([this] { return Shown(Main()); })) << "the main window did not come back\n" << DesktopState();
-        // It stays: a window that the manager takes down again at once is no restore.
-        // Watched the whole while, a take-down undone between two looks included.
-        EXPECT_TRUE(HoldsFor([&] { return Shown(Main()) && X().takeDowns(main) == 0; }, kStaysMs))
-            << "the main window was minimised again\n" << DesktopState();
+        // Back where it was (the manager may slide it there from where it kept it).
+        ASSERT_TRUE(WaitFor([&] { return Shown(Main()) && X().frameRect(main) == frame; }))
+            << "the main window did not come back to " << DescribeRect(frame) << "\n" << DesktopState();
         for (const QPointer<QWidget>& w : shown) {
             ASSERT_TRUE(w);
-            EXPECT_TRUE(WaitFor([&] { return Shown(w); }, 5000))
-                << w->windowTitle().toStdString() << " did not come back";
+            EXPECT_TRUE(WaitFor([&] { return Shown(w); })) << w->windowTitle().toStdString() << " did not come back";
         }
         if (c.palette == Palette::Hidden)
             EXPECT_FALSE(TechnicalToolsForm->isVisible());
         else
-            EXPECT_TRUE(WaitFor([] { return TechnicalToolsForm->isVisible() && Shown(TechnicalToolsForm); }, 5000))
+            EXPECT_TRUE(WaitFor([] { return TechnicalToolsForm->isVisible() && Shown(TechnicalToolsForm); }))
                 << "the palette did not come back";
+        // It stays: a window that the manager takes down again is no restore. Judged
+        // once the program has taken the restore in (and given the keyboard back to
+        // the window the user was at) and the desktop has done what it asked
+        // meanwhile; a take-down undone between two looks counts.
+        EXPECT_TRUE(WaitFor([this] { return !Main()->isMinimized(); })) << "the program never took the restore in";
+        ASSERT_TRUE(CaughtUp()) << "the window manager does not answer";
+        EXPECT_TRUE(Shown(Main()) && X().takeDowns(main) == 0) << "the main window was minimised again\n"
+                                                                << DesktopState();
     }
     if (report) report->close();
 }
@@ -135,18 +141,32 @@ TEST_P(MinimiseRestore, ARealTimeTickLeavesTheProgramMinimised) {
     // The tick runs once the desktop has minimised the program, before the program
     // has taken it in (its events wait): the user's minimise and a tick at once.
     X().iconify(Xid(Main()));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Iconic(Main()) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(Iconic(Main())) << "the main window was not minimised\n" << DesktopState();
+    ASSERT_TRUE(WaitUntil([this] { return Iconic(Main()); })) << "the main window was not minimised\n"
+                                                             << DesktopState();
     // The tick of a chart that has not yet asked for its quote.
     Demo().server().clearRequestLog();
     chart->RtQuoteRequested = 0;
     chart->Rt2009TimerTimer();
     EXPECT_EQ(chart->RtQuoteRequested, 1) << "the tick did not ask";
-    EXPECT_TRUE(HoldsFor([this] { return Iconic(Main()); }, kStaysMs)) << "the program came back by itself\n"
-                                                                      << DesktopState();
-    EXPECT_TRUE(WaitFor([] { return !Demo().server().requestLog().empty(); }, 5000)) << "no quote was asked for";
+    ASSERT_NE(RealTimeForm->PendingJob, 0u) << "the tick started no quote download";
+    // Watched until the program has done all that the tick set off (the quote
+    // downloaded and shown) and has taken the minimise in, and once more after the
+    // desktop has done what the program asked meanwhile: the program stays
+    // minimised, and the quote was asked of the server.
+    bool cameBack = false;
+    const auto look = [&] {
+        cameBack = cameBack || !Iconic(Main());
+        return cameBack || Main()->isMinimized();
+    };
+    ASSERT_TRUE(WaitFor([&] { return look() && RealTimeForm->PendingJob == 0; }))
+        << (look() ? "the quote never came" : "the program never took the minimise in");
+    ASSERT_TRUE(CaughtUp()) << "the window manager does not answer";
+    look();
+    EXPECT_FALSE(cameBack) << "the program came back by itself\n" << DesktopState();
+    const std::vector<std::string> asked = Demo().server().requestLog();
+    EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
+                            [](const std::string& path) { return path.find("get_user_data") != std::string::npos; }))
+        << "no quote was asked for: " << testing::PrintToString(asked);
     X().activate(Xid(Main()));
     EXPECT_TRUE(WaitFor([this] { return Shown(Main()); })) << "the main window did not come back\n" << DesktopState();
     Settle();

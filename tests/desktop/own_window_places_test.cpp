@@ -28,20 +28,15 @@ QWidget* StockReport() {
 
 class OwnWindowPlaces : public DesktopFixture {
 protected:
-    // The window shows with the frame its manager gives it, at rest.
-    static QRect FrameAtRest(QWidget* w) {
-        EXPECT_TRUE(WaitFor([w] { return Framed(w); }, 5000)) << "never framed";
-        WaitForRest();
-        return X().frameRect(Xid(w));
-    }
-
     // The frame of the window lies over none of the main window's menus, bars,
-    // panels and controls, once it has come to where the program places it (the
-    // program places it again once the manager has framed it).
+    // panels and controls, once it has come to where the program places it: framed
+    // by the manager, let settle by its keeper (which places it again once framed,
+    // and again when the program makes it larger), and shown there by the desktop.
     void ExpectOverNoControl(const std::string& what, QWidget* w) {
         ASSERT_TRUE(w) << what << " did not open";
-        ASSERT_TRUE(WaitFor([w] { return Shown(w); })) << what << " did not show";
-        FrameAtRest(w);
+        ASSERT_TRUE(WaitFor([w] { return Framed(w); })) << what << " was never framed\n" << DesktopState();
+        ASSERT_TRUE(WaitUntilPlaced(w)) << what << " never came to rest where the program places it\n"
+                                        << DesktopState();
         TControlForm* main = Main();
         const std::pair<const char*, QWidget*> parts[] = {
             {"menu bar", main->menuBar()},
@@ -51,14 +46,7 @@ protected:
             {"ticker", main->FooterPanel},
             {"palette's dock", main->TechnicalToolsDock},
         };
-        QRect frame;
-        const auto coveredPart = [&]() -> const char* {
-            frame = X().frameRect(Xid(w));
-            for (const auto& [name, part] : parts)
-                if (part && part->isVisible() && !part->isWindow() && frame.intersects(OnScreen(part))) return name;
-            return nullptr;
-        };
-        if (WaitFor([&] { return coveredPart() == nullptr; }, 5000)) return;
+        const QRect frame = X().frameRect(Xid(w));
         for (const auto& [name, part] : parts) {
             if (!part || !part->isVisible() || part->isWindow()) continue;
             EXPECT_FALSE(frame.intersects(OnScreen(part)))
@@ -171,12 +159,21 @@ TEST_P(OwnWindowPlaces, AWindowTheUserMovesStaysWhereHePutIt) {
             ASSERT_TRUE(WaitFor([id, &screen] { return X().frameRect(id).right() >= screen.width(); }, 30000))
                 << "the window does not stay partly off the screen where the user dragged it\n" << DesktopState();
             told = since.elapsed() < kWindowSettleMs;
-            WaitForSteady([id] { return DescribeRect(X().frameRect(id)); }, 1000);
+            // Where the drag left it, once the manager has done with the drag.
+            ASSERT_TRUE(CaughtUp()) << "the window manager does not answer";
             const QRect put = X().frameRect(id);
-            // Watched past the seconds in which the window settles from its show.
-            EXPECT_TRUE(HoldsFor([id, &put] { return X().frameRect(id) == put; },
-                                 std::max<int>(500, kWindowSettleMs + 800 - static_cast<int>(since.elapsed()))))
-                << "moved back from where the user put it\n" << DesktopState();
+            // Watched until its keeper has let it settle from its show (at once where
+            // the keeper takes the drag for the user's, as it must), and once more
+            // after the desktop has caught up with what the keeper did last.
+            bool moved = false;
+            const auto look = [&] {
+                moved = moved || X().frameRect(id) != put;
+                return !WindowSettling(w);
+            };
+            ASSERT_TRUE(WaitFor(look, kWindowSettleMs + kBusyMachineMs)) << "its keeper never let it settle";
+            ASSERT_TRUE(CaughtUp()) << "the window manager does not answer";
+            look();
+            EXPECT_FALSE(moved) << "moved back from where the user put it\n" << DesktopState();
             if (HasFailure()) SaveScreen(window.name);
             if (w != UpdateForm) {
                 w->hide();

@@ -113,7 +113,7 @@ TEST_P(PaletteDock, DockedAgainItIsAsWideAsItsArrangement) {
             gap = w.side == Qt::RightDockWidgetArea ? dock.left() - area.right() : area.left() - dock.right();
             return dock.width() - palette.width() <= 6 && gap > 0 && gap <= 12;
         };
-        WaitFor(fits, 5000);
+        WaitFor(fits);
         EXPECT_LE(dock.width() - palette.width(), 6)
             << "dock " << DescribeRect(dock) << " around the palette " << DescribeRect(palette);
         EXPECT_GT(gap, 0);

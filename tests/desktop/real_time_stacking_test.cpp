@@ -32,8 +32,8 @@ TEST_P(RealTimeStacking, AnotherProgramAndALaterWindowComeInFront) {
     ASSERT_TRUE(WaitFor([] { return Shown(RealTimeForm); })) << "the real-time window did not show";
     Settle();
     const XWindowId realTime = Xid(RealTimeForm);
-    ASSERT_TRUE(Above(realTime, Xid(Main()))) << "the real-time window is not above the main window\n"
-                                              << DesktopState();
+    ASSERT_TRUE(WaitFor([this, realTime] { return Above(realTime, Xid(Main())); }))
+        << "the real-time window is not above the main window\n" << DesktopState();
 
     // Another program's window over the same place, activated as a task bar does.
     const QRect place = X().frameRect(realTime);
@@ -42,20 +42,20 @@ TEST_P(RealTimeStacking, AnotherProgramAndALaterWindowComeInFront) {
     ASSERT_TRUE(WaitFor([other] { return X().viewable(other) && Level(other) >= 0; }))
         << "the other program's window did not show\n" << DesktopState();
     X().activate(other);
-    EXPECT_TRUE(WaitFor([other] { return X().activeWindow() == other; }, 5000))
+    EXPECT_TRUE(WaitFor([other] { return X().activeWindow() == other; }))
         << "the other program's window did not become active\n" << DesktopState();
-    EXPECT_TRUE(WaitFor([other, realTime] { return Above(other, realTime); }, 5000))
+    EXPECT_TRUE(WaitFor([other, realTime] { return Above(other, realTime); }))
         << "the real-time window stays above another program's window\n" << DesktopState();
     if (HasFailure()) SaveScreen("another program");
     X().destroyWindow(other);
 
     // A window of the program that the user opens after it.
     X().activate(Xid(Main()));
-    EXPECT_TRUE(WaitFor([this] { return X().activeWindow() == Xid(Main()); }, 5000))
+    EXPECT_TRUE(WaitFor([this] { return X().activeWindow() == Xid(Main()); }))
         << "the main window did not become active\n" << DesktopState();
     Main()->M_OpenGraphClick();
     ASSERT_TRUE(WaitFor([] { return Shown(ExpForm); })) << "the chart chooser did not show";
-    EXPECT_TRUE(WaitFor([realTime] { return Above(Xid(ExpForm), realTime); }, 5000))
+    EXPECT_TRUE(WaitFor([realTime] { return Above(Xid(ExpForm), realTime); }))
         << "the chart chooser opened under the real-time window\n" << DesktopState();
     if (HasFailure()) SaveScreen("chart chooser");
     ExpForm->hide();

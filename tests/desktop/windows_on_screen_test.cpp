@@ -25,10 +25,12 @@ namespace kvt::test {
 namespace {
 
 // The opening panel chosen from the Windows menu with the mouse while a chart is
-// open: it shows whole, in front of the chart, and stays so. Without a window
-// manager nothing keeps the keyboard in the program: with keyboardAwayAndBack, the
-// keyboard then goes to the window under the pointer and back to the main window,
-// as another program (or the pointer, on such a desktop) may move it.
+// open: it shows whole, in front of the chart, and stays so once the main window
+// has the keyboard back from the menu (what would bring the chart to the front).
+// Without a window manager nothing keeps the keyboard in the program: with
+// keyboardAwayAndBack, the keyboard then goes to the window under the pointer and
+// back to the main window, as another program (or the pointer, on such a desktop)
+// may move it.
 void OpeningPanelFromTheWindowsMenu(DesktopFixture& f, bool keyboardAwayAndBack) {
     f.LogOn();
     if (testing::Test::HasFatalFailure()) return;
@@ -50,19 +52,20 @@ void OpeningPanelFromTheWindowsMenu(DesktopFixture& f, bool keyboardAwayAndBack)
     ASSERT_TRUE(WaitFor([menu] { return !menu->isVisible(); })) << "the menu did not close";
     if (keyboardAwayAndBack) {
         X().focus(0);
-        WaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000);
+        ASSERT_TRUE(WaitFor([] { return QGuiApplication::focusWindow() == nullptr; }))
+            << "the keyboard did not leave the program\n" << DesktopFixture::DesktopState();
         X().focus(DesktopFixture::Xid(main));
-        WaitFor([main] { return main->isActiveWindow(); }, 5000);
+        ASSERT_TRUE(WaitFor([main] { return main->isActiveWindow(); }))
+            << "the keyboard did not come back to the main window\n" << DesktopFixture::DesktopState();
     }
-    DesktopFixture::WaitForRest();
+    ASSERT_TRUE(WaitFor([main] { return main->isActiveWindow(); })) << "the main window has not the keyboard";
+    ASSERT_TRUE(CaughtUp()) << "the window manager does not answer";
     // At the panel's middle the panel shows, not the chart.
-    const auto inFront = [main] {
-        QWidget* panel = main->OpeningPanel;
-        const QWidget* at = main->childAt(panel->mapTo(main, panel->rect().center()));
-        return panel->isVisible() && at && (at == panel || panel->isAncestorOf(at));
-    };
-    f.ExpectUncovered("opening panel", main->OpeningPanel);
-    EXPECT_TRUE(HoldsFor(inFront, 1000)) << "the panel lies under the chart";
+    QWidget* panel = main->OpeningPanel;
+    const QWidget* at = main->childAt(panel->mapTo(main, panel->rect().center()));
+    EXPECT_TRUE(panel->isVisible() && at && (at == panel || panel->isAncestorOf(at)))
+        << "the panel lies under the chart";
+    f.ExpectUncovered("opening panel", panel);
     if (testing::Test::HasFailure()) f.SaveScreen("opening panel");
 }
 
@@ -74,11 +77,10 @@ protected:
         ASSERT_TRUE(WaitFor([w] { return Shown(w); })) << what << " did not show\n" << DesktopState();
         // The manager frames a window as it maps it, and a window placed again once
         // framed moves there: where it comes to rest counts.
+        ASSERT_TRUE(WaitUntilPlaced(w)) << what << " never came to rest\n" << DesktopState();
         const QRect screen(QPoint(0, 0), X().screenSize());
-        const bool inside = WaitFor([&] { return screen.contains(X().frameRect(Xid(w))); }, 5000);
-        WaitForRest();
         const QRect frame = X().frameRect(Xid(w));
-        EXPECT_TRUE(inside && screen.contains(frame))
+        EXPECT_TRUE(screen.contains(frame))
             << what << ": frame " << DescribeRect(frame) << " beyond the screen " << DescribeRect(screen);
         if (!screen.contains(frame)) SaveScreen(what);
     }
@@ -182,8 +184,8 @@ TEST_P(WindowsOnScreen, ExitQuestionStandsAboveEveryWindow) {
             return out;
         };
         // The manager stacks and focuses the question some time after it maps it:
-        // judged once it has, or once it has had a few seconds for it.
-        WaitFor([&] { return under().empty() && X().activeWindow() == id && ShownShare(box) >= 0.99; }, 5000);
+        // judged once it has (or never will).
+        WaitFor([&] { return under().empty() && X().activeWindow() == id && ShownShare(box) >= 0.99; });
         findings += under();
         if (ShownShare(box) < 0.99) findings += "the question does not show whole\n";
         if (X().activeWindow() != id) findings += "the question has not the focus\n";
@@ -197,14 +199,18 @@ TEST_P(WindowsOnScreen, ExitQuestionStandsAboveEveryWindow) {
     });
     look.start();
     X().requestClose(Xid(main));
-    EXPECT_TRUE(WaitFor([&] { return looked; }, 20000)) << "no question came\n" << DesktopState();
+    EXPECT_TRUE(WaitFor([&] { return looked; })) << "no question came\n" << DesktopState();
     look.stop();
     EXPECT_EQ(findings, "");
-    // Answered No: the program goes on.
+    // Answered No: the question goes, and the program goes on.
+    EXPECT_TRUE(WaitFor([] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(w) && w->isVisible()) return false;
+        return true;
+    })) << "the question is still open";
     Settle();
+    ASSERT_TRUE(CaughtUp()) << "the window manager does not answer";
     EXPECT_TRUE(Shown(main));
-    for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<QMessageBox*>(w) && w->isVisible()) << "the question is still open";
     UpdateForm->close();
     RealTimeForm->hide();
     ToolsForm->hide();
@@ -224,12 +230,13 @@ using WithoutWindowManager = DesktopFixture;
 TEST_P(WithoutWindowManager, MainWindowFillsTheScreen) {
     ASSERT_FALSE(X().hasWindowManager()) << "runs on a desktop without a window manager";
     const QRect screen(QPoint(0, 0), X().screenSize());
-    const QRect client = X().clientRect(Xid(Main()));
-    EXPECT_EQ(client, screen) << "main window at " << DescribeRect(client);
+    EXPECT_TRUE(WaitFor([&] { return X().clientRect(Xid(Main())) == screen; }))
+        << "main window at " << DescribeRect(X().clientRect(Xid(Main())));
     // Every window of its own inside the screen.
     LogOn();
     Main()->M_File_UpdateClick();
     ASSERT_TRUE(WaitFor([] { return Shown(UpdateForm); }));
+    ASSERT_TRUE(WaitUntilPlaced(UpdateForm)) << "the update window never came to rest";
     EXPECT_TRUE(screen.contains(X().clientRect(Xid(UpdateForm)))) << DescribeRect(X().clientRect(Xid(UpdateForm)));
     UpdateForm->close();
 }

@@ -141,7 +141,7 @@ TEST_P(WindowsUncovered, WhatTheUserNeedsFirstIsInSight) {
             const QRect client = X().clientRect(Xid(ExpForm));
             return QPoint(frame.right() - 10, frame.top() + (client.top() - frame.top()) / 2);
         };
-        EXPECT_TRUE(WaitFor([&] { return X().topClientAt(closeBox()) == Xid(ExpForm); }, 5000))
+        EXPECT_TRUE(WaitFor([&] { return X().topClientAt(closeBox()) == Xid(ExpForm); }))
             << "something lies over the chooser's close button\n" << DesktopState();
         ExpectUncovered("chooser's names", ExpForm->ListBox->viewport(), ListStart(ExpForm->ListBox->viewport(), 160));
     }

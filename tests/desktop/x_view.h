@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/wait_until.h"
+
 // Xlib's connection type, declared as Xlib declares it.
 struct _XDisplay;
 
@@ -84,7 +86,7 @@ public:
     // call (the test's own input included): it answers a request of the test's in
     // turn with the rest. False when it did not answer within ms; true at once
     // without a manager.
-    bool managerRoundTrip(int ms = 5000) const;
+    bool managerRoundTrip(int ms = kBusyMachineMs) const;
 
     // ---- What happens to a window between two looks ----
     // From now on, counts the times w is taken off the screen (unmapped by the

@@ -10,6 +10,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 
 namespace kvt {
 namespace {
@@ -82,12 +83,7 @@ TEST(ProcessViewer, FindsARealProcessByItsExecutable) {
         _exit(127);
     }
     ASSERT_GT(pid, 0);
-    bool found = false;
-    for (int i = 0; i < 100 && !found; ++i) {
-        found = IsProgramRunning("kvtprobe38");
-        if (!found) usleep(20000);
-    }
-    EXPECT_TRUE(found);
+    EXPECT_TRUE(test::WaitUntil([] { return IsProgramRunning("kvtprobe38"); }));
     bool listed = false;
     for (const auto& p : RefreshProcessList())
         listed |= p.ProcessId == pid && p.ExeName == "KVTPROBE38" && p.Uid == static_cast<long>(getuid()) &&

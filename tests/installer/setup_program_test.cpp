@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -21,7 +20,6 @@
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -42,6 +40,7 @@
 #include "platform/ui/transparent_button.h"
 #include "tests/installer/setup_env.h"
 #include "tests/support/read_only_folder.h"
+#include "tests/support/wait_until.h"
 
 namespace kvt {
 namespace {
@@ -122,12 +121,10 @@ bool StartsFromItsShortcut(const std::string& entry) {
         execl(args[0].c_str(), "Kvt5", static_cast<char*>(nullptr));
         _exit(127);
     }
-    bool started = false;
-    for (int i = 0; i < 400 && !started; ++i) {
+    const bool started = test::WaitUntil([&] {
         const auto log = ReadWholeFile(JoinPath(folder, "Update.log"));
-        started = log && log->find("Create 15") != std::string::npos;
-        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        return log && log->find("Create 15") != std::string::npos;
+    });
     int status = 0;
     const bool stillRunning = waitpid(pid, &status, WNOHANG) == 0;
     kill(pid, SIGTERM);
@@ -177,7 +174,7 @@ TEST(SetupProgram, InstallsTheWorkstationThroughTheWizardAndAnUpdateFindsIt) {
     TMainForm form(SETUP_FOLDER);
     form.FinishPauseMs = 0;
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, test::kBusyMachineMs));
     EXPECT_EQ(form.VerLabel->text().toStdString(), ReadSetupVersion(SETUP_FOLDER));
     EXPECT_NE(form.VerLabel->text().toStdString(), kUnknownVersion);
     Shot("page1-welcome.png", {&form});
@@ -494,18 +491,10 @@ TEST(SetupProgram, OneCopyRunsAndASecondRaisesIt) {
     };
     const std::string socket = env.folder.path() + "run/velcarta-setup.socket";
     const pid_t first = start();
-    bool listening = false;
-    for (int i = 0; i < 400 && !listening; ++i) {
-        listening = PathExists(socket);
-        if (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    ASSERT_TRUE(listening);
+    ASSERT_TRUE(test::WaitUntil([&] { return PathExists(socket); }));
     const pid_t second = start();
     int status = -1;
-    for (int i = 0; i < 400; ++i) {
-        if (waitpid(second, &status, WNOHANG) == second) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    test::WaitUntil([&] { return waitpid(second, &status, WNOHANG) == second; });
     // The second copy ended by itself, after the first answered it.
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -522,9 +511,8 @@ TEST(SetupProgram, OneCopyRunsAndASecondRaisesIt) {
     EXPECT_FALSE(other.TakeLead());
     bool answered = false;
     std::thread asker([&] { answered = other.RaiseFirst(); });
-    QElapsedTimer waited;
-    waited.start();
-    while (raised == 0 && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    test::WaitUntil([&] { return raised > 0; }, test::kBusyMachineMs,
+                    [] { QApplication::processEvents(QEventLoop::AllEvents, 20); });
     asker.join();
     EXPECT_EQ(raised, 1);
     EXPECT_TRUE(answered);

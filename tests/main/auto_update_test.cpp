@@ -16,9 +16,6 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "database/dates.h"
 #include "database/globals.h"
 #include "database/logs.h"
@@ -32,6 +29,7 @@
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 #include "update/check_com_script.h"
 #include "update/server_download.h"
 #include "update/update_form.h"
@@ -157,10 +155,8 @@ TEST_F(AutoUpdate, AHangingUpdateIsAbandonedAtTheSixthTickAndTheSeventhStartsAno
     EXPECT_EQ(UpdateRunning, 1);
     // The worker takes the new request up on its own thread once the given-up one
     // has handed over its end.
-    for (int i = 0; i < 1000 && update_->Worker()->RunningRequest() != second; ++i) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    test::WaitUntil([&] { return update_->Worker()->RunningRequest() == second; }, test::kBusyMachineMs,
+                    [] { QCoreApplication::processEvents(); });
     EXPECT_EQ(update_->Worker()->RunningRequest(), second);
     EXPECT_TRUE(dialogs_.messages().empty());
 }

@@ -31,6 +31,7 @@
 #include "platform/sys/text_file.h"
 #include "tests/main/walk_fixture.h"
 #include "tests/support/chart_settings_check.h"
+#include "tests/support/wait_until.h"
 #include "tools/fixtures/demo_names.h"
 #include "workspace/main_window_state.h"
 
@@ -267,7 +268,7 @@ void ChartsKeepTheirOwn::RunCase(const Case& c) {
             }
             break;
         case Step::CtrlTab: {
-            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kBusyMachineMs));
             // The chart from the file is activated first: then Ctrl+Tab (and
             // Ctrl+Shift+Tab) goes back and forth between it and the palette's chart.
             Area()->setActiveSubWindow(FrameOf(first));

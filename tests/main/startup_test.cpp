@@ -16,6 +16,7 @@
 #include "platform/ui/dialogs.h"
 #include "tests/support/processes.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 
 namespace kvt {
 namespace {
@@ -147,14 +148,12 @@ TEST(Kvt5Program, StartsInAnEmptyFolderWritesItsRecordAndKeepsRunning) {
     // Waits until the log holds the line `times` times (a second run finds the
     // first run's lines already there).
     auto waitForLine = [&](const std::string& text, int times = 1) {
-        for (int i = 0; i < 300; ++i) {
+        return test::WaitUntil([&] {
             const std::string log = folder.read("Update.log");
             int found = 0;
             for (size_t pos = 0; (pos = log.find(text, pos)) != std::string::npos; pos += text.size()) ++found;
-            if (found >= times) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+            return found >= times;
+        });
     };
     auto stop = [](pid_t pid) {
         int status = 0;

@@ -29,6 +29,7 @@
 #include "scanner/scanner_hooks.h"
 #include "scanner/super_kvt_form.h"
 #include "tests/support/file_dialog_view.h"
+#include "tests/support/wait_until.h"
 #include "tests/update/test_http_server.h"
 #include "workspace/main_window_state.h"
 
@@ -431,10 +432,7 @@ TEST_P(WalkScanner, EventsDownloadAnswersAndTheWaitingBoxCancelsIt) {
     EXPECT_TRUE(box.isVisible());
     EXPECT_EQ(s.Label2->text(), QString::fromStdString("מבצע עדכון אירועים"));
     // The archive and the events texts are answered; the returns table is on its way.
-    for (int i = 0; i < 1000 && server.requests() < 3; ++i) {
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitUntil([&] { return server.requests() >= 3; }, kBusyMachineMs, [] { QApplication::processEvents(); });
     ASSERT_EQ(server.requests(), 3);
     // The window answers meanwhile.
     const int fontSize = s.ResultsList->font().pointSize();

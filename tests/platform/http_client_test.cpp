@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -14,6 +13,7 @@
 #include "platform/sys/save_file.h"
 #include "tests/support/closed_port.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 #include "tests/update/test_http_server.h"
 
 namespace kvt {
@@ -162,8 +162,9 @@ TEST(HttpClient, CancelFromAnotherThreadEndsASlowTransfer) {
         server.forgetSlowBytes();
         HttpResult result;
         std::thread t([&] { result = client.Download({server.url("slow"), std::nullopt, &token}, temp.path()); });
-        while (!client.Connected()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // The body on its way: the cancel comes in the middle of the transfer.
+        EXPECT_TRUE(test::WaitUntil([&] { return client.Connected() && server.slowBytesSent() > 0; }))
+            << "the transfer never began";
         if (std::string(c.how) == "client")
             client.Cancel();
         else

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "platform/sys/paths.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 
 namespace kvt {
 namespace {
@@ -16,16 +14,13 @@ TEST(Launch, StartsAProgramByArgumentVector) {
     // A name with a blank and a quote stays one argument: no shell splits it.
     const std::string target = folder.file("made by \"touch\".txt");
     ASSERT_TRUE(StartDetached({"touch", target}));
-    for (int i = 0; i < 200 && !FileExists(target); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    EXPECT_TRUE(FileExists(target));
+    EXPECT_TRUE(test::WaitUntil([&] { return FileExists(target); }));
 }
 
 TEST(Launch, StartsInTheWorkingFolderGiven) {
     test::TempFolder folder;
     ASSERT_TRUE(StartDetached({"touch", "made-here.txt"}, folder.path()));
-    for (int i = 0; i < 200 && !FileExists(folder.file("made-here.txt")); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    EXPECT_TRUE(FileExists(folder.file("made-here.txt")));
+    EXPECT_TRUE(test::WaitUntil([&] { return FileExists(folder.file("made-here.txt")); }));
     EXPECT_FALSE(StartDetached({"touch", "x"}, folder.file("no-such-folder")));
 }
 

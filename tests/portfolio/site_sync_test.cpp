@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <fstream>
 #include <thread>
 #include <iterator>
@@ -19,6 +19,7 @@
 #include "portfolio/site_send.h"
 #include "tests/portfolio/portfolio_test_env.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 #include "tools/demo_server/demo_server.h"
 #include "update/server_download.h"
 
@@ -89,6 +90,11 @@ protected:
         PortfolioTestEnv::TearDown();
     }
     // Serves one S reply (cp1255 lines).
+    // The server has been asked for the lists' reply (a trickling reply is then on its way).
+    bool ReplyAsked() const {
+        const std::vector<std::string> asked = demo_.requestLog();
+        return std::find(asked.begin(), asked.end(), "user/portfolio.shtml") != asked.end();
+    }
     void ServeReply(const std::vector<std::string>& lines) {
         std::string body;
         for (const std::string& l : lines) body += Utf8ToCp1255(l) + "\r\n";
@@ -317,8 +323,8 @@ TEST_F(SiteSync, ACancelEndsTheLoad) {
     demo_.setOverride("user/portfolio.shtml",
                       DemoOverride{200, std::string(2000, 'x') + "\r\n", true});
     std::atomic<bool> cancel{false};
-    std::thread canceller([&cancel] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::thread canceller([this, &cancel] {
+        test::WaitUntil([this] { return ReplyAsked(); });
         cancel = true;
     });
     const SiteLoadResult result = LoadPortfoliosFromSite("", {.cancel = &cancel});
@@ -338,10 +344,10 @@ TEST_F(SiteSync, ClosingTheWindowCancelsItsRunningLoad) {
     const std::shared_ptr<SiteJobOutcome> outcome = job.Outcome;
     PortfolioTr::Start(nullptr, std::move(job));
     EXPECT_TRUE(PortfolioBusy.IsSet());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(test::WaitUntil([this] { return ReplyAsked(); })) << "the load never asked for the lists";
     PortfolioTr::CancelSiteLoads();
     // Far below the list reply's own deadline.
-    ASSERT_TRUE(PortfolioTr::WaitIdle(10000));
+    ASSERT_TRUE(PortfolioTr::WaitIdle(test::kBusyMachineMs));
     EXPECT_FALSE(PortfolioBusy.IsSet());
     EXPECT_FALSE(outcome->Downloaded.load());
     ASSERT_EQ(ReadWatchList("P1").size(), 1u);

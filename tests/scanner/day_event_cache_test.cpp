@@ -15,6 +15,7 @@
 #include "database/data_file_cache.h"
 
 #include "tests/scanner/scan_test_support.h"
+#include "tests/support/wait_until.h"
 
 namespace kvt {
 namespace {
@@ -120,9 +121,7 @@ TEST_F(DayEventCacheTest, FilesStampedAheadOfTheClockAreReadAheadAndKept) {
     steady += 3'000'000'000;
     std::atomic<bool> cancel{false};
     std::thread ahead([&] { ReadDayEventTablesAhead(files, cancel); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!DayEventTablesReady(files) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test::WaitUntil([this] { return DayEventTablesReady(files); });
     cancel = true;
     ahead.join();
     SetFileLookClock(nullptr);

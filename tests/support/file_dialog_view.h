@@ -4,26 +4,24 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/support/wait_until.h"
 
 namespace kvt::test {
 
 // The names the dialog shows in its folder, once at least one is there (the
-// folder a test gives it holds a file every filter shows); empty after about ten
-// seconds without any.
+// folder a test gives it holds a file every filter shows); empty where none came
+// within kBusyMachineMs.
 inline std::vector<std::string> ListedFileNames(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.show();
     QAbstractItemView* view = dialog.findChild<QAbstractItemView*>("listView");
     std::vector<std::string> names;
     if (!view || !view->model()) return names;
-    for (int i = 0; i < 1000 && view->model()->rowCount(view->rootIndex()) == 0; ++i) {
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitUntil([view] { return view->model()->rowCount(view->rootIndex()) > 0; }, kBusyMachineMs,
+              [] { QApplication::processEvents(); });
     QApplication::processEvents();
     const QAbstractItemModel* model = view->model();
     for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)

@@ -11,6 +11,8 @@
 #include <QtTest/QTest>
 #include <vector>
 
+#include "tests/support/wait_until.h"
+
 namespace kvt::test {
 
 // Shows the window and makes it the active one, as the window manager does for a
@@ -18,7 +20,7 @@ namespace kvt::test {
 inline bool ActivateWindow(QWidget* window) {
     window->show();
     window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
+    return QTest::qWaitForWindowActive(window, kBusyMachineMs);
 }
 
 // Presses and releases a key where the keyboard focus is.

@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +23,7 @@
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_extract.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 #include "tools/demo_server/demo_server.h"
 
 namespace kvt {
@@ -135,13 +135,7 @@ void ExpectTheTicker(const DemoServer& server, const TempFolder& temp) {
     RemoveFile(ok.file);
 }
 
-bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 6000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return done();
-}
+using test::WaitUntil;
 
 // A client that asks for a file again and again until it is stopped, one request
 // after another on a kept-open connection while the server keeps it open (else on a
@@ -210,6 +204,8 @@ public:
     }
     // Connections the server has dropped so far.
     int dropped() const { return dropped_.load(); }
+    // Connections that have sent their half request and wait for the server now.
+    int waiting() const { return waiting_.load(); }
 
 private:
     void Trickle(int port) {
@@ -219,6 +215,8 @@ private:
             const int fd = OpenStalledConnection(port);
             if (fd < 0) return;
             bool open = ::send(fd, header.data(), header.size(), MSG_NOSIGNAL) > 0;
+            const bool sent = open;
+            if (sent) ++waiting_;
             while (open && !stop_) {
                 for (int t = 0; t < 20 && !stop_; ++t) std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 // An answer (a refusal) or the end of the connection: the server let go.
@@ -227,12 +225,14 @@ private:
                 open = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::send(fd, "a", 1, MSG_NOSIGNAL) == 1;
             }
             if (!open) ++dropped_;
+            if (sent) --waiting_;
             ::close(fd);
         }
     }
 
     std::atomic<bool> stop_{false};
     std::atomic<int> dropped_{0};
+    std::atomic<int> waiting_{0};
     std::vector<std::thread> threads_;
 };
 
@@ -292,7 +292,7 @@ TEST_F(DemoServerSlowClients, ClientsThatTrickleTheirRequestsHoldNoWorkerForLong
     ASSERT_GT(server.Start(0), 0);
     TricklingClients slow(server.port(), kWorkers + 1);
     // Every worker taken by a trickling client before the ordinary request comes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(WaitUntil([&] { return slow.waiting() == kWorkers + 1; }));
     ExpectTheTicker(server, temp_);
     EXPECT_TRUE(WaitUntil([&] { return slow.dropped() >= kWorkers + 1; }));
 }

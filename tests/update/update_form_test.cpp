@@ -17,10 +17,8 @@
 #include <QPushButton>
 #include <QWindow>
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <functional>
-#include <thread>
 
 #include "database/dates.h"
 #include "database/globals.h"
@@ -30,6 +28,7 @@
 #include "platform/sys/zip_write.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/wait_until.h"
 #include "tests/update/update_form_fixture.h"
 #include "tools/fixtures/master_files.h"
 
@@ -75,11 +74,8 @@ protected:
     }
     // Runs the GUI thread until the worker has picked the window's request up.
     void WaitUntilRunning() {
-        for (int i = 0; i < 2000 && form().Worker()->RunningRequest() == 0; ++i) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_NE(form().Worker()->RunningRequest(), 0u);
+        ASSERT_TRUE(test::WaitUntil([this] { return form().Worker()->RunningRequest() != 0; }, test::kBusyMachineMs,
+                                    [] { QCoreApplication::processEvents(); }));
     }
 };
 
@@ -320,11 +316,8 @@ TEST_F(UpdateForm, TheWatchdogAndTheWorkerCloseAnUpdateOnce) {
     harness_.server().setOverride("user/ver4kvt/server.txt", {200, std::string(1000, 'x'), true});
     TUpdateForm& f = form();
     f.Group1ButClick();
-    for (int i = 0; i < 5000 && !f.WatchDogTimer.isActive(); ++i) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(f.WatchDogTimer.isActive());
+    ASSERT_TRUE(test::WaitUntil([&f] { return f.WatchDogTimer.isActive(); }, test::kBusyMachineMs,
+                                [] { QCoreApplication::processEvents(); }));
     f.WatchDogTimerTimer();
     EXPECT_FALSE(f.WatchDogTimer.isActive());
     EXPECT_EQ(UpdateRunning, 0);
