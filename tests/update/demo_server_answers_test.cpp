@@ -2,11 +2,18 @@
 
 #include <cstdio>
 
+#include <algorithm>
+
+#include "database/day_quotes.h"
+#include "database/intraday_files.h"
 #include "database/platform_ini.h"
+#include "database/price_codec.h"
 #include "database/quote_id.h"
 #include "platform/sys/http_client.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/save_file.h"
+#include "portfolio/quote_reply.h"
+#include "tests/database/quote_test_env.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo_server/demo_server.h"
 #include "tools/fixtures/demo_server_files.h"
@@ -95,8 +102,8 @@ TEST(DemoServerRoot, EveryPageAnswersFromARootWithoutItsSlash) {
         std::string path;
         std::string begins;  // the answer's first characters
     } cases[] = {
-        {"quote", "user/get_user_data_2018.shtml?the_id=" + id(kShare) + "&field_code=x&hul=0",
-         "0:00|"},
+        {"quote (no trade of the clock's day)", "user/get_user_data_2018.shtml?the_id=" + id(kShare) + "&field_code=x&hul=0",
+         " |"},
         {"plain file", "user/ver4kvt/Events46.kvt", "events"},
         {"zipped file", "user/ver43zip/20240305.Tas_Kvi.zip", "PK"},
         {"history archive", "databasez/group2/00629014.kvt.zip", "PK"},
@@ -109,6 +116,83 @@ TEST(DemoServerRoot, EveryPageAnswersFromARootWithoutItsSlash) {
         SCOPED_TRACE(c.page);
         const std::string body = get(c.path);
         EXPECT_EQ(body.substr(0, c.begins.size()), c.begins) << body;
+    }
+}
+
+// The demo server's quote at the hours of a trading day, read as the workstation reads
+// it. A quote carries a trade of the day only from the security's bar of that day, once
+// its market has opened by the server's clock (Tel Aviv 10:00, abroad 16:30); before,
+// or without that bar, it is a sound quote of no trade, the close before as its base,
+// from which the workstation makes no bar of the day.
+class DemoServerQuotes : public test::QuoteTestEnv {};
+
+TEST_F(DemoServerQuotes, NoTradeOfTheDayBeforeItsMarketOpens) {
+    const int day = test::TestToday();
+    // LUMI's history holds the day; TEVA's ends the day before, as the server's folder
+    // does until the day's last market closes; the share abroad holds the day.
+    constexpr std::int32_t kShare = 604611, kBehind = 629014, kAbroad = 90001;
+    const std::vector<PriceBar> before{{day - 2, 1000, 1000, 995, 1004, 900}, {day - 1, 998, 986, 984, 1001, 1000}};
+    std::vector<PriceBar> whole = before;
+    whole.push_back({day, 990, 995, 980, 1001, 1234});
+    TempFolder root;
+    ASSERT_TRUE(WriteHistoryFile(root.file(HistoryFileRelativePath(2, kShare)), whole, 2));
+    ASSERT_TRUE(WriteHistoryFile(root.file(HistoryFileRelativePath(2, kBehind)), before, 2));
+    ASSERT_TRUE(WriteHistoryFile(root.file(HistoryFileRelativePath(3, kAbroad)), whole, 3));
+    // The workstation's day files stand at the day before.
+    WriteDay(day - 1, 2, {test::MakeDayQuote(kShare, 986, 1000), test::MakeDayQuote(kBehind, 986, 1000)});
+    DemoServer server(root.path());
+    ASSERT_GT(server.Start(0), 0);
+    HttpClient client;
+    TempFolder temp;
+
+    const struct Case {
+        const char* name;
+        std::int32_t number;
+        std::uint8_t group;
+        TDateTime clock;
+        double last;  // 0: no trade
+    } cases[] = {
+        {"a share after midnight", kBehind, 2, test::At(day, 0, 49), 0},
+        {"a share a minute before the opening, its history holding the day", kShare, 2, test::At(day, 9, 59), 0},
+        {"a share at the opening", kShare, 2, test::At(day, 10, 0), 995},
+        {"a share at noon, the day not in its history", kBehind, 2, test::At(day, 12, 0), 0},
+        {"a share abroad at noon, its history holding the day", kAbroad, 3, test::At(day, 12, 0), 0},
+        {"a share abroad at its opening", kAbroad, 3, test::At(day, 16, 30), 995},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setClock([clock = c.clock] { return clock; });
+        SetNow(c.clock);
+        const PlatformSettings d = DefaultPlatformSettings();
+        const std::string body = GetBody(
+            client,
+            server.BaseUrl() + "user/get_user_data_2018.shtml?the_id=" +
+                IntToStr(QuoteRequestId(c.number, fixtures::kDemoFieldCode, d.QuoteIdMultiplier, d.QuoteIdAddend)) +
+                "&field_code=" + fixtures::kDemoFieldCode + (IsForeignQuoteGroup(c.group) ? "&hul=1" : "&hul=0"),
+            temp.path());
+        ASSERT_TRUE(body.ends_with("\r\n")) << body;
+        const std::string line = body.substr(0, body.size() - 2);
+        SCOPED_TRACE(line);
+        EXPECT_EQ(std::count(line.begin(), line.end(), '|'), 35) << "36 fields";
+        EXPECT_TRUE(QuoteReplySound(line, c.group));
+        const QuoteView view = MakeQuoteView(line, c.group, c.clock);
+        EXPECT_DOUBLE_EQ(view.Prices.Base, 986) << "the close before";
+        EXPECT_DOUBLE_EQ(view.Prices.Last, c.last);
+        if (c.last != 0) {
+            EXPECT_DOUBLE_EQ(view.Prices.Open, 990);
+            EXPECT_DOUBLE_EQ(view.Prices.Low, 980);
+            EXPECT_DOUBLE_EQ(view.Prices.High, 1001);
+            EXPECT_NEAR(view.QuoteTime, c.clock, 1.0 / kMinutesPerDay);
+            continue;
+        }
+        EXPECT_EQ(view.Prices.Open + view.Prices.High + view.Prices.Low, 0);
+        EXPECT_EQ(view.QuoteTime, 0) << "a quote of no deal has no time";
+        EXPECT_EQ(QuoteField(line, 8) + "|" + QuoteField(line, 9), "0|0") << "volume and turnover";
+        // As the real-time window takes the reply: no day quote of the clock's day.
+        RealTimeQuote.with([&](RealTimeQuoteRecord& q) { q.Security.Number = c.number; });
+        StoreRealTimeQuote(view.Prices, view.Volume, view.QuoteTime);
+        const DayQuoteBar bar = GetDayQuote(c.number, c.group, 1, 0, c.clock, false, RealTimeUse::Apply);
+        EXPECT_NE(+bar.Date, day) << "a bar of the day at " << +bar.Close;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "database/dates.h"
+#include "database/intraday_files.h"
 #include "database/master_table.h"
 #include "database/platform_ini.h"
 #include "database/price_codec.h"
@@ -11,19 +12,23 @@
 #include "platform/sys/cp1255.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
+#include "tools/fixtures/demo_quote_files.h"
 #include "tools/fixtures/demo_server_files.h"
 
 namespace kvt {
 namespace {
 
-// The security's newest two bars, from the first of the groups that has its history.
-std::vector<PriceBar> NewestBars(const std::string& root, std::int32_t number, std::uint8_t& group, bool foreign) {
+// The security's newest two bars up to lastDay, from the first of the groups that has
+// its history.
+std::vector<PriceBar> NewestBars(const std::string& root, std::int32_t number, std::uint8_t& group, bool foreign,
+                                 std::int32_t lastDay) {
     const std::vector<std::uint8_t> groups = foreign ? std::vector<std::uint8_t>{3, 9}
                                                      : std::vector<std::uint8_t>{2, 4, 5, 6};
     for (const std::uint8_t g : groups) {
         const std::string relative = HistoryFileRelativePath(g, number);
         if (relative.empty() || !FileExists(DemoPath(root, relative))) continue;
         std::vector<PriceBar> bars = ReadHistoryFile(ResolvePath(DemoPath(root, relative)), g);
+        std::erase_if(bars, [lastDay](const PriceBar& bar) { return bar.Date > lastDay; });
         if (bars.empty()) continue;
         group = g;
         if (bars.size() > 2) bars.erase(bars.begin(), bars.end() - 2);
@@ -48,17 +53,29 @@ DemoReply DemoQuotePage(const std::string& root, const std::string& theId, const
     const auto number = DecodeQuoteRequestId(theId, fixtures::kDemoFieldCode, defaults.QuoteIdMultiplier,
                                              defaults.QuoteIdAddend);
     if (!number || *number <= 0) return none;
-    std::uint8_t group = 0;
-    const std::vector<PriceBar> bars = NewestBars(root, *number, group, foreign);
-    if (bars.empty()) return none;
-    const PriceBar& bar = bars.back();
-    const double base = bars.size() > 1 ? bars.front().Close : bar.Open;
-    const double last = bar.Close;
-    const double tick = last >= 1000 ? 10 : last >= 100 ? 1 : 0.01;
-    const int minutes = static_cast<int>(std::floor((now - std::floor(now)) * 1440));
+    const auto day = static_cast<std::int32_t>(std::floor(now));
+    const int minutes = static_cast<int>(std::floor((now - day) * kMinutesPerDay + 1e-6));
     const int hour = minutes / 60, minute = minutes % 60;
+    // A bar of the clock's day counts only once the security's market has opened;
+    // none of a later day ever does.
+    const int opens = foreign ? fixtures::kDemoAbroadOpenMinute : fixtures::kDemoTelAvivOpenMinute;
+    std::uint8_t group = 0;
+    const std::vector<PriceBar> bars = NewestBars(root, *number, group, foreign, minutes >= opens ? day : day - 1);
+    if (bars.empty()) return none;
+    // Without a bar of the clock's day the security has not traded that day (its
+    // market has not opened, or the day's trading is not in the histories): the close
+    // before is the base and the quote carries no trade, as the data server answers
+    // before the opening. A price lacking is "0", and the time of the last deal one
+    // blank, so that the workstation makes no bar of the day from it.
+    const bool traded = bars.back().Date == day;
+    PriceBar bar = bars.back();
+    const double base = !traded ? bar.Close : bars.size() > 1 ? bars.front().Close : bar.Open;
+    if (!traded) bar = PriceBar{};
+    const double last = bar.Close;
+    const double quoted = traded ? last : base;  // the book lies around it
+    const double tick = quoted >= 1000 ? 10 : quoted >= 100 ? 1 : 0.01;
     std::vector<std::string> f(37);
-    f[1] = IntToStr(hour) + ":" + Two(minute);
+    f[1] = traded ? IntToStr(hour) + ":" + Two(minute) : " ";
     f[2] = FormatDateTime("dd/mm/yyyy", now) + " " + Two(hour) + ":" + Two(minute);
     f[3] = Price(base);
     f[4] = Price(bar.Open);
@@ -85,15 +102,15 @@ DemoReply DemoQuotePage(const std::string& root, const std::string& theId, const
     const int bidPrice[5] = {11, 12, 13, 29, 30}, bidQty[5] = {14, 15, 16, 33, 34};
     const int askPrice[5] = {17, 18, 19, 31, 32}, askQty[5] = {20, 21, 22, 35, 36};
     for (int i = 0; i < 5; ++i) {
-        f[bidPrice[i]] = Price(last - tick * (i + 1));
-        f[askPrice[i]] = Price(last + tick * (i + 1));
+        f[bidPrice[i]] = Price(quoted - tick * (i + 1));
+        f[askPrice[i]] = Price(quoted + tick * (i + 1));
         f[bidQty[i]] = IntToStr(1200 * (i + 1) + *number % 700);
         f[askQty[i]] = IntToStr(900 * (i + 1) + *number % 500);
     }
     f[23] = f[25] = IntToStr(hour);
     f[24] = f[26] = IntToStr(minute);
-    f[27] = IntToStr(250 + *number % 4000);
-    f[28] = IntToStr(40 + *number % 900);
+    f[27] = IntToStr(traded ? 250 + *number % 4000 : 0);
+    f[28] = IntToStr(traded ? 40 + *number % 900 : 0);
     std::string line;
     for (int i = 1; i <= 36; ++i) line += (i > 1 ? "|" : "") + f[i];
     return DemoReply{200, Utf8ToCp1255(line) + "\r\n", "text/plain"};
