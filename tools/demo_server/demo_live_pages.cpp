@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -86,7 +86,7 @@ std::optional<PriceBar> BlockTrading(const std::string& bytes, std::int32_t numb
         bar->Close = last;
         volume += std::max<std::int32_t>(r.Volume, 0);
     }
-    if (bar) bar->Volume = static_cast<std::int32_t>(std::min<std::int64_t>(volume, std::numeric_limits<std::int32_t>::max()));
+    if (bar) bar->Volume = static_cast<std::int32_t>(std::min<std::int64_t>(volume, INT32_MAX));
     return bar;
 }
 
@@ -110,7 +110,9 @@ std::optional<PriceBar> LiveTrading(const std::string& root, std::int32_t number
 // price of the folder's files (real-time files hold prices x 10000; shares abroad
 // under a dollar trade in ten-thousandths), so that the quote shows the very price
 // of the chart's bars.
-std::string Price(double value) { return FloatToStr(std::nearbyint(value * kIntradayPriceScale) / kIntradayPriceScale); }
+std::string Price(double value) {
+    return FloatToStr(std::nearbyint(value * kIntradayPriceScale) / kIntradayPriceScale);
+}
 
 std::string Two(int value) { return value < 10 ? "0" + IntToStr(value) : IntToStr(value); }
 
