@@ -38,6 +38,9 @@ protected:
         options.Years = 1;
         options.Threads = 3;
         ASSERT_TRUE(fixtures::BuildDemoFolder(folder.path(), options));
+        // The server's clock is the workstation's: the afternoon of the demo's last day,
+        // which the quote shows traded.
+        server.setClock([] { return CurrentDateTime.load(); });
         ASSERT_GT(server.Start(0), 0);
         formerNow = CurrentDateTime.load();
         formerIni = PlatformIni;

@@ -373,6 +373,9 @@ class RealTimeFormTest : public test::PortfolioTestEnv {
 protected:
     void SetUp() override {
         test::PortfolioTestEnv::SetUp();
+        // The server's clock is the workstation's, on the day the histories the tests
+        // write end: a quote carries the day's trade only once its market has opened.
+        demo_.setClock([] { return CurrentDateTime.load(); });
         ASSERT_GT(demo_.Start(0), 0);
         oldSite_ = SiteBaseUrl.get();
         oldSettings_ = Settings;
@@ -595,6 +598,8 @@ TEST_F(RealTimeFormTest, AsksNothingForIndicesAndUnknownNumbers) {
 }
 
 TEST_F(RealTimeFormTest, AForeignShareSendsHulAndShowsOneLevel) {
+    // After the markets abroad have opened.
+    CurrentDateTime = test::PortfolioToday() + EncodeTime(17, 0, 0, 0);
     ServerHistory(3, test::kApple, 11.5, 12);
     Request("AAPL");
     const auto log = demo_.requestLog();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "database/day_quotes.h"
@@ -129,7 +130,14 @@ TEST_F(DemoQuoteFiles, IntradayFilesAddUpToTheDayBar) {
     const auto indexBars = History(FindSecurity("", 0, 1334, "", 0));
     ASSERT_EQ(indexBars.back().Date, last);
 
-    std::vector<std::pair<SecurityRecord, PriceBar>> cases{{ta35, indexBars.back()}};
+    // With the decimals of the series' prices: the index's two, the shares' one (a
+    // tenth of an agora).
+    struct Case {
+        SecurityRecord security;
+        PriceBar day;
+        int decimals;
+    };
+    std::vector<Case> cases{{ta35, indexBars.back(), 2}};
     for (const SecurityRecord& s : OfGroup(2, 3)) {
         SecurityRecord rt{};
         rt.Group = 7;
@@ -137,13 +145,19 @@ TEST_F(DemoQuoteFiles, IntradayFilesAddUpToTheDayBar) {
         rt.Subtype = kRtSharesSubtype;
         rt.SectorCode.setRaw(kRtSourceTag);
         const auto bars = History(s);
-        if (!bars.empty() && bars.back().Date == last) cases.push_back({rt, bars.back()});
+        if (!bars.empty() && bars.back().Date == last) cases.push_back({rt, bars.back(), 1});
     }
     ASSERT_GE(cases.size(), 3u);
-    for (const auto& [security, day] : cases) {
+    for (const auto& [security, day, decimals] : cases) {
         SCOPED_TRACE(+security.Number);
         IntradayDayBars bars;
         const PriceBar summary = LoadIntradayDay(security, 5, last, bars);
+        // Every price of the day's bars is one the series trades at, as the real-time
+        // quote made from them shows it.
+        const double scale = std::pow(10.0, decimals);
+        for (int i = 1; i <= bars.Count; ++i)
+            for (const double price : {bars.Open[i], bars.High[i], bars.Low[i], bars.Close[i]})
+                EXPECT_NEAR(price * scale, std::nearbyint(price * scale), 1e-6) << "bar " << i << ": " << price;
         EXPECT_GT(bars.Count, 80);
         EXPECT_EQ(+summary.Date, last);
         EXPECT_NEAR(+summary.Open, +day.Open, 1e-6);

@@ -32,13 +32,20 @@ namespace {
 using test::TempFolder;
 using namespace std::chrono_literals;
 
-// A socket connected to the server; its receive buffer kept small when asked, so
-// that what the client does not read stays with the server. Blocking, and a read
-// gives up after a minute rather than hang the test.
-int Connect(int port, int receiveBuffer = 0) {
+// A receive buffer the kernel takes as its least (a few kilobytes), and segments
+// that small that the server's socket stays small too: what the client does not read
+// stays with the server, not in the sockets between.
+constexpr int kSmallestBuffer = 1;
+constexpr int kSmallSegment = 536;
+
+// A socket connected to the server; its receive buffer (and its segments) kept small
+// when asked, so that what the client does not read stays with the server. Blocking,
+// and a read gives up after a minute rather than hang the test.
+int Connect(int port, int receiveBuffer = 0, int maxSegment = 0) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    if (maxSegment > 0) ::setsockopt(fd, IPPROTO_TCP, TCP_MAXSEG, &maxSegment, sizeof maxSegment);
     const timeval minute{60, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &minute, sizeof minute);
     sockaddr_in addr{};
@@ -249,13 +256,18 @@ protected:
         }
         data_.write("Database/Days/Large.qop", large);
         data_.write("Database/Group2/00001234.kvt", large);
+        piece_ = large.substr(0, kPieceBytes);
+        data_.write("Database/Days/Piece.qop", piece_);
         large_ = std::move(large);
     }
 
     static constexpr std::size_t kLargeBytes = 8 * 1024 * 1024;
+    // An answer the server sends as one piece, its head included.
+    static constexpr std::size_t kPieceBytes = kDemoAnswerPieceBytes - 4 * 1024;
     TempFolder data_;
     TempFolder temp_;
     std::string large_;
+    std::string piece_;
 };
 
 // The limits a test gives the server where its clients wait on purpose: far beyond
@@ -378,49 +390,67 @@ int ConnectionState(int fd) {
     return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 ? info.tcpi_state : -1;
 }
 
-// How a reader of a large answer takes it, the limits it gives the server, and what
-// comes of it. The server judges a stall by what the reader's socket takes: one that
-// takes a little at a time keeps its answer however long it takes, and is given it
-// whole; one that takes nothing for longer than the stall it gives the server loses
-// its connection, reset, so that what it has cannot pass for the whole answer.
+// How a reader of an answer takes it, the limits it gives the server, and what comes
+// of it. The server judges a stall by what the reader's socket takes: one that takes a
+// little at a time keeps its answer however long it takes, and is given it whole, even
+// where the server's own socket, holding a megabyte, tells of room again only after
+// tens of seconds; one that takes nothing for longer than the stall it gives the server
+// loses its connection, reset, so that what it has cannot pass for the whole answer,
+// also where the server holds the answer's last piece when the reader stops.
 TEST_F(DemoServerSlowClients, AReaderKeepsItsAnswerWhileItTakesAnyOfIt) {
     enum class Reading { SlowThenFull, NothingUntilTheServerEnds };
+    const auto limits = [](std::chrono::milliseconds stall) {
+        return DemoServerLimits{std::chrono::seconds(kDemoRequestSeconds), stall};
+    };
     const struct Case {
         const char* name;
         DemoServerLimits limits;
+        const char* path;
+        const std::string& content;
+        int receiveBuffer, maxSegment;
         Reading reading;
+        std::size_t step;  // bytes read every quarter of a second while slow
+        std::chrono::seconds slow;
         bool whole;
     } cases[] = {
-        // 1 KB every quarter of a second for 15 s: sockets and the server's relay hold
-        // far less than what is left, so the answer waits on the reader all that time.
-        {"4 KB/s for 15 s, then at full speed", DemoServerLimits{}, Reading::SlowThenFull, true},
-        {"nothing, for longer than the stall it gives the server",
-         DemoServerLimits{std::chrono::seconds(kDemoRequestSeconds), std::chrono::seconds(1)},
-         Reading::NothingUntilTheServerEnds, false},
+        // Sockets and the server's relay hold far less than what is left, so the answer
+        // waits on the reader all that time.
+        {"4 KB/s through a 16 KB buffer for 15 s, then at full speed", limits(std::chrono::seconds(kDemoStallSeconds)),
+         "user/ver4kvt/Large.qop", large_, 16 * 1024, 0, Reading::SlowThenFull, 1024, 15s, true},
+        // The reader's socket takes a little at every read, while the server's socket
+        // takes more of the answer only after far longer than the stall.
+        {"2 KB/s through the smallest buffer for 15 s, against a stall of 6 s, then at full speed", limits(6s),
+         "user/ver4kvt/Large.qop", large_, kSmallestBuffer, 0, Reading::SlowThenFull, 512, 15s, true},
+        {"nothing, for longer than the stall it gives the server", limits(1s), "user/ver4kvt/Large.qop", large_,
+         16 * 1024, 0, Reading::NothingUntilTheServerEnds, 0, 0s, false},
+        // The answer is one piece, which the server has whole when the reader stops,
+        // more than the sockets between hold.
+        {"nothing of an answer of one piece, more than the sockets hold", limits(1s), "user/ver4kvt/Piece.qop", piece_,
+         kSmallestBuffer, kSmallSegment, Reading::NothingUntilTheServerEnds, 0, 0s, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DemoServer server(data_.path(), kDemoServerWorkers, c.limits);
         ASSERT_GT(server.Start(0), 0);
-        const int fd = Connect(server.port(), 16 * 1024);
+        const int fd = Connect(server.port(), c.receiveBuffer, c.maxSegment);
         ASSERT_GE(fd, 0);
-        ASSERT_TRUE(SendAll(fd, Request("user/ver4kvt/Large.qop")));
+        ASSERT_TRUE(SendAll(fd, Request(c.path)));
         std::optional<Answer> answer = ReadAnswer(fd, 16);
         ASSERT_TRUE(answer);
-        ASSERT_EQ(answer->length, kLargeBytes);
+        ASSERT_EQ(answer->length, c.content.size());
         bool whole = false;
         if (c.reading == Reading::SlowThenFull) {
             const auto start = std::chrono::steady_clock::now();
-            char kilobyte[1024];
+            std::vector<char> step(c.step);
             bool open = true;
-            while (open && std::chrono::steady_clock::now() - start < 15s) {
-                const ssize_t n = ::recv(fd, kilobyte, std::min(sizeof kilobyte, answer->length - answer->body.size()), 0);
-                if (n > 0) answer->body.append(kilobyte, static_cast<std::size_t>(n));
+            while (open && std::chrono::steady_clock::now() - start < c.slow) {
+                const ssize_t n = ::recv(fd, step.data(), std::min(step.size(), answer->length - answer->body.size()), 0);
+                if (n > 0) answer->body.append(step.data(), static_cast<std::size_t>(n));
                 open = n > 0;
                 std::this_thread::sleep_for(250ms);
             }
             EXPECT_TRUE(open) << "the connection ended after " << answer->body.size() << " bytes";
-            whole = open && ReadRest(fd, *answer) && answer->body == large_;
+            whole = open && ReadRest(fd, *answer) && answer->body == c.content;
         } else {
             // Nothing read until the server has ended the connection, however long it takes.
             EXPECT_TRUE(WaitUntil([fd] { return ConnectionState(fd) != TCP_ESTABLISHED; }));
@@ -429,6 +459,34 @@ TEST_F(DemoServerSlowClients, AReaderKeepsItsAnswerWhileItTakesAnyOfIt) {
             EXPECT_EQ(errno, ECONNRESET);
         }
         EXPECT_EQ(whole, c.whole) << answer->body.size() << " of " << answer->length << " bytes";
+        ::close(fd);
+    }
+}
+
+// Readers that take nothing of a large answer, more of them than the server has
+// workers, with a stall far beyond the test: an ordinary request is answered while
+// every one of them still holds its connection with its answer under way. A worker
+// whose answer waits for its reader keeps no other request waiting.
+TEST_F(DemoServerSlowClients, ReadersThatTakeNothingKeepNoOneWaiting) {
+    constexpr std::size_t kSilent = kDemoServerWorkers + 6;
+    DemoServer server(data_.path(), kDemoServerWorkers, Patient());
+    ASSERT_GT(server.Start(0), 0);
+    std::vector<int> silent;
+    for (std::size_t i = 0; i < kSilent; ++i) {
+        // The sockets between hold a few kilobytes of the answer: the rest waits on the
+        // server, its worker's among it.
+        const int fd = Connect(server.port(), kSmallestBuffer, kSmallSegment);
+        ASSERT_GE(fd, 0);
+        silent.push_back(fd);
+        ASSERT_TRUE(SendAll(fd, Request("user/ver4kvt/Large.qop")));
+        // The answer is under way: its head has come.
+        const std::optional<Answer> answer = ReadAnswer(fd, 0);
+        ASSERT_TRUE(answer) << "reader " << i << " got no answer";
+        EXPECT_EQ(answer->length, kLargeBytes);
+    }
+    ExpectTheTicker(server, temp_);
+    for (const int fd : silent) {
+        EXPECT_EQ(ConnectionState(fd), TCP_ESTABLISHED);
         ::close(fd);
     }
 }

@@ -75,7 +75,12 @@ std::string RtFileUpTo(const std::string& bytes, int minute) {
         bytes, [minute](const RtRecord& r) { return r.Minute == kRtBlockHeaderMinute || r.Minute <= minute; });
 }
 
-std::optional<DemoReply> AnswerLiveArchive(const std::string& root, const std::string& urlPath, TDateTime clock) {
+namespace {
+
+// The entries of the live archive the URL path names as the clock finds them, by
+// name; nullopt when the path names no live archive.
+std::optional<std::vector<ZipInput>> LiveArchiveEntries(const std::string& root, const std::string& urlPath,
+                                                        TDateTime clock) {
     std::string path = urlPath;
     while (!path.empty() && path.front() == '/') path.erase(0, 1);
     if (path.size() <= 4 || Lower(path.substr(path.size() - 4)) != ".zip") return std::nullopt;
@@ -113,10 +118,27 @@ std::optional<DemoReply> AnswerLiveArchive(const std::string& root, const std::s
         if (Lower(name) == Lower(BaseName(kDailyNewsFile))) *bytes = NewsUpTo(*bytes, clock);
         entries.push_back({name, std::move(*bytes), 0, false});
     }
-    if (entries.empty()) return DemoReply{404, "Not Found", "text/plain"};
-    Result<std::string> zip = BuildZip(entries);
+    return entries;
+}
+
+}  // namespace
+
+std::optional<DemoReply> AnswerLiveArchive(const std::string& root, const std::string& urlPath, TDateTime clock) {
+    std::optional<std::vector<ZipInput>> entries = LiveArchiveEntries(root, urlPath, clock);
+    if (!entries) return std::nullopt;
+    if (entries->empty()) return DemoReply{404, "Not Found", "text/plain"};
+    Result<std::string> zip = BuildZip(*entries);
     if (!zip) return DemoReply{500, zip.error(), "text/plain"};
     return DemoReply{200, std::move(*zip), "application/zip"};
+}
+
+std::optional<std::string> LiveArchiveEntry(const std::string& root, const std::string& urlPath,
+                                            const std::string& name, TDateTime clock) {
+    std::optional<std::vector<ZipInput>> entries = LiveArchiveEntries(root, urlPath, clock);
+    if (!entries) return std::nullopt;
+    for (ZipInput& entry : *entries)
+        if (Lower(entry.name) == Lower(name)) return std::move(entry.bytes);
+    return std::nullopt;
 }
 
 }  // namespace kvt

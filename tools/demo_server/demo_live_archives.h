@@ -18,6 +18,12 @@ namespace kvt {
 // the path names no live archive (the folder's own answer stands).
 std::optional<DemoReply> AnswerLiveArchive(const std::string& root, const std::string& urlPath, TDateTime clock);
 
+// The bytes of the entry named name (in any letter case) that answer holds: what the
+// server gives of it at the clock, for the pages made from the day's files. nullopt
+// when the path names no live archive or the answer holds no such entry.
+std::optional<std::string> LiveArchiveEntry(const std::string& root, const std::string& urlPath,
+                                            const std::string& name, TDateTime clock);
+
 // A tick file's bytes with only its trades up to the minute of the day (the header's
 // size field set to match); a real-time file's with only its minutes up to it (every
 // block header stays). Bytes past the last whole record are dropped.

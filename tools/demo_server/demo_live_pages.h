@@ -3,9 +3,13 @@
 // folder, as the maker's site makes them.
 //
 //   user/get_user_data_2018.shtml?the_id=..&field_code=..&hul=0|1
-//       one "|"-separated line of 36 fields: the newest bar of the security's
-//       history as the quote and a five-level book around it; "|||0" for an id
-//       that names no security of the folder
+//       one "|"-separated line of 36 fields: once the security's market has opened
+//       by the clock, the day's trading as the quote (the bar of the clock's day in
+//       its history, or else its minutes up to the clock in the day's real-time
+//       files as the server gives them, demo_live_archives.h), and a five-level book
+//       around it; without a trade of the day no trade (the close before as the
+//       base, the day's prices "0", no time of a last deal, no volume); "|||0" for an
+//       id that names no security of the folder
 //   main_load_news.shtml?what_to_do=isrnew|hulnew&thenrnum=..
 //       a few news lines "code|date|||headline|url", some headlines with "<b>" and "&"
 #include <string>

@@ -30,6 +30,7 @@
 #include "tools/demo_server/demo_live_pages.h"
 #include "tools/demo_server/front_door.h"
 #include "tools/demo_server/site_pages.h"
+#include "tools/demo_server/worker_pool.h"
 
 namespace kvt {
 namespace {
@@ -417,6 +418,17 @@ std::string MakeOwnFolder(const std::string& base, int& lock) {
     return own;
 }
 
+// cpp-httplib's queue of the connections to answer, over the server's pool.
+class PoolQueue final : public httplib::TaskQueue {
+public:
+    explicit PoolQueue(DemoWorkerPool& pool) : pool_(pool) {}
+    void enqueue(std::function<void()> task) override { pool_.Enqueue(std::move(task)); }
+    void shutdown() override { pool_.Shutdown(); }
+
+private:
+    DemoWorkerPool& pool_;
+};
+
 // An answer on its way: its bytes in memory, or its file read a piece at a time
 // into a buffer of one piece. What it holds counts in the server's tally while it lasts.
 class SentAnswer {
@@ -466,11 +478,12 @@ std::string StampServerTime(const std::string& text, TDateTime now) {
 
 DemoServer::DemoServer(std::string root, std::size_t workers, DemoServerLimits limits)
     : root_(std::move(root)),
+      workers_(std::max<std::size_t>(workers, 1)),
       server_(std::make_unique<httplib::Server>()),
       held_(std::make_shared<DemoHeldBytes>()),
       limits_(limits) {
-    workers = std::max<std::size_t>(workers, 1);
-    server_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    // The workers' loop runs only once the pool exists (Start).
+    server_->new_task_queue = [this] { return new PoolQueue(*pool_); };
     // The front door hands each worker connection one whole request.
     server_->set_keep_alive_max_count(1);
     server_->set_read_timeout(kWorkerReadSeconds, 0);
@@ -528,9 +541,13 @@ void DemoServer::Send(DemoReply reply, httplib::Response& res) const {
     auto answer = std::make_shared<SentAnswer>(std::move(reply), held_);
     // An empty answer has no content to provide, and is announced as empty.
     if (answer->size() == 0) return res.set_content(std::string(), type);
-    res.set_content_provider(answer->size(), type, [answer](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+    res.set_content_provider(answer->size(), type, [answer, pool = pool_.get()](std::size_t offset, std::size_t length,
+                                                                                httplib::DataSink& sink) {
         const std::string_view piece = answer->Piece(offset, length);
-        return !piece.empty() && sink.write(piece.data(), piece.size());
+        if (piece.empty()) return false;
+        // The write waits while the front door holds what the client has not taken.
+        const DemoWorkerPool::WaitingOnClient waiting(*pool);
+        return sink.write(piece.data(), piece.size());
     });
 }
 
@@ -623,6 +640,8 @@ int DemoServer::Start(int port) {
     limits.relayBytes = kDemoAnswerPieceBytes;
     door_ = std::make_unique<DemoFrontDoor>(workers, limits);
     port_ = door_->Listen(port);
+    // A connection the door holds keeps one worker at most.
+    pool_ = std::make_unique<DemoWorkerPool>(workers_, door_->connections());
     // A Unix socket has no port; httplib only wants one that is not 0.
     if (port_ <= 0 || !server_->bind_to_port(workers, 1)) {
         port_ = -1;

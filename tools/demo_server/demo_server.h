@@ -125,7 +125,8 @@ struct DemoOverride {
     bool trickle = false;
 };
 
-// The workers that answer requests, one request each at a time.
+// The workers that answer requests, one request each at a time. A worker whose answer
+// waits for its client to take it gives up its place meanwhile (worker_pool.h).
 inline constexpr std::size_t kDemoServerWorkers = 64;
 // A connection carries one request, which must have arrived whole this many seconds
 // after the server took the connection, or the connection is closed. Until then the
@@ -149,6 +150,7 @@ struct DemoServerLimits {
 inline constexpr std::size_t kDemoAnswerPieceBytes = 64 * 1024;
 
 class DemoFrontDoor;
+class DemoWorkerPool;
 struct DemoHeldBytes;
 
 class DemoServer {
@@ -200,8 +202,10 @@ private:
     void Send(DemoReply reply, httplib::Response& res) const;
 
     std::string root_;
+    std::size_t workers_;
     std::unique_ptr<httplib::Server> server_;
     std::unique_ptr<DemoFrontDoor> door_;
+    std::unique_ptr<DemoWorkerPool> pool_;
     std::shared_ptr<DemoHeldBytes> held_;
     DemoServerLimits limits_;
     // The server's own folder in the temp folder (the workers' socket, the archives

@@ -108,8 +108,9 @@ std::optional<AnswerFraming> FramingOf(std::string_view head) {
     return framing;
 }
 
-// What has passed of an answer on its way to the client: enough to tell whether it
-// went whole, as its head announced it.
+// What of an answer the client's socket has been handed: enough to tell whether it
+// went whole, as its head announced it. What the door holds in its relay has not
+// gone, the answer's last piece included.
 class AnswerTally {
 public:
     void Add(const char* bytes, std::size_t n) {
@@ -127,8 +128,8 @@ public:
         tail_.append(piece.substr(piece.size() - std::min<std::size_t>(piece.size(), 5)));
         if (tail_.size() > 5) tail_.erase(0, tail_.size() - 5);
     }
-    // Every byte of the body its head announced has passed (the worker has ended it,
-    // for a body that ends with the connection).
+    // Every byte of the body its head announced has been handed on (the worker has
+    // ended it, for a body that ends with the connection).
     bool Whole(bool ended) const {
         if (!framing_) return false;
         switch (framing_->kind) {
@@ -170,7 +171,7 @@ struct Link {
     std::size_t from = 0, to = 0;
     std::uint64_t sent = 0;   // answer bytes handed to the client's socket
     std::uint64_t taken = 0;  // of them, gone from the socket to the client
-    AnswerTally tally;
+    AnswerTally tally;        // of the bytes handed to the client's socket
     bool answered = false;  // the worker has ended its answer
     bool done = false;
 
@@ -327,7 +328,6 @@ void DemoFrontDoor::Serve() {
         }
         link.from = 0;
         link.to = static_cast<std::size_t>(n);
-        link.tally.Add(link.relay.get(), link.to);
         // The clock runs from now where the client had taken all it was handed; else
         // it still runs from its last progress.
         look(link, now);
@@ -340,6 +340,7 @@ void DemoFrontDoor::Serve() {
             link.done = true;  // the client went away
             return;
         }
+        link.tally.Add(link.relay.get() + link.from, static_cast<std::size_t>(n));
         link.from += static_cast<std::size_t>(n);
         link.sent += static_cast<std::uint64_t>(n);
         look(link, now);

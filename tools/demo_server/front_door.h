@@ -50,6 +50,8 @@ public:
     // Serves the connections on a thread of its own until Stop, which closes them all.
     void Start();
     void Stop();
+    // The most connections held at once (after Listen: as many as the process may open).
+    std::size_t connections() const { return limits_.connections; }
 
 private:
     void Serve();
