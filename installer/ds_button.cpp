@@ -96,9 +96,9 @@ void TdsButton::paintEvent(QPaintEvent*) {
     p.setPen(palette().color(QPalette::ButtonText));
     const QFontMetrics m(font());
     const int tw = m.horizontalAdvance(caption_), th = m.height();
-    p.drawText(QRect((103 - tw) / 2, (21 - th) / 2, tw + 1, th),
-               Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop | Qt::TextForceLeftToRight, caption_);
-    PaintFocusFrame(p, *this);
+    const QRect caption((103 - tw) / 2, (21 - th) / 2, tw + 1, th);
+    p.drawText(caption, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop | Qt::TextForceLeftToRight, caption_);
+    PaintFocusFrame(p, *this, caption);
 }
 
 }  // namespace kvt

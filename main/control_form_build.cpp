@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -81,6 +82,48 @@ ClickLabel* Label(QWidget* parent, const char* name, const QString& text) {
     l->setTextFormat(Qt::PlainText);
     return l;
 }
+
+// A text of the server's, wrapped at its blanks and, where a word is wider than a
+// line (an address, a row of signs), inside the word: no word makes the label wider
+// than the room it is given, a long one takes more lines.
+class BreakingLabel : public QLabel {
+public:
+    BreakingLabel(QWidget* parent, const char* name) : QLabel(parent) {
+        setObjectName(name);
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const QMargins m = contentsMargins();
+        return TextSize(width - m.left() - m.right()).height() + m.top() + m.bottom();
+    }
+    // As a label wrapped at blanks would be, but never wider than a line of reading
+    // width, nor at its least than a few letters: never a whole long word.
+    QSize sizeHint() const override { return Capped(QLabel::sizeHint(), 80); }
+    QSize minimumSizeHint() const override { return Capped(QLabel::minimumSizeHint(), 8); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        style()->drawItemText(&painter, contentsRect(), Flags(), palette(), isEnabled(), text(), foregroundRole());
+    }
+
+private:
+    int Flags() const {
+        return static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextWrapAnywhere;
+    }
+    QSize TextSize(int width) const {
+        if (text().isEmpty()) return {0, fontMetrics().height()};
+        return fontMetrics().boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), Flags(), text()).size();
+    }
+    // The size, at most `letters` average letters wide, and as high as the text is there.
+    QSize Capped(QSize size, int letters) const {
+        size.setWidth(std::min(size.width(), fontMetrics().averageCharWidth() * letters));
+        return {size.width(), heightForWidth(size.width())};
+    }
+};
 
 ClickLabel* Link(QWidget* parent, const char* name, const char* text, std::function<void()> onClick) {
     auto* l = Label(parent, name, Q(text));
@@ -693,8 +736,7 @@ void TControlForm::BuildFloatingPanels() {
                                [this] { CloseOpeningMsgButClick(); }, 24),
                     0, Qt::AlignTop);
     opening->addLayout(head);
-    MsgLabel = Label(OpeningPanel, "MsgLabel", QString());
-    MsgLabel->setWordWrap(true);
+    MsgLabel = new BreakingLabel(OpeningPanel, "MsgLabel");
     MsgLabel->setMinimumHeight(60);
     opening->addWidget(MsgLabel);
     auto* details = new QHBoxLayout();

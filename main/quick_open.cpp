@@ -3,6 +3,7 @@
 // buttons. Every one ends in the open-chart hub, without Point & Figure.
 #include "main/quick_open.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QEvent>
@@ -78,7 +79,8 @@ void TControlForm::WireQuickOpen() {
     }
     auto wire = [this](QComboBox* box, void (TControlForm::*enter)(), void (TControlForm::*click)(),
                        std::uint8_t& browsing) {
-        auto* hook = new EventHook(box, [this, enter, click, &browsing](QEvent* e) {
+        // Entering the box and Return, whether they reach the box or its edit.
+        auto enterOrReturn = [this, enter, click](QEvent* e) {
             if (e->type() == QEvent::FocusIn) {
                 // Focus coming back from the completer's list is no new entry into
                 // the box: the typed text stays.
@@ -89,15 +91,37 @@ void TControlForm::WireQuickOpen() {
             }
             if (e->type() != QEvent::KeyPress) return false;
             const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                RunHandler([&] { (this->*click)(); });
+            if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+            RunHandler([&] { (this->*click)(); });
+            return true;
+        };
+        box->installEventFilter(new EventHook(box, [box, enterOrReturn, &browsing](QEvent* e) {
+            if (enterOrReturn(e)) return true;
+            if (e->type() != QEvent::KeyPress) return false;
+            auto* key = static_cast<QKeyEvent*>(e);
+            if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) return false;
+            // Alt with an arrow drops the list down and chooses nothing.
+            if (key->modifiers() & Qt::AltModifier) {
+                box->showPopup();
                 return true;
             }
-            if (key == Qt::Key_Up || key == Qt::Key_Down) browsing = 1;
-            return false;
-        });
-        box->installEventFilter(hook);
-        if (box->lineEdit()) box->lineEdit()->installEventFilter(hook);
+            // The arrow itself moves through the list: the selection it makes, and
+            // only that one, opens nothing.
+            browsing = 1;
+            static_cast<QObject*>(box)->event(e);
+            browsing = 0;
+            return true;
+        }));
+        if (box->lineEdit()) box->lineEdit()->installEventFilter(new EventHook(box->lineEdit(), enterOrReturn));
+        // Alt with an arrow closes the dropped list as it opened it, choosing nothing.
+        box->view()->installEventFilter(new EventHook(box->view(), [box](QEvent* e) {
+            if (e->type() != QEvent::KeyPress) return false;
+            const auto* key = static_cast<QKeyEvent*>(e);
+            if ((key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) || !(key->modifiers() & Qt::AltModifier))
+                return false;
+            box->hidePopup();
+            return true;
+        }));
     };
     wire(SymbolCombo, &TControlForm::SymbolComboEnter, &TControlForm::SymbolComboClick, SymbolBoxBrowsing);
     wire(HebNameCombo, &TControlForm::HebNameComboEnter, &TControlForm::HebNameComboClick, NameBoxBrowsing);

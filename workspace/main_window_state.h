@@ -70,7 +70,8 @@ inline std::uint8_t ExplicitPeriodRequested = 0;
 inline std::uint8_t ChartFromScanner = 0;
 // New chart windows open maximised (set by the chart window).
 inline std::uint8_t ChartsMaximized = 0;
-// 1 after an arrow key in the symbol box or the name box: the next selection opens nothing.
+// 1 while an arrow key moves through the symbol box's or the name box's list: the
+// selection it makes opens nothing.
 inline std::uint8_t SymbolBoxBrowsing = 0;
 inline std::uint8_t NameBoxBrowsing = 0;
 // The ticker page, 0-4.

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/ui/keyboard_click.h"
 
@@ -18,11 +19,48 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
     QLabel::keyPressEvent(event);
 }
 
+void ClickLabel::SetTabStop(bool on) {
+    setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+    KeepFrameRoom();
+}
+
+QSize ClickLabel::MissingFrameRoom() const {
+    if (!OnClick && !OnDblClick && focusPolicy() == Qt::NoFocus) return {};
+    const QMargins m = contentsMargins();
+    const auto missing = [](int margin) { return std::max(0, kFocusFrameRoom - margin); };
+    return {missing(m.left()) + missing(m.right()), missing(m.top()) + missing(m.bottom())};
+}
+
+void ClickLabel::KeepFrameRoom() {
+    if (MissingFrameRoom().isNull()) return;
+    const QMargins m = contentsMargins();
+    setContentsMargins(std::max(m.left(), kFocusFrameRoom), std::max(m.top(), kFocusFrameRoom),
+                       std::max(m.right(), kFocusFrameRoom), std::max(m.bottom(), kFocusFrameRoom));
+}
+
+QSize ClickLabel::sizeHint() const { return QLabel::sizeHint() + MissingFrameRoom(); }
+
+QSize ClickLabel::minimumSizeHint() const { return QLabel::minimumSizeHint() + MissingFrameRoom(); }
+
+int ClickLabel::heightForWidth(int width) const {
+    const QSize missing = MissingFrameRoom();
+    const int height = QLabel::heightForWidth(width - missing.width());
+    return height < 0 ? height : height + missing.height();
+}
+
+// The room is taken once the label is readied for showing (by then it answers what
+// it answers), and at the latest when it paints.
+bool ClickLabel::event(QEvent* event) {
+    if (event->type() == QEvent::Polish) KeepFrameRoom();
+    return QLabel::event(event);
+}
+
 void ClickLabel::paintEvent(QPaintEvent* event) {
+    KeepFrameRoom();
     PaintTextByTheStyle();
     QLabel::paintEvent(event);
     QPainter p(this);
-    PaintFocusFrame(p, *this);
+    PaintFocusFrame(p, *this, contentsRect());
 }
 
 // A label that can take the focus lays its text out as a document once its text is

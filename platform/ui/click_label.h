@@ -22,7 +22,14 @@ public:
     // The keyboard reaches the label with Tab (a click leaves the focus where it was),
     // shows it with a dotted frame, and Space, Return or Enter run OnClick (OnDblClick
     // where it answers only a double click), as on a flat button; off by default.
-    void SetTabStop(bool on) { setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus); }
+    void SetTabStop(bool on);
+
+    // A label that answers a click or takes the focus keeps the frame's room beside its
+    // text (kFocusFrameRoom on each side), so that the frame never crosses the text;
+    // its sizes count that room from the moment it answers.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -37,6 +44,7 @@ protected:
         if (event->button() == Qt::LeftButton && OnDblClick) OnDblClick();
         QLabel::mouseDoubleClickEvent(event);
     }
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -44,6 +52,11 @@ protected:
 
 private:
     void PaintTextByTheStyle();
+    // The frame's room the label keeps beyond its margins, as a width and a height;
+    // none when it answers nothing and takes no focus.
+    QSize MissingFrameRoom() const;
+    // Gives the label's margins the room it keeps.
+    void KeepFrameRoom();
 
     // The text and focus rule last painted through the style.
     QString styledText_;

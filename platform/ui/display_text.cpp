@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QStyleOptionViewItem>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "platform/ui/keyboard_click.h"
 
@@ -181,6 +183,17 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
         const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+        if (element == CE_PushButtonLabel && option->direction == Qt::RightToLeft) {
+            // The platform's style sets a caption beside its icon by an alignment it
+            // means as it stands, which a right-to-left painter would turn around: the
+            // caption would leave the icon for the button's far edge. The label is laid
+            // out for the button's direction already; its captions read in their own.
+            painter->save();
+            painter->setLayoutDirection(Qt::LeftToRight);
+            QProxyStyle::drawControl(element, option, painter, widget);
+            painter->restore();
+            return;
+        }
         if (element != CE_ItemViewItem || !item || !HasHebrew(item->text)) {
             QProxyStyle::drawControl(element, option, painter, widget);
             // A push button the keyboard reached shows it with the dotted frame of the
@@ -188,12 +201,25 @@ public:
             // the default one, which a dialog's default button always is.
             if (element == CE_PushButton && (option->state & State_HasFocus) &&
                 (option->state & State_KeyboardFocusChange))
-                PaintFocusFrame(*painter, option->rect, option->palette);
+                PaintFocusFrame(*painter, option->rect, ButtonLabelRect(option, widget), option->palette);
             return;
         }
         QStyleOptionViewItem shown = *item;
         shown.text = ItemTextShown(this, item->text);
         QProxyStyle::drawControl(element, &shown, painter, widget);
+    }
+    // Where a push button shows its caption and icon: the two side by side (four
+    // pixels apart, as the platform's style sets them), in the middle of the button's
+    // contents.
+    QRect ButtonLabelRect(const QStyleOption* option, const QWidget* widget) const {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (!button) return {};
+        QSize size = button->text.isEmpty() ? QSize() : button->fontMetrics.size(Qt::TextShowMnemonic, button->text);
+        if (!button->icon.isNull())
+            size = QSize(size.width() + button->iconSize.width() + (button->text.isEmpty() ? 0 : 4),
+                         std::max(size.height(), button->iconSize.height()));
+        if (size.isEmpty()) return {};
+        return alignedRect(option->direction, Qt::AlignCenter, size, subElementRect(SE_PushButtonContents, option, widget));
     }
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override {

@@ -221,7 +221,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        PaintFocusFrame(p, rect(), palette());
+        PaintFocusFrame(p, rect(), QRect(), palette());
     }
 };
 

@@ -282,12 +282,12 @@ int TTransparentButton::GlyphImageIndex() const {
 
 void TTransparentButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    PaintFace(p);
-    // A button the keyboard reached shows it.
-    PaintFocusFrame(p, *this);
+    const QRect shown = PaintFace(p);
+    // A button the keyboard reached shows it, around its glyph and caption.
+    PaintFocusFrame(p, *this, shown);
 }
 
-void TTransparentButton::PaintFace(QPainter& p) {
+QRect TTransparentButton::PaintFace(QPainter& p) {
     const int W = width(), H = height();
     const int bw = borderWidth_;
     const bool pressedShift = pressedLook_ && showPressed_;
@@ -396,15 +396,17 @@ void TTransparentButton::PaintFace(QPainter& p) {
         case TTextAlign::ttaRight: glyphLeft = spacing_; break;
         default: glyphLeft = (W - gw) / 2; break;
     }
+    QRect drawn;
     const int index = GlyphImageIndex();
     if (index >= 0) {
         const QImage& image = images_[static_cast<size_t>(index)];
         const QPoint at(glyphLeft + (pressedShift ? 1 : 0), glyphTop + (pressedShift ? 1 : 0));
         if (!transparent_) p.fillRect(QRect(at, image.size()), Face());
         p.drawImage(at, image);
+        drawn = QRect(at, image.size());
     }
 
-    if (caption_.isEmpty()) return;
+    if (caption_.isEmpty()) return drawn;
     const QString shown = PaintedText(caption_);
     p.setFont(font());
     const QFontMetrics fm(font());
@@ -438,6 +440,7 @@ void TTransparentButton::PaintFace(QPainter& p) {
         p.setPen(Shadow());
         p.drawText(textRect, flags, shown);
     }
+    return drawn | textRect;
 }
 
 void TTransparentButton::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint point) {

@@ -121,7 +121,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void PaintFace(QPainter& p);
+    // Paints the face, glyph and caption; the part that shows the glyph and caption.
+    QRect PaintFace(QPainter& p);
     void RebuildImageList();
     void UpdateShortcut();
 

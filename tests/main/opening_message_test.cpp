@@ -332,6 +332,56 @@ TEST_F(OpeningMessageTest, AMessageOfMarkupShowsItsCharacters) {
     }
 }
 
+// A message whose first line holds a word wider than the panel (an address, a row
+// of signs, a run of letters) is broken inside the word: on the smallest screen and
+// on a common one the panel stays in its area, its message shows whole in its label,
+// and its picture, its links, its buttons and its box show whole.
+TEST_F(OpeningMessageTest, AWordWiderThanThePanelKeepsThePanelInItsArea) {
+    const std::string address = "https://site.example.org/news/" + std::string(90, 'x');
+    ASSERT_EQ(address.size(), 120u);
+    const struct {
+        const char* what;
+        std::string text;
+    } messages[] = {
+        {"an address of 120 characters", address},
+        {"a row of 80 signs", std::string(80, '=')},
+        {"as many letters as are shown", std::string(kOpeningMessageShownCharacters, 'W')},
+        {"words and a long one", "הודעה חדשה באתר: " + std::string(120, 'b') + " ועוד כמה מילים"},
+    };
+    const QSize screens[] = {{1024, 768}, {1366, 768}};
+    std::vector<std::string> parts = {"Image1", "MsgLabel", "MsgLabelBut", "facebookBut", "CloseOpeningMsgBut",
+                                      "OpeningPanelCheckBox"};
+    for (const char* link : {"Label5", "Label6", "Label8", "Label9", "Label10", "Label14", "Label21", "Label13"})
+        parts.push_back(link);
+    for (int i = 1; i <= 6; ++i) parts.push_back("OpenScn" + std::to_string(i));
+    for (const QSize& screen : screens) {
+        form->resize(screen);
+        form->LayoutForScreenSize(screen.width(), screen.height());
+        for (const auto& m : messages) {
+            SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + ", " + m.what);
+            RemoveFile(folder.file(kOpeningMessageSeenFile));
+            form->OpeningPanel->hide();
+            WriteMessage({m.text, "https://site.example.org/news", "", ""});
+            form->ShowOpeningMessage();
+            QApplication::processEvents();
+            ASSERT_TRUE(Shown());
+            const QWidget* area = form->mdiArea()->viewport();
+            const QRect panel = form->OpeningPanel->geometry();
+            EXPECT_TRUE(area->rect().contains(panel)) << "the panel lies at " << panel.x() << "," << panel.y() << " "
+                                                      << panel.width() << "x" << panel.height();
+            for (const std::string& name : parts) {
+                const auto* part = form->OpeningPanel->findChild<QWidget*>(QString::fromStdString(name));
+                ASSERT_NE(part, nullptr) << name;
+                const QRect at(part->mapTo(area, QPoint(0, 0)), part->size());
+                EXPECT_TRUE(part->isVisible() && panel.contains(at) && area->rect().contains(at))
+                    << name << " lies at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+            }
+            const QLabel* label = form->MsgLabel;
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "the message is cut";
+        }
+    }
+}
+
 TEST_F(OpeningMessageTest, NoMessageFileCountsAsEmpty) {
     form->ShowOpeningMessage();
     EXPECT_TRUE(Shown());

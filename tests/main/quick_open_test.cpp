@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include "platform/ui/click_label.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/main/chart_hub_fixture.h"
+#include "tests/support/keyboard.h"
 
 namespace kvt {
 namespace {
@@ -74,6 +76,69 @@ TEST_F(QuickOpenTest, ArrowKeysBrowseWithoutOpening) {
     const std::int32_t selected = SymbolBoxSecurity(box->currentText().toStdString());
     Key(box, Qt::Key_Return);
     EXPECT_EQ(Numbers(), std::vector<std::int32_t>{selected});
+}
+
+// Keys as the user presses them in the symbol box, each where the window system
+// delivers it (to a list while one is dropped down): Return opens the chart of the
+// text typed or of the entry chosen, once, at its first press, whatever the keys
+// before it did to the list. Alt with an arrow opens or closes the list and chooses
+// nothing; a plain arrow moves through the entries, and the move opens nothing.
+TEST_F(QuickOpenTest, ReturnOpensAtTheFirstPressWhateverTheListDidBefore) {
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+    const Press down{Qt::Key_Down}, up{Qt::Key_Up}, altDown{Qt::Key_Down, Qt::AltModifier},
+        altUp{Qt::Key_Up, Qt::AltModifier}, escape{Qt::Key_Escape};
+    const struct Case {
+        const char* what;
+        const char* typed;  // TEVA is not in the list, AAPL is (its completion drops down)
+        std::vector<Press> before;
+        std::int32_t opens;  // 0: the entry the keys chose
+    } cases[] = {
+        {"typed, then Return", "TEVA", {}, kTevaNumber},
+        {"typed as in the list, then Return", "AAPL", {}, kAppleNumber},
+        {"Down, then Return", "TEVA", {down}, 0},
+        {"Up at the first entry, then Return", "TEVA", {up}, kTevaNumber},
+        {"Alt+Down, Escape, then Return", "TEVA", {altDown, escape}, kTevaNumber},
+        {"Alt+Down, Alt+Up, then Return", "TEVA", {altDown, altUp}, kTevaNumber},
+        {"Alt+Down twice, then Return", "TEVA", {altDown, altDown}, kTevaNumber},
+        {"Alt+Up, Escape, then Return", "TEVA", {altUp, escape}, kTevaNumber},
+    };
+    const auto press = [](const Press& p) {
+        QWidget* popup = QApplication::activePopupWidget();
+        QWidget* target = popup ? (popup->focusWidget() ? popup->focusWidget() : popup) : QApplication::focusWidget();
+        ASSERT_TRUE(target) << "no widget takes the key";
+        QTest::keyClick(target, p.key, p.modifiers);
+    };
+    QComboBox* box = form->SymbolCombo;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->mdiArea()->closeAllSubWindows();
+        Flush();
+        ASSERT_TRUE(Numbers().empty());
+        // The user comes into the box, which clears it, and types.
+        ASSERT_TRUE(test::ActivateWindow(form.get()));
+        // (A list closed on the offscreen desktop may leave itself the active window
+        // until the events queued are delivered.)
+        Flush();
+        form->LocalGraphConfEdit->setFocus(Qt::TabFocusReason);
+        box->setCurrentIndex(0);
+        box->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(box->hasFocus());
+        test::TypeText(c.typed);
+        for (const Press& p : c.before) press(p);
+        EXPECT_TRUE(Numbers().empty()) << "a key before Return opened a chart";
+        const std::int32_t expected = c.opens ? c.opens : SymbolBoxSecurity(box->currentText().toStdString());
+        ASSERT_GT(expected, 0);
+        press({Qt::Key_Return});
+        Flush();
+        EXPECT_EQ(Numbers(), std::vector<std::int32_t>{expected});
+        // Leaving the box opens nothing more.
+        form->LocalGraphConfEdit->setFocus(Qt::TabFocusReason);
+        Flush();
+        EXPECT_EQ(Numbers(), std::vector<std::int32_t>{expected});
+    }
 }
 
 TEST_F(QuickOpenTest, NameBoxOpensByNumber) {

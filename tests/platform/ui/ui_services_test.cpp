@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QStyleFactory>
@@ -25,6 +27,7 @@
 #include <thread>
 
 #include "platform/sys/number_format.h"
+#include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/display_text.h"
 #include "platform/ui/run_handler.h"
@@ -243,6 +246,100 @@ TEST(DialogPlace, AQuestionOrAMessageOpensAboveAWindowKeptOnTop) {
             ShowMessage("הגרף הודפס");
         EXPECT_TRUE(looked);
     }
+}
+
+// Where a button of a box shows its caption and its icon: the caption is painted
+// pure blue and found by that colour, the icon by colours of another hue standing
+// out of the grey face (the button's edges left out).
+struct ButtonInk {
+    QRect caption, icon;
+};
+
+ButtonInk InkOf(QPushButton& button) {
+    QPalette blue = button.palette();
+    blue.setColor(QPalette::ButtonText, Qt::blue);
+    button.setPalette(blue);
+    const QImage image = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ButtonInk ink;
+    for (int y = 3; y < image.height() - 3; ++y)
+        for (int x = 3; x < image.width() - 3; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int most = std::max({c.red(), c.green(), c.blue()}), least = std::min({c.red(), c.green(), c.blue()});
+            if (c.blue() - std::max(c.red(), c.green()) > 40)
+                ink.caption |= QRect(x, y, 1, 1);
+            else if (c.blue() < most && most - least > 25)
+                ink.icon |= QRect(x, y, 1, 1);
+        }
+    return ink;
+}
+
+// The buttons of a box show their whole captions beside their icons, in the box's
+// direction (the icon on the caption's right in a right-to-left box), the two
+// together in the middle of the button, in Hebrew and in English. The offscreen
+// desktop gives a box's buttons no icons; the desktops the program runs on do, and
+// the test gives them the style's own.
+TEST(DialogButtons, CaptionsStandBesideTheirIconsInTheMiddle) {
+    const struct Case {
+        const char* what;
+        bool hebrewButtons;
+        const char* text;
+        MsgDlgType type;
+        std::initializer_list<MsgButton> buttons;
+    } cases[] = {
+        {"a Hebrew question", true, "? האם הנך בטוח", MsgDlgType::Confirmation, {MsgButton::Yes, MsgButton::No}},
+        {"a Hebrew error", true, "תוכנת Velcarta פעילה, יש לסגור את התוכנה ואז להמשיך בהתקנה", MsgDlgType::Error,
+         {MsgButton::Ok}},
+        {"a Hebrew warning that can be cancelled", true, "לשמור את השינויים?", MsgDlgType::Warning,
+         {MsgButton::Yes, MsgButton::No, MsgButton::Cancel}},
+        {"a Hebrew question with English buttons", false, "? האם הנך בטוח", MsgDlgType::Confirmation,
+         {MsgButton::Yes, MsgButton::No, MsgButton::Ok}},
+        {"an English question", false, "Are you sure?", MsgDlgType::Confirmation,
+         {MsgButton::Yes, MsgButton::No, MsgButton::Cancel}},
+    };
+    const auto iconOf = [](QMessageBox::StandardButton role) {
+        switch (role) {
+            case QMessageBox::Yes: return QStyle::SP_DialogYesButton;
+            case QMessageBox::No: return QStyle::SP_DialogNoButton;
+            case QMessageBox::Cancel: return QStyle::SP_DialogCancelButton;
+            default: return QStyle::SP_DialogOkButton;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LoadQtTranslations(c.hebrewButtons));
+        DialogScript script;
+        int buttons = 0;
+        script.boxes = [&](QMessageBox& box) {
+            for (QAbstractButton* b : box.buttons())
+                if (b->icon().isNull()) b->setIcon(box.style()->standardIcon(iconOf(box.standardButton(b)), nullptr, b));
+            box.show();
+            QApplication::processEvents();
+            for (QAbstractButton* b : box.buttons()) {
+                auto* button = qobject_cast<QPushButton*>(b);
+                ASSERT_NE(button, nullptr);
+                SCOPED_TRACE(button->text().toStdString());
+                ++buttons;
+                const ButtonInk ink = InkOf(*button);
+                ASSERT_FALSE(ink.caption.isEmpty()) << "no caption shows";
+                ASSERT_FALSE(ink.icon.isEmpty()) << "no icon shows";
+                EXPECT_FALSE(ink.caption.intersects(ink.icon)) << "the caption runs into the icon";
+                if (box.layoutDirection() == Qt::RightToLeft)
+                    EXPECT_LT(ink.caption.right(), ink.icon.left()) << "the icon stands right of the caption";
+                else
+                    EXPECT_GT(ink.caption.left(), ink.icon.right()) << "the icon stands left of the caption";
+                const QRect both = ink.caption | ink.icon;
+                const int left = both.left(), right = button->width() - 1 - both.right();
+                // Clear of the button's edges, and as far from one as from the other
+                // (within what the icon's own margins and the letters' shapes give).
+                EXPECT_GE(std::min(left, right), 6) << "room left of them " << left << ", right of them " << right;
+                EXPECT_LE(std::abs(left - right), 6) << "room left of them " << left << ", right of them " << right;
+            }
+            box.hide();
+        };
+        MessageDlg(c.text, c.type, c.buttons);
+        EXPECT_EQ(buttons, static_cast<int>(c.buttons.size()));
+    }
+    ASSERT_TRUE(LoadQtTranslations(false));
 }
 
 TEST(FileDialogs, PathsReadLeftToRightInAHebrewProgram) {
