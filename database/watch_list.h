@@ -28,6 +28,8 @@ namespace kvt {
 #pragma pack(push, 1)
 // One security in a list file. The field names are also the keys under which
 // the portfolio synchronisation sends the entries to the site.
+// The characters a remark of a list entry holds.
+inline constexpr std::size_t kPortfolioRemarkLength = 150;
 struct PortfolioRecord {
     std::int32_t IdCode;      // unique within the file, given by AddToWatchList
     std::int32_t TheNrNum;    // security number
@@ -42,8 +44,8 @@ struct PortfolioRecord {
     double Enter_Price;
     double Exit_Price;
     std::int32_t Amount;
-    ShortStr<150> Remark;
-    ShortStr<150> Remark2;
+    ShortStr<kPortfolioRemarkLength> Remark;
+    ShortStr<kPortfolioRemarkLength> Remark2;
     double Top_Limit;  // upper alert level, 0 = none
     double Bot_Limit;  // lower alert level, 0 = none
     double Enter_Co;   // entry conversion rate: multiplies the buy price when above 0

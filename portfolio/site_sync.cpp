@@ -8,6 +8,7 @@
 #include "database/logs.h"
 #include "database/platform_ini.h"
 #include "database/text_utils.h"
+#include "database/watch_list.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
@@ -19,7 +20,6 @@ namespace {
 
 // Names longer than this are cut by the site.
 constexpr std::size_t kSiteNameLength = 25;
-constexpr std::size_t kRemarkLength = 150;
 
 std::string CleanSiteRemark(std::string text) {
     for (const char32_t c : {U'\'', U'\\', U'/'}) RemoveChar(text, c);
@@ -165,10 +165,10 @@ void StoreSitePortfolioLine(std::string_view line, const std::string& sendTarget
     r.Enter_Price = ParseNumber(Field(line, 11));
     r.Exit_Price = ParseNumber(Field(line, 12));
     r.Amount = amount;
-    r.Remark.set(LeftCharacters(Field(line, 14), kRemarkLength));
+    r.Remark.set(LeftCharacters(Field(line, 14), kPortfolioRemarkLength));
     r.Top_Limit = ParseNumber(Field(line, 15));
     r.Bot_Limit = ParseNumber(Field(line, 16));
-    r.Remark2.set(LeftCharacters(Field(line, 17), kRemarkLength));
+    r.Remark2.set(LeftCharacters(Field(line, 17), kPortfolioRemarkLength));
     r.AlertStatus = static_cast<std::uint8_t>(StrToIntDef(Field(line, 18), 0) & 0xFF);
     r.Enter_Co = ParseNumber(Field(line, 19));
     r.Exit_Co = ParseNumber(Field(line, 20));

@@ -3,6 +3,7 @@
 #include "database/list_backups.h"
 #include "database/master_table.h"
 #include "database/text_utils.h"
+#include "database/watch_list.h"
 #include "platform/sys/cp1255.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
@@ -13,7 +14,6 @@
 namespace kvt {
 namespace {
 
-constexpr std::size_t kRemarkLength = 150;
 constexpr std::size_t kDateLength = 10;
 
 std::string Without(std::string text, std::initializer_list<char32_t> chars) {
@@ -72,7 +72,7 @@ std::vector<PortfolioRecord> ParseCsvPortfolio(const std::vector<std::string>& l
             if (r.Exit_Price != 0) r.TheStatus = 3;
         }
         if (const std::string remark = field(line, kCsvRemark); !remark.empty())
-            r.Remark.set(LeftCharacters(remark, kRemarkLength));
+            r.Remark.set(LeftCharacters(remark, kPortfolioRemarkLength));
         if (const std::string d = Without(field(line, kCsvEnterDate), {U'"', U','}); Given(d))
             r.Enter_Date.set(LeftCharacters(d, kDateLength));
         if (const std::string d = Without(field(line, kCsvExitDate), {U'"', U','}); Given(d))
