@@ -389,7 +389,7 @@ protected:
                 if (!event->spontaneous()) {
                     // The program's own request.
                     Asked(window_->geometry());
-                    if (event->type() == QEvent::Resize && !look_.isActive()) {
+                    if (event->type() == QEvent::Resize && !look_.isActive() && !checking_) {
                         const auto* resize = static_cast<const QResizeEvent*>(event);
                         GrownByTheProgram(resize->oldSize());
                     }
@@ -419,6 +419,27 @@ private:
         const bool settled = !framePending_ && since_.hasExpired(kWindowSettleMs);
         if (settled) look_.stop();
         Check();
+        if (settled) AskAgain();
+    }
+    // A window manager on a busy desktop may answer the place asked once the window
+    // was framed with that place's position and the size asked at its show, and tell
+    // the program nothing of it (seen with openbox): the window then stands larger
+    // than the program knows, over what its room keeps it off. Once it has settled,
+    // its place is asked for once more. A request for the place the program believes
+    // the window has sends nothing, so it goes by a pixel's change in its height and
+    // back.
+    void AskAgain() {
+        if (userPlaced_ || !window_->isVisible() || window_->isMinimized() || window_->isMaximized() ||
+            window_->isFullScreen())
+            return;
+        const QRect place = window_->geometry();
+        const int step = place.height() > window_->minimumHeight() ? -1 : 1;
+        checking_ = true;
+        for (const QRect& r : {place.adjusted(0, 0, 0, step), place}) {
+            Asked(r);
+            window_->setGeometry(r);
+        }
+        checking_ = false;
     }
     // Puts the window where its rule says, inside the rule's room; a window that
     // shows before the window manager has framed it is placed again once it has.
@@ -491,11 +512,18 @@ private:
     }
     // The window system moved or resized a window that it has framed and shows, to
     // a place the program did not ask for: the user's hand. (The manager frames and
-    // places a window before it shows it.)
+    // places a window before it shows it.) Told of the mixed answer a busy window
+    // manager may give (see AskAgain), a position and a size the program both asked
+    // for are the manager's answer still.
     bool ByTheUser() const {
         const QWindow* handle = window_->windowHandle();
         if (!handle || !handle->isExposed() || KnownFrameMargins(window_).isNull()) return false;
-        return std::find(asked_.begin(), asked_.end(), window_->geometry()) == asked_.end();
+        const QRect now = window_->geometry();
+        const auto asked = [this](const auto& same) {
+            return std::any_of(asked_.begin(), asked_.end(), [&](const QRect& r) { return !r.isNull() && same(r); });
+        };
+        return !asked([&](const QRect& r) { return r.topLeft() == now.topLeft(); }) ||
+               !asked([&](const QRect& r) { return r.size() == now.size(); });
     }
     // The program made a shown window larger or smaller after it settled (its
     // contents came late, on a busy machine seconds after its show): one the program

@@ -53,7 +53,21 @@ protected:
                 << what << " (" << DescribeRect(frame) << ") lies over the main window's " << name << " ("
                 << DescribeRect(OnScreen(part)) << ")";
         }
-        if (HasFailure()) SaveScreen(what);
+        if (HasFailure()) {
+            // What the program reckoned with: the window as it placed it, the frame it
+            // knew around it, and the room it kept it in (the area's visible part).
+            const QWindow* handle = w->windowHandle();
+            const QMargins told = handle ? handle->frameMargins() : QMargins();
+            ADD_FAILURE() << what << ": placed at " << DescribeRect(w->geometry()) << ", its frame as the program knows it "
+                          << DescribeRect(w->frameGeometry()) << " (margins " << told.left() << "," << told.top() << ","
+                          << told.right() << "," << told.bottom() << "), the area's visible part "
+                          << DescribeRect(OnScreen(main->mdiArea()->viewport())) << ", least size "
+                          << w->minimumSize().width() << "x" << w->minimumSize().height() << " (hint "
+                          << w->minimumSizeHint().width() << "x" << w->minimumSizeHint().height() << "), its own area on the desktop "
+                          << DescribeRect(X().clientRect(Xid(w))) << "\n"
+                          << DesktopState();
+            SaveScreen(what);
+        }
     }
 };
 
