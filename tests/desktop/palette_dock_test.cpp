@@ -95,8 +95,7 @@ TEST_P(PaletteDock, DockedAgainItIsAsWideAsItsArrangement) {
                 DragTo(Qt::LeftDockWidgetArea);
                 break;
             case Way::DoubleClick:
-                X().click(Title());
-                X().click(Title());
+                X().doubleClick(Title());
                 break;
         }
         ExpectDocked(w.side);
@@ -209,8 +208,7 @@ TEST_P(PaletteDock, TiledChartsStayInSightHoweverThePaletteDocks) {
                 break;
             }
             case Way::DoubleClick:
-                X().click(Title());
-                X().click(Title());
+                X().doubleClick(Title());
                 break;
             case Way::DragToEdge:
                 DragTo(Qt::RightDockWidgetArea);

@@ -195,6 +195,14 @@ void XView::click(QPoint p, int button) {
     Settle();
 }
 
+void XView::doubleClick(QPoint p, int button) {
+    movePointer(p);
+    for (const Bool down : {True, False, True, False})
+        XTestFakeButtonEvent(display_, static_cast<unsigned>(button), down, CurrentTime);
+    XSync(display_, False);
+    Settle();
+}
+
 void XView::key(const std::string& keysym, const std::vector<std::string>& modifiers) {
     auto code = [this](const std::string& name) {
         return XKeysymToKeycode(display_, XStringToKeysym(name.c_str()));

@@ -61,6 +61,9 @@ public:
     // ---- The user's hands (XTest) ----
     void movePointer(QPoint p);
     void click(QPoint p, int button = 1);
+    // Two clicks as one hand gives them: sent together, so that the server stamps
+    // them close whatever keeps this process from running between the two.
+    void doubleClick(QPoint p, int button = 1);
     // A key by its keysym name ("Tab", "Return", "a", "Escape", "F4") with the
     // modifiers held around it ("Shift_L", "Control_L", "Alt_L").
     void key(const std::string& keysym, const std::vector<std::string>& modifiers = {});
