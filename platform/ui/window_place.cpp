@@ -434,11 +434,15 @@ private:
             return;
         const QRect place = window_->geometry();
         const int step = place.height() > window_->minimumHeight() ? -1 : 1;
+        Keep(place.adjusted(0, 0, 0, step));
+        Keep(place);
+    }
+    // The keeper's own request for a place: no growth by the program, nothing to
+    // bring inside, until it has been made.
+    void Keep(const QRect& place) {
         checking_ = true;
-        for (const QRect& r : {place.adjusted(0, 0, 0, step), place}) {
-            Asked(r);
-            window_->setGeometry(r);
-        }
+        Asked(place);
+        window_->setGeometry(place);
         checking_ = false;
     }
     // Puts the window where its rule says, inside the rule's room; a window that
@@ -490,12 +494,7 @@ private:
         if (room.isEmpty()) return;
         const QMargins margins = FrameMarginsOf(window_);
         const QRect frame = window_->geometry().marginsAdded(margins);
-        if (room.contains(frame)) return;
-        checking_ = true;
-        const QRect place = FitInside(frame, room).marginsRemoved(margins);
-        Asked(place);
-        window_->setGeometry(place);
-        checking_ = false;
+        if (!room.contains(frame)) Keep(FitInside(frame, room).marginsRemoved(margins));
     }
     // The rule's room on the screen's free area while it settles; the free area where
     // the rule gives none or it lies off the screen.
@@ -519,11 +518,13 @@ private:
         const QWindow* handle = window_->windowHandle();
         if (!handle || !handle->isExposed() || KnownFrameMargins(window_).isNull()) return false;
         const QRect now = window_->geometry();
-        const auto asked = [this](const auto& same) {
-            return std::any_of(asked_.begin(), asked_.end(), [&](const QRect& r) { return !r.isNull() && same(r); });
-        };
-        return !asked([&](const QRect& r) { return r.topLeft() == now.topLeft(); }) ||
-               !asked([&](const QRect& r) { return r.size() == now.size(); });
+        bool position = false, size = false;
+        for (const QRect& r : asked_) {
+            if (r.isNull()) continue;
+            position = position || r.topLeft() == now.topLeft();
+            size = size || r.size() == now.size();
+        }
+        return !(position && size);
     }
     // The program made a shown window larger or smaller after it settled (its
     // contents came late, on a busy machine seconds after its show): one the program
