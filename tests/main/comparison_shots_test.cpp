@@ -20,6 +20,7 @@
 #include "platform/ui/click_label.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/string_grid.h"
+#include "tests/support/closed_port.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/demo_folder.h"
 #include "workspace/main_window_state.h"
@@ -51,11 +52,21 @@ protected:
         form->resize(1700, 950);
         form->OpeningPanel->hide();
         ComparisonWindowOpen = 0;
+        // The window fetches its fund table as it opens: from no server, so that the
+        // funds are the fixture's whatever listens on the built-in address (a demo
+        // server of `make run`, say).
+        ASSERT_TRUE(noServer.holds()) << noServer.why();
+        formerSite = SiteBaseUrl.get();
+        formerData = DataServerBaseUrl.get();
+        SiteBaseUrl.set(noServer.url() + "/");
+        DataServerBaseUrl.set(noServer.url() + "/");
     }
     void TearDown() override {
         form.reset();
         ComparisonWindowOpen = 0;
         CurrentDateTime = formerNow;
+        SiteBaseUrl.set(formerSite);
+        DataServerBaseUrl.set(formerData);
     }
 
     test::TempFolder folder;
@@ -63,6 +74,8 @@ protected:
     DialogScript script;
     std::unique_ptr<TControlForm> form;
     TDateTime formerNow = 0;
+    const test::ClosedPort noServer;
+    std::string formerSite, formerData;
 };
 
 TEST_F(ComparisonShots, FiveSharesAndTheFilteredFunds) {
