@@ -142,6 +142,7 @@ namespace {
 DownloadOutcome OutcomeOf(const HttpResult& r) {
     switch (r.failure) {
         case HttpFailure::None:
+            if (r.status >= 500 && r.status <= 599) return DownloadOutcome::ServerFailed;
             if (r.status != 200) return DownloadOutcome::HttpStatus;
             if (r.bytes == 0) return DownloadOutcome::EmptyBody;
             return DownloadOutcome::Ok;
@@ -259,6 +260,7 @@ std::string DescribeDownload(const DownloadResult& r) {
         case DownloadOutcome::ConnectFailed: return "connection failed: " + r.detail;
         case DownloadOutcome::TimedOut: return "timed out: " + r.detail;
         case DownloadOutcome::HttpStatus: return "HTTP status " + std::to_string(r.status);
+        case DownloadOutcome::ServerFailed: return "server error: HTTP status " + std::to_string(r.status);
         case DownloadOutcome::EmptyBody: return "empty answer";
         case DownloadOutcome::Cancelled: return "cancelled";
         case DownloadOutcome::Discarded: return "discarded after a cancel";
@@ -314,8 +316,9 @@ void SuccessTexts(std::uint8_t component, const UpdateTransferContext& c, Update
     }
 }
 
-// The second component's failure handler. An HTTP error status only means that the
-// server has no such file, so it never ends the update; a broken transfer may.
+// The second component's failure handler. An HTTP error status other than 5xx only
+// means that the server has no such file, so it never ends the update; a broken
+// transfer may.
 void FailureTexts(const UpdateTransferContext& c, bool statusOnly, UpdateHandlerEffect& e) {
     e.log.emplace_back("U-NMHTTP1-Download Failed");
     if (DatePart(c.updateDay) < DatePart(c.today)) {
@@ -331,10 +334,28 @@ void FailureTexts(const UpdateTransferContext& c, bool statusOnly, UpdateHandler
     }
 }
 
+// A 5xx answer with either component: the server could not give the file now, though
+// it may well have it. Taken for a missing file, a day would be passed over for good
+// (a later day that arrives moves the status date past it), so the update ends here
+// and says why; the next update asks again.
+void ServerFailedTexts(std::uint8_t component, const UpdateTransferContext& c, const DownloadResult& r,
+                       UpdateHandlerEffect& e) {
+    if (component == 2) e.log.emplace_back("U-NMHTTP1-Download Failed");
+    const std::string status = std::to_string(r.status);
+    const std::string text = c.hebrew ? "תקלה בשרת (" + status + ") - העדכון הופסק, יש לנסות שוב מאוחר יותר"
+                                      : "Server error " + status + " - update stopped, please try again later";
+    if (c.kind == 100)
+        e.mainStatusLine = text;
+    else
+        e.statusLabel = text;
+    e.stopUpdate = true;
+}
+
 // Our own lines beside the components' texts: why a transfer failed, and which
 // entries of an archive were left out.
 void AddReasonLines(const DownloadResult& r, std::vector<std::string>& lines) {
     switch (r.outcome) {
+        case DownloadOutcome::ServerFailed:
         case DownloadOutcome::InvalidHost:
         case DownloadOutcome::ConnectFailed:
         case DownloadOutcome::TimedOut:
@@ -405,6 +426,9 @@ UpdateHandlerEffect UpdateHandlerEffectFor(std::uint8_t component, const Downloa
             // The first component ignores an answer other than 200.
             if (component == 2) FailureTexts(c, true, e);
             break;
+        case DownloadOutcome::ServerFailed:
+            ServerFailedTexts(component, c, r, e);
+            break;
         case DownloadOutcome::TimedOut:
         case DownloadOutcome::TooLarge:
         case DownloadOutcome::RedirectRefused:
@@ -448,6 +472,7 @@ std::vector<std::string> MainHandlerLogLines(std::uint8_t component, const Downl
         case DownloadOutcome::EmptyBody:
             if (component == 2) lines.emplace_back("NMHTTP1 Error 03");
             break;
+        case DownloadOutcome::ServerFailed:
         case DownloadOutcome::TimedOut:
         case DownloadOutcome::TooLarge:
         case DownloadOutcome::RedirectRefused:

@@ -141,7 +141,8 @@ enum class DownloadOutcome {
     InvalidHost,
     ConnectFailed,
     TimedOut,
-    HttpStatus,       // an answer other than 200
+    HttpStatus,       // an answer other than 200 and 5xx: the server has no such file
+    ServerFailed,     // a 5xx answer: the server could not give the file now, though it may have it
     EmptyBody,        // status 200 without a body
     Cancelled,        // aborted before the body was complete
     Discarded,        // arrived, but the request was cancelled meanwhile
@@ -213,7 +214,8 @@ struct ServerFileRequest {
 // "Database/", then installs it; the temp file is gone afterwards in every case.
 DownloadResult FetchServerFile(HttpClient& client, std::uint8_t component, const ServerFileRequest& request);
 
-// "ok", "HTTP status 404", "unknown host: ...": for log lines.
+// "ok", "HTTP status 404", "server error: HTTP status 503", "unknown host: ...": for
+// log lines.
 std::string DescribeDownload(const DownloadResult& result);
 
 // ---- The windows' routines, callable from any thread ----

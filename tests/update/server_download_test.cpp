@@ -169,6 +169,8 @@ TEST_F(Downloads, MainWindowPathsOfBothComponents) {
         {2, server_.url("ok.txt"), DownloadOutcome::Ok, ""},
         {1, server_.url("missing"), DownloadOutcome::HttpStatus, ""},
         {2, server_.url("missing"), DownloadOutcome::HttpStatus, "NMHTTP1 Error 03"},
+        {1, server_.url("unavailable"), DownloadOutcome::ServerFailed, "AdvHttp1 Error 03"},
+        {2, server_.url("unavailable"), DownloadOutcome::ServerFailed, "NMHTTP1 Error 03"},
         {1, std::string(kRefused) + "x", DownloadOutcome::ConnectFailed, "AdvHttp1 Error 03"},
         {2, std::string(kRefused) + "x", DownloadOutcome::ConnectFailed, "Download failed: connection failed"},
         {1, std::string(kUnknownHost) + "x", DownloadOutcome::InvalidHost, "AdvHttp1 Error 03"},
@@ -240,6 +242,11 @@ TEST_F(Downloads, UpdateWindowHandlerTexts) {
         {1, ok, "missing", he, false, {}, {}, false},
         {2, ok, "missing", he, false, "תיתכן בעיה בנתונים, יש להמתין להמשך", {}, false},
         {2, ok, "missing", en, false, "Wait to continue while downloading", {}, false},
+        // A server that cannot give the file now (503) does not lack it: with either
+        // component the update ends and says why, so that no day is passed over.
+        {1, ok, "unavailable", he, false, "תקלה בשרת (503) - העדכון הופסק, יש לנסות שוב מאוחר יותר", {}, true},
+        {2, ok, "unavailable", en, false, "Server error 503 - update stopped, please try again later", {}, true},
+        {1, ok, "unavailable", automatic, false, {}, {}, true},
         {1, refused, "ok.txt", he, false, "ההתחברות לאתר נכשלה - יש לנסות שנית",
          "תקלת תקשורת - לא ניתן לבצע עדכון נתונים", false},
         {2, refused, "ok.txt", en, false, "Connecting to web-site failed, please try again",

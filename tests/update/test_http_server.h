@@ -48,6 +48,10 @@ public:
                     sink.done();
                     return true;
                 });
+            } else if (name == "unavailable") {
+                // A server that has the file but cannot give it now.
+                res.status = 503;
+                res.set_content("Service Unavailable", "text/plain");
             } else if (name == "agent" || name == "q") {
                 res.set_content("reply", "text/plain");
             } else if (name == "notzip.zip") {

@@ -254,6 +254,37 @@ TEST_F(UpdateStatusDates, AFailedLastDayStaysAndALaterSuccessAdvancesPastAFailur
     EXPECT_EQ(StatusOf(2), kWednesday);
 }
 
+// Tuesday's file is not given while Monday's and Wednesday's are. A server that lacks
+// it (404) lets the update go on past it; one that cannot give it now (503) ends the
+// update at Tuesday with the reason logged, and the status date stays at Monday, so
+// that the next update asks for Tuesday again.
+TEST_F(UpdateStatusDates, AServerThatCannotGiveADayNowEndsTheUpdateBeforeIt) {
+    const std::string tuesday = "user/ver43zip/" + DateToYmd(kTuesday) + ".kv2.zip";
+    const struct Case {
+        int status;
+        UpdateEnd end;
+        std::int32_t statusDate;
+        bool wednesdayAsked;
+        const char* logLine;
+    } cases[] = {
+        {404, UpdateEnd::Completed, kWednesday, true, "The Day was Added"},
+        {503, UpdateEnd::Stopped, kMonday, false, "Update stopped: server error: HTTP status 503"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        for (const std::int32_t day : {kMonday, kTuesday, kWednesday}) ServeDay(day, 2);
+        ASSERT_TRUE(Update_Status_File(StatusFileName(2), kSunday));
+        h_.server().setOverride(tuesday, {c.status, c.status == 404 ? "Not Found" : "Service Unavailable"});
+        h_.clearRequests();
+        h_.clearLog();
+        EXPECT_EQ(RunManual(2, kSunday, At(kWednesday, 20)).End, c.end);
+        EXPECT_EQ(StatusOf(2), c.statusDate);
+        EXPECT_EQ(h_.requestsWith(DateToYmd(kWednesday) + ".kv2").empty(), !c.wednesdayAsked);
+        EXPECT_TRUE(Contains(h_.log(), c.logLine));
+        h_.server().clearOverrides();
+    }
+}
+
 TEST_F(UpdateStatusDates, AnOptionsStartAfterTodayIsTriedOnceWithoutAdvancing) {
     h_.clearLog();
     ASSERT_TRUE(Update_Status_File(StatusFileName(16), kSunday));

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "database/globals.h"
+#include "database/intraday_files.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
@@ -31,6 +33,7 @@
 #include "tools/demo_server/front_door.h"
 #include "tools/demo_server/site_pages.h"
 #include "tools/demo_server/worker_pool.h"
+#include "tools/fixtures/demo_quote_files.h"
 
 namespace kvt {
 namespace {
@@ -137,8 +140,10 @@ std::shared_ptr<const DemoFile> DemoFile::Open(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return nullptr;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (error != 0) {
         ::close(fd);
+        errno = error;
         return nullptr;
     }
     return std::shared_ptr<const DemoFile>(new DemoFile(fd, static_cast<std::size_t>(st.st_size)));
@@ -167,10 +172,31 @@ std::size_t DemoFile::Read(std::size_t offset, char* out, std::size_t n) const {
 namespace {
 
 DemoReply NotFound() { return DemoReply{404, "Not Found", "text/plain"}; }
+DemoReply Unavailable() { return DemoReply{503, "Service Unavailable", "text/plain"}; }
+
+// A call failed for want of the process's or the system's resources, not because
+// what it looked for is not there: it may succeed a moment later.
+bool ShortOfResources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM || error == ENOBUFS || error == ENOSPC ||
+           error == EDQUOT;
+}
+
+// The answer, unless it says that a file is missing or could not be made while the
+// process cannot open a file now: then the file may well be there (a folder that
+// could not be listed, a name whose letter case could not be looked up), and the
+// client is told to come again rather than that the server lacks it.
+DemoReply UnlessShortOfResources(DemoReply reply) {
+    if (reply.status != 404 && reply.status != 500) return reply;
+    const int probe = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (probe < 0) return ShortOfResources(errno) ? Unavailable() : reply;
+    ::close(probe);
+    return reply;
+}
 
 DemoReply ServeFile(const std::string& path) {
-    auto file = path.empty() ? nullptr : DemoFile::Open(path);
-    if (!file) return NotFound();
+    if (path.empty()) return NotFound();
+    auto file = DemoFile::Open(path);
+    if (!file) return ShortOfResources(errno) ? Unavailable() : NotFound();
     return DemoReply{200, {}, "application/octet-stream", std::move(file)};
 }
 
@@ -208,13 +234,14 @@ DemoReply ServeZip(const std::vector<ZipSource>& sources, const std::string& tem
     const std::string folder = tempFolder.empty() ? std::filesystem::temp_directory_path(error).string() : tempFolder;
     std::string temp = folder + "/kvt-demo-zip-XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return DemoReply{500, "cannot make a temp file", "text/plain"};
+    if (fd < 0) return ShortOfResources(errno) ? Unavailable() : DemoReply{500, "cannot make a temp file", "text/plain"};
     ::close(fd);
     const Status written = WriteZip(entries, temp);
     auto file = written ? DemoFile::Open(temp) : nullptr;
+    const int openError = errno;
     RemoveFile(temp);
     if (!written) return DemoReply{500, written.error(), "text/plain"};
-    if (!file) return DemoReply{500, "cannot read the archive", "text/plain"};
+    if (!file) return ShortOfResources(openError) ? Unavailable() : DemoReply{500, "cannot read the archive", "text/plain"};
     return DemoReply{200, {}, "application/zip", std::move(file)};
 }
 
@@ -240,12 +267,25 @@ std::optional<std::string> EventSetDate(const std::string& name, bool intraday) 
     return wanted ? std::optional<std::string>(name.substr(0, 8)) : std::nullopt;
 }
 
-// The day's event files of a "_blist48" or "_inday" archive. A day after the newest
-// set the folder holds gets that set under the day's names, stamped with the time of
-// the request, as the live server answers a workstation whose clock is ahead of the
-// demo data.
-DemoReply EventSet(const Folder& folder, const std::string& date, bool intraday, std::time_t requestTime,
+// Whether the Tel Aviv market of the day (yyyymmdd) has opened by the clock: a day's
+// event set is out only once the day has begun to trade.
+bool MarketHasOpened(const std::string& date, TDateTime clock) {
+    const int y = std::stoi(date.substr(0, 4)), m = std::stoi(date.substr(4, 2)), d = std::stoi(date.substr(6, 2));
+    if (!IsValidDate(y, m, d)) return false;
+    const auto day = static_cast<std::int32_t>(EncodeDate(y, m, d));
+    const auto today = static_cast<std::int32_t>(std::floor(clock));
+    const int minute = static_cast<int>(std::floor((clock - today) * kMinutesPerDay + 1e-6));
+    return day < today || (day == today && minute >= fixtures::kDemoTelAvivOpenMinute);
+}
+
+// The day's event files of a "_blist48" or "_inday" archive, once the day's market has
+// opened by the clock: before that no set claims the day, the folder's own included.
+// A day after the newest set the folder holds gets that set under the day's names,
+// stamped with the time of the request, as the live server answers a workstation whose
+// clock is ahead of the demo data.
+DemoReply EventSet(const Folder& folder, const std::string& date, bool intraday, TDateTime clock,
                    const std::string& tempFolder) {
+    if (!MarketHasOpened(date, clock)) return NotFound();
     std::map<std::string, std::vector<std::string>> sets;  // date -> names
     for (const std::string& name : folder.List("Database/Blist/"))
         if (const auto day = EventSetDate(name, intraday)) sets[*day].push_back(name);
@@ -254,7 +294,7 @@ DemoReply EventSet(const Folder& folder, const std::string& date, bool intraday,
     std::time_t stamp = 0;
     if (!sets.count(date) && !sets.empty() && sets.rbegin()->first < date) {
         from = sets.rbegin()->first;
-        stamp = requestTime != 0 ? requestTime : std::time(nullptr);
+        stamp = std::time(nullptr);
     }
     const auto it = sets.find(from);
     if (it == sets.end()) return NotFound();
@@ -278,8 +318,10 @@ std::string DemoPath(const std::string& root, const std::string& relative) {
     return (std::filesystem::path(root) / std::filesystem::path(tail)).string();
 }
 
-DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath, std::time_t requestTime,
-                            const std::string& tempFolder) {
+namespace {
+
+DemoReply AnswerFromFolder(const std::string& root, const std::string& urlPath, TDateTime clock,
+                           const std::string& tempFolder) {
     std::string path = urlPath;
     while (!path.empty() && path.front() == '/') path.erase(0, 1);
     const auto parts = SplitUrlPath(path);
@@ -335,12 +377,19 @@ DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath,
         if (underscore == 8 && AllDigits(inner.substr(0, 8))) {
             const std::string kind = Lower(inner.substr(9));
             if (kind == "blist48" || kind == "inday")
-                return EventSet(folder, inner.substr(0, 8), kind == "inday", requestTime, tempFolder);
+                return EventSet(folder, inner.substr(0, 8), kind == "inday", clock, tempFolder);
         }
         const std::string file = folder.File("Database/Blist/" + inner);
         return file.empty() ? NotFound() : ServeZip({file}, tempFolder);
     }
     return NotFound();
+}
+
+}  // namespace
+
+DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath, TDateTime clock,
+                            const std::string& tempFolder) {
+    return UnlessShortOfResources(AnswerFromFolder(root, urlPath, clock != 0 ? clock : Now(), tempFolder));
 }
 
 int DefaultDemoServerPort() {
@@ -374,6 +423,14 @@ constexpr int kWorkerReadSeconds = kDemoRequestSeconds;
 // door judges the client's stalls and, giving a connection up, closes the worker's
 // end, which ends the write at once. No stall the door allows comes near this.
 constexpr int kWorkerWriteSeconds = 3600;
+
+// The descriptors of the process besides its connections': the server's listening
+// sockets, its folder's lock, the standard streams and what the program running it
+// holds of its own.
+constexpr std::size_t kOwnDescriptors = 64;
+// The descriptors a worker holds for a moment while it makes an answer: a folder it
+// lists, a file it zips, the archive it writes and the temp file of its writing.
+constexpr std::size_t kDescriptorsWhileAnswering = 4;
 
 // The temp folder the server's own folder goes in. A short path: a socket's path has
 // room for about 100 bytes.
@@ -589,10 +646,11 @@ DemoReply DemoServer::Answer(const std::string& path) const {
     if (lower == "user/ver4kvt/server.txt" || lower == "user/ver4kvt/server2020.txt")
         return DemoReply{200, BaseUrl() + "\r\n", "text/plain"};
     // The trading day under way and the day's news, as far as the clock has come.
-    if (auto live = AnswerLiveArchive(root_, path, ServerNow())) return std::move(*live);
-    DemoReply reply = AnswerDemoRequest(root_, path, 0, ownFolder_);
+    const TDateTime now = ServerNow();
+    if (auto live = AnswerLiveArchive(root_, path, now)) return UnlessShortOfResources(std::move(*live));
+    DemoReply reply = AnswerDemoRequest(root_, path, now, ownFolder_);
     if (reply.status == 200 && lower == "user/ver4kvt/pas.qop")
-        reply = DemoReply{200, StampServerTime(reply.content(), ServerNow()), reply.contentType};
+        reply = DemoReply{200, StampServerTime(reply.content(), now), reply.contentType};
     return reply;
 }
 
@@ -638,6 +696,7 @@ int DemoServer::Start(int port) {
     limits.request = limits_.request;
     limits.stall = limits_.stall;
     limits.relayBytes = kDemoAnswerPieceBytes;
+    limits.reserve = kOwnDescriptors + workers_ * kDescriptorsWhileAnswering;
     door_ = std::make_unique<DemoFrontDoor>(workers, limits);
     port_ = door_->Listen(port);
     // A connection the door holds keeps one worker at most.

@@ -5,7 +5,9 @@
 // that already lies at the URL's own path below the folder's "user/" or
 // "databasez/" (a prepared tree) is served as it is. Anything else is a 404; nothing
 // outside the folder is served, and a link only when the file it leads to lies in a
-// place the server serves. Slow clients do not hold up the others: the server's
+// place the server serves. A file the server has but cannot open for want of
+// resources (descriptors, memory) is answered "503 Service Unavailable", never 404:
+// a client takes a 404 for a file the server lacks. Slow clients do not hold up the others: the server's
 // front door (front_door.h) takes each connection's one request by a deadline before
 // a worker sees it, and answers go out from their files a piece at a time.
 //
@@ -19,8 +21,9 @@
 //   databasez/blist/<date>_blist48.zip     the day's .t<k> .s<k> .ar<k> .ec .int .bd files;
 //                                          a date past the newest set gets that set
 //                                          under its own names, stamped with the
-//                                          request time
-//   databasez/blist/<date>_inday.zip       the day's .sc0 to .sc4 files (the same rule)
+//                                          request time; none of a day whose Tel Aviv
+//                                          market has not opened by the server's clock
+//   databasez/blist/<date>_inday.zip       the day's .sc0 to .sc4 files (the same rules)
 //   databasez/blist/<name>.zip             Database/Blist/<name>, zipped
 //   databasez/TsoaTable2017.kvt.zip        Database/TsoaTable2017.kvt, zipped
 //   databasez/FundsFull.kvt.zip            Database/FundsFull.kvt, zipped
@@ -36,7 +39,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,7 +61,7 @@ namespace kvt {
 class DemoFile {
 public:
     // The regular file at path (not followed when it is a link); nullptr when it
-    // cannot be opened or is no regular file.
+    // cannot be opened (errno tells why) or is no regular file.
     static std::shared_ptr<const DemoFile> Open(const std::string& path);
     ~DemoFile();
     DemoFile(const DemoFile&) = delete;
@@ -89,12 +91,12 @@ struct DemoReply {
     std::string content() const;
 };
 
-// The answer for one URL path (without the leading "/") from the data folder root;
-// requestTime (0: the clock) stamps the entries of an event set given for a later day.
-// A file of the folder comes as its file; an archive is written into a temp file in
-// tempFolder (empty: the system's), removed at once and read through its descriptor,
-// and comes as that.
-DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath, std::time_t requestTime = 0,
+// The answer for one URL path (without the leading "/") from the data folder root at
+// the server's clock (0: Now()), which tells whose day's event set is out. A file of
+// the folder comes as its file; an archive is written into a temp file in tempFolder
+// (empty: the system's), removed at once and read through its descriptor, and comes
+// as that.
+DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath, TDateTime clock = 0,
                             const std::string& tempFolder = {});
 
 // A file or folder below the served folder root: the two joined as paths, so that a

@@ -208,12 +208,23 @@ DemoFrontDoor::~DemoFrontDoor() {
 }
 
 int DemoFrontDoor::Listen(int port) {
-    // A connection takes up to three descriptors of the process (the client's, and
-    // both ends of its worker's); those beyond what the process may open wait in the
-    // listening socket's queue rather than fail to be taken.
+    // The usual soft limit (1,024) leaves room for a couple of hundred connections;
+    // the hard one, for as many as the door holds. Connections beyond what the limit
+    // leaves room for wait in the listening socket's queue rather than run the
+    // process out of descriptors, where a worker could not open the file it answers.
+    const rlim_t wanted = limits_.reserve + kDescriptorsPerConnection * limits_.connections;
     rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
-        limits_.connections = std::min<std::size_t>(limits_.connections, files.rlim_cur > 256 ? (files.rlim_cur - 128) / 3 : 32);
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+        if (files.rlim_cur < wanted && files.rlim_cur < files.rlim_max) {
+            rlimit raised = files;
+            raised.rlim_cur = files.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, files.rlim_max);
+            if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
+        }
+        // A handful at least, for a limit that leaves almost nothing.
+        constexpr std::size_t kFewest = 8;
+        const std::size_t room = files.rlim_cur > limits_.reserve ? (files.rlim_cur - limits_.reserve) / kDescriptorsPerConnection : 0;
+        limits_.connections = std::min(limits_.connections, std::max(room, kFewest));
+    }
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (listener_ < 0 || wake_ < 0) return -1;

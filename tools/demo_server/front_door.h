@@ -35,7 +35,14 @@ struct FrontDoorLimits {
     std::size_t relayBytes = 64 * 1024;
     // The connections held at once; more wait in the listening socket's queue.
     std::size_t connections = 1024;
+    // The descriptors of the process kept for all but the connections: its own, and
+    // those the workers open for a moment while they make their answers.
+    std::size_t reserve = 128;
 };
+
+// The descriptors of the process one connection may hold at once: the client's
+// socket, both ends of its worker's, and the file its answer is read from.
+inline constexpr std::size_t kDescriptorsPerConnection = 4;
 
 class DemoFrontDoor {
 public:
@@ -45,7 +52,10 @@ public:
     DemoFrontDoor(const DemoFrontDoor&) = delete;
     DemoFrontDoor& operator=(const DemoFrontDoor&) = delete;
 
-    // Listens on 127.0.0.1:port (0: any free port). The port, or -1.
+    // Listens on 127.0.0.1:port (0: any free port). The port, or -1. First it raises
+    // the process's soft limit of descriptors toward the hard one, as far as its
+    // connections and the reserve need, and holds no more connections at once than
+    // the limit then leaves room for.
     int Listen(int port);
     // Serves the connections on a thread of its own until Stop, which closes them all.
     void Start();
