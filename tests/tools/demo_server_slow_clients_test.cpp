@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -130,16 +132,24 @@ bool ReadRest(int fd, Answer& answer) {
     return true;
 }
 
+// An ordinary client downloads a file of the server's; what came of it ("" when
+// nothing did).
+std::string Download(const DemoServer& server, const TempFolder& temp, const std::string& path) {
+    HttpClient client;
+    HttpRequest request{server.BaseUrl() + path};
+    request.limits.deadlineMs = 60000;
+    const HttpResult ok = client.Download(request, temp.path());
+    EXPECT_TRUE(ok.ok()) << path << ": " << DescribeHttpResult(ok);
+    EXPECT_EQ(ok.status, 200) << path;
+    std::string body = ok.ok() ? ReadWholeFile(ok.file).value_or("") : std::string();
+    if (!ok.file.empty()) RemoveFile(ok.file);
+    return body;
+}
+
 // An ordinary client downloads the ticker file: the folder's, with the server's
 // clock stamped into it.
 void ExpectTheTicker(const DemoServer& server, const TempFolder& temp) {
-    HttpClient client;
-    HttpRequest request{server.BaseUrl() + "user/ver4kvt/pas.qop"};
-    request.limits.deadlineMs = 60000;
-    const HttpResult ok = client.Download(request, temp.path());
-    EXPECT_TRUE(ok.ok()) << DescribeHttpResult(ok);
-    EXPECT_TRUE(ReadWholeFile(ok.file).value_or("").starts_with("pas\r\n"));
-    RemoveFile(ok.file);
+    EXPECT_TRUE(Download(server, temp, "user/ver4kvt/pas.qop").starts_with("pas\r\n"));
 }
 
 using test::WaitUntil;
@@ -488,6 +498,71 @@ TEST_F(DemoServerSlowClients, ReadersThatTakeNothingKeepNoOneWaiting) {
     for (const int fd : silent) {
         EXPECT_EQ(ConnectionState(fd), TCP_ESTABLISHED);
         ::close(fd);
+    }
+}
+
+// The process's soft limit of descriptors set while it lives, the hard one kept; the
+// limits as they were come back at its end.
+class SoftDescriptorLimit {
+public:
+    explicit SoftDescriptorLimit(rlim_t soft) {
+        if (::getrlimit(RLIMIT_NOFILE, &saved_) != 0) return;
+        rlimit set = saved_;
+        set.rlim_cur = soft;
+        set_ = ::setrlimit(RLIMIT_NOFILE, &set) == 0;
+    }
+    ~SoftDescriptorLimit() {
+        if (set_) ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    SoftDescriptorLimit(const SoftDescriptorLimit&) = delete;
+    SoftDescriptorLimit& operator=(const SoftDescriptorLimit&) = delete;
+    bool set() const { return set_; }
+
+private:
+    rlimit saved_{};
+    bool set_ = false;
+};
+
+// The usual soft limit of 1,024 descriptors, and the readers of the server's (and
+// this test's) process that take nothing of a large answer, each of which holds a
+// connection, both ends of its worker's and the file it is answered from: each reader
+// has the head of its answer, and an ordinary request for a small file is answered
+// with the file, while every reader still holds its connection with its answer under
+// way. The server raises its soft limit toward the hard one, which it needs here.
+TEST_F(DemoServerSlowClients, SilentReadersUnderTheUsualDescriptorLimitKeepNoOneWaiting) {
+    constexpr rlim_t kUsualSoftLimit = 1024;
+    rlimit now{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &now), 0);
+    if (now.rlim_max != RLIM_INFINITY && now.rlim_max < 4 * kUsualSoftLimit)
+        GTEST_SKIP() << "the hard limit of descriptors (" << now.rlim_max << ") leaves no room above the usual soft one";
+    std::string small(2048, '\0');
+    for (std::size_t i = 0; i < small.size(); ++i) small[i] = static_cast<char>('a' + i % 26);
+    data_.write("Database/Days/Small.qop", small);
+    for (const std::size_t silentReaders : {260, 300}) {
+        SCOPED_TRACE(std::to_string(silentReaders) + " silent readers");
+        const SoftDescriptorLimit usual(kUsualSoftLimit);
+        ASSERT_TRUE(usual.set());
+        DemoServer server(data_.path(), kDemoServerWorkers, Patient());
+        ASSERT_GT(server.Start(0), 0);
+        std::vector<int> silent;
+        for (std::size_t i = 0; i < silentReaders; ++i) {
+            // The sockets between hold a few kilobytes of the answer: the rest waits on
+            // the server, its worker and its file among it.
+            const int fd = Connect(server.port(), kSmallestBuffer, kSmallSegment);
+            ASSERT_GE(fd, 0) << "reader " << i << ": " << std::strerror(errno);
+            silent.push_back(fd);
+            ASSERT_TRUE(SendAll(fd, Request("user/ver4kvt/Large.qop")));
+            const std::optional<Answer> answer = ReadAnswer(fd, 0);
+            ASSERT_TRUE(answer) << "reader " << i << " got no answer";
+            ASSERT_EQ(answer->head.substr(0, 12), "HTTP/1.1 200") << "reader " << i << ": " << answer->head;
+            EXPECT_EQ(answer->length, kLargeBytes);
+        }
+        EXPECT_TRUE(Download(server, temp_, "user/ver4kvt/Small.qop") == small);
+        for (const int fd : silent) {
+            EXPECT_EQ(ConnectionState(fd), TCP_ESTABLISHED);
+            ::close(fd);
+        }
+        EXPECT_TRUE(server.failedRequests().empty());
     }
 }
 

@@ -1,8 +1,11 @@
 #include "tools/demo_server/demo_server.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "platform/sys/http_client.h"
@@ -132,6 +135,92 @@ TEST_F(DemoServerTest, ServesOverHttpOnLoopback) {
     EXPECT_EQ(client.Download({server.BaseUrl() + "nothing"}, temp_.path()).status, 404);
     EXPECT_EQ(server.requests(), 3);
     EXPECT_EQ(DefaultDemoServerPort(), 8631);
+}
+
+// A day's event set is out once the day's Tel Aviv market has opened (10:00) by the
+// server's clock, never before: neither the newest set under the day's name nor a set
+// of the day the folder holds. An earlier day's set is given all the while.
+TEST_F(DemoServerTest, NoEventSetOfADayBeforeItsMarketOpens) {
+    DemoServer server(data_.path());
+    ASSERT_GT(server.Start(0), 0);
+    const TDateTime tuesday = EncodeDate(2024, 3, 5), wednesday = EncodeDate(2024, 3, 6);
+    const struct Case {
+        TDateTime clock;
+        const char* set;
+        int status;
+        const char* entriesOf;  // the date the entries are named by
+    } cases[] = {
+        {wednesday + EncodeTime(8, 4, 0), "20240306_blist48", 404, nullptr},
+        {wednesday + EncodeTime(8, 4, 0), "20240306_inday", 404, nullptr},
+        {wednesday + EncodeTime(9, 59, 59), "20240306_blist48", 404, nullptr},
+        {wednesday + EncodeTime(8, 4, 0), "20240305_blist48", 200, "20240305"},
+        {wednesday + EncodeTime(10, 0, 0), "20240306_blist48", 200, "20240306"},
+        {wednesday + EncodeTime(10, 0, 0), "20240306_inday", 200, "20240306"},
+        {wednesday + EncodeTime(23, 0, 0), "20240307_blist48", 404, nullptr},
+        {tuesday + EncodeTime(9, 0, 0), "20240305_blist48", 404, nullptr},
+        {tuesday + EncodeTime(10, 30, 0), "20240305_blist48", 200, "20240305"},
+    };
+    HttpClient client;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FormatDateTime("dd/mm/yyyy hh:nn:ss", c.clock) + " " + c.set);
+        server.setClock([clock = c.clock] { return clock; });
+        const HttpResult r = client.Download({server.BaseUrl() + "databasez/blist/" + c.set + ".zip"}, temp_.path());
+        EXPECT_EQ(r.status, c.status);
+        if (r.status == 200 && c.entriesOf) {
+            const auto entries = Unpacked(temp_, ReadWholeFile(r.file).value_or(""));
+            EXPECT_FALSE(entries.empty());
+            for (const std::string& name : entries) EXPECT_EQ(name.substr(0, 9), std::string(c.entriesOf) + ".");
+        }
+        if (!r.file.empty()) RemoveFile(r.file);
+    }
+}
+
+// Every descriptor the process may open taken while it lives: the soft limit lowered
+// to a few hundred and the rest of them opened; all given back at its end.
+class DescriptorsUsedUp {
+public:
+    DescriptorsUsedUp() {
+        if (::getrlimit(RLIMIT_NOFILE, &saved_) != 0) return;
+        rlimit low = saved_;
+        low.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 256);
+        if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return;
+        lowered_ = true;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken_.push_back(fd);
+        usedUp_ = errno == EMFILE;
+    }
+    ~DescriptorsUsedUp() {
+        for (const int fd : taken_) ::close(fd);
+        if (lowered_) ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
+    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
+    bool usedUp() const { return usedUp_; }
+
+private:
+    rlimit saved_{};
+    bool lowered_ = false;
+    bool usedUp_ = false;
+    std::vector<int> taken_;
+};
+
+// While the process can open no file, a file the server has is answered "503 Service
+// Unavailable", never as a file it lacks: the file as it lies, one found under another
+// letter case, one zipped and an event set alike. Once descriptors are free again
+// each comes as before.
+TEST_F(DemoServerTest, AFileItCannotOpenForWantOfDescriptorsIsUnavailable) {
+    const char* paths[] = {"user/ver4kvt/TheIndex08n.Kvt", "user/ver4kvt/pas.qop", "databasez/group2/00001234.kvt.zip",
+                           "user/ver43zip/20240305.Tas_kvi.zip", "databasez/blist/20240305_blist48.zip"};
+    std::vector<int> statuses;
+    {
+        const DescriptorsUsedUp scarce;
+        ASSERT_TRUE(scarce.usedUp());
+        for (const char* path : paths) statuses.push_back(AnswerDemoRequest(data_.path(), path).status);
+    }
+    for (std::size_t i = 0; i < std::size(paths); ++i) {
+        SCOPED_TRACE(paths[i]);
+        EXPECT_EQ(statuses[i], 503);
+        EXPECT_EQ(AnswerDemoRequest(data_.path(), paths[i]).status, 200);
+    }
 }
 
 }  // namespace
