@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_extract.h"
+#include "tests/support/descriptor_limit.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
 #include "tools/demo_server/demo_server.h"
@@ -501,28 +501,6 @@ TEST_F(DemoServerSlowClients, ReadersThatTakeNothingKeepNoOneWaiting) {
     }
 }
 
-// The process's soft limit of descriptors set while it lives, the hard one kept; the
-// limits as they were come back at its end.
-class SoftDescriptorLimit {
-public:
-    explicit SoftDescriptorLimit(rlim_t soft) {
-        if (::getrlimit(RLIMIT_NOFILE, &saved_) != 0) return;
-        rlimit set = saved_;
-        set.rlim_cur = soft;
-        set_ = ::setrlimit(RLIMIT_NOFILE, &set) == 0;
-    }
-    ~SoftDescriptorLimit() {
-        if (set_) ::setrlimit(RLIMIT_NOFILE, &saved_);
-    }
-    SoftDescriptorLimit(const SoftDescriptorLimit&) = delete;
-    SoftDescriptorLimit& operator=(const SoftDescriptorLimit&) = delete;
-    bool set() const { return set_; }
-
-private:
-    rlimit saved_{};
-    bool set_ = false;
-};
-
 // The usual soft limit of 1,024 descriptors, and the readers of the server's (and
 // this test's) process that take nothing of a large answer, each of which holds a
 // connection, both ends of its worker's and the file it is answered from: each reader
@@ -540,7 +518,7 @@ TEST_F(DemoServerSlowClients, SilentReadersUnderTheUsualDescriptorLimitKeepNoOne
     data_.write("Database/Days/Small.qop", small);
     for (const std::size_t silentReaders : {260, 300}) {
         SCOPED_TRACE(std::to_string(silentReaders) + " silent readers");
-        const SoftDescriptorLimit usual(kUsualSoftLimit);
+        const test::SoftDescriptorLimit usual(kUsualSoftLimit);
         ASSERT_TRUE(usual.set());
         DemoServer server(data_.path(), kDemoServerWorkers, Patient());
         ASSERT_GT(server.Start(0), 0);

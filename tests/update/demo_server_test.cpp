@@ -1,17 +1,15 @@
 #include "tools/demo_server/demo_server.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <vector>
 
 #include "platform/sys/http_client.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_extract.h"
+#include "tests/support/descriptor_limit.h"
 #include "tests/support/temp_folder.h"
 
 namespace kvt {
@@ -175,34 +173,6 @@ TEST_F(DemoServerTest, NoEventSetOfADayBeforeItsMarketOpens) {
     }
 }
 
-// Every descriptor the process may open taken while it lives: the soft limit lowered
-// to a few hundred and the rest of them opened; all given back at its end.
-class DescriptorsUsedUp {
-public:
-    DescriptorsUsedUp() {
-        if (::getrlimit(RLIMIT_NOFILE, &saved_) != 0) return;
-        rlimit low = saved_;
-        low.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 256);
-        if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return;
-        lowered_ = true;
-        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken_.push_back(fd);
-        usedUp_ = errno == EMFILE;
-    }
-    ~DescriptorsUsedUp() {
-        for (const int fd : taken_) ::close(fd);
-        if (lowered_) ::setrlimit(RLIMIT_NOFILE, &saved_);
-    }
-    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
-    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
-    bool usedUp() const { return usedUp_; }
-
-private:
-    rlimit saved_{};
-    bool lowered_ = false;
-    bool usedUp_ = false;
-    std::vector<int> taken_;
-};
-
 // While the process can open no file, a file the server has is answered "503 Service
 // Unavailable", never as a file it lacks: the file as it lies, one found under another
 // letter case, one zipped and an event set alike. Once descriptors are free again
@@ -212,7 +182,7 @@ TEST_F(DemoServerTest, AFileItCannotOpenForWantOfDescriptorsIsUnavailable) {
                            "user/ver43zip/20240305.Tas_kvi.zip", "databasez/blist/20240305_blist48.zip"};
     std::vector<int> statuses;
     {
-        const DescriptorsUsedUp scarce;
+        const test::DescriptorsUsedUp scarce;
         ASSERT_TRUE(scarce.usedUp());
         for (const char* path : paths) statuses.push_back(AnswerDemoRequest(data_.path(), path).status);
     }
