@@ -344,10 +344,14 @@ void ServerFailedTexts(std::uint8_t component, const UpdateTransferContext& c, c
     const std::string status = std::to_string(r.status);
     const std::string text = c.hebrew ? "תקלה בשרת (" + status + ") - העדכון הופסק, יש לנסות שוב מאוחר יותר"
                                       : "Server error " + status + " - update stopped, please try again later";
-    if (c.kind == 100)
+    // The automatic update shows on the main window; a manual one on the update
+    // window, in the line of either of its layouts.
+    if (c.kind == 100) {
         e.mainStatusLine = text;
-    else
+    } else {
         e.statusLabel = text;
+        e.msgLabel = text;
+    }
     e.stopUpdate = true;
 }
 

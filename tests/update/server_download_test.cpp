@@ -244,8 +244,10 @@ TEST_F(Downloads, UpdateWindowHandlerTexts) {
         {2, ok, "missing", en, false, "Wait to continue while downloading", {}, false},
         // A server that cannot give the file now (503) does not lack it: with either
         // component the update ends and says why, so that no day is passed over.
-        {1, ok, "unavailable", he, false, "תקלה בשרת (503) - העדכון הופסק, יש לנסות שוב מאוחר יותר", {}, true},
-        {2, ok, "unavailable", en, false, "Server error 503 - update stopped, please try again later", {}, true},
+        {1, ok, "unavailable", he, false, "תקלה בשרת (503) - העדכון הופסק, יש לנסות שוב מאוחר יותר",
+         "תקלה בשרת (503) - העדכון הופסק, יש לנסות שוב מאוחר יותר", true},
+        {2, ok, "unavailable", en, false, "Server error 503 - update stopped, please try again later",
+         "Server error 503 - update stopped, please try again later", true},
         {1, ok, "unavailable", automatic, false, {}, {}, true},
         {1, refused, "ok.txt", he, false, "ההתחברות לאתר נכשלה - יש לנסות שנית",
          "תקלת תקשורת - לא ניתן לבצע עדכון נתונים", false},
