@@ -18,6 +18,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/zip_extract.h"
 #include "portfolio/news.h"
+#include "tests/support/descriptor_limit.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/demo_live_day.h"
 #include "tools/fixtures/demo_news_files.h"
@@ -113,6 +114,27 @@ TEST_F(LiveArchives, OtherPathsAreLeftToTheFolder) {
     // Every entry of a later day: nothing to give yet.
     folder.write(std::string(fixtures::kDemoLiveFolder) + "databasez/indayv/20261211.1334/20261211.1334", "x");
     (void)Unpacked("databasez/indayv/20261211.1334.zip", kDay + 0.5, 404);
+}
+
+// While the process can open no file, an archive of the day is answered "503 Service
+// Unavailable": neither as missing nor without the entries it could not read. Once
+// descriptors are free again it comes whole.
+TEST_F(LiveArchives, AnArchiveItCannotReadForWantOfDescriptorsIsUnavailable) {
+    const char* paths[] = {"user/ver43zip/20261210.telaviv.zip", "user/ver43zip/Kvtnews.kvt.zip"};
+    std::vector<int> statuses;
+    {
+        const test::DescriptorsUsedUp scarce;
+        ASSERT_TRUE(scarce.usedUp());
+        for (const char* path : paths) {
+            const auto reply = AnswerLiveArchive(folder.path(), path, kDay + 0.5);
+            statuses.push_back(reply ? reply->status : 0);
+        }
+    }
+    for (std::size_t i = 0; i < std::size(paths); ++i) {
+        SCOPED_TRACE(paths[i]);
+        EXPECT_EQ(statuses[i], 503);
+        EXPECT_FALSE(ListFolder(Unpacked(paths[i], kDay + 0.5)).empty());
+    }
 }
 
 // An archive holds only the regular files whose real path lies inside the live

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -78,9 +79,13 @@ std::string RtFileUpTo(const std::string& bytes, int minute) {
 namespace {
 
 // The entries of the live archive the URL path names as the clock finds them, by
-// name; nullopt when the path names no live archive.
-std::optional<std::vector<ZipInput>> LiveArchiveEntries(const std::string& root, const std::string& urlPath,
-                                                        TDateTime clock) {
+// name; nullopt when the path names no live archive. unreadable: an entry could not
+// be read for want of resources, and the entries lack it.
+struct LiveEntries {
+    std::vector<ZipInput> entries;
+    bool unreadable = false;
+};
+std::optional<LiveEntries> LiveArchiveEntries(const std::string& root, const std::string& urlPath, TDateTime clock) {
     std::string path = urlPath;
     while (!path.empty() && path.front() == '/') path.erase(0, 1);
     if (path.size() <= 4 || Lower(path.substr(path.size() - 4)) != ".zip") return std::nullopt;
@@ -103,12 +108,16 @@ std::optional<std::vector<ZipInput>> LiveArchiveEntries(const std::string& root,
     // the live folder. A link out of it, a folder, a FIFO or a device is left out, so
     // that no answer shows another file or waits on one for good.
     const std::string live = RealFolderPath(DemoPath(root, fixtures::kDemoLiveFolder));
-    std::vector<ZipInput> entries;
+    LiveEntries out;
+    std::vector<ZipInput>& entries = out.entries;
     for (const std::string& name : names) {
         const std::string real = RealFileInside(live, folder + "/" + name);
         if (real.empty()) continue;
         auto bytes = ReadWholeFile(real);
-        if (!bytes) continue;
+        if (!bytes) {
+            out.unreadable = out.unreadable || ShortOfResources(errno);
+            continue;
+        }
         const std::int32_t entryDay = EntryDay(name);
         if (entryDay > day) continue;
         if (entryDay == day) {
@@ -118,25 +127,27 @@ std::optional<std::vector<ZipInput>> LiveArchiveEntries(const std::string& root,
         if (Lower(name) == Lower(BaseName(kDailyNewsFile))) *bytes = NewsUpTo(*bytes, clock);
         entries.push_back({name, std::move(*bytes), 0, false});
     }
-    return entries;
+    return out;
 }
 
 }  // namespace
 
 std::optional<DemoReply> AnswerLiveArchive(const std::string& root, const std::string& urlPath, TDateTime clock) {
-    std::optional<std::vector<ZipInput>> entries = LiveArchiveEntries(root, urlPath, clock);
-    if (!entries) return std::nullopt;
-    if (entries->empty()) return DemoReply{404, "Not Found", "text/plain"};
-    Result<std::string> zip = BuildZip(*entries);
-    if (!zip) return DemoReply{500, zip.error(), "text/plain"};
+    std::optional<LiveEntries> live = LiveArchiveEntries(root, urlPath, clock);
+    if (!live) return std::nullopt;
+    // An archive that lacks an entry the server has is no answer at all.
+    if (live->unreadable) return DemoUnavailable();
+    if (live->entries.empty()) return UnlessShortOfResources(DemoReply{404, "Not Found", "text/plain"});
+    Result<std::string> zip = BuildZip(live->entries);
+    if (!zip) return UnlessShortOfResources(DemoReply{500, zip.error(), "text/plain"});
     return DemoReply{200, std::move(*zip), "application/zip"};
 }
 
 std::optional<std::string> LiveArchiveEntry(const std::string& root, const std::string& urlPath,
                                             const std::string& name, TDateTime clock) {
-    std::optional<std::vector<ZipInput>> entries = LiveArchiveEntries(root, urlPath, clock);
-    if (!entries) return std::nullopt;
-    for (ZipInput& entry : *entries)
+    std::optional<LiveEntries> live = LiveArchiveEntries(root, urlPath, clock);
+    if (!live || live->unreadable) return std::nullopt;
+    for (ZipInput& entry : live->entries)
         if (Lower(entry.name) == Lower(name)) return std::move(entry.bytes);
     return std::nullopt;
 }

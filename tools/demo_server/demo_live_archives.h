@@ -15,12 +15,14 @@
 namespace kvt {
 
 // The answer for the URL path (without the leading "/") at the clock; nullopt when
-// the path names no live archive (the folder's own answer stands).
+// the path names no live archive (the folder's own answer stands). An entry that
+// cannot be read for want of resources makes it 503, never an archive without it.
 std::optional<DemoReply> AnswerLiveArchive(const std::string& root, const std::string& urlPath, TDateTime clock);
 
 // The bytes of the entry named name (in any letter case) that answer holds: what the
 // server gives of it at the clock, for the pages made from the day's files. nullopt
-// when the path names no live archive or the answer holds no such entry.
+// when the path names no live archive, the answer holds no such entry or could not
+// be made for want of resources.
 std::optional<std::string> LiveArchiveEntry(const std::string& root, const std::string& urlPath,
                                             const std::string& name, TDateTime clock);
 

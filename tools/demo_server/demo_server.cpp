@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +151,21 @@ std::shared_ptr<const DemoFile> DemoFile::Open(const std::string& path) {
 
 DemoFile::~DemoFile() { ::close(fd_); }
 
+bool ShortOfResources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM || error == ENOBUFS || error == ENOSPC ||
+           error == EDQUOT;
+}
+
+DemoReply DemoUnavailable() { return DemoReply{503, "Service Unavailable", "text/plain"}; }
+
+DemoReply UnlessShortOfResources(DemoReply reply) {
+    if (reply.status != 404 && reply.status != 500) return reply;
+    const int probe = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (probe < 0) return ShortOfResources(errno) ? DemoUnavailable() : reply;
+    ::close(probe);
+    return reply;
+}
+
 std::string DemoReply::content() const {
     if (!file) return body;
     std::string bytes(file->size(), '\0');
@@ -172,31 +187,11 @@ std::size_t DemoFile::Read(std::size_t offset, char* out, std::size_t n) const {
 namespace {
 
 DemoReply NotFound() { return DemoReply{404, "Not Found", "text/plain"}; }
-DemoReply Unavailable() { return DemoReply{503, "Service Unavailable", "text/plain"}; }
-
-// A call failed for want of the process's or the system's resources, not because
-// what it looked for is not there: it may succeed a moment later.
-bool ShortOfResources(int error) {
-    return error == EMFILE || error == ENFILE || error == ENOMEM || error == ENOBUFS || error == ENOSPC ||
-           error == EDQUOT;
-}
-
-// The answer, unless it says that a file is missing or could not be made while the
-// process cannot open a file now: then the file may well be there (a folder that
-// could not be listed, a name whose letter case could not be looked up), and the
-// client is told to come again rather than that the server lacks it.
-DemoReply UnlessShortOfResources(DemoReply reply) {
-    if (reply.status != 404 && reply.status != 500) return reply;
-    const int probe = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (probe < 0) return ShortOfResources(errno) ? Unavailable() : reply;
-    ::close(probe);
-    return reply;
-}
 
 DemoReply ServeFile(const std::string& path) {
     if (path.empty()) return NotFound();
     auto file = DemoFile::Open(path);
-    if (!file) return ShortOfResources(errno) ? Unavailable() : NotFound();
+    if (!file) return ShortOfResources(errno) ? DemoUnavailable() : NotFound();
     return DemoReply{200, {}, "application/octet-stream", std::move(file)};
 }
 
@@ -234,14 +229,16 @@ DemoReply ServeZip(const std::vector<ZipSource>& sources, const std::string& tem
     const std::string folder = tempFolder.empty() ? std::filesystem::temp_directory_path(error).string() : tempFolder;
     std::string temp = folder + "/kvt-demo-zip-XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return ShortOfResources(errno) ? Unavailable() : DemoReply{500, "cannot make a temp file", "text/plain"};
+    if (fd < 0)
+        return ShortOfResources(errno) ? DemoUnavailable() : DemoReply{500, "cannot make a temp file", "text/plain"};
     ::close(fd);
     const Status written = WriteZip(entries, temp);
     auto file = written ? DemoFile::Open(temp) : nullptr;
     const int openError = errno;
     RemoveFile(temp);
     if (!written) return DemoReply{500, written.error(), "text/plain"};
-    if (!file) return ShortOfResources(openError) ? Unavailable() : DemoReply{500, "cannot read the archive", "text/plain"};
+    if (!file)
+        return ShortOfResources(openError) ? DemoUnavailable() : DemoReply{500, "cannot read the archive", "text/plain"};
     return DemoReply{200, {}, "application/zip", std::move(file)};
 }
 
@@ -647,7 +644,7 @@ DemoReply DemoServer::Answer(const std::string& path) const {
         return DemoReply{200, BaseUrl() + "\r\n", "text/plain"};
     // The trading day under way and the day's news, as far as the clock has come.
     const TDateTime now = ServerNow();
-    if (auto live = AnswerLiveArchive(root_, path, now)) return UnlessShortOfResources(std::move(*live));
+    if (auto live = AnswerLiveArchive(root_, path, now)) return std::move(*live);
     DemoReply reply = AnswerDemoRequest(root_, path, now, ownFolder_);
     if (reply.status == 200 && lower == "user/ver4kvt/pas.qop")
         reply = DemoReply{200, StampServerTime(reply.content(), now), reply.contentType};

@@ -7,9 +7,10 @@
 // outside the folder is served, and a link only when the file it leads to lies in a
 // place the server serves. A file the server has but cannot open for want of
 // resources (descriptors, memory) is answered "503 Service Unavailable", never 404:
-// a client takes a 404 for a file the server lacks. Slow clients do not hold up the others: the server's
-// front door (front_door.h) takes each connection's one request by a deadline before
-// a worker sees it, and answers go out from their files a piece at a time.
+// a client takes a 404 for a file the server lacks. Slow clients do not hold up the
+// others: the server's front door (front_door.h) takes each connection's one request
+// by a deadline before a worker sees it, and answers go out from their files a piece
+// at a time.
 //
 //   user/ver4kvt/<name>                  the file <name> from Database/Days/ or Database/
 //   user/ver43zip/<name>.zip             <name> from Database/RtV/, Database/Days/,
@@ -90,6 +91,19 @@ struct DemoReply {
     // server changes before it sends it.
     std::string content() const;
 };
+
+// A call failed for want of the process's or the system's resources (descriptors,
+// memory, disk), not because what it looked for is not there: it may succeed a moment
+// later.
+bool ShortOfResources(int error);
+// "503 Service Unavailable": the answer for a file the server could not read for want
+// of resources.
+DemoReply DemoUnavailable();
+// The reply, unless it says that a file is missing or could not be made (404, 500)
+// while the process cannot open a file now: then the file may well be there (a folder
+// that could not be listed, a name whose letter case could not be looked up), and the
+// client is told to come again (503) rather than that the server lacks it.
+DemoReply UnlessShortOfResources(DemoReply reply);
 
 // The answer for one URL path (without the leading "/") from the data folder root at
 // the server's clock (0: Now()), which tells whose day's event set is out. A file of

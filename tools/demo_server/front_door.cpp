@@ -222,7 +222,8 @@ int DemoFrontDoor::Listen(int port) {
         }
         // A handful at least, for a limit that leaves almost nothing.
         constexpr std::size_t kFewest = 8;
-        const std::size_t room = files.rlim_cur > limits_.reserve ? (files.rlim_cur - limits_.reserve) / kDescriptorsPerConnection : 0;
+        const std::size_t room =
+            files.rlim_cur > limits_.reserve ? (files.rlim_cur - limits_.reserve) / kDescriptorsPerConnection : 0;
         limits_.connections = std::min(limits_.connections, std::max(room, kFewest));
     }
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
