@@ -90,6 +90,15 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
         QDateEdit::keyPressEvent(event);
         return;
     }
+    if (event->text() == QStringLiteral(".") || event->text() == QStringLiteral("-")) {
+        // Dates are also written with dots or dashes, and a Hebrew keyboard gives a
+        // dot where an English one has the slash: either separates the parts.
+        QKeyEvent slash(event->type(), Qt::Key_Slash, event->modifiers(), QStringLiteral("/"), event->isAutoRepeat(),
+                        event->count());
+        QAbstractSpinBox::keyPressEvent(&slash);
+        event->setAccepted(slash.isAccepted());
+        return;
+    }
     // The text is edited as text; the arrows step (stepBy) and Return takes the text
     // (validate, dateTimeFromText): the spin box's plain handling, without sections.
     QAbstractSpinBox::keyPressEvent(event);

@@ -8,9 +8,10 @@
 // edits its text as plain text instead: while the user types, any beginning of a
 // day/month/year date stands in the box; Return, leaving the box or the window asking
 // for the text (interpretText) takes it when it is a real date, and otherwise shows
-// the date the box held before. A click in the text selects the part it falls on, so
-// that the digits typed next replace that part. The arrow keys step the part the
-// cursor stands in; the calendar and every QDateEdit call work as for any date box.
+// the date the box held before; a dot or a dash typed separates the parts as the
+// slash does. A click in the text selects the part it falls on, so that the digits
+// typed next replace that part. The arrow keys step the part the cursor stands in;
+// the calendar and every QDateEdit call work as for any date box.
 #include <QDate>
 #include <QDateEdit>
 

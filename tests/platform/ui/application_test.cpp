@@ -160,6 +160,13 @@ TEST(DateEdit, ArrowsCalendarAndLeavingTheBox) {
     QTest::mouseClick(text, Qt::LeftButton, {}, test::DayPoint(text));
     test::TypeText("x7");
     EXPECT_EQ(edit->text(), "7/11/2026");
+    // Dots and dashes separate the parts as the slash does.
+    test::PressKey(Qt::Key_A, Qt::ControlModifier);
+    test::TypeText("1.6-2026");
+    EXPECT_EQ(edit->text(), "1/6/2026");
+    test::PressKey(Qt::Key_Return);
+    EXPECT_EQ(edit->date(), QDate(2026, 6, 1));
+    EXPECT_EQ(edit->text(), "01/06/2026");
 }
 
 TEST(Application, QtsOwnTextsFollowTheProgramsLanguage) {
