@@ -221,16 +221,14 @@ void TGraphForm::BuildControls() {
     Panel_StopDate = new QWidget(ToolRows);
     Panel_StopDate->setObjectName("Panel_StopDate");
     FlowLayout* dates = RowLayout(Panel_StopDate);
-    FromDatePicker = new QDateEdit(Panel_StopDate);
+    FromDatePicker = new DateEdit(Panel_StopDate);
     FromDatePicker->setObjectName("FromDatePicker");
-    ShowDayMonthYear(FromDatePicker);
     FromDateScrollBar = new QScrollBar(Qt::Horizontal, Panel_StopDate);
     FromDateScrollBar->setObjectName("FromDateScrollBar");
     UntilDateScrollBar = new QScrollBar(Qt::Horizontal, Panel_StopDate);
     UntilDateScrollBar->setObjectName("UntilDateScrollBar");
-    UntilDatePicker = new QDateEdit(Panel_StopDate);
+    UntilDatePicker = new DateEdit(Panel_StopDate);
     UntilDatePicker->setObjectName("UntilDatePicker");
-    ShowDayMonthYear(UntilDatePicker);
     for (QScrollBar* bar : {FromDateScrollBar, UntilDateScrollBar}) {
         bar->setRange(0, 100);
         bar->setPageStep(10);

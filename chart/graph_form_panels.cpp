@@ -443,7 +443,10 @@ bool TGraphForm::eventFilter(QObject* watched, QEvent* event) {
         }
         if ((watched == FromDatePicker || watched == UntilDatePicker) &&
             (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            RunHandler([&] { watched == FromDatePicker ? FromDatePickerCloseUp() : UntilDatePickerCloseUp(); });
+            // The box takes what was typed before the handler reads its date.
+            QDateEdit* picker = watched == FromDatePicker ? FromDatePicker : UntilDatePicker;
+            picker->interpretText();
+            RunHandler([&] { picker == FromDatePicker ? FromDatePickerCloseUp() : UntilDatePickerCloseUp(); });
             return true;
         }
     } else if (type == QEvent::MouseButtonPress) {

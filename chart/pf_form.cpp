@@ -192,13 +192,11 @@ void TPFForm::BuildControls() {
     Label3 = new QLabel("תאריך פתיחה", this);
     Label4 = new QLabel("תאריך סיום", this);
     Label5 = new QLabel("טווח תאריכים", this);
-    FromDatePicker = new QDateEdit(this);
+    FromDatePicker = new DateEdit(this);
     FromDatePicker->setToolTip("שינוי תאריך התחלת הגרף");
-    UntilDatePicker = new QDateEdit(this);
+    UntilDatePicker = new DateEdit(this);
     UntilDatePicker->setToolTip("שינוי תאריך סיום הגרף");
     for (QDateEdit* picker : {FromDatePicker, UntilDatePicker}) {
-        picker->setCalendarPopup(true);
-        ShowDayMonthYear(picker);
         connect(picker, &QDateEdit::editingFinished, this, [this] { RunHandler([this] { DatePickerCloseUp(); }); });
     }
     DatesComboBox = new QComboBox(this);

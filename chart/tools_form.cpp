@@ -24,6 +24,7 @@
 #include "database/settings_record.h"
 #include "database/text_utils.h"
 #include "platform/ui/click_label.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qt_color.h"
 #include "platform/ui/run_handler.h"
@@ -243,12 +244,8 @@ void TToolsForm::BuildControls() {
 
     // ---- the buy/sell entry mark ----
     auto* entry = new QGridLayout;
-    DateTimePicker1 = new QDateTimeEdit(this);
+    DateTimePicker1 = new DateEdit(this);
     DateTimePicker1->setObjectName("DateTimePicker1");
-    DateTimePicker1->setCalendarPopup(true);
-    // Day first, read left to right in either direction of the window.
-    DateTimePicker1->setLayoutDirection(Qt::LeftToRight);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     BuyCb = new QCheckBox(QStringLiteral("קנייה"), this);
     BuyCb->setObjectName("BuyCb");
     SellCb = new QCheckBox(QStringLiteral("מכירה"), this);

@@ -43,13 +43,6 @@ QPushButton* Button(QWidget* parent, const char* caption, const char* hint = nul
     return b;
 }
 
-QDateTimeEdit* DateEdit(QWidget* parent) {
-    auto* e = new QDateTimeEdit(parent);
-    e->setCalendarPopup(true);
-    ShowDayMonthYear(e);
-    return e;
-}
-
 // Enter in a search box runs its add button.
 class EnterKeyFilter : public QObject {
 public:
@@ -138,8 +131,8 @@ void TComperatorForm::BuildChartTab() {
     GraphTimeRange_Combo->setToolTip(Q("טווח זמן"));
     GraphDWM_Combo = new QComboBox(TabSheet1);
     GraphDWM_Combo->addItems({Q("יומי"), Q("שבועי"), Q("חודשי")});
-    GraphFromDate = DateEdit(TabSheet1);
-    GraphUntilDate = DateEdit(TabSheet1);
+    GraphFromDate = new DateEdit(TabSheet1);
+    GraphUntilDate = new DateEdit(TabSheet1);
     GraphDrawBut = Button(TabSheet1, "גרף");
     GraphClearBut = Button(TabSheet1, "איפוס");
     BondsTsoaCb = new QCheckBox(Q("תשואות אג\"ח"), TabSheet1);
@@ -333,9 +326,9 @@ void TComperatorForm::BuildReturnsTab() {
         ListTimeCombo->addItem(Q(item));
     ListTimeCombo->setToolTip(Q("טווח זמן"));
     ListFromLabel = new QLabel(Q("התחלה"), TabSheet2);
-    ListFromDate = DateEdit(TabSheet2);
+    ListFromDate = new DateEdit(TabSheet2);
     ListUntilLabel = new QLabel(Q("סיום"), TabSheet2);
-    ListUntilDate = DateEdit(TabSheet2);
+    ListUntilDate = new DateEdit(TabSheet2);
     ListCalcBut = Button(TabSheet2, "חישוב");
     ListDelBut = Button(TabSheet2, "נקה");
     ExclExport = Button(TabSheet2, "אקסל");

@@ -626,10 +626,8 @@ QWidget* TSuperKvtForm::BuildBottomBar() {
     auto* bar = new QWidget(this);
     auto* row = new FlowLayout(bar);
     row->setContentsMargins(2, 0, 2, 0);
-    DatePicker = new QDateEdit(bar);
+    DatePicker = new DateEdit(bar);
     DatePicker->setObjectName("DatePicker");
-    DatePicker->setCalendarPopup(true);
-    ShowDayMonthYear(DatePicker);
     QObject::connect(DatePicker, &QDateEdit::editingFinished, this, [this] { RunHandler([&] { DatePickerCloseUp(); }); });
     DownloadBut = new QPushButton(Q("עדכון מאגר אירועים"), bar);
     DownloadBut->setObjectName("DownloadBut");

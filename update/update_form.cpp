@@ -233,11 +233,9 @@ void TUpdateForm::BuildMainPanel() {
         // Hebrew words at the left; they stand at the right of their cell.
         row.Label->setLayoutDirection(Qt::LeftToRight);
         row.Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        row.DatePicker = new QDateEdit(MainPanel);
+        row.DatePicker = new DateEdit(MainPanel);
         row.DatePicker->setObjectName(QString::fromStdString(stem + "DatePicker"));
         row.DatePicker->setToolTip(Q(kPickerHint));
-        row.DatePicker->setCalendarPopup(true);
-        ShowDayMonthYear(row.DatePicker);
         row.TimeLabel = Label(MainPanel, (stem + "TimeLabel").c_str(), "");
         row.TimeLabel->setMinimumWidth(70);
         const bool intraday = spec.kind >= 10;

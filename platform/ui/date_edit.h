@@ -1,22 +1,51 @@
 #pragma once
-// Date edits show "dd/MM/yyyy" in both languages, the day first, as dates are
-// written in either. Qt lays the sections of a date edit out in reverse order when
-// the edit itself is right to left (a Hebrew window, in either language of the
-// program); the pattern is then handed over reversed, so that the day still comes
-// first, and it follows the edit when its direction changes.
+// The date box of every window. Dates show and are typed as "dd/MM/yyyy" in both
+// languages, the day at the left even in a right-to-left window.
+//
+// Qt's own date box edits a date section by section: a date typed over a selection
+// lost its day, typing over one clicked section was refused, and in a right-to-left
+// window (where Qt lays the sections out in reverse) nothing typed was taken. This box
+// edits its text as plain text instead: while the user types, any beginning of a
+// day/month/year date stands in the box; Return, leaving the box or the window asking
+// for the text (interpretText) takes it when it is a real date, and otherwise shows
+// the date the box held before; a dot or a dash typed separates the parts as the
+// slash does. A click in the text selects the part it falls on, so that the digits
+// typed next replace that part. The arrow keys step the part the cursor stands in;
+// the calendar and every QDateEdit call work as for any date box.
 #include <QDate>
+#include <QDateEdit>
 
 #include "platform/sys/date_time.h"
 
-class QDateTimeEdit;
-
 namespace kvt {
 
-// Sets the day-month-year pattern for the edit's direction, now and whenever the
-// direction changes, and keeps the edit at least as wide as its text needs.
-void ShowDayMonthYear(QDateTimeEdit* edit);
+class DateEdit : public QDateEdit {
+public:
+    explicit DateEdit(QWidget* parent = nullptr);
 
-// The whole day of a TDateTime as a date edit holds it, and back (day number).
+    // The date a whole "d/m/yyyy" text names (one or two digits for the day and the
+    // month, four for the year); an invalid date for anything else.
+    static QDate DateOfText(const QString& text);
+
+    void stepBy(int steps) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+    QDateTime dateTimeFromText(const QString& text) const override;
+    QString textFromDateTime(const QDateTime& dateTime) const override;
+    StepEnabled stepEnabled() const override;
+
+private:
+    void KeepWholeDateInView();
+};
+
+// The whole day of a TDateTime as a date box holds it, and back (day number).
 QDate ToQDate(TDateTime date);
 TDateTime FromQDate(const QDate& date);
 

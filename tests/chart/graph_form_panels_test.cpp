@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -37,8 +38,10 @@
 #include "platform/sys/date_time.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
+#include "tests/support/date_typing.h"
 #include "tests/support/keyboard.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/history_files.h"
@@ -210,6 +213,47 @@ TEST_F(GraphFormPanels, DateScrollBarsTakeTheKeysOnceClicked) {
 }
 
 // ---- erasure ----
+
+// The start box takes a date the user types, in either language, whether the whole
+// date is typed over the text or only the day over a clicked day.
+TEST_F(GraphFormPanels, StartBoxTakesTheTypedDate) {
+    // A share traded Sunday to Thursday from January 2024 to December 2026: every day
+    // the cases type is a trading day, so the chart starts on that very day.
+    constexpr std::int32_t kLongShare = 1236;
+    const std::vector<fixtures::IndexEntry> entries = {{kLongShare, "ותיקה", 2, 1, "OLD"}};
+    ASSERT_TRUE(fixtures::WriteIndexFile(folder.path(), entries));
+    const std::int32_t first = static_cast<std::int32_t>(EncodeDate(2024, 1, 7));
+    ASSERT_TRUE(fixtures::WriteHistory(folder.path(), 2, kLongShare, fixtures::MakeDailyBars(first, 760, 10.0)));
+    LoadMasterTables();
+    CurrentDateTime = EncodeDate(2026, 12, 17) + EncodeTime(12, 0, 0);
+    for (const char language : {'H', 'E'}) {
+        Settings.Language = language;
+        TGraphForm* form = Open(kLongShare);
+        ASSERT_TRUE(form->Graph);
+        form->setLayoutDirection(language == 'H' ? Qt::RightToLeft : Qt::LeftToRight);
+        ASSERT_TRUE(test::ActivateWindow(form));
+        QDateEdit* box = form->FromDatePicker;
+        for (const test::DateEntry entry : {test::DateEntry::WholeText, test::DateEntry::DayClicked}) {
+            for (const test::TypedDate& typed : test::kTypedDates) {
+                SCOPED_TRACE(std::string(1, language) + " " + test::EntryName(entry) + " " + typed.Text);
+                // The chart starts on a day of the typed month first.
+                box->setDate(test::DateBefore(typed));
+                form->FromDatePickerCloseUp();
+                const TDateTime before = form->FromDate;
+                ASSERT_EQ(ToQDate(before).month(), test::DateBefore(typed).month());
+
+                test::TypeDate(box, typed, entry);
+
+                // A day the calendar lacks leaves the start where it was.
+                const QDate expected = typed.Date.isValid() ? typed.Date : ToQDate(before);
+                EXPECT_EQ(test::DayMonthYear(ToQDate(form->FromDate)), test::DayMonthYear(expected));
+                EXPECT_EQ(test::DayMonthYear(box->date()), test::DayMonthYear(expected));
+                EXPECT_EQ(box->text().toStdString(), test::DayMonthYear(expected));
+            }
+        }
+        form->close();
+    }
+}
 
 TEST_F(GraphFormPanels, ErasureItemsAskFirstAndNoKeepsTheFile) {
     using Handler = void (TGraphForm::*)();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <set>
 
 #include "database/dates.h"
+#include "database/settings_record.h"
 #include "database/watch_list.h"
 #include "platform/sys/date_time.h"
 #include "platform/sys/paths.h"
@@ -31,6 +34,7 @@
 #include "scanner/scanner_controls.h"
 #include "scanner/scanner_hooks.h"
 #include "tests/scanner/scan_test_support.h"
+#include "tests/support/date_typing.h"
 #include "tools/fixtures/trend_pictures.h"
 #include "update/update_hooks.h"
 #include "workspace/main_window_state.h"
@@ -154,6 +158,42 @@ TEST_F(SuperKvtFormTest, StatusLineSaysWhetherTheDaysFileExists) {
     EXPECT_EQ(form->LastUpdateLabel->text().size(), 19);
     EXPECT_GT(EventsFileTime, 0);
     EXPECT_EQ(form->LastUpdateLabel->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+}
+
+// The scan date is typed as the box shows it, in either language of the program:
+// the whole date over the text, or the day over a clicked day.
+TEST_F(SuperKvtFormTest, TheDateBoxTakesTheTypedDate) {
+    const SettingsRecord saved = Settings;
+    for (const char language : {'H', 'E'}) {
+        Settings.Language = language;
+        QGuiApplication::setLayoutDirection(language == 'H' ? Qt::RightToLeft : Qt::LeftToRight);
+        Open();
+        ASSERT_TRUE(test::ActivateWindow(form.get()));
+        QDateEdit* box = form->DatePicker;
+        for (const test::DateEntry entry : {test::DateEntry::WholeText, test::DateEntry::DayClicked}) {
+            for (const test::TypedDate& typed : test::kTypedDates) {
+                SCOPED_TRACE(std::string(1, language) + " " + test::EntryName(entry) + " " + typed.Text);
+                const QDate before = test::DateBefore(typed);
+                box->setDate(before);
+                test::TypeDate(box, typed, entry);
+                // A day the calendar lacks leaves the date that was there.
+                const QDate expected = typed.Date.isValid() ? typed.Date : before;
+                EXPECT_EQ(test::DayMonthYear(box->date()), test::DayMonthYear(expected));
+                EXPECT_EQ(box->text().toStdString(), test::DayMonthYear(expected));
+            }
+        }
+        // The typed date is the one the scan reads its event files by.
+        ASSERT_TRUE(fixtures::WriteEventFileBytes(folder.path(), test::ScanDay(), "t1", ""));
+        box->setDate(QDate(2026, 1, 1));
+        form->DatePickerCloseUp();
+        ASSERT_EQ(EventsFileTime, 0);
+        const std::string scanDay = test::DayMonthYear(ToQDate(test::ScanDay()));
+        test::TypeDate(box, {scanDay.c_str(), ToQDate(test::ScanDay())}, test::DateEntry::WholeText);
+        EXPECT_GT(EventsFileTime, 0);
+        form.reset();
+    }
+    Settings = saved;
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(SuperKvtFormTest, WatchListsOfWholeRecordsOnly) {

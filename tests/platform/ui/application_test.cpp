@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateEdit>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -14,6 +15,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include "tests/support/date_typing.h"
 
 namespace kvt {
 namespace {
@@ -43,8 +46,8 @@ TEST(DateEdit, ShowsTheDayFirstInBothDirections) {
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         SCOPED_TRACE(direction);
         QGuiApplication::setLayoutDirection(direction);
-        QDateEdit edit(QDate(2021, 12, 3));
-        ShowDayMonthYear(&edit);
+        DateEdit edit;
+        edit.setDate(QDate(2021, 12, 3));
         EXPECT_EQ(edit.text(), "03/12/2021");
         edit.setDate(QDate(2020, 1, 31));
         EXPECT_EQ(edit.text(), "31/01/2020");
@@ -54,18 +57,29 @@ TEST(DateEdit, ShowsTheDayFirstInBothDirections) {
 
 TEST(DateEdit, ShowsTheDayFirstInAHebrewWindowOfAnEnglishProgram) {
     // The program runs in English; the scanner, the portfolio and the other Hebrew
-    // windows stay right to left, and so do their date edits.
+    // windows stay right to left, and so do their date boxes, whose text still reads
+    // left to right with the day at the left.
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     QWidget hebrew;
     hebrew.setLayoutDirection(Qt::RightToLeft);
-    auto* edit = new QDateEdit(QDate(2026, 12, 10));
-    ShowDayMonthYear(edit);
+    auto* edit = new DateEdit;
+    edit->setDate(QDate(2026, 12, 10));
     EXPECT_EQ(edit->text(), "10/12/2026");
-    // Placed in the window, the edit turns right to left and keeps the day first.
     auto* column = new QVBoxLayout(&hebrew);
     column->addWidget(edit);
+    hebrew.resize(300, 60);
+    hebrew.show();
     ASSERT_TRUE(edit->isRightToLeft());
     EXPECT_EQ(edit->text(), "10/12/2026");
+    auto* text = edit->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isLeftToRight());
+    // The day stands left of the year on the screen.
+    const QPoint day = test::DayPoint(text);
+    int yearX = -1;
+    for (int x = 0; x < text->width() && yearX < 0; ++x)
+        if (text->cursorPositionAt(QPoint(x, day.y())) == 7) yearX = x;
+    EXPECT_LT(day.x(), yearX);
     // Moved to a left-to-right window, the same.
     QWidget english;
     edit->setParent(&english);
@@ -74,6 +88,85 @@ TEST(DateEdit, ShowsTheDayFirstInAHebrewWindowOfAnEnglishProgram) {
     // However narrow its place, the whole date shows.
     EXPECT_GE(edit->minimumWidth(), edit->fontMetrics().horizontalAdvance(QStringLiteral("28/12/2026")) + 10);
     EXPECT_GE(edit->minimumWidth(), edit->sizeHint().width());
+}
+
+TEST(DateEdit, ReadsOnlyWholeDaysMonthsAndYears) {
+    struct Case {
+        const char* text;
+        QDate date;
+    };
+    const Case cases[] = {
+        {"01/06/2026", QDate(2026, 6, 1)}, {"1/6/2026", QDate(2026, 6, 1)},  {"29/02/2024", QDate(2024, 2, 29)},
+        {"31/02/2026", QDate()},           {"29/02/2026", QDate()},          {"00/01/2026", QDate()},
+        {"15/13/2026", QDate()},           {"15/11/26", QDate()},            {"2026/11/08", QDate()},
+        {"15/11/2026/", QDate()},          {"", QDate()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DateEdit::DateOfText(QString::fromLatin1(c.text)), c.date);
+    }
+}
+
+// The arrow keys step the part of the date the cursor stands in; the calendar sets
+// the date; a half-typed date gives way to the date held when the box is left.
+TEST(DateEdit, ArrowsCalendarAndLeavingTheBox) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* edit = new DateEdit;
+    auto* other = new QLineEdit;
+    column->addWidget(edit);
+    column->addWidget(other);
+    ASSERT_TRUE(test::ActivateWindow(&window));
+    auto* text = edit->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    edit->setDate(QDate(2026, 1, 31));
+    QTest::mouseClick(text, Qt::LeftButton, {}, test::DayPoint(text));
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(text->selectedText(), "31");
+    test::PressKey(Qt::Key_Up);
+    EXPECT_EQ(edit->date(), QDate(2026, 2, 1));
+    test::PressKey(Qt::Key_Down);
+    EXPECT_EQ(edit->date(), QDate(2026, 1, 31));
+    // The month: one to its right.
+    text->setCursorPosition(4);
+    test::PressKey(Qt::Key_Up);
+    EXPECT_EQ(edit->date(), QDate(2026, 2, 28));
+    EXPECT_EQ(text->selectedText(), "02");
+    // The year.
+    text->setCursorPosition(8);
+    test::PressKey(Qt::Key_Down);
+    EXPECT_EQ(edit->date(), QDate(2025, 2, 28));
+
+    edit->calendarWidget()->setSelectedDate(QDate(2024, 2, 29));
+    EXPECT_EQ(edit->date(), QDate(2024, 2, 29));
+    EXPECT_EQ(edit->text(), "29/02/2024");
+
+    // Typed halfway, then Tab: the date stays, and shows again.
+    QTest::mouseClick(text, Qt::LeftButton, {}, test::DayPoint(text));
+    test::PressKey(Qt::Key_A, Qt::ControlModifier);
+    test::TypeText("15/11");
+    EXPECT_EQ(edit->text(), "15/11");
+    test::PressKey(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), other);
+    EXPECT_EQ(edit->date(), QDate(2024, 2, 29));
+    EXPECT_EQ(edit->text(), "29/02/2024");
+    // Typed whole, then Tab: taken.
+    QTest::mouseClick(text, Qt::LeftButton, {}, test::DayPoint(text));
+    test::PressKey(Qt::Key_A, Qt::ControlModifier);
+    test::TypeText("15/11/2026");
+    test::PressKey(Qt::Key_Tab);
+    EXPECT_EQ(edit->date(), QDate(2026, 11, 15));
+    // A key that makes no date is refused as it is typed.
+    QTest::mouseClick(text, Qt::LeftButton, {}, test::DayPoint(text));
+    test::TypeText("x7");
+    EXPECT_EQ(edit->text(), "7/11/2026");
+    // Dots and dashes separate the parts as the slash does.
+    test::PressKey(Qt::Key_A, Qt::ControlModifier);
+    test::TypeText("1.6-2026");
+    EXPECT_EQ(edit->text(), "1/6/2026");
+    test::PressKey(Qt::Key_Return);
+    EXPECT_EQ(edit->date(), QDate(2026, 6, 1));
+    EXPECT_EQ(edit->text(), "01/06/2026");
 }
 
 TEST(Application, QtsOwnTextsFollowTheProgramsLanguage) {
