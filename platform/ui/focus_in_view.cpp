@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QRect>
+#include <QRegion>
 #include <QVariant>
 #include <QWidget>
 
@@ -23,6 +24,27 @@ QRect RectInWindow(const QWidget* control) {
     }
     return rect;
 }
+
+QRegion RegionInView(const QWidget* control) {
+    QRegion shown(control->rect());
+    for (const QWidget* w = control; !w->isWindow(); w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        if (!parent) break;
+        shown.translate(w->pos());
+        shown &= parent->rect();
+        // A parent's children come in their stacking order, the lowest first.
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
+            if (!siblings[i]->isWidgetType()) continue;
+            const auto* above = static_cast<const QWidget*>(siblings[i]);
+            if (above->windowType() == Qt::SubWindow && !above->isHidden()) shown -= above->geometry();
+        }
+        if (shown.isEmpty()) return {};
+    }
+    return shown;
+}
+
+bool InView(const QWidget* control) { return !RegionInView(control).isEmpty(); }
 
 bool KeptOutOfReach(const QWidget* control) { return control->property(kCutFocusPolicy).isValid(); }
 
