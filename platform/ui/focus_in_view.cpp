@@ -25,11 +25,14 @@ QRect RectInWindow(const QWidget* control) {
     return rect;
 }
 
-QRegion RegionInView(const QWidget* control) {
-    QRegion shown(control->rect());
+bool CoveredByWindows(const QWidget* control) {
+    QRect inWindow = control->rect();
+    QRegion shown(inWindow);
     for (const QWidget* w = control; !w->isWindow(); w = w->parentWidget()) {
         const QWidget* parent = w->parentWidget();
         if (!parent) break;
+        inWindow = inWindow.translated(w->pos()).intersected(parent->rect());
+        if (inWindow.isEmpty()) return false;
         shown.translate(w->pos());
         shown &= parent->rect();
         // A parent's children come in their stacking order, the lowest first.
@@ -39,12 +42,9 @@ QRegion RegionInView(const QWidget* control) {
             const auto* above = static_cast<const QWidget*>(siblings[i]);
             if (above->windowType() == Qt::SubWindow && !above->isHidden()) shown -= above->geometry();
         }
-        if (shown.isEmpty()) return {};
     }
-    return shown;
+    return shown.isEmpty();
 }
-
-bool InView(const QWidget* control) { return !RegionInView(control).isEmpty(); }
 
 bool KeptOutOfReach(const QWidget* control) { return control->property(kCutFocusPolicy).isValid(); }
 

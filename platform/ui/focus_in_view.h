@@ -6,7 +6,6 @@
 // cannot see. A control that comes into view (the window grew) takes the focus
 // again as it did before.
 class QRect;
-class QRegion;
 class QWidget;
 
 namespace kvt {
@@ -15,16 +14,13 @@ namespace kvt {
 // clipped by every parent on the way; empty when none of it does.
 QRect RectInWindow(const QWidget* control);
 
-// The part of a control the user sees in its window, in the window's coordinates:
-// RectInWindow less what the windows of an MDI area cover, each stacked over the
-// control or over a panel that holds it (a chart window over a panel of the area's
-// own). Empty when none of it shows.
-QRegion RegionInView(const QWidget* control);
-
-// Whether any of the control shows (RegionInView): a control only partly covered
-// shows, and so does one a window covers only beside it. Tab passes a control that
-// does not show, and the keys that click take no effect on one.
-bool InView(const QWidget* control);
+// Whether windows of an MDI area, each stacked over the control or over a panel that
+// holds it, cover all of the control that lies inside its window (a chart window
+// over a panel of the area's own): the user sees nothing of it. A control partly in
+// sight is not covered, nor is one cut off by its parents alone (scrolled out of its
+// page: Tab scrolls it into view). Tab passes a covered control, and the keys that
+// click take no effect on one.
+bool CoveredByWindows(const QWidget* control);
 
 // Whether KeepFocusInView took the control out of the keyboard's reach: it is cut
 // off, and takes the focus again once in view.

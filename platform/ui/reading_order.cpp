@@ -319,7 +319,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
         if (!IsClickKey(*static_cast<QKeyEvent*>(event))) return false;
-        if (InView(static_cast<QWidget*>(watched))) return false;
+        if (!CoveredByWindows(static_cast<QWidget*>(watched))) return false;
         event->accept();
         return true;
     }
@@ -400,17 +400,17 @@ bool FocusNextByPlace(QWidget* form, bool next) {
     auto at = stops.end();
     for (QWidget* w = focus; w && w != root && at == stops.end(); w = w->parentWidget())
         at = std::find(stops.begin(), stops.end(), w);
-    // On from there to the next stop that shows: one a window of an MDI area covers
-    // whole (a panel's control under a chart) is passed, where it stands in the order.
+    // On from there to the next stop the user sees: one that windows of an MDI area
+    // cover (a panel's control under a chart) is passed, where it stands in the order.
     const std::size_t n = stops.size();
     const std::size_t step = next ? 1 : n - 1;
     std::size_t i = at != stops.end() ? static_cast<std::size_t>(at - stops.begin()) : (next ? n - 1 : 0);
     QWidget* target = nullptr;
     for (std::size_t k = 0; k < n && !target; ++k) {
         i = (i + step) % n;
-        if (InView(stops[i])) target = stops[i];
+        if (!CoveredByWindows(stops[i])) target = stops[i];
     }
-    // Nothing shows to go to: the focus stays.
+    // Every stop covered: the focus stays.
     if (!target) return true;
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     for (QWidget* p = target->parentWidget(); p && p != root; p = p->parentWidget())
