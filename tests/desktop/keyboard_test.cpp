@@ -2,7 +2,8 @@
 // which window has the focus: the log-on typed at start-up without a click, Tab
 // walks over the log-on and settings windows that meet only controls the user can
 // see and reach the settings' Save, and Tab out of the chart chooser's list to its
-// buttons; and Ctrl+Tab from the palette to the next chart.
+// buttons; Ctrl+Tab from the palette to the next chart; and Tab round the main
+// window passing the opening panel's controls that charts cover.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
