@@ -691,7 +691,8 @@ void TControlForm::BuildFloatingPanels() {
     // ---- Opening panel ----
     // It lies in the MDI area below every window there: a window opened later, its
     // own links' included, opens above it, and the panel shown again comes back
-    // under the windows the user has open.
+    // under the windows the user has open. Tab passes its controls that those
+    // windows cover, and the keys that click act on none of them.
     OpeningPanel = Panel(MdiArea->viewport(), "OpeningPanel");
     OpeningPanel->setFixedSize(OpeningPanelSize);
     // Not the area's menu of the four split screens.

@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QRect>
+#include <QRegion>
 #include <QVariant>
 #include <QWidget>
 
@@ -22,6 +23,27 @@ QRect RectInWindow(const QWidget* control) {
         if (rect.isEmpty()) return QRect();
     }
     return rect;
+}
+
+bool CoveredByWindows(const QWidget* control) {
+    QRect inWindow = control->rect();
+    QRegion shown(inWindow);
+    for (const QWidget* w = control; !w->isWindow(); w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        if (!parent) break;
+        inWindow = inWindow.translated(w->pos()).intersected(parent->rect());
+        if (inWindow.isEmpty()) return false;
+        shown.translate(w->pos());
+        shown &= parent->rect();
+        // A parent's children come in their stacking order, the lowest first.
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
+            if (!siblings[i]->isWidgetType()) continue;
+            const auto* above = static_cast<const QWidget*>(siblings[i]);
+            if (above->windowType() == Qt::SubWindow && !above->isHidden()) shown -= above->geometry();
+        }
+    }
+    return shown.isEmpty();
 }
 
 bool KeptOutOfReach(const QWidget* control) { return control->property(kCutFocusPolicy).isValid(); }

@@ -14,6 +14,14 @@ namespace kvt {
 // clipped by every parent on the way; empty when none of it does.
 QRect RectInWindow(const QWidget* control);
 
+// Whether windows of an MDI area, each stacked over the control or over a panel that
+// holds it, cover all of the control that lies inside its window (a chart window
+// over a panel of the area's own): the user sees nothing of it. A control partly in
+// sight is not covered, nor is one cut off by its parents alone (scrolled out of its
+// page: Tab scrolls it into view). Tab passes a covered control, and the keys that
+// click take no effect on one.
+bool CoveredByWindows(const QWidget* control);
+
 // Whether KeepFocusInView took the control out of the keyboard's reach: it is cut
 // off, and takes the focus again once in view.
 bool KeptOutOfReach(const QWidget* control);

@@ -297,6 +297,34 @@ private:
     QPointer<FocusFrameOver> frame_;
 };
 
+// The keys that click (Space, Return, Enter) act on no control that does not show
+// (a chart window came over it while it held the focus): the user would act on
+// what he cannot see. Kept on the window and watching its controls that take the
+// focus.
+class ClickKeysInView : public QObject {
+public:
+    static constexpr const char* kName = "kvt_click_keys_in_view";
+    // Set on a control this watches.
+    static constexpr const char* kWatched = "kvtClickKeysInView";
+
+    explicit ClickKeysInView(QWidget* form) : QObject(form) { setObjectName(kName); }
+
+    void Watch(QWidget* control) {
+        if (control->property(kWatched).isValid()) return;
+        control->setProperty(kWatched, true);
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+        if (!IsClickKey(*static_cast<QKeyEvent*>(event))) return false;
+        if (!CoveredByWindows(static_cast<QWidget*>(watched))) return false;
+        event->accept();
+        return true;
+    }
+};
+
 // The bar kept on the widget bar, if any (the class has no meta-object of its own,
 // so it is found by its name).
 ArrowBar* BarKeptOn(const QObject* bar) {
@@ -330,9 +358,13 @@ void OrderTabsByPlace(QWidget* form) {
 void PrepareTabWalk(QWidget* form) {
     if (!form) return;
     for (ArrowBar* bar : BarsBelow(form)) bar->Settle();
+    auto* clickKeys =
+        dynamic_cast<ClickKeysInView*>(form->findChild<QObject*>(ClickKeysInView::kName, Qt::FindDirectChildrenOnly));
+    if (!clickKeys) clickKeys = new ClickKeysInView(form);
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (AnswersAClick(w) && w->focusPolicy() == Qt::NoFocus && !BarOf(w, form) && !KeptOutOfReach(w))
             w->setFocusPolicy(Qt::TabFocus);
+        if (w->focusPolicy() != Qt::NoFocus || AnswersAClick(w)) clickKeys->Watch(w);
         if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
             // A grid is one stop: Tab leaves it, the arrows move inside (a cell being
             // edited still takes Tab to the next cell, the editor's own key).
@@ -368,9 +400,18 @@ bool FocusNextByPlace(QWidget* form, bool next) {
     auto at = stops.end();
     for (QWidget* w = focus; w && w != root && at == stops.end(); w = w->parentWidget())
         at = std::find(stops.begin(), stops.end(), w);
+    // On from there to the next stop the user sees: one that windows of an MDI area
+    // cover (a panel's control under a chart) is passed, where it stands in the order.
     const std::size_t n = stops.size();
-    QWidget* target = next ? stops.front() : stops.back();
-    if (at != stops.end()) target = stops[(static_cast<std::size_t>(at - stops.begin()) + (next ? 1 : n - 1)) % n];
+    const std::size_t step = next ? 1 : n - 1;
+    std::size_t i = at != stops.end() ? static_cast<std::size_t>(at - stops.begin()) : (next ? n - 1 : 0);
+    QWidget* target = nullptr;
+    for (std::size_t k = 0; k < n && !target; ++k) {
+        i = (i + step) % n;
+        if (!CoveredByWindows(stops[i])) target = stops[i];
+    }
+    // Every stop covered: the focus stays.
+    if (!target) return true;
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     for (QWidget* p = target->parentWidget(); p && p != root; p = p->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(target);

@@ -2,11 +2,15 @@
 // which window has the focus: the log-on typed at start-up without a click, Tab
 // walks over the log-on and settings windows that meet only controls the user can
 // see and reach the settings' Save, and Tab out of the chart chooser's list to its
-// buttons; and Ctrl+Tab from the palette to the next chart.
+// buttons; Ctrl+Tab from the palette to the next chart; and Tab round the main
+// window passing the opening panel's controls that charts cover.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegion>
 #include <QTreeWidget>
 #include <chrono>
 #include <filesystem>
@@ -43,16 +47,52 @@ std::string FocusFinding(QWidget* window) {
     return "";
 }
 
+// What of the control the screen shows, in screen coordinates: its rectangle cut
+// by its parents and by the screen's edges, less every window of the main window's
+// area stacked over it (judged by the windows' places, not by the program's own
+// notion of what is covered).
+QRegion ShownOnScreen(const QWidget* control, const QMdiArea* area) {
+    QRect shown = control->rect();
+    const QWidget* w = control;
+    for (; !w->isWindow(); w = w->parentWidget()) {
+        shown.translate(w->pos());
+        shown &= w->parentWidget()->rect();
+    }
+    QRegion region(QRect(w->mapToGlobal(shown.topLeft()), shown.size()) &
+                   QRect(QPoint(0, 0), X().screenSize()));
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::StackingOrder);
+    // The windows above the one that holds the control; all of them for a control
+    // outside every window.
+    auto from = windows.begin();
+    for (auto it = windows.begin(); it != windows.end(); ++it)
+        if ((*it)->isAncestorOf(control)) from = std::next(it);
+    const QRect view(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+    for (auto it = from; it != windows.end(); ++it)
+        if ((*it)->isVisible() && !(*it)->isMinimized())
+            region -= QRect((*it)->mapToGlobal(QPoint(0, 0)), (*it)->size()) & view;
+    return region;
+}
+
 std::string NameOf(const QWidget* w) {
     if (!w) return "nothing";
     return w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName().toStdString();
+}
+
+// The focused control shows on the screen: FocusFinding, and no window of the main
+// window's area lies over the whole of it.
+std::string FocusInSightFinding(QWidget* window, const QMdiArea* area) {
+    if (std::string f = FocusFinding(window); !f.empty()) return f;
+    QWidget* focus = QApplication::focusWidget();
+    if (ShownOnScreen(focus, area).isEmpty()) return NameOf(focus) + " has the focus under a window of the area";
+    return "";
 }
 
 // Presses Tab (or Shift+Tab) and waits for the focus to move before the next key: a
 // key the program has not yet taken would carry the next one past a control. Goes
 // once round the chain (until the focus is back where it started), at most steps
 // keys; every control it meets must be in sight. Returns the controls met.
-std::vector<QWidget*> TabWalk(QWidget* window, int steps, bool back, std::vector<std::string>& findings) {
+std::vector<QWidget*> TabWalk(QWidget* window, int steps, bool back, std::vector<std::string>& findings,
+                              const QMdiArea* area = nullptr) {
     std::vector<QWidget*> met;
     QWidget* const start = QApplication::focusWidget();
     QWidget* at = start;
@@ -63,7 +103,8 @@ std::vector<QWidget*> TabWalk(QWidget* window, int steps, bool back, std::vector
             break;
         }
         at = QApplication::focusWidget();
-        if (const std::string f = FocusFinding(window); !f.empty()) findings.push_back(f);
+        if (const std::string f = area ? FocusInSightFinding(window, area) : FocusFinding(window); !f.empty())
+            findings.push_back(f);
         met.push_back(at);
         if (at == start) break;
     }
@@ -221,6 +262,67 @@ TEST_P(Keyboard, CtrlTabAfterAClickOnThePalette) {
         if (HasFailure()) SaveScreen(way.name);
     }
     Main()->TechnicalToolsDock->setFloating(false);
+}
+
+// The opening panel lies in the main window's area below the charts the user
+// opens (as after a log-on): Tab round the main window, from the symbol box, meets
+// only controls that show, the parts of the panel that show among them, and Return
+// on a control of the panel that a chart covers does nothing.
+TEST_P(Keyboard, TabMeetsNoControlUnderAChart) {
+    LogOn();
+    if (HasFatalFailure()) return;
+    QWidget* panel = Main()->OpeningPanel;
+    if (!panel->isVisible()) Main()->ShowOpeningPanel(false);
+    for (const char* symbol : {"BEZQ", "SPEN", "LUMI"}) {
+        const auto shares = fixtures::demo::KnownTaShares();
+        const auto share = std::find_if(shares.begin(), shares.end(), [&](const auto& s) { return s.Symbol == symbol; });
+        ASSERT_NE(share, shares.end()) << symbol;
+        Main()->OpenChart(share->Number, 0, 0);
+        Settle();
+    }
+    ASSERT_EQ(Children().size(), 3u) << "the charts did not open";
+    ASSERT_TRUE(panel->isVisible());
+    const QMdiArea* area = Main()->mdiArea();
+    // The panel's controls the keyboard could reach, and of them those a chart hides.
+    std::vector<QWidget*> reachable, hidden;
+    for (QWidget* w : panel->findChildren<QWidget*>())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy()) {
+            reachable.push_back(w);
+            if (ShownOnScreen(w, area).isEmpty()) hidden.push_back(w);
+        }
+    ASSERT_FALSE(hidden.empty()) << "the charts cover none of the panel's controls\n" << DesktopState();
+
+    // The keyboard in the symbol box, by a click, as the user starts.
+    X().click(OnScreen(Main()->SymbolCombo).center());
+    ASSERT_TRUE(WaitFor([this] {
+        QWidget* f = QApplication::focusWidget();
+        return f && (f == Main()->SymbolCombo || Main()->SymbolCombo->isAncestorOf(f));
+    })) << NameOf(QApplication::focusWidget()) << " has the focus";
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        std::vector<std::string> findings;
+        const std::vector<QWidget*> met = TabWalk(Main(), 150, back, findings, area);
+        EXPECT_EQ(findings, std::vector<std::string>{});
+        EXPECT_EQ(met.empty() ? nullptr : met.back(), QApplication::focusWidget());
+        // The panel's controls that show are still reached.
+        for (QWidget* w : reachable) {
+            if (ShownOnScreen(w, area).isEmpty()) continue;
+            EXPECT_NE(std::find(met.begin(), met.end(), w), met.end()) << NameOf(w) << " shows, not reached";
+        }
+        if (HasFailure()) SaveScreen(back ? "Shift+Tab" : "Tab");
+    }
+
+    // The keyboard left on a control the charts came over: its keys act on nothing.
+    QWidget* close = panel->findChild<QWidget*>("CloseOpeningMsgBut");
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(ShownOnScreen(close, area).isEmpty()) << "the panel's close box shows\n" << DesktopState();
+    close->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WaitFor([close] { return close->hasFocus(); }));
+    for (const char* key : {"Return", "space", "Tab"}) X().key(key);
+    // Once the program has taken the keys (Tab, the last, moved the focus on): the
+    // panel stays.
+    EXPECT_TRUE(WaitFor([close] { return !close->hasFocus(); })) << "Tab left the focus under the charts";
+    EXPECT_TRUE(panel->isVisible()) << "a key closed the panel under the charts";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Keyboard, testing::Values('H', 'E'), LanguageName);

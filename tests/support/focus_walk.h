@@ -181,8 +181,9 @@ inline std::vector<std::string> ClickableControlsNotReached(const QWidget* form,
     std::vector<std::string> missed;
     for (const QWidget* w : form->findChildren<const QWidget*>()) {
         if (!(TakesAClick(w) || also.count(w)) || !w->isVisible() || !w->isEnabled() || w->window() != form->window()) continue;
-        // No pixel of it in the window (cut off below its edge): no click reaches it.
-        if (RectInWindow(w).isEmpty()) continue;
+        // No pixel of it in the window (cut off below its edge), or a window of an MDI
+        // area over all of it: no click reaches it.
+        if (RectInWindow(w).isEmpty() || CoveredByWindows(w)) continue;
         if (w->objectName().startsWith(QStringLiteral("qt_"))) continue;
         if (std::any_of(elsewhere.begin(), elsewhere.end(), [w](const QWidget* e) { return e == w || e->isAncestorOf(w); }))
             continue;

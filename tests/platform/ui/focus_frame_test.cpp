@@ -101,6 +101,17 @@ TEST(FocusFrame, NeverCrossesWhatTheControlShows) {
         {"the header's link", fixedLink("מסך פתיחה"), emptyLabel},
         {"the header's link in English", fixedLink("QuickView!"), emptyLabel},
         {"an address of the about box", fixedLink("מכירות: sales@velcarta.example"), emptyLabel},
+        // Slanted, its last letter leans out past its advance, and its line runs the
+        // text's whole width: its ink reaches the edges of the room the label gives its
+        // text, where only the frame's room keeps the frame off it.
+        {"an italic link", [](QWidget* window) -> QWidget* {
+             ClickLabel* l = FrameTestLink(window, "Velcarta staff");
+             QFont font = l->font();
+             font.setItalic(true);
+             l->setFont(font);
+             l->setFixedSize(l->sizeHint());
+             return l;
+         }, emptyLabel},
         {"the scanner's last update", [](QWidget* window) -> QWidget* {
              auto* l = new ClickLabel(QString::fromUtf8(":עדכון בוצע"), window);
              l->OnDblClick = [] {};

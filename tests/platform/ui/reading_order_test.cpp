@@ -4,7 +4,8 @@
 // flat buttons and click labels reached and clicked from the keyboard; a page of
 // text that scrolls by the keys; a toolbar as one stop walked by the arrows; a grid
 // that shows its current cell, an empty list passed by, texts that pass Tab on; a
-// form inside another window walked with the window.
+// form inside another window walked with the window; a panel under the windows of
+// an MDI area, whose covered controls are passed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -316,6 +319,64 @@ TEST(ReadingOrder, AFormInsideAWindowWalksWithTheWindow) {
     ASSERT_TRUE(ActivateWindow(&window));
     window.findChild<QLineEdit*>("top")->setFocus();
     EXPECT_EQ(Names(WalkFocus(4)), (std::vector<std::string>{"p1", "p2", "bottom", "top"}));
+}
+
+// A panel in an MDI area's view, below the area's windows (as a welcome panel lies
+// under the charts): Tab passes a control one window covers whole, or two windows
+// together, and stops at one partly in sight and at one beside the windows; the
+// keys that click act on no control out of sight; a window moved off a control
+// gives it back to Tab.
+TEST(ReadingOrder, TabPassesControlsTheWindowsOfAnAreaCover) {
+    ReadingOrderForm window;
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(Named(&window, "top", new QLineEdit));
+    auto* area = Named(&window, "area", new QMdiArea);
+    area->setMinimumSize(720, 200);
+    column->addWidget(area);
+    // Built before the windows: they lie over it.
+    auto* panel = Named(area->viewport(), "panel", new QWidget);
+    panel->setGeometry(0, 0, 700, 130);
+    int clicks = 0;
+    const auto button = [&](const char* name, QRect place) {
+        auto* b = Named(panel, name, new TTransparentButton);
+        b->SetCaption(name);
+        b->setGeometry(place);
+        b->OnClick = [&clicks] { ++clicks; };
+        return b;
+    };
+    QWidget* whole = button("whole", {10, 40, 100, 30});
+    button("halves", {160, 40, 100, 30});
+    button("part", {310, 40, 100, 30});
+    button("beside", {460, 90, 100, 30});
+    const auto over = [&](QRect place) {
+        QMdiSubWindow* sub = area->addSubWindow(new QWidget);
+        sub->show();
+        sub->setGeometry(place);
+        return sub;
+    };
+    QMdiSubWindow* overWhole = over({0, 0, 150, 130});
+    over({130, 0, 160, 55});   // the upper part of "halves"
+    over({130, 55, 160, 75});  // and the lower
+    over({330, 0, 160, 55});   // the upper part of "part" and none of "beside"
+    ASSERT_TRUE(ActivateWindow(&window));
+    QWidget* top = window.findChild<QLineEdit*>("top");
+    top->setFocus();
+    EXPECT_EQ(Names(WalkFocus(3)), (std::vector<std::string>{"part", "beside", "top"}));
+    EXPECT_EQ(Names(WalkFocus(3, Qt::Key_Backtab, Qt::ShiftModifier)),
+              (std::vector<std::string>{"beside", "part", "top"}));
+
+    // The focus left on a covered control (a window came over it meanwhile): the keys
+    // that click do nothing there, and Tab goes on from where it stands.
+    whole->setFocus(Qt::OtherFocusReason);
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) PressKey(key);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(Names(WalkFocus(1)), (std::vector<std::string>{"part"}));
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(clicks, 1) << "a control partly in sight clicks";
+
+    overWhole->move(0, 140);
+    top->setFocus();
+    EXPECT_EQ(Names(WalkFocus(4)), (std::vector<std::string>{"whole", "part", "beside", "top"}));
 }
 
 }  // namespace
