@@ -88,22 +88,29 @@ public:
     }
     // Takes the rectangle whatever lies there: a text that is written in any case (one
     // the user wrote) keeps the labels placed after it away. False when it lies over
-    // a label placed before it (other than its own earlier place): that label did not
-    // make way for it.
+    // a label of an earlier pass (other than its own earlier place): that label did
+    // not make way for it. Texts reserved in one pass may lie over each other (a text
+    // the user wrote over another).
     bool Reserve(const PaneRect& rect, std::string_view text = {}, int blank = 0) {
         if (rect.Empty()) return true;
         if (Entry* again = Earlier(rect, text)) {
             again->Pass = pass_;
             return true;
         }
-        const bool clear = !Meeting(rect, kLeastLabelGap, blank);
+        const bool clear = !Meeting(rect, kLeastLabelGap, blank, pass_);
         placed_.push_back({rect, std::string(text), pass_, blank});
         return clear;
     }
-    // The first label placed that lies less than gap pixels from the rectangle, or
-    // beside it less than the wider of their blanks; null when none does.
-    const PaneRect* Meeting(const PaneRect& rect, int gap = kLeastLabelGap, int blank = 0) const {
+    // The label is one of an earlier pass at its place again (Free and Reserve take it
+    // there whatever lies around it).
+    bool Again(const PaneRect& rect, std::string_view text) const { return Earlier(rect, text) != nullptr; }
+    // The first label placed (of a pass before the one given, when one is) that lies
+    // less than gap pixels from the rectangle, or beside it less than the wider of
+    // their blanks; null when none does.
+    const PaneRect* Meeting(const PaneRect& rect, int gap = kLeastLabelGap, int blank = 0,
+                            std::optional<int> beforePass = std::nullopt) const {
         for (const Entry& placed : placed_) {
+            if (beforePass && placed.Pass >= *beforePass) continue;
             const int across = std::max({gap, blank, placed.Blank});
             const PaneRect& p = placed.Rect;
             if (rect.Left < p.Right + across && p.Left < rect.Right + across && rect.Top < p.Bottom + gap &&
