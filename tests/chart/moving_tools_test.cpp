@@ -1,6 +1,7 @@
 // Selecting and moving stored tools on an open daily chart: a left click picks a
 // tool up, the mouse moves it, the next click drops it back into the file.
 #include <QMenu>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -229,27 +230,30 @@ TEST_F(MovingTools, APickedUpTextIsDrawnWhereItStood) {
     }
 }
 
-// A stack of texts at one point (three labels and a note): the first, a middle or
-// the last text of the file picked up and put down where it stood, moved and then
-// cancelled, or given another colour from its menu (each appends its record at the
-// file's end) leaves every text drawn where it was. While one is held, no other
-// text moves: the held one keeps its place among them until it is put down.
+// A stack of texts at one point (three labels and a note, laid out by their text:
+// "ALPHA" at the point, "BRAVO" a line below, "CHARLIE" a line above, the note
+// "DELTA" at the point over "ALPHA"): the top, a middle or the bottom text of the
+// stack, none of them the file's last record, picked up and put down where it
+// stood, moved and then cancelled, or given another colour from its menu (each
+// appends its record at the file's end) leaves every text drawn where it was. While
+// one is held, no other text moves: the held one keeps its place among them until
+// it is put down.
 TEST_F(MovingTools, TextsOfAStackStayWhereTheyAreDrawn) {
     enum class Action { PutDownInPlace, CancelledMove, ColourFromTheMenu };
     const struct {
         const char* name;
-        std::size_t record;  // from 0, in the file
+        const char* text;
         Action action;
     } cases[] = {
-        {"the first put down in place", 0, Action::PutDownInPlace},
-        {"a middle one put down in place", 2, Action::PutDownInPlace},
-        {"the last put down in place", 3, Action::PutDownInPlace},
-        {"the first moved, then cancelled", 0, Action::CancelledMove},
-        {"a middle one moved, then cancelled", 1, Action::CancelledMove},
-        {"the last moved, then cancelled", 3, Action::CancelledMove},
-        {"the first coloured from its menu", 0, Action::ColourFromTheMenu},
-        {"a middle one coloured from its menu", 2, Action::ColourFromTheMenu},
-        {"the last coloured from its menu", 3, Action::ColourFromTheMenu},
+        {"the top one put down in place", "CHARLIE", Action::PutDownInPlace},
+        {"a middle one put down in place", "ALPHA", Action::PutDownInPlace},
+        {"the bottom one put down in place", "BRAVO", Action::PutDownInPlace},
+        {"the top one moved, then cancelled", "CHARLIE", Action::CancelledMove},
+        {"a middle one moved, then cancelled", "ALPHA", Action::CancelledMove},
+        {"the bottom one moved, then cancelled", "BRAVO", Action::CancelledMove},
+        {"the top one coloured from its menu", "CHARLIE", Action::ColourFromTheMenu},
+        {"a middle one coloured from its menu", "ALPHA", Action::ColourFromTheMenu},
+        {"the bottom one coloured from its menu", "BRAVO", Action::ColourFromTheMenu},
     };
     TGraphForm* f = OpenShare();
     for (const auto& c : cases) {
@@ -257,7 +261,7 @@ TEST_F(MovingTools, TextsOfAStackStayWhereTheyAreDrawn) {
         RemoveFile(ToolFile(f));
         const std::int32_t bar = Back(f, 40);
         // In the file in an order of its own: laid out, the texts are taken by their text.
-        const char* const names[] = {"CHARLIE", "DELTA", "ALPHA", "BRAVO"};
+        const char* const names[] = {"BRAVO", "ALPHA", "CHARLIE", "DELTA"};
         for (const char* name : names) {
             ChartToolRecord text{};
             text.Date1 = f->Graph->BarIndexToDate(bar);
@@ -290,7 +294,12 @@ TEST_F(MovingTools, TextsOfAStackStayWhereTheyAreDrawn) {
         const std::map<std::string, QRect> standing = logOf([&] { f->ReDrawGraph(); });
         ASSERT_EQ(standing.size(), std::size(names));
         // A point where the chosen text is caught.
-        const std::string chosen = names[c.record];
+        const std::string chosen = c.text;
+        const std::size_t record = static_cast<std::size_t>(
+            std::find(std::begin(names), std::end(names), chosen) - std::begin(names));
+        // The stack as the user sees it.
+        EXPECT_LT(standing.at("CHARLIE").top(), standing.at("ALPHA").top());
+        EXPECT_LT(standing.at("ALPHA").top(), standing.at("BRAVO").top());
         const QRect cell = standing.at(chosen);
         std::optional<QPoint> click;
         const int code = chosen == "DELTA" ? kHitTextNote : kHitTextLabel;
@@ -298,7 +307,7 @@ TEST_F(MovingTools, TextsOfAStackStayWhereTheyAreDrawn) {
             for (int x = cell.left(); x <= cell.right() && !click; ++x)
                 if (FindToolAtPoint(x, y, f->Security, 'D', static_cast<char>(f->ConfigLetter),
                                     {f->FromDate, f->RightEdgeDate}, *f->Graph,
-                                    false) == ToolHit{code, static_cast<int>(c.record) + 1})
+                                    false) == ToolHit{code, static_cast<int>(record) + 1})
                     click = QPoint(x, y);
         ASSERT_TRUE(click) << chosen << " caught where it is written";
 
