@@ -153,8 +153,8 @@ void DrawLineFamily(const Pass& p, const ChartToolRecord& r, TColor color) {
         DrawLabel(p.Price, g.PlotLeft + 2, y + 1, Settings.FontSize - 1, ChartColors[9], LevelPriceText(r.Price1),
                   "Arial");
     }
-    // A text label at point 1 is drawn with the other texts the user wrote, after
-    // every tool.
+    // A text label at point 1 is drawn with the other texts the user wrote, over
+    // every tool (DrawStoredTools).
     if (r.Kind == kToolFibZonesBars || r.Kind == kToolFibZonesDays) {
         const int start = g.IsIntraday() == 1 ? g.DateToBarIndex(r.Date1) : g.DayToBarIndex(r.Date1);
         DrawFibTimeZones(p.Price, g, g.DateToX(r.Date1), start, r.Kind);
@@ -459,7 +459,6 @@ std::vector<UserText> LayOutUserTexts(const TStockGraph& graph, Canvas& measure,
     texts.pop_back();
     return texts;
 }
-
 
 std::vector<UserText> ShownUserTexts(const TStockGraph& graph, std::span<const ChartToolRecord> records) {
     QImage image(1, 1, QImage::Format_RGB32);
