@@ -3,11 +3,13 @@
 // wholly inside its pane and keeps clear of every label placed before it, a blank
 // (the width of a space in its font) beside it at least; one that cannot is left
 // out. So no two labels print over each other or run together and none runs across
-// a pane's edge, whatever the size of the chart. Labels are placed in the order of
-// their importance. One space serves a whole painted image: the chart's own labels,
-// the legends, the candle names, the tools' and the alerts' labels and the texts the
-// user wrote. It also keeps how each text inside the price pane was written, so that
-// the picture's texts can be written again over everything drawn after them.
+// a pane's edge, whatever the size of the chart; only the texts the user wrote,
+// which take their places first, may stand over one another where he put them.
+// Labels are placed in the order of their importance. One space serves a whole
+// painted image: the chart's own labels, the legends, the candle names, the tools'
+// and the alerts' labels and the texts the user wrote. It also keeps how each text
+// inside the price pane was written, so that the picture's texts can be written
+// again over everything drawn after them.
 #include <algorithm>
 #include <optional>
 #include <string>

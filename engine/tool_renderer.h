@@ -60,12 +60,12 @@ struct UserText {
     int X = 0, Y = 0;            // the point it is written from: its own, or where it was moved
     int MovedX = 0, MovedY = 0;  // how far that lies from its own point
     PaneRect Box;                // what it covers: the text cells and the note's frame
-    std::vector<PaneRect> Cells;  // the cells its letters are written in (filled: nothing under them shows)
+    std::vector<PaneRect> Cells;  // its letters' cells (filled: nothing under them shows)
     std::vector<Line> Lines;
     int Size = 8;                // points, "ARIAL"
     bool Framed = false;         // a note's frame, unless its colour is the button face
     PaneRect Frame;              // the frame's pixels (right and bottom exclusive)
-    int Layer = 0;               // its place in the order the texts are written: a later one lies over an earlier
+    int Layer = 0;               // its place in the order the texts are written: a later one over an earlier
 };
 // The texts the user wrote among the records as one painted image shows them, by
 // record (nothing Shown for a record that is no text label or note), measured on

@@ -885,5 +885,23 @@ TEST(LabelSpace, PlacesInsideThePaneAndApart) {
     EXPECT_TRUE(space.Place(PaneRect::Sized(0, 41, 20, 9), pane, kLeastLabelGap, {}, 3)) << "a row lower";
 }
 
+// The texts the user wrote are reserved in a pass of their own: one may lie over
+// another of the same pass (written over it where he put it), and each takes its
+// own earlier place again; one over a label of an earlier pass is not clear, and
+// every label placed after them keeps clear of them all.
+TEST(LabelSpace, ReservedTextsMayLieOverEachOtherButNotOverEarlierLabels) {
+    LabelSpace space;
+    const PaneRect pane{0, 0, 200, 100};
+    space.BeginPass();
+    EXPECT_TRUE(space.Reserve(PaneRect::Sized(10, 10, 40, 15), "ONE"));
+    EXPECT_TRUE(space.Reserve(PaneRect::Sized(20, 12, 40, 15), "TWO")) << "over a text of its own pass";
+    EXPECT_FALSE(space.Place(PaneRect::Sized(55, 20, 20, 10), pane)) << "a label over the second";
+    space.BeginPass();
+    EXPECT_TRUE(space.Again(PaneRect::Sized(20, 12, 40, 15), "TWO"));
+    EXPECT_FALSE(space.Again(PaneRect::Sized(20, 13, 40, 15), "TWO"));
+    EXPECT_TRUE(space.Reserve(PaneRect::Sized(20, 12, 40, 15), "TWO")) << "its earlier place";
+    EXPECT_FALSE(space.Reserve(PaneRect::Sized(45, 20, 40, 15), "THREE")) << "over the first, of an earlier pass";
+}
+
 }  // namespace
 }  // namespace kvt
