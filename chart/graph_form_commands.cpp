@@ -220,6 +220,8 @@ StoredToolsRequest TGraphForm::MakeStoredToolsRequest() {
     tools.WidthDifference = PriceImage().width() - OscillatorImage().width();
     tools.PeriodLetter = PeriodName.empty() ? 'D' : PeriodName[0];
     tools.Slot = ConfigLetter;
+    // A tool picked up keeps its text's place until it is put down.
+    if (PickedUp) tools.Held = PickedUp->Record;
     return tools;
 }
 

@@ -3,11 +3,13 @@
 // wholly inside its pane and keeps clear of every label placed before it, a blank
 // (the width of a space in its font) beside it at least; one that cannot is left
 // out. So no two labels print over each other or run together and none runs across
-// a pane's edge, whatever the size of the chart. Labels are placed in the order of
-// their importance. One space serves a whole painted image: the chart's own labels,
-// the legends, the candle names, the tools' and the alerts' labels and the texts the
-// user wrote. It also keeps how each text inside the price pane was written, so that
-// the picture's texts can be written again over everything drawn after them.
+// a pane's edge, whatever the size of the chart; only the texts the user wrote,
+// which take their places first, may stand over one another where he put them.
+// Labels are placed in the order of their importance. One space serves a whole
+// painted image: the chart's own labels, the legends, the candle names, the tools'
+// and the alerts' labels and the texts the user wrote. It also keeps how each text
+// inside the price pane was written, so that the picture's texts can be written
+// again over everything drawn after them.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -88,22 +90,29 @@ public:
     }
     // Takes the rectangle whatever lies there: a text that is written in any case (one
     // the user wrote) keeps the labels placed after it away. False when it lies over
-    // a label placed before it (other than its own earlier place): that label did not
-    // make way for it.
+    // a label of an earlier pass (other than its own earlier place): that label did
+    // not make way for it. Texts reserved in one pass may lie over each other (a text
+    // the user wrote over another).
     bool Reserve(const PaneRect& rect, std::string_view text = {}, int blank = 0) {
         if (rect.Empty()) return true;
         if (Entry* again = Earlier(rect, text)) {
             again->Pass = pass_;
             return true;
         }
-        const bool clear = !Meeting(rect, kLeastLabelGap, blank);
+        const bool clear = !Meeting(rect, kLeastLabelGap, blank, pass_);
         placed_.push_back({rect, std::string(text), pass_, blank});
         return clear;
     }
-    // The first label placed that lies less than gap pixels from the rectangle, or
-    // beside it less than the wider of their blanks; null when none does.
-    const PaneRect* Meeting(const PaneRect& rect, int gap = kLeastLabelGap, int blank = 0) const {
+    // The label is one of an earlier pass at its place again (Free and Reserve take it
+    // there whatever lies around it).
+    bool Again(const PaneRect& rect, std::string_view text) const { return Earlier(rect, text) != nullptr; }
+    // The first label placed (of a pass before the one given, when one is) that lies
+    // less than gap pixels from the rectangle, or beside it less than the wider of
+    // their blanks; null when none does.
+    const PaneRect* Meeting(const PaneRect& rect, int gap = kLeastLabelGap, int blank = 0,
+                            std::optional<int> beforePass = std::nullopt) const {
         for (const Entry& placed : placed_) {
+            if (beforePass && placed.Pass >= *beforePass) continue;
             const int across = std::max({gap, blank, placed.Blank});
             const PaneRect& p = placed.Rect;
             if (rect.Left < p.Right + across && p.Left < rect.Right + across && rect.Top < p.Bottom + gap &&

@@ -206,20 +206,40 @@ AbsLine ToolToAbsLine(const TStockGraph& Graph, const ChartToolRecord& Record, D
 namespace {
 
 // The texts the user wrote as the renderer draws them, laid out at the first one
-// asked for: where one stands depends on the texts before it.
+// asked for: where one stands depends on the texts around it.
 class UserTexts {
 public:
     UserTexts(const TStockGraph& graph, const std::vector<ChartToolRecord>& records)
         : graph_(graph), records_(records) {}
-    // The text of record n (from 0) covers the point.
-    bool Cover(std::size_t n, int x, int y) {
+    // The text of record n (from 0) covers the point: the hit is the text seen there.
+    // Letters are seen over a note's open frame, and of two texts written over each
+    // other the later one: the text drawn on top of the letters there, else of the
+    // frames.
+    std::optional<ToolHit> Over(std::size_t n, int x, int y) {
         if (!texts_) texts_ = ShownUserTexts(graph_, records_);
-        const UserText& t = (*texts_)[n];
-        const PaneRect& b = t.Box;
-        return t.Shown && b.Left <= x && x < b.Right && b.Top <= y && y < b.Bottom;
+        if (!Covers(n, x, y, false)) return std::nullopt;
+        std::optional<std::size_t> top;
+        for (const bool letters : {true, false}) {
+            for (std::size_t m = 0; m < texts_->size(); ++m)
+                if (Covers(m, x, y, letters) && (!top || (*texts_)[m].Layer > (*texts_)[*top].Layer)) top = m;
+            if (top) break;
+        }
+        return ToolHit{records_[*top].Kind == kToolTextNote ? kHitTextNote : kHitTextLabel,
+                       static_cast<int>(*top) + 1};
     }
 
 private:
+    // Text n covers the point with its letters' cells, or anywhere in its box.
+    bool Covers(std::size_t n, int x, int y, bool letters) const {
+        const UserText& t = (*texts_)[n];
+        const auto in = [&](const PaneRect& b) { return b.Left <= x && x < b.Right && b.Top <= y && y < b.Bottom; };
+        if (!t.Shown || !Caught(records_[n])) return false;
+        return letters ? std::any_of(t.Cells.begin(), t.Cells.end(), in) : in(t.Box);
+    }
+    // A label whose caption begins as a retracement's tag is no text to catch.
+    static bool Caught(const ChartToolRecord& r) {
+        return r.Kind == kToolTextNote || (IsTextLabel(r) && !r.Tag.str().starts_with("FIB"));
+    }
     const TStockGraph& graph_;
     const std::vector<ChartToolRecord>& records_;
     std::optional<std::vector<UserText>> texts_;
@@ -279,7 +299,7 @@ ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char Perio
 
         // d. A text note: where it is drawn.
         if (r.Kind == kToolTextNote) {
-            if (userTexts.Cover(n, X, Y)) return {kHitTextNote, index};
+            if (const std::optional<ToolHit> hit = userTexts.Over(n, X, Y)) return *hit;
             continue;
         }
         // e. Marks.
@@ -301,7 +321,7 @@ ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char Perio
         }
         // f. A text label: where it is drawn.
         if (lineKind && IsTextLabel(r) && !r.Tag.str().starts_with("FIB")) {
-            if (userTexts.Cover(n, X, Y)) return {kHitTextLabel, index};
+            if (const std::optional<ToolHit> hit = userTexts.Over(n, X, Y)) return *hit;
             continue;
         }
         // Levels and vertical lines.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,8 +60,6 @@ struct Pass {
     // The price pane every tool is kept in: the lines that mark a date are cut at
     // it too (the oscillator image has its own part of a vertical line).
     PaneRect Pane;
-    // The texts the user wrote, by record, as laid out before anything was drawn.
-    const std::vector<UserText>& Texts;
 };
 
 void DrawUserText(Canvas& c, const UserText& t, TColor textColor, TColor frameColor) {
@@ -127,7 +126,7 @@ void DrawTwoPointTool(const Pass& p, const ChartToolRecord& r, TColor color) {
     }
 }
 
-void DrawLineFamily(const Pass& p, const ChartToolRecord& r, TColor color, std::size_t index) {
+void DrawLineFamily(const Pass& p, const ChartToolRecord& r, TColor color) {
     TStockGraph& g = p.Graph;
     const StoredToolsRequest& q = p.Request;
     ToolPenScope pen(p.Price);
@@ -154,8 +153,8 @@ void DrawLineFamily(const Pass& p, const ChartToolRecord& r, TColor color, std::
         DrawLabel(p.Price, g.PlotLeft + 2, y + 1, Settings.FontSize - 1, ChartColors[9], LevelPriceText(r.Price1),
                   "Arial");
     }
-    // A text label at point 1.
-    if (IsTextLabel(r)) DrawUserText(p.Price, p.Texts[index], color, color);
+    // A text label at point 1 is drawn with the other texts the user wrote, over
+    // every tool (DrawStoredTools).
     if (r.Kind == kToolFibZonesBars || r.Kind == kToolFibZonesDays) {
         const int start = g.IsIntraday() == 1 ? g.DateToBarIndex(r.Date1) : g.DayToBarIndex(r.Date1);
         DrawFibTimeZones(p.Price, g, g.DateToX(r.Date1), start, r.Kind);
@@ -193,6 +192,7 @@ UserText NoteAt(Canvas& measure, const std::vector<std::string>& lines, int x, i
         UserText::Line l{cx - Rnd(length * charWidth / 2.0), y + i * step, line};
         if (!line.empty()) {
             const PaneRect cell = TextCellAt(measure, l.X, l.Y, size, line, "ARIAL");
+            t.Cells.push_back(cell);
             t.Box = t.Box.Empty() ? cell
                                   : PaneRect{std::min(t.Box.Left, cell.Left), std::min(t.Box.Top, cell.Top),
                                              std::max(t.Box.Right, cell.Right), std::max(t.Box.Bottom, cell.Bottom)};
@@ -329,6 +329,7 @@ void MoveText(UserText& t, int dx, int dy) {
     const auto shift = [&](PaneRect& r) { r = PaneRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy}; };
     shift(t.Box);
     shift(t.Frame);
+    for (PaneRect& cell : t.Cells) shift(cell);
     for (UserText::Line& line : t.Lines) line.X += dx, line.Y += dy;
     t.X += dx, t.Y += dy;
     t.MovedX += dx, t.MovedY += dy;
@@ -355,6 +356,7 @@ UserText TextAtItsPoint(const TStockGraph& g, Canvas& measure, const ChartToolRe
         t.Size = Settings.FontSize + 2;
         t.Lines.push_back({x, y, r.Tag.str()});
         t.Box = TextCellAt(measure, x, y, t.Size, r.Tag.str(), "ARIAL");
+        t.Cells = {t.Box};
     } else {
         t = NoteAt(measure, NoteDisplayLines(DecodeNoteText(r)), x, y, r.Color != clBtnFace);
     }
@@ -367,46 +369,94 @@ UserText TextAtItsPoint(const TStockGraph& g, Canvas& measure, const ChartToolRe
     return t;
 }
 
-}  // namespace
+// What a text says: a label's caption, a note's text.
+std::string TextOf(const ChartToolRecord& r) { return r.Kind == kToolTextNote ? DecodeNoteText(r) : r.Tag.str(); }
 
-std::vector<UserText> LayOutUserTexts(const TStockGraph& graph, Canvas& measure,
-                                      std::span<const ChartToolRecord> records, const PaneRect& pane) {
+// The order the texts are laid out and written in: by date, then price, then text,
+// then kind, then the rest of the record, so that two texts take the same places
+// whatever their places in the file.
+bool UserTextBefore(const ChartToolRecord& a, const ChartToolRecord& b) {
+    if (a.Date1 != b.Date1) return a.Date1 < b.Date1;
+    if (a.Price1 != b.Price1) return a.Price1 < b.Price1;
+    if (const int c = TextOf(a).compare(TextOf(b)); c != 0) return c < 0;
+    if (a.Kind != b.Kind) return a.Kind < b.Kind;
+    return std::memcmp(&a, &b, sizeof a) < 0;
+}
+
+// The top of the box nearest its own within reach, up or down (down on a tie, as a
+// text hangs below its point), at which it stands inside the pane apart from the
+// texts written; its own top when it is free there. None when no such room lies
+// that near.
+std::optional<int> FreeTopWithin(const LabelSpace& written, const PaneRect& box, int reach, const PaneRect& pane,
+                                 int blank) {
+    const auto top = [&](int direction) -> std::optional<int> {
+        const std::optional<int> y =
+            written.FreeTop(box.Left, box.Width(), box.Height(), box.Top, direction, pane, kLeastLabelGap, {}, blank);
+        if (y && std::abs(*y - box.Top) <= reach) return y;
+        return std::nullopt;
+    };
+    const std::optional<int> down = top(1), up = top(-1);
+    if (!down) return up;
+    if (!up) return down;
+    return *down - box.Top <= box.Top - *up ? down : up;
+}
+
+// The texts of the records, laid out together (see LayOutUserTexts).
+std::vector<UserText> LayOutTexts(const TStockGraph& graph, Canvas& measure, std::span<const ChartToolRecord> records,
+                                  const PaneRect& pane) {
     std::vector<UserText> texts(records.size());
     std::vector<int> blanks(records.size());
-    LabelSpace written;
-    std::vector<std::size_t> placedLater;
+    std::vector<std::size_t> order;
     for (std::size_t n = 0; n < records.size(); ++n) {
         // A damaged record could put a number that is none into every sum.
         if (!IsFiniteRecord(records[n])) continue;
         UserText t = TextAtItsPoint(graph, measure, records[n], pane);
         if (!t.Shown) continue;
         blanks[n] = BlankWidth(measure, t.Size, "ARIAL");
-        const bool atItsPoint = t.MovedX == 0 && t.MovedY == 0;
-        if (!atItsPoint || !written.Place(t.Box, pane, kLeastLabelGap, {}, blanks[n])) {
-            t.Shown = false;
-            placedLater.push_back(n);
-        }
         texts[n] = std::move(t);
+        order.push_back(n);
     }
-    // Those the pane moved or a text before them holds: the nearest room in their
-    // column, below on a tie (a text hangs below its point).
-    for (const std::size_t n : placedLater) {
+    const auto atItsPoint = [&](std::size_t n) { return texts[n].MovedX == 0 && texts[n].MovedY == 0; };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (atItsPoint(a) != atItsPoint(b)) return atItsPoint(a);
+        return UserTextBefore(records[a], records[b]);
+    });
+    LabelSpace written;
+    int layer = 0;
+    for (const std::size_t n : order) {
         UserText& t = texts[n];
-        const PaneRect& b = t.Box;
-        const auto top = [&](int direction) {
-            return written.FreeTop(b.Left, b.Width(), b.Height(), b.Top, direction, pane, kLeastLabelGap, {},
-                                   blanks[n]);
-        };
-        const std::optional<int> down = top(1), up = top(-1);
-        if (!down && !up) {
+        // A line up or down: the text's own height and the pixel that keeps two texts apart.
+        const int reach = t.Box.Height() + kLeastLabelGap;
+        const std::optional<int> top = FreeTopWithin(written, t.Box, reach, pane, blanks[n]);
+        if (top) {
+            MoveText(t, 0, *top - t.Box.Top);
+        } else if (!atItsPoint(n)) {
+            // Where the pane's edge put it and a line around, other texts stand.
             t = UserText{};
             continue;
         }
-        const int chosen = !up || (down && *down - b.Top <= b.Top - *up) ? *down : *up;
-        MoveText(t, 0, chosen - b.Top);
-        written.Place(t.Box, pane, kLeastLabelGap, {}, blanks[n]);
-        t.Shown = true;
+        // At its point over another where no room lies near: the user put it there.
+        written.Reserve(t.Box, {}, blanks[n]);
+        t.Layer = layer++;
     }
+    return texts;
+}
+
+// The records and the held one after them.
+std::vector<ChartToolRecord> WithHeld(std::span<const ChartToolRecord> records, const ChartToolRecord& held) {
+    std::vector<ChartToolRecord> all(records.begin(), records.end());
+    all.push_back(held);
+    return all;
+}
+
+}  // namespace
+
+std::vector<UserText> LayOutUserTexts(const TStockGraph& graph, Canvas& measure,
+                                      std::span<const ChartToolRecord> records, const PaneRect& pane,
+                                      const ChartToolRecord* held) {
+    if (!held) return LayOutTexts(graph, measure, records, pane);
+    std::vector<UserText> texts = LayOutTexts(graph, measure, WithHeld(records, *held), pane);
+    texts.pop_back();
     return texts;
 }
 
@@ -454,20 +504,30 @@ void DrawCircledArrow(Canvas& c, int x, int y, int dir, TColor color) {
 }
 
 StoredTools ReadStoredTools(const StoredToolsRequest& request) {
-    return {ReadToolFile(request.Security, request.PeriodLetter, static_cast<char>(request.Slot)), {}};
+    return {ReadToolFile(request.Security, request.PeriodLetter, static_cast<char>(request.Slot)), {}, request.Held};
 }
 
 bool PlaceUserTexts(TStockGraph& graph, Canvas& price, StoredTools& tools) {
     graph.Labels.BeginPass();
-    tools.Texts = LayOutUserTexts(graph, price, tools.Records, graph.PricePlot(price.Width()));
+    const PaneRect pane = graph.PricePlot(price.Width());
+    // The held text's place stays taken: the labels keep clear of it as they did.
+    std::vector<ChartToolRecord> withHeld;
+    if (tools.Held) withHeld = WithHeld(tools.Records, *tools.Held);
+    const std::span<const ChartToolRecord> records = tools.Held ? std::span(withHeld) : std::span(tools.Records);
+    std::vector<UserText> texts = LayOutTexts(graph, price, records, pane);
+    std::vector<std::pair<const ChartToolRecord*, const UserText*>> places;
+    for (std::size_t n = 0; n < records.size(); ++n)
+        if (texts[n].Shown) places.push_back({&records[n], &texts[n]});
+    // Those at their earlier places first: the places they take again are no label
+    // of the picture that failed to make way for another text.
+    std::stable_partition(places.begin(), places.end(), [&](const auto& p) {
+        return graph.Labels.Again(p.second->Box, TextOf(*p.first));
+    });
     bool clear = true;
-    for (std::size_t n = 0; n < tools.Records.size(); ++n) {
-        const ChartToolRecord& r = tools.Records[n];
-        const UserText& t = tools.Texts[n];
-        if (!t.Shown) continue;
-        if (!graph.Labels.Reserve(t.Box, r.Tag.str() + DecodeNoteText(r), BlankWidth(price, t.Size, "ARIAL")))
-            clear = false;
-    }
+    for (const auto& [r, t] : places)
+        if (!graph.Labels.Reserve(t->Box, TextOf(*r), BlankWidth(price, t->Size, "ARIAL"))) clear = false;
+    texts.resize(tools.Records.size());
+    tools.Texts = std::move(texts);
     return clear;
 }
 
@@ -489,7 +549,7 @@ std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas&
     const PaneRect pane = graph.PricePlot(price.Width());
     const PaneScope scope(price, graph.Labels, pane);
     const std::vector<ChartToolRecord>& records = tools.Records;
-    const Pass pass{graph, price, oscillator, request, fib, pane, tools.Texts};
+    const Pass pass{graph, price, oscillator, request, fib, pane};
     const TDateTime firstBar = graph.FirstDate();
     for (std::size_t n = 0; n < records.size(); ++n) {
         ChartToolRecord r = records[n];
@@ -504,13 +564,23 @@ std::array<double, 3> DrawStoredTools(TStockGraph& graph, Canvas& price, Canvas&
         const int kind = r.Kind;
         if (kind == kToolLine || kind == kToolExtendedLine || (kind >= kToolFibRetracement && kind <= kToolFibZonesDays) ||
             kind == kToolDiagonalGrid)
-            DrawLineFamily(pass, r, color, n);
-        else if (kind == kToolTextNote)
-            DrawUserText(price, tools.Texts[n], ChartColors[11], color);
+            DrawLineFamily(pass, r, color);
         else if ((kind >= 8 && kind <= 11) || (kind >= 14 && kind <= 19))
             DrawMark(pass, r, color);
         else if (kind == 12 || kind == 13)
             DrawLineArrow(pass, r, color);
+    }
+    // The texts the user wrote, over the tools, in the order they were laid out: one
+    // written over another lies over it, wherever their records stand in the file.
+    std::vector<std::size_t> texts;
+    for (std::size_t n = 0; n < records.size(); ++n)
+        if (tools.Texts[n].Shown) texts.push_back(n);
+    std::sort(texts.begin(), texts.end(),
+              [&](std::size_t a, std::size_t b) { return tools.Texts[a].Layer < tools.Texts[b].Layer; });
+    price.Brush.SetColor(ChartColors[1]);
+    for (const std::size_t n : texts) {
+        const TColor color = ToolColorForTheme(records[n].Color);
+        DrawUserText(price, tools.Texts[n], records[n].Kind == kToolTextNote ? ChartColors[11] : color, color);
     }
     return fib;
 }

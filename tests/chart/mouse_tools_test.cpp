@@ -538,8 +538,10 @@ TEST_F(MouseTools, DragMovesTheStartScrollBar) {
 // Drag-scrolling follows the left button only. A right press starts none; the
 // chart popup it opens takes the release, and the menu closed by Escape or by an
 // item leaves the chart, so a later move with no button held keeps the range where
-// it was. A left drag still scrolls, and ends with its release. The events take
-// the window's way, as the screen's do, so the right press opens the chart popup.
+// it was. A left press whose release went elsewhere (another window took it) ends its
+// drag at the first move with no button held. A left drag still scrolls, and ends
+// with its release. The events take the window's way, as the screen's do, so the
+// right press opens the chart popup.
 TEST_F(MouseTools, OnlyTheLeftButtonDragsTheRange) {
     TGraphForm* f = OpenShare();
     ASSERT_TRUE(f->Graph);
@@ -573,6 +575,8 @@ TEST_F(MouseTools, OnlyTheLeftButtonDragsTheRange) {
              QTest::mouseClick(f->TheGraphPopUp->windowHandle(), Qt::LeftButton, {}, item);
          },
          false},
+        {"left press whose release goes elsewhere",
+         [&] { f->GraphImageMouseDown(MouseButton::Left, press.x(), press.y()); }, false},
         {"left press, move, release",
          [&] {
              QTest::mousePress(window, Qt::LeftButton, {}, inWindow(press));

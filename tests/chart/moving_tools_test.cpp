@@ -1,8 +1,13 @@
 // Selecting and moving stored tools on an open daily chart: a left click picks a
 // tool up, the mouse moves it, the next click drops it back into the file.
 #include <QMenu>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "chart/mouse_tool_logic.h"
 #include "engine/tool_hit_test.h"
@@ -140,14 +145,14 @@ TEST_F(MovingTools, MovedLabelKeepsItsFirstPointAndTag) {
 
 // A text the user wrote, picked up by a click where it is written, is drawn there as
 // it follows the mouse: one the pane's edge moved inside (at the newest bar, at the
-// bottom of the scale) and one a text before it moved away from its point, a note
-// as a label; selected by a right click it is marked there. Put down again without
-// a move it stays as it was stored.
+// bottom of the scale) and one a text laid out before it moved a line from its
+// point, a note as a label; selected by a right click it is marked there. Put down
+// again without a move it stays as it was stored.
 TEST_F(MovingTools, APickedUpTextIsDrawnWhereItStood) {
     struct Case {
         const char* name;
         bool note;
-        bool overAnother;  // stored after a label at the same point
+        bool overAnother;  // stored after a label at the same point that is laid out before it
         bool newest;       // at the newest bar, else 40 bars before it
         bool bottom;       // at the bottom of the scale, else in its middle
     };
@@ -172,7 +177,8 @@ TEST_F(MovingTools, APickedUpTextIsDrawnWhereItStood) {
         }
         if (c.overAnother) {
             ChartToolRecord first = text;
-            first.Tag.set("BEFORE");
+            // Texts at one point are taken by their text: "ABOVE" stands first.
+            first.Tag.set("ABOVE");
             Store(f, first);
         }
         Store(f, text);
@@ -221,6 +227,115 @@ TEST_F(MovingTools, APickedUpTextIsDrawnWhereItStood) {
         const std::vector<ChartToolRecord> tools = Tools(f);
         ASSERT_EQ(tools.size(), c.overAnother ? 2u : 1u);
         EXPECT_TRUE(SameBytes(tools.back(), text)) << "stored as it was";
+    }
+}
+
+// A stack of texts at one point (three labels and a note, laid out by their text:
+// "ALPHA" at the point, "BRAVO" a line below, "CHARLIE" a line above, the note
+// "DELTA" at the point over "ALPHA"): the top, a middle or the bottom text of the
+// stack, none of them the file's last record, picked up and put down where it
+// stood, moved and then cancelled, or given another colour from its menu (each
+// appends its record at the file's end) leaves every text drawn where it was. While
+// one is held, no other text moves: the held one keeps its place among them until
+// it is put down.
+TEST_F(MovingTools, TextsOfAStackStayWhereTheyAreDrawn) {
+    enum class Action { PutDownInPlace, CancelledMove, ColourFromTheMenu };
+    const struct {
+        const char* name;
+        const char* text;
+        Action action;
+    } cases[] = {
+        {"the top one put down in place", "CHARLIE", Action::PutDownInPlace},
+        {"a middle one put down in place", "ALPHA", Action::PutDownInPlace},
+        {"the bottom one put down in place", "BRAVO", Action::PutDownInPlace},
+        {"the top one moved, then cancelled", "CHARLIE", Action::CancelledMove},
+        {"a middle one moved, then cancelled", "ALPHA", Action::CancelledMove},
+        {"the bottom one moved, then cancelled", "BRAVO", Action::CancelledMove},
+        {"the top one coloured from its menu", "CHARLIE", Action::ColourFromTheMenu},
+        {"a middle one coloured from its menu", "ALPHA", Action::ColourFromTheMenu},
+        {"the bottom one coloured from its menu", "BRAVO", Action::ColourFromTheMenu},
+    };
+    TGraphForm* f = OpenShare();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveFile(ToolFile(f));
+        const std::int32_t bar = Back(f, 40);
+        // In the file in an order of its own: laid out, the texts are taken by their text.
+        const char* const names[] = {"BRAVO", "ALPHA", "CHARLIE", "DELTA"};
+        for (const char* name : names) {
+            ChartToolRecord text{};
+            text.Date1 = f->Graph->BarIndexToDate(bar);
+            text.Price1 = MidPrice(f);
+            text.Color = clRed;
+            if (std::string(name) == "DELTA") {
+                text.Kind = kToolTextNote;
+                text.Text.setRaw(EncodeNoteText(std::string(name) + "\r"));
+            } else {
+                text.Tag.set(name);
+            }
+            Store(f, text);
+        }
+        // Where a pass writes each text on the price image (the last place a log holds).
+        const auto cellsOf = [&](const std::vector<CanvasTextRecord>& log) {
+            std::map<std::string, QRect> cells;
+            for (const CanvasTextRecord& t : log)
+                if (t.Image == &f->PriceImage())
+                    for (const char* name : names)
+                        if (t.Text.toStdString() == name) cells[name] = t.Cell;
+            return cells;
+        };
+        const auto logOf = [&](const std::function<void()>& step) {
+            std::vector<CanvasTextRecord> log;
+            CanvasTextLog = &log;
+            step();
+            CanvasTextLog = nullptr;
+            return cellsOf(log);
+        };
+        const std::map<std::string, QRect> standing = logOf([&] { f->ReDrawGraph(); });
+        ASSERT_EQ(standing.size(), std::size(names));
+        // A point where the chosen text is caught.
+        const std::string chosen = c.text;
+        const std::size_t record = static_cast<std::size_t>(
+            std::find(std::begin(names), std::end(names), chosen) - std::begin(names));
+        // The stack as the user sees it.
+        EXPECT_LT(standing.at("CHARLIE").top(), standing.at("ALPHA").top());
+        EXPECT_LT(standing.at("ALPHA").top(), standing.at("BRAVO").top());
+        const QRect cell = standing.at(chosen);
+        std::optional<QPoint> click;
+        const int code = chosen == "DELTA" ? kHitTextNote : kHitTextLabel;
+        for (int y = cell.top(); y <= cell.bottom() && !click; ++y)
+            for (int x = cell.left(); x <= cell.right() && !click; ++x)
+                if (FindToolAtPoint(x, y, f->Security, 'D', static_cast<char>(f->ConfigLetter),
+                                    {f->FromDate, f->RightEdgeDate}, *f->Graph,
+                                    false) == ToolHit{code, static_cast<int>(record) + 1})
+                    click = QPoint(x, y);
+        ASSERT_TRUE(click) << chosen << " caught where it is written";
+
+        std::map<std::string, QRect> after;
+        if (c.action == Action::ColourFromTheMenu) {
+            Click(f, click->x(), click->y(), MouseButton::Right);
+            f->LinesPopUp->hide();
+            after = logOf([&] { f->PUL_ColorClick(f->PUL_Blue); });
+        } else {
+            const std::map<std::string, QRect> held = logOf([&] { Click(f, click->x(), click->y()); });
+            ASSERT_EQ(f->MoveMode, chosen == "DELTA" ? 7 : 6);
+            for (const char* name : names) {
+                if (name == chosen) continue;
+                ASSERT_EQ(held.count(name), 1u) << name << " drawn while " << chosen << " is held";
+                EXPECT_EQ(held.at(name), standing.at(name)) << name << " while " << chosen << " is held";
+            }
+            if (c.action == Action::PutDownInPlace) {
+                after = logOf([&] { Click(f, click->x(), click->y()); });
+            } else {
+                MoveTo(f, click->x() + 60, click->y() + 45);
+                after = logOf([&] { f->Cancel_Everything(1); });
+            }
+            EXPECT_EQ(f->MoveMode, 0);
+        }
+        EXPECT_EQ(after, standing);
+        EXPECT_EQ(Tools(f).size(), std::size(names));
+        // Drawn the same from the file as it now stands.
+        EXPECT_EQ(logOf([&] { f->ReDrawGraph(); }), standing);
     }
 }
 

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -440,8 +442,10 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                     }
                 // Each text whole inside a pane and apart from the others (the user's
                 // texts from the chart's and from each other), side by side a blank of
-                // the wider font at least.
-                const auto expectApart = [&](const std::vector<CanvasTextRecord>& texts) {
+                // the wider font at least; but two the user wrote may meet where one
+                // is written at its own point over the other (mayMeet).
+                const auto expectApart = [&](const std::vector<CanvasTextRecord>& texts,
+                                             const std::function<bool(const QRect&, const QRect&)>& mayMeet = {}) {
                     std::vector<int> blanks;
                     for (const CanvasTextRecord& t : texts) blanks.push_back(BlankOf(t));
                     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -452,6 +456,7 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                             << "'" << text << "' at " << a.x() << "," << a.y() << " " << a.width() << "x"
                             << a.height();
                         for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                            if (mayMeet && mayMeet(a, texts[j].Cell)) continue;
                             EXPECT_FALSE(a.adjusted(-1, -1, 1, 1).intersects(texts[j].Cell))
                                 << "'" << text << "' at " << a.x() << "," << a.y() << " touches '"
                                 << texts[j].Text.toStdString() << "' at " << texts[j].Cell.x() << ","
@@ -468,9 +473,10 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                 };
                 // Every letter of a text inside the price pane as the text alone writes
                 // it: nothing drawn after it (bars, boxes, lines, marks) crosses it.
-                const auto expectWholeLetters = [&](const QImage& picture, const std::vector<CanvasTextRecord>& texts) {
+                const auto expectWholeLetters = [&](const QImage& picture, const std::vector<CanvasTextRecord>& texts,
+                                                    const std::function<bool(const QRect&)>& underAnother = {}) {
                     for (const CanvasTextRecord& t : texts) {
-                        if (!panes.pricePlot.contains(t.Cell)) continue;
+                        if (!panes.pricePlot.contains(t.Cell) || (underAnother && underAnother(t.Cell))) continue;
                         int crossed = 0;
                         for (const auto& [at, ink] : LetterPixels(t))
                             crossed += picture.pixel(t.Cell.topLeft() + at) != ink ? 1 : 0;
@@ -541,6 +547,9 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                 ASSERT_EQ(records.size(), 5 + written.size());
                 const std::vector<UserText> alone = AloneOnTheChart(*again, records, 5);
                 const bool roomy = panes.pricePlot.width() >= 160 && panes.pricePlot.height() >= 100;
+                // The cells of the user's texts as drawn, and those written at their own
+                // points (where one may stand over another).
+                std::vector<QRect> userCells, atOwnPoints;
                 for (std::size_t i = 0; i < lines.size(); ++i) {
                     const std::vector<std::string>& text = lines[i];
                     std::size_t drawn = 0;
@@ -549,6 +558,11 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                             if (t.Text.toStdString() == line) {
                                 EXPECT_TRUE(panes.pricePlot.contains(t.Cell)) << line;
                                 ++drawn;
+                                userCells.push_back(t.Cell);
+                                for (const UserText::Line& own : alone[i].Lines)
+                                    if (alone[i].Shown && alone[i].MovedX == 0 && alone[i].MovedY == 0 &&
+                                        own.Text == line && QPoint(own.X, own.Y) == t.Cell.topLeft())
+                                        atOwnPoints.push_back(t.Cell);
                             }
                     EXPECT_TRUE(drawn == 0 || drawn == text.size()) << "'" << text.front() << "' drawn in part";
                     if (roomy && drawn == 0) {
@@ -556,8 +570,22 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
                     }
                     userTextsDrawn += drawn == text.size() ? 1 : 0;
                 }
-                expectApart(second.All);
-                expectWholeLetters(withTexts, second.Written);
+                const auto isUser = [&](const QRect& r) {
+                    return std::find(userCells.begin(), userCells.end(), r) != userCells.end();
+                };
+                const auto atOwnPoint = [&](const QRect& r) {
+                    return std::find(atOwnPoints.begin(), atOwnPoints.end(), r) != atOwnPoints.end();
+                };
+                const auto writtenOverEachOther = [&](const QRect& a, const QRect& b) {
+                    return isUser(a) && isUser(b) && (atOwnPoint(a) || atOwnPoint(b));
+                };
+                expectApart(second.All, writtenOverEachOther);
+                // A text of the user's under or over another is crossed by it.
+                expectWholeLetters(withTexts, second.Written, [&](const QRect& r) {
+                    return isUser(r) && std::any_of(userCells.begin(), userCells.end(), [&](const QRect& other) {
+                               return other != r && other.intersects(r);
+                           });
+                });
                 expectCyclePairs(second.Written);
             }
         }
@@ -568,18 +596,29 @@ TEST_F(ChartLabels, EverythingOfThePricePaneStaysInItAndApart) {
     EXPECT_GT(userTextsDrawn, 150);
 }
 
-// The texts a trader wrote at bars next to each other (labels over one another at
-// the first bars, by the highest high, the lowest low and the newest bar, and two
-// notes) on a chart arranged one of eight above the other (a price pane of 18 rows)
-// and one of four (260 rows): no two texts written meet, each stands inside the pane
-// and is caught where it is written. In the roomy pane every one is written, and one
-// that meets no other text where the user put it stands there exactly.
-TEST_F(ChartLabels, UserTextsAtNearbyBarsStandApartAndAreCaughtWhereWritten) {
+// The texts a trader wrote at bars next to each other, on a chart arranged one of
+// eight above the other (a price pane of 18 rows), one of four (260 rows) and alone
+// (405 rows): labels over one another at the first bars, by the highest high, the
+// lowest low and the newest bar, and two notes; and, in the full pane, three labels
+// at nearby bars with a note clicked among them. Each text the pane shows whole at
+// its own point is written there, or a line (its own height and the pixel that keeps
+// two texts apart) above or below it where that stands apart from the texts written
+// before it; where no room lies that near it is written at its point all the same,
+// over another. A text the pane's edge moves in stands within a line of where the
+// edge puts it, apart from every other, or is left out. Every text is written whole
+// inside the pane and caught where it is written, and one that meets no other text
+// where the user put it stands there exactly.
+TEST_F(ChartLabels, UserTextsAtNearbyBarsStandNearTheirPointsAndAreCaughtWhereWritten) {
+    enum class Set { Nearby, Cluster };
     const struct {
         QSize size;
         int paneHeight;
-        bool roomy;
-    } tiles[] = {{{1024, 38}, 18, false}, {{512, 344}, 260, true}};
+        Set set;
+        bool roomy;       // every text the pane shows whole at its point is written
+        bool atOwnPoint;  // every text is written at its own point exactly
+    } tiles[] = {{{1024, 38}, 18, Set::Nearby, false, false},
+                 {{512, 344}, 260, Set::Nearby, true, false},
+                 {{1024, 516}, 405, Set::Cluster, true, true}};
     for (const auto& tile : tiles) {
         SCOPED_TRACE(std::to_string(tile.size.width()) + "x" + std::to_string(tile.size.height()));
         test::TempFolder folder;
@@ -604,22 +643,43 @@ TEST_F(ChartLabels, UserTextsAtNearbyBarsStandApartAndAreCaughtWhereWritten) {
             t.Kind = 100, t.Text = text, t.Date1 = g->Dates[bar], t.Price1 = price, t.Color = clBlue;
             return t;
         };
-        const std::vector<fixtures::ToolFields> texts{
-            label("FIRST", first, g->Close[first]),
-            label("SUN28", first + 1, g->Close[first + 1]),
-            label("WFIRST", first, g->Close[first] - 20),
-            label("TT", first + 2, g->Close[first + 2] + 40),
-            label("HIGHEST", high, g->High[high]),
-            label("NE", high + 1, g->High[high] - 30),
-            label("LOWLOW", low, g->Low[low]),
-            label("AFTER", last, g->Close[last]),
-            label("NEXT", last - 1, g->Close[last - 1] + 10),
-            // Two apart from every other where the user put them.
-            label("MID", first + 15, (g->Low[low] + g->High[high]) / 2),
-            label("QUIET", last - 15, g->Low[low] + (g->High[high] - g->Low[low]) / 4),
-            note("Support zone\rbuy below\r", first + 3, g->Close[first + 3]),
-            note("Watch\rthe gap\r", high - 1, g->High[high]),
-        };
+        std::vector<fixtures::ToolFields> texts;
+        if (tile.set == Set::Nearby) {
+            texts = {
+                label("FIRST", first, g->Close[first]),
+                label("SUN28", first + 1, g->Close[first + 1]),
+                label("WFIRST", first, g->Close[first] - 20),
+                label("TT", first + 2, g->Close[first + 2] + 40),
+                label("HIGHEST", high, g->High[high]),
+                label("NE", high + 1, g->High[high] - 30),
+                label("LOWLOW", low, g->Low[low]),
+                label("AFTER", last, g->Close[last]),
+                label("NEXT", last - 1, g->Close[last - 1] + 10),
+                // Two apart from every other where the user put them.
+                label("MID", first + 15, (g->Low[low] + g->High[high]) / 2),
+                label("QUIET", last - 15, g->Low[low] + (g->High[high] - g->Low[low]) / 4),
+                note("Support zone\rbuy below\r", first + 3, g->Close[first + 3]),
+                note("Watch\rthe gap\r", high - 1, g->High[high]),
+            };
+        } else {
+            // The chart's scale, a label's height and the middle of the pane.
+            QImage unmarked(tile.size, QImage::Format_RGB32);
+            Paint(*g, unmarked);
+            QImage scratch(8, 8, QImage::Format_RGB32);
+            Canvas measure(scratch);
+            const int line = TextCellAt(measure, 0, 0, Settings.FontSize + 2, "TOP1", "ARIAL").Height();
+            const PaneRect pane = g->PricePlot(tile.size.width());
+            const int y = (pane.Top + pane.Bottom) / 2, bar = first + 30;
+            const auto at = [&](int dy) { return g->YToPrice(y + dy); };
+            // Three labels a line and a little apart on three bars, and a note the user
+            // clicked among them, too close to both sides for room a line away.
+            texts = {
+                label("BUY 12800", bar, at(0)),
+                label("TOP1", bar + 1, at(-line - 3)),
+                label("GAP", bar + 2, at(line + 3)),
+                note("Stop\r", bar + 2, at(2)),
+            };
+        }
         QImage image(tile.size, QImage::Format_RGB32);
         const PassLabels pass = PaintWithEverything(*g, image, texts, false);
         const ChartPanes panes = PanesOf(*g, image);
@@ -646,50 +706,95 @@ TEST_F(ChartLabels, UserTextsAtNearbyBarsStandApartAndAreCaughtWhereWritten) {
                 break;
             }
         }
+        // Each text as it stands alone: at its own point, or where the pane's edge
+        // moved it in.
+        const std::vector<UserText> alone = AloneOnTheChart(*g, records, 0);
+        // What each text covers as the chart shows it (a note's frame with its lines).
+        const std::vector<UserText> shown = ShownUserTexts(*g, records);
+        const auto meets = [&](const Written& a, const Written& b) {
+            const QRect& cell = a.text.Cell;
+            const QRect& other = b.text.Cell;
+            if (cell.adjusted(-1, -1, 1, 1).intersects(other)) return true;
+            const int between = std::max(other.left() - cell.right(), cell.left() - other.right()) - 1;
+            return cell.top() <= other.bottom() && other.top() <= cell.bottom() &&
+                   between < std::max(BlankOf(a.text), BlankOf(b.text));
+        };
         const DateRange range{g->FirstVisibleDate() - 1, g->LastVisibleDate() + 1};
         for (std::size_t i = 0; i < written.size(); ++i) {
             const Written& a = written[i];
             const QRect& cell = a.text.Cell;
             const std::string name = a.text.Text.toStdString();
+            const UserText& own = alone[a.record];
             EXPECT_TRUE(panes.pricePlot.contains(cell)) << "'" << name << "' at " << cell.x() << "," << cell.y();
-            const bool isNote = records[a.record].Kind == kToolTextNote;
-            EXPECT_EQ(FindToolAtPoint(cell.center().x(), cell.center().y(), g->Security, 'D', 0, range, *g, false),
-                      (ToolHit{isNote ? kHitTextNote : kHitTextLabel, static_cast<int>(a.record) + 1}))
-                << "'" << name << "' caught where it is written, at " << cell.x() << "," << cell.y();
-            for (std::size_t j = i + 1; j < written.size(); ++j) {
-                const Written& b = written[j];
-                if (b.record == a.record) continue;
-                const QRect& other = b.text.Cell;
-                EXPECT_FALSE(cell.adjusted(-1, -1, 1, 1).intersects(other))
-                    << "'" << name << "' at " << cell.x() << "," << cell.y() << " meets '"
-                    << b.text.Text.toStdString() << "' at " << other.x() << "," << other.y();
-                if (cell.top() <= other.bottom() && other.top() <= cell.bottom()) {
-                    const int between = std::max(other.left() - cell.right(), cell.left() - other.right()) - 1;
-                    EXPECT_GE(between, std::max(BlankOf(a.text), BlankOf(b.text)))
-                        << "'" << name << "' runs into '" << b.text.Text.toStdString() << "'";
-                }
+            // Written where its point (or the pane's edge) puts it, or a line above or below.
+            ASSERT_TRUE(own.Shown) << "'" << name << "' written, its point not shown";
+            const UserText::Line* ownLine = nullptr;
+            for (const UserText::Line& l : own.Lines)
+                if (l.Text == name) ownLine = &l;
+            ASSERT_NE(ownLine, nullptr) << name;
+            const int dy = cell.y() - ownLine->Y;
+            EXPECT_EQ(cell.x(), ownLine->X) << "'" << name << "' in its column";
+            EXPECT_LE(std::abs(dy), own.Box.Height() + kLeastLabelGap)
+                << "'" << name << "' at " << cell.x() << "," << cell.y() << ", its point's place " << ownLine->X << ","
+                << ownLine->Y;
+            if (tile.atOwnPoint) {
+                EXPECT_EQ(dy, 0) << "'" << name << "' at its own point";
             }
+            // A text moved away from its own point, by the layout or by the pane's edge,
+            // meets no other; one written over another stands at its own point.
+            const bool moved = dy != 0 || own.MovedX != 0 || own.MovedY != 0;
+            for (std::size_t j = 0; j < written.size(); ++j) {
+                const Written& b = written[j];
+                if (b.record == a.record || !meets(a, b)) continue;
+                EXPECT_FALSE(moved) << "'" << name << "' at " << cell.x() << "," << cell.y() << ", moved, meets '"
+                                    << b.text.Text.toStdString() << "' at " << b.text.Cell.x() << ","
+                                    << b.text.Cell.y();
+            }
+            // Caught where it is written: at a pixel of it that no other text covers.
+            std::optional<QPoint> ownPixel;
+            for (int y = cell.top(); y <= cell.bottom() && !ownPixel; ++y)
+                for (int x = cell.left(); x <= cell.right() && !ownPixel; ++x) {
+                    bool covered = false;
+                    for (std::size_t n = 0; n < shown.size(); ++n) {
+                        const PaneRect& b = shown[n].Box;
+                        covered = covered || (n != a.record && shown[n].Shown && b.Left <= x && x < b.Right &&
+                                              b.Top <= y && y < b.Bottom);
+                    }
+                    if (!covered) ownPixel = QPoint(x, y);
+                }
+            if (!ownPixel) continue;
+            const bool isNote = records[a.record].Kind == kToolTextNote;
+            EXPECT_EQ(FindToolAtPoint(ownPixel->x(), ownPixel->y(), g->Security, 'D', 0, range, *g, false),
+                      (ToolHit{isNote ? kHitTextNote : kHitTextLabel, static_cast<int>(a.record) + 1}))
+                << "'" << name << "' caught where it is written, at " << ownPixel->x() << "," << ownPixel->y();
         }
-        const std::vector<UserText> alone = AloneOnTheChart(*g, records, 0);
         std::size_t whole = 0, atTheirPoints = 0;
         for (std::size_t n = 0; n < texts.size(); ++n) {
             SCOPED_TRACE(records[n].Kind == kToolTextNote ? DecodeNoteText(records[n]) : records[n].Tag.str());
-            const std::size_t lines = records[n].Kind == kToolTextNote ? 2 : 1;
+            const std::size_t lines = records[n].Kind == kToolTextNote ? NoteDisplayLines(DecodeNoteText(records[n])).size() : 1;
             EXPECT_TRUE(linesOf[n] == 0 || linesOf[n] == lines) << "written in part";
             whole += linesOf[n] == lines ? 1 : 0;
             if (!tile.roomy) continue;
-            EXPECT_EQ(linesOf[n], lines) << "left out of a roomy pane";
+            const bool atItsPoint = alone[n].Shown && alone[n].MovedX == 0 && alone[n].MovedY == 0;
+            if (atItsPoint) {
+                EXPECT_EQ(linesOf[n], lines) << "left out, though the pane shows it whole at its point";
+            }
             // Where the user put it, when it meets no other text there.
-            if (!alone[n].Shown || alone[n].MovedX != 0 || alone[n].MovedY != 0 || MeetsAnother(alone, n)) continue;
+            if (!atItsPoint || MeetsAnother(alone, n)) continue;
             for (const Written& w : written)
                 if (w.record == n && w.text.Text.toStdString() == alone[n].Lines.front().Text) {
                     EXPECT_EQ(w.text.Cell.topLeft(), QPoint(alone[n].Lines.front().X, alone[n].Lines.front().Y));
                     ++atTheirPoints;
                 }
         }
-        EXPECT_GE(whole, tile.roomy ? texts.size() : 3u) << "texts written";
-        if (tile.roomy) {
+        // In the roomy pane all but the three the pane's bottom edge moves into the
+        // texts at the first bars, which stand there at their own points.
+        EXPECT_GE(whole, tile.roomy ? texts.size() - 3 : 3u) << "texts written";
+        if (tile.roomy && tile.set == Set::Nearby) {
             EXPECT_GE(atTheirPoints, 2u);
+        }
+        if (tile.atOwnPoint) {
+            EXPECT_EQ(whole, texts.size());
         }
     }
 }
@@ -778,6 +883,24 @@ TEST(LabelSpace, PlacesInsideThePaneAndApart) {
     EXPECT_FALSE(space.Place(PaneRect::Sized(24, 32, 20, 10), pane, kLeastLabelGap, {}, 5)) << "within its own";
     EXPECT_TRUE(space.Place(PaneRect::Sized(23, 30, 20, 10), pane));
     EXPECT_TRUE(space.Place(PaneRect::Sized(0, 41, 20, 9), pane, kLeastLabelGap, {}, 3)) << "a row lower";
+}
+
+// The texts the user wrote are reserved in a pass of their own: one may lie over
+// another of the same pass (written over it where he put it), and each takes its
+// own earlier place again; one over a label of an earlier pass is not clear, and
+// every label placed after them keeps clear of them all.
+TEST(LabelSpace, ReservedTextsMayLieOverEachOtherButNotOverEarlierLabels) {
+    LabelSpace space;
+    const PaneRect pane{0, 0, 200, 100};
+    space.BeginPass();
+    EXPECT_TRUE(space.Reserve(PaneRect::Sized(10, 10, 40, 15), "ONE"));
+    EXPECT_TRUE(space.Reserve(PaneRect::Sized(20, 12, 40, 15), "TWO")) << "over a text of its own pass";
+    EXPECT_FALSE(space.Place(PaneRect::Sized(55, 20, 20, 10), pane)) << "a label over the second";
+    space.BeginPass();
+    EXPECT_TRUE(space.Again(PaneRect::Sized(20, 12, 40, 15), "TWO"));
+    EXPECT_FALSE(space.Again(PaneRect::Sized(20, 13, 40, 15), "TWO"));
+    EXPECT_TRUE(space.Reserve(PaneRect::Sized(20, 12, 40, 15), "TWO")) << "its earlier place";
+    EXPECT_FALSE(space.Reserve(PaneRect::Sized(45, 20, 40, 15), "THREE")) << "over the first, of an earlier pass";
 }
 
 }  // namespace

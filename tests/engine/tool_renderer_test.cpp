@@ -16,6 +16,7 @@
 
 #include "database/color_themes.h"
 #include "database/settings_record.h"
+#include "engine/aggregation.h"
 #include "engine/analysis_painters.h"
 #include "engine/canvas_primitives.h"
 #include "engine/tool_hit_test.h"
@@ -343,7 +344,9 @@ TEST_F(ToolRenderer, NoteFrameAndLines) {
 // A weekly or monthly bar is dated on the last trading day of its period: a text
 // dated on the first trading day of the first bar's period (a week from Sunday to
 // Thursday, a month) stands at that bar, the first of the chart or the first in view
-// after others, and one of the week before does not.
+// after others, and one of the week before does not. A share abroad's week runs from
+// Monday: a text of its Monday stands at the first bar, one of the Sunday before does
+// not; a quarter's and a year's first day stand at their first bar.
 TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneExactlyWhenThePaneShowsTheirPoint) {
     struct Place {
         const char* name;
@@ -359,6 +362,7 @@ TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneExactlyWhenThePaneShowsThei
         int firstBar = 1;                 // the first bar in view
         std::function<double(int)> stamp = nullptr;  // the date of bar k; none: daysApart from kToolDay
         bool atFirstBar = false;          // drawn and caught at the first bar in view
+        std::uint8_t weekStart = 5;       // 6: weeks from Monday to Friday (a share abroad)
     };
     // Weeks from Sunday to Thursday, each dated on its Thursday from 4 January 2024;
     // months dated on their last day from January 2024.
@@ -367,6 +371,14 @@ TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneExactlyWhenThePaneShowsThei
         const int month = (k - 1) % 12 + 1, year = 2024 + (k - 1) / 12;
         return EncodeDate(year, month, DaysInMonth(year, month));
     };
+    // A share abroad's weeks, from Monday to Friday, each dated on its Friday from 5
+    // January 2024; quarters and years dated on their last day from 2024.
+    const auto fridays = [](int k) { return EncodeDate(2024, 1, 5) + 7.0 * (k - 1); };
+    const auto quarterEnds = [](int k) {
+        const int month = (k - 1) % 4 * 3 + 3, year = 2024 + (k - 1) / 4;
+        return EncodeDate(year, month, DaysInMonth(year, month));
+    };
+    const auto yearEnds = [](int k) { return EncodeDate(2024 + k - 1, 12, 31); };
     const auto on = [](int year, int month, int day) {
         return [=](const TStockGraph&) { return EncodeDate(year, month, day); };
     };
@@ -398,6 +410,13 @@ TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneExactlyWhenThePaneShowsThei
          true},
         {"on the first trading day of the first month in view", 2, 30, 100, on(2024, 11, 3), 150, true, 0, "MONTHS",
          11, monthEnds, true},
+        {"on the Monday of a share abroad's first week", 2, 7, 100, on(2024, 1, 1), 150, true, 0, "WEEKS", 1, fridays,
+         true, WeekStartFor(3, 0)},
+        {"on the Sunday before a share abroad's first week", 2, 7, 100, on(2023, 12, 31), 150, false, 0, "WEEKS", 1,
+         fridays, false, WeekStartFor(3, 0)},
+        {"on the first day of the first quarter", 2, 91, 100, on(2024, 1, 1), 150, true, 0, "QUATERS", 1, quarterEnds,
+         true},
+        {"on the first day of the first year", 2, 365, 100, on(2024, 1, 1), 150, true, 0, "YEARS", 1, yearEnds, true},
     };
     for (const Place& place : places) {
         for (const bool note : {false, true}) {
@@ -406,6 +425,7 @@ TEST_F(ToolRenderer, UserTextsStandWholeInsideThePaneExactlyWhenThePaneShowsThei
             if (place.stamp)
                 for (int k = 1; k <= graph->Count; ++k) graph->Dates[k] = place.stamp(k);
             graph->ScalePosition = place.scaleSide;
+            graph->WeekStart = place.weekStart;
             graph->FirstVisibleBar = place.firstBar;
             graph->LastVisibleBar = place.lastBar;
             graph->LayoutBars();
