@@ -7,28 +7,41 @@
 #include <QMdiSubWindow>
 
 #include "platform/ui/string_grid.h"
+#include "portfolio/grid_layout_file.h"
 #include "portfolio/portfolio_form.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/support/column_drag.h"
 
 namespace kvt::test {
 namespace {
 
 using PortfolioColumns = DesktopFixture;
 
+// The portfolio window opened from the main window's menu, its list loaded and its
+// grid shown where the desktop shows it; null when it did not open.
+TPortfolioForm* OpenPortfolio(DesktopFixture& test) {
+    test.Main()->M_More_WlistClick();
+    DesktopFixture::Settle();
+    TPortfolioForm* form = nullptr;
+    for (QWidget* w : test.Children())
+        if (auto* p = dynamic_cast<TPortfolioForm*>(w)) form = p;
+    EXPECT_TRUE(form) << "no portfolio window";
+    if (!form) return nullptr;
+    StringGrid* grid = form->PList;
+    const bool loaded =
+        WaitFor([&] { return grid->isVisible() && grid->RowCount() > 2 && !form->FinishTimer.isActive(); });
+    EXPECT_TRUE(loaded) << "the list did not load";
+    if (!loaded) return nullptr;
+    DesktopFixture::WaitForRest();
+    return form;
+}
+
 TEST_P(PortfolioColumns, OpensWithTheColumnsReadFirstInView) {
     LogOn();
     if (HasFatalFailure()) return;
-    Main()->M_More_WlistClick();
-    Settle();
-    TPortfolioForm* form = nullptr;
-    for (QWidget* w : Children())
-        if (auto* p = dynamic_cast<TPortfolioForm*>(w)) form = p;
-    ASSERT_TRUE(form) << "no portfolio window";
+    TPortfolioForm* form = OpenPortfolio(*this);
+    ASSERT_TRUE(form);
     StringGrid* grid = form->PList;
-    // The list loaded and its grid shown, where the desktop shows it.
-    ASSERT_TRUE(WaitFor([&] { return grid->isVisible() && grid->RowCount() > 2 && !form->FinishTimer.isActive(); }))
-        << "the list did not load";
-    WaitForRest();
     const QHeaderView* titles = grid->horizontalHeader();
     const int view = grid->viewport()->width();
     const auto inView = [&](int col) {
@@ -54,6 +67,40 @@ TEST_P(PortfolioColumns, OpensWithTheColumnsReadFirstInView) {
         EXPECT_FALSE(aside);
     }
     if (HasFailure()) SaveScreen("portfolio");
+}
+
+// The user drags the edge between the name and the current price 30 px to the left
+// with the mouse, as a column read from the right is widened: the name grows by
+// 30 px, the price keeps its width, and the list's layout file keeps what is shown
+// (the name held at its width).
+TEST_P(PortfolioColumns, TheEdgeLeftOfTheNameWidensTheName) {
+    LogOn();
+    if (HasFatalFailure()) return;
+    TPortfolioForm* form = OpenPortfolio(*this);
+    ASSERT_TRUE(form);
+    StringGrid* grid = form->PList;
+    const QHeaderView* titles = grid->horizontalHeader();
+    const int nameSection = kPcName - grid->FixedCols(), priceSection = kPcPrice - grid->FixedCols();
+    if (titles->isSectionHidden(nameSection)) GTEST_SKIP() << "the name stepped aside at this width";
+    const QPoint edge = test::ColumnEdge(*grid, kPcName);
+    ASSERT_TRUE(titles->viewport()->rect().contains(edge)) << "the edge is out of view";
+    const int name = titles->sectionSize(nameSection), price = titles->sectionSize(priceSection);
+    const QPoint from = titles->viewport()->mapToGlobal(edge);
+    X().drag(from, from - QPoint(30, 0), [this] { Pause(30); });
+    WaitForRest();
+    EXPECT_EQ(titles->sectionSize(nameSection), name + 30);
+    EXPECT_EQ(grid->ColWidths(kPcName), name + 30);
+    EXPECT_EQ(titles->sectionSize(priceSection), price);
+    EXPECT_EQ(grid->ColWidths(kPcPrice), price);
+    const Result<std::string> path = GridLayoutFileName(form->ListComboBox->currentText().toStdString());
+    ASSERT_TRUE(path);
+    const std::optional<GridLayout> layout = ReadGridLayout(*path);
+    ASSERT_TRUE(layout);
+    ASSERT_GT(layout->Columns.size(), static_cast<std::size_t>(kPcName));
+    EXPECT_EQ(layout->Columns[kPcName].Width, name + 30);
+    EXPECT_EQ(layout->Columns[kPcPrice].Width, price);
+    EXPECT_EQ(layout->HeldColumn, std::optional<int>(kPcName));
+    if (HasFailure()) SaveScreen("portfolio-edge");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PortfolioColumns, testing::Values('H', 'E'), LanguageName);
