@@ -15,31 +15,32 @@
 namespace kvt::test {
 namespace {
 
-using PortfolioColumns = DesktopFixture;
-
-// The portfolio window opened from the main window's menu, its list loaded and its
-// grid shown where the desktop shows it; null when it did not open.
-TPortfolioForm* OpenPortfolio(DesktopFixture& test) {
-    test.Main()->M_More_WlistClick();
-    DesktopFixture::Settle();
-    TPortfolioForm* form = nullptr;
-    for (QWidget* w : test.Children())
-        if (auto* p = dynamic_cast<TPortfolioForm*>(w)) form = p;
-    EXPECT_TRUE(form) << "no portfolio window";
-    if (!form) return nullptr;
-    StringGrid* grid = form->PList;
-    const bool loaded =
-        WaitFor([&] { return grid->isVisible() && grid->RowCount() > 2 && !form->FinishTimer.isActive(); });
-    EXPECT_TRUE(loaded) << "the list did not load";
-    if (!loaded) return nullptr;
-    DesktopFixture::WaitForRest();
-    return form;
-}
+class PortfolioColumns : public DesktopFixture {
+protected:
+    // Logged on, the portfolio window opened from the main window's menu, its list
+    // loaded and its grid shown where the desktop shows it; null when any failed.
+    TPortfolioForm* OpenPortfolio() {
+        LogOn();
+        if (HasFatalFailure()) return nullptr;
+        Main()->M_More_WlistClick();
+        Settle();
+        TPortfolioForm* form = nullptr;
+        for (QWidget* w : Children())
+            if (auto* p = dynamic_cast<TPortfolioForm*>(w)) form = p;
+        EXPECT_TRUE(form) << "no portfolio window";
+        if (!form) return nullptr;
+        StringGrid* grid = form->PList;
+        const bool loaded =
+            WaitFor([&] { return grid->isVisible() && grid->RowCount() > 2 && !form->FinishTimer.isActive(); });
+        EXPECT_TRUE(loaded) << "the list did not load";
+        if (!loaded) return nullptr;
+        WaitForRest();
+        return form;
+    }
+};
 
 TEST_P(PortfolioColumns, OpensWithTheColumnsReadFirstInView) {
-    LogOn();
-    if (HasFatalFailure()) return;
-    TPortfolioForm* form = OpenPortfolio(*this);
+    TPortfolioForm* form = OpenPortfolio();
     ASSERT_TRUE(form);
     StringGrid* grid = form->PList;
     const QHeaderView* titles = grid->horizontalHeader();
@@ -74,9 +75,7 @@ TEST_P(PortfolioColumns, OpensWithTheColumnsReadFirstInView) {
 // 30 px, the price keeps its width, and the list's layout file keeps what is shown
 // (the name held at its width).
 TEST_P(PortfolioColumns, TheEdgeLeftOfTheNameWidensTheName) {
-    LogOn();
-    if (HasFatalFailure()) return;
-    TPortfolioForm* form = OpenPortfolio(*this);
+    TPortfolioForm* form = OpenPortfolio();
     ASSERT_TRUE(form);
     StringGrid* grid = form->PList;
     const QHeaderView* titles = grid->horizontalHeader();

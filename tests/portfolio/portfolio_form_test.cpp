@@ -42,6 +42,14 @@ protected:
         Finish(*form);
         return form;
     }
+    // Opened as the user sees it: width pixels wide and active.
+    std::unique_ptr<TPortfolioForm> OpenShown(int width) {
+        auto form = Open();
+        form->resize(width, 600);
+        EXPECT_TRUE(test::ActivateWindow(form.get()));
+        QApplication::processEvents();
+        return form;
+    }
     static void Finish(TPortfolioForm& form) {
         ASSERT_TRUE(PortfolioTr::WaitIdle(10000));
         if (form.FinishTimer.isActive()) form.FinishTimerTimer();
@@ -468,10 +476,7 @@ TEST_F(PortfolioFormTest, ADraggedNameColumnHoldsItsWidthAfterAReopen) {
     int dragged = 0;
     for (const char* when : {"dragged", "opened anew"}) {
         SCOPED_TRACE(when);
-        auto form = Open();
-        form->resize(700, 600);
-        ASSERT_TRUE(test::ActivateWindow(form.get()));
-        QApplication::processEvents();
+        auto form = OpenShown(700);
         StringGrid* grid = form->PList;
         int neighbours = 0;
         for (int col : {kPcChange, kPcPrice, kPcNumber, kPcStatus}) neighbours += grid->ColWidths(col);
@@ -496,10 +501,7 @@ TEST_F(PortfolioFormTest, TheEdgeBetweenNameAndPriceWidensTheName) {
     int name = 0, price = 0;
     for (const char* when : {"dragged", "opened anew"}) {
         SCOPED_TRACE(when);
-        auto form = Open();
-        form->resize(650, 600);
-        ASSERT_TRUE(test::ActivateWindow(form.get()));
-        QApplication::processEvents();
+        auto form = OpenShown(650);
         StringGrid* grid = form->PList;
         const QHeaderView* titles = grid->horizontalHeader();
         ASSERT_FALSE(grid->isColumnHidden(kPcName - grid->FixedCols())) << "the name stepped aside";
