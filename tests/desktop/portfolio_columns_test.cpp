@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 
 #include "platform/ui/string_grid.h"
+#include "platform/sys/text_file.h"
 #include "portfolio/grid_layout_file.h"
 #include "portfolio/portfolio_form.h"
 #include "tests/desktop/desktop_fixture.h"
@@ -70,35 +71,41 @@ TEST_P(PortfolioColumns, OpensWithTheColumnsReadFirstInView) {
     if (HasFailure()) SaveScreen("portfolio");
 }
 
-// The user drags the edge between the name and the current price 30 px to the left
-// with the mouse, as a column read from the right is widened: the name grows by
-// 30 px, the price keeps its width, and the list's layout file keeps what is shown
-// (the name held at its width).
-TEST_P(PortfolioColumns, TheEdgeLeftOfTheNameWidensTheName) {
+// The user drags the edge left of the name 30 px to the left with the mouse, as a
+// column read from the right is widened (where the window is too narrow for the
+// name, which then stepped aside, the edge left of the current price): that column
+// grows by 30 px, the column beyond the edge keeps its width, and the list's layout
+// file keeps what is shown (the name held at its width).
+TEST_P(PortfolioColumns, TheEdgeLeftOfAColumnWidensThatColumn) {
     TPortfolioForm* form = OpenPortfolio();
     ASSERT_TRUE(form);
     StringGrid* grid = form->PList;
     const QHeaderView* titles = grid->horizontalHeader();
-    const int nameSection = kPcName - grid->FixedCols(), priceSection = kPcPrice - grid->FixedCols();
-    if (titles->isSectionHidden(nameSection)) GTEST_SKIP() << "the name stepped aside at this width";
-    const QPoint edge = test::ColumnEdge(*grid, kPcName);
+    const bool nameShown = !titles->isSectionHidden(kPcName - grid->FixedCols());
+    const int col = nameShown ? kPcName : kPcPrice, beyond = nameShown ? kPcPrice : kPcChange;
+    const int section = col - grid->FixedCols(), beyondSection = beyond - grid->FixedCols();
+    const QPoint edge = test::ColumnEdge(*grid, col);
     ASSERT_TRUE(titles->viewport()->rect().contains(edge)) << "the edge is out of view";
-    const int name = titles->sectionSize(nameSection), price = titles->sectionSize(priceSection);
+    const int width = titles->sectionSize(section), beyondWidth = titles->sectionSize(beyondSection);
     const QPoint from = titles->viewport()->mapToGlobal(edge);
     X().drag(from, from - QPoint(30, 0), [this] { Pause(30); });
     WaitForRest();
-    EXPECT_EQ(titles->sectionSize(nameSection), name + 30);
-    EXPECT_EQ(grid->ColWidths(kPcName), name + 30);
-    EXPECT_EQ(titles->sectionSize(priceSection), price);
-    EXPECT_EQ(grid->ColWidths(kPcPrice), price);
+    EXPECT_EQ(titles->sectionSize(section), width + 30);
+    EXPECT_EQ(grid->ColWidths(col), width + 30);
+    EXPECT_EQ(titles->sectionSize(beyondSection), beyondWidth);
+    EXPECT_EQ(grid->ColWidths(beyond), beyondWidth);
     const Result<std::string> path = GridLayoutFileName(form->ListComboBox->currentText().toStdString());
     ASSERT_TRUE(path);
-    const std::optional<GridLayout> layout = ReadGridLayout(*path);
-    ASSERT_TRUE(layout);
-    ASSERT_GT(layout->Columns.size(), static_cast<std::size_t>(kPcName));
-    EXPECT_EQ(layout->Columns[kPcName].Width, name + 30);
-    EXPECT_EQ(layout->Columns[kPcPrice].Width, price);
-    EXPECT_EQ(layout->HeldColumn, std::optional<int>(kPcName));
+    // The file's own lines: the reader limits most widths it reads to 100 px.
+    const auto lines = ReadTextLines(*path);
+    ASSERT_TRUE(lines);
+    ASSERT_GT(lines->size(), static_cast<std::size_t>(kPcStatus));
+    const auto line = [&](int c, int w) { return "a" + grid->Cells(c, 0) + "a=" + std::to_string(w); };
+    EXPECT_EQ((*lines)[static_cast<std::size_t>(col)], line(col, width + 30));
+    EXPECT_EQ((*lines)[static_cast<std::size_t>(beyond)], line(beyond, beyondWidth));
+    if (nameShown) {
+        EXPECT_EQ(lines->back(), "HOLD=" + std::to_string(kPcName));
+    }
     if (HasFailure()) SaveScreen("portfolio-edge");
 }
 
