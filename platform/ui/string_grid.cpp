@@ -665,18 +665,19 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
         const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
                            type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
         const bool taken = mouse && readFromRight_ && !RightToLeft() && TakeEdgeEvent(static_cast<QMouseEvent*>(event));
-        if (type == QEvent::MouseButtonRelease) {
-            titlePressed_ = false;
-            if (resizingColumn_ >= 0) {
-                const int col = resizingColumn_;
-                resizingColumn_ = -1;
-                TakeUserWidth(col);
-                if (OnEndColumnSize) OnEndColumnSize(col);
-            }
-        }
+        if (type == QEvent::MouseButtonRelease) EndTitlePress();
         if (taken) return true;
     }
     return QTableView::eventFilter(watched, event);
+}
+
+void StringGrid::EndTitlePress() {
+    titlePressed_ = false;
+    if (resizingColumn_ < 0) return;
+    const int col = resizingColumn_;
+    resizingColumn_ = -1;
+    TakeUserWidth(col);
+    if (OnEndColumnSize) OnEndColumnSize(col);
 }
 
 int StringGrid::SectionEndingAt(int x) const {
@@ -701,6 +702,13 @@ bool StringGrid::TakeEdgeEvent(QMouseEvent* event) {
     const int x = event->position().toPoint().x();
     switch (event->type()) {
         case QEvent::MouseMove: {
+            if (edgeSection_ != -1 && !(event->buttons() & Qt::LeftButton)) {
+                // The button went up where the title row did not see it (the window
+                // lost the mouse): the drag ended there.
+                edgeSection_ = -1;
+                EndTitlePress();
+            }
+            if (edgeSection_ == kPressTaken) return true;
             if (edgeSection_ >= 0) {
                 // Dragged to the left the edge widens its section; the sections to its
                 // right stay where they stand on screen, as the right end of a
@@ -733,17 +741,17 @@ bool StringGrid::TakeEdgeEvent(QMouseEvent* event) {
             if (event->button() != Qt::LeftButton) return false;
             const int edge = SectionEndingAt(x);
             if (edge == -1) return false;
-            if (edge >= 0) {
-                edgeSection_ = edge;
-                edgeFrom_ = x;
-                edgeSize_ = titles->sectionSize(edge);
-                edgeScroll_ = bar->value();
-                keepEnd_ = bar->value() >= bar->maximum();
-            }
+            // A press on the right end sizes nothing, and is no click on the title
+            // there: its release is taken too.
+            edgeSection_ = edge >= 0 ? edge : kPressTaken;
+            edgeFrom_ = x;
+            edgeSize_ = edge >= 0 ? titles->sectionSize(edge) : 0;
+            edgeScroll_ = bar->value();
+            keepEnd_ = bar->value() >= bar->maximum();
             return true;
         }
         case QEvent::MouseButtonRelease:
-            if (edgeSection_ < 0) return false;
+            if (edgeSection_ == -1) return false;
             edgeSection_ = -1;
             return true;
         case QEvent::MouseButtonDblClick: {
@@ -753,6 +761,7 @@ bool StringGrid::TakeEdgeEvent(QMouseEvent* event) {
             // Fits the section the edge ends, as the title row fits the one its own
             // edge ends (the view's fitting and the grid's, connected to the signal).
             if (edge >= 0) emit titles->sectionHandleDoubleClicked(edge);
+            edgeSection_ = kPressTaken;
             return true;
         }
         default: return false;

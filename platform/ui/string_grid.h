@@ -438,6 +438,9 @@ private:
     int NarrowestDragged(int col) const;
     // A width the user gave a body column by hand, by a drag or a fit.
     void TakeUserWidth(int col);
+    // The mouse button let go over the title row: a column whose edge was dragged
+    // takes its width and the window is told.
+    void EndTitlePress();
     // The body column whose edge the user is dragging; -1 when none.
     int resizingColumn_ = -1;
     bool titlePressed_ = false;
@@ -453,8 +456,10 @@ private:
     // what the title row handles itself.
     bool TakeEdgeEvent(QMouseEvent* event);
     // A drag of a section's left edge in such a grid: where it began and the
-    // section's width and the scroll bar's value then; -1 when none. keepEnd_: the
-    // view stood at its end.
+    // section's width and the scroll bar's value then; -1 when none, kPressTaken for
+    // a press taken that sizes nothing (on the right end, or a double click's).
+    // keepEnd_: the view stood at its end.
+    static constexpr int kPressTaken = -3;
     int edgeSection_ = -1;
     int edgeFrom_ = 0;
     int edgeSize_ = 0;
