@@ -337,6 +337,8 @@ void TPortfolioForm::BuildListPage() {
     PList = new StringGrid(TabSheet1);
     PList->setObjectName("PList");
     PList->setLayoutDirection(Qt::LeftToRight);
+    // Read from the right all the same: a column's left edge sizes it.
+    PList->SetColumnsReadFromRight(true);
     PList->SetColCount(kPortfolioColumns);
     PList->SetRowCount(2);
     PList->SetFixedRows(1);

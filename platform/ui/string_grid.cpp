@@ -657,20 +657,115 @@ StringGrid::StringGrid(QWidget* parent)
 
 bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == horizontalHeader()->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress) {
             titlePressed_ = true;
             resizingColumn_ = -1;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            titlePressed_ = false;
         }
-        if (event->type() == QEvent::MouseButtonRelease && resizingColumn_ >= 0) {
-            const int col = resizingColumn_;
-            resizingColumn_ = -1;
-            TakeUserWidth(col);
-            if (OnEndColumnSize) OnEndColumnSize(col);
-        }
+        const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                           type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
+        const bool taken = mouse && readFromRight_ && !RightToLeft() && TakeEdgeEvent(static_cast<QMouseEvent*>(event));
+        if (type == QEvent::MouseButtonRelease) EndTitlePress();
+        if (taken) return true;
     }
     return QTableView::eventFilter(watched, event);
+}
+
+void StringGrid::EndTitlePress() {
+    titlePressed_ = false;
+    if (resizingColumn_ < 0) return;
+    const int col = resizingColumn_;
+    resizingColumn_ = -1;
+    TakeUserWidth(col);
+    if (OnEndColumnSize) OnEndColumnSize(col);
+}
+
+int StringGrid::SectionEndingAt(int x) const {
+    // The title row's own grip around each edge, as it finds its edges.
+    const QHeaderView* titles = horizontalHeader();
+    const int visual = titles->visualIndexAt(x);
+    if (visual < 0) return -1;
+    const int section = titles->logicalIndex(visual);
+    const int grip = titles->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, titles);
+    const int left = titles->sectionViewportPosition(section);
+    if (x < left + grip) return section;
+    if (x <= left + titles->sectionSize(section) - grip) return -1;
+    // The right edge ends the next shown section to the right.
+    for (int v = visual + 1; v < titles->count(); ++v)
+        if (const int next = titles->logicalIndex(v); !titles->isSectionHidden(next)) return next;
+    return kStartEdge;
+}
+
+bool StringGrid::TakeEdgeEvent(QMouseEvent* event) {
+    QHeaderView* titles = horizontalHeader();
+    QScrollBar* bar = horizontalScrollBar();
+    const int x = event->position().toPoint().x();
+    switch (event->type()) {
+        case QEvent::MouseMove: {
+            if (edgeSection_ != -1 && !(event->buttons() & Qt::LeftButton)) {
+                // The button went up where the title row did not see it (the window
+                // lost the mouse): the drag ended there.
+                edgeSection_ = -1;
+                EndTitlePress();
+            }
+            if (edgeSection_ == kPressTaken) return true;
+            if (edgeSection_ >= 0) {
+                // Dragged to the left the edge widens its section; the sections to its
+                // right stay where they stand on screen, as the right end of a
+                // right-to-left grid does: a view at its end stays at it, one scrolled
+                // by pixels follows the width.
+                const int wanted = std::max(titles->minimumSectionSize(), edgeSize_ + edgeFrom_ - x);
+                if (wanted == titles->sectionSize(edgeSection_)) return true;
+                titles->resizeSection(edgeSection_, wanted);
+                const int grown = titles->sectionSize(edgeSection_) - edgeSize_;
+                updateGeometries();
+                if (keepEnd_)
+                    bar->setValue(bar->maximum());
+                else if (horizontalScrollMode() == QAbstractItemView::ScrollPerPixel)
+                    bar->setValue(edgeScroll_ + grown);
+                TitlesFollowScrollBar();
+                return true;
+            }
+            if (event->buttons() != Qt::NoButton) return false;
+            // The pointer shows the resizing shape over the edges that size a section
+            // here, and not over the right end, where the title row would size its
+            // last section.
+            const int edge = SectionEndingAt(x);
+            if (edge >= 0)
+                titles->setCursor(Qt::SplitHCursor);
+            else if (titles->testAttribute(Qt::WA_SetCursor))
+                titles->unsetCursor();
+            return edge != -1;
+        }
+        case QEvent::MouseButtonPress: {
+            if (event->button() != Qt::LeftButton) return false;
+            const int edge = SectionEndingAt(x);
+            if (edge == -1) return false;
+            // A press on the right end sizes nothing, and is no click on the title
+            // there: its release is taken too.
+            edgeSection_ = edge >= 0 ? edge : kPressTaken;
+            edgeFrom_ = x;
+            edgeSize_ = edge >= 0 ? titles->sectionSize(edge) : 0;
+            edgeScroll_ = bar->value();
+            keepEnd_ = bar->value() >= bar->maximum();
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (edgeSection_ == -1) return false;
+            edgeSection_ = -1;
+            return true;
+        case QEvent::MouseButtonDblClick: {
+            if (event->button() != Qt::LeftButton) return false;
+            const int edge = SectionEndingAt(x);
+            if (edge == -1) return false;
+            // Fits the section the edge ends, as the title row fits the one its own
+            // edge ends (the view's fitting and the grid's, connected to the signal).
+            if (edge >= 0) emit titles->sectionHandleDoubleClicked(edge);
+            edgeSection_ = kPressTaken;
+            return true;
+        }
+        default: return false;
+    }
 }
 
 StringGrid::~StringGrid() = default;
@@ -1109,13 +1204,17 @@ void StringGrid::PlaceWantedLeftCol() {
     for (int s = 0; s < wantedLeftCol_ - FixedCols() && s < horizontalHeader()->count(); ++s)
         if (!horizontalHeader()->isSectionHidden(s)) ++shown;
     const QScopedValueRollback placing(placing_, true);
-    QScrollBar* bar = horizontalScrollBar();
-    bar->setValue(shown);
+    horizontalScrollBar()->setValue(shown);
+    TitlesFollowScrollBar();
+}
+
+void StringGrid::TitlesFollowScrollBar() {
     // The titles (and the cells with them) follow the scroll bar only when its value
     // changes; a grid laid out anew at the same value (shown, or wider) takes its
     // place here, as the view's own scrolling computes it.
     if (horizontalScrollMode() != QAbstractItemView::ScrollPerItem) return;
     QHeaderView* titles = horizontalHeader();
+    const QScrollBar* bar = horizontalScrollBar();
     const int before = titles->offset();
     if (bar->value() >= bar->maximum())
         titles->setOffsetToLastSection();

@@ -31,6 +31,7 @@
 #include "platform/sys/tcolor.h"
 
 class QKeyEvent;
+class QMouseEvent;
 class QLabel;
 
 namespace kvt {
@@ -309,6 +310,16 @@ public:
     // ---- Direction and editing ----
     void SetRightToLeft(bool on);
     bool RightToLeft() const { return layoutDirection() == Qt::RightToLeft; }
+    // A grid laid out left to right (its first column at the left) whose columns are
+    // read from the right, as a Hebrew table whose last column a reader takes first.
+    // Each column's edge then sizes the column it ends in reading order, as in a
+    // right-to-left grid: a column's left edge sizes it, and dragging that edge to
+    // the left widens it. The edge at the right end of the columns starts the
+    // first column read and sizes none.
+    void SetColumnsReadFromRight(bool on) { readFromRight_ = on; }
+    // True where the columns are read from the right: a right-to-left grid, or one
+    // laid out left to right and read from the right.
+    bool ColumnsReadFromRight() const { return RightToLeft() || readFromRight_; }
     // Cells may be edited (subject to OnCanEditCell); off by default. Tab and
     // Shift+Tab leave a grid that edits no cell, as they leave any control; in a
     // cell being edited Tab stores the text and edits the next cell.
@@ -375,6 +386,8 @@ private:
     void ApplyFixedLayout();
     // The scroll bar's value that shows the column asked for first.
     void PlaceWantedLeftCol();
+    // The titles and the body at the place the horizontal scroll bar gives.
+    void TitlesFollowScrollBar();
     void TitleClicked(int section);
     // The font a cell is drawn in (OnGetCellFont's say over the grid's or title's).
     QFont CellFont(int col, int row) const;
@@ -425,9 +438,33 @@ private:
     int NarrowestDragged(int col) const;
     // A width the user gave a body column by hand, by a drag or a fit.
     void TakeUserWidth(int col);
+    // The mouse button let go over the title row: a column whose edge was dragged
+    // takes its width and the window is told.
+    void EndTitlePress();
     // The body column whose edge the user is dragging; -1 when none.
     int resizingColumn_ = -1;
     bool titlePressed_ = false;
+    bool readFromRight_ = false;
+    // In a grid laid out left to right and read from the right, the edge at x of the
+    // title row's viewport: the section whose left edge it is (the section it ends in
+    // reading order), kStartEdge at the right end of the last shown section, or -1
+    // where no edge is.
+    static constexpr int kStartEdge = -2;
+    int SectionEndingAt(int x) const;
+    // Takes the mouse on the title row of such a grid where it meets an edge (a
+    // press, a drag, a double click, the pointer's shape over an edge); false for
+    // what the title row handles itself.
+    bool TakeEdgeEvent(QMouseEvent* event);
+    // A drag of a section's left edge in such a grid: where it began and the
+    // section's width and the scroll bar's value then; -1 when none, kPressTaken for
+    // a press taken that sizes nothing (on the right end, or a double click's).
+    // keepEnd_: the view stood at its end.
+    static constexpr int kPressTaken = -3;
+    int edgeSection_ = -1;
+    int edgeFrom_ = 0;
+    int edgeSize_ = 0;
+    int edgeScroll_ = 0;
+    bool keepEnd_ = false;
 };
 
 }  // namespace kvt

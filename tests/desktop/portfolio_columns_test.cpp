@@ -7,28 +7,43 @@
 #include <QMdiSubWindow>
 
 #include "platform/ui/string_grid.h"
+#include "platform/sys/text_file.h"
+#include "portfolio/grid_layout_file.h"
 #include "portfolio/portfolio_form.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/support/column_drag.h"
 
 namespace kvt::test {
 namespace {
 
-using PortfolioColumns = DesktopFixture;
+class PortfolioColumns : public DesktopFixture {
+protected:
+    // Logged on, the portfolio window opened from the main window's menu, its list
+    // loaded and its grid shown where the desktop shows it; null when any failed.
+    TPortfolioForm* OpenPortfolio() {
+        LogOn();
+        if (HasFatalFailure()) return nullptr;
+        Main()->M_More_WlistClick();
+        Settle();
+        TPortfolioForm* form = nullptr;
+        for (QWidget* w : Children())
+            if (auto* p = dynamic_cast<TPortfolioForm*>(w)) form = p;
+        EXPECT_TRUE(form) << "no portfolio window";
+        if (!form) return nullptr;
+        StringGrid* grid = form->PList;
+        const bool loaded =
+            WaitFor([&] { return grid->isVisible() && grid->RowCount() > 2 && !form->FinishTimer.isActive(); });
+        EXPECT_TRUE(loaded) << "the list did not load";
+        if (!loaded) return nullptr;
+        WaitForRest();
+        return form;
+    }
+};
 
 TEST_P(PortfolioColumns, OpensWithTheColumnsReadFirstInView) {
-    LogOn();
-    if (HasFatalFailure()) return;
-    Main()->M_More_WlistClick();
-    Settle();
-    TPortfolioForm* form = nullptr;
-    for (QWidget* w : Children())
-        if (auto* p = dynamic_cast<TPortfolioForm*>(w)) form = p;
-    ASSERT_TRUE(form) << "no portfolio window";
+    TPortfolioForm* form = OpenPortfolio();
+    ASSERT_TRUE(form);
     StringGrid* grid = form->PList;
-    // The list loaded and its grid shown, where the desktop shows it.
-    ASSERT_TRUE(WaitFor([&] { return grid->isVisible() && grid->RowCount() > 2 && !form->FinishTimer.isActive(); }))
-        << "the list did not load";
-    WaitForRest();
     const QHeaderView* titles = grid->horizontalHeader();
     const int view = grid->viewport()->width();
     const auto inView = [&](int col) {
@@ -54,6 +69,44 @@ TEST_P(PortfolioColumns, OpensWithTheColumnsReadFirstInView) {
         EXPECT_FALSE(aside);
     }
     if (HasFailure()) SaveScreen("portfolio");
+}
+
+// The user drags the edge left of the name 30 px to the left with the mouse, as a
+// column read from the right is widened (where the window is too narrow for the
+// name, which then stepped aside, the edge left of the current price): that column
+// grows by 30 px, the column beyond the edge keeps its width, and the list's layout
+// file keeps what is shown (the name held at its width).
+TEST_P(PortfolioColumns, TheEdgeLeftOfAColumnWidensThatColumn) {
+    TPortfolioForm* form = OpenPortfolio();
+    ASSERT_TRUE(form);
+    StringGrid* grid = form->PList;
+    const QHeaderView* titles = grid->horizontalHeader();
+    const bool nameShown = !titles->isSectionHidden(kPcName - grid->FixedCols());
+    const int col = nameShown ? kPcName : kPcPrice, beyond = nameShown ? kPcPrice : kPcChange;
+    const int section = col - grid->FixedCols(), beyondSection = beyond - grid->FixedCols();
+    const QPoint edge = test::ColumnEdge(*grid, col);
+    ASSERT_TRUE(titles->viewport()->rect().contains(edge)) << "the edge is out of view";
+    const int width = titles->sectionSize(section), beyondWidth = titles->sectionSize(beyondSection);
+    const QPoint from = titles->viewport()->mapToGlobal(edge);
+    X().drag(from, from - QPoint(30, 0), [this] { Pause(30); });
+    WaitForRest();
+    EXPECT_EQ(titles->sectionSize(section), width + 30);
+    EXPECT_EQ(grid->ColWidths(col), width + 30);
+    EXPECT_EQ(titles->sectionSize(beyondSection), beyondWidth);
+    EXPECT_EQ(grid->ColWidths(beyond), beyondWidth);
+    const Result<std::string> path = GridLayoutFileName(form->ListComboBox->currentText().toStdString());
+    ASSERT_TRUE(path);
+    // The file's own lines: the reader limits most widths it reads to 100 px.
+    const auto lines = ReadTextLines(*path);
+    ASSERT_TRUE(lines);
+    ASSERT_GT(lines->size(), static_cast<std::size_t>(kPcStatus));
+    const auto line = [&](int c, int w) { return "a" + grid->Cells(c, 0) + "a=" + std::to_string(w); };
+    EXPECT_EQ((*lines)[static_cast<std::size_t>(col)], line(col, width + 30));
+    EXPECT_EQ((*lines)[static_cast<std::size_t>(beyond)], line(beyond, beyondWidth));
+    if (nameShown) {
+        EXPECT_EQ(lines->back(), "HOLD=" + std::to_string(kPcName));
+    }
+    if (HasFailure()) SaveScreen("portfolio-edge");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PortfolioColumns, testing::Values('H', 'E'), LanguageName);

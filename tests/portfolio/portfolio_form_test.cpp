@@ -42,6 +42,14 @@ protected:
         Finish(*form);
         return form;
     }
+    // Opened as the user sees it: width pixels wide and active.
+    std::unique_ptr<TPortfolioForm> OpenShown(int width) {
+        auto form = Open();
+        form->resize(width, 600);
+        EXPECT_TRUE(test::ActivateWindow(form.get()));
+        QApplication::processEvents();
+        return form;
+    }
     static void Finish(TPortfolioForm& form) {
         ASSERT_TRUE(PortfolioTr::WaitIdle(10000));
         if (form.FinishTimer.isActive()) form.FinishTimerTimer();
@@ -468,10 +476,7 @@ TEST_F(PortfolioFormTest, ADraggedNameColumnHoldsItsWidthAfterAReopen) {
     int dragged = 0;
     for (const char* when : {"dragged", "opened anew"}) {
         SCOPED_TRACE(when);
-        auto form = Open();
-        form->resize(700, 600);
-        ASSERT_TRUE(test::ActivateWindow(form.get()));
-        QApplication::processEvents();
+        auto form = OpenShown(700);
         StringGrid* grid = form->PList;
         int neighbours = 0;
         for (int col : {kPcChange, kPcPrice, kPcNumber, kPcStatus}) neighbours += grid->ColWidths(col);
@@ -483,6 +488,39 @@ TEST_F(PortfolioFormTest, ADraggedNameColumnHoldsItsWidthAfterAReopen) {
         }
         EXPECT_EQ(grid->ColWidths(kPcName), dragged);
         EXPECT_EQ(grid->horizontalHeader()->sectionSize(kPcName - grid->FixedCols()), dragged);
+        form->FormClose();
+    }
+}
+
+// The edge between the name and the current price, dragged to the left as a column
+// read from the right is widened, widens the name, the column it ends, and leaves
+// the price as it was: the layout file keeps what the grid shows (the name held at
+// its width), and the window opened anew shows it so again.
+TEST_F(PortfolioFormTest, TheEdgeBetweenNameAndPriceWidensTheName) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 1, 1), ListEntry(test::kLeumi, 1, 1, 1)});
+    int name = 0, price = 0;
+    for (const char* when : {"dragged", "opened anew"}) {
+        SCOPED_TRACE(when);
+        auto form = OpenShown(650);
+        StringGrid* grid = form->PList;
+        const QHeaderView* titles = grid->horizontalHeader();
+        ASSERT_FALSE(grid->isColumnHidden(kPcName - grid->FixedCols())) << "the name stepped aside";
+        if (name == 0) {
+            price = grid->ColWidths(kPcPrice);
+            ASSERT_EQ(titles->sectionSize(kPcPrice - grid->FixedCols()), price);
+            name = titles->sectionSize(kPcName - grid->FixedCols()) + 30;
+            test::DragTitlesBy(*grid, test::ColumnEdge(*grid, kPcName), -30);
+        }
+        EXPECT_EQ(titles->sectionSize(kPcName - grid->FixedCols()), name);
+        EXPECT_EQ(grid->ColWidths(kPcName), name);
+        EXPECT_EQ(titles->sectionSize(kPcPrice - grid->FixedCols()), price);
+        EXPECT_EQ(grid->ColWidths(kPcPrice), price);
+        const auto lines = ReadTextLines(LayoutPath("A"));
+        ASSERT_TRUE(lines);
+        ASSERT_GE(lines->size(), 31u);
+        EXPECT_EQ((*lines)[kPcName], "aשם ניירa=" + std::to_string(name));
+        EXPECT_EQ((*lines)[kPcPrice], "aמחיר נוכחיa=" + std::to_string(price));
+        EXPECT_EQ((*lines)[30], "HOLD=25");
         form->FormClose();
     }
 }

@@ -846,6 +846,122 @@ TEST(StringGrid, ADoubleClickFitsTheGivingWayColumnToItsTexts) {
     EXPECT_EQ(fit(true), plain);
 }
 
+// A grid read from the right as the portfolio's is: row titles, then the change,
+// the price, the name and the status, laid out left to right (the status, read
+// first, at the right) or right to left (the status at the left, as the view
+// mirrors it), in a view with room for every column (and, right to left, for an
+// edge dragged 400 px to the left inside it: the title row takes no pointer beyond
+// its left end).
+void GridReadFromTheRight(StringGrid& g, bool rightToLeft, const std::vector<int>& widths) {
+    Fill(g, {{"row", "-1.55", "1957.43", "a long name of a security", "LONG"},
+             {"row", "0.25", "3.5", "a name", "SHORT"}});
+    g.SetFixedCols(1);
+    const char* titles[] = {"", "אחוז שינוי", "מחיר נוכחי", "שם נייר", "סטטוס"};
+    for (int col = 1; col < 5; ++col) g.SetCells(col, 0, titles[col]);
+    for (int col = 0; col < 5; ++col) g.SetColWidths(col, widths[static_cast<std::size_t>(col)]);
+    if (rightToLeft)
+        g.SetRightToLeft(true);
+    else
+        g.SetColumnsReadFromRight(true);
+    g.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g.resize(900 + 2 * g.frameWidth(), 150);
+    g.show();
+    QApplication::processEvents();
+}
+
+// Each edge of a grid read from the right sizes the column it ends in reading order
+// (its left edge), whichever way the grid is laid out: dragged 400 px to the left it
+// widens that column by 400 px, to the right it narrows it to its title's first
+// letter; no other column changes, and each column shows at the width the grid gives
+// a window to save. The edge where the first column read begins sizes none.
+TEST(StringGrid, EachEdgeOfAGridReadFromTheRightSizesTheColumnItEnds) {
+    const std::vector<int> widths = {40, 80, 90, 120, 70};
+    const char* letters[] = {"", "א", "מ", "ש", "ס"};
+    constexpr int kStart = 5;  // the edge where the first column read begins
+    for (const bool rightToLeft : {false, true}) {
+        for (int col = 1; col <= kStart; ++col) {
+            for (const int dx : {-400, 400}) {
+                SCOPED_TRACE(std::string(rightToLeft ? "right to left" : "left to right, read from the right") +
+                             ", edge of column " + std::to_string(col) + ", by " + std::to_string(dx));
+                StringGrid g;
+                GridReadFromTheRight(g, rightToLeft, widths);
+                ASSERT_TRUE(g.ColumnsReadFromRight());
+                std::vector<int> ended;
+                g.OnEndColumnSize = [&](int c) { ended.push_back(c); };
+                const QHeaderView* titles = g.horizontalHeader();
+                QPoint edge;
+                if (col < kStart) {
+                    edge = test::ColumnEdge(g, col);
+                } else {
+                    const int first = rightToLeft ? 0 : titles->count() - 1;  // the status, at the right
+                    edge = {titles->sectionViewportPosition(first) + titles->sectionSize(first) - 1, titles->height() / 2};
+                }
+                test::DragTitlesBy(g, edge, dx);
+                for (int k = 1; k < kStart; ++k) {
+                    int expected = widths[static_cast<std::size_t>(k)];
+                    if (k == col) expected = dx < 0 ? expected - dx : FirstLetterWidth(g, letters[k]);
+                    EXPECT_EQ(titles->sectionSize(k - 1), expected) << "column " << k << " as shown";
+                    EXPECT_EQ(g.ColWidths(k), expected) << "column " << k << " as saved";
+                    EXPECT_FALSE(g.isColumnHidden(k - 1)) << "column " << k;
+                }
+                EXPECT_EQ(ended, col < kStart ? std::vector<int>{col} : std::vector<int>{});
+            }
+        }
+    }
+}
+
+// Dragged to the left from a view at its end, the edge of a grid laid out left to
+// right and read from the right moves with the pointer and the columns to its right
+// stay where they stood, as in a right-to-left grid.
+TEST(StringGrid, TheDraggedEdgeOfAGridReadFromTheRightFollowsThePointer) {
+    StringGrid g;
+    GridReadFromTheRight(g, false, {40, 180, 180, 180, 70});
+    g.resize(400 + 2 * g.frameWidth(), 150);
+    QApplication::processEvents();
+    ASSERT_GT(g.horizontalScrollBar()->maximum(), 0) << "the grid does not scroll";
+    g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QHeaderView* titles = g.horizontalHeader();
+    const auto right = [&](int col) { return titles->sectionViewportPosition(col - 1) + titles->sectionSize(col - 1); };
+    const int nameRight = right(3), statusRight = right(4);
+    const QPoint edge = test::ColumnEdge(g, 3);
+    test::DragTitlesBy(g, edge, -60);
+    EXPECT_EQ(g.ColWidths(3), 240);
+    EXPECT_EQ(titles->sectionViewportPosition(2), edge.x() - 60) << "the edge left the pointer";
+    EXPECT_EQ(right(3), nameRight);
+    EXPECT_EQ(right(4), statusRight);
+}
+
+// A double click on an edge of a grid read from the right fits the column that edge
+// ends to its texts, as a double click on its edge in a grid read from the left
+// does; the columns beside it keep their widths.
+TEST(StringGrid, ADoubleClickOnAnEdgeOfAGridReadFromTheRightFitsTheColumnItEnds) {
+    const std::vector<int> widths = {40, 80, 60, 60, 70};
+    StringGrid plain;
+    Fill(plain, {{"row", "-1.55", "1957.43", "a long name of a security", "LONG"}});
+    plain.SetFixedCols(1);
+    plain.SetCells(3, 0, "שם נייר");
+    plain.SetColWidths(3, 60);
+    plain.resize(500, 150);
+    plain.show();
+    QApplication::processEvents();
+    test::DoubleClickColumnEdge(plain, 3);
+    const int fitted = plain.ColWidths(3);
+    ASSERT_GT(fitted, 120) << "no fit to the texts";
+    for (const bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft ? "right to left" : "left to right, read from the right");
+        StringGrid g;
+        GridReadFromTheRight(g, rightToLeft, widths);
+        std::vector<int> ended;
+        g.OnEndColumnSize = [&](int c) { ended.push_back(c); };
+        test::DoubleClickColumnEdge(g, 3);
+        EXPECT_EQ(ended, std::vector<int>{3});
+        EXPECT_EQ(g.ColWidths(3), fitted);
+        EXPECT_EQ(g.horizontalHeader()->sectionSize(2), fitted);
+        for (int k : {1, 2, 4}) EXPECT_EQ(g.ColWidths(k), widths[static_cast<std::size_t>(k)]) << "column " << k;
+    }
+}
+
 // What the screen shows of a grid's body: the window's own pixels, since a drawing
 // made for the test would not show what a scroll left behind.
 QImage BodyOnScreen(const StringGrid& g) {
