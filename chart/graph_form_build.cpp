@@ -112,10 +112,11 @@ void TGraphForm::SwitchToMinuteChart(const SecurityRecord& record) {
 }
 
 void TGraphForm::BuildMinuteChart(bool Fetched) {
+    if (Fetched && ChartHooks.CloseWaitingBox) ChartHooks.CloseWaitingBox();
+    // A period the user chose meanwhile dropped the switch.
     if (!pendingMinuteChart_) return;
     const SecurityRecord record = *pendingMinuteChart_;
     pendingMinuteChart_.reset();
-    if (Fetched && ChartHooks.CloseWaitingBox) ChartHooks.CloseWaitingBox();
     if (IsIntraday || !Graph) return;
     // Without two bars there is no minute chart: the daily chart stays as it is
     // shown, its unsaved changes included, and nothing of it is deleted.

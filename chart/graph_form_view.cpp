@@ -127,6 +127,9 @@ void TGraphForm::Pu_AutoExportClick() { AutoExport = Pu_AutoExport->isChecked() 
 
 void TGraphForm::ChangeInterval(const std::string& Period) {
     if (!Graph) return;
+    // A daily period chosen while a minute chart waits for its day's file: the
+    // daily chart stays.
+    pendingMinuteChart_.reset();
     if (const auto refusal = IntervalRefusal(PeriodName, Period, Graph->BarCount())) {
         ShowMessage(*refusal);
         Set_Buttons();
