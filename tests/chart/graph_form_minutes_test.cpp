@@ -222,5 +222,32 @@ TEST_F(GraphFormMinutes, ASwitchWithoutMinutesKeepsTheDailyChart) {
     }
 }
 
+// The daily item chosen while the minute chart waits for its day's file: the daily
+// chart stays, and the file that arrives builds nothing.
+TEST_F(GraphFormMinutes, TheDailyItemChosenMeanwhileKeepsTheDailyChart) {
+    const Kind& kind = kKinds[0];
+    const SecurityRecord daily = DailyOf(kind);
+    ASSERT_NE(daily.Number, 0);
+    TGraphForm* form = Open(daily);
+    ASSERT_TRUE(form->Graph);
+    ServeDayFile(IntradayRecordForMinutes(daily, 5), ServedName(kind, daily.Number), form->Graph->LastClose());
+    const TStockGraph* shown = form->Graph.get();
+
+    form->PU_MinutesClick(5);
+    ASSERT_TRUE(form->IndayFetchTask.Busy());
+    form->PU_DailyClick();
+    form->IndayFetchTask.Finish();
+    Flush();
+
+    EXPECT_EQ(server_.requests(), 1);
+    EXPECT_EQ(form->IsIntraday, 0);
+    EXPECT_EQ(form->Graph.get(), shown);
+    EXPECT_TRUE(form->PU_Daily->isChecked());
+    for (QAction* item : form->MinuteItems()) EXPECT_FALSE(item->isChecked());
+    EXPECT_TRUE(dialogs_->messages().empty());
+    EXPECT_EQ(boxShown_, 1);
+    EXPECT_EQ(boxClosed_, 1);
+}
+
 }  // namespace
 }  // namespace kvt::test
