@@ -76,7 +76,10 @@ public:
 
     // ---- Opening, building and closing (graph_form_build.cpp) ----
     // Builds the chart of the security (Mode 1: a new window opened by the hub,
-    // 0: the window reloads its own record).
+    // 0: the window reloads its own record). A daily chart turning into a minute
+    // chart (Mode 0 with an intraday record) asks for the day's minute file first
+    // and is built from what arrives; when that leaves it without minutes the daily
+    // chart stays as shown and a message says so.
     void LoadGraph(const SecurityRecord& Security, int Mode);
     // (Re)builds Graph from the window state and paints. 1 on success; 0 when the
     // series has fewer than two bars: the window is then closed (later, from the
@@ -148,9 +151,11 @@ public:
     void Pu_MakeDefaultINIClick();
 
     // ---- Periodic and real-time refresh, news markers (graph_form_refresh.cpp) ----
-    // Fetches today's intraday or snapshot file on a worker; its completion rebuilds
-    // the chart when the watched file changed.
-    void Load_IndayFile();
+    // Fetches today's intraday or snapshot file of Record (an intraday record) on a
+    // worker; Then runs on the GUI thread when it is done, while the window exists.
+    // False when nothing is fetched (no file of its kind, a snapshot fetched within
+    // the last 15 minutes, a fetch under way, no download service).
+    bool Load_IndayFile(const SecurityRecord& Record, std::function<void()> Then);
     // Merges the day's quote into the last bar of a daily chart and repaints.
     void Update_LastBar();
     void UpdateGraphTimerTimer();
@@ -1061,6 +1066,15 @@ private:
     int HeightRoom() const;
     // Reads the settings files by the open-chart mode (part of LoadGraph).
     void ReadChartSettings();
+    // LoadGraph once the data it needs is at hand.
+    void LoadRecord(const SecurityRecord& Record, int Mode);
+    // A daily chart becoming the minute chart of Record: the day's minute file is
+    // asked for, then BuildMinuteChart runs.
+    void SwitchToMinuteChart(const SecurityRecord& Record);
+    // Builds the minute chart the switch waits for, or keeps the daily chart and
+    // says that the security has no minutes (Fetched: after the day's fetch, whose
+    // waiting box closes).
+    void BuildMinuteChart(bool Fetched);
     // The end of LoadGraph: everything after a successful first build.
     void FinishLoad();
     // The window caption after a build or a redraw.
@@ -1112,6 +1126,9 @@ private:
         std::string SettingsFile;
     };
     std::optional<ChartBeforeIntraday> chartBeforeIntraday_;
+    // The minute chart a switch from the daily chart waits to build while the
+    // day's file is fetched (the latest choice when the user chose again).
+    std::optional<SecurityRecord> pendingMinuteChart_;
 };
 
 // The bar lengths of the nine minute items.

@@ -73,22 +73,76 @@ void Swallow(Fn&& fn) {
     }
 }
 
+// A minute chart switched from a daily one that finds no minutes of its days.
+constexpr const char* kNoMinutes = "לא קיימים נתונים תוך-יומיים לנייר זה בימי המסחר האחרונים";
+constexpr const char* kNoMinutesEnglish = "No intraday data for this security in the last trading days";
+
+// The bars a chart of the intraday record shows, read as its build reads them.
+std::int32_t MinuteBarCount(const SecurityRecord& record) {
+    const std::unique_ptr<TStockGraph> series = TStockGraph::Create(record, GraphCreateArgs{});
+    return series ? series->BarCount() : 0;
+}
 
 }  // namespace
 
 // ---- LoadGraph ----
 
 void TGraphForm::LoadGraph(const SecurityRecord& record, int Mode) {
+    if (Mode == 0 && record.Group == 7 && IsIntraday == 0) {
+        SwitchToMinuteChart(record);
+        return;
+    }
+    LoadRecord(record, Mode);
+}
+
+void TGraphForm::SwitchToMinuteChart(const SecurityRecord& record) {
+    UpdateGraphTimer.setInterval(10000);
+    // Chosen again while the day's file is on its way: the file serves every bar
+    // length of the security, and the latest choice is built when it arrives.
+    const bool fetching = pendingMinuteChart_.has_value();
+    pendingMinuteChart_ = record;
+    if (fetching) return;
+    // The day's minute file of the chart's own kind comes first, so that the chart
+    // is built from it and not from whatever lies on disk.
+    if (Load_IndayFile(record, [this] { BuildMinuteChart(true); })) {
+        if (ChartHooks.ShowWaitingBox) ChartHooks.ShowWaitingBox(Security.Name.str());
+        return;
+    }
+    BuildMinuteChart(false);
+}
+
+void TGraphForm::BuildMinuteChart(bool Fetched) {
+    if (Fetched && ChartHooks.CloseWaitingBox) ChartHooks.CloseWaitingBox();
+    // A period the user chose meanwhile dropped the switch.
+    if (!pendingMinuteChart_) return;
+    const SecurityRecord record = *pendingMinuteChart_;
+    pendingMinuteChart_.reset();
+    if (IsIntraday || !Graph) return;
+    // Without two bars there is no minute chart: the daily chart stays as it is
+    // shown, its unsaved changes included, and nothing of it is deleted.
+    if (MinuteBarCount(record) < 2) {
+        UpdateGraphTimer.setInterval(20000);
+        ShowMessage(English() ? kNoMinutesEnglish : kNoMinutes);
+        Set_Buttons();
+        SyncTimePopUp();
+        return;
+    }
+    // What the daily chart is now, for the way back from the minutes.
+    ChartBeforeIntraday kept{static_cast<const ChartSettings&>(*this), UntilDate, SettingsFileRead};
+    // The minute chart keeps the chart's own configuration, not a template's.
+    SkipTemplateOnce = 1;
+    LoadRecord(record, 0);
+    SkipTemplateOnce = 0;
+    SyncTimePopUp();
+    if (IsIntraday && BuildFailed == 0) chartBeforeIntraday_ = std::move(kept);
+}
+
+void TGraphForm::LoadRecord(const SecurityRecord& record, int Mode) {
     const SecurityRecord rec = record;
     // A chart kept for another chart's way back from intraday is not this one's.
     chartBeforeIntraday_.reset();
     WriteGraphLog(std::string("Open Graph Start: ") + kLogDatePattern);
     CurrentConfigLetter = ConfigLetter;
-
-    if (Mode == 0 && rec.Group == 7 && IsIntraday == 0) {
-        Load_IndayFile();
-        UpdateGraphTimer.setInterval(10000);
-    }
 
     BuildFinished = 0;
     laidOutHeight_ = WindowHeight();
@@ -614,6 +668,9 @@ void TGraphForm::Prepare_To_WL() {
 void TGraphForm::FormClose() {
     if (closed_) return;
     closed_ = true;
+    // A minute chart still waiting for its day's file is not built.
+    if (pendingMinuteChart_ && ChartHooks.CloseWaitingBox) ChartHooks.CloseWaitingBox();
+    pendingMinuteChart_.reset();
     // A tool still moving goes back to its file.
     PutBackPickedUpTool();
     if (Graph) Graph->ReleaseDates();

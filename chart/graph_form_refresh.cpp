@@ -121,13 +121,13 @@ void TGraphForm::Update_LastBar() {
 
 // ---- today's intraday file ----
 
-void TGraphForm::Load_IndayFile() {
+bool TGraphForm::Load_IndayFile(const SecurityRecord& Record, std::function<void()> Then) {
     const TDateTime now = CurrentDateTime.load();
-    const std::optional<IndayFetch> plan = PlanIndayFetch(Security, now);
-    if (!plan || !ChartHooks.DownloadServerFile || IndayFetchTask.Busy()) return;
+    const std::optional<IndayFetch> plan = PlanIndayFetch(Record, now);
+    if (!plan || !ChartHooks.DownloadServerFile || IndayFetchTask.Busy()) return false;
     // A snapshot is fetched at most once in 15 minutes; the time is stamped before
     // the download, so a failed fetch waits as well.
-    if (plan->Kind && !ClaimRtDownload(*plan->Kind, now, kRtFetchInterval)) return;
+    if (plan->Kind && !ClaimRtDownload(*plan->Kind, now, kRtFetchInterval)) return false;
     const IndayFetch fetch = *plan;
     const auto download = ChartHooks.DownloadServerFile;
     const JobSettings server = TakeJobSettings();
@@ -138,11 +138,14 @@ void TGraphForm::Load_IndayFile() {
             try {
                 download(fetch.ServerName, fetch.UnzipFolder, fetch.FromDatabaseArea, &cancel);
             } catch (...) {
-                // A failed fetch leaves the chart as it is shown.
+                // A failed fetch leaves the file on disk as it was.
             }
         },
         // On the GUI thread, only while this window exists.
-        [this] { Check_DataFile_Stamp(); });
+        [then = std::move(Then)] {
+            if (then) then();
+        });
+    return true;
 }
 
 // ---- the real-time tick ----

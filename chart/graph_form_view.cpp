@@ -127,6 +127,9 @@ void TGraphForm::Pu_AutoExportClick() { AutoExport = Pu_AutoExport->isChecked() 
 
 void TGraphForm::ChangeInterval(const std::string& Period) {
     if (!Graph) return;
+    // A daily period chosen while a minute chart waits for its day's file: the
+    // daily chart stays.
+    pendingMinuteChart_.reset();
     if (const auto refusal = IntervalRefusal(PeriodName, Period, Graph->BarCount())) {
         ShowMessage(*refusal);
         Set_Buttons();
@@ -242,9 +245,9 @@ void TGraphForm::Change_Minutes(int Minutes) {
         EndDate = Graph->EndDate();
         PositionScrollBars();
     } else {
-        ChartBeforeIntraday kept{static_cast<const ChartSettings&>(*this), UntilDate, SettingsFileRead};
+        // Built once the day's minute file has been asked for; the daily chart stays
+        // when there are no minutes.
         LoadGraph(IntradayRecordForMinutes(Security, Minutes), 0);
-        chartBeforeIntraday_ = std::move(kept);
     }
     SyncTimePopUp();
     SkipTemplateOnce = 0;
@@ -252,6 +255,8 @@ void TGraphForm::Change_Minutes(int Minutes) {
 
 void TGraphForm::PU_MinutesClick(int Minutes) {
     Change_Minutes(Minutes);
+    // A daily chart that found no minutes keeps its own marks.
+    if (!IsIntraday && !pendingMinuteChart_) return;
     const auto items = MinuteItems();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const bool chosen = kIntradayMinuteItems[i] == Minutes;

@@ -99,10 +99,11 @@ void TControlForm::ConnectChartWindows() {
     h.TechPaletteClosed = [this] { SetTechPaletteVisible(false); };
     h.StartAlertSound = [this] { StartAlertSound(); };
     h.PlaceOwnWindow = [this](QWidget* window) { PlaceInArea(window); };
+    // The chart waits for the day's minute file behind the waiting box, whose cancel ends it.
     h.DownloadServerFile = [](const std::string& name, const std::string& folder, bool fromDatabaseArea,
                               const std::atomic<bool>* cancel) {
         DownloadGuards guards;
-        guards.cancel = CancelToken(cancel);
+        guards.cancel = CancelToken(cancel, &WaitingBoxCancelled);
         return MainDownloadServerFile(name, folder, "", true, fromDatabaseArea, guards).ok();
     };
     h.RefreshBrowseList = [this] {

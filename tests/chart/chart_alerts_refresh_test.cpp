@@ -469,7 +469,7 @@ TEST_F(ChartAlertsTest, TodaysIntradayFetch) {
             auto* form = new TGraphForm;
             forms_.push_back(form);
             form->Security = c.security;
-            form->Load_IndayFile();
+            form->Load_IndayFile(c.security, nullptr);
             form->IndayFetchTask.Finish();
         }
         total += c.requests;

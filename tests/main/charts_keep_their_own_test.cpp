@@ -308,6 +308,8 @@ void ChartsKeepTheirOwn::RunCase(const Case& c) {
                 Area()->setActiveSubWindow(FrameOf(chart));
                 Flush();
                 chart->PU_5Min->trigger();
+                // The minute chart is built once its day's file has been asked for.
+                chart->IndayFetchTask.Finish();
                 Flush();
                 ASSERT_EQ(chart->IsIntraday, 1);
                 ASSERT_EQ(chart->IntradayMinutes, 5);

@@ -444,6 +444,9 @@ TEST_P(WalkChartWindow, EveryCommandOfADailyChart) {
         {"SuperKvtBut", {}, [&] { EXPECT_EQ(c.SuperKvtBut->Down(), ChartFromScanner != 0); }},
         // ---- intraday intervals (the demo share has intraday bars) ----
         {"PU_5Min", {}, [&] {
+             // The daily chart becomes a minute chart once its day's file was asked for.
+             c.IndayFetchTask.Finish();
+             QApplication::processEvents();
              EXPECT_EQ(c.IntradayMinutes, 5);
              shot(*form, "chart-intraday");
          }},

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "database/dates.h"
 #include "database/day_quotes.h"
 #include "database/dividends.h"
 #include "database/globals.h"
@@ -169,6 +170,47 @@ TEST_F(DemoQuoteFiles, IntradayFilesAddUpToTheDayBar) {
     // Two days of intraday bars for a series.
     const PriceSeries series = LoadIntradaySeries(ta35, 5, false, last);
     EXPECT_GT(series.Count, 160);
+}
+
+// Every security whose chart offers minute items has minutes on each day of the
+// folder's real-time files that it traded, so that each of its minute charts opens.
+TEST_F(DemoQuoteFiles, EverySecurityWithMinuteChartsHasMinutesOnItsTradingDays) {
+    const int last = DemoLastDay();
+    struct Case {
+        const char* name;
+        std::uint8_t group;
+        std::uint8_t subtype;  // the minutes' source; 0: the security's own (options)
+        int least;             // securities checked at least
+    };
+    const Case cases[] = {
+        {"shares", 2, kRtSharesSubtype, 50},
+        {"bonds", 5, kRtBondsSubtype, 30},
+        {"shares abroad", 3, kRtForeignSubtype, 5},
+        {"options", 4, 0, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int securities = 0;
+        for (const SecurityRecord& s : OfGroup(c.group, 100000)) {
+            if (!HasIntradayData(s)) continue;
+            SecurityRecord minutes{};
+            minutes.Group = 7;
+            minutes.Number = s.Number;
+            minutes.Subtype = c.subtype != 0 ? c.subtype : +s.Subtype;
+            minutes.SectorCode.setRaw(kRtSourceTag);
+            bool traded = false;
+            for (const PriceBar& bar : History(s)) {
+                // The days the folder holds minutes of the security's kind.
+                if (bar.Date < last - 20 || !FileExists(RtFileName(bar.Date, minutes.Subtype))) continue;
+                traded = true;
+                IntradayDayBars bars;
+                LoadIntradayDay(minutes, 1, bar.Date, bars);
+                EXPECT_GT(bars.Count, 0) << +s.Number << " on " << DateToYmd(bar.Date);
+            }
+            securities += traded ? 1 : 0;
+        }
+        EXPECT_GE(securities, c.least);
+    }
 }
 
 TEST_F(DemoQuoteFiles, OptionAndForeignCachesLoad) {

@@ -1,0 +1,253 @@
+// A daily chart switched to a minute chart: the day's minute file of the chart's own
+// kind is fetched from a server on 127.0.0.1 before the build, and a switch that
+// finds no minutes keeps the daily chart as it was shown.
+#include <QAction>
+#include <QCheckBox>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chart/view_rules.h"
+#include "database/globals.h"
+#include "database/intraday_files.h"
+#include "database/rt_download_times.h"
+#include "platform/sys/save_file.h"
+#include "platform/sys/text_file.h"
+#include "platform/sys/zip_write.h"
+#include "tests/chart/chart_mouse_fixture.h"
+#include "tests/update/test_http_server.h"
+#include "tools/fixtures/quote_files.h"
+#include "tools/fixtures/tool_files.h"
+#include "update/server_download.h"
+
+namespace kvt::test {
+namespace {
+
+// The minutes of the day the served file holds (16:30 to 17:20), before the clock.
+constexpr std::int32_t kFirstMinute = 990, kLastMinute = 1040;
+
+struct Kind {
+    const char* name;
+    std::uint8_t group;
+    // The server's file of the day, after the date.
+    const char* served;
+};
+constexpr Kind kKinds[] = {
+    {"share", 2, ".Tas_kvi"},
+    {"bond", 5, ".Tab_kvi"},
+    {"share abroad", 3, ".Hul_kvi1"},
+    {"index", 1, ""},
+};
+
+class GraphFormMinutes : public ChartMouseTest {
+protected:
+    void SetUp() override {
+        ChartMouseTest::SetUp();
+        // Ten days after the demo's last day: its minute files lie beyond a minute
+        // chart's reach, so the chart's minutes are those of the day's file alone.
+        CurrentDateTime = fixtures::DemoLastDay() + 10 + EncodeTime(17, 30, 0);
+        LastRtDownloadTimes.set({});
+        RealTimeQuote.set({});
+        // The day's files an earlier test fetched are gone: a file is only on the
+        // server, or nowhere.
+        for (const char* sub : {"Database/RtV/", "Database/IndayV/"})
+            for (const std::string& name : ListFolder(folder_->file(sub)))
+                if (name.starts_with(DateToYmd(Today()))) RemoveFile(folder_->file(sub + name));
+        oldSite_ = SiteBaseUrl.get();
+        oldData_ = DataServerBaseUrl.get();
+        SiteBaseUrl.set(server_.base());
+        DataServerBaseUrl.set(server_.base());
+        // The main window's download, as it serves the chart windows.
+        ChartHooks.DownloadServerFile = [](const std::string& name, const std::string& folder, bool fromDatabaseArea,
+                                           const std::atomic<bool>* cancel) {
+            DownloadGuards guards;
+            guards.cancel = CancelToken(cancel);
+            return MainDownloadServerFile(name, folder, "", true, fromDatabaseArea, guards).ok();
+        };
+        ChartHooks.ShowWaitingBox = [this](const std::string&) { ++boxShown_; };
+        ChartHooks.CloseWaitingBox = [this] { ++boxClosed_; };
+    }
+    void TearDown() override {
+        ChartMouseTest::TearDown();
+        SiteBaseUrl.set(oldSite_);
+        DataServerBaseUrl.set(oldData_);
+        LastRtDownloadTimes.set({});
+    }
+
+    static int Today() { return DatePart(CurrentDateTime.load()); }
+
+    // The daily record of the kind: the TA-35 for the index, else the first of the
+    // group whose chart offers minutes.
+    static SecurityRecord DailyOf(const Kind& kind) {
+        if (kind.group == 1) return FindSecurity("", 0, 1334, "", 1);
+        const auto tables = MasterTablesSnapshot();
+        for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
+            const SecurityRecord& s = tables->Securities[static_cast<std::size_t>(i)];
+            if (s.Group == kind.group && HasIntradayData(s) && FileSize(GetHistoryFileName(s)) > 25 * 100) return s;
+        }
+        ADD_FAILURE() << "no " << kind.name;
+        return {};
+    }
+
+    // The server's name of the day's minute file of the kind (after its folder).
+    static std::string ServedName(const Kind& kind, std::int32_t number) {
+        return DateToYmd(Today()) + (kind.group == 1 ? "." + std::to_string(number) : std::string(kind.served));
+    }
+
+    // Serves the day's minute file of the minute record under its server name, as
+    // the server zips it.
+    void ServeDayFile(const SecurityRecord& minute, const std::string& name, double price) {
+        std::string entry, bytes;
+        if (minute.SectorCode.str() == kTickSourceTag) {
+            std::vector<fixtures::Tick> ticks;
+            for (std::int32_t m = kFirstMinute; m <= kLastMinute; ++m) ticks.push_back({m, price + (m % 7) * 0.1, 100});
+            entry = BaseName(fixtures::TickFilePath("", Today(), minute.Number));
+            bytes = fixtures::EncodeTickFileBytes(price, ticks);
+        } else {
+            fixtures::RtBlock block{minute.Number, price, {}};
+            for (std::int32_t m = kFirstMinute; m <= kLastMinute; ++m) {
+                const double last = price + (m % 7) * 0.1;
+                block.Minutes.push_back({m, last + 0.2, last - 0.2, last, last, 100});
+            }
+            entry = BaseName(fixtures::RtFilePath("", Today(), minute.Subtype));
+            bytes = fixtures::EncodeRtFileBytes(std::vector<fixtures::RtBlock>{block});
+        }
+        const auto zip = BuildZip({{entry, bytes, 0, false}});
+        ASSERT_TRUE(zip.ok());
+        server_.serve(name + ".zip", *zip);
+    }
+
+    TestHttpServer server_;
+    std::string oldSite_, oldData_;
+    int boxShown_ = 0, boxClosed_ = 0;
+};
+
+// The day's file only on the server: one request for it, of the chart's own kind,
+// before the build, and the minute chart holds the file's last minute.
+TEST_F(GraphFormMinutes, TheDaysFileIsFetchedBeforeTheBuild) {
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        const SecurityRecord daily = DailyOf(kind);
+        ASSERT_NE(daily.Number, 0);
+        const SecurityRecord minute = IntradayRecordForMinutes(daily, 1);
+        TGraphForm* form = Open(daily);
+        ASSERT_TRUE(form->Graph);
+        ASSERT_EQ(form->IsIntraday, 0);
+        const std::string name = ServedName(kind, daily.Number);
+        ServeDayFile(minute, name, form->Graph->LastClose());
+        const long before = server_.requests();
+        boxShown_ = boxClosed_ = 0;
+
+        form->PU_MinutesClick(1);
+        form->IndayFetchTask.Finish();
+        Flush();
+
+        ASSERT_EQ(server_.requests() - before, 1);
+        EXPECT_TRUE(server_.last().target.ends_with(name + ".zip")) << server_.last().target;
+        ASSERT_TRUE(form->isVisible());
+        ASSERT_EQ(form->IsIntraday, 1);
+        ASSERT_TRUE(form->Graph);
+        EXPECT_EQ(form->IntradayMinutes, 1);
+        EXPECT_NEAR(form->Graph->LastBarDate(), Today() + kLastMinute / 1440.0, 1e-9);
+        EXPECT_TRUE(form->MinuteItems()[0]->isChecked());
+        EXPECT_TRUE(dialogs_->messages().empty());
+        EXPECT_EQ(boxShown_, 1);
+        EXPECT_EQ(boxClosed_, 1);
+        form->close();
+        Flush();
+        LastRtDownloadTimes.set({});
+    }
+}
+
+// No minutes on the server nor on disk: the window shows the daily chart again,
+// with the indicator the user ticked and did not save, says why, and its settings
+// file and drawings are as they were.
+TEST_F(GraphFormMinutes, ASwitchWithoutMinutesKeepsTheDailyChart) {
+    Settings.OpenChartMode = 1;
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        const SecurityRecord daily = DailyOf(kind);
+        ASSERT_NE(daily.Number, 0);
+        const std::string settings = ChartSettingsFileName(daily, 0);
+        ASSERT_TRUE(WriteTextLines(settings, {"RSI=1", "RSI DAYS=14"}));
+        const std::string tools = ToolFileName(daily, 'D', 0);
+        fixtures::ToolFields line;
+        line.Date1 = fixtures::DemoLastDay() - 60;
+        line.Date2 = fixtures::DemoLastDay() - 20;
+        line.Price1 = 100;
+        line.Price2 = 110;
+        ASSERT_TRUE(fixtures::WriteToolFile(tools, std::vector<fixtures::ToolFields>{line}));
+        const auto settingsBytes = ReadWholeFile(settings);
+        const auto toolBytes = ReadWholeFile(tools);
+        ASSERT_TRUE(settingsBytes && toolBytes);
+
+        TGraphForm* form = Open(daily);
+        ASSERT_TRUE(form->Graph);
+        ASSERT_EQ(form->ChartIndicators.Rsi, 1);
+        ASSERT_EQ(form->ChartIndicators.Ma1, 0);
+        form->Ma1CB->click();
+        ASSERT_EQ(form->ChartIndicators.Ma1, 1);
+        const TDateTime from = form->FromDate, until = form->UntilDate;
+        const std::size_t messages = dialogs_->messages().size();
+
+        form->PU_MinutesClick(1);
+        form->IndayFetchTask.Finish();
+        Flush();
+
+        ASSERT_TRUE(form->isVisible());
+        ASSERT_EQ(form->IsIntraday, 0);
+        ASSERT_TRUE(form->Graph);
+        EXPECT_EQ(form->Security.Number, daily.Number);
+        EXPECT_EQ(form->Security.Group, daily.Group);
+        EXPECT_GT(form->Graph->BarCount(), 100);
+        EXPECT_EQ(form->PeriodName, "DAYS");
+        EXPECT_EQ(form->ChartIndicators.Rsi, 1);
+        EXPECT_EQ(form->ChartIndicators.Ma1, 1);
+        EXPECT_TRUE(form->Ma1CB->isChecked());
+        EXPECT_EQ(form->FromDate, from);
+        EXPECT_EQ(form->UntilDate, until);
+        EXPECT_TRUE(form->PU_Daily->isChecked());
+        for (QAction* item : form->MinuteItems()) EXPECT_FALSE(item->isChecked());
+        const auto shown = dialogs_->messages();
+        ASSERT_EQ(shown.size(), messages + 1);
+        EXPECT_EQ(shown.back(), "לא קיימים נתונים תוך-יומיים לנייר זה בימי המסחר האחרונים");
+        EXPECT_EQ(ReadWholeFile(settings), settingsBytes);
+        EXPECT_EQ(ReadWholeFile(tools), toolBytes);
+        // Still a daily chart that takes commands: a time frame repaints it.
+        form->PU_YearClick();
+        EXPECT_EQ(form->TimeFrameLabel, "1Y");
+        form->close();
+        Flush();
+        LastRtDownloadTimes.set({});
+    }
+}
+
+// The daily item chosen while the minute chart waits for its day's file: the daily
+// chart stays, and the file that arrives builds nothing.
+TEST_F(GraphFormMinutes, TheDailyItemChosenMeanwhileKeepsTheDailyChart) {
+    const Kind& kind = kKinds[0];
+    const SecurityRecord daily = DailyOf(kind);
+    ASSERT_NE(daily.Number, 0);
+    TGraphForm* form = Open(daily);
+    ASSERT_TRUE(form->Graph);
+    ServeDayFile(IntradayRecordForMinutes(daily, 5), ServedName(kind, daily.Number), form->Graph->LastClose());
+    const TStockGraph* shown = form->Graph.get();
+
+    form->PU_MinutesClick(5);
+    ASSERT_TRUE(form->IndayFetchTask.Busy());
+    form->PU_DailyClick();
+    form->IndayFetchTask.Finish();
+    Flush();
+
+    EXPECT_EQ(server_.requests(), 1);
+    EXPECT_EQ(form->IsIntraday, 0);
+    EXPECT_EQ(form->Graph.get(), shown);
+    EXPECT_TRUE(form->PU_Daily->isChecked());
+    for (QAction* item : form->MinuteItems()) EXPECT_FALSE(item->isChecked());
+    EXPECT_TRUE(dialogs_->messages().empty());
+    EXPECT_EQ(boxShown_, 1);
+    EXPECT_EQ(boxClosed_, 1);
+}
+
+}  // namespace
+}  // namespace kvt::test
