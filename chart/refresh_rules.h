@@ -86,13 +86,10 @@ struct IndayFetch {
     std::string ServerName;
     std::string UnzipFolder;  // full name, below DataFolder
     bool FromDatabaseArea = false;
-    std::optional<RtSnapshotKind> Kind;  // a snapshot: at most one fetch per 15 minutes
+    std::optional<RtSnapshotKind> Kind;  // a snapshot: fetched again after RtRequestInterval
 };
 // nullopt for a security without a fetch.
 std::optional<IndayFetch> PlanIndayFetch(const SecurityRecord& security, TDateTime now);
-
-// A snapshot fetch is due when its kind's last download is 0 or older than this.
-inline constexpr double kRtFetchInterval = 1.0 / 96;  // 15 minutes
 
 // ---- news ----
 struct NewsItem {

@@ -42,4 +42,13 @@ inline bool ClaimRtDownload(RtSnapshotKind kind, TDateTime now, double interval)
     });
 }
 
+// How long a fetch the user asks for himself (a security's download from the
+// real-time window, a daily chart switched to minutes) waits after the kind's last
+// one: a minute, so that the file brings the day's trading up to now; the foreign
+// file, which the server writes every 15 minutes, that long.
+inline double RtRequestInterval(RtSnapshotKind kind) {
+    constexpr double kOneMinute = 1.0 / 1440;
+    return kind == RtSnapshotKind::Foreign ? 15 * kOneMinute : kOneMinute;
+}
+
 }  // namespace kvt

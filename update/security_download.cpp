@@ -14,21 +14,18 @@
 namespace kvt {
 namespace {
 
-constexpr double kOneMinute = 1.0 / 1440;
-
 struct SnapshotKind {
     std::uint8_t subtype;
     RtSnapshotKind kind;
     const char* suffix;  // the server's spelling of the file name after the date
-    double interval;
 };
 
 constexpr SnapshotKind kSnapshots[] = {
-    {100, RtSnapshotKind::Shares, ".Tas_kvi", kOneMinute},
-    {105, RtSnapshotKind::Bonds, ".Tab_kvi", kOneMinute},
-    {220, RtSnapshotKind::Foreign, ".Hul_kvi1", 15 * kOneMinute},
-    {101, RtSnapshotKind::Options, ".Maof_kvi", kOneMinute},
-    {102, RtSnapshotKind::DollarOptions, ".Dol_kvi", kOneMinute},
+    {100, RtSnapshotKind::Shares, ".Tas_kvi"},
+    {105, RtSnapshotKind::Bonds, ".Tab_kvi"},
+    {220, RtSnapshotKind::Foreign, ".Hul_kvi1"},
+    {101, RtSnapshotKind::Options, ".Maof_kvi"},
+    {102, RtSnapshotKind::DollarOptions, ".Dol_kvi"},
 };
 
 bool IsDailyGroup(std::uint8_t g) { return (g >= 1 && g <= 6) || g == 9; }
@@ -57,7 +54,7 @@ std::optional<SecurityDownloadStep> PlanSecurityDownload(const SecurityRecord& s
     if (tag != "RtV") return std::nullopt;
     for (const SnapshotKind& k : kSnapshots) {
         if (k.subtype != security.Subtype) continue;
-        if (!ClaimRtDownload(k.kind, now, k.interval)) return std::nullopt;
+        if (!ClaimRtDownload(k.kind, now, RtRequestInterval(k.kind))) return std::nullopt;
         SecurityDownloadStep step;
         step.name = DateToYmd(now) + k.suffix;
         step.unzipFolder = DataFolder + "Database/RtV/";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/refresh_rules.h"
 #include "chart/view_rules.h"
 #include "database/globals.h"
 #include "database/intraday_files.h"
@@ -123,10 +124,14 @@ protected:
 };
 
 // The day's file only on the server: one request for it, of the chart's own kind,
-// before the build, and the minute chart holds the file's last minute.
+// before the build, and the minute chart holds the file's last minute; also when
+// the log-on fetched the kind's file a few minutes before (before the market
+// opened, say), except for the foreign file, which changes every 15 minutes.
 TEST_F(GraphFormMinutes, TheDaysFileIsFetchedBeforeTheBuild) {
-    for (const Kind& kind : kKinds) {
-        SCOPED_TRACE(kind.name);
+    for (const double fetchedAgo : {0.0, 2.0 / 1440}) {
+      for (const Kind& kind : kKinds) {
+        if (fetchedAgo > 0 && kind.group == 3) continue;
+        SCOPED_TRACE(std::string(kind.name) + (fetchedAgo > 0 ? ", fetched 2 minutes before" : ""));
         const SecurityRecord daily = DailyOf(kind);
         ASSERT_NE(daily.Number, 0);
         const SecurityRecord minute = IntradayRecordForMinutes(daily, 1);
@@ -135,6 +140,9 @@ TEST_F(GraphFormMinutes, TheDaysFileIsFetchedBeforeTheBuild) {
         ASSERT_EQ(form->IsIntraday, 0);
         const std::string name = ServedName(kind, daily.Number);
         ServeDayFile(minute, name, form->Graph->LastClose());
+        if (fetchedAgo > 0)
+            if (const auto plan = PlanIndayFetch(minute, CurrentDateTime.load()); plan && plan->Kind)
+                SetLastRtDownloadTime(*plan->Kind, CurrentDateTime.load() - fetchedAgo);
         const long before = server_.requests();
         boxShown_ = boxClosed_ = 0;
 
@@ -156,6 +164,7 @@ TEST_F(GraphFormMinutes, TheDaysFileIsFetchedBeforeTheBuild) {
         form->close();
         Flush();
         LastRtDownloadTimes.set({});
+      }
     }
 }
 
