@@ -133,7 +133,7 @@ TEST_F(GraphFormMinutes, TheDaysFileIsFetchedBeforeTheBuild) {
         if (fetchedAgo > 0 && kind.group == 3) continue;
         SCOPED_TRACE(std::string(kind.name) + (fetchedAgo > 0 ? ", fetched 2 minutes before" : ""));
         const SecurityRecord daily = DailyOf(kind);
-        ASSERT_NE(daily.Number, 0);
+        ASSERT_NE(+daily.Number, 0);
         const SecurityRecord minute = IntradayRecordForMinutes(daily, 1);
         TGraphForm* form = Open(daily);
         ASSERT_TRUE(form->Graph);
@@ -176,7 +176,7 @@ TEST_F(GraphFormMinutes, ASwitchWithoutMinutesKeepsTheDailyChart) {
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
         const SecurityRecord daily = DailyOf(kind);
-        ASSERT_NE(daily.Number, 0);
+        ASSERT_NE(+daily.Number, 0);
         const std::string settings = ChartSettingsFileName(daily, 0);
         ASSERT_TRUE(WriteTextLines(settings, {"RSI=1", "RSI DAYS=14"}));
         const std::string tools = ToolFileName(daily, 'D', 0);
@@ -206,7 +206,7 @@ TEST_F(GraphFormMinutes, ASwitchWithoutMinutesKeepsTheDailyChart) {
         ASSERT_TRUE(form->isVisible());
         ASSERT_EQ(form->IsIntraday, 0);
         ASSERT_TRUE(form->Graph);
-        EXPECT_EQ(form->Security.Number, daily.Number);
+        EXPECT_EQ(+form->Security.Number, +daily.Number);
         EXPECT_EQ(form->Security.Group, daily.Group);
         EXPECT_GT(form->Graph->BarCount(), 100);
         EXPECT_EQ(form->PeriodName, "DAYS");
@@ -236,7 +236,7 @@ TEST_F(GraphFormMinutes, ASwitchWithoutMinutesKeepsTheDailyChart) {
 TEST_F(GraphFormMinutes, TheDailyItemChosenMeanwhileKeepsTheDailyChart) {
     const Kind& kind = kKinds[0];
     const SecurityRecord daily = DailyOf(kind);
-    ASSERT_NE(daily.Number, 0);
+    ASSERT_NE(+daily.Number, 0);
     TGraphForm* form = Open(daily);
     ASSERT_TRUE(form->Graph);
     ServeDayFile(IntradayRecordForMinutes(daily, 5), ServedName(kind, daily.Number), form->Graph->LastClose());
