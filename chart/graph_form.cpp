@@ -159,7 +159,11 @@ void TGraphForm::BuildControls() {
     RezefGroupBox3 = new QGroupBox(this);
     RezefGroupBox3->setObjectName("RezefGroupBox3");
     CurrentRezefValue_Label = MakeLabel(RezefGroupBox3, "CurrentRezefValue_Label");
-    (new QVBoxLayout(RezefGroupBox3))->addWidget(CurrentRezefValue_Label);
+    auto* rezefLayout = new QVBoxLayout(RezefGroupBox3);
+    // A narrow frame round the figure, so that the box stays as small as it can on
+    // the price picture (its size: ArrangeControls).
+    rezefLayout->setContentsMargins(4, 2, 4, 2);
+    rezefLayout->addWidget(CurrentRezefValue_Label);
     RezefGroupBox3->hide();
 
     // Panels of later parts of the window, created hidden.
@@ -391,7 +395,13 @@ void TGraphForm::ArrangeControls() {
     OscilPanel->setVerticalScrollBarPolicy(panelHeight < OsciImage->height() ? Qt::ScrollBarAsNeeded
                                                                              : Qt::ScrollBarAlwaysOff);
     TrendIndexPanel->move(0, std::max(0, priceHeight - TrendIndexPanel->height()));
-    RezefGroupBox3->setGeometry(std::max(0, GraphImage->width() - 150), 20, 140, 44);
+    // The sequence box holds its title and a whole line of its figure in the fonts
+    // they are shown in, whatever the figure holds yet; it is 140 by 44 where they fit
+    // in that, and larger where the fonts ask for more.
+    CurrentRezefValue_Label->setMinimumHeight(CurrentRezefValue_Label->fontMetrics().height());
+    const QSize rezef = RezefGroupBox3->sizeHint().expandedTo(QSize(140, 44));
+    RezefGroupBox3->setGeometry(std::max(0, GraphImage->width() - rezef.width() - 10), 20, rezef.width(),
+                                rezef.height());
 
     BottomStrip->setVisible(stripShown);
     if (stripShown) {

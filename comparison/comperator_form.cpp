@@ -285,7 +285,6 @@ void TComperatorForm::RefreshSlotControls() {
         ChangeLabel[s]->setVisible(used);
         PriceLabel[s]->setVisible(used);
     }
-    Panel4->adjustSize();
 }
 
 void TComperatorForm::SetReturnsRowCount() {

@@ -150,6 +150,9 @@ public:
     std::int32_t ReturnsRowCount = 1;
     double CommonScaleMin = 1000000, CommonScaleMax = 0;
     int PlotFirstX = 0, PlotLastX = 0;
+    // The left edge of the plot last drawn: the scale's labels stand left of it, the
+    // slot panel right of it.
+    int PlotLeft = 0;
     TDateTime PlotFirstDate = 0, PlotLastDate = 0;
     int ClickX = 0, ClickY = 0;
     std::uint8_t ChartReady = 1;
@@ -271,6 +274,8 @@ private:
     void NameCommands();
     RelativeChartRequest ChartRequest() const;
     void StampChartCaptions(int x, int fontSize, int slotCount);
+    // The slot panel right of the scale's labels, at its height.
+    void PlaceSlotPanel();
     // The securities picked by a check list's item text.
     SecurityRecord FindPicked(const std::string& name) const;
     void StartTableDownloads();

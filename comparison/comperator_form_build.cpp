@@ -185,6 +185,9 @@ void TComperatorForm::BuildChartTab() {
     Panel4->setLayoutDirection(Qt::LeftToRight);
     auto* grid = new QGridLayout(Panel4);
     grid->setContentsMargins(2, 2, 2, 2);
+    // The panel takes the size of what it shows, whenever a name or a figure
+    // changes: a figure set after the slots were filled is never cut.
+    grid->setSizeConstraint(QLayout::SetFixedSize);
     grid->setVerticalSpacing(0);
     for (int n = 1; n <= kComparisonSlots; ++n) {
         const auto s = static_cast<std::size_t>(n);
@@ -215,7 +218,8 @@ void TComperatorForm::BuildChartTab() {
         });
         connect(ChartCB[s], &QCheckBox::pressed, this, [this, n] { RunHandler([this, n] { SlotMouseDown(n); }); });
     }
-    Panel4->move(4, 74);
+    Panel4->move(0, 74);
+    PlaceSlotPanel();
 
     OnClick(GraphDrawBut, this, [this] { GraphDrawButClick(); });
     OnClick(GraphClearBut, this, [this] { GraphClearButClick(); });

@@ -131,7 +131,9 @@ void TComperatorForm::DrawRelativeChart() {
         PlotLastX = result.PlotLastX;
         PlotFirstDate = result.PlotFirstDate;
         PlotLastDate = result.PlotLastDate;
+        PlotLeft = result.PlotLeft;
     }
+    PlaceSlotPanel();
     ChartReady = 1;
     GrImage->update();
 }
@@ -294,6 +296,12 @@ void TComperatorForm::UpDownMikraClick() {
     }
 }
 
+void TComperatorForm::PlaceSlotPanel() {
+    // A few pixels clear of the plot's edge: the axis line stays in view.
+    constexpr int kGap = 4;
+    Panel4->move(PlotLeft + kGap, Panel4->y());
+}
+
 void TComperatorForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if ((std::abs(height() - LastDrawnHeight) >= 2 || std::abs(width() - LastDrawnWidth) >= 2) && ChartReady == 1) {
@@ -335,6 +343,8 @@ void TComperatorForm::DrawIntradayComparison() {
         ChartCB[s]->setVisible(true);
         PriceLabel[s]->setVisible(true);
     }
+    PlotLeft = kIntradayPlotLeft;
+    PlaceSlotPanel();
     GrImage->update();
 }
 

@@ -83,7 +83,7 @@ IntradayReadOutcome ReadIntradaySeries(std::vector<IntradayPoint>& points, std::
 }
 
 int IntradayAxis::XOfMinute(std::int32_t minute) const {
-    return static_cast<int>(SafeRound(((minute - 480) / 2) * Scale)) + 30;
+    return static_cast<int>(SafeRound(((minute - 480) / 2) * Scale)) + kIntradayPlotLeft;
 }
 
 int IntradayAxis::YOfValue(double value, double min, double max) const {
@@ -98,7 +98,7 @@ IntradayAxis MakeIntradayAxis(int width, int height, std::int32_t nowMinute) {
     axis.Height = height;
     const int minutes = nowMinute - 480;
     // At 08:00 or earlier there is no span to lay the day out over.
-    axis.Scale = minutes > 0 ? static_cast<double>(width - 30) / minutes * 2 : 0;
+    axis.Scale = minutes > 0 ? static_cast<double>(width - kIntradayPlotLeft) / minutes * 2 : 0;
     return axis;
 }
 
@@ -174,7 +174,7 @@ void DrawGrid(Canvas& canvas, const IntradayAxis& axis, double max, double min) 
         if (!(line.Value > min && line.Value < max)) continue;
         const int y = axis.YOfValue(line.Value, min, max);
         canvas.Pen.SetColor(clSilver);
-        canvas.MoveTo(30, y);
+        canvas.MoveTo(kIntradayPlotLeft, y);
         canvas.LineTo(axis.Width - 2, y);
         canvas.TextOut(2, y - 4, line.Label);
     }

@@ -14,6 +14,8 @@
 namespace kvt {
 
 inline constexpr int kMaxIntradayPoints = 2500;
+// The left edge of the plot; the value labels stand left of it.
+inline constexpr int kIntradayPlotLeft = 30;
 
 struct IntradayPoint {
     std::int32_t Minute = 0;

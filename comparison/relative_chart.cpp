@@ -235,6 +235,7 @@ void DrawComparisonSeries(QImage& image, Canvas& canvas, const RelativeChartRequ
     graph.Paint(canvas, slot == 1 ? 1 : 0, 0, 0, 1);
     result.PlotFirstX = graph.FirstVisibleX();
     result.PlotLastX = graph.LastBarX();
+    result.PlotLeft = graph.PlotLeft;
     out.ChangeText = FormatFixed(out.Change, 2) + "%";
     out.PriceText = FormatFixed(out.LastClose, 2);
     const SecurityRecord& first = request.Slots[1].Security;

@@ -98,6 +98,9 @@ struct RelativeChartResult {
     double ScaleMax = 0;
     int PlotFirstX = 0;
     int PlotLastX = 0;
+    // The left edge of the plot of the series painted last; the scale's labels stand
+    // left of it.
+    int PlotLeft = 0;
     // The dates of the first security's first and last bars in view (its marks' range).
     TDateTime PlotFirstDate = 0;
     TDateTime PlotLastDate = 0;

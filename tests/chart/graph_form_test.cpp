@@ -1010,6 +1010,50 @@ TEST_F(GraphForm, SequencesBoxesLevelsAndSignalsOnADemoChart) {
     }
 }
 
+// The sequence box shows the whole line of its figure under its title, at the
+// smallest and the largest chart text size and with a window font larger than the
+// program's (a desktop of larger fonts): the box takes its size from its fonts.
+TEST_F(GraphForm, SequenceBoxShowsItsWholeFigure) {
+    struct Case {
+        std::uint8_t fontSize;
+        int windowPoints;  // 0: the program's window font
+    };
+    const Case cases[] = {{7, 0}, {14, 0}, {14, 16}};
+    WriteDefs({"REZEF=1", "TREND=1"});
+    const SecurityRecord share = FirstOfGroup(2);
+    // The program's window font again after each case, however it ends.
+    struct FontScope {
+        QFont saved = QApplication::font();
+        ~FontScope() { QApplication::setFont(saved); }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "font size " << int(c.fontSize) << ", window font " << c.windowPoints);
+        const FontScope fontScope;
+        Settings.FontSize = c.fontSize;
+        if (c.windowPoints > 0) {
+            QFont larger = fontScope.saved;
+            larger.setPointSize(c.windowPoints);
+            QApplication::setFont(larger);
+        }
+        TGraphForm* form = Open(share, 1200, 760);
+        ASSERT_TRUE(form->Graph);
+        // Shown, the window lays out its controls.
+        form->show();
+        QApplication::processEvents();
+        const QGroupBox* box = form->RezefGroupBox3;
+        const QLabel* figure = form->CurrentRezefValue_Label;
+        ASSERT_TRUE(box->isVisible());
+        ASSERT_FALSE(figure->text().isEmpty());
+        EXPECT_TRUE(box->rect().contains(figure->geometry()));
+        EXPECT_GE(figure->height(), figure->fontMetrics().height());
+        EXPECT_GE(figure->width(), figure->sizeHint().width());
+        // Below the title, on the price picture.
+        EXPECT_GE(figure->y(), box->contentsRect().top());
+        EXPECT_TRUE(form->GraphImage->geometry().contains(box->geometry()));
+        form->close();
+    }
+}
+
 // The TA-35 chart with its Arms band over the breadth series of the demo data. With
 // KVT_SHOT_DIR set the window is saved there as "arms-1334.png".
 TEST_F(GraphForm, TheArmsBandOfTheIndexChart) {

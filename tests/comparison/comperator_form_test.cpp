@@ -3,6 +3,7 @@
 // comparison with its filters and damaged files, and the pickers.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -142,6 +143,38 @@ TEST_F(ComperatorFormTest, FiveSlotsDrawnInTheirColours) {
     EXPECT_EQ(form->Slots.Count, 4);
     EXPECT_EQ(form->Slots.Number(3), kFirst + 3);
     EXPECT_FALSE(form->ChartCB[5]->isVisibleTo(form.get()));
+}
+
+// The legend of one security shows its name and both figures whole, as that of two
+// does, right of the scale's labels: the figures come with the drawing, after the
+// slot was filled.
+TEST_F(ComperatorFormTest, LegendShowsNamesAndFiguresWhole) {
+    const std::vector<std::int32_t> cases[] = {{kFirst}, {kFirst, kFirst + 1}};
+    form->show();
+    for (const std::vector<std::int32_t>& numbers : cases) {
+        SCOPED_TRACE(testing::Message() << numbers.size() << " securities");
+        form->GraphClearButClick();
+        // Each added and drawn, as the symbol box adds them.
+        form->ComparisonTab = 1;
+        for (std::int32_t number : numbers) {
+            form->AddOrRemoveItem(FindSecurity({}, 0, number, {}, 0), 1);
+            form->DrawRelativeChart();
+        }
+        QApplication::processEvents();
+        for (std::size_t n = 1; n <= numbers.size(); ++n) {
+            const QWidget* row[] = {form->ChartCB[n], form->ChangeLabel[n], form->PriceLabel[n]};
+            for (const QWidget* w : row) {
+                SCOPED_TRACE(testing::Message() << "slot " << n << " " << w->metaObject()->className());
+                EXPECT_TRUE(w->isVisible());
+                EXPECT_GE(w->width(), w->sizeHint().width());
+                EXPECT_TRUE(form->Panel4->rect().contains(w->geometry()));
+            }
+        }
+        EXPECT_FALSE(form->ChangeLabel[1]->text().isEmpty());
+        // The scale's labels stand left of the plot, the panel right of them.
+        EXPECT_GT(form->PlotLeft, 0);
+        EXPECT_GE(form->Panel4->x(), form->PlotLeft);
+    }
 }
 
 TEST_F(ComperatorFormTest, LateHistoryIsDroppedOnDailyBarsOnly) {
