@@ -90,6 +90,13 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
         QDateEdit::keyPressEvent(event);
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // The spin box takes the text and tells editingFinished, then hands the key on
+        // to the window, whose default button would act on it: the key ends here.
+        QAbstractSpinBox::keyPressEvent(event);
+        event->accept();
+        return;
+    }
     if (event->text() == QStringLiteral(".") || event->text() == QStringLiteral("-")) {
         // Dates are also written with dots or dashes, and a Hebrew keyboard gives a
         // dot where an English one has the slash: either separates the parts.

@@ -12,6 +12,12 @@
 // slash does. A click in the text selects the part it falls on, so that the digits
 // typed next replace that part. The arrow keys step the part the cursor stands in;
 // the calendar and every QDateEdit call work as for any date box.
+//
+// Return takes the typed date and goes no further: a window's default button (the
+// log-on of the update window, a dialog's OK) is not pressed by it, since the user
+// pressed Return to enter a date, not to act on the window. A window that acts on
+// its date at Return takes the key before the box sees it, and reads the typed
+// date with interpretText() first; editingFinished tells the others.
 #include <QDate>
 #include <QDateEdit>
 

@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -167,6 +169,54 @@ TEST(DateEdit, ArrowsCalendarAndLeavingTheBox) {
     test::PressKey(Qt::Key_Return);
     EXPECT_EQ(edit->date(), QDate(2026, 6, 1));
     EXPECT_EQ(edit->text(), "01/06/2026");
+}
+
+// Return enters the typed date and ends there: the dialog's default button is not
+// pressed, while Return in the dialog's other fields still presses it.
+TEST(DateEdit, ReturnTakesTheDateAndPressesNoDefaultButton) {
+    QDialog dialog;
+    auto* column = new QVBoxLayout(&dialog);
+    auto* edit = new DateEdit;
+    auto* name = new QLineEdit;
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setDefault(true);
+    column->addWidget(edit);
+    column->addWidget(name);
+    column->addWidget(ok);
+    int pressed = 0;
+    int finished = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&pressed] { ++pressed; });
+    QObject::connect(edit, &QDateEdit::editingFinished, [&finished] { ++finished; });
+    ASSERT_TRUE(test::ActivateWindow(&dialog));
+    auto* text = edit->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    edit->setDate(QDate(2026, 1, 31));
+    const struct {
+        const char* typed;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QDate date;
+    } cases[] = {
+        {"15/12/2026", Qt::Key_Return, Qt::NoModifier, QDate(2026, 12, 15)},
+        {"1.6.2026", Qt::Key_Enter, Qt::KeypadModifier, QDate(2026, 6, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int finishedBefore = finished;
+        QTest::mouseClick(text, Qt::LeftButton, {}, test::DayPoint(text));
+        test::PressKey(Qt::Key_A, Qt::ControlModifier);
+        test::TypeText(QString::fromLatin1(c.typed));
+        test::PressKey(c.key, c.modifiers);
+        EXPECT_EQ(edit->date(), c.date);
+        EXPECT_EQ(edit->text(), c.date.toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(finished, finishedBefore + 1);
+        EXPECT_EQ(pressed, 0);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+    }
+    name->setFocus();
+    test::PressKey(Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
 }
 
 TEST(Application, QtsOwnTextsFollowTheProgramsLanguage) {
