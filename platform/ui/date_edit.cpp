@@ -1,9 +1,12 @@
 #include "platform/ui/date_edit.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -13,6 +16,9 @@ namespace {
 
 const QDate kDayZero(1899, 12, 30);
 const QString kPattern = QStringLiteral("dd/MM/yyyy");
+
+// The program's language, as the calendars speak it.
+std::atomic<bool> calendarHebrew{false};
 
 // The parts of the text, in the order typed: 0 the day, 1 the month, 2 the year.
 int PartAt(const QString& text, int position) {
@@ -111,6 +117,12 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
     QAbstractSpinBox::keyPressEvent(event);
 }
 
+void DateEdit::mousePressEvent(QMouseEvent* event) {
+    // A press on the arrow opens the calendar, which speaks the program's language.
+    if (event->button() == Qt::LeftButton) ReadyCalendar();
+    QDateEdit::mousePressEvent(event);
+}
+
 void DateEdit::focusInEvent(QFocusEvent* event) {
     // Tab selects the whole date, a click only places the cursor (then its part is
     // selected as the click ends), as in any text box; no section is chosen.
@@ -167,10 +179,29 @@ QAbstractSpinBox::StepEnabled DateEdit::stepEnabled() const {
     return enabled;
 }
 
+void DateEdit::ReadyCalendar() {
+    QCalendarWidget* calendar = calendarWidget();
+    if (!calendar) return;
+    // The calendar is a window of its own and would take the locale the program
+    // started with, the system's, whatever the program's language.
+    if (calendarHebrew.load()) {
+        calendar->setLocale(QLocale(QLocale::Hebrew, QLocale::Israel));
+        calendar->setFirstDayOfWeek(Qt::Sunday);
+        return;
+    }
+    const QLocale program;
+    const bool englishNames = program.language() == QLocale::English || program.language() == QLocale::C;
+    calendar->setLocale(englishNames ? program : QLocale(QLocale::English, program.territory()));
+    // Set after the locale, which brings a first day of its own.
+    calendar->setFirstDayOfWeek(program.firstDayOfWeek());
+}
+
 void DateEdit::KeepWholeDateInView() {
     // The widest date of the pattern, whole: no layout squeezes the year.
     setMinimumWidth(sizeHint().width());
 }
+
+void SetCalendarLanguage(bool hebrew) { calendarHebrew.store(hebrew); }
 
 QDate ToQDate(TDateTime date) { return kDayZero.addDays(static_cast<qint64>(std::floor(date))); }
 

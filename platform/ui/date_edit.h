@@ -37,6 +37,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent* event) override;
@@ -49,7 +50,16 @@ protected:
 
 private:
     void KeepWholeDateInView();
+    // Gives the calendar the program's language (SetCalendarLanguage) as it opens.
+    void ReadyCalendar();
 };
+
+// The calendar of every date box in the program's language: in Hebrew, Hebrew month
+// and day names and the week from Sunday, as the Israeli week and the market's
+// begin; in English, English names and the week from the day the program's locale
+// (the system's) begins it. Set as the program takes its language; each box reads
+// it whenever its calendar opens. English until set.
+void SetCalendarLanguage(bool hebrew);
 
 // The whole day of a TDateTime as a date box holds it, and back (day number).
 QDate ToQDate(TDateTime date);
