@@ -25,6 +25,7 @@
 #include "database/color_themes.h"
 #include "database/data_pictures.h"
 #include "database/price_file_import.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/display_text.h"
 #include "platform/ui/qt_text.h"
 #include "workspace/drawing_tool_state.h"
@@ -145,8 +146,10 @@ void TControlForm::SetLayoutDirectionForLanguage(bool english) {
     // The program's reading direction: dialogs, the captions of the chart windows
     // and every text painted without a direction of its own follow the language.
     QGuiApplication::setLayoutDirection(dir);
-    // Qt's own dialogs and buttons speak the program's language.
+    // Qt's own dialogs and buttons speak the program's language, and so do the date
+    // boxes' calendars.
     LoadQtTranslations(!english);
+    SetCalendarLanguage(!english);
     setLayoutDirection(dir);
     menuBar()->setLayoutDirection(dir);
     // Menus and pop-up menus are windows of their own.

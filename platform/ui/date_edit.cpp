@@ -1,9 +1,12 @@
 #include "platform/ui/date_edit.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -13,6 +16,9 @@ namespace {
 
 const QDate kDayZero(1899, 12, 30);
 const QString kPattern = QStringLiteral("dd/MM/yyyy");
+
+// The program's language, as the calendars speak it.
+std::atomic<bool> calendarHebrew{false};
 
 // The parts of the text, in the order typed: 0 the day, 1 the month, 2 the year.
 int PartAt(const QString& text, int position) {
@@ -90,6 +96,13 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
         QDateEdit::keyPressEvent(event);
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // The spin box takes the text and tells editingFinished, then hands the key on
+        // to the window, whose default button would act on it: the key ends here.
+        QAbstractSpinBox::keyPressEvent(event);
+        event->accept();
+        return;
+    }
     if (event->text() == QStringLiteral(".") || event->text() == QStringLiteral("-")) {
         // Dates are also written with dots or dashes, and a Hebrew keyboard gives a
         // dot where an English one has the slash: either separates the parts.
@@ -102,6 +115,12 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
     // The text is edited as text; the arrows step (stepBy) and Return takes the text
     // (validate, dateTimeFromText): the spin box's plain handling, without sections.
     QAbstractSpinBox::keyPressEvent(event);
+}
+
+void DateEdit::mousePressEvent(QMouseEvent* event) {
+    // A press on the arrow opens the calendar, which speaks the program's language.
+    if (event->button() == Qt::LeftButton) ReadyCalendar();
+    QDateEdit::mousePressEvent(event);
 }
 
 void DateEdit::focusInEvent(QFocusEvent* event) {
@@ -160,10 +179,29 @@ QAbstractSpinBox::StepEnabled DateEdit::stepEnabled() const {
     return enabled;
 }
 
+void DateEdit::ReadyCalendar() {
+    QCalendarWidget* calendar = calendarWidget();
+    if (!calendar) return;
+    // The calendar is a window of its own and would take the locale the program
+    // started with, the system's, whatever the program's language.
+    if (calendarHebrew.load()) {
+        calendar->setLocale(QLocale(QLocale::Hebrew, QLocale::Israel));
+        calendar->setFirstDayOfWeek(Qt::Sunday);
+        return;
+    }
+    const QLocale program;
+    const bool englishNames = program.language() == QLocale::English || program.language() == QLocale::C;
+    calendar->setLocale(englishNames ? program : QLocale(QLocale::English, program.territory()));
+    // Set after the locale, which brings a first day of its own.
+    calendar->setFirstDayOfWeek(program.firstDayOfWeek());
+}
+
 void DateEdit::KeepWholeDateInView() {
     // The widest date of the pattern, whole: no layout squeezes the year.
     setMinimumWidth(sizeHint().width());
 }
+
+void SetCalendarLanguage(bool hebrew) { calendarHebrew.store(hebrew); }
 
 QDate ToQDate(TDateTime date) { return kDayZero.addDays(static_cast<qint64>(std::floor(date))); }
 

@@ -12,6 +12,12 @@
 // slash does. A click in the text selects the part it falls on, so that the digits
 // typed next replace that part. The arrow keys step the part the cursor stands in;
 // the calendar and every QDateEdit call work as for any date box.
+//
+// Return takes the typed date and goes no further: a window's default button (the
+// log-on of the update window, a dialog's OK) is not pressed by it, since the user
+// pressed Return to enter a date, not to act on the window. A window that acts on
+// its date at Return takes the key before the box sees it, and reads the typed
+// date with interpretText() first; editingFinished tells the others.
 #include <QDate>
 #include <QDateEdit>
 
@@ -31,6 +37,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent* event) override;
@@ -43,7 +50,16 @@ protected:
 
 private:
     void KeepWholeDateInView();
+    // Gives the calendar the program's language (SetCalendarLanguage) as it opens.
+    void ReadyCalendar();
 };
+
+// The calendar of every date box in the program's language: in Hebrew, Hebrew month
+// and day names and the week from Sunday, as the Israeli week and the market's
+// begin; in English, English names and the week from the day the program's locale
+// (the system's) begins it. Set as the program takes its language; each box reads
+// it whenever its calendar opens. English until set.
+void SetCalendarLanguage(bool hebrew);
 
 // The whole day of a TDateTime as a date box holds it, and back (day number).
 QDate ToQDate(TDateTime date);

@@ -30,10 +30,12 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/record_file.h"
 #include "platform/sys/text_file.h"
+#include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/display_text.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_hint.h"
+#include "tests/support/date_typing.h"
 #include "tests/support/menu_texts.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/master_files.h"
@@ -259,17 +261,27 @@ TEST_F(ControlFormTest, EnglishModeReplacesTheListedTexts) {
     EXPECT_EQ(form.HebNameCombo->currentText().toStdString(), "חיפוש לפי שם או קוד");
 }
 
-TEST_F(ControlFormTest, MenusAndDialogsReadInTheLanguagesDirection) {
+TEST_F(ControlFormTest, MenusDialogsAndCalendarsReadInTheProgramsLanguage) {
     const struct {
         char language;
         Qt::LayoutDirection direction;
-    } cases[] = {{'H', Qt::RightToLeft}, {'E', Qt::LeftToRight}};
+        const char* december;  // as a date box's calendar names it
+    } cases[] = {{'H', Qt::RightToLeft, "דצמבר"}, {'E', Qt::LeftToRight, "December"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         UseSettings(c.language);
         TControlForm form;
         // Dialogs and the chart windows' captions take the program's direction.
         EXPECT_EQ(QGuiApplication::layoutDirection(), c.direction);
+        {
+            DateEdit box;
+            box.show();
+            QCalendarWidget* calendar = test::OpenCalendar(&box);
+            ASSERT_NE(calendar, nullptr);
+            EXPECT_TRUE(calendar->isVisible());
+            EXPECT_EQ(calendar->locale().standaloneMonthName(12).toStdString(), c.december);
+            calendar->window()->close();
+        }
         const QList<QMenu*> menus = form.findChildren<QMenu*>();
         EXPECT_GT(menus.size(), 10);
         for (const QMenu* menu : menus) {

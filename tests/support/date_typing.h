@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -56,6 +57,14 @@ inline QPoint DayPoint(QLineEdit* text) {
         if (text->cursorPositionAt(QPoint(x, y)) == 1) return QPoint(x, y);
     ADD_FAILURE() << "no place of the day in the box's text";
     return QPoint(0, y);
+}
+
+// Opens the box's calendar as the user does, by a click on its arrow (at the end of
+// the box away from where its text begins), and gives the calendar.
+inline QCalendarWidget* OpenCalendar(QDateEdit* box) {
+    const QPoint arrow(box->isRightToLeft() ? 4 : box->width() - 4, box->height() / 2);
+    QTest::mouseClick(box, Qt::LeftButton, {}, arrow);
+    return box->calendarWidget();
 }
 
 // Types the case into the box of an active window as the entry says, then Return.

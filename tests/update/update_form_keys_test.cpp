@@ -1,7 +1,8 @@
 // The log-on window from the keyboard, with real key presses at the focused
 // widget: the cursor waits in the name field (the password field when a name is
 // kept), Return runs the bold button, Tab walks only the controls the window shows,
-// and no key reaches the status rows cut off below its edge.
+// no key reaches the status rows cut off below its edge, and Return in a row's date
+// box enters the date and runs nothing.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "database/status_files.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/focus_in_view.h"
+#include "tests/support/date_typing.h"
 #include "tests/support/keyboard.h"
 #include "tests/update/update_form_fixture.h"
 #include "update/saved_logon.h"
@@ -126,6 +128,62 @@ TEST_F(LogOnKeys, ReturnOnAFocusedControl) {
         EXPECT_EQ(WorkOnline, c.online ? 1 : 0);
         EXPECT_FALSE(f.isVisible());
     }
+}
+
+// After the log-on, the update command shows the window with the intraday rows
+// under the log-on buttons. A date typed into a row's box and Return stay in the
+// box: the bold button's full update, which the user did not ask for, does not run.
+// Return in the name field and in the password field still runs it.
+TEST_F(LogOnKeys, ReturnInARowsDateBoxStartsNoUpdate) {
+    TUpdateForm& f = ShowAtStartUp();
+    f.UpassEdit->setText("Secret-Pa55");
+    ASSERT_EQ(QApplication::focusWidget(), f.UnameEdit);
+    TypeText("demo-user");
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(UpdateRunning, 1);
+    settle();
+    ASSERT_FALSE(f.isVisible());
+
+    // The user works in the main window, then its update command shows the window.
+    QWidget mainWindow;
+    ASSERT_TRUE(ActivateWindow(&mainWindow));
+    f.NewPanel->setFixedHeight(150);
+    f.setMinimumSize(QSize(0, 0));
+    f.setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    f.resize(615, 480);
+    f.FormResize();
+    f.Init_For_Update();
+    ASSERT_TRUE(ActivateWindow(&f));
+    ASSERT_TRUE(f.OnlineBut->isVisible() && f.OnlineBut->isEnabled());
+    const std::size_t requests = harness_.requests().size();
+    const int toggles = count("ToggleAutoUpdate");
+    const QString message = f.MsgLabel->text();
+    const QDate typed(2026, 12, 15);
+    int boxes = 0;
+    for (TUpdateForm::StatusRow& row : f.Rows) {
+        if (row.kind < 10) continue;
+        ++boxes;
+        ASSERT_TRUE(row.DatePicker->isVisible()) << row.kind;
+        for (const char* text : {"15/12/2026", "15.12.2026"}) {
+            SCOPED_TRACE(std::to_string(row.kind) + " " + text);
+            row.DatePicker->setDate(QDate(2026, 12, 1));
+            test::TypeDate(row.DatePicker, {text, typed}, test::DateEntry::WholeText);
+            EXPECT_EQ(test::DayMonthYear(row.DatePicker->date()), test::DayMonthYear(typed));
+            EXPECT_EQ(QApplication::focusWidget(), row.DatePicker);
+            EXPECT_EQ(UpdateRunning, 0);
+            EXPECT_TRUE(f.isVisible());
+        }
+    }
+    EXPECT_EQ(boxes, 6);
+    EXPECT_EQ(harness_.requests().size(), requests);
+    EXPECT_EQ(count("ToggleAutoUpdate"), toggles);
+    EXPECT_EQ(f.MsgLabel->text(), message);
+
+    f.UpassEdit->setFocus();
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(f.MsgLabel->text().toStdString(), "מבצע עדכון ראשוני");
+    EXPECT_EQ(UpdateRunning, 1);
+    settle();
 }
 
 TEST_F(LogOnKeys, TabWalksOnlyTheControlsTheWindowShows) {

@@ -6,13 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -167,6 +173,113 @@ TEST(DateEdit, ArrowsCalendarAndLeavingTheBox) {
     test::PressKey(Qt::Key_Return);
     EXPECT_EQ(edit->date(), QDate(2026, 6, 1));
     EXPECT_EQ(edit->text(), "01/06/2026");
+}
+
+// Return enters the typed date and ends there: the dialog's default button is not
+// pressed, while Return in the dialog's other fields still presses it.
+TEST(DateEdit, ReturnTakesTheDateAndPressesNoDefaultButton) {
+    QDialog dialog;
+    auto* column = new QVBoxLayout(&dialog);
+    auto* edit = new DateEdit;
+    auto* name = new QLineEdit;
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setDefault(true);
+    column->addWidget(edit);
+    column->addWidget(name);
+    column->addWidget(ok);
+    int pressed = 0;
+    int finished = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&pressed] { ++pressed; });
+    QObject::connect(edit, &QDateEdit::editingFinished, [&finished] { ++finished; });
+    ASSERT_TRUE(test::ActivateWindow(&dialog));
+    auto* text = edit->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    edit->setDate(QDate(2026, 1, 31));
+    const struct {
+        const char* typed;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QDate date;
+    } cases[] = {
+        {"15/12/2026", Qt::Key_Return, Qt::NoModifier, QDate(2026, 12, 15)},
+        {"1.6.2026", Qt::Key_Enter, Qt::KeypadModifier, QDate(2026, 6, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int finishedBefore = finished;
+        QTest::mouseClick(text, Qt::LeftButton, {}, test::DayPoint(text));
+        test::PressKey(Qt::Key_A, Qt::ControlModifier);
+        test::TypeText(QString::fromLatin1(c.typed));
+        test::PressKey(c.key, c.modifiers);
+        EXPECT_EQ(edit->date(), c.date);
+        EXPECT_EQ(edit->text(), c.date.toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(finished, finishedBefore + 1);
+        EXPECT_EQ(pressed, 0);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+    }
+    name->setFocus();
+    test::PressKey(Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+}
+
+// The calendar a date box opens speaks the program's language, whatever the
+// locale the program runs under: Hebrew names and the week from Sunday in Hebrew;
+// English names and the week as that locale begins it in English.
+TEST(DateEdit, TheCalendarSpeaksTheProgramsLanguage) {
+    // The program's locale and language as they were, whatever way the test ends.
+    struct Restore {
+        QLocale started;
+        ~Restore() {
+            SetCalendarLanguage(false);
+            QLocale::setDefault(started);
+        }
+    } restore;
+    const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    const QLocale israeli(QLocale::Hebrew, QLocale::Israel);
+    const struct {
+        const char* name;
+        bool hebrew;      // the program's language
+        QLocale program;  // the locale the program runs under
+        Qt::DayOfWeek first;
+        const char* month;     // December's name
+        const char* firstDay;  // the first column's heading
+    } cases[] = {
+        {"Hebrew, C locale", true, QLocale::c(), Qt::Sunday, "דצמבר", "יום א׳"},
+        {"Hebrew, British locale", true, british, Qt::Sunday, "דצמבר", "יום א׳"},
+        {"English, British locale", false, british, Qt::Monday, "December", "Mon"},
+        {"English, American locale", false, american, Qt::Sunday, "December", "Sun"},
+        {"English, Israeli locale", false, israeli, Qt::Sunday, "December", "Sun"},
+        {"English, C locale", false, QLocale::c(), Qt::Monday, "December", "Mon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLocale::setDefault(c.program);
+        SetCalendarLanguage(c.hebrew);
+        QWidget window;
+        window.setLayoutDirection(Qt::LeftToRight);
+        auto* column = new QVBoxLayout(&window);
+        auto* edit = new DateEdit;
+        column->addWidget(edit);
+        ASSERT_TRUE(test::ActivateWindow(&window));
+        edit->setDate(QDate(2026, 12, 15));
+        QCalendarWidget* calendar = test::OpenCalendar(edit);
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_TRUE(calendar->isVisible());
+        EXPECT_EQ(calendar->firstDayOfWeek(), c.first);
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(month->text().toStdString(), c.month);
+        // The headings' row: the first column that names a day.
+        auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_NE(days, nullptr);
+        QString heading;
+        for (int col = 0; col < days->model()->columnCount() && heading.isEmpty(); ++col)
+            heading = days->model()->data(days->model()->index(0, col)).toString();
+        EXPECT_EQ(heading.toStdString(), c.firstDay);
+        calendar->window()->close();
+    }
 }
 
 TEST(Application, QtsOwnTextsFollowTheProgramsLanguage) {
