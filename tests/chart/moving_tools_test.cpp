@@ -341,18 +341,21 @@ TEST_F(MovingTools, TextsOfAStackStayWhereTheyAreDrawn) {
 
 // A label is written over the tools, on a filled cell. One written at the point of a
 // level, a vertical line or a buy mark stored before it takes a click on any pixel
-// of its letters as drawn, and is picked up by it; the tool takes a click on it
-// beside the label, and, without the label, one under where its letters stood.
+// of its letters as drawn, and is picked up by it, also where the layout moved it a
+// line up from its point to stand apart from another label; the tool takes a click
+// on it beside the label, and, without the label, one under where its letters stood.
 TEST_F(MovingTools, ALabelOverAToolTakesTheClickOnItsLetters) {
     enum class Under { Level, VerticalLine, BuyMark };
     struct Case {
         const char* name;
         Under under;
-        int code;  // the tool's own hit
+        int code;      // the tool's own hit
+        bool movedUp;  // a label 5 pixels below its point, laid out before it, moves it
     };
-    const Case cases[] = {{"a level", Under::Level, kHitLevel},
-                          {"a vertical line", Under::VerticalLine, kHitVerticalLine},
-                          {"a buy mark", Under::BuyMark, 15}};
+    const Case cases[] = {{"a level", Under::Level, kHitLevel, false},
+                          {"a vertical line", Under::VerticalLine, kHitVerticalLine, false},
+                          {"a buy mark", Under::BuyMark, 15, false},
+                          {"a level, the label moved a line up", Under::Level, kHitLevel, true}};
     TGraphForm* f = OpenShare();
     const auto hitAt = [&](int x, int y) {
         return FindToolAtPoint(x, y, f->Security, 'D', static_cast<char>(f->ConfigLetter),
@@ -383,6 +386,13 @@ TEST_F(MovingTools, ALabelOverAToolTakesTheClickOnItsLetters) {
         label.Color = clRed;
         Store(f, tool);
         Store(f, label);
+        if (c.movedUp) {
+            // Of two texts at one date the lower price is laid out first.
+            ChartToolRecord below = label;
+            below.Price1 = f->Graph->YToPrice(Y(f, price) + 5);
+            below.Tag.set("ALPHA");
+            Store(f, below);
+        }
 
         std::vector<CanvasTextRecord> painted;
         CanvasTextLog = &painted;
@@ -392,6 +402,10 @@ TEST_F(MovingTools, ALabelOverAToolTakesTheClickOnItsLetters) {
         for (const CanvasTextRecord& t : painted)
             if (t.Image == &f->PriceImage() && t.Text == "SUPPORT") cell = t.Cell;
         ASSERT_TRUE(cell) << "the label drawn";
+        if (c.movedUp) {
+            ASSERT_LT(cell->top(), Y(f, price)) << "moved up";
+            ASSERT_GT(cell->bottom(), Y(f, price)) << "still over the level";
+        }
         // Each pixel of the letters' cell, and how many take a given hit.
         const auto caughtInCell = [&](const ToolHit& want) {
             int n = 0;
@@ -417,7 +431,7 @@ TEST_F(MovingTools, ALabelOverAToolTakesTheClickOnItsLetters) {
         EXPECT_EQ(f->SelectedTool.Tag.str(), "SUPPORT");
         f->Cancel_Everything(1);
         EXPECT_EQ(f->MoveMode, 0);
-        EXPECT_EQ(Tools(f).size(), 2u);
+        EXPECT_EQ(Tools(f).size(), c.movedUp ? 3u : 2u);
 
         // Without the label the tool is caught where its letters stood.
         RemoveFile(ToolFile(f));
