@@ -86,7 +86,7 @@ double PointScore(int x, int y, int dx, int dy) {
     return (static_cast<double>(dx) / x) * (static_cast<double>(dy) / y);
 }
 
-// The points of a line (step g) and of a grid (step i): candidates 1, 2 and 203.
+// The points of a line and of a grid: candidates 1, 2 and 203.
 void TestPoints(int X, int Y, int tolX, DateRange range, std::int32_t x1, std::int32_t y1, TDateTime d1,
                 std::int32_t x2, std::int32_t y2, TDateTime d2, bool third, std::int32_t x3, std::int32_t y3,
                 TDateTime d3, int index, Candidates& out) {
@@ -205,40 +205,45 @@ AbsLine ToolToAbsLine(const TStockGraph& Graph, const ChartToolRecord& Record, D
 
 namespace {
 
-// The texts the user wrote as the renderer draws them, laid out at the first one
-// asked for: where one stands depends on the texts around it.
+// A note, or a label other than one whose caption begins as a retracement's tag (a
+// line, caught as one).
+bool CaughtAsText(const ChartToolRecord& r) {
+    return r.Kind == kToolTextNote || (IsTextLabel(r) && !r.Tag.str().starts_with("FIB"));
+}
+
+// The texts the user wrote as the renderer lays them out and draws them, over every
+// other tool; laid out at the first question, and only when the file holds one.
 class UserTexts {
 public:
     UserTexts(const TStockGraph& graph, const std::vector<ChartToolRecord>& records)
         : graph_(graph), records_(records) {}
-    // The text of record n (from 0) covers the point: the hit is the text seen there.
-    // Letters are seen over a note's open frame, and of two texts written over each
-    // other the later one: the text drawn on top of the letters there, else of the
-    // frames.
-    std::optional<ToolHit> Over(std::size_t n, int x, int y) {
-        if (!texts_) texts_ = ShownUserTexts(graph_, records_);
-        if (!Covers(n, x, y, false)) return std::nullopt;
-        std::optional<std::size_t> top;
-        for (const bool letters : {true, false}) {
-            for (std::size_t m = 0; m < texts_->size(); ++m)
-                if (Covers(m, x, y, letters) && (!top || (*texts_)[m].Layer > (*texts_)[*top].Layer)) top = m;
-            if (top) break;
+    // The text whose letters lie under the point. Their cells are filled: nothing
+    // drawn before them shows there, whatever its place in the file. Of two texts
+    // written over each other, the later one's.
+    std::optional<ToolHit> LettersAt(int x, int y) { return TopAt(x, y, true); }
+    // The text whose box lies under the point: a note's frame, open inside, where the
+    // tools drawn under it show through.
+    std::optional<ToolHit> BoxAt(int x, int y) { return TopAt(x, y, false); }
+
+private:
+    std::optional<ToolHit> TopAt(int x, int y, bool letters) {
+        if (!texts_) {
+            if (std::none_of(records_.begin(), records_.end(), CaughtAsText)) return std::nullopt;
+            texts_ = ShownUserTexts(graph_, records_);
         }
+        std::optional<std::size_t> top;
+        for (std::size_t m = 0; m < texts_->size(); ++m)
+            if (Covers(m, x, y, letters) && (!top || (*texts_)[m].Layer > (*texts_)[*top].Layer)) top = m;
+        if (!top) return std::nullopt;
         return ToolHit{records_[*top].Kind == kToolTextNote ? kHitTextNote : kHitTextLabel,
                        static_cast<int>(*top) + 1};
     }
-
-private:
     // Text n covers the point with its letters' cells, or anywhere in its box.
     bool Covers(std::size_t n, int x, int y, bool letters) const {
         const UserText& t = (*texts_)[n];
         const auto in = [&](const PaneRect& b) { return b.Left <= x && x < b.Right && b.Top <= y && y < b.Bottom; };
-        if (!t.Shown || !Caught(records_[n])) return false;
+        if (!t.Shown || !CaughtAsText(records_[n])) return false;
         return letters ? std::any_of(t.Cells.begin(), t.Cells.end(), in) : in(t.Box);
-    }
-    // A label whose caption begins as a retracement's tag is no text to catch.
-    static bool Caught(const ChartToolRecord& r) {
-        return r.Kind == kToolTextNote || (IsTextLabel(r) && !r.Tag.str().starts_with("FIB"));
     }
     const TStockGraph& graph_;
     const std::vector<ChartToolRecord>& records_;
@@ -253,17 +258,23 @@ ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char Perio
     const std::vector<ChartToolRecord> records = ReadToolFile(Security, PeriodLetter, Slot);
     Candidates candidates;
     const bool logNotDaily = Graph.ScaleMode() == 2 && Graph.PeriodName() != "DAYS";
+    // The texts the user wrote are drawn over every other tool: their letters take the
+    // click before anything drawn under them, and a note's open frame after the
+    // tools that show through it.
     UserTexts userTexts(Graph, records);
+    if (const std::optional<ToolHit> hit = userTexts.LettersAt(X, Y)) return *hit;
 
     for (std::size_t n = 0; n < records.size(); ++n) {
         const int index = static_cast<int>(n) + 1;
         ChartToolRecord r = records[n];
-        // a. Records without a place on the chart (and damaged ones).
-        if (!IsFiniteRecord(r)) continue;
+        // Records without a place on the chart (and damaged ones), and the texts, caught
+        // where they are drawn.
+        if (!IsFiniteRecord(r) || CaughtAsText(r)) continue;
         const bool levelWithEqualPrices = IsHorizontalLevel(r) && r.Price1 == r.Price2;
         if ((r.Date1 <= 1 && r.Date2 <= 1 && !levelWithEqualPrices) || r.Date1 > kFarDate || r.Date2 > kFarDate)
             continue;
-        // b.
+        // A line of one date without a second price ends at its first; an extended line
+        // of one point, without tag or style, made a ray, is a horizontal level.
         const bool lineKind = r.Kind == kToolLine || r.Kind == kToolExtendedLine;
         if (lineKind && r.Date1 == r.Date2 && r.Price2 == 0) r.Price2 = r.Price1;
         const bool samePoints = r.Date1 == r.Date2 && r.Price1 == r.Price2;
@@ -273,7 +284,7 @@ ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char Perio
             r.Date2 = 0;
         }
 
-        // c. Lines through ToolToAbsLine, everything else in place.
+        // Lines through ToolToAbsLine, everything else in place.
         const bool line = (lineKind || r.Kind == kToolFibRetracement) && !samePoints && r.Date1 > 0 && IsLineTag(r);
         std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0, xe = 0, ye = 0;
         AbsLine a;
@@ -297,12 +308,7 @@ ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char Perio
             }
         }
 
-        // d. A text note: where it is drawn.
-        if (r.Kind == kToolTextNote) {
-            if (const std::optional<ToolHit> hit = userTexts.Over(n, X, Y)) return *hit;
-            continue;
-        }
-        // e. Marks.
+        // Marks.
         if (IsMark(r.Kind)) {
             const int k = r.Kind;
             bool inX = false, inY = y1 != y2 && Between(Y, std::min(y1, y2) - kTolY, std::max(y1, y2) + kTolY);
@@ -319,11 +325,6 @@ ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char Perio
             if (inX && inY) return {k, index};
             continue;
         }
-        // f. A text label: where it is drawn.
-        if (lineKind && IsTextLabel(r) && !r.Tag.str().starts_with("FIB")) {
-            if (const std::optional<ToolHit> hit = userTexts.Over(n, X, Y)) return *hit;
-            continue;
-        }
         // Levels and vertical lines.
         if (IsHorizontalLevel(r)) {
             if (std::abs(Y - y1) < kTolY) return {kHitLevel, index};
@@ -333,7 +334,7 @@ ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char Perio
             if (r.Tag.empty() && std::abs(X - x1) < tolX) return {kHitVerticalLine, index};
             continue;
         }
-        // i. The diagonal grid's three points.
+        // The diagonal grid's three points.
         if (r.Kind == kToolDiagonalGrid) {
             TestPoints(X, Y, tolX, Range, x1, y1, Graph.XToDate(x1), x2, y2, Graph.XToDate(x2), true, xe, ye,
                        Graph.XToDate(xe), index, candidates);
@@ -341,12 +342,12 @@ ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char Perio
         }
         if (!line) continue;
 
-        // g. The points of a line.
+        // The points of a line.
         const bool third = r.Kind == kToolFibRetracement && HasThirdPoint(a.Tag);
         TestPoints(X, Y, tolX, Range, x1, y1, r.Date1, x2, y2, r.Date2, third, a.X3, a.Y3, a.Date3, index,
                    candidates);
 
-        // h. Its body.
+        // Its body.
         if (!(r.Date1 >= Range.From || r.Date2 <= Range.Until)) continue;
         if (Intraday) {
             const double xl = Graph.DateToX(r.Date1) + (Graph.YToPrice(Y) - r.Price1) * a.Rate * Graph.BarSpacing;
@@ -368,6 +369,8 @@ ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char Perio
                 candidates.Add(kHitBody, index, 0);
         }
     }
+    // A note's frame is taken before the line ends and bodies near the point.
+    if (const std::optional<ToolHit> hit = userTexts.BoxAt(X, Y)) return *hit;
     return candidates.Best();
 }
 

@@ -67,9 +67,12 @@ struct ToolHit {
 };
 
 // Tolerances: 8 pixels vertically; 10 horizontally on daily and intraday charts, 30
-// on weekly and monthly, 50 on quarterly and yearly ones. A note, mark, label,
-// level or vertical line under the point is taken at once; otherwise the nearest of
-// the line points and bodies found.
+// on weekly and monthly, 50 on quarterly and yearly ones. What is drawn on top is
+// taken: the letters of a text the user wrote (a label's or a note's, the one
+// written last where two lie over each other), which are drawn over every other
+// tool, before anything under them; then the first mark, level or vertical line
+// under the point in the file; then a note's frame, open inside; otherwise the
+// nearest of the line points and bodies found.
 ToolHit FindToolAtPoint(int X, int Y, const SecurityRecord& Security, char PeriodLetter, char Slot, DateRange Range,
                         const TStockGraph& Graph, bool Intraday);
 

@@ -339,6 +339,107 @@ TEST_F(MovingTools, TextsOfAStackStayWhereTheyAreDrawn) {
     }
 }
 
+// A label is written over the tools, on a filled cell. One written at the point of a
+// level, a vertical line or a buy mark stored before it takes a click on any pixel
+// of its letters as drawn, and is picked up by it, also where the layout moved it a
+// line up from its point to stand apart from another label; the tool takes a click
+// on it beside the label, and, without the label, one under where its letters stood.
+TEST_F(MovingTools, ALabelOverAToolTakesTheClickOnItsLetters) {
+    enum class Under { Level, VerticalLine, BuyMark };
+    struct Case {
+        const char* name;
+        Under under;
+        int code;      // the tool's own hit
+        bool movedUp;  // a label 5 pixels below its point, laid out before it, moves it
+    };
+    const Case cases[] = {{"a level", Under::Level, kHitLevel, false},
+                          {"a vertical line", Under::VerticalLine, kHitVerticalLine, false},
+                          {"a buy mark", Under::BuyMark, 15, false},
+                          {"a level, the label moved a line up", Under::Level, kHitLevel, true}};
+    TGraphForm* f = OpenShare();
+    const auto hitAt = [&](int x, int y) {
+        return FindToolAtPoint(x, y, f->Security, 'D', static_cast<char>(f->ConfigLetter),
+                               {f->FromDate, f->RightEdgeDate}, *f->Graph, false);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveFile(ToolFile(f));
+        const TDateTime date = f->Graph->BarIndexToDate(Back(f, 40));
+        const double price = MidPrice(f);
+        ChartToolRecord tool{};
+        tool.Color = clBlue;
+        if (c.under == Under::Level) {
+            tool.Price1 = tool.Price2 = price;
+        } else {
+            tool.Date1 = tool.Date2 = date;
+        }
+        if (c.under == Under::BuyMark) {
+            tool.Kind = 15;
+            tool.Price1 = price;
+            tool.Price2 = 0.95 * price;
+            tool.Color = clGreen;
+        }
+        ChartToolRecord label{};
+        label.Date1 = date;
+        label.Price1 = price;
+        label.Tag.set("SUPPORT");
+        label.Color = clRed;
+        Store(f, tool);
+        Store(f, label);
+        if (c.movedUp) {
+            // Of two texts at one date the lower price is laid out first.
+            ChartToolRecord below = label;
+            below.Price1 = f->Graph->YToPrice(Y(f, price) + 5);
+            below.Tag.set("ALPHA");
+            Store(f, below);
+        }
+
+        std::vector<CanvasTextRecord> painted;
+        CanvasTextLog = &painted;
+        f->ReDrawGraph();
+        CanvasTextLog = nullptr;
+        std::optional<QRect> cell;
+        for (const CanvasTextRecord& t : painted)
+            if (t.Image == &f->PriceImage() && t.Text == "SUPPORT") cell = t.Cell;
+        ASSERT_TRUE(cell) << "the label drawn";
+        if (c.movedUp) {
+            ASSERT_LT(cell->top(), Y(f, price)) << "moved up";
+            ASSERT_GT(cell->bottom(), Y(f, price)) << "still over the level";
+        }
+        // Each pixel of the letters' cell, and how many take a given hit.
+        const auto caughtInCell = [&](const ToolHit& want) {
+            int n = 0;
+            for (int y = cell->top(); y <= cell->bottom(); ++y)
+                for (int x = cell->left(); x <= cell->right(); ++x) n += hitAt(x, y) == want ? 1 : 0;
+            return n;
+        };
+        const int pixels = cell->width() * cell->height();
+        EXPECT_EQ(caughtInCell(ToolHit{kHitTextLabel, 2}), pixels);
+
+        // The tool beside the label: the level left of it, the vertical line above it,
+        // the mark's circles left of its first letter.
+        const int x = f->Graph->DateToX(date), y = Y(f, price);
+        const QPoint beside = c.under == Under::Level          ? QPoint(cell->left() - 20, y)
+                              : c.under == Under::VerticalLine ? QPoint(x, cell->top() - 20)
+                                                               : QPoint(x - 5, y + 3);
+        ASSERT_FALSE(cell->contains(beside));
+        EXPECT_EQ(hitAt(beside.x(), beside.y()), (ToolHit{c.code, 1}));
+
+        // Picked up by a click on its letters; cancelled, it goes back to its file.
+        Click(f, cell->center().x(), cell->center().y());
+        EXPECT_EQ(f->MoveMode, 6);
+        EXPECT_EQ(f->SelectedTool.Tag.str(), "SUPPORT");
+        f->Cancel_Everything(1);
+        EXPECT_EQ(f->MoveMode, 0);
+        EXPECT_EQ(Tools(f).size(), c.movedUp ? 3u : 2u);
+
+        // Without the label the tool is caught where its letters stood.
+        RemoveFile(ToolFile(f));
+        Store(f, tool);
+        EXPECT_GT(caughtInCell(ToolHit{c.code, 1}), 0);
+    }
+}
+
 TEST_F(MovingTools, LockedLineStays) {
     TGraphForm* f = OpenShare();
     ChartToolRecord locked = RatedLine(f, Back(f, 80), MidPrice(f), Back(f, 20), MidPrice(f) + PriceStep(f));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/settings_record.h"
+#include "engine/tool_renderer.h"
 #include "engine/tool_store.h"
 #include "platform/sys/number_format.h"
 #include "tests/engine/tool_chart_support.h"
@@ -164,6 +165,43 @@ TEST_F(ToolHitTest, DirectHitsEndTheScan) {
     EXPECT_EQ(Hit(BarXOf(50) + 18, YOf(97)), ToolHit{});
     EXPECT_EQ(Hit(BarXOf(90) - 60, YOf(40) + 60), (ToolHit{18, 7}));
     EXPECT_EQ(Hit(BarXOf(80), YOf(60)), ToolHit{});
+}
+
+// A note's letters are written on filled cells over the tools, its frame is open: a
+// level passing through a note takes a click on it inside the frame, beside the
+// letters, and the note one on its letters and one elsewhere in its frame, whichever
+// of the two the file holds first.
+TEST_F(ToolHitTest, ANotesLettersHideTheToolsItsFrameShowsThem) {
+    ToolFields note;
+    note.Kind = 100, note.Date1 = BarDate(40), note.Price1 = 100, note.Extra1 = 90, note.Extra2 = BarDate(46);
+    note.Text = "Buy\r";
+    ToolFields level;
+    level.Price1 = level.Price2 = 97.6;  // 6 pixels below the note's point, through its letters
+    const int levelY = YOf(97.6);
+    for (const bool noteFirst : {true, false}) {
+        SCOPED_TRACE(noteFirst ? "the note stored first" : "the level stored first");
+        Write(noteFirst ? std::vector<ToolFields>{note, level} : std::vector<ToolFields>{level, note});
+        const std::vector<UserText> shown = ShownUserTexts(*graph, ReadToolFile(share, 'D', 0));
+        const UserText& text = shown[noteFirst ? 0 : 1];
+        ASSERT_TRUE(text.Shown && text.Framed);
+        ASSERT_EQ(text.Cells.size(), 1u);
+        const PaneRect& letters = text.Cells.front();
+        ASSERT_TRUE(letters.Top < levelY && levelY < letters.Bottom);
+        const ToolHit noteHit{kHitTextNote, noteFirst ? 1 : 2}, levelHit{kHitLevel, noteFirst ? 2 : 1};
+        const struct {
+            const char* where;
+            int x, y;
+            ToolHit want;
+        } clicks[] = {
+            {"on the letters, over the level", letters.Left + 2, levelY, noteHit},
+            {"on the level inside the frame", text.Frame.Left + 3, levelY, levelHit},
+            {"inside the frame, off the level", text.Frame.Left + 3, text.Frame.Bottom - 2, noteHit},
+        };
+        for (const auto& c : clicks) {
+            SCOPED_TRACE(c.where);
+            EXPECT_EQ(Hit(c.x, c.y), c.want);
+        }
+    }
 }
 
 TEST_F(ToolHitTest, TheFirstOfTwoLinesWinsATie) {
