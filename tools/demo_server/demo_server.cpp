@@ -426,10 +426,6 @@ constexpr int kWorkerReadSeconds = kDemoRequestSeconds;
 // end, which ends the write at once. No stall the door allows comes near this.
 constexpr int kWorkerWriteSeconds = 3600;
 
-// The descriptors of the process besides its connections': the server's listening
-// sockets, its folder's lock, the standard streams and what the program running it
-// holds of its own.
-constexpr std::size_t kOwnDescriptors = 64;
 // The descriptors a worker holds for a moment while it makes an answer: a folder it
 // lists, a file it zips, the archive it writes and the temp file of its writing.
 constexpr std::size_t kDescriptorsWhileAnswering = 4;
@@ -698,7 +694,8 @@ int DemoServer::Start(int port) {
     limits.request = limits_.request;
     limits.stall = limits_.stall;
     limits.relayBytes = kDemoAnswerPieceBytes;
-    limits.reserve = kOwnDescriptors + workers_ * kDescriptorsWhileAnswering;
+    limits.workers = workers_;
+    limits.answering = kDescriptorsWhileAnswering;
     door_ = std::make_unique<DemoFrontDoor>(workers, limits);
     port_ = door_->Listen(port);
     // A connection the door holds keeps one worker at most.
