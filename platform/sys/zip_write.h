@@ -22,10 +22,13 @@ struct ZipInput {
 };
 
 // The archive's bytes (entries deflated at the fastest level, in the given order).
+// On a failure errno holds the system's error behind it (0: none), so that a caller
+// can tell a file it could not open for want of descriptors or memory from one that
+// is not there.
 Result<std::string> BuildZip(const std::vector<ZipInput>& entries);
 
 // The same archive written into the file at target (replaced whole), so that neither
-// the archive nor the files it takes from need to lie in memory.
+// the archive nor the files it takes from need to lie in memory. errno as BuildZip's.
 Status WriteZip(const std::vector<ZipInput>& entries, const std::string& target);
 
 }  // namespace kvt

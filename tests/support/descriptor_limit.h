@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <vector>
 
 namespace kvt::test {
@@ -33,21 +34,26 @@ private:
     bool set_ = false;
 };
 
-// Every descriptor the process may open taken while it lives: the soft limit lowered
-// to a few hundred at most and the rest of them opened; all given back at its end.
+// Every descriptor the process may open taken while it lives, but for `free` of them:
+// the soft limit lowered to a few hundred at most and the rest of them opened; all
+// given back at its end.
 class DescriptorsUsedUp {
 public:
-    DescriptorsUsedUp() {
+    explicit DescriptorsUsedUp(std::size_t free = 0) {
         if (!limit_.set()) return;
         for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken_.push_back(fd);
-        usedUp_ = errno == EMFILE;
+        usedUp_ = errno == EMFILE && taken_.size() >= free;
+        for (; free > 0 && !taken_.empty(); --free) {
+            ::close(taken_.back());
+            taken_.pop_back();
+        }
     }
     ~DescriptorsUsedUp() {
         for (const int fd : taken_) ::close(fd);
     }
     DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
     DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
-    // Opening one more file fails for want of descriptors.
+    // Opening one more file than `free` fails for want of descriptors.
     bool usedUp() const { return usedUp_; }
 
 private:

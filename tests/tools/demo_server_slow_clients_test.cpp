@@ -1,10 +1,15 @@
 // The demo server against clients that send slowly or read slowly, started on
 // 127.0.0.1 with port 0 and spoken to over plain sockets.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +18,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +34,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
 #include "tools/demo_server/demo_server.h"
+#include "tools/demo_server/front_door.h"
 
 namespace kvt {
 namespace {
@@ -501,6 +509,166 @@ TEST_F(DemoServerSlowClients, ReadersThatTakeNothingKeepNoOneWaiting) {
     }
 }
 
+// The demo server's program in a process of its own, started with soft and hard
+// limits of descriptors of the test's choosing (set in the child before the program
+// starts, so that the test's own stay as they are) on a free port of 127.0.0.1; it is
+// stopped with the object.
+class ServerProgram {
+public:
+    ServerProgram(const std::string& root, rlim_t descriptors, std::chrono::seconds stall) {
+        std::vector<std::string> args = {KVT_DEMO_SERVER, "--root", root, "--port", "0", "--stall",
+                                         std::to_string(stall.count())};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) return;
+        const rlimit limit{descriptors, descriptors};
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // It ends with the test program, however that ends.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent || ::setrlimit(RLIMIT_NOFILE, &limit) != 0 || ::dup2(out[1], 1) < 0) ::_exit(126);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        // "kvt-demo-server: serving <root> on http://127.0.0.1:<port>/", once it listens.
+        std::string line;
+        char c;
+        while (line.find('\n') == std::string::npos && ::read(out[0], &c, 1) == 1) line += c;
+        ::close(out[0]);
+        const std::size_t at = line.rfind(':');
+        if (pid_ > 0 && at != std::string::npos) port_ = std::atoi(line.c_str() + at + 1);
+    }
+    ~ServerProgram() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        if (!WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) {
+            ADD_FAILURE() << "the server did not end when asked to";
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+    }
+    ServerProgram(const ServerProgram&) = delete;
+    ServerProgram& operator=(const ServerProgram&) = delete;
+    // 0 where it did not start.
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// The descriptors the test's process holds now.
+rlim_t HeldDescriptors() {
+    std::error_code error;
+    return static_cast<rlim_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd", error), {}));
+}
+
+// Sockets closed with the object, however the test ends.
+struct Sockets {
+    ~Sockets() {
+        for (const int fd : fds) ::close(fd);
+    }
+    std::vector<int> fds;
+};
+
+// The server's program under the hard limits of descriptors of a machine set up
+// sparingly, and more readers that request a large file and take nothing of it than
+// those limits leave the server room for (their stall far beyond the test): an
+// ordinary request is answered, the file or "503 Service Unavailable", while every
+// reader the server holds still holds its connection with its answer under way, so
+// that no place freed by a reader cut off gave the answer; each reader the server
+// could not hold is answered 503 too, not left waiting in the queue.
+TEST_F(DemoServerSlowClients, UnderAnyDescriptorLimitAFullServerAnswersAtOnce) {
+    const struct Case {
+        rlim_t limit;
+        std::size_t readers;
+    } cases[] = {{1024, 260}, {1024, 500}, {1024, 1000}, {256, 260}, {256, 500}, {256, 1000}};
+    // The test's own descriptors: every reader's socket, and a few of its own besides.
+    const rlim_t needed = 1000 + HeldDescriptors() + 16;
+    rlimit now{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &now), 0);
+    if (now.rlim_max != RLIM_INFINITY && now.rlim_max < needed)
+        GTEST_SKIP() << "the hard limit of descriptors (" << now.rlim_max << ") leaves no room for the " << needed
+                     << " the test opens";
+    const test::SoftDescriptorLimit room(std::max(now.rlim_cur, needed));
+    ASSERT_TRUE(room.set());
+    for (const Case& c : cases) {
+        SCOPED_TRACE("a limit of " + std::to_string(c.limit) + ", " + std::to_string(c.readers) + " silent readers");
+        const ServerProgram server(data_.path(), c.limit, std::chrono::minutes(10));
+        ASSERT_GT(server.port(), 0);
+        Sockets silent;
+        for (std::size_t i = 0; i < c.readers; ++i) {
+            const int fd = Connect(server.port(), kSmallestBuffer, kSmallSegment);
+            ASSERT_GE(fd, 0) << "reader " << i << ": " << std::strerror(errno);
+            silent.fds.push_back(fd);
+            ASSERT_TRUE(SendAll(fd, Request("user/ver4kvt/Large.qop")));
+        }
+        Sockets ordinary;
+        ordinary.fds.push_back(Connect(server.port()));
+        ASSERT_GE(ordinary.fds[0], 0);
+        ASSERT_TRUE(SendAll(ordinary.fds[0], Request("user/ver4kvt/pas.qop")));
+        const std::optional<Answer> answer = ReadAnswer(ordinary.fds[0]);
+        ASSERT_TRUE(answer) << "the ordinary request got no answer";
+        const std::string status = answer->head.substr(0, 12);
+        EXPECT_TRUE(status == "HTTP/1.1 200" || status == "HTTP/1.1 503") << answer->head;
+        if (status == "HTTP/1.1 200") {
+            EXPECT_TRUE(answer->body.starts_with("pas\r\n"));
+        }
+        std::size_t held = 0, refused = 0;
+        for (const int fd : silent.fds) {
+            const std::optional<Answer> head = ReadAnswer(fd, 0);
+            const std::string seen = head ? head->head.substr(0, 12) : "nothing";
+            if (seen == "HTTP/1.1 200") {
+                ++held;
+                EXPECT_EQ(ConnectionState(fd), TCP_ESTABLISHED) << "a held reader was cut off";
+            } else {
+                ++refused;
+                EXPECT_EQ(seen, "HTTP/1.1 503");
+            }
+        }
+        EXPECT_GT(held, 0u);
+        EXPECT_GT(refused, 0u);
+    }
+}
+
+// A connection that comes while the process has (next to) no descriptor left, none
+// for the connection itself or none for its worker's socket: it is answered "503
+// Service Unavailable" at once, not left in the queue until descriptors come free.
+TEST_F(DemoServerSlowClients, AConnectionThatFindsNoDescriptorLeftIsRefusedAtOnce) {
+    const struct Case {
+        const char* what;
+        std::size_t free;  // the client's own socket takes one
+    } cases[] = {{"none for the connection", 1}, {"none for its worker's socket", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DemoServer server(data_.path(), kDemoServerWorkers, Patient());
+        ASSERT_GT(server.Start(0), 0);
+        // Its threads at work before the descriptors run out: the sanitizers' runtime
+        // opens some as a thread starts.
+        ExpectTheTicker(server, temp_);
+        std::optional<Answer> answer;
+        {
+            const test::DescriptorsUsedUp scarce(c.free);
+            ASSERT_TRUE(scarce.usedUp());
+            Sockets client;
+            client.fds.push_back(Connect(server.port()));
+            ASSERT_GE(client.fds[0], 0);
+            ASSERT_TRUE(SendAll(client.fds[0], Request("user/ver4kvt/pas.qop")));
+            answer = ReadAnswer(client.fds[0]);
+        }
+        ASSERT_TRUE(answer) << "no answer";
+        EXPECT_EQ(answer->head.substr(0, 12), "HTTP/1.1 503") << answer->head;
+        EXPECT_TRUE(answer->closes);
+        // With descriptors free again, the server answers as before.
+        ExpectTheTicker(server, temp_);
+    }
+}
+
 // The usual soft limit of 1,024 descriptors, and the readers of the server's (and
 // this test's) process that take nothing of a large answer, each of which holds a
 // connection, both ends of its worker's and the file it is answered from: each reader
@@ -509,14 +677,20 @@ TEST_F(DemoServerSlowClients, ReadersThatTakeNothingKeepNoOneWaiting) {
 // way. The server raises its soft limit toward the hard one, which it needs here.
 TEST_F(DemoServerSlowClients, SilentReadersUnderTheUsualDescriptorLimitKeepNoOneWaiting) {
     constexpr rlim_t kUsualSoftLimit = 1024;
+    constexpr std::size_t kMostReaders = 300;
+    // What the test opens: each reader's socket and the ordinary request's, and the
+    // server's descriptors for each, besides what the process holds and a margin for
+    // what the workers open for a moment.
+    const rlim_t needed = HeldDescriptors() + (kMostReaders + 1) * (1 + kDescriptorsPerConnection) + kDemoServerWorkers;
     rlimit now{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &now), 0);
-    if (now.rlim_max != RLIM_INFINITY && now.rlim_max < 4 * kUsualSoftLimit)
-        GTEST_SKIP() << "the hard limit of descriptors (" << now.rlim_max << ") leaves no room above the usual soft one";
+    if (now.rlim_max != RLIM_INFINITY && now.rlim_max < needed)
+        GTEST_SKIP() << "the hard limit of descriptors (" << now.rlim_max << ") leaves no room for the " << needed
+                     << " the test opens";
     std::string small(2048, '\0');
     for (std::size_t i = 0; i < small.size(); ++i) small[i] = static_cast<char>('a' + i % 26);
     data_.write("Database/Days/Small.qop", small);
-    for (const std::size_t silentReaders : {260, 300}) {
+    for (const std::size_t silentReaders : {std::size_t{260}, kMostReaders}) {
         SCOPED_TRACE(std::to_string(silentReaders) + " silent readers");
         const test::SoftDescriptorLimit usual(kUsualSoftLimit);
         ASSERT_TRUE(usual.set());

@@ -202,6 +202,13 @@ struct ZipSource {
     std::time_t Time = 0;
 };
 
+// The answer to an archive that could not be made: 503 where the system's error
+// behind it is a want of resources (a file the writer could not open for want of a
+// descriptor is there all the same), else 500 with what failed.
+DemoReply ZipFailed(int error, std::string what) {
+    return ShortOfResources(error) ? DemoUnavailable() : DemoReply{500, std::move(what), "text/plain"};
+}
+
 // The files zipped. Files of no more than a piece together are zipped in memory (the
 // answer is a piece at most); larger ones into a temp file, which is removed at once
 // and read through its descriptor, so that neither the archive nor its files lie in
@@ -222,23 +229,21 @@ DemoReply ServeZip(const std::vector<ZipSource>& sources, const std::string& tem
     }
     if (total <= kDemoAnswerPieceBytes) {
         Result<std::string> zip = BuildZip(entries);
-        if (!zip) return DemoReply{500, zip.error(), "text/plain"};
+        if (!zip) return ZipFailed(errno, zip.error());
         return DemoReply{200, std::move(*zip), "application/zip"};
     }
     std::error_code error;
     const std::string folder = tempFolder.empty() ? std::filesystem::temp_directory_path(error).string() : tempFolder;
     std::string temp = folder + "/kvt-demo-zip-XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return ShortOfResources(errno) ? DemoUnavailable() : DemoReply{500, "cannot make a temp file", "text/plain"};
+    if (fd < 0) return ZipFailed(errno, "cannot make a temp file");
     ::close(fd);
     const Status written = WriteZip(entries, temp);
     auto file = written ? DemoFile::Open(temp) : nullptr;
-    const int openError = errno;
+    const int failure = errno;
     RemoveFile(temp);
-    if (!written) return DemoReply{500, written.error(), "text/plain"};
-    if (!file)
-        return ShortOfResources(openError) ? DemoUnavailable() : DemoReply{500, "cannot read the archive", "text/plain"};
+    if (!written) return ZipFailed(failure, written.error());
+    if (!file) return ZipFailed(failure, "cannot read the archive");
     return DemoReply{200, {}, "application/zip", std::move(file)};
 }
 
@@ -421,10 +426,6 @@ constexpr int kWorkerReadSeconds = kDemoRequestSeconds;
 // end, which ends the write at once. No stall the door allows comes near this.
 constexpr int kWorkerWriteSeconds = 3600;
 
-// The descriptors of the process besides its connections': the server's listening
-// sockets, its folder's lock, the standard streams and what the program running it
-// holds of its own.
-constexpr std::size_t kOwnDescriptors = 64;
 // The descriptors a worker holds for a moment while it makes an answer: a folder it
 // lists, a file it zips, the archive it writes and the temp file of its writing.
 constexpr std::size_t kDescriptorsWhileAnswering = 4;
@@ -693,7 +694,8 @@ int DemoServer::Start(int port) {
     limits.request = limits_.request;
     limits.stall = limits_.stall;
     limits.relayBytes = kDemoAnswerPieceBytes;
-    limits.reserve = kOwnDescriptors + workers_ * kDescriptorsWhileAnswering;
+    limits.workers = workers_;
+    limits.answering = kDescriptorsWhileAnswering;
     door_ = std::make_unique<DemoFrontDoor>(workers, limits);
     port_ = door_->Listen(port);
     // A connection the door holds keeps one worker at most.

@@ -1,6 +1,8 @@
 #include "tools/demo_server/front_door.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -83,6 +85,64 @@ std::optional<std::size_t> RequestLength(std::string_view bytes) {
 }
 
 bool WouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
+
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+// The descriptors the process holds: the entries of /proc/self/fd, less the one that
+// lists them; limit (no room) where none is left to list them with. Without /proc,
+// the open ones among the lowest, as poll tells them.
+std::size_t OpenDescriptors(std::size_t limit) {
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        std::size_t n = 0;
+        while (const dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.') ++n;
+        ::closedir(dir);
+        return n > 0 ? n - 1 : 0;
+    }
+    if (OutOfDescriptors(errno) || errno == ENOMEM) return limit;
+    std::vector<pollfd> all(std::min<std::size_t>(limit, 65536));
+    for (std::size_t fd = 0; fd < all.size(); ++fd) all[fd] = {static_cast<int>(fd), 0, 0};
+    if (::poll(all.data(), all.size(), 0) < 0) return limit;
+    return static_cast<std::size_t>(
+        std::count_if(all.begin(), all.end(), [](const pollfd& p) { return (p.revents & POLLNVAL) == 0; }));
+}
+
+// The process's soft limit of descriptors; 0 where there is none.
+std::size_t DescriptorLimit() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return 0;
+    return files.rlim_cur;
+}
+
+// A descriptor to give up where none is left (DemoFrontDoor::spare_).
+int OpenSpare() { return ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
+
+// The answer to a connection the door cannot hold: a few dozen bytes, which a new
+// connection's socket always has room for.
+constexpr std::string_view kRefusal =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: 19\r\n"
+    "Connection: close\r\n\r\nService Unavailable";
+
+void SendRefusal(int client) {
+    [[maybe_unused]] const ssize_t n = ::send(client, kRefusal.data(), kRefusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+// Ends a connection whose answer has gone whole. Whatever the client sent that was
+// not read is read first, so that the close does not reset the connection under the
+// end of the answer.
+void CloseAnswered(int client) {
+    ::shutdown(client, SHUT_WR);
+    char sink[4096];
+    while (::recv(client, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+    }
+    ::close(client);
+}
+
+// Answers a connection the door cannot hold, and ends it.
+void Refuse(int client) {
+    SendRefusal(client);
+    CloseAnswered(client);
+}
 
 // The part of the headers that says where an answer's body ends, of a head of which
 // bytes have come: its Content-Length, or its chunks, or (neither) the end of the
@@ -172,8 +232,15 @@ struct Link {
     std::uint64_t sent = 0;   // answer bytes handed to the client's socket
     std::uint64_t taken = 0;  // of them, gone from the socket to the client
     AnswerTally tally;        // of the bytes handed to the client's socket
+    // The worker has begun its answer: what it opens for it is open by then.
+    bool made = false;
     bool answered = false;  // the worker has ended its answer
     bool done = false;
+
+    // The descriptors the connection may still come to hold: the door's end of its
+    // worker's socket until it has it, the worker's end and the file its answer is
+    // read from until the answer has begun.
+    std::size_t StillToOpen() const { return (worker < 0 ? 1 : 0) + (made ? 0 : 2); }
 
     ~Link() {
         if (worker >= 0) ::close(worker);
@@ -186,13 +253,7 @@ struct Link {
             ::close(client);
             return;
         }
-        // Whatever the client sent beyond its request is read first, so that the
-        // close does not reset the connection under the end of the answer.
-        ::shutdown(client, SHUT_WR);
-        char sink[4096];
-        while (::recv(client, sink, sizeof sink, MSG_DONTWAIT) > 0) {
-        }
-        ::close(client);
+        CloseAnswered(client);
     }
 };
 
@@ -205,29 +266,13 @@ DemoFrontDoor::~DemoFrontDoor() {
     Stop();
     if (listener_ >= 0) ::close(listener_);
     if (wake_ >= 0) ::close(wake_);
+    if (spare_ >= 0) ::close(spare_);
 }
 
 int DemoFrontDoor::Listen(int port) {
-    // The usual soft limit (1,024) leaves room for a couple of hundred connections;
-    // the hard one, for as many as the door holds. Connections beyond what the limit
-    // leaves room for wait in the listening socket's queue rather than run the
-    // process out of descriptors, where a worker could not open the file it answers.
-    const rlim_t wanted = limits_.reserve + kDescriptorsPerConnection * limits_.connections;
-    rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
-        if (files.rlim_cur < wanted && files.rlim_cur < files.rlim_max) {
-            rlimit raised = files;
-            raised.rlim_cur = files.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, files.rlim_max);
-            if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
-        }
-        // A handful at least, for a limit that leaves almost nothing.
-        constexpr std::size_t kFewest = 8;
-        const std::size_t room =
-            files.rlim_cur > limits_.reserve ? (files.rlim_cur - limits_.reserve) / kDescriptorsPerConnection : 0;
-        limits_.connections = std::min(limits_.connections, std::max(room, kFewest));
-    }
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    spare_ = OpenSpare();
     if (listener_ < 0 || wake_ < 0) return -1;
     const int yes = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -240,6 +285,21 @@ int DemoFrontDoor::Listen(int port) {
         ::listen(listener_, SOMAXCONN) != 0 ||
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
         return -1;
+    // The usual soft limit (1,024) leaves room for a couple of hundred connections;
+    // the hard one, for as many as the door holds.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+        const std::size_t held = OpenDescriptors(files.rlim_cur);
+        const rlim_t wanted =
+            held + kDescriptorsPerConnection * limits_.connections + limits_.answering * limits_.workers;
+        if (files.rlim_cur < wanted && files.rlim_cur < files.rlim_max) {
+            rlimit raised = files;
+            raised.rlim_cur = files.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, files.rlim_max);
+            if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
+        }
+        const std::size_t room = files.rlim_cur > held ? (files.rlim_cur - held) / kDescriptorsPerConnection : 0;
+        limits_.connections = std::clamp<std::size_t>(room, 1, limits_.connections);
+    }
     return ntohs(address.sin_port);
 }
 
@@ -292,7 +352,14 @@ void DemoFrontDoor::Serve() {
     };
     const auto connect = [&](Link& link) {
         const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (sock < 0) return;
+        if (sock < 0) {
+            // No descriptor for the worker's socket: the client is told to come again.
+            if (OutOfDescriptors(errno) || errno == ENOBUFS || errno == ENOMEM) {
+                SendRefusal(link.client);
+                link.done = true;
+            }
+            return;
+        }
         if (::connect(sock, reinterpret_cast<const sockaddr*>(&workers), sizeof workers) == 0 || errno == EINPROGRESS) {
             link.worker = sock;
             link.step = Link::Step::Pass;
@@ -340,6 +407,7 @@ void DemoFrontDoor::Serve() {
         }
         link.from = 0;
         link.to = static_cast<std::size_t>(n);
+        link.made = true;
         // The clock runs from now where the client had taken all it was handed; else
         // it still runs from its last progress.
         look(link, now);
@@ -362,9 +430,12 @@ void DemoFrontDoor::Serve() {
     std::vector<Link*> owners;  // the link of each polled descriptor after the first two
     while (!stopping_) {
         auto now = Clock::now();
+        if (spare_ < 0) spare_ = OpenSpare();
         polled.assign({{wake_, POLLIN, 0}, {-1, POLLIN, 0}});
         owners.clear();
-        if (links.size() < limits_.connections && now >= acceptAgain) polled[1].fd = listener_;
+        // Taken from the queue however many are held: what the door cannot hold it
+        // refuses at once.
+        if (now >= acceptAgain) polled[1].fd = listener_;
         std::optional<Clock::time_point> until;
         const auto wakeBy = [&until](Clock::time_point t) { until = until ? std::min(*until, t) : t; };
         if (now < acceptAgain) wakeBy(acceptAgain);
@@ -399,13 +470,57 @@ void DemoFrontDoor::Serve() {
         now = Clock::now();
 
         if (polled[1].revents & POLLIN) {
-            while (links.size() < limits_.connections) {
+            // The descriptors the process holds, counted once a round where it
+            // matters (against its limit as it is then), and what the connections
+            // held may still open, besides the moments of the workers that make their
+            // answers. The first connection is held however few are left: where they
+            // run out on its way, the door or its worker answers it 503 itself.
+            const std::size_t limit = DescriptorLimit();
+            std::optional<std::size_t> open;  // the connection just taken among them
+            std::size_t toOpen = 0, making = 0;
+            const auto fits = [&] {
+                if (links.empty()) return true;
+                if (links.size() >= limits_.connections) return false;
+                if (limit == 0) return true;
+                if (!open) {
+                    open = OpenDescriptors(limit);
+                    for (const auto& link : links) {
+                        toOpen += link->StillToOpen();
+                        making += link->made ? 0 : 1;
+                    }
+                }
+                const std::size_t moments = limits_.answering * std::min(limits_.workers, making + 1);
+                return *open + toOpen + (kDescriptorsPerConnection - 1) + moments <= limit;
+            };
+            for (;;) {
                 const int sock = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
                 if (sock < 0) {
-                    if (errno == EINTR || errno == ECONNABORTED) continue;
-                    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                    const int error = errno;
+                    if (error == EINTR || error == ECONNABORTED) continue;
+                    if (OutOfDescriptors(error) && spare_ >= 0) {
+                        // No descriptor left to take the connection with: the spare
+                        // makes room to refuse it, and is opened again.
+                        ::close(spare_);
+                        const int refused = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                        const bool none = refused < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+                        if (refused >= 0) Refuse(refused);
+                        spare_ = OpenSpare();
+                        if (refused >= 0) continue;
+                        if (none) break;
+                    }
+                    if (OutOfDescriptors(error) || error == ENOBUFS || error == ENOMEM)
                         acceptAgain = now + std::chrono::milliseconds(100);
                     break;
+                }
+                if (open) ++*open;
+                if (!fits()) {
+                    Refuse(sock);
+                    if (open) --*open;
+                    continue;
+                }
+                if (open) {
+                    toOpen += kDescriptorsPerConnection - 1;
+                    ++making;
                 }
                 const int yes = 1;
                 ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);

@@ -33,11 +33,16 @@ struct FrontDoorLimits {
     std::size_t requestBytes = 64 * 1024;
     // The bytes of an answer held on their way to the client, per connection.
     std::size_t relayBytes = 64 * 1024;
-    // The connections held at once; more wait in the listening socket's queue.
+    // The connections held at once at most. A connection beyond them, or beyond what
+    // the process's descriptors leave room for, is answered "503 Service Unavailable"
+    // at once and closed: left in the listening socket's queue, it would wait for a
+    // held one to end, which a client that reads nothing makes take until its stall.
     std::size_t connections = 1024;
-    // The descriptors of the process kept for all but the connections: its own, and
-    // those the workers open for a moment while they make their answers.
-    std::size_t reserve = 128;
+    // The workers that make answers at once, and the descriptors each may open for a
+    // moment while it does, beyond its connection's (a folder it lists, the files of
+    // an archive it writes): kept free for them.
+    std::size_t workers = 64;
+    std::size_t answering = 4;
 };
 
 // The descriptors of the process one connection may hold at once: the client's
@@ -53,9 +58,10 @@ public:
     DemoFrontDoor& operator=(const DemoFrontDoor&) = delete;
 
     // Listens on 127.0.0.1:port (0: any free port). The port, or -1. First it raises
-    // the process's soft limit of descriptors toward the hard one, as far as its
-    // connections and the reserve need, and holds no more connections at once than
-    // the limit then leaves room for.
+    // the process's soft limit of descriptors toward the hard one, as far as what the
+    // process holds, its connections and the workers' moments need. A connection is
+    // then held only while the descriptors the process holds, counted as it comes,
+    // leave room for it besides what the connections held may still open.
     int Listen(int port);
     // Serves the connections on a thread of its own until Stop, which closes them all.
     void Start();
@@ -70,6 +76,9 @@ private:
     FrontDoorLimits limits_;
     int listener_ = -1;
     int wake_ = -1;  // an eventfd that ends Serve's wait
+    // A descriptor kept open so that one can be given up where none is left: the
+    // door then takes a waiting connection, refuses it and opens this again.
+    int spare_ = -1;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };

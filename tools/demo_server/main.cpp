@@ -1,5 +1,8 @@
-// kvt-demo-server --root DIR [--port P] [--verbose]: serves a demo data folder in
-// the data server's URL layout on 127.0.0.1 until SIGINT or SIGTERM.
+// kvt-demo-server --root DIR [--port P] [--stall S] [--verbose]: serves a demo data
+// folder in the data server's URL layout on 127.0.0.1 until SIGINT or SIGTERM. An
+// answer its client takes nothing of for S seconds (30 unless given) ends its
+// connection.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +15,7 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: kvt-demo-server --root DIR [--port P] [--verbose]\n");
+    std::fprintf(stderr, "usage: kvt-demo-server --root DIR [--port P] [--stall S] [--verbose]\n");
     return 2;
 }
 
@@ -21,6 +24,7 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string root;
     int port = kvt::DefaultDemoServerPort();
+    kvt::DemoServerLimits limits;
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -31,6 +35,11 @@ int main(int argc, char** argv) {
             const long p = std::strtol(argv[++i], &end, 10);
             if (!end || *end || p < 0 || p > 65535) return Usage();
             port = static_cast<int>(p);
+        } else if (arg == "--stall" && i + 1 < argc) {
+            char* end = nullptr;
+            const long s = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || s < 1 || s > 24 * 3600) return Usage();
+            limits.stall = std::chrono::seconds(s);
         } else if (arg == "--verbose") {
             verbose = true;
         } else {
@@ -50,7 +59,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    kvt::DemoServer server(root);
+    kvt::DemoServer server(root, kvt::kDemoServerWorkers, limits);
     server.setVerbose(verbose);
     if (server.Start(port) < 0) {
         std::fprintf(stderr, "kvt-demo-server: cannot listen on 127.0.0.1:%d\n", port);
