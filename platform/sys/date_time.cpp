@@ -98,6 +98,21 @@ TDateTime LocalTimeToDateTime(std::time_t seconds, long nanoseconds) {
     return date + EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(nanoseconds / 1000000));
 }
 
+std::time_t DateTimeToLocalTime(TDateTime value) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    DecodeDate(value, year, month, day);
+    DecodeTime(value, hour, minute, second, msec);
+    tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
 TDateTime Now() {
     {
         std::lock_guard lock(gClockMutex);

@@ -35,6 +35,9 @@ int DatePart(TDateTime value);
 
 // A local wall-clock time as TDateTime.
 TDateTime LocalTimeToDateTime(std::time_t seconds, long nanoseconds = 0);
+// The other way: the moment a local wall-clock TDateTime names, to the second
+// (a time that a daylight-saving change skips or repeats is taken as mktime takes it).
+std::time_t DateTimeToLocalTime(TDateTime value);
 
 // "Now" in local time, through the clock that tests may replace.
 TDateTime Now();

@@ -72,6 +72,18 @@ TEST(DateTime, FormatsWithTheRuntimeLetters) {
     EXPECT_EQ(FormatDateTime("d/m/yy", v), "24/1/04");
 }
 
+// A local wall-clock time and the moment it names convert into each other to the second.
+TEST(DateTime, LocalTimesConvertBothWays) {
+    for (const TDateTime v : {EncodeDate(2026, 12, 10) + EncodeTime(23, 0, 0), EncodeDate(2024, 3, 5) + EncodeTime(8, 30, 15),
+                              EncodeDate(2000, 2, 29) + 0.0, EncodeDate(2024, 7, 1) + EncodeTime(12, 0, 0)}) {
+        SCOPED_TRACE(FormatDateTime("yyyy-mm-dd hh:nn:ss", v));
+        EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", LocalTimeToDateTime(DateTimeToLocalTime(v))),
+                  FormatDateTime("yyyy-mm-dd hh:nn:ss", v));
+    }
+    for (const std::time_t t : {std::time_t{0}, std::time_t{1781000000}, std::time_t{951782400}})
+        EXPECT_EQ(DateTimeToLocalTime(LocalTimeToDateTime(t)), t) << t;
+}
+
 TEST(DateTime, TheClockCanBeSet) {
     SetClock([] { return 38010.5; });
     EXPECT_EQ(Now(), 38010.5);

@@ -1,6 +1,7 @@
 // The demo server over a demo pair: the day's event set, a set asked for a day past
 // the newest one, and the two tables arrive zipped, unpack to the writer's files,
-// and a workstation scans what it unpacked.
+// and a workstation scans what it unpacked; a scanner opened before the market
+// finds the day's set through its own update.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -14,7 +15,12 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_extract.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/dialogs.h"
 #include "scanner/scan_driver.h"
+#include "scanner/scanner_hooks.h"
+#include "scanner/super_kvt_form.h"
+#include "tests/scanner/scan_test_support.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo_server/demo_server.h"
 #include "tools/fixtures/demo_folder.h"
@@ -43,7 +49,11 @@ protected:
         delete server_;
         delete client_;
     }
-    void SetUp() override { ASSERT_GT(demo.Start(0), 0); }
+    void SetUp() override {
+        // The day after the folder's last, at noon: every set the folder holds is out.
+        demo.setClock([] { return fixtures::DemoLastDay() + 1 + EncodeTime(12, 0, 0); });
+        ASSERT_GT(demo.Start(0), 0);
+    }
 
     // Downloads the URL path and unpacks it into the folder; the names unpacked.
     std::vector<std::string> Fetch(const std::string& path, const std::string& into) {
@@ -88,8 +98,8 @@ TEST_F(EventSetDownload, TheDaysSetUnpacksToTheWritersFiles) {
 TEST_F(EventSetDownload, ADayPastTheNewestSetGetsThatSetUnderItsOwnName) {
     const std::string newest = FormatDateTime("yyyymmdd", fixtures::DemoLastDay());
     const std::string later = FormatDateTime("yyyymmdd", fixtures::DemoLastDay() + 4);
+    demo.setClock([] { return fixtures::DemoLastDay() + 4 + EncodeTime(12, 0, 0); });
     test::TempFolder into;
-    const std::time_t before = std::time(nullptr);
     const std::vector<std::string> names = Fetch("databasez/blist/" + later + "_blist48.zip", into.path());
     ASSERT_EQ(names.size(), 6u * 3 + 3);
     for (const std::string& name : names) {
@@ -97,10 +107,11 @@ TEST_F(EventSetDownload, ADayPastTheNewestSetGetsThatSetUnderItsOwnName) {
         ASSERT_EQ(name.substr(0, 9), later + ".");
         EXPECT_EQ(ReadWholeFile(into.file(name)),
                   ReadWholeFile(server_->file("Database/Blist/" + newest + name.substr(8))));
+        // Made the evening of the close it holds.
         struct stat st;
         ASSERT_EQ(::stat(into.file(name).c_str(), &st), 0);
-        EXPECT_GE(st.st_mtime + 2, before);  // the zip keeps times to two seconds
-        EXPECT_LE(st.st_mtime, std::time(nullptr) + 2);
+        EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", LocalTimeToDateTime(st.st_mtime)),
+                  FormatDateTime("dd/mm/yyyy", fixtures::DemoLastDay()) + " 23:00:00");
     }
     // A day before the first set finds nothing.
     HttpClient client;
@@ -147,6 +158,51 @@ TEST_F(EventSetDownload, AWorkstationScansTheSetItUnpacked) {
     EXPECT_GT(events.Table.resultCount(), 10);
     EXPECT_LT(events.Table.resultCount(), all.Table.resultCount());
     InstallMasterTables(nullptr);
+}
+
+// The scanner opened at 08:30 of the trading day after the folder's last, before the
+// market opens: it turns to that day, its update brings the day's set (the last
+// close's events, made that evening), and the scan runs over them.
+TEST_F(EventSetDownload, AScannerOpenedBeforeTheOpeningFindsTheDaysSetAndScans) {
+    const std::int32_t close = fixtures::DemoLastDay();
+    const std::vector<std::int32_t> next = fixtures::DemoTradingDays(fixtures::demo::Calendar::TelAviv, close + 1,
+                                                                     close + 14, 4);
+    ASSERT_FALSE(next.empty());
+    test::TempFolder workstation;
+    for (const char* name : {kIndexFileName, kUsIndexFileName, kTypeFileName, kSectorFileName})
+        ASSERT_TRUE(CopyFileAtomic(server_->file(name), workstation.file(name)));
+    test::DataFolderScope scope(workstation.path());
+    LoadMasterTables();
+    const TDateTime clock = next.front() + EncodeTime(8, 30, 0);
+    demo.setClock([clock] { return clock; });
+    SetClock([clock] { return clock; });
+    const TDateTime formerNow = CurrentDateTime.load();
+    CurrentDateTime = clock;
+    const test::ServerAddressScope addresses(demo.BaseUrl());
+    ScannerHooks = {};
+    DialogScript dialogs;
+    {
+        TSuperKvtForm form;
+        // Opening finds no set of the day and updates it.
+        form.FormCreate();
+        form.EventsDownloadTask.Finish();
+        EXPECT_EQ(FromQDate(form.DatePicker->date()), next.front());
+        EXPECT_EQ(form.Label2->text().toStdString(), ":עדכון בוצע");
+        EXPECT_EQ(form.LastUpdateLabel->text().toStdString(), FormatDateTime("dd/mm/yyyy", close) + ",23:00:00");
+        TSuperKvtForm::SetItemTicked(form.CheckList("GroupsListBox"), test::GroupIndex(test::kAllTaShares), true);
+        // A set made last evening is offered for a refresh; taken, the scan runs after it.
+        dialogs.answerButton(MsgButton::Yes);
+        form.SrikaBut2Click();
+        form.EventsDownloadTask.Finish();
+        EXPECT_EQ(dialogs.messages(),
+                  std::vector<std::string>{"? מומלץ לבצע עדכון ורענון למאגר האירועים של הסורק, האם לבצע"});
+        EXPECT_GT(form.Results().resultCount(), 10);
+    }
+    EXPECT_TRUE(demo.failedRequests().empty()) << testing::PrintToString(demo.failedRequests());
+
+    InstallMasterTables(nullptr);
+    CurrentDateTime = formerNow;
+    SetClock({});
 }
 
 }  // namespace

@@ -14,8 +14,6 @@
 #include "tests/scanner/scan_test_support.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo_server/demo_server.h"
-#include "update/server_download.h"
-#include "database/settings_record.h"
 #include "workspace/main_window_state.h"
 #include "workspace/scanner_chart_presets.h"
 
@@ -404,19 +402,13 @@ TEST_F(IntradayPageTest, DownloadBringsTodaysFilesAndTheScanListsThem) {
     for (int f = 0; f <= 4; ++f) ASSERT_TRUE(fixtures::WriteIntradayEventFile(serverFolder.path(), test::ScanDay(), f, two));
     DemoServer server(serverFolder.path());
     ASSERT_GT(server.Start(0), 0);
-    const std::string oldSite = SiteBaseUrl.get(), oldData = DataServerBaseUrl.get();
-    const SettingsRecord oldSettings = Settings;
-    SiteBaseUrl.set(server.BaseUrl());
-    DataServerBaseUrl.set(server.BaseUrl());
-    Settings.UpdateServerMode = 1;
-    MainWindowHttp().Configure(1, 0);
-    form->TabSheetIndayScannerShow();
-    form->DatePicker->setDate(ToQDate(test::ScanDay()));
-    form->DownloadButClick();
-    form->EventsDownloadTask.Finish();
-    SiteBaseUrl.set(oldSite);
-    DataServerBaseUrl.set(oldData);
-    Settings = oldSettings;
+    {
+        const test::ServerAddressScope addresses(server.BaseUrl());
+        form->TabSheetIndayScannerShow();
+        form->DatePicker->setDate(ToQDate(test::ScanDay()));
+        form->DownloadButClick();
+        form->EventsDownloadTask.Finish();
+    }
     EXPECT_EQ(form->Label2->text().toStdString(), ":עדכון בוצע");
     IntradayScannerMode = 0;
     for (int f = 0; f <= 4; ++f) EXPECT_TRUE(FileExists(folder.path() + "Database/Blist/20261210.sc" + std::to_string(f))) << f;

@@ -11,11 +11,13 @@
 
 #include "database/globals.h"
 #include "database/master_table.h"
+#include "database/settings_record.h"
 #include "platform/sys/date_time.h"
 #include "scanner/scan_driver.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/event_files.h"
 #include "tools/fixtures/master_files.h"
+#include "update/server_download.h"
 
 namespace kvt::test {
 
@@ -120,6 +122,30 @@ protected:
     std::map<std::uint8_t, std::vector<fixtures::DayEventEntry>> events;
     std::map<std::uint8_t, std::vector<DayStatsRecord>> statistics;
     ScanTables tables;
+};
+
+// Points the program's server addresses at a test's server (with the data server
+// setting) for as long as it lives, and puts the former addresses and settings back.
+class ServerAddressScope {
+public:
+    explicit ServerAddressScope(const std::string& baseUrl)
+        : site_(SiteBaseUrl.get()), data_(DataServerBaseUrl.get()), settings_(Settings) {
+        SiteBaseUrl.set(baseUrl);
+        DataServerBaseUrl.set(baseUrl);
+        Settings.UpdateServerMode = 1;
+        MainWindowHttp().Configure(1, 0);
+    }
+    ~ServerAddressScope() {
+        SiteBaseUrl.set(site_);
+        DataServerBaseUrl.set(data_);
+        Settings = settings_;
+    }
+    ServerAddressScope(const ServerAddressScope&) = delete;
+    ServerAddressScope& operator=(const ServerAddressScope&) = delete;
+
+private:
+    std::string site_, data_;
+    SettingsRecord settings_;
 };
 
 }  // namespace kvt::test

@@ -4,11 +4,13 @@
 #include "tools/fixtures/demo_event_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
 #include <set>
 
+#include "database/dates.h"
 #include "database/event_lookups.h"
 #include "database/master_table.h"
 #include "platform/sys/paths.h"
@@ -87,6 +89,25 @@ TEST_F(DemoEventFiles, TheLastFiveTradingDaysHoldWholeSetsOfEveryGroup) {
         for (const char* ext : {"ec", "int", "bd", "sc0", "sc4"})
             EXPECT_GT(FileSize(EventFilePath(folder_->path(), day, ext)), 0) << ext;
     }
+}
+
+// Each dated file of a set carries the time the server made its day's sets, the
+// evening of that day's close, as a download of it leaves it: never the time the folder
+// was written.
+TEST_F(DemoEventFiles, EachSetIsDatedTheEveningOfItsClose) {
+    const std::vector<std::int32_t> days = EventDays();
+    int dated = 0;
+    for (const std::string& name : ListFolder(folder_->file("Database/Blist/"))) {
+        SCOPED_TRACE(name);
+        const auto day = static_cast<std::int32_t>(YmdToDate(name.substr(0, 8)));
+        ASSERT_NE(std::find(days.begin(), days.end(), day), days.end());
+        struct stat st;
+        ASSERT_EQ(::stat(folder_->file("Database/Blist/" + name).c_str(), &st), 0);
+        EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", LocalTimeToDateTime(st.st_mtime)),
+                  FormatDateTime("dd/mm/yyyy", day) + " 23:00:00");
+        ++dated;
+    }
+    EXPECT_EQ(dated, static_cast<int>(days.size()) * (6 * 3 + 3 + 5));
 }
 
 TEST_F(DemoEventFiles, EveryEventCodeHasAText) {

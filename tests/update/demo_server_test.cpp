@@ -1,6 +1,7 @@
 #include "tools/demo_server/demo_server.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -135,28 +136,40 @@ TEST_F(DemoServerTest, ServesOverHttpOnLoopback) {
     EXPECT_EQ(DefaultDemoServerPort(), 8631);
 }
 
-// A day's event set is out once the day's Tel Aviv market has opened (10:00) by the
-// server's clock, never before: neither the newest set under the day's name nor a set
-// of the day the folder holds. An earlier day's set is given all the while.
-TEST_F(DemoServerTest, NoEventSetOfADayBeforeItsMarketOpens) {
+// A day's event set is out from 08:00 of that day by the server's clock, the hour the
+// scanner turns to the day, never before. A trading day after the newest set gets the
+// events of that last close under its own names; a day's own set is given as it is.
+// Every file carries the time its set was made, 23:00 of the close it comes from, not
+// the time the folder's file was written. An earlier day without a set has none.
+TEST_F(DemoServerTest, ADaysEventSetIsOutFromEightWithTheLastClose) {
     DemoServer server(data_.path());
     ASSERT_GT(server.Start(0), 0);
-    const TDateTime tuesday = EncodeDate(2024, 3, 5), wednesday = EncodeDate(2024, 3, 6);
+    const TDateTime monday = EncodeDate(2024, 3, 4), tuesday = EncodeDate(2024, 3, 5),
+                    wednesday = EncodeDate(2024, 3, 6);
+    const TDateTime evening = EncodeTime(23, 0, 0);
     const struct Case {
         TDateTime clock;
         const char* set;
         int status;
         const char* entriesOf;  // the date the entries are named by
+        const char* from;       // the date of the folder's files they hold
+        TDateTime made;         // the time the entries carry
     } cases[] = {
-        {wednesday + EncodeTime(8, 4, 0), "20240306_blist48", 404, nullptr},
-        {wednesday + EncodeTime(8, 4, 0), "20240306_inday", 404, nullptr},
-        {wednesday + EncodeTime(9, 59, 59), "20240306_blist48", 404, nullptr},
-        {wednesday + EncodeTime(8, 4, 0), "20240305_blist48", 200, "20240305"},
-        {wednesday + EncodeTime(10, 0, 0), "20240306_blist48", 200, "20240306"},
-        {wednesday + EncodeTime(10, 0, 0), "20240306_inday", 200, "20240306"},
-        {wednesday + EncodeTime(23, 0, 0), "20240307_blist48", 404, nullptr},
-        {tuesday + EncodeTime(9, 0, 0), "20240305_blist48", 404, nullptr},
-        {tuesday + EncodeTime(10, 30, 0), "20240305_blist48", 200, "20240305"},
+        // A trading day: none of it at 07:30, the last close's set from 08:00.
+        {wednesday + EncodeTime(7, 30, 0), "20240306_blist48", 404, nullptr, nullptr, 0},
+        {wednesday + EncodeTime(7, 30, 0), "20240306_inday", 404, nullptr, nullptr, 0},
+        {wednesday + EncodeTime(8, 30, 0), "20240306_blist48", 200, "20240306", "20240305", tuesday + evening},
+        {wednesday + EncodeTime(8, 30, 0), "20240306_inday", 200, "20240306", "20240305", tuesday + evening},
+        {wednesday + EncodeTime(9, 30, 0), "20240306_blist48", 200, "20240306", "20240305", tuesday + evening},
+        {wednesday + EncodeTime(10, 30, 0), "20240306_blist48", 200, "20240306", "20240305", tuesday + evening},
+        {wednesday + EncodeTime(7, 30, 0), "20240305_blist48", 200, "20240305", "20240305", tuesday + evening},
+        // The next day's set waits for its 08:00.
+        {wednesday + EncodeTime(23, 30, 0), "20240307_blist48", 404, nullptr, nullptr, 0},
+        // The folder's own set of a day waits for its 08:00 as well.
+        {tuesday + EncodeTime(7, 30, 0), "20240305_blist48", 404, nullptr, nullptr, 0},
+        {tuesday + EncodeTime(8, 30, 0), "20240305_blist48", 200, "20240305", "20240305", tuesday + evening},
+        {wednesday + EncodeTime(8, 30, 0), "20240304_blist48", 200, "20240304", "20240304", monday + evening},
+        {wednesday + EncodeTime(8, 30, 0), "20240303_blist48", 404, nullptr, nullptr, 0},
     };
     HttpClient client;
     for (const Case& c : cases) {
@@ -165,9 +178,19 @@ TEST_F(DemoServerTest, NoEventSetOfADayBeforeItsMarketOpens) {
         const HttpResult r = client.Download({server.BaseUrl() + "databasez/blist/" + c.set + ".zip"}, temp_.path());
         EXPECT_EQ(r.status, c.status);
         if (r.status == 200 && c.entriesOf) {
-            const auto entries = Unpacked(temp_, ReadWholeFile(r.file).value_or(""));
+            const TempFolder into;
+            ASSERT_TRUE(ExtractZip(r.file, into.path()));
+            const std::vector<std::string> entries = ListFolder(into.path());
             EXPECT_FALSE(entries.empty());
-            for (const std::string& name : entries) EXPECT_EQ(name.substr(0, 9), std::string(c.entriesOf) + ".");
+            for (const std::string& name : entries) {
+                SCOPED_TRACE(name);
+                EXPECT_EQ(name.substr(0, 9), std::string(c.entriesOf) + ".");
+                EXPECT_EQ(into.read(name), c.from + name.substr(8));
+                struct stat st;
+                ASSERT_EQ(::stat(into.file(name).c_str(), &st), 0);
+                EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", LocalTimeToDateTime(st.st_mtime)),
+                          FormatDateTime("dd/mm/yyyy hh:nn:ss", c.made));
+            }
         }
         if (!r.file.empty()) RemoveFile(r.file);
     }

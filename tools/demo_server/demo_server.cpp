@@ -33,7 +33,7 @@
 #include "tools/demo_server/front_door.h"
 #include "tools/demo_server/site_pages.h"
 #include "tools/demo_server/worker_pool.h"
-#include "tools/fixtures/demo_quote_files.h"
+#include "tools/fixtures/demo_event_files.h"
 
 namespace kvt {
 namespace {
@@ -269,37 +269,37 @@ std::optional<std::string> EventSetDate(const std::string& name, bool intraday) 
     return wanted ? std::optional<std::string>(name.substr(0, 8)) : std::nullopt;
 }
 
-// Whether the Tel Aviv market of the day (yyyymmdd) has opened by the clock: a day's
-// event set is out only once the day has begun to trade.
-bool MarketHasOpened(const std::string& date, TDateTime clock) {
+// The minute of the day from which the day's event sets are out: the scanner turns to
+// a day at 08:00 and asks for its sets then, before the market opens.
+constexpr int kEventSetOutMinute = 8 * 60;
+
+// The day number of a "yyyymmdd" text; 0 for an impossible date.
+std::int32_t DayOfYmd(const std::string& date) {
     const int y = std::stoi(date.substr(0, 4)), m = std::stoi(date.substr(4, 2)), d = std::stoi(date.substr(6, 2));
-    if (!IsValidDate(y, m, d)) return false;
-    const auto day = static_cast<std::int32_t>(EncodeDate(y, m, d));
-    const auto today = static_cast<std::int32_t>(std::floor(clock));
-    const int minute = static_cast<int>(std::floor((clock - today) * kMinutesPerDay + 1e-6));
-    return day < today || (day == today && minute >= fixtures::kDemoTelAvivOpenMinute);
+    return IsValidDate(y, m, d) ? static_cast<std::int32_t>(EncodeDate(y, m, d)) : 0;
 }
 
-// The day's event files of a "_blist48" or "_inday" archive, once the day's market has
-// opened by the clock: before that no set claims the day, the folder's own included.
-// A day after the newest set the folder holds gets that set under the day's names,
-// stamped with the time of the request, as the live server answers a workstation whose
-// clock is ahead of the demo data.
+// The day's event files of a "_blist48" or "_inday" archive by the clock. A day's sets
+// are out from 08:00 of that day, the hour the scanner turns to it; before that no set
+// claims the day, the folder's own included. They are the events of the last close:
+// the day's own sets when the folder holds them, else, for a day after the newest sets
+// the folder holds, those under the day's names. Every file carries the time the
+// server made its sets (the evening of the close they come from), never the time the
+// folder's file was written. An earlier day without sets of its own has none.
 DemoReply EventSet(const Folder& folder, const std::string& date, bool intraday, TDateTime clock,
                    const std::string& tempFolder) {
-    if (!MarketHasOpened(date, clock)) return NotFound();
-    std::map<std::string, std::vector<std::string>> sets;  // date -> names
+    const std::int32_t day = DayOfYmd(date);
+    // Reached to a tenth of a second, so that a clock set to the hour counts.
+    if (day == 0 || clock + 1e-6 < day + kEventSetOutMinute / static_cast<double>(kMinutesPerDay)) return NotFound();
+    std::map<std::int32_t, std::vector<std::string>> sets;  // the day of the close -> names
     for (const std::string& name : folder.List("Database/Blist/"))
-        if (const auto day = EventSetDate(name, intraday)) sets[*day].push_back(name);
-    std::vector<ZipSource> sources;
-    std::string from = date;
-    std::time_t stamp = 0;
-    if (!sets.count(date) && !sets.empty() && sets.rbegin()->first < date) {
-        from = sets.rbegin()->first;
-        stamp = std::time(nullptr);
-    }
-    const auto it = sets.find(from);
+        if (const auto from = EventSetDate(name, intraday))
+            if (const std::int32_t close = DayOfYmd(*from); close != 0) sets[close].push_back(name);
+    auto it = sets.find(day);
+    if (it == sets.end() && !sets.empty() && sets.rbegin()->first < day) it = sets.find(sets.rbegin()->first);
     if (it == sets.end()) return NotFound();
+    const std::time_t stamp = DateTimeToLocalTime(fixtures::DemoEventSetMadeAt(it->first));
+    std::vector<ZipSource> sources;
     for (const std::string& name : it->second)
         if (std::string path = folder.File("Database/Blist/" + name); !path.empty())
             sources.push_back({path, date + name.substr(8), stamp});

@@ -19,11 +19,12 @@
 //    nothing else at its top, such as the log-on or the settings, is served)
 //   databasez/group<g>/<8 digits>.kvt.zip  Database/Group<g>/<8 digits>.kvt, zipped
 //   databasez/indayv/<date>.<number>.zip   Database/IndayV/<date>.<number>, zipped
-//   databasez/blist/<date>_blist48.zip     the day's .t<k> .s<k> .ar<k> .ec .int .bd files;
-//                                          a date past the newest set gets that set
-//                                          under its own names, stamped with the
-//                                          request time; none of a day whose Tel Aviv
-//                                          market has not opened by the server's clock
+//   databasez/blist/<date>_blist48.zip     the day's .t<k> .s<k> .ar<k> .ec .int .bd files,
+//                                          from 08:00 of the day by the server's clock
+//                                          (none before); a date past the newest set
+//                                          gets that set under its own names; each file
+//                                          stamped 23:00 of the close it comes from,
+//                                          when the data server makes the day's sets
 //   databasez/blist/<date>_inday.zip       the day's .sc0 to .sc4 files (the same rules)
 //   databasez/blist/<name>.zip             Database/Blist/<name>, zipped
 //   databasez/TsoaTable2017.kvt.zip        Database/TsoaTable2017.kvt, zipped
