@@ -349,6 +349,9 @@ void TPortfolioForm::BuildListPage() {
     // status. In a narrow window the name, which the row's title shows too, gives
     // way to the others.
     PList->SetColumnGivingWay(kPcName, kPcChange, kPcStatus);
+    // A figure cut by the rows' titles or the grid's edge would read as another
+    // number: a cell there shows whole or not at all.
+    PList->SetCutTextsShown(false);
     PList->SetRowSelect(false);
     PList->SetMultiSelect(true);
     PList->SetEditing(true);

@@ -470,7 +470,7 @@ TEST_F(PortfolioFormTest, LayoutWidthsAndSort) {
 
 // The name column, which gives way to its neighbours in a narrow window, holds the
 // width the user drags it to, past the room they leave it too, and shows at it
-// again when the window is opened anew.
+// again when the window is opened anew, with the status, read first, whole in view.
 TEST_F(PortfolioFormTest, ADraggedNameColumnHoldsItsWidthAfterAReopen) {
     WriteList("A", {ListEntry(test::kTeva, 1, 1, 1), ListEntry(test::kLeumi, 1, 1, 1)});
     int dragged = 0;
@@ -488,6 +488,10 @@ TEST_F(PortfolioFormTest, ADraggedNameColumnHoldsItsWidthAfterAReopen) {
         }
         EXPECT_EQ(grid->ColWidths(kPcName), dragged);
         EXPECT_EQ(grid->horizontalHeader()->sectionSize(kPcName - grid->FixedCols()), dragged);
+        const QHeaderView* titles = grid->horizontalHeader();
+        const int status = titles->sectionViewportPosition(kPcStatus - grid->FixedCols());
+        EXPECT_GE(status, 0);
+        EXPECT_LE(status + titles->sectionSize(kPcStatus - grid->FixedCols()), grid->viewport()->width());
         form->FormClose();
     }
 }
