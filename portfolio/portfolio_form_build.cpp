@@ -351,7 +351,7 @@ void TPortfolioForm::BuildListPage() {
     PList->SetColumnGivingWay(kPcName, kPcChange, kPcStatus);
     // A figure cut by the rows' titles or the grid's edge would read as another
     // number: a cell there shows whole or not at all.
-    PList->SetCutTextsShown(false);
+    PList->SetWholeTextsAtEdges(true);
     PList->SetRowSelect(false);
     PList->SetMultiSelect(true);
     PList->SetEditing(true);

@@ -93,7 +93,7 @@ public:
         initStyleOption(&cell, index);
         // A text the view's edges would cut shows whole or not at all where the
         // grid asks for it: the cell keeps its colours, tick box and picture.
-        const bool cut = !grid_->CutTextsShown() && TextCutByView(cell, grid_->viewport()->rect());
+        const bool cut = grid_->WholeTextsAtEdges() && TextCutByView(cell, grid_->viewport()->rect());
         if (cut) cell.text.clear();
         if (!cut && grid_->OnCellMarkup && grid_->OnCellMarkup(col, row)) {
             PaintMarkup(painter, option, index, MarkupOf(col, row));
@@ -215,6 +215,40 @@ private:
     mutable PlainItemPainter plain_;
     // By (col, row); only the cells OnCellMarkup names (the news grid's headlines).
     mutable std::map<std::pair<int, int>, ParsedMarkup> markup_;
+};
+
+// The column titles. Where the grid asks for whole texts at the view's edges, a
+// title whose column an edge cuts is drawn in the part of the column in view,
+// whole where it has room there and else not at all, so that a column widened past
+// the edge keeps its title in sight.
+class TitleRow : public QHeaderView {
+public:
+    explicit TitleRow(StringGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {
+        // As the view's own title row: a click on a title is told.
+        setSectionsClickable(true);
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        const QRect shown(std::max(rect.left(), 0), rect.top(),
+                          std::min(rect.right(), viewport()->width() - 1) - std::max(rect.left(), 0) + 1,
+                          rect.height());
+        if (!grid_->WholeTextsAtEdges() || shown == rect || shown.width() <= 0) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        // As the title row draws a section, in the part in view.
+        QStyleOptionHeaderV2 option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, logicalIndex);
+        option.rect = shown;
+        const QRect room = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+        if (option.fontMetrics.size(0, option.text).width() > room.width()) option.text.clear();
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    }
+
+private:
+    StringGrid* grid_;
 };
 
 // The corner where the column titles and the row titles meet, painted as a title
@@ -598,6 +632,7 @@ bool StringTableModel::setData(const QModelIndex& index, const QVariant& value, 
 
 StringGrid::StringGrid(QWidget* parent)
     : QTableView(parent), model_(new StringTableModel(this)), corner_(new CornerTitle(this)) {
+    setHorizontalHeader(new TitleRow(this));
     setModel(model_);
     setItemDelegate(new GridDelegate(this));
     setWordWrap(false);
@@ -1187,11 +1222,12 @@ std::vector<int> StringGrid::ColumnsAtTheEdges() const {
 }
 
 void StringGrid::scrollContentsBy(int dx, int dy) {
-    // Where cut texts do not show, what a column at an edge of the view shows
-    // depends on where the view stands; a scroll moves the pixels already drawn and
-    // paints only the strip it uncovers. The columns at the edges before and after a
-    // sideways scroll are painted again: a few columns of the rows in view.
-    if (dx == 0 || cutTextsShown_) {
+    // Where the texts at the edges show whole or not at all, what a column at an
+    // edge of the view shows depends on where the view stands; a scroll moves the
+    // pixels already drawn and paints only the strip it uncovers. The columns at the
+    // edges before and after a sideways scroll are painted again (a few columns of
+    // the rows in view), and the title row, one line.
+    if (dx == 0 || !wholeTextsAtEdges_) {
         QTableView::scrollContentsBy(dx, dy);
         return;
     }
@@ -1200,6 +1236,7 @@ void StringGrid::scrollContentsBy(int dx, int dy) {
     const int height = viewport()->height();
     for (const std::vector<int>& columns : {before, ColumnsAtTheEdges()})
         for (const int col : columns) viewport()->update(columnViewportPosition(col), 0, columnWidth(col), height);
+    horizontalHeader()->viewport()->update();
 }
 
 void StringGrid::showEvent(QShowEvent* event) {
@@ -1289,7 +1326,9 @@ void StringGrid::TitlesFollowScrollBar() {
         titles->setOffsetToLastSection();
     else
         titles->setOffsetToSectionPosition(bar->value());
-    if (titles->offset() != before) viewport()->update();
+    if (titles->offset() == before) return;
+    viewport()->update();
+    if (wholeTextsAtEdges_) titles->viewport()->update();
 }
 
 int StringGrid::Row() const {
@@ -1335,10 +1374,11 @@ void StringGrid::SetMultiSelect(bool on) {
 
 void StringGrid::SetRightToLeft(bool on) { setLayoutDirection(on ? Qt::RightToLeft : Qt::LeftToRight); }
 
-void StringGrid::SetCutTextsShown(bool on) {
-    if (cutTextsShown_ == on) return;
-    cutTextsShown_ = on;
+void StringGrid::SetWholeTextsAtEdges(bool on) {
+    if (wholeTextsAtEdges_ == on) return;
+    wholeTextsAtEdges_ = on;
     viewport()->update();
+    horizontalHeader()->viewport()->update();
 }
 
 void StringGrid::SetEditing(bool on) {

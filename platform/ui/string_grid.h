@@ -321,12 +321,13 @@ public:
     // True where the columns are read from the right: a right-to-left grid, or one
     // laid out left to right and read from the right.
     bool ColumnsReadFromRight() const { return RightToLeft() || readFromRight_; }
-    // Whether a cell whose text the view's edges cut (the row titles at one side,
-    // the grid's edge at the other) shows the part of its text in view; on by
-    // default. Off, such a cell shows its text whole or not at all, so that no
-    // figure cut there reads as another number (".60" for -1.60).
-    void SetCutTextsShown(bool on);
-    bool CutTextsShown() const { return cutTextsShown_; }
+    // What the view's edges cut (the row titles at one side, the grid's edge at the
+    // other) shows its texts whole or not at all: a cell whose text they would cut
+    // shows none, so that no figure cut there reads as another number (".60" for
+    // -1.60), and a column they cut shows its title whole in the part of it in view.
+    // Off by default: the part in view shows.
+    void SetWholeTextsAtEdges(bool on);
+    bool WholeTextsAtEdges() const { return wholeTextsAtEdges_; }
     // Cells may be edited (subject to OnCanEditCell); off by default. Tab and
     // Shift+Tab leave a grid that edits no cell, as they leave any control; in a
     // cell being edited Tab stores the text and edits the next cell.
@@ -428,7 +429,7 @@ private:
     SortDirection sortDirection_ = SortDirection::Ascending;
     bool sortOnTitleClick_ = false;
     bool editing_ = false;
-    bool cutTextsShown_ = true;
+    bool wholeTextsAtEdges_ = false;
     // Per grid column: sized by AutoSizeColumns, so widened as rows come into view.
     std::vector<bool> sized_;
     int sizingMargin_ = 0;

@@ -962,10 +962,10 @@ TEST(StringGrid, ADoubleClickOnAnEdgeOfAGridReadFromTheRightFitsTheColumnItEnds)
     }
 }
 
-// What the screen shows of a grid's body: the window's own pixels, since a drawing
-// made for the test would not show what a scroll left behind.
-QImage BodyOnScreen(const StringGrid& g) {
-    const QWidget* view = g.viewport();
+// What the screen shows of a part of a grid (its body, its title row): the
+// window's own pixels, since a drawing made for the test would not show what a
+// scroll left behind.
+QImage OnScreen(const QWidget* view) {
     const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
     return QGuiApplication::primaryScreen()
         ->grabWindow(view->window()->winId(), at.x(), at.y(), view->width(), view->height())
@@ -1007,7 +1007,7 @@ TEST(StringGrid, AGridScrolledSidewaysShowsWhatOneDrawnAfreshThereShows) {
                 a = (col % 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
             };
             g.SetRightToLeft(c.rightToLeft);
-            g.SetCutTextsShown(c.cutShown);
+            g.SetWholeTextsAtEdges(!c.cutShown);
             g.setHorizontalScrollMode(c.byPixels ? QAbstractItemView::ScrollPerPixel
                                                  : QAbstractItemView::ScrollPerItem);
             g.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -1030,7 +1030,7 @@ TEST(StringGrid, AGridScrolledSidewaysShowsWhatOneDrawnAfreshThereShows) {
             fresh.viewport()->repaint();
             QApplication::processEvents();
             ASSERT_EQ(scrolled.horizontalScrollBar()->value(), fresh.horizontalScrollBar()->value());
-            const QImage shown = BodyOnScreen(scrolled), drawn = BodyOnScreen(fresh);
+            const QImage shown = OnScreen(scrolled.viewport()), drawn = OnScreen(fresh.viewport());
             ASSERT_FALSE(shown.isNull());
             EXPECT_TRUE(shown == drawn);
         }
@@ -1053,11 +1053,12 @@ void GridLikeThePortfolio(StringGrid& g, int view, const std::vector<int>& width
     const char* titles[] = {"", "תאריך כניסה", "", "זמן אמת", "אחוז שינוי", "מחיר נוכחי", "שם נייר", "קוד", "סטטוס"};
     for (int col = 1; col < kLikeColumns; ++col) g.SetCells(col, 0, titles[col]);
     for (int col = 0; col < kLikeColumns; ++col) g.SetColWidths(col, widths[static_cast<std::size_t>(col)]);
+    // The titles at their columns' left ends, as the program's Hebrew titles stand.
     g.OnGetAlignment = [](int col, int row, Qt::Alignment& a) {
-        a = (row > 0 && col == kCode ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+        a = (row == 0 || col == kCode ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
     };
     g.SetColumnsReadFromRight(true);
-    g.SetCutTextsShown(false);
+    g.SetWholeTextsAtEdges(true);
     g.SetColumnGivingWay(kName, kChange, kStatus);
     g.SetGivingWayHeld(held);
     g.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -1069,13 +1070,73 @@ void GridLikeThePortfolio(StringGrid& g, int view, const std::vector<int>& width
     QApplication::processEvents();
 }
 
+// The widths of a grid's columns as a window saves them, and as the view shows them.
+std::vector<int> SavedWidths(const StringGrid& g) {
+    std::vector<int> widths;
+    for (int col = 0; col < g.ColCount(); ++col) widths.push_back(g.ColWidths(col));
+    return widths;
+}
+std::vector<int> ShownWidths(const StringGrid& g) {
+    std::vector<int> widths = {g.ColWidths(0)};
+    for (int col = 1; col < g.ColCount(); ++col) widths.push_back(g.horizontalHeader()->sectionSize(col - 1));
+    return widths;
+}
+
+// Each body cell of `g` that its view's edges cut shows its text whole (as much ink
+// as the cell shows in `whole`, a grid with room for every column) or none; the
+// number of such cells.
+int ExpectCutCellsWholeOrEmpty(const StringGrid& g, const StringGrid& whole) {
+    const QImage shown = OnScreen(g.viewport()), drawn = OnScreen(whole.viewport());
+    int cut = 0;
+    for (int col = g.FixedCols(); col < g.ColCount(); ++col) {
+        for (int row = g.FixedRows(); row < g.RowCount(); ++row) {
+            const QModelIndex at = g.model()->index(row - g.FixedRows(), col - g.FixedCols());
+            const QRect cell = g.visualRect(at);
+            if (cell.isEmpty() || !cell.intersects(shown.rect()) || shown.rect().contains(cell)) continue;
+            ++cut;
+            const int ink = InkIn(shown, cell & shown.rect()).pixels;
+            const int inkWhole = InkIn(drawn, whole.visualRect(whole.model()->index(at.row(), at.column()))).pixels;
+            EXPECT_TRUE(ink == 0 || ink == inkWhole)
+                << "column " << col << ", row " << row << ": " << ink << " of " << inkWhole;
+        }
+    }
+    return cut;
+}
+
+// Each title of `g` whose column its view's edges cut shows whole in the part of
+// the column in view where it has room there (as much ink as in `whole`), and no
+// letter of it where it has none.
+void ExpectCutTitlesWholeOrNone(const StringGrid& g, const StringGrid& whole) {
+    const QHeaderView* titles = g.horizontalHeader();
+    const QImage shown = OnScreen(titles->viewport()), drawn = OnScreen(whole.horizontalHeader()->viewport());
+    const QFontMetrics metrics(titles->font());
+    const int margins = 4 * g.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &g);
+    for (int section = 0; section < titles->count(); ++section) {
+        const auto rect = [&](const QHeaderView* h) {
+            return QRect(h->sectionViewportPosition(section), 0, h->sectionSize(section), h->height());
+        };
+        const QRect part = rect(titles) & shown.rect();
+        if (part.isEmpty() || part == rect(titles)) continue;
+        const int title = metrics.horizontalAdvance(QString::fromStdString(g.Cells(section + g.FixedCols(), 0)));
+        // The section's borders aside.
+        if (part.width() < title) {
+            EXPECT_EQ(InkIn(shown, part.adjusted(2, 2, -2, -2)).pixels, 0) << "a piece of title " << section;
+        }
+        if (part.width() >= title + margins) {
+            EXPECT_EQ(InkIn(shown, part).pixels, InkIn(drawn, rect(whole.horizontalHeader())).pixels)
+                << "title " << section << " cut";
+        }
+    }
+}
+
 // The portfolio's grid, read from the right, reopened with the name column the
 // trader widened and held, and with another column's edge dragged 200 px to widen
 // it and back to narrow it: its first column in reading order (the status) shows
 // whole, the view stays at its start, a drag changes the dragged column's width
-// only (the grid scrolls rather than the name give way to it), and no cell the row
+// only (the grid scrolls rather than the name give way to it), no cell the row
 // titles or the grid's edge cut shows part of its text (a cut "-1.60" read as
-// ".60"): each shows whole or not at all.
+// ".60"): each shows whole or not at all, and a column they cut keeps its title
+// whole in view where the part of it in view has room for it.
 TEST(StringGrid, AGridReadFromTheRightKeepsItsStartWholeAndItsOtherColumns) {
     // Row titles 100 px, then the columns from the entry date to the status; a
     // view of 600 px shows the change to the status (475 px) and part of the date.
@@ -1083,8 +1144,8 @@ TEST(StringGrid, AGridReadFromTheRightKeepsItsStartWholeAndItsOtherColumns) {
     constexpr int kView = 600;
     const struct Case {
         const char* name;
-        int nameWidth;  // the name column's width, held when not 180
-        int dragged;  // the column whose edge is dragged, 0 for none
+        int nameWidth;           // the name column's width, held when not 180
+        int dragged;             // the column whose edge is dragged, 0 for none
         std::vector<int> drags;  // px to the left (widening) or right, in turn; the last is checked
     } cases[] = {
         // Held 20 px too wide for the view: the change, beside the row titles, is cut.
@@ -1094,62 +1155,35 @@ TEST(StringGrid, AGridReadFromTheRightKeepsItsStartWholeAndItsOtherColumns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<int> set = widths;
-        set[kName] = c.nameWidth;
+        std::vector<int> saved = widths;
+        saved[kName] = c.nameWidth;
         StringGrid g;
-        GridLikeThePortfolio(g, kView, set, c.nameWidth != 180);
+        GridLikeThePortfolio(g, kView, saved, c.nameWidth != 180);
         ASSERT_EQ(g.viewport()->width(), kView);
-        const QHeaderView* titles = g.horizontalHeader();
-        std::vector<int> before(kLikeColumns), shownBefore(kLikeColumns);
-        for (std::size_t k = 0; k < c.drags.size(); ++k) {
-            for (int col = 1; col < kLikeColumns; ++col) {
-                before[static_cast<std::size_t>(col)] = g.ColWidths(col);
-                shownBefore[static_cast<std::size_t>(col)] = titles->sectionSize(col - 1);
-            }
-            test::DragTitlesBy(g, test::ColumnEdge(g, c.dragged), c.drags[k]);
+        std::vector<int> shown = saved;
+        for (const int dx : c.drags) {
+            saved = SavedWidths(g);
+            shown = ShownWidths(g);
+            test::DragTitlesBy(g, test::ColumnEdge(g, c.dragged), dx);
         }
-        if (c.drags.empty()) {
-            for (int col = 1; col < kLikeColumns; ++col) {
-                before[static_cast<std::size_t>(col)] = set[static_cast<std::size_t>(col)];
-                shownBefore[static_cast<std::size_t>(col)] = set[static_cast<std::size_t>(col)];
-            }
+        // The dragged column only changed, as a window saves it and as shown.
+        if (c.dragged > 0) {
+            const auto dragged = static_cast<std::size_t>(c.dragged);
+            shown[dragged] = saved[dragged] -= c.drags.back();
         }
-        // The dragged column only changed, as shown and as a window saves it.
-        for (int col = 1; col < kLikeColumns; ++col) {
-            if (col == c.dragged) {
-                EXPECT_EQ(g.ColWidths(col), before[static_cast<std::size_t>(col)] - c.drags.back());
-                continue;
-            }
-            EXPECT_EQ(g.ColWidths(col), before[static_cast<std::size_t>(col)]) << "column " << col << " as saved";
-            EXPECT_EQ(titles->sectionSize(col - 1), shownBefore[static_cast<std::size_t>(col)])
-                << "column " << col << " as shown";
-        }
+        EXPECT_EQ(SavedWidths(g), saved);
+        EXPECT_EQ(ShownWidths(g), shown);
         // The status whole in view, the view at its start.
+        const QHeaderView* titles = g.horizontalHeader();
         const int statusLeft = titles->sectionViewportPosition(kStatus - 1);
         EXPECT_GE(statusLeft, 0);
         EXPECT_LE(statusLeft + titles->sectionSize(kStatus - 1), kView);
         EXPECT_EQ(g.horizontalScrollBar()->value(), g.horizontalScrollBar()->maximum());
-
-        // Every cell the view's edges cut shows nothing, or its text whole: as much
-        // ink as the cell drawn in a view with room for every column.
+        // What the edges cut, whole or not at all.
         StringGrid whole;
-        std::vector<int> now(kLikeColumns);
-        for (int col = 0; col < kLikeColumns; ++col) now[static_cast<std::size_t>(col)] = g.ColWidths(col);
-        GridLikeThePortfolio(whole, 1500, now, g.GivingWayHeld());
-        const QImage shown = BodyOnScreen(g), drawn = BodyOnScreen(whole);
-        int cut = 0;
-        for (int col = 1; col < kLikeColumns; ++col) {
-            for (int row = 0; row < g.RowCount() - 1; ++row) {
-                const QRect cell = g.visualRect(g.model()->index(row, col - 1));
-                if (cell.isEmpty() || !cell.intersects(shown.rect()) || shown.rect().contains(cell)) continue;
-                ++cut;
-                const int ink = InkIn(shown, cell & shown.rect()).pixels;
-                const int inkWhole = InkIn(drawn, whole.visualRect(whole.model()->index(row, col - 1))).pixels;
-                EXPECT_TRUE(ink == 0 || ink == inkWhole)
-                    << "column " << col << ", row " << row + 1 << ": " << ink << " of " << inkWhole;
-            }
-        }
-        EXPECT_GT(cut, 0) << "no cell cut";
+        GridLikeThePortfolio(whole, 1500, SavedWidths(g), g.GivingWayHeld());
+        EXPECT_GT(ExpectCutCellsWholeOrEmpty(g, whole), 0) << "no cell cut";
+        ExpectCutTitlesWholeOrNone(g, whole);
     }
 }
 
