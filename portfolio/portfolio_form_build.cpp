@@ -350,7 +350,8 @@ void TPortfolioForm::BuildListPage() {
     // way to the others.
     PList->SetColumnGivingWay(kPcName, kPcChange, kPcStatus);
     // A figure cut by the rows' titles or the grid's edge would read as another
-    // number: a cell there shows whole or not at all.
+    // number: a cell there shows whole or not at all, and a column there keeps its
+    // title in view.
     PList->SetWholeTextsAtEdges(true);
     PList->SetRowSelect(false);
     PList->SetMultiSelect(true);

@@ -966,7 +966,6 @@ void StringGrid::TakeUserWidth(int col) {
     // The header keeps the width; the grid's own record follows it.
     int& own = widths_[static_cast<std::size_t>(col)];
     const int width = horizontalHeader()->sectionSize(col - FixedCols());
-    byUser_.resize(static_cast<std::size_t>(ColCount()), 0);
     byUser_[static_cast<std::size_t>(col)] += width - own;
     own = width;
     if (static_cast<std::size_t>(col) < sized_.size()) sized_[static_cast<std::size_t>(col)] = false;

@@ -257,7 +257,9 @@ public:
     // shown as wide as the room the others leave, down to its title's width, and
     // with less room not at all, so that the others show whole beside each other.
     // Its width (ColWidths, what a window saves) stays, and it shows at it again
-    // where the view has room. A column of -1 gives way to nothing.
+    // where the view has room. It gives way to the view, not to the user: the
+    // others count at the widths the grid or the window gave them, and one the
+    // user drags wider makes the grid scroll. A column of -1 gives way to nothing.
     void SetColumnGivingWay(int col, int first, int last);
     // Once the user sizes that column himself (drags its edge, or fits it to its
     // texts with a double click there), it holds the width he gave it whatever the
