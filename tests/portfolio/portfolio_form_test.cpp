@@ -496,6 +496,35 @@ TEST_F(PortfolioFormTest, ADraggedNameColumnHoldsItsWidthAfterAReopen) {
     }
 }
 
+// The view's place the list's layout file keeps ("PL="): at or among the columns read
+// first (the change to the status) the grid opens at its end, where it is read
+// from, the status whole beside a name held wider than the window leaves it; past
+// them, where the user scrolled, it opens there.
+TEST_F(PortfolioFormTest, TheGridOpensAtItsStartUnlessScrolledPastTheColumnsReadFirst) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 1, 1), ListEntry(test::kLeumi, 1, 1, 1)});
+    ASSERT_TRUE(MakeFolders(folder_.file("Wlist/PortfolioIni/")));
+    const struct Case {
+        int saved;
+        int opening;
+    } cases[] = {{kPcStatus, kPcStatus}, {kPcName, kPcStatus}, {kPcChange, kPcStatus}, {kPcAmount, kPcAmount}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("PL=" + std::to_string(c.saved));
+        ASSERT_TRUE(WriteTextLines(LayoutPath("A"), {"aשם ניירa=600", "PL=" + std::to_string(c.saved), "HOLD=25"}));
+        auto form = OpenShown(700);
+        StringGrid* grid = form->PList;
+        EXPECT_EQ(form->OpeningLeftCol(), c.opening);
+        if (c.opening == kPcStatus) {
+            const QHeaderView* titles = grid->horizontalHeader();
+            const int status = titles->sectionViewportPosition(kPcStatus - grid->FixedCols());
+            EXPECT_GE(status, 0);
+            EXPECT_LE(status + titles->sectionSize(kPcStatus - grid->FixedCols()), grid->viewport()->width());
+        } else {
+            EXPECT_EQ(grid->LeftCol(), c.opening);
+        }
+        form->FormClose();
+    }
+}
+
 // The edge between the name and the current price, dragged to the left as a column
 // read from the right is widened, widens the name, the column it ends, and leaves
 // the price as it was: the layout file keeps what the grid shows (the name held at
