@@ -139,8 +139,8 @@ public:
     void SaveGridLayout();
     void LoadGridLayout();
     // The first column the grid shows as a load ends: the one the list's layout
-    // keeps (LoadColumn), but never past the change, so that the price and change
-    // of each row show beside its title however narrow the window.
+    // keeps (LoadColumn), or the grid's end, where it is read from, for a place
+    // among the columns read first, so that the status shows whole.
     int OpeningLeftCol() const;
     // One handler for the 23 column items: the column of the item clicked.
     void PU_Col_PlaceClick(int column);

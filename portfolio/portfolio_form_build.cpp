@@ -349,6 +349,10 @@ void TPortfolioForm::BuildListPage() {
     // status. In a narrow window the name, which the row's title shows too, gives
     // way to the others.
     PList->SetColumnGivingWay(kPcName, kPcChange, kPcStatus);
+    // A figure cut by the rows' titles or the grid's edge would read as another
+    // number: a cell there shows whole or not at all, and a column there keeps its
+    // title in view.
+    PList->SetWholeTextsAtEdges(true);
     PList->SetRowSelect(false);
     PList->SetMultiSelect(true);
     PList->SetEditing(true);

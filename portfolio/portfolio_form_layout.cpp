@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QScrollBar>
-#include <algorithm>
 
 #include "database/globals.h"
 #include "database/logs.h"
@@ -87,7 +86,12 @@ void TPortfolioForm::LoadGridLayout() {
     LayoutLoading = false;
 }
 
-int TPortfolioForm::OpeningLeftCol() const { return std::min(LoadColumn, int{kPcChange}); }
+int TPortfolioForm::OpeningLeftCol() const {
+    // A place among the columns read first (the change to the status) opens at the
+    // grid's end, where the status, read first, shows whole whatever the widths;
+    // a place past them is one the user scrolled to.
+    return LoadColumn >= kPcChange ? int{kPcStatus} : LoadColumn;
+}
 
 void TPortfolioForm::PU_Col_PlaceClick(int column) {
     if (LayoutLoading) return;

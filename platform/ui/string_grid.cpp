@@ -89,12 +89,16 @@ protected:
 public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const int col = index.column() + grid_->FixedCols(), row = index.row() + grid_->FixedRows();
-        if (grid_->OnCellMarkup && grid_->OnCellMarkup(col, row)) {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        // A text the view's edges would cut shows whole or not at all where the
+        // grid asks for it: the cell keeps its colours, tick box and picture.
+        const bool cut = grid_->WholeTextsAtEdges() && TextCutByView(cell, grid_->viewport()->rect());
+        if (cut) cell.text.clear();
+        if (!cut && grid_->OnCellMarkup && grid_->OnCellMarkup(col, row)) {
             PaintMarkup(painter, option, index, MarkupOf(col, row));
             return;
         }
-        QStyleOptionViewItem cell = option;
-        initStyleOption(&cell, index);
         if (plain_.Paint(painter, cell)) return;
         // As QStyledItemDelegate::paint draws it, from the options made above.
         const QWidget* widget = cell.widget;
@@ -102,6 +106,21 @@ public:
     }
 
 private:
+    // Whether the view's edges cut the text of a cell (as the style places it in
+    // the cell, at its alignment) that does not lie wholly in the view.
+    static bool TextCutByView(const QStyleOptionViewItem& cell, const QRect& view) {
+        if (cell.text.isEmpty() || (cell.rect.left() >= view.left() && cell.rect.right() <= view.right())) return false;
+        const QWidget* widget = cell.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect area =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(margin, 0, -margin, 0);
+        const int width = std::min(QFontMetrics(cell.font).horizontalAdvance(cell.text), area.width());
+        const QRect text = QStyle::alignedRect(cell.direction, cell.displayAlignment & Qt::AlignHorizontal_Mask,
+                                               QSize(width, area.height()), area);
+        return text.left() < view.left() || text.right() > view.right();
+    }
+
     // A cell's runs, read once while its text stays the same: a cell is painted at
     // every scroll and hover, and a long headline should not be read each time.
     const std::vector<MarkupRun>& MarkupOf(int col, int row) const {
@@ -196,6 +215,40 @@ private:
     mutable PlainItemPainter plain_;
     // By (col, row); only the cells OnCellMarkup names (the news grid's headlines).
     mutable std::map<std::pair<int, int>, ParsedMarkup> markup_;
+};
+
+// The column titles. Where the grid asks for whole texts at the view's edges, a
+// title whose column an edge cuts is drawn in the part of the column in view,
+// whole where it has room there and else not at all, so that a column widened past
+// the edge keeps its title in sight.
+class TitleRow : public QHeaderView {
+public:
+    explicit TitleRow(StringGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {
+        // As the view's own title row: a click on a title is told.
+        setSectionsClickable(true);
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        const QRect shown(std::max(rect.left(), 0), rect.top(),
+                          std::min(rect.right(), viewport()->width() - 1) - std::max(rect.left(), 0) + 1,
+                          rect.height());
+        if (!grid_->WholeTextsAtEdges() || shown == rect || shown.width() <= 0) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        // As the title row draws a section, in the part in view.
+        QStyleOptionHeaderV2 option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, logicalIndex);
+        option.rect = shown;
+        const QRect room = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+        if (option.fontMetrics.size(0, option.text).width() > room.width()) option.text.clear();
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    }
+
+private:
+    StringGrid* grid_;
 };
 
 // The corner where the column titles and the row titles meet, painted as a title
@@ -579,6 +632,7 @@ bool StringTableModel::setData(const QModelIndex& index, const QVariant& value, 
 
 StringGrid::StringGrid(QWidget* parent)
     : QTableView(parent), model_(new StringTableModel(this)), corner_(new CornerTitle(this)) {
+    setHorizontalHeader(new TitleRow(this));
     setModel(model_);
     setItemDelegate(new GridDelegate(this));
     setWordWrap(false);
@@ -683,17 +737,31 @@ void StringGrid::EndTitlePress() {
 int StringGrid::SectionEndingAt(int x) const {
     // The title row's own grip around each edge, as it finds its edges.
     const QHeaderView* titles = horizontalHeader();
-    const int visual = titles->visualIndexAt(x);
+    int visual = titles->visualIndexAt(x);
     if (visual < 0) return -1;
     const int section = titles->logicalIndex(visual);
     const int grip = titles->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, titles);
     const int left = titles->sectionViewportPosition(section);
-    if (x < left + grip) return section;
-    if (x <= left + titles->sectionSize(section) - grip) return -1;
-    // The right edge ends the next shown section to the right.
-    for (int v = visual + 1; v < titles->count(); ++v)
-        if (const int next = titles->logicalIndex(v); !titles->isSectionHidden(next)) return next;
+    // A section without a title (a separator) is no column a user sizes: the strip
+    // it makes with its edges is one edge, that of the section it ends.
+    const bool untitled = Untitled(section + FixedCols());
+    if (!untitled && x >= left + grip && x <= left + titles->sectionSize(section) - grip) return -1;
+    // The left edge ends the section; the right edge the next shown section to the
+    // right.
+    if (!untitled && x >= left + grip) ++visual;
+    for (int v = visual; v < titles->count(); ++v) {
+        const int next = titles->logicalIndex(v);
+        if (titles->isSectionHidden(next)) continue;
+        if (!Untitled(next + FixedCols())) return next;
+    }
     return kStartEdge;
+}
+
+bool StringGrid::Untitled(int col) const {
+    if (FixedRows() == 0) return false;
+    for (int row = 0; row < FixedRows(); ++row)
+        if (!Cells(col, row).empty()) return false;
+    return true;
 }
 
 bool StringGrid::TakeEdgeEvent(QMouseEvent* event) {
@@ -788,6 +856,7 @@ void StringGrid::SetFixedCols(int n) {
 
 void StringGrid::ApplyFixedLayout() {
     widths_.resize(static_cast<std::size_t>(ColCount()), defaultWidth_);
+    byUser_.resize(static_cast<std::size_t>(ColCount()), 0);
     // The view's geometry is worked out again only when something here changed; a
     // window sets its widths often, most times to what they are.
     bool changed = false;
@@ -895,7 +964,10 @@ void StringGrid::SetGivingWayHeld(bool held) {
 void StringGrid::TakeUserWidth(int col) {
     if (col < FixedCols() || col >= ColCount()) return;
     // The header keeps the width; the grid's own record follows it.
-    widths_[static_cast<std::size_t>(col)] = horizontalHeader()->sectionSize(col - FixedCols());
+    int& own = widths_[static_cast<std::size_t>(col)];
+    const int width = horizontalHeader()->sectionSize(col - FixedCols());
+    byUser_[static_cast<std::size_t>(col)] += width - own;
+    own = width;
     if (static_cast<std::size_t>(col) < sized_.size()) sized_[static_cast<std::size_t>(col)] = false;
     if (col == givingWay_.col) givingWay_.held = true;
     ApplyFixedLayout();
@@ -915,9 +987,11 @@ int StringGrid::NarrowestDragged(int col) const {
 int StringGrid::ShownWidth(int col) const {
     const int own = widths_[static_cast<std::size_t>(col)];
     if (col != givingWay_.col || own == 0 || givingWay_.held) return own;
+    // The others at the widths the grid or the window gave them: what the user's
+    // drags added or took makes the grid scroll and leaves this column as it was.
     int others = 0;
     for (int c = std::max(givingWay_.first, FixedCols()); c <= givingWay_.last && c < ColCount(); ++c)
-        if (c != col) others += widths_[static_cast<std::size_t>(c)];
+        if (c != col) others += widths_[static_cast<std::size_t>(c)] - byUser_[static_cast<std::size_t>(c)];
     const int room = viewport()->width() - others;
     if (room >= own) return own;
     // Narrower than its title it would say nothing: then it steps aside.
@@ -928,6 +1002,7 @@ int StringGrid::ShownWidth(int col) const {
 void StringGrid::SetColWidths(int col, int width) {
     if (col < 0 || col >= ColCount()) return;
     widths_[static_cast<std::size_t>(col)] = std::max(0, width);
+    byUser_[static_cast<std::size_t>(col)] = 0;
     // A width the window sets is kept as rows come into view.
     if (static_cast<std::size_t>(col) < sized_.size()) sized_[static_cast<std::size_t>(col)] = false;
     ApplyFixedLayout();
@@ -1059,12 +1134,14 @@ void StringGrid::SizeMarkedColumns(int margin, bool widenOnly) {
         const int width = std::max(0, WidestText(c, first, last, true) + margin);
         int& kept = widths_[static_cast<std::size_t>(c)];
         kept = widenOnly ? std::max(ColWidths(c), width) : width;
+        byUser_[static_cast<std::size_t>(c)] = 0;
     }
     ApplyFixedLayout();
 }
 
 void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
     givingWay_.held = false;
+    byUser_.assign(static_cast<std::size_t>(ColCount()), 0);
     sized_.assign(static_cast<std::size_t>(ColCount()), false);
     for (int c = 0; c < ColCount(); ++c)
         sized_[static_cast<std::size_t>(c)] = hidden == HiddenColumns::Show || widths_[static_cast<std::size_t>(c)] != 0;
@@ -1073,6 +1150,7 @@ void StringGrid::AutoSizeColumns(int margin, HiddenColumns hidden) {
 
 void StringGrid::AutoSizeColumns(int margin, const std::vector<bool>& shown) {
     givingWay_.held = false;
+    byUser_.assign(static_cast<std::size_t>(ColCount()), 0);
     sized_.assign(static_cast<std::size_t>(ColCount()), false);
     for (int c = 0; c < ColCount(); ++c) {
         const bool show = static_cast<std::size_t>(c) < shown.size() && shown[static_cast<std::size_t>(c)];
@@ -1092,6 +1170,7 @@ void StringGrid::SetSizedColWidths(const std::vector<std::pair<int, int>>& width
     for (const auto& [col, width] : widths) {
         if (col < 0 || col >= ColCount()) continue;
         widths_[static_cast<std::size_t>(col)] = std::max(0, width);
+        byUser_[static_cast<std::size_t>(col)] = 0;
         // A hidden column is not widened as rows come into view.
         if (width <= 0 && static_cast<std::size_t>(col) < sized_.size()) sized_[static_cast<std::size_t>(col)] = false;
     }
@@ -1131,6 +1210,32 @@ void StringGrid::resizeEvent(QResizeEvent* event) {
 void StringGrid::paintEvent(QPaintEvent* event) {
     if (auto* delegate = dynamic_cast<GridDelegate*>(itemDelegate())) delegate->NewPicture();
     QTableView::paintEvent(event);
+}
+
+std::vector<int> StringGrid::ColumnsAtTheEdges() const {
+    std::vector<int> columns;
+    for (const int x : {0, viewport()->width() - 1})
+        if (const int col = columnAt(x); col >= 0 && std::find(columns.begin(), columns.end(), col) == columns.end())
+            columns.push_back(col);
+    return columns;
+}
+
+void StringGrid::scrollContentsBy(int dx, int dy) {
+    // Where the texts at the edges show whole or not at all, what a column at an
+    // edge of the view shows depends on where the view stands; a scroll moves the
+    // pixels already drawn and paints only the strip it uncovers. The columns at the
+    // edges before and after a sideways scroll are painted again (a few columns of
+    // the rows in view), and the title row, one line.
+    if (dx == 0 || !wholeTextsAtEdges_) {
+        QTableView::scrollContentsBy(dx, dy);
+        return;
+    }
+    const std::vector<int> before = ColumnsAtTheEdges();
+    QTableView::scrollContentsBy(dx, dy);
+    const int height = viewport()->height();
+    for (const std::vector<int>& columns : {before, ColumnsAtTheEdges()})
+        for (const int col : columns) viewport()->update(columnViewportPosition(col), 0, columnWidth(col), height);
+    horizontalHeader()->viewport()->update();
 }
 
 void StringGrid::showEvent(QShowEvent* event) {
@@ -1220,7 +1325,9 @@ void StringGrid::TitlesFollowScrollBar() {
         titles->setOffsetToLastSection();
     else
         titles->setOffsetToSectionPosition(bar->value());
-    if (titles->offset() != before) viewport()->update();
+    if (titles->offset() == before) return;
+    viewport()->update();
+    if (wholeTextsAtEdges_) titles->viewport()->update();
 }
 
 int StringGrid::Row() const {
@@ -1265,6 +1372,13 @@ void StringGrid::SetMultiSelect(bool on) {
 }
 
 void StringGrid::SetRightToLeft(bool on) { setLayoutDirection(on ? Qt::RightToLeft : Qt::LeftToRight); }
+
+void StringGrid::SetWholeTextsAtEdges(bool on) {
+    if (wholeTextsAtEdges_ == on) return;
+    wholeTextsAtEdges_ = on;
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+}
 
 void StringGrid::SetEditing(bool on) {
     editing_ = on;

@@ -257,7 +257,9 @@ public:
     // shown as wide as the room the others leave, down to its title's width, and
     // with less room not at all, so that the others show whole beside each other.
     // Its width (ColWidths, what a window saves) stays, and it shows at it again
-    // where the view has room. A column of -1 gives way to nothing.
+    // where the view has room. It gives way to the view, not to the user: the
+    // others count at the widths the grid or the window gave them, and one the
+    // user drags wider makes the grid scroll. A column of -1 gives way to nothing.
     void SetColumnGivingWay(int col, int first, int last);
     // Once the user sizes that column himself (drags its edge, or fits it to its
     // texts with a double click there), it holds the width he gave it whatever the
@@ -315,11 +317,19 @@ public:
     // Each column's edge then sizes the column it ends in reading order, as in a
     // right-to-left grid: a column's left edge sizes it, and dragging that edge to
     // the left widens it. The edge at the right end of the columns starts the
-    // first column read and sizes none.
+    // first column read and sizes none. A column without a title (a separator) is
+    // sized by no drag: it and its edges are one edge, that of the column it ends.
     void SetColumnsReadFromRight(bool on) { readFromRight_ = on; }
     // True where the columns are read from the right: a right-to-left grid, or one
     // laid out left to right and read from the right.
     bool ColumnsReadFromRight() const { return RightToLeft() || readFromRight_; }
+    // What the view's edges cut (the row titles at one side, the grid's edge at the
+    // other) shows its texts whole or not at all: a cell whose text they would cut
+    // shows none, so that no figure cut there reads as another number (".60" for
+    // -1.60), and a column they cut shows its title whole in the part of it in view.
+    // Off by default: the part in view shows.
+    void SetWholeTextsAtEdges(bool on);
+    bool WholeTextsAtEdges() const { return wholeTextsAtEdges_; }
     // Cells may be edited (subject to OnCanEditCell); off by default. Tab and
     // Shift+Tab leave a grid that edits no cell, as they leave any control; in a
     // cell being edited Tab stores the text and edits the next cell.
@@ -375,6 +385,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
     // A grid that opens its own pop-up on a right-click keeps the context-menu
@@ -397,6 +408,8 @@ private:
     // The width the widest text of a column needs among the fixed rows (with
     // titles) and the body rows first..last (AutoSizeColumns without margin).
     int WidestText(int col, int first, int last, bool titles) const;
+    // The body columns (view columns) that the edges of the view cross, none twice.
+    std::vector<int> ColumnsAtTheEdges() const;
     // The body rows on screen (grid rows, first > last when none).
     std::pair<int, int> RowsInView() const;
     // The body rows AutoSizeColumns measures: those in view, at least kSizingRows.
@@ -410,11 +423,15 @@ private:
     StringTableModel* model_;
     QLabel* corner_;  // named "CornerTitle"
     std::vector<int> widths_;  // per grid column; fixed columns share the row-title width
+    // Per grid column: how much wider (negative: narrower) the user's drags and fits
+    // made it than the grid or the window last made it.
+    std::vector<int> byUser_;
     int defaultWidth_ = 64;
     int sortColumn_ = -1;
     SortDirection sortDirection_ = SortDirection::Ascending;
     bool sortOnTitleClick_ = false;
     bool editing_ = false;
+    bool wholeTextsAtEdges_ = false;
     // Per grid column: sized by AutoSizeColumns, so widened as rows come into view.
     std::vector<bool> sized_;
     int sizingMargin_ = 0;
@@ -447,10 +464,13 @@ private:
     bool readFromRight_ = false;
     // In a grid laid out left to right and read from the right, the edge at x of the
     // title row's viewport: the section whose left edge it is (the section it ends in
-    // reading order), kStartEdge at the right end of the last shown section, or -1
+    // reading order; over a section without a title and its edges, the next titled
+    // one to its right), kStartEdge at the right end of the last shown section, or -1
     // where no edge is.
     static constexpr int kStartEdge = -2;
     int SectionEndingAt(int x) const;
+    // A column with title rows that are all empty (a separator).
+    bool Untitled(int col) const;
     // Takes the mouse on the title row of such a grid where it meets an edge (a
     // press, a drag, a double click, the pointer's shape over an edge); false for
     // what the title row handles itself.

@@ -5,6 +5,10 @@
 // the security).
 #include <QHeaderView>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/ui/string_grid.h"
 #include "platform/sys/text_file.h"
@@ -107,6 +111,80 @@ TEST_P(PortfolioColumns, TheEdgeLeftOfAColumnWidensThatColumn) {
         EXPECT_EQ(lines->back(), "HOLD=" + std::to_string(kPcName));
     }
     if (HasFailure()) SaveScreen("portfolio-edge");
+}
+
+// The user drags the edge left of the current price to the left with the mouse, as
+// far as the edge stays in view (200 px where there is room), and back: the price
+// alone widens and narrows (the name, which gives way in a narrow window, keeps its
+// width: the grid scrolls), the status, read first, stays whole in view and the view
+// at its start, where the list's layout file keeps it. A drag from 2 px beside the
+// untitled separator before the quote mark widens the quote mark; the separator
+// keeps its width.
+TEST_P(PortfolioColumns, ADragChangesOnlyTheColumnItSizes) {
+    TPortfolioForm* form = OpenPortfolio();
+    ASSERT_TRUE(form);
+    StringGrid* grid = form->PList;
+    const QHeaderView* titles = grid->horizontalHeader();
+    const auto shownWidths = [&] {
+        std::vector<int> widths;
+        for (int section = 0; section < titles->count(); ++section)
+            widths.push_back(titles->isSectionHidden(section) ? 0 : titles->sectionSize(section));
+        return widths;
+    };
+    const auto expectStartInView = [&](const char* when) {
+        const int status = titles->sectionViewportPosition(kPcStatus - grid->FixedCols());
+        EXPECT_GE(status, 0) << when;
+        EXPECT_LE(status + titles->sectionSize(kPcStatus - grid->FixedCols()), grid->viewport()->width()) << when;
+        EXPECT_EQ(grid->horizontalScrollBar()->value(), grid->horizontalScrollBar()->maximum()) << when;
+    };
+    const auto drag = [&](QPoint at, int dx) {
+        const QPoint from = titles->viewport()->mapToGlobal(at);
+        X().drag(from, from + QPoint(dx, 0), [this] { Pause(30); });
+        WaitForRest();
+    };
+    form->parentWidget()->showMaximized();
+    // The columns as the list first opens: fitted to their texts, as the toolbar's
+    // button fits them (an earlier test may have widened one).
+    form->AutoAlign_TBClick();
+    WaitForRest();
+    const int price = kPcPrice - grid->FixedCols();
+    const std::vector<int> before = shownWidths();
+    expectStartInView("opened");
+    // The view stays at its start, so the edge moves left by as much as the price
+    // widens.
+    const int dx = std::min(200, test::ColumnEdge(*grid, kPcPrice).x() - 10);
+    ASSERT_GT(dx, 20) << "no room to widen the price";
+
+    drag(test::ColumnEdge(*grid, kPcPrice), -dx);
+    std::vector<int> wider = before;
+    wider[static_cast<std::size_t>(price)] += dx;
+    EXPECT_EQ(shownWidths(), wider);
+    expectStartInView("widened");
+    drag(test::ColumnEdge(*grid, kPcPrice), dx);
+    EXPECT_EQ(shownWidths(), before);
+    expectStartInView("narrowed again");
+    const Result<std::string> path = GridLayoutFileName(form->ListComboBox->currentText().toStdString());
+    ASSERT_TRUE(path);
+    const auto lines = ReadTextLines(*path);
+    ASSERT_TRUE(lines);
+    EXPECT_NE(std::find(lines->begin(), lines->end(), "PL=" + std::to_string(kPcStatus)), lines->end());
+    if (HasFailure()) SaveScreen("portfolio-price");
+
+    // The separator brought into view where the grid's start leaves it out.
+    const int separator = kPcSeparator4 - grid->FixedCols();
+    QScrollBar* bar = grid->horizontalScrollBar();
+    while (titles->sectionViewportPosition(separator) < 10 && bar->value() > 0) {
+        bar->setValue(bar->value() - 1);
+        WaitForRest();
+    }
+    const int quote = titles->sectionSize(separator + 1), gap = titles->sectionSize(separator);
+    drag({titles->sectionViewportPosition(separator) - 2, titles->height() / 2}, -30);
+    EXPECT_EQ(titles->sectionSize(separator), gap);
+    EXPECT_EQ(titles->sectionSize(separator + 1), quote + 30);
+    if (HasFailure()) SaveScreen("portfolio-separator");
+    // Back at its start, as the list opens next.
+    bar->setValue(bar->maximum());
+    form->SaveGridLayout();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PortfolioColumns, testing::Values('H', 'E'), LanguageName);

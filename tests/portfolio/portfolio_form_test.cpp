@@ -470,7 +470,7 @@ TEST_F(PortfolioFormTest, LayoutWidthsAndSort) {
 
 // The name column, which gives way to its neighbours in a narrow window, holds the
 // width the user drags it to, past the room they leave it too, and shows at it
-// again when the window is opened anew.
+// again when the window is opened anew, with the status, read first, whole in view.
 TEST_F(PortfolioFormTest, ADraggedNameColumnHoldsItsWidthAfterAReopen) {
     WriteList("A", {ListEntry(test::kTeva, 1, 1, 1), ListEntry(test::kLeumi, 1, 1, 1)});
     int dragged = 0;
@@ -488,6 +488,39 @@ TEST_F(PortfolioFormTest, ADraggedNameColumnHoldsItsWidthAfterAReopen) {
         }
         EXPECT_EQ(grid->ColWidths(kPcName), dragged);
         EXPECT_EQ(grid->horizontalHeader()->sectionSize(kPcName - grid->FixedCols()), dragged);
+        const QHeaderView* titles = grid->horizontalHeader();
+        const int status = titles->sectionViewportPosition(kPcStatus - grid->FixedCols());
+        EXPECT_GE(status, 0);
+        EXPECT_LE(status + titles->sectionSize(kPcStatus - grid->FixedCols()), grid->viewport()->width());
+        form->FormClose();
+    }
+}
+
+// The view's place the list's layout file keeps ("PL="): at or among the columns read
+// first (the change to the status) the grid opens at its end, where it is read
+// from, the status whole beside a name held wider than the window leaves it; past
+// them, where the user scrolled, it opens there.
+TEST_F(PortfolioFormTest, TheGridOpensAtItsStartUnlessScrolledPastTheColumnsReadFirst) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 1, 1), ListEntry(test::kLeumi, 1, 1, 1)});
+    ASSERT_TRUE(MakeFolders(folder_.file("Wlist/PortfolioIni/")));
+    const struct Case {
+        int saved;
+        int opening;
+    } cases[] = {{kPcStatus, kPcStatus}, {kPcName, kPcStatus}, {kPcChange, kPcStatus}, {kPcAmount, kPcAmount}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("PL=" + std::to_string(c.saved));
+        ASSERT_TRUE(WriteTextLines(LayoutPath("A"), {"aשם ניירa=600", "PL=" + std::to_string(c.saved), "HOLD=25"}));
+        auto form = OpenShown(700);
+        StringGrid* grid = form->PList;
+        EXPECT_EQ(form->OpeningLeftCol(), c.opening);
+        if (c.opening == kPcStatus) {
+            const QHeaderView* titles = grid->horizontalHeader();
+            const int status = titles->sectionViewportPosition(kPcStatus - grid->FixedCols());
+            EXPECT_GE(status, 0);
+            EXPECT_LE(status + titles->sectionSize(kPcStatus - grid->FixedCols()), grid->viewport()->width());
+        } else {
+            EXPECT_EQ(grid->LeftCol(), c.opening);
+        }
         form->FormClose();
     }
 }

@@ -962,10 +962,10 @@ TEST(StringGrid, ADoubleClickOnAnEdgeOfAGridReadFromTheRightFitsTheColumnItEnds)
     }
 }
 
-// What the screen shows of a grid's body: the window's own pixels, since a drawing
-// made for the test would not show what a scroll left behind.
-QImage BodyOnScreen(const StringGrid& g) {
-    const QWidget* view = g.viewport();
+// What the screen shows of a part of a grid (its body, its title row): the
+// window's own pixels, since a drawing made for the test would not show what a
+// scroll left behind.
+QImage OnScreen(const QWidget* view) {
     const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
     return QGuiApplication::primaryScreen()
         ->grabWindow(view->window()->winId(), at.x(), at.y(), view->width(), view->height())
@@ -974,19 +974,24 @@ QImage BodyOnScreen(const StringGrid& g) {
 }
 
 // A grid scrolled sideways step by step shows what a grid drawn afresh at each
-// place shows, in both directions, by pixels and by columns, forth and back.
+// place shows, in both directions, by pixels and by columns, forth and back, its
+// cut texts shown or not.
 TEST(StringGrid, AGridScrolledSidewaysShowsWhatOneDrawnAfreshThereShows) {
     struct Case {
         const char* name;
         bool rightToLeft;
         bool byPixels;
         std::vector<int> steps;  // scroll bar values in turn
+        bool cutShown = true;
     };
     const Case cases[] = {
         {"left to right, by pixels", false, true, {30, 75, 160, 260, 400, 330, 90, 20, 0}},
         {"right to left, by pixels", true, true, {30, 75, 160, 260, 400, 330, 90, 20, 0}},
         {"left to right, by columns", false, false, {1, 2, 4, 6, 5, 3, 1, 0}},
         {"right to left, by columns", true, false, {1, 2, 4, 6, 5, 3, 1, 0}},
+        {"left to right, by pixels, cut texts not shown", false, true, {30, 75, 160, 260, 400, 330, 90, 20, 0}, false},
+        {"right to left, by pixels, cut texts not shown", true, true, {30, 75, 160, 260, 400, 330, 90, 20, 0}, false},
+        {"left to right, by columns, cut texts not shown", false, false, {1, 2, 4, 6, 5, 3, 1, 0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1002,6 +1007,7 @@ TEST(StringGrid, AGridScrolledSidewaysShowsWhatOneDrawnAfreshThereShows) {
                 a = (col % 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
             };
             g.SetRightToLeft(c.rightToLeft);
+            g.SetWholeTextsAtEdges(!c.cutShown);
             g.setHorizontalScrollMode(c.byPixels ? QAbstractItemView::ScrollPerPixel
                                                  : QAbstractItemView::ScrollPerItem);
             g.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -1024,10 +1030,183 @@ TEST(StringGrid, AGridScrolledSidewaysShowsWhatOneDrawnAfreshThereShows) {
             fresh.viewport()->repaint();
             QApplication::processEvents();
             ASSERT_EQ(scrolled.horizontalScrollBar()->value(), fresh.horizontalScrollBar()->value());
-            const QImage shown = BodyOnScreen(scrolled), drawn = BodyOnScreen(fresh);
+            const QImage shown = OnScreen(scrolled.viewport()), drawn = OnScreen(fresh.viewport());
             ASSERT_FALSE(shown.isNull());
             EXPECT_TRUE(shown == drawn);
         }
+    }
+}
+
+// A grid laid out as the portfolio's: row titles at the left, then the entry date,
+// an untitled separator, the quote mark and the columns read first from the right:
+// change, price, name (which gives way to them in a narrow view), code and status.
+// Its columns are read from the right; the view stands at its start (the status
+// at the right), as the window asks for it.
+enum PortfolioLikeColumn { kDate = 1, kSeparator, kQuote, kChange, kPrice, kName, kCode, kStatus, kLikeColumns };
+void GridLikeThePortfolio(StringGrid& g, int view, const std::vector<int>& widths, bool held) {
+    std::vector<std::vector<std::string>> body;
+    for (const char* change : {"2.10", "-1.60", "-1.91", "-2.32"})
+        body.push_back({"Teva |13", "24/12/2026", "", "ציטוט", change, "1957.43", "Lyxor ETF Euro Stoxx 50", "620000",
+                        "LONG"});
+    Fill(g, body);
+    g.SetFixedCols(1);
+    const char* titles[] = {"", "תאריך כניסה", "", "זמן אמת", "אחוז שינוי", "מחיר נוכחי", "שם נייר", "קוד", "סטטוס"};
+    for (int col = 1; col < kLikeColumns; ++col) g.SetCells(col, 0, titles[col]);
+    for (int col = 0; col < kLikeColumns; ++col) g.SetColWidths(col, widths[static_cast<std::size_t>(col)]);
+    // The titles at their columns' left ends, as the program's Hebrew titles stand.
+    g.OnGetAlignment = [](int col, int row, Qt::Alignment& a) {
+        a = (row == 0 || col == kCode ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+    };
+    g.SetColumnsReadFromRight(true);
+    g.SetWholeTextsAtEdges(true);
+    g.SetColumnGivingWay(kName, kChange, kStatus);
+    g.SetGivingWayHeld(held);
+    g.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g.SetLeftCol(kStatus);
+    g.resize(view + widths[0] + 2 * g.frameWidth(), 200);
+    g.show();
+    g.clearSelection();
+    g.setCurrentIndex(QModelIndex());
+    QApplication::processEvents();
+}
+
+// The widths of a grid's columns as a window saves them, and as the view shows them.
+std::vector<int> SavedWidths(const StringGrid& g) {
+    std::vector<int> widths;
+    for (int col = 0; col < g.ColCount(); ++col) widths.push_back(g.ColWidths(col));
+    return widths;
+}
+std::vector<int> ShownWidths(const StringGrid& g) {
+    std::vector<int> widths = {g.ColWidths(0)};
+    for (int col = 1; col < g.ColCount(); ++col) widths.push_back(g.horizontalHeader()->sectionSize(col - 1));
+    return widths;
+}
+
+// Each body cell of `g` that its view's edges cut shows its text whole (as much ink
+// as the cell shows in `whole`, a grid with room for every column) or none; the
+// number of such cells.
+int ExpectCutCellsWholeOrEmpty(const StringGrid& g, const StringGrid& whole) {
+    const QImage shown = OnScreen(g.viewport()), drawn = OnScreen(whole.viewport());
+    int cut = 0;
+    for (int col = g.FixedCols(); col < g.ColCount(); ++col) {
+        for (int row = g.FixedRows(); row < g.RowCount(); ++row) {
+            const QModelIndex at = g.model()->index(row - g.FixedRows(), col - g.FixedCols());
+            const QRect cell = g.visualRect(at);
+            if (cell.isEmpty() || !cell.intersects(shown.rect()) || shown.rect().contains(cell)) continue;
+            ++cut;
+            const int ink = InkIn(shown, cell & shown.rect()).pixels;
+            const int inkWhole = InkIn(drawn, whole.visualRect(whole.model()->index(at.row(), at.column()))).pixels;
+            EXPECT_TRUE(ink == 0 || ink == inkWhole)
+                << "column " << col << ", row " << row << ": " << ink << " of " << inkWhole;
+        }
+    }
+    return cut;
+}
+
+// Each title of `g` whose column its view's edges cut shows whole in the part of
+// the column in view where it has room there (as much ink as in `whole`), and no
+// letter of it where it has none.
+void ExpectCutTitlesWholeOrNone(const StringGrid& g, const StringGrid& whole) {
+    const QHeaderView* titles = g.horizontalHeader();
+    const QImage shown = OnScreen(titles->viewport()), drawn = OnScreen(whole.horizontalHeader()->viewport());
+    const QFontMetrics metrics(titles->font());
+    const int margins = 4 * g.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &g);
+    for (int section = 0; section < titles->count(); ++section) {
+        const auto rect = [&](const QHeaderView* h) {
+            return QRect(h->sectionViewportPosition(section), 0, h->sectionSize(section), h->height());
+        };
+        const QRect part = rect(titles) & shown.rect();
+        if (part.isEmpty() || part == rect(titles)) continue;
+        const int title = metrics.horizontalAdvance(QString::fromStdString(g.Cells(section + g.FixedCols(), 0)));
+        // The section's borders aside.
+        if (part.width() < title) {
+            EXPECT_EQ(InkIn(shown, part.adjusted(2, 2, -2, -2)).pixels, 0) << "a piece of title " << section;
+        }
+        if (part.width() >= title + margins) {
+            EXPECT_EQ(InkIn(shown, part).pixels, InkIn(drawn, rect(whole.horizontalHeader())).pixels)
+                << "title " << section << " cut";
+        }
+    }
+}
+
+// The portfolio's grid, read from the right, reopened with the name column the
+// trader widened and held, and with another column's edge dragged 200 px to widen
+// it and back to narrow it: its first column in reading order (the status) shows
+// whole, the view stays at its start, a drag changes the dragged column's width
+// only (the grid scrolls rather than the name give way to it), no cell the row
+// titles or the grid's edge cut shows part of its text (a cut "-1.60" read as
+// ".60"): each shows whole or not at all, and a column they cut keeps its title
+// whole in view where the part of it in view has room for it.
+TEST(StringGrid, AGridReadFromTheRightKeepsItsStartWholeAndItsOtherColumns) {
+    // Row titles 100 px, then the columns from the entry date to the status; a
+    // view of 600 px shows the change to the status (475 px) and part of the date.
+    const std::vector<int> widths = {100, 80, 5, 60, 60, 65, 180, 70, 100};
+    constexpr int kView = 600;
+    const struct Case {
+        const char* name;
+        int nameWidth;           // the name column's width, held when not 180
+        int dragged;             // the column whose edge is dragged, 0 for none
+        std::vector<int> drags;  // px to the left (widening) or right, in turn; the last is checked
+    } cases[] = {
+        // Held 20 px too wide for the view: the change, beside the row titles, is cut.
+        {"reopened with a held name column", kView - 65 - 70 - 100 - 20, 0, {}},
+        {"another column widened by 200 px", 180, kPrice, {-200}},
+        {"that column narrowed by 200 px again", 180, kPrice, {-200, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> saved = widths;
+        saved[kName] = c.nameWidth;
+        StringGrid g;
+        GridLikeThePortfolio(g, kView, saved, c.nameWidth != 180);
+        ASSERT_EQ(g.viewport()->width(), kView);
+        std::vector<int> shown = saved;
+        for (const int dx : c.drags) {
+            saved = SavedWidths(g);
+            shown = ShownWidths(g);
+            test::DragTitlesBy(g, test::ColumnEdge(g, c.dragged), dx);
+        }
+        // The dragged column only changed, as a window saves it and as shown.
+        if (c.dragged > 0) {
+            const auto dragged = static_cast<std::size_t>(c.dragged);
+            shown[dragged] = saved[dragged] -= c.drags.back();
+        }
+        EXPECT_EQ(SavedWidths(g), saved);
+        EXPECT_EQ(ShownWidths(g), shown);
+        // The status whole in view, the view at its start.
+        const QHeaderView* titles = g.horizontalHeader();
+        const int statusLeft = titles->sectionViewportPosition(kStatus - 1);
+        EXPECT_GE(statusLeft, 0);
+        EXPECT_LE(statusLeft + titles->sectionSize(kStatus - 1), kView);
+        EXPECT_EQ(g.horizontalScrollBar()->value(), g.horizontalScrollBar()->maximum());
+        // What the edges cut, whole or not at all.
+        StringGrid whole;
+        GridLikeThePortfolio(whole, 1500, SavedWidths(g), g.GivingWayHeld());
+        EXPECT_GT(ExpectCutCellsWholeOrEmpty(g, whole), 0) << "no cell cut";
+        ExpectCutTitlesWholeOrNone(g, whole);
+    }
+}
+
+// The untitled separator of a grid read from the right is no column the trader
+// sizes: a drag that starts on it, at its edges or a few pixels beside them, takes
+// the edge of the column it ends in reading order (the quote mark's, at its right),
+// and the separator keeps its width.
+TEST(StringGrid, ADragOnASeparatorSizesTheColumnItEnds) {
+    const std::vector<int> widths = {100, 80, 5, 60, 60, 65, 180, 70, 100};
+    for (const int dx : {-3, -1, 0, 2, 4, 5, 7}) {
+        SCOPED_TRACE("from " + std::to_string(dx) + " px beside the separator's left edge");
+        StringGrid g;
+        GridLikeThePortfolio(g, 800, widths, false);
+        const QHeaderView* titles = g.horizontalHeader();
+        const QPoint from(titles->sectionViewportPosition(kSeparator - 1) + dx, titles->height() / 2);
+        std::vector<int> ended;
+        g.OnEndColumnSize = [&](int c) { ended.push_back(c); };
+        test::DragTitlesBy(g, from, -40);
+        EXPECT_EQ(g.ColWidths(kSeparator), 5);
+        EXPECT_EQ(titles->sectionSize(kSeparator - 1), 5);
+        EXPECT_EQ(g.ColWidths(kQuote), 100);
+        EXPECT_EQ(g.ColWidths(kDate), 80);
+        EXPECT_EQ(ended, std::vector<int>{kQuote});
     }
 }
 
