@@ -154,7 +154,8 @@ public:
     // Fetches today's intraday or snapshot file of Record (an intraday record) on a
     // worker; Then runs on the GUI thread when it is done, while the window exists.
     // False when nothing is fetched (no file of its kind, a snapshot of its kind
-    // fetched within RtRequestInterval, a fetch under way, no download service).
+    // fetched within RtRequestInterval by the computer's clock, a fetch under way, no
+    // download service).
     bool Load_IndayFile(const SecurityRecord& Record, std::function<void()> Then);
     // Merges the day's quote into the last bar of a daily chart and repaints.
     void Update_LastBar();

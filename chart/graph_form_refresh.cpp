@@ -125,11 +125,11 @@ bool TGraphForm::Load_IndayFile(const SecurityRecord& Record, std::function<void
     const TDateTime now = CurrentDateTime.load();
     const std::optional<IndayFetch> plan = PlanIndayFetch(Record, now);
     if (!plan || !ChartHooks.DownloadServerFile || IndayFetchTask.Busy()) return false;
-    // The user asked for the minutes now: a snapshot fetched over a minute ago (the
-    // log-on's, say, before the market opened) is fetched again, as the real-time
-    // window's button does. The time is stamped before the download, so a failed
-    // fetch waits as well.
-    if (plan->Kind && !ClaimRtDownload(*plan->Kind, now, RtRequestInterval(*plan->Kind))) return false;
+    // The user asked for the minutes now: a snapshot fetched over a minute ago by
+    // the computer's clock (the log-on's, say, before the market opened) is fetched
+    // again, as the real-time window's button does. The time is stamped before the
+    // download, so a failed fetch waits as well.
+    if (plan->Kind && !ClaimRtDownload(*plan->Kind)) return false;
     const IndayFetch fetch = *plan;
     const auto download = ChartHooks.DownloadServerFile;
     const JobSettings server = TakeJobSettings();

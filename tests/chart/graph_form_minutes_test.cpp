@@ -1,10 +1,13 @@
 // A daily chart switched to a minute chart: the day's minute file of the chart's own
 // kind is fetched from a server on 127.0.0.1 before the build, and a switch that
-// finds no minutes keeps the daily chart as it was shown.
+// finds no minutes keeps the daily chart as it was shown. Whether the snapshot is
+// fetched again is timed by the computer's clock.
 #include <QAction>
 #include <QCheckBox>
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/refresh_rules.h"
@@ -26,6 +29,8 @@ namespace {
 
 // The minutes of the day the served file holds (16:30 to 17:20), before the clock.
 constexpr std::int32_t kFirstMinute = 990, kLastMinute = 1040;
+// The program's date as the log-on left it, with the automatic update off since.
+constexpr std::int32_t kLogOnMinute = 995;
 
 struct Kind {
     const char* name;
@@ -47,6 +52,8 @@ protected:
         // Ten days after the demo's last day: its minute files lie beyond a minute
         // chart's reach, so the chart's minutes are those of the day's file alone.
         CurrentDateTime = fixtures::DemoLastDay() + 10 + EncodeTime(17, 30, 0);
+        clock_ = CurrentDateTime.load();
+        SetClock([this] { return clock_.load(); });
         LastRtDownloadTimes.set({});
         RealTimeQuote.set({});
         // The day's files an earlier test fetched are gone: a file is only on the
@@ -70,6 +77,7 @@ protected:
     }
     void TearDown() override {
         ChartMouseTest::TearDown();
+        SetClock({});
         SiteBaseUrl.set(oldSite_);
         DataServerBaseUrl.set(oldData_);
         LastRtDownloadTimes.set({});
@@ -95,31 +103,45 @@ protected:
         return DateToYmd(Today()) + (kind.group == 1 ? "." + std::to_string(number) : std::string(kind.served));
     }
 
-    // Serves the day's minute file of the minute record under its server name, as
-    // the server zips it.
-    void ServeDayFile(const SecurityRecord& minute, const std::string& name, double price) {
-        std::string entry, bytes;
+    // The day's minute file of the minute record with the minutes from 16:30 to
+    // lastMinute: its name in its folder and its bytes.
+    static std::pair<std::string, std::string> DayFile(const SecurityRecord& minute, double price,
+                                                       std::int32_t lastMinute) {
         if (minute.SectorCode.str() == kTickSourceTag) {
             std::vector<fixtures::Tick> ticks;
-            for (std::int32_t m = kFirstMinute; m <= kLastMinute; ++m) ticks.push_back({m, price + (m % 7) * 0.1, 100});
-            entry = BaseName(fixtures::TickFilePath("", Today(), minute.Number));
-            bytes = fixtures::EncodeTickFileBytes(price, ticks);
-        } else {
-            fixtures::RtBlock block{minute.Number, price, {}};
-            for (std::int32_t m = kFirstMinute; m <= kLastMinute; ++m) {
-                const double last = price + (m % 7) * 0.1;
-                block.Minutes.push_back({m, last + 0.2, last - 0.2, last, last, 100});
-            }
-            entry = BaseName(fixtures::RtFilePath("", Today(), minute.Subtype));
-            bytes = fixtures::EncodeRtFileBytes(std::vector<fixtures::RtBlock>{block});
+            for (std::int32_t m = kFirstMinute; m <= lastMinute; ++m) ticks.push_back({m, price + (m % 7) * 0.1, 100});
+            return {BaseName(fixtures::TickFilePath("", Today(), minute.Number)),
+                    fixtures::EncodeTickFileBytes(price, ticks)};
         }
+        fixtures::RtBlock block{minute.Number, price, {}};
+        for (std::int32_t m = kFirstMinute; m <= lastMinute; ++m) {
+            const double last = price + (m % 7) * 0.1;
+            block.Minutes.push_back({m, last + 0.2, last - 0.2, last, last, 100});
+        }
+        return {BaseName(fixtures::RtFilePath("", Today(), minute.Subtype)),
+                fixtures::EncodeRtFileBytes(std::vector<fixtures::RtBlock>{block})};
+    }
+
+    // Serves the day's minute file of the minute record under its server name, as
+    // the server zips it.
+    void ServeDayFile(const SecurityRecord& minute, const std::string& name, double price,
+                      std::int32_t lastMinute = kLastMinute) {
+        const auto [entry, bytes] = DayFile(minute, price, lastMinute);
         const auto zip = BuildZip({{entry, bytes, 0, false}});
         ASSERT_TRUE(zip.ok());
         server_.serve(name + ".zip", *zip);
     }
 
+    // Leaves the day's snapshot file on disk as an earlier fetch (the log-on's) did.
+    static void PutDayFileOnDisk(const SecurityRecord& minute, double price, std::int32_t lastMinute) {
+        const auto [entry, bytes] = DayFile(minute, price, lastMinute);
+        ASSERT_TRUE(WriteFileAtomic(DataFolder + "Database/RtV/" + entry, bytes).ok());
+    }
+
     TestHttpServer server_;
     std::string oldSite_, oldData_;
+    // The computer's clock as the tests set it.
+    std::atomic<TDateTime> clock_{0};
     int boxShown_ = 0, boxClosed_ = 0;
 };
 
@@ -142,7 +164,7 @@ TEST_F(GraphFormMinutes, TheDaysFileIsFetchedBeforeTheBuild) {
         ServeDayFile(minute, name, form->Graph->LastClose());
         if (fetchedAgo > 0)
             if (const auto plan = PlanIndayFetch(minute, CurrentDateTime.load()); plan && plan->Kind)
-                SetLastRtDownloadTime(*plan->Kind, CurrentDateTime.load() - fetchedAgo);
+                SetLastRtDownloadTime(*plan->Kind, Now() - fetchedAgo);
         const long before = server_.requests();
         boxShown_ = boxClosed_ = 0;
 
@@ -256,6 +278,105 @@ TEST_F(GraphFormMinutes, TheDailyItemChosenMeanwhileKeepsTheDailyChart) {
     EXPECT_TRUE(dialogs_->messages().empty());
     EXPECT_EQ(boxShown_, 1);
     EXPECT_EQ(boxClosed_, 1);
+}
+
+// Logged on at 16:35 and no update since, so that the program's date stays there:
+// the log-on's snapshot, fetched a while before by the computer's clock, is fetched
+// again once more than a minute has passed on that clock, and the day's minutes up
+// to the fetch are in the chart's view, past the program's date; within the minute
+// the chart is built from the log-on's file.
+TEST_F(GraphFormMinutes, TheSnapshotsAgeIsTakenFromTheComputersClock) {
+    const TDateTime logOn = Today() + kLogOnMinute / 1440.0;
+    struct Row {
+        const char* name;
+        int fetchedSecondsAgo;
+        long requests;
+        std::int32_t lastMinute;  // the minute chart's last bar
+    } rows[] = {
+        {"fetched 30 s before", 30, 0, kLogOnMinute - 1},
+        {"fetched 2 min before", 120, 1, kLastMinute},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CurrentDateTime = logOn;
+        clock_ = Today() + EncodeTime(17, 25, 0);
+        const SecurityRecord daily = DailyOf(kKinds[0]);
+        const SecurityRecord minute = IntradayRecordForMinutes(daily, 1);
+        TGraphForm* form = Open(daily);
+        ASSERT_TRUE(form->Graph);
+        const double price = form->Graph->LastClose();
+        PutDayFileOnDisk(minute, price, kLogOnMinute - 1);
+        ServeDayFile(minute, ServedName(kKinds[0], daily.Number), price);
+        SetLastRtDownloadTime(RtSnapshotKind::Shares, clock_.load() - row.fetchedSecondsAgo / 86400.0);
+        const long before = server_.requests();
+
+        form->PU_MinutesClick(1);
+        form->IndayFetchTask.Finish();
+        Flush();
+
+        EXPECT_EQ(server_.requests() - before, row.requests);
+        ASSERT_EQ(form->IsIntraday, 1);
+        ASSERT_TRUE(form->Graph);
+        const TDateTime last = Today() + row.lastMinute / 1440.0;
+        EXPECT_NEAR(form->Graph->LastBarDate(), last, 1e-9);
+        EXPECT_NEAR(form->Graph->LastVisibleDate(), last, 1e-9);
+        EXPECT_EQ(CurrentDateTime.load(), logOn);
+        EXPECT_TRUE(dialogs_->messages().empty());
+        form->close();
+        Flush();
+        LastRtDownloadTimes.set({});
+    }
+}
+
+// The program's date not moved since the log-on: a minute chart chosen again 30
+// seconds after the switch that fetched its file is built from that file; chosen
+// again two minutes after, it asks for the day's file again and holds the minutes
+// that came since.
+TEST_F(GraphFormMinutes, AMinuteChartChosenAgainLaterAsksAgain) {
+    struct Row {
+        const char* name;
+        int secondsLater;
+        long requests;
+        std::int32_t lastMinute;
+    } rows[] = {
+        {"30 s later", 30, 0, kLastMinute},
+        {"2 min later", 120, 1, kLastMinute + 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CurrentDateTime = Today() + kLogOnMinute / 1440.0;
+        clock_ = Today() + EncodeTime(17, 21, 0);
+        const SecurityRecord daily = DailyOf(kKinds[0]);
+        const std::string name = ServedName(kKinds[0], daily.Number);
+        TGraphForm* form = Open(daily);
+        ASSERT_TRUE(form->Graph);
+        const double price = form->Graph->LastClose();
+        ServeDayFile(IntradayRecordForMinutes(daily, 1), name, price);
+        form->PU_MinutesClick(1);
+        form->IndayFetchTask.Finish();
+        Flush();
+        ASSERT_EQ(form->IsIntraday, 1);
+        form->close();
+        Flush();
+        ServeDayFile(IntradayRecordForMinutes(daily, 1), name, price, kLastMinute + 2);
+        clock_ = clock_.load() + row.secondsLater / 86400.0;
+        const long before = server_.requests();
+
+        form = Open(daily);
+        ASSERT_EQ(form->IsIntraday, 0);
+        form->PU_MinutesClick(1);
+        form->IndayFetchTask.Finish();
+        Flush();
+
+        EXPECT_EQ(server_.requests() - before, row.requests);
+        ASSERT_EQ(form->IsIntraday, 1);
+        ASSERT_TRUE(form->Graph);
+        EXPECT_NEAR(form->Graph->LastBarDate(), Today() + row.lastMinute / 1440.0, 1e-9);
+        EXPECT_NEAR(form->Graph->LastVisibleDate(), Today() + row.lastMinute / 1440.0, 1e-9);
+        form->close();
+        Flush();
+        LastRtDownloadTimes.set({});
+    }
 }
 
 }  // namespace
