@@ -472,7 +472,7 @@ TEST_F(ChartAlertsTest, TodaysIntradayFetch) {
             auto* form = new TGraphForm;
             forms_.push_back(form);
             form->Security = c.security;
-            form->Load_IndayFile(c.security, nullptr);
+            form->Load_IndayFile(c.security, "", nullptr);
             form->IndayFetchTask.Finish();
         }
         total += c.requests;

@@ -1,11 +1,13 @@
 // A daily chart switched to a minute chart: the day's minute file of the chart's own
 // kind is fetched from a server on 127.0.0.1 before the build, and a switch that
 // finds no minutes keeps the daily chart as it was shown. Whether the snapshot is
-// fetched again is timed by the computer's clock.
+// fetched again is timed by the computer's clock; the waiting box's Cancel ends
+// the switch's fetch alone and keeps the daily chart.
 #include <QAction>
 #include <QCheckBox>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "platform/sys/text_file.h"
 #include "platform/sys/zip_write.h"
 #include "tests/chart/chart_mouse_fixture.h"
+#include "tests/support/wait_until.h"
 #include "tests/update/test_http_server.h"
 #include "tools/fixtures/quote_files.h"
 #include "tools/fixtures/tool_files.h"
@@ -72,15 +75,63 @@ protected:
             guards.cancel = CancelToken(cancel);
             return MainDownloadServerFile(name, folder, "", true, fromDatabaseArea, guards).ok();
         };
-        ChartHooks.ShowWaitingBox = [this](const std::string&) { ++boxShown_; };
-        ChartHooks.CloseWaitingBox = [this] { ++boxClosed_; };
+        // The waiting box as the main window keeps it: one at a time, each show the
+        // new download's, closed only by the download it shows for.
+        ChartHooks.ShowWaitingBox = [this](const std::string&, std::function<void()> onCancel) {
+            return ShowBox(std::move(onCancel));
+        };
+        ChartHooks.CloseWaitingBox = [this](std::uint64_t box) {
+            if (box == 0 || box != boxOwner_) return;
+            ++boxClosed_;
+            boxOwner_ = 0;
+            boxCancel_ = nullptr;
+        };
     }
     void TearDown() override {
+        server_.release();
         ChartMouseTest::TearDown();
         SetClock({});
         SiteBaseUrl.set(oldSite_);
         DataServerBaseUrl.set(oldData_);
         LastRtDownloadTimes.set({});
+    }
+
+    // Another download (another window's, the scanner's) shows the box with its
+    // own cancel or none.
+    std::uint64_t ShowBox(std::function<void()> onCancel = {}) {
+        ++boxShown_;
+        fetchRunningAtShow_ = fetchRunningAtShow_ || (switching_ && switching_->IndayFetchTask.Busy());
+        boxOwner_ = ++lastBox_;
+        boxCancel_ = std::move(onCancel);
+        return boxOwner_;
+    }
+    // The box's Cancel: the download it shows for ends, by its own cancel if it has one.
+    void PressCancel() {
+        if (const std::function<void()> cancel = boxCancel_) cancel();
+    }
+    // Runs the GUI thread's events until the form's fetch is over.
+    static void WaitForTheFetch(TGraphForm* form) {
+        ASSERT_TRUE(WaitUntil([form] { return !form->IndayFetchTask.Busy(); }, kBusyMachineMs, [] { Flush(); }));
+        form->IndayFetchTask.Finish();
+        Flush();
+    }
+    // Chooses the minute item and waits until its fetch is over.
+    static void SwitchAndWait(TGraphForm* form, int minutes) {
+        form->PU_MinutesClick(minutes);
+        form->IndayFetchTask.Finish();
+        Flush();
+    }
+    // Closes the window, and forgets the snapshot times for the next case.
+    static void CloseCase(TGraphForm* form) {
+        form->close();
+        Flush();
+        LastRtDownloadTimes.set({});
+    }
+    // The minute chart's last bar is the day's minute, and it is in view.
+    static void ExpectLastMinute(TGraphForm* form, std::int32_t minute) {
+        ASSERT_TRUE(form->Graph);
+        EXPECT_NEAR(form->Graph->LastBarDate(), Today() + minute / 1440.0, 1e-9);
+        EXPECT_NEAR(form->Graph->LastVisibleDate(), Today() + minute / 1440.0, 1e-9);
     }
 
     static int Today() { return DatePart(CurrentDateTime.load()); }
@@ -143,6 +194,11 @@ protected:
     // The computer's clock as the tests set it.
     std::atomic<TDateTime> clock_{0};
     int boxShown_ = 0, boxClosed_ = 0;
+    std::uint64_t boxOwner_ = 0, lastBox_ = 0;
+    std::function<void()> boxCancel_;
+    // The form switching to minutes, and whether its fetch ran when a box went up.
+    TGraphForm* switching_ = nullptr;
+    bool fetchRunningAtShow_ = false;
 };
 
 // The day's file only on the server: one request for it, of the chart's own kind,
@@ -168,9 +224,7 @@ TEST_F(GraphFormMinutes, TheDaysFileIsFetchedBeforeTheBuild) {
         const long before = server_.requests();
         boxShown_ = boxClosed_ = 0;
 
-        form->PU_MinutesClick(1);
-        form->IndayFetchTask.Finish();
-        Flush();
+        SwitchAndWait(form, 1);
 
         ASSERT_EQ(server_.requests() - before, 1);
         EXPECT_TRUE(server_.last().target.ends_with(name + ".zip")) << server_.last().target;
@@ -183,9 +237,7 @@ TEST_F(GraphFormMinutes, TheDaysFileIsFetchedBeforeTheBuild) {
         EXPECT_TRUE(dialogs_->messages().empty());
         EXPECT_EQ(boxShown_, 1);
         EXPECT_EQ(boxClosed_, 1);
-        form->close();
-        Flush();
-        LastRtDownloadTimes.set({});
+        CloseCase(form);
       }
     }
 }
@@ -221,9 +273,7 @@ TEST_F(GraphFormMinutes, ASwitchWithoutMinutesKeepsTheDailyChart) {
         const TDateTime from = form->FromDate, until = form->UntilDate;
         const std::size_t messages = dialogs_->messages().size();
 
-        form->PU_MinutesClick(1);
-        form->IndayFetchTask.Finish();
-        Flush();
+        SwitchAndWait(form, 1);
 
         ASSERT_TRUE(form->isVisible());
         ASSERT_EQ(form->IsIntraday, 0);
@@ -247,9 +297,7 @@ TEST_F(GraphFormMinutes, ASwitchWithoutMinutesKeepsTheDailyChart) {
         // Still a daily chart that takes commands: a time frame repaints it.
         form->PU_YearClick();
         EXPECT_EQ(form->TimeFrameLabel, "1Y");
-        form->close();
-        Flush();
-        LastRtDownloadTimes.set({});
+        CloseCase(form);
     }
 }
 
@@ -310,21 +358,14 @@ TEST_F(GraphFormMinutes, TheSnapshotsAgeIsTakenFromTheComputersClock) {
         SetLastRtDownloadTime(RtSnapshotKind::Shares, clock_.load() - row.fetchedSecondsAgo / 86400.0);
         const long before = server_.requests();
 
-        form->PU_MinutesClick(1);
-        form->IndayFetchTask.Finish();
-        Flush();
+        SwitchAndWait(form, 1);
 
         EXPECT_EQ(server_.requests() - before, row.requests);
         ASSERT_EQ(form->IsIntraday, 1);
-        ASSERT_TRUE(form->Graph);
-        const TDateTime last = Today() + row.lastMinute / 1440.0;
-        EXPECT_NEAR(form->Graph->LastBarDate(), last, 1e-9);
-        EXPECT_NEAR(form->Graph->LastVisibleDate(), last, 1e-9);
+        ExpectLastMinute(form, row.lastMinute);
         EXPECT_EQ(CurrentDateTime.load(), logOn);
         EXPECT_TRUE(dialogs_->messages().empty());
-        form->close();
-        Flush();
-        LastRtDownloadTimes.set({});
+        CloseCase(form);
     }
 }
 
@@ -352,9 +393,7 @@ TEST_F(GraphFormMinutes, AMinuteChartChosenAgainLaterAsksAgain) {
         ASSERT_TRUE(form->Graph);
         const double price = form->Graph->LastClose();
         ServeDayFile(IntradayRecordForMinutes(daily, 1), name, price);
-        form->PU_MinutesClick(1);
-        form->IndayFetchTask.Finish();
-        Flush();
+        SwitchAndWait(form, 1);
         ASSERT_EQ(form->IsIntraday, 1);
         form->close();
         Flush();
@@ -364,19 +403,90 @@ TEST_F(GraphFormMinutes, AMinuteChartChosenAgainLaterAsksAgain) {
 
         form = Open(daily);
         ASSERT_EQ(form->IsIntraday, 0);
-        form->PU_MinutesClick(1);
-        form->IndayFetchTask.Finish();
-        Flush();
+        SwitchAndWait(form, 1);
 
         EXPECT_EQ(server_.requests() - before, row.requests);
         ASSERT_EQ(form->IsIntraday, 1);
-        ASSERT_TRUE(form->Graph);
-        EXPECT_NEAR(form->Graph->LastBarDate(), Today() + row.lastMinute / 1440.0, 1e-9);
-        EXPECT_NEAR(form->Graph->LastVisibleDate(), Today() + row.lastMinute / 1440.0, 1e-9);
-        form->close();
-        Flush();
-        LastRtDownloadTimes.set({});
+        ExpectLastMinute(form, row.lastMinute);
+        CloseCase(form);
     }
+}
+
+// The server holds its answer; the waiting box is up before the fetch starts, and
+// its Cancel keeps the daily chart as it is shown, says nothing, builds nothing
+// from the files on disk and leaves no request running. A minute item chosen
+// after that Cancel asks for the file again, and the earlier Cancel does not stop
+// that fetch: the minute chart is built from it.
+TEST_F(GraphFormMinutes, CancelOnTheWaitingBoxKeepsTheDailyChart) {
+    const Kind& kind = kKinds[0];
+    const SecurityRecord daily = DailyOf(kind);
+    const SecurityRecord minute = IntradayRecordForMinutes(daily, 1);
+    TGraphForm* form = Open(daily);
+    switching_ = form;
+    ASSERT_TRUE(form->Graph);
+    const TStockGraph* shown = form->Graph.get();
+    const double price = form->Graph->LastClose();
+    // An older file of the day on disk, from which nothing may be built.
+    PutDayFileOnDisk(minute, price, kFirstMinute + 5);
+    const std::string name = ServedName(kind, daily.Number);
+    ServeDayFile(minute, name, price);
+    server_.hold(name + ".zip");
+
+    form->PU_MinutesClick(1);
+    EXPECT_EQ(boxShown_, 1);
+    EXPECT_FALSE(fetchRunningAtShow_);
+    ASSERT_TRUE(WaitUntil([this] { return server_.waiting() == 1; }));
+    PressCancel();
+    WaitForTheFetch(form);
+
+    EXPECT_EQ(form->IsIntraday, 0);
+    EXPECT_EQ(form->Graph.get(), shown);
+    EXPECT_EQ(+form->Security.Number, +daily.Number);
+    EXPECT_TRUE(form->PU_Daily->isChecked());
+    for (QAction* item : form->MinuteItems()) EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(form->UpdateGraphTimer.interval(), 20000);
+    EXPECT_TRUE(dialogs_->messages().empty());
+    EXPECT_EQ(boxClosed_, 1);
+    EXPECT_EQ(boxOwner_, 0u);
+
+    server_.release();
+    form->PU_MinutesClick(1);
+    EXPECT_EQ(boxShown_, 2);
+    EXPECT_FALSE(fetchRunningAtShow_);
+    WaitForTheFetch(form);
+
+    EXPECT_EQ(server_.requests(), 2);
+    ASSERT_EQ(form->IsIntraday, 1);
+    ExpectLastMinute(form, kLastMinute);
+    EXPECT_TRUE(dialogs_->messages().empty());
+    EXPECT_EQ(boxClosed_, 2);
+}
+
+// Another download shows the box while the switch's file is on its way: the
+// Cancel of that box is that download's and stops no switch, and the switch's end
+// leaves the box up for the download it now shows for.
+TEST_F(GraphFormMinutes, TheSwitchsEndClosesOnlyItsOwnBox) {
+    const Kind& kind = kKinds[0];
+    const SecurityRecord daily = DailyOf(kind);
+    TGraphForm* form = Open(daily);
+    ASSERT_TRUE(form->Graph);
+    const std::string name = ServedName(kind, daily.Number);
+    ServeDayFile(IntradayRecordForMinutes(daily, 1), name, form->Graph->LastClose());
+    server_.hold(name + ".zip");
+
+    form->PU_MinutesClick(1);
+    ASSERT_TRUE(WaitUntil([this] { return server_.waiting() == 1; }));
+    int othersCancelled = 0;
+    const std::uint64_t other = ShowBox([&othersCancelled] { ++othersCancelled; });
+    PressCancel();
+    server_.release();
+    WaitForTheFetch(form);
+
+    EXPECT_EQ(othersCancelled, 1);
+    ASSERT_EQ(form->IsIntraday, 1);
+    ExpectLastMinute(form, kLastMinute);
+    EXPECT_EQ(boxOwner_, other);
+    EXPECT_EQ(boxClosed_, 0);
 }
 
 }  // namespace
