@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "chart/quiet_failures.h"
 #include "chart/readout_row.h"
 #include "database/master_table.h"
+#include "database/rt_download_times.h"
 #include "database/strategy_chart.h"
 #include "engine/chart_legends.h"
 #include "engine/label_space.h"
@@ -152,10 +154,18 @@ public:
 
     // ---- Periodic and real-time refresh, news markers (graph_form_refresh.cpp) ----
     // Fetches today's intraday or snapshot file of Record (an intraday record) on a
-    // worker; Then runs on the GUI thread when it is done, while the window exists.
-    // False when nothing is fetched (no file of its kind, a snapshot of its kind
-    // fetched within RtRequestInterval, a fetch under way, no download service).
-    bool Load_IndayFile(const SecurityRecord& Record, std::function<void()> Then);
+    // worker; Then(cancelled) runs on the GUI thread when it is done, while the
+    // window exists. With a WaitingText the waiting box shows it, up before the
+    // worker starts; its Cancel ends this fetch alone (CancelIndayFetch), and the
+    // fetch's end closes the box while it is still this fetch's. False when nothing
+    // is fetched (no file of its kind, a snapshot of its kind fetched within
+    // RtRequestInterval by the computer's clock, a fetch under way, no download
+    // service).
+    bool Load_IndayFile(const SecurityRecord& Record, const std::string& WaitingText,
+                        std::function<void(bool Cancelled)> Then);
+    // The waiting box's Cancel of the fetch numbered Job: ends its transfer and
+    // drops the minute chart that waits for it; nothing once that fetch has ended.
+    void CancelIndayFetch(std::uint64_t Job);
     // Merges the day's quote into the last bar of a daily chart and repaints.
     void Update_LastBar();
     void UpdateGraphTimerTimer();
@@ -1071,10 +1081,15 @@ private:
     // A daily chart becoming the minute chart of Record: the day's minute file is
     // asked for, then BuildMinuteChart runs.
     void SwitchToMinuteChart(const SecurityRecord& Record);
+    // The end of the day's fetch for a switch: the minute chart is built, or, when
+    // the user cancelled the fetch, the daily chart stays as it is shown.
+    void MinuteFetchDone(bool Cancelled);
     // Builds the minute chart the switch waits for, or keeps the daily chart and
-    // says that the security has no minutes (Fetched: after the day's fetch, whose
-    // waiting box closes).
-    void BuildMinuteChart(bool Fetched);
+    // says that the security has no minutes.
+    void BuildMinuteChart();
+    // The daily chart stays after a switch to minutes came to nothing: its refresh
+    // interval and its menus' marks as before the switch.
+    void KeepDailyChart();
     // The end of LoadGraph: everything after a successful first build.
     void FinishLoad();
     // The window caption after a build or a redraw.
@@ -1129,6 +1144,21 @@ private:
     // The minute chart a switch from the daily chart waits to build while the
     // day's file is fetched (the latest choice when the user chose again).
     std::optional<SecurityRecord> pendingMinuteChart_;
+    // Today's fetch under way on IndayFetchTask: its number, its waiting box (0:
+    // none), the turn of its snapshot kind it took, and whether its box's Cancel
+    // ended it. Fetches are numbered so that a late Cancel reaches none but its own.
+    struct IndayFetchJob {
+        std::uint64_t Id = 0;
+        std::uint64_t Box = 0;
+        std::optional<RtDownloadClaim> Claim;
+        bool Cancelled = false;
+    };
+    std::optional<IndayFetchJob> indayFetch_;
+    std::uint64_t lastIndayFetchId_ = 0;
+    // Ends the record of the fetch under way (there must be one): its box closes
+    // while it is still its own, and a cancelled fetch gives its kind's turn back.
+    // True when it was cancelled.
+    bool EndIndayFetch();
 };
 
 // The bar lengths of the nine minute items.

@@ -98,21 +98,38 @@ void TGraphForm::LoadGraph(const SecurityRecord& record, int Mode) {
 void TGraphForm::SwitchToMinuteChart(const SecurityRecord& record) {
     UpdateGraphTimer.setInterval(10000);
     // Chosen again while the day's file is on its way: the file serves every bar
-    // length of the security, and the latest choice is built when it arrives.
-    const bool fetching = pendingMinuteChart_.has_value();
+    // length of the security, and the latest choice is built when it arrives (or,
+    // after a Cancel, asks for the file again).
     pendingMinuteChart_ = record;
-    if (fetching) return;
+    if (indayFetch_) return;
     // The day's minute file of the chart's own kind comes first, so that the chart
     // is built from it and not from whatever lies on disk.
-    if (Load_IndayFile(record, [this] { BuildMinuteChart(true); })) {
-        if (ChartHooks.ShowWaitingBox) ChartHooks.ShowWaitingBox(Security.Name.str());
-        return;
-    }
-    BuildMinuteChart(false);
+    if (Load_IndayFile(record, Security.Name.str(), [this](bool cancelled) { MinuteFetchDone(cancelled); })) return;
+    BuildMinuteChart();
 }
 
-void TGraphForm::BuildMinuteChart(bool Fetched) {
-    if (Fetched && ChartHooks.CloseWaitingBox) ChartHooks.CloseWaitingBox();
+void TGraphForm::MinuteFetchDone(bool Cancelled) {
+    if (!Cancelled) {
+        BuildMinuteChart();
+        return;
+    }
+    // The user cancelled: the daily chart stays as it is shown, without a word and
+    // without a build from whatever lies on disk. A minute item chosen after the
+    // Cancel asks for the file anew.
+    if (pendingMinuteChart_) {
+        SwitchToMinuteChart(*std::exchange(pendingMinuteChart_, std::nullopt));
+        return;
+    }
+    if (!IsIntraday && Graph) KeepDailyChart();
+}
+
+void TGraphForm::KeepDailyChart() {
+    UpdateGraphTimer.setInterval(20000);
+    Set_Buttons();
+    SyncTimePopUp();
+}
+
+void TGraphForm::BuildMinuteChart() {
     // A period the user chose meanwhile dropped the switch.
     if (!pendingMinuteChart_) return;
     const SecurityRecord record = *pendingMinuteChart_;
@@ -121,10 +138,8 @@ void TGraphForm::BuildMinuteChart(bool Fetched) {
     // Without two bars there is no minute chart: the daily chart stays as it is
     // shown, its unsaved changes included, and nothing of it is deleted.
     if (MinuteBarCount(record) < 2) {
-        UpdateGraphTimer.setInterval(20000);
         ShowMessage(English() ? kNoMinutesEnglish : kNoMinutes);
-        Set_Buttons();
-        SyncTimePopUp();
+        KeepDailyChart();
         return;
     }
     // What the daily chart is now, for the way back from the minutes.
@@ -668,8 +683,12 @@ void TGraphForm::Prepare_To_WL() {
 void TGraphForm::FormClose() {
     if (closed_) return;
     closed_ = true;
-    // A minute chart still waiting for its day's file is not built.
-    if (pendingMinuteChart_ && ChartHooks.CloseWaitingBox) ChartHooks.CloseWaitingBox();
+    // A minute chart still waiting for its day's file is not built; the fetch ends
+    // with the window, and its box goes now.
+    if (indayFetch_) {
+        CancelIndayFetch(indayFetch_->Id);
+        EndIndayFetch();
+    }
     pendingMinuteChart_.reset();
     // A tool still moving goes back to its file.
     PutBackPickedUpTool();

@@ -111,9 +111,13 @@ struct GraphFormHooks {
     // The main window's download of a zipped server file into a folder (the reload
     // of a history file); runs off the GUI thread.
     ZippedServerFetch DownloadZippedServerFile;
-    // The waiting box: shown with a text while a download runs, closed after it.
-    std::function<void(const std::string&)> ShowWaitingBox;
-    std::function<void()> CloseWaitingBox;
+    // The waiting box: shown with a text before a download's worker starts, for
+    // that download, whose number (0: no box) its end gives back to close it; the
+    // box closes only while it is still that download's. onCancel: the download's
+    // own cancel, run by the box's Cancel; unset, the Cancel ends the transfers
+    // that poll the box's shared flag.
+    std::function<std::uint64_t(const std::string& text, std::function<void()> onCancel)> ShowWaitingBox;
+    std::function<void(std::uint64_t box)> CloseWaitingBox;
     // The open-chart hub (security number, intraday minutes, Point & Figure flag).
     std::function<void(std::int32_t, std::int32_t, std::uint8_t)> OpenChart;
     // The open-URL hub.
@@ -141,8 +145,8 @@ struct GraphFormHooks {
     // Puts the real-time window on its quote page and asks it for a fresh quote.
     std::function<void()> RequestRealTimeQuote;
     // The main window's download of a server file (zipped, into a folder; from the
-    // database area or the user area); runs off the GUI thread. Unset, nothing is
-    // fetched.
+    // database area or the user area); runs off the GUI thread and ends when cancel
+    // is set. Unset, nothing is fetched.
     std::function<bool(const std::string& name, const std::string& folder, bool fromDatabaseArea,
                        const std::atomic<bool>* cancel)>
         DownloadServerFile;

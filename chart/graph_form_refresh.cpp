@@ -4,9 +4,11 @@
 // markers.
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "chart/graph_form.h"
 #include "chart/graph_form_hooks.h"
@@ -121,15 +123,27 @@ void TGraphForm::Update_LastBar() {
 
 // ---- today's intraday file ----
 
-bool TGraphForm::Load_IndayFile(const SecurityRecord& Record, std::function<void()> Then) {
-    const TDateTime now = CurrentDateTime.load();
-    const std::optional<IndayFetch> plan = PlanIndayFetch(Record, now);
+bool TGraphForm::Load_IndayFile(const SecurityRecord& Record, const std::string& WaitingText,
+                                std::function<void(bool)> Then) {
+    // The program's date names the day's file.
+    const std::optional<IndayFetch> plan = PlanIndayFetch(Record, CurrentDateTime.load());
     if (!plan || !ChartHooks.DownloadServerFile || IndayFetchTask.Busy()) return false;
-    // The user asked for the minutes now: a snapshot fetched over a minute ago (the
-    // log-on's, say, before the market opened) is fetched again, as the real-time
-    // window's button does. The time is stamped before the download, so a failed
-    // fetch waits as well.
-    if (plan->Kind && !ClaimRtDownload(*plan->Kind, now, RtRequestInterval(*plan->Kind))) return false;
+    IndayFetchJob job;
+    job.Id = ++lastIndayFetchId_;
+    // The user asked for the minutes now: a snapshot fetched over a minute ago by
+    // the computer's clock (the log-on's, say, before the market opened) is fetched
+    // again, as the real-time window's button does. The time is stamped before the
+    // download, so a failed fetch waits as well; a cancelled one gives it back.
+    if (plan->Kind) {
+        job.Claim = ClaimRtDownload(*plan->Kind);
+        if (!job.Claim) return false;
+    }
+    // The box is up, for this fetch alone, before its worker starts.
+    if (!WaitingText.empty() && ChartHooks.ShowWaitingBox)
+        job.Box = ChartHooks.ShowWaitingBox(WaitingText, [self = QPointer<TGraphForm>(this), id = job.Id] {
+            if (self) self->CancelIndayFetch(id);
+        });
+    indayFetch_ = job;
     const IndayFetch fetch = *plan;
     const auto download = ChartHooks.DownloadServerFile;
     const JobSettings server = TakeJobSettings();
@@ -144,10 +158,33 @@ bool TGraphForm::Load_IndayFile(const SecurityRecord& Record, std::function<void
             }
         },
         // On the GUI thread, only while this window exists.
-        [then = std::move(Then)] {
-            if (then) then();
+        [this, id = job.Id, then = std::move(Then)] {
+            // A window closing meanwhile has dropped the fetch.
+            if (!indayFetch_ || indayFetch_->Id != id) return;
+            const bool cancelled = EndIndayFetch();
+            if (then) then(cancelled);
         });
     return true;
+}
+
+bool TGraphForm::EndIndayFetch() {
+    const IndayFetchJob done = *std::exchange(indayFetch_, std::nullopt);
+    if (ChartHooks.CloseWaitingBox) ChartHooks.CloseWaitingBox(done.Box);
+    // A fetch the user cancelled gives its kind's turn back: asked again, the
+    // minutes are fetched again.
+    if (done.Cancelled && done.Claim) ReleaseRtDownloadClaim(*done.Claim);
+    return done.Cancelled;
+}
+
+void TGraphForm::CancelIndayFetch(std::uint64_t Job) {
+    if (!indayFetch_ || indayFetch_->Id != Job || indayFetch_->Cancelled) return;
+    indayFetch_->Cancelled = true;
+    // The minute chart that waits for the file is not built; a minute item chosen
+    // again from now on is a new switch.
+    pendingMinuteChart_.reset();
+    // The task runs this fetch (one at a time, and the record goes with its end):
+    // its flag is this fetch's own.
+    IndayFetchTask.Cancel();
 }
 
 // ---- the real-time tick ----

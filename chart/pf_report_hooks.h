@@ -3,6 +3,7 @@
 // browser, downloads and waiting box without including it; the main window sets
 // these at start-up. Unset: no browser, no download (the security loads at once,
 // the report builds from what is on disk), no waiting box.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,8 +27,10 @@ struct PFReportHooks {
     // unpacks it into a folder. Runs on a worker thread; true on success.
     std::function<bool(const std::string& name, const std::string& unzipFolder, const std::string& serverAddress)>
         FetchServerFile;
-    std::function<void(const std::string& text)> ShowWaiting;
-    std::function<void()> HideWaiting;
+    // The waiting box, shown before the fetch's worker starts, for that fetch, whose
+    // number (0: no box) closes it while it is still that fetch's.
+    std::function<std::uint64_t(const std::string& text)> ShowWaiting;
+    std::function<void(std::uint64_t box)> HideWaiting;
 };
 
 inline PFReportHooks PFHooks;

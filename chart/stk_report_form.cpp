@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "chart/pf_report_hooks.h"
 #include "database/data_pictures.h"
@@ -282,7 +283,7 @@ void TStkReportForm::FormCreate() {
     if (FileExists(EventFileName(ReportDate, "ec")) || !PFHooks.FetchServerFile) return;
     const std::string name = "blist/" + DateToYmd(ReportDate) + "_blist48";
     const std::string folder = DataFolder + "Database/Blist";
-    if (PFHooks.ShowWaiting) PFHooks.ShowWaiting("דו״ח מניה טכני");
+    waitingBox_ = PFHooks.ShowWaiting ? PFHooks.ShowWaiting("דו״ח מניה טכני") : 0;
     auto fetch = PFHooks.FetchServerFile;
     const std::string address = PFHooks.ServerAddress ? PFHooks.ServerAddress() : std::string();
     fetch_.Start(
@@ -291,7 +292,7 @@ void TStkReportForm::FormCreate() {
 }
 
 void TStkReportForm::EventSetReady() {
-    if (PFHooks.HideWaiting) PFHooks.HideWaiting();
+    if (PFHooks.HideWaiting) PFHooks.HideWaiting(std::exchange(waitingBox_, 0));
     if (!pending_) return;
     const StockReportArgs args = *pending_;
     pending_.reset();

@@ -4,6 +4,7 @@
 // the server's event files of the report date; the form only shows them.
 #include <QImage>
 #include <QWidget>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -105,6 +106,8 @@ private:
     std::map<std::pair<const StringGrid*, std::pair<int, int>>, ReportPicture> gridPictures_;
     std::optional<StockReportArgs> pending_;
     BackgroundTask fetch_;
+    // The waiting box over the fetch (0: none).
+    std::uint64_t waitingBox_ = 0;
 };
 
 }  // namespace kvt

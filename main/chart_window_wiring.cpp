@@ -99,11 +99,13 @@ void TControlForm::ConnectChartWindows() {
     h.TechPaletteClosed = [this] { SetTechPaletteVisible(false); };
     h.StartAlertSound = [this] { StartAlertSound(); };
     h.PlaceOwnWindow = [this](QWidget* window) { PlaceInArea(window); };
-    // The chart waits for the day's minute file behind the waiting box, whose cancel ends it.
+    // The chart waits for the day's minute file behind a waiting box of its own,
+    // whose cancel sets this fetch's flag: the box's shared flag, which another
+    // download's box may have set, stops nothing here.
     h.DownloadServerFile = [](const std::string& name, const std::string& folder, bool fromDatabaseArea,
                               const std::atomic<bool>* cancel) {
         DownloadGuards guards;
-        guards.cancel = CancelToken(cancel, &WaitingBoxCancelled);
+        guards.cancel = CancelToken(cancel);
         return MainDownloadServerFile(name, folder, "", true, fromDatabaseArea, guards).ok();
     };
     h.RefreshBrowseList = [this] {

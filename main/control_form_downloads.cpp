@@ -2,6 +2,7 @@
 // transfers and the download thread.
 #include <QPointer>
 #include <exception>
+#include <utility>
 
 #include "chart/chart_window_hooks.h"
 #include "database/globals.h"
@@ -51,10 +52,7 @@ bool TControlForm::StartChartDownload(const SecurityRecord& Security, std::uint8
 
 void TControlForm::DownloadThreadDone(const DownJob& Job, const DownJobResult& Result, QWidget* PFWindow) {
     // (The thread ends by itself once its completion has run.)
-    if (WaitingForm) {
-        WaitingForm->CloseTimer.stop();
-        WaitingForm->hide();
-    }
+    CloseWaitingBox(std::exchange(ChartDownloadBox, 0));
     if (Result.historyFailed) ShowStatusMessage(MsgDownloadFailed);
     MainDownloadBusy = 0;
     if (Job.mode == 'B' && Job.chartSecurity.Number != 0) OpenDownloadedChart(Job, PFWindow);

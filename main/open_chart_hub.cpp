@@ -72,10 +72,7 @@ void TControlForm::OpenChartRequest(std::int32_t number, std::int32_t minutes, s
 
 void TControlForm::DownloadThenOpen(const ChartRequest& request) {
     if (ExpForm) ExpForm->hide();
-    if (WaitingForm) {
-        WaitingForm->CloseTimer.start();
-        WaitingForm->ShowMsg(request.security.Name.str());
-    }
+    ChartDownloadBox = ShowWaitingBox(request.security.Name.str());
     // One job at a time: a request made meanwhile waits for the running job's
     // completion, the latest one replacing an earlier waiting one.
     if (!StartChartDownload(request.security, request.pointAndFigure,

@@ -69,7 +69,7 @@ void TControlForm::ConnectPFWindows() {
                                       {.cancel = &WaitingBoxCancelled, .serverBase = serverAddress})
             .ok();
     };
-    h.ShowWaiting = ShowWaitingBox;
+    h.ShowWaiting = [](const std::string& text) { return ShowWaitingBox(text); };
     h.HideWaiting = CloseWaitingBox;
 }
 

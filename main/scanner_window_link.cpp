@@ -31,7 +31,8 @@ void TControlForm::ConnectScannerWindows() {
         guards.cancel = CancelToken(cancel, &WaitingBoxCancelled);
         return MainDownloadServerFile(name, unzipFolder, target, zipped, fromDatabase, guards).ok();
     };
-    h.ShowWaitingBox = kvt::ShowWaitingBox;
+    // The scanner's download ends on the box's shared flag.
+    h.ShowWaitingBox = [](const std::string& text) { return kvt::ShowWaitingBox(text); };
     h.CloseWaitingBox = kvt::CloseWaitingBox;
     h.OpenChart = [this](std::int32_t number, std::int32_t minutes, std::uint8_t pf) { OpenChart(number, minutes, pf); };
     h.OpenInBrowser = [this](const std::string& url) { OpenInBrowser(url); };

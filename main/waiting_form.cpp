@@ -36,7 +36,14 @@ TWaitingForm::TWaitingForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::T
     connect(&CloseTimer, &QTimer::timeout, this, [this] { RunHandler([this] { CloseTimerTimer(); }); });
 }
 
-void TWaitingForm::ShowMsg(const std::string& text) {
+namespace {
+
+// Tickets are numbered across every box (tests make more than one); GUI thread only.
+WaitingBoxTicket LastTicket = 0;
+
+}  // namespace
+
+WaitingBoxTicket TWaitingForm::ShowMsg(const std::string& text, std::function<void()> onCancel) {
     StaticText1->setText(QString::fromStdString(text));
     const QWidget* main = ControlForm ? static_cast<QWidget*>(ControlForm) : parentWidget();
     if (main) {
@@ -44,16 +51,39 @@ void TWaitingForm::ShowMsg(const std::string& text) {
         // Signed division: a main window narrower than the box puts it left of the screen edge.
         move(frame.width() / 2 - 115, frame.height() / 2 - 52);
     }
-    WaitingBoxCancelled = 0;
+    // The shared flag is for the downloads without a cancel of their own: one with
+    // its own leaves it as another download's Cancel set it.
+    if (!onCancel) WaitingBoxCancelled = 0;
+    owner_ = ++LastTicket;
+    ownerCancel_ = std::move(onCancel);
     show();
     raise();
+    return owner_;
+}
+
+void TWaitingForm::CloseFor(WaitingBoxTicket ticket) {
+    if (ticket == 0 || ticket != owner_) return;
+    CloseTimer.stop();
+    hide();
+    owner_ = 0;
+    ownerCancel_ = nullptr;
+}
+
+void TWaitingForm::CancelOwner() {
+    if (ownerCancel_) {
+        // A copy: the cancel may show or close the box, which replaces the member.
+        const std::function<void()> cancel = ownerCancel_;
+        cancel();
+        return;
+    }
+    if (ControlForm) ControlForm->AbortDownload();
 }
 
 void TWaitingForm::CancelButClick() {
-    // The transfer polls the flag and stops; the box stays until the download
-    // thread's completion closes it.
-    WaitingBoxCancelled = 1;
-    if (ControlForm) ControlForm->AbortDownload();
+    // The transfer polls the flag (or its own) and stops; the box stays until the
+    // download's completion closes it.
+    if (!ownerCancel_) WaitingBoxCancelled = 1;
+    CancelOwner();
 }
 
 void TWaitingForm::CloseTimerTimer() {
@@ -63,7 +93,7 @@ void TWaitingForm::CloseTimerTimer() {
 
 void TWaitingForm::FormClose() {
     CloseTimer.stop();
-    if (ControlForm) ControlForm->AbortDownload();
+    CancelOwner();
 }
 
 void TWaitingForm::closeEvent(QCloseEvent* event) {
@@ -71,16 +101,14 @@ void TWaitingForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void ShowWaitingBox(const std::string& text) {
-    if (!WaitingForm) return;
+WaitingBoxTicket ShowWaitingBox(const std::string& text, std::function<void()> onCancel) {
+    if (!WaitingForm) return 0;
     WaitingForm->CloseTimer.start();
-    WaitingForm->ShowMsg(text);
+    return WaitingForm->ShowMsg(text, std::move(onCancel));
 }
 
-void CloseWaitingBox() {
-    if (!WaitingForm) return;
-    WaitingForm->CloseTimer.stop();
-    WaitingForm->hide();
+void CloseWaitingBox(WaitingBoxTicket ticket) {
+    if (WaitingForm) WaitingForm->CloseFor(ticket);
 }
 
 }  // namespace kvt

@@ -2,10 +2,18 @@
 // The waiting box: shown while a security's data download before its chart opens.
 // It names the security, lets the user cancel the transfer and cancels it by itself
 // after 25 seconds; the download thread's completion closes it.
+//
+// One box serves every window, one download at a time: each show makes the box
+// the new download's, under a ticket of its own. A download's end closes the box
+// only while it is still that download's, so that it never closes a box another
+// window has shown meanwhile; and a download that brings its own cancel has it run
+// by the box's Cancel instead of the shared flag, so that the Cancel of one
+// download's box never stops another's.
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QLabel;
@@ -14,18 +22,29 @@ namespace kvt {
 
 class TTransparentButton;
 
-// Set when the user (or the box's timer) cancels a transfer; cleared each time the
-// box is shown. Downloads poll it from their thread: a file fetched after a cancel
-// is discarded instead of being installed.
+// Set when the user (or the box's timer) cancels a transfer shown without a cancel
+// of its own; cleared each time the box is shown for such a transfer. Such
+// downloads poll it from their thread: a file fetched after a cancel is discarded
+// instead of being installed.
 inline std::atomic<std::uint8_t> WaitingBoxCancelled{0};
+
+// The download a show of the box is for; 0 stands for none.
+using WaitingBoxTicket = std::uint64_t;
 
 class TWaitingForm : public QWidget {
 public:
     explicit TWaitingForm(QWidget* parent = nullptr);
 
-    // Shows the box (not modal) centred on the main window with the text. The caller
-    // starts CloseTimer beforehand.
-    void ShowMsg(const std::string& text);
+    // Shows the box (not modal) centred on the main window with the text, for a new
+    // download whose ticket it returns. The caller starts CloseTimer beforehand.
+    // onCancel: the download's own cancel, which the box's Cancel (and its timer)
+    // runs; without one, Cancel sets WaitingBoxCancelled and ends the main window's
+    // download.
+    WaitingBoxTicket ShowMsg(const std::string& text, std::function<void()> onCancel = {});
+    // Hides the box while it is still the ticket's download's.
+    void CloseFor(WaitingBoxTicket ticket);
+    // The download the box is shown for now; 0 while hidden.
+    WaitingBoxTicket Owner() const { return owner_; }
     void CancelButClick();
     void CloseTimerTimer();
     void FormClose();
@@ -36,13 +55,21 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Ends the owner's download: its own cancel, or the main window's transfer.
+    void CancelOwner();
+
+    WaitingBoxTicket owner_ = 0;
+    std::function<void()> ownerCancel_;
 };
 
 inline TWaitingForm* WaitingForm = nullptr;
 
 // The box over a transfer that a window's worker runs: shown with the text and its
-// self-close timer on, and closed when the worker is done. Nothing without a box.
-void ShowWaitingBox(const std::string& text);
-void CloseWaitingBox();
+// self-close timer on, before the worker starts, and closed by the ticket when the
+// worker is done. Nothing without a box (ticket 0).
+WaitingBoxTicket ShowWaitingBox(const std::string& text, std::function<void()> onCancel = {});
+void CloseWaitingBox(WaitingBoxTicket ticket);
 
 }  // namespace kvt

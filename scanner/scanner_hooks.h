@@ -17,9 +17,11 @@ struct ScannerWindowHooks {
     std::function<bool(const std::string& name, const std::string& unzipFolder, const std::string& targetFile,
                        bool zipped, bool fromDatabaseArea, const std::atomic<bool>* cancel)>
         DownloadServerFile;
-    // The waiting box over the download, on the GUI thread.
-    std::function<void(const std::string& text)> ShowWaitingBox;
-    std::function<void()> CloseWaitingBox;
+    // The waiting box over the download, on the GUI thread: shown before the worker
+    // starts, for that download, whose number (0: no box) closes it while it is
+    // still that download's.
+    std::function<std::uint64_t(const std::string& text)> ShowWaitingBox;
+    std::function<void(std::uint64_t box)> CloseWaitingBox;
     std::function<void(std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure)> OpenChart;
     std::function<void(const std::string& url)> OpenInBrowser;
     std::function<void()> Fill_PassingComboBox;

@@ -195,7 +195,7 @@ void TSuperKvtForm::FormClose() {
     // A running events download ends with the window, and so does its waiting box.
     if (EventsDownloadTask.Busy()) {
         EventsDownloadTask.Cancel();
-        if (ScannerHooks.CloseWaitingBox) ScannerHooks.CloseWaitingBox();
+        if (ScannerHooks.CloseWaitingBox) ScannerHooks.CloseWaitingBox(std::exchange(eventsDownloadBox_, 0));
     }
 }
 

@@ -240,6 +240,8 @@ private:
     bool sortDescending_ = false;
     bool settingUp_ = false;
     std::vector<std::function<void()>> afterEventsDownload_;
+    // The waiting box the running events download showed (0: none).
+    std::uint64_t eventsDownloadBox_ = 0;
     // The day's files to read ahead once the running read ends.
     std::optional<DayEventFiles> dayTablesWanted_;
 };

@@ -340,7 +340,7 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
     const auto download = ScannerHooks.DownloadServerFile;
     const JobSettings server = TakeJobSettings();
     auto mainArrived = std::make_shared<std::atomic<bool>>(false);
-    if (ScannerHooks.ShowWaitingBox) ScannerHooks.ShowWaitingBox("מבצע עדכון אירועים");
+    eventsDownloadBox_ = ScannerHooks.ShowWaitingBox ? ScannerHooks.ShowWaitingBox("מבצע עדכון אירועים") : 0;
     EventsDownloadTask.Start(
         this,
         [date, database, eventsUrl, intraday, tables, download, server, mainArrived](const std::atomic<bool>& cancel) {
@@ -372,7 +372,7 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
         },
         [this, intraday, mainArrived] {
             RunHandler([&] {
-                if (ScannerHooks.CloseWaitingBox) ScannerHooks.CloseWaitingBox();
+                if (ScannerHooks.CloseWaitingBox) ScannerHooks.CloseWaitingBox(std::exchange(eventsDownloadBox_, 0));
                 // The databases as they now stand.
                 Check_DB_Exists(intraday);
                 // Said as it went: the day's main archive arrived or not.

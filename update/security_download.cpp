@@ -32,7 +32,7 @@ bool IsDailyGroup(std::uint8_t g) { return (g >= 1 && g <= 6) || g == 9; }
 
 }  // namespace
 
-std::optional<SecurityDownloadStep> PlanSecurityDownload(const SecurityRecord& security, TDateTime now) {
+std::optional<SecurityDownloadStep> PlanSecurityDownload(const SecurityRecord& security, TDateTime today) {
     if (IsDailyGroup(security.Group)) {
         SecurityDownloadStep step;
         step.name = HistoryServerName(security);
@@ -46,7 +46,7 @@ std::optional<SecurityDownloadStep> PlanSecurityDownload(const SecurityRecord& s
     const std::string tag = security.SectorCode.str();
     if (tag == "IndayV") {
         SecurityDownloadStep step;
-        step.name = IntradayServerName(now, security.Number);
+        step.name = IntradayServerName(today, security.Number);
         step.unzipFolder = DataFolder + "Database/IndayV/";
         step.fromDatabaseArea = true;
         return step;
@@ -54,9 +54,9 @@ std::optional<SecurityDownloadStep> PlanSecurityDownload(const SecurityRecord& s
     if (tag != "RtV") return std::nullopt;
     for (const SnapshotKind& k : kSnapshots) {
         if (k.subtype != security.Subtype) continue;
-        if (!ClaimRtDownload(k.kind, now, RtRequestInterval(k.kind))) return std::nullopt;
+        if (!ClaimRtDownload(k.kind)) return std::nullopt;
         SecurityDownloadStep step;
-        step.name = DateToYmd(now) + k.suffix;
+        step.name = DateToYmd(today) + k.suffix;
         step.unzipFolder = DataFolder + "Database/RtV/";
         step.snapshot = k.kind;
         return step;
@@ -69,8 +69,8 @@ SecurityDownloadOutcome DownloadSecurityData(const SecurityRecord& security, Can
     // A request that fetches nothing must not leave an earlier success behind.
     MainDownloadSucceeded = 0;
     SecurityDownloadOutcome outcome;
-    const TDateTime now = CurrentDateTime.load();
-    const std::optional<SecurityDownloadStep> step = PlanSecurityDownload(security, now);
+    const TDateTime today = CurrentDateTime.load();
+    const std::optional<SecurityDownloadStep> step = PlanSecurityDownload(security, today);
     if (!step) return outcome;
     HistoryDownloadPending = step->history ? 1 : 0;
     outcome.attempted = true;
@@ -93,7 +93,7 @@ SecurityDownloadOutcome DownloadSecurityData(const SecurityRecord& security, Can
     }
     if (step->snapshot == RtSnapshotKind::Options || step->snapshot == RtSnapshotKind::DollarOptions) {
         // A snapshot that cannot be read leaves the options cache as it was.
-        RunOrLog("LoadOptionsRtCache", [&] { LoadOptionsRtCache(DatePart(now)); });
+        RunOrLog("LoadOptionsRtCache", [&] { LoadOptionsRtCache(DatePart(today)); });
     }
     return outcome;
 }

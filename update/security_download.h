@@ -29,10 +29,12 @@ struct SecurityDownloadStep {
     std::optional<RtSnapshotKind> snapshot;
 };
 
-// What to fetch for the security at the time now; nullopt when nothing is due.
-// A snapshot that is due has its LastRtDownloadTimes entry set to now here, before
-// the download, so that a failed download also waits for the next interval.
-std::optional<SecurityDownloadStep> PlanSecurityDownload(const SecurityRecord& security, TDateTime now);
+// What to fetch for the security on the program's date today (which names the
+// day's files); nullopt when nothing is due. Whether a snapshot is due is measured
+// on the computer's clock (ClaimRtDownload): one that is due has its
+// LastRtDownloadTimes entry stamped here, before the download, so that a failed
+// download also waits for the next interval.
+std::optional<SecurityDownloadStep> PlanSecurityDownload(const SecurityRecord& security, TDateTime today);
 
 struct SecurityDownloadOutcome {
     bool attempted = false;  // a download was made
@@ -40,7 +42,7 @@ struct SecurityDownloadOutcome {
     bool succeeded = false;
 };
 
-// TControlForm.DownloadSecurityData's work at CurrentDateTime, on any thread. A
+// TControlForm.DownloadSecurityData's work for CurrentDateTime's day, on any thread. A
 // history archive may write only the security's own history file, and writes it
 // under the history-write lock; its other entries are refused.
 SecurityDownloadOutcome DownloadSecurityData(const SecurityRecord& security, CancelToken cancel = {});

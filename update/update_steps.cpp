@@ -508,7 +508,7 @@ bool UpdateRun::FetchIntraday(const std::string& name, const std::string& folder
 
 bool UpdateRun::FetchSnapshot(const std::string& name, RtSnapshotKind kind) {
     if (Cancelled()) return false;
-    SetLastRtDownloadTime(kind, CurrentDateTime);
+    NoteRtDownload(kind);
     return FetchIntraday(name, "RtV");
 }
 

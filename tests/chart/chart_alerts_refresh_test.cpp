@@ -51,6 +51,7 @@ protected:
     void TearDown() override {
         AutoUpdateOn = 0;
         RealTimeQuote.set({});
+        SetClock({});
         ChartMouseTest::TearDown();
     }
     static std::string Edit(QLineEdit* e) { return e->text().toStdString(); }
@@ -463,13 +464,15 @@ TEST_F(ChartAlertsTest, TodaysIntradayFetch) {
     const SecurityRecord rtv = MakeIntradayRecord(share, 5);
     SecurityRecord inday = MakeIntradayRecord(FindSecurity("", 0, 1334, "", 1), 5);
     const Case cases[] = {{rtv, 2, 1}, {inday, 2, 2}};
+    const TDateTime clock = CurrentDateTime.load() + EncodeTime(0, 5, 0);
+    SetClock([clock] { return clock; });
     int total = 0;
     for (const Case& c : cases) {
         for (int i = 0; i < c.opens; ++i) {
             auto* form = new TGraphForm;
             forms_.push_back(form);
             form->Security = c.security;
-            form->Load_IndayFile(c.security, nullptr);
+            form->Load_IndayFile(c.security, "", nullptr);
             form->IndayFetchTask.Finish();
         }
         total += c.requests;
@@ -479,8 +482,9 @@ TEST_F(ChartAlertsTest, TodaysIntradayFetch) {
     ASSERT_EQ(paths.size(), 3u);
     EXPECT_EQ(paths[0], "/" + DateToYmd(CurrentDateTime.load()) + ".Tas_kvi");
     EXPECT_EQ(paths[1], "/indayv/" + DateToYmd(CurrentDateTime.load()) + ".1334");
-    // The snapshot's time was stamped before the fetch: a failed fetch waits too.
-    EXPECT_EQ(LastRtDownloadTime(RtSnapshotKind::Shares), CurrentDateTime.load());
+    // The snapshot's time was stamped, by the computer's clock, before the fetch: a
+    // failed fetch waits too.
+    EXPECT_EQ(LastRtDownloadTime(RtSnapshotKind::Shares), clock);
 }
 
 TEST_F(ChartAlertsTest, IntradayRebuildOnStampChange) {

@@ -1,10 +1,15 @@
 // A daily chart switched to a minute chart: the day's minute file of the chart's own
 // kind is fetched from a server on 127.0.0.1 before the build, and a switch that
-// finds no minutes keeps the daily chart as it was shown.
+// finds no minutes keeps the daily chart as it was shown. Whether the snapshot is
+// fetched again is timed by the computer's clock; the waiting box's Cancel ends
+// the switch's fetch alone and keeps the daily chart.
 #include <QAction>
 #include <QCheckBox>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/refresh_rules.h"
@@ -16,6 +21,7 @@
 #include "platform/sys/text_file.h"
 #include "platform/sys/zip_write.h"
 #include "tests/chart/chart_mouse_fixture.h"
+#include "tests/support/wait_until.h"
 #include "tests/update/test_http_server.h"
 #include "tools/fixtures/quote_files.h"
 #include "tools/fixtures/tool_files.h"
@@ -26,6 +32,8 @@ namespace {
 
 // The minutes of the day the served file holds (16:30 to 17:20), before the clock.
 constexpr std::int32_t kFirstMinute = 990, kLastMinute = 1040;
+// The program's date as the log-on left it, with the automatic update off since.
+constexpr std::int32_t kLogOnMinute = 995;
 
 struct Kind {
     const char* name;
@@ -47,6 +55,8 @@ protected:
         // Ten days after the demo's last day: its minute files lie beyond a minute
         // chart's reach, so the chart's minutes are those of the day's file alone.
         CurrentDateTime = fixtures::DemoLastDay() + 10 + EncodeTime(17, 30, 0);
+        clock_ = CurrentDateTime.load();
+        SetClock([this] { return clock_.load(); });
         LastRtDownloadTimes.set({});
         RealTimeQuote.set({});
         // The day's files an earlier test fetched are gone: a file is only on the
@@ -65,14 +75,63 @@ protected:
             guards.cancel = CancelToken(cancel);
             return MainDownloadServerFile(name, folder, "", true, fromDatabaseArea, guards).ok();
         };
-        ChartHooks.ShowWaitingBox = [this](const std::string&) { ++boxShown_; };
-        ChartHooks.CloseWaitingBox = [this] { ++boxClosed_; };
+        // The waiting box as the main window keeps it: one at a time, each show the
+        // new download's, closed only by the download it shows for.
+        ChartHooks.ShowWaitingBox = [this](const std::string&, std::function<void()> onCancel) {
+            return ShowBox(std::move(onCancel));
+        };
+        ChartHooks.CloseWaitingBox = [this](std::uint64_t box) {
+            if (box == 0 || box != boxOwner_) return;
+            ++boxClosed_;
+            boxOwner_ = 0;
+            boxCancel_ = nullptr;
+        };
     }
     void TearDown() override {
+        server_.release();
         ChartMouseTest::TearDown();
+        SetClock({});
         SiteBaseUrl.set(oldSite_);
         DataServerBaseUrl.set(oldData_);
         LastRtDownloadTimes.set({});
+    }
+
+    // Another download (another window's, the scanner's) shows the box with its
+    // own cancel or none.
+    std::uint64_t ShowBox(std::function<void()> onCancel = {}) {
+        ++boxShown_;
+        fetchRunningAtShow_ = fetchRunningAtShow_ || (switching_ && switching_->IndayFetchTask.Busy());
+        boxOwner_ = ++lastBox_;
+        boxCancel_ = std::move(onCancel);
+        return boxOwner_;
+    }
+    // The box's Cancel: the download it shows for ends, by its own cancel if it has one.
+    void PressCancel() {
+        if (const std::function<void()> cancel = boxCancel_) cancel();
+    }
+    // Runs the GUI thread's events until the form's fetch is over.
+    static void WaitForTheFetch(TGraphForm* form) {
+        ASSERT_TRUE(WaitUntil([form] { return !form->IndayFetchTask.Busy(); }, kBusyMachineMs, [] { Flush(); }));
+        form->IndayFetchTask.Finish();
+        Flush();
+    }
+    // Chooses the minute item and waits until its fetch is over.
+    static void SwitchAndWait(TGraphForm* form, int minutes) {
+        form->PU_MinutesClick(minutes);
+        form->IndayFetchTask.Finish();
+        Flush();
+    }
+    // Closes the window, and forgets the snapshot times for the next case.
+    static void CloseCase(TGraphForm* form) {
+        form->close();
+        Flush();
+        LastRtDownloadTimes.set({});
+    }
+    // The minute chart's last bar is the day's minute, and it is in view.
+    static void ExpectLastMinute(TGraphForm* form, std::int32_t minute) {
+        ASSERT_TRUE(form->Graph);
+        EXPECT_NEAR(form->Graph->LastBarDate(), Today() + minute / 1440.0, 1e-9);
+        EXPECT_NEAR(form->Graph->LastVisibleDate(), Today() + minute / 1440.0, 1e-9);
     }
 
     static int Today() { return DatePart(CurrentDateTime.load()); }
@@ -95,32 +154,51 @@ protected:
         return DateToYmd(Today()) + (kind.group == 1 ? "." + std::to_string(number) : std::string(kind.served));
     }
 
-    // Serves the day's minute file of the minute record under its server name, as
-    // the server zips it.
-    void ServeDayFile(const SecurityRecord& minute, const std::string& name, double price) {
-        std::string entry, bytes;
+    // The day's minute file of the minute record with the minutes from 16:30 to
+    // lastMinute: its name in its folder and its bytes.
+    static std::pair<std::string, std::string> DayFile(const SecurityRecord& minute, double price,
+                                                       std::int32_t lastMinute) {
         if (minute.SectorCode.str() == kTickSourceTag) {
             std::vector<fixtures::Tick> ticks;
-            for (std::int32_t m = kFirstMinute; m <= kLastMinute; ++m) ticks.push_back({m, price + (m % 7) * 0.1, 100});
-            entry = BaseName(fixtures::TickFilePath("", Today(), minute.Number));
-            bytes = fixtures::EncodeTickFileBytes(price, ticks);
-        } else {
-            fixtures::RtBlock block{minute.Number, price, {}};
-            for (std::int32_t m = kFirstMinute; m <= kLastMinute; ++m) {
-                const double last = price + (m % 7) * 0.1;
-                block.Minutes.push_back({m, last + 0.2, last - 0.2, last, last, 100});
-            }
-            entry = BaseName(fixtures::RtFilePath("", Today(), minute.Subtype));
-            bytes = fixtures::EncodeRtFileBytes(std::vector<fixtures::RtBlock>{block});
+            for (std::int32_t m = kFirstMinute; m <= lastMinute; ++m) ticks.push_back({m, price + (m % 7) * 0.1, 100});
+            return {BaseName(fixtures::TickFilePath("", Today(), minute.Number)),
+                    fixtures::EncodeTickFileBytes(price, ticks)};
         }
+        fixtures::RtBlock block{minute.Number, price, {}};
+        for (std::int32_t m = kFirstMinute; m <= lastMinute; ++m) {
+            const double last = price + (m % 7) * 0.1;
+            block.Minutes.push_back({m, last + 0.2, last - 0.2, last, last, 100});
+        }
+        return {BaseName(fixtures::RtFilePath("", Today(), minute.Subtype)),
+                fixtures::EncodeRtFileBytes(std::vector<fixtures::RtBlock>{block})};
+    }
+
+    // Serves the day's minute file of the minute record under its server name, as
+    // the server zips it.
+    void ServeDayFile(const SecurityRecord& minute, const std::string& name, double price,
+                      std::int32_t lastMinute = kLastMinute) {
+        const auto [entry, bytes] = DayFile(minute, price, lastMinute);
         const auto zip = BuildZip({{entry, bytes, 0, false}});
         ASSERT_TRUE(zip.ok());
         server_.serve(name + ".zip", *zip);
     }
 
+    // Leaves the day's snapshot file on disk as an earlier fetch (the log-on's) did.
+    static void PutDayFileOnDisk(const SecurityRecord& minute, double price, std::int32_t lastMinute) {
+        const auto [entry, bytes] = DayFile(minute, price, lastMinute);
+        ASSERT_TRUE(WriteFileAtomic(DataFolder + "Database/RtV/" + entry, bytes).ok());
+    }
+
     TestHttpServer server_;
     std::string oldSite_, oldData_;
+    // The computer's clock as the tests set it.
+    std::atomic<TDateTime> clock_{0};
     int boxShown_ = 0, boxClosed_ = 0;
+    std::uint64_t boxOwner_ = 0, lastBox_ = 0;
+    std::function<void()> boxCancel_;
+    // The form switching to minutes, and whether its fetch ran when a box went up.
+    TGraphForm* switching_ = nullptr;
+    bool fetchRunningAtShow_ = false;
 };
 
 // The day's file only on the server: one request for it, of the chart's own kind,
@@ -142,13 +220,11 @@ TEST_F(GraphFormMinutes, TheDaysFileIsFetchedBeforeTheBuild) {
         ServeDayFile(minute, name, form->Graph->LastClose());
         if (fetchedAgo > 0)
             if (const auto plan = PlanIndayFetch(minute, CurrentDateTime.load()); plan && plan->Kind)
-                SetLastRtDownloadTime(*plan->Kind, CurrentDateTime.load() - fetchedAgo);
+                SetLastRtDownloadTime(*plan->Kind, Now() - fetchedAgo);
         const long before = server_.requests();
         boxShown_ = boxClosed_ = 0;
 
-        form->PU_MinutesClick(1);
-        form->IndayFetchTask.Finish();
-        Flush();
+        SwitchAndWait(form, 1);
 
         ASSERT_EQ(server_.requests() - before, 1);
         EXPECT_TRUE(server_.last().target.ends_with(name + ".zip")) << server_.last().target;
@@ -161,9 +237,7 @@ TEST_F(GraphFormMinutes, TheDaysFileIsFetchedBeforeTheBuild) {
         EXPECT_TRUE(dialogs_->messages().empty());
         EXPECT_EQ(boxShown_, 1);
         EXPECT_EQ(boxClosed_, 1);
-        form->close();
-        Flush();
-        LastRtDownloadTimes.set({});
+        CloseCase(form);
       }
     }
 }
@@ -199,9 +273,7 @@ TEST_F(GraphFormMinutes, ASwitchWithoutMinutesKeepsTheDailyChart) {
         const TDateTime from = form->FromDate, until = form->UntilDate;
         const std::size_t messages = dialogs_->messages().size();
 
-        form->PU_MinutesClick(1);
-        form->IndayFetchTask.Finish();
-        Flush();
+        SwitchAndWait(form, 1);
 
         ASSERT_TRUE(form->isVisible());
         ASSERT_EQ(form->IsIntraday, 0);
@@ -225,9 +297,7 @@ TEST_F(GraphFormMinutes, ASwitchWithoutMinutesKeepsTheDailyChart) {
         // Still a daily chart that takes commands: a time frame repaints it.
         form->PU_YearClick();
         EXPECT_EQ(form->TimeFrameLabel, "1Y");
-        form->close();
-        Flush();
-        LastRtDownloadTimes.set({});
+        CloseCase(form);
     }
 }
 
@@ -256,6 +326,167 @@ TEST_F(GraphFormMinutes, TheDailyItemChosenMeanwhileKeepsTheDailyChart) {
     EXPECT_TRUE(dialogs_->messages().empty());
     EXPECT_EQ(boxShown_, 1);
     EXPECT_EQ(boxClosed_, 1);
+}
+
+// Logged on at 16:35 and no update since, so that the program's date stays there:
+// the log-on's snapshot, fetched a while before by the computer's clock, is fetched
+// again once more than a minute has passed on that clock, and the day's minutes up
+// to the fetch are in the chart's view, past the program's date; within the minute
+// the chart is built from the log-on's file.
+TEST_F(GraphFormMinutes, TheSnapshotsAgeIsTakenFromTheComputersClock) {
+    const TDateTime logOn = Today() + kLogOnMinute / 1440.0;
+    struct Row {
+        const char* name;
+        int fetchedSecondsAgo;
+        long requests;
+        std::int32_t lastMinute;  // the minute chart's last bar
+    } rows[] = {
+        {"fetched 30 s before", 30, 0, kLogOnMinute - 1},
+        {"fetched 2 min before", 120, 1, kLastMinute},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CurrentDateTime = logOn;
+        clock_ = Today() + EncodeTime(17, 25, 0);
+        const SecurityRecord daily = DailyOf(kKinds[0]);
+        const SecurityRecord minute = IntradayRecordForMinutes(daily, 1);
+        TGraphForm* form = Open(daily);
+        ASSERT_TRUE(form->Graph);
+        const double price = form->Graph->LastClose();
+        PutDayFileOnDisk(minute, price, kLogOnMinute - 1);
+        ServeDayFile(minute, ServedName(kKinds[0], daily.Number), price);
+        SetLastRtDownloadTime(RtSnapshotKind::Shares, clock_.load() - row.fetchedSecondsAgo / 86400.0);
+        const long before = server_.requests();
+
+        SwitchAndWait(form, 1);
+
+        EXPECT_EQ(server_.requests() - before, row.requests);
+        ASSERT_EQ(form->IsIntraday, 1);
+        ExpectLastMinute(form, row.lastMinute);
+        EXPECT_EQ(CurrentDateTime.load(), logOn);
+        EXPECT_TRUE(dialogs_->messages().empty());
+        CloseCase(form);
+    }
+}
+
+// The program's date not moved since the log-on: a minute chart chosen again 30
+// seconds after the switch that fetched its file is built from that file; chosen
+// again two minutes after, it asks for the day's file again and holds the minutes
+// that came since.
+TEST_F(GraphFormMinutes, AMinuteChartChosenAgainLaterAsksAgain) {
+    struct Row {
+        const char* name;
+        int secondsLater;
+        long requests;
+        std::int32_t lastMinute;
+    } rows[] = {
+        {"30 s later", 30, 0, kLastMinute},
+        {"2 min later", 120, 1, kLastMinute + 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CurrentDateTime = Today() + kLogOnMinute / 1440.0;
+        clock_ = Today() + EncodeTime(17, 21, 0);
+        const SecurityRecord daily = DailyOf(kKinds[0]);
+        const std::string name = ServedName(kKinds[0], daily.Number);
+        TGraphForm* form = Open(daily);
+        ASSERT_TRUE(form->Graph);
+        const double price = form->Graph->LastClose();
+        ServeDayFile(IntradayRecordForMinutes(daily, 1), name, price);
+        SwitchAndWait(form, 1);
+        ASSERT_EQ(form->IsIntraday, 1);
+        form->close();
+        Flush();
+        ServeDayFile(IntradayRecordForMinutes(daily, 1), name, price, kLastMinute + 2);
+        clock_ = clock_.load() + row.secondsLater / 86400.0;
+        const long before = server_.requests();
+
+        form = Open(daily);
+        ASSERT_EQ(form->IsIntraday, 0);
+        SwitchAndWait(form, 1);
+
+        EXPECT_EQ(server_.requests() - before, row.requests);
+        ASSERT_EQ(form->IsIntraday, 1);
+        ExpectLastMinute(form, row.lastMinute);
+        CloseCase(form);
+    }
+}
+
+// The server holds its answer; the waiting box is up before the fetch starts, and
+// its Cancel keeps the daily chart as it is shown, says nothing, builds nothing
+// from the files on disk and leaves no request running. A minute item chosen
+// after that Cancel asks for the file again, and the earlier Cancel does not stop
+// that fetch: the minute chart is built from it.
+TEST_F(GraphFormMinutes, CancelOnTheWaitingBoxKeepsTheDailyChart) {
+    const Kind& kind = kKinds[0];
+    const SecurityRecord daily = DailyOf(kind);
+    const SecurityRecord minute = IntradayRecordForMinutes(daily, 1);
+    TGraphForm* form = Open(daily);
+    switching_ = form;
+    ASSERT_TRUE(form->Graph);
+    const TStockGraph* shown = form->Graph.get();
+    const double price = form->Graph->LastClose();
+    // An older file of the day on disk, from which nothing may be built.
+    PutDayFileOnDisk(minute, price, kFirstMinute + 5);
+    const std::string name = ServedName(kind, daily.Number);
+    ServeDayFile(minute, name, price);
+    server_.hold(name + ".zip");
+
+    form->PU_MinutesClick(1);
+    EXPECT_EQ(boxShown_, 1);
+    EXPECT_FALSE(fetchRunningAtShow_);
+    ASSERT_TRUE(WaitUntil([this] { return server_.waiting() == 1; }));
+    PressCancel();
+    WaitForTheFetch(form);
+
+    EXPECT_EQ(form->IsIntraday, 0);
+    EXPECT_EQ(form->Graph.get(), shown);
+    EXPECT_EQ(+form->Security.Number, +daily.Number);
+    EXPECT_TRUE(form->PU_Daily->isChecked());
+    for (QAction* item : form->MinuteItems()) EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(form->UpdateGraphTimer.interval(), 20000);
+    EXPECT_TRUE(dialogs_->messages().empty());
+    EXPECT_EQ(boxClosed_, 1);
+    EXPECT_EQ(boxOwner_, 0u);
+
+    server_.release();
+    form->PU_MinutesClick(1);
+    EXPECT_EQ(boxShown_, 2);
+    EXPECT_FALSE(fetchRunningAtShow_);
+    WaitForTheFetch(form);
+
+    EXPECT_EQ(server_.requests(), 2);
+    ASSERT_EQ(form->IsIntraday, 1);
+    ExpectLastMinute(form, kLastMinute);
+    EXPECT_TRUE(dialogs_->messages().empty());
+    EXPECT_EQ(boxClosed_, 2);
+}
+
+// Another download shows the box while the switch's file is on its way: the
+// Cancel of that box is that download's and stops no switch, and the switch's end
+// leaves the box up for the download it now shows for.
+TEST_F(GraphFormMinutes, TheSwitchsEndClosesOnlyItsOwnBox) {
+    const Kind& kind = kKinds[0];
+    const SecurityRecord daily = DailyOf(kind);
+    TGraphForm* form = Open(daily);
+    ASSERT_TRUE(form->Graph);
+    const std::string name = ServedName(kind, daily.Number);
+    ServeDayFile(IntradayRecordForMinutes(daily, 1), name, form->Graph->LastClose());
+    server_.hold(name + ".zip");
+
+    form->PU_MinutesClick(1);
+    ASSERT_TRUE(WaitUntil([this] { return server_.waiting() == 1; }));
+    int othersCancelled = 0;
+    const std::uint64_t other = ShowBox([&othersCancelled] { ++othersCancelled; });
+    PressCancel();
+    server_.release();
+    WaitForTheFetch(form);
+
+    EXPECT_EQ(othersCancelled, 1);
+    ASSERT_EQ(form->IsIntraday, 1);
+    ExpectLastMinute(form, kLastMinute);
+    EXPECT_EQ(boxOwner_, other);
+    EXPECT_EQ(boxClosed_, 0);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <functional>
 
 #include "main/about_box.h"
 #include "main/waiting_form.h"
+#include "platform/ui/transparent_button.h"
 
 namespace kvt {
 namespace {
@@ -69,6 +71,72 @@ TEST(WaitingForm, ClosingStopsTheTimer) {
     box.close();
     EXPECT_FALSE(box.CloseTimer.isActive());
     EXPECT_FALSE(box.isVisible());
+}
+
+// One box for every download: each show is a new download's, and a download's end
+// closes the box only while it still shows for that download.
+TEST(WaitingForm, ClosesOnlyForTheDownloadItShowsFor) {
+    QWidget main;
+    TWaitingForm box(&main);
+    const WaitingBoxTicket first = box.ShowMsg("לאומי");
+    const WaitingBoxTicket second = box.ShowMsg("מבצע עדכון אירועים");
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(box.Owner(), second);
+    box.CloseFor(first);
+    box.CloseFor(0);
+    EXPECT_TRUE(box.isVisible());
+    box.CloseTimer.start();
+    box.CloseFor(second);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_FALSE(box.CloseTimer.isActive());
+    EXPECT_EQ(box.Owner(), 0u);
+}
+
+// Cancel, the self-cancel of the timer and closing the box end the download it
+// shows for: by that download's own cancel when it brought one, without touching
+// the flag other downloads poll; else by the flag (set by the two cancels).
+TEST(WaitingForm, ADownloadsOwnCancelLeavesTheSharedFlag) {
+    enum class Way { Button, Timer, Close };
+    const struct {
+        const char* name;
+        Way way;
+        bool ownCancel;
+        int ownCancels;
+        std::uint8_t flag;
+    } cases[] = {
+        {"button, own cancel", Way::Button, true, 1, 0}, {"timer, own cancel", Way::Timer, true, 1, 0},
+        {"closed, own cancel", Way::Close, true, 1, 0},  {"button, shared flag", Way::Button, false, 0, 1},
+        {"timer, shared flag", Way::Timer, false, 0, 1}, {"closed, shared flag", Way::Close, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget main;
+        TWaitingForm box(&main);
+        int cancels = 0;
+        box.ShowMsg("x", c.ownCancel ? std::function<void()>([&cancels] { ++cancels; }) : nullptr);
+        switch (c.way) {
+            case Way::Button: box.CancelBut->OnClick(); break;
+            case Way::Timer: box.CloseTimerTimer(); break;
+            case Way::Close: box.close(); break;
+        }
+        EXPECT_EQ(cancels, c.ownCancels);
+        EXPECT_EQ(WaitingBoxCancelled.load(), c.flag);
+        WaitingBoxCancelled = 0;
+    }
+}
+
+// The shared flag belongs to the downloads without a cancel of their own: a show
+// with its own leaves it as another download's Cancel set it.
+TEST(WaitingForm, AShowWithItsOwnCancelLeavesTheSharedFlag) {
+    QWidget main;
+    TWaitingForm box(&main);
+    WaitingBoxCancelled = 1;
+    box.ShowMsg("לאומי", [] {});
+    EXPECT_EQ(WaitingBoxCancelled.load(), 1);
+    box.ShowMsg("מבצע עדכון אירועים");
+    EXPECT_EQ(WaitingBoxCancelled.load(), 0);
+    box.hide();
 }
 
 TEST(AboutBox, ShowsNameVersionAndDate) {

@@ -38,12 +38,22 @@ SecurityRecord Record(std::uint8_t group, std::int32_t number, std::uint8_t subt
 
 class SecurityDownload : public ::testing::Test {
 protected:
-    void SetUp() override { LastRtDownloadTimes.set({}); }
-    void TearDown() override { LastRtDownloadTimes.set({}); }
+    void SetUp() override {
+        LastRtDownloadTimes.set({});
+        clock_ = now_;
+        SetClock([this] { return clock_.load(); });
+    }
+    void TearDown() override {
+        SetClock({});
+        LastRtDownloadTimes.set({});
+    }
 
     TempFolder temp_;
     test::DataFolderScope scope_{temp_.path()};
+    // The program's date, which names the day's files.
     const TDateTime now_ = EncodeDate(2024, 3, 5) + EncodeTime(11, 30, 0);
+    // The computer's clock, which times the snapshots.
+    std::atomic<TDateTime> clock_{0};
 };
 
 TEST_F(SecurityDownload, WhatIsFetchedForEachKindOfSecurity) {
@@ -79,29 +89,34 @@ TEST_F(SecurityDownload, WhatIsFetchedForEachKindOfSecurity) {
     }
 }
 
-TEST_F(SecurityDownload, SnapshotsAreThrottled) {
+// The interval is measured on the computer's clock; the program's date, which moves
+// only when an update runs, stays where the log-on left it.
+TEST_F(SecurityDownload, SnapshotsAreThrottledByTheComputersClock) {
     struct Case {
         std::uint8_t subtype;
         double secondsLater;
         int fetches;
     } cases[] = {
-        {100, 30, 1}, {100, 61, 2}, {105, 59, 1}, {101, 61, 2},
+        {100, 30, 1}, {100, 61, 2}, {100, 120, 2}, {105, 59, 1}, {101, 61, 2},
         {220, 61, 1}, {220, 14 * 60, 1}, {220, 15 * 60 + 1, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.subtype) + " +" + std::to_string(c.secondsLater) + "s");
         LastRtDownloadTimes.set({});
         const SecurityRecord rec = Record(7, 1234, c.subtype, "RtV");
+        clock_ = now_ + 9 * 60 * kSecond;
         int fetches = 0;
         fetches += PlanSecurityDownload(rec, now_).has_value();
-        fetches += PlanSecurityDownload(rec, now_ + c.secondsLater * kSecond).has_value();
+        clock_ = clock_.load() + c.secondsLater * kSecond;
+        fetches += PlanSecurityDownload(rec, now_).has_value();
         EXPECT_EQ(fetches, c.fetches);
     }
     // Each kind keeps its own time.
     LastRtDownloadTimes.set({});
     EXPECT_TRUE(PlanSecurityDownload(Record(7, 1, 100, "RtV"), now_));
     EXPECT_TRUE(PlanSecurityDownload(Record(7, 1, 105, "RtV"), now_));
-    EXPECT_FALSE(PlanSecurityDownload(Record(7, 2, 100, "RtV"), now_ + 10 * kSecond));
+    clock_ = clock_.load() + 10 * kSecond;
+    EXPECT_FALSE(PlanSecurityDownload(Record(7, 2, 100, "RtV"), now_));
 }
 
 // The whole path: the demo server serves one data folder, the workstation fetches
@@ -157,21 +172,24 @@ TEST_F(SecurityDownloadOnline, HistoryFileArrivesWithItsTime) {
     EXPECT_EQ(temp_.read("Database/Group2/00004321.kvt"), "old");
 }
 
+// The real-time window's button with the automatic update off: the program's date
+// stays at the log-on, the computer's clock goes on.
 TEST_F(SecurityDownloadOnline, SnapshotRequestsReachTheServerOncePerInterval) {
     serverData_.write("Database/RtV/20240305.Tas_Kvi", "snapshot");
     const SecurityRecord rec = Record(7, 1234, 100, "RtV");
     MainDownloadSucceeded = 1;
     const long before = server_.requests();
     EXPECT_TRUE(DownloadSecurityData(rec).succeeded);
-    CurrentDateTime = now_ + 30 * kSecond;
+    clock_ = now_ + 30 * kSecond;
     const auto inside = DownloadSecurityData(rec);
     EXPECT_FALSE(inside.attempted);
     // Nothing fetched: no success is left over from the earlier request.
     EXPECT_EQ(MainDownloadSucceeded.load(), 0);
     EXPECT_EQ(server_.requests() - before, 1);
-    CurrentDateTime = now_ + 61 * kSecond;
+    clock_ = now_ + 120 * kSecond;
     EXPECT_TRUE(DownloadSecurityData(rec).succeeded);
     EXPECT_EQ(server_.requests() - before, 2);
+    EXPECT_EQ(CurrentDateTime.load(), now_);
     EXPECT_EQ(temp_.read("Database/RtV/20240305.Tas_Kvi"), "snapshot");
 }
 

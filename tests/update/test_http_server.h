@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -24,6 +26,7 @@ public:
             ++requests_;
             remember(req);
             const std::string name = req.path.substr(req.path.rfind('/') + 1);
+            waitWhileHeld(name);
             if (auto body = served(name)) {
                 res.set_content(*body, "application/octet-stream");
             } else if (name == "ok.txt") {
@@ -86,7 +89,11 @@ public:
     }
 
     ~TestHttpServer() {
-        stopping_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        heldChanged_.notify_all();
         server_.stop();
         thread_.join();
     }
@@ -103,6 +110,25 @@ public:
     void serve(const std::string& name, std::string body) {
         std::lock_guard lock(mutex_);
         bodies_[name] = std::move(body);
+    }
+
+    // From now on a request for a path ending in name gets no answer until
+    // release() (or the server stops); then the answer serve() gave.
+    void hold(const std::string& name) {
+        std::lock_guard lock(mutex_);
+        heldNames_.insert(name);
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            heldNames_.clear();
+        }
+        heldChanged_.notify_all();
+    }
+    // The requests waiting for release() now.
+    int waiting() {
+        std::lock_guard lock(mutex_);
+        return waiting_;
     }
 
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
@@ -129,6 +155,14 @@ private:
         return it->second;
     }
 
+    void waitWhileHeld(const std::string& name) {
+        std::unique_lock lock(mutex_);
+        if (!heldNames_.contains(name)) return;
+        ++waiting_;
+        heldChanged_.wait(lock, [&] { return stopping_ || !heldNames_.contains(name); });
+        --waiting_;
+    }
+
     void remember(const httplib::Request& req) {
         std::lock_guard lock(mutex_);
         last_.hasAgent = req.has_header("User-Agent");
@@ -144,6 +178,9 @@ private:
     std::atomic<long> requests_{0};
     std::atomic<std::size_t> slowBytesSent_{0};
     std::mutex mutex_;
+    std::condition_variable heldChanged_;
+    std::set<std::string> heldNames_;
+    int waiting_ = 0;
     Seen last_;
     std::map<std::string, std::string> bodies_;
 };
