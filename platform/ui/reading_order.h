@@ -37,8 +37,9 @@ void PrepareTabWalk(QWidget* form);
 // that holds form, and scrolls a panel that holds the new stop to show it. The
 // stops are the shown, enabled controls that take the focus by Tab, in reading
 // order for the window's direction, less those that windows of an MDI area cover
-// (CoveredByWindows: a panel's control under a chart is passed, one partly in sight
-// is not); a window of its own, a window of an MDI area
+// (CoveredByWindows: a panel's control under a chart, or seen only through a seam
+// between charts, is passed; one with a piece in sight that shows its focus is
+// not); a window of its own, a window of an MDI area
 // and a docked panel that floats walk their own, and a form laid in a window walks
 // with it. Each Tab takes the stops as they stand then. The focus chain
 // that Qt walks is not used: Qt's own step treats a panel that hands its focus to a
