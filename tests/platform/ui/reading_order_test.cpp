@@ -4,8 +4,9 @@
 // flat buttons and click labels reached and clicked from the keyboard; a page of
 // text that scrolls by the keys; a toolbar as one stop walked by the arrows; a grid
 // that shows its current cell, an empty list passed by, texts that pass Tab on; a
-// form inside another window walked with the window; a panel under the windows of
-// an MDI area, whose covered controls (slivers between windows too) are passed.
+// form inside another window walked with the window; controls built after a walk;
+// a panel under the windows of an MDI area, whose covered controls (slivers between
+// windows too) are passed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -322,6 +323,51 @@ TEST(ReadingOrder, AFormInsideAWindowWalksWithTheWindow) {
     ASSERT_TRUE(ActivateWindow(&window));
     window.findChild<QLineEdit*>("top")->setFocus();
     EXPECT_EQ(Names(WalkFocus(4)), (std::vector<std::string>{"p1", "p2", "bottom", "top"}));
+}
+
+// What a window builds or hides after Tab has walked it (a chart builds panels as it
+// goes) walks as if it had been there from the start: a bar whose item at Tab hides
+// has its next item as its stop, a flat button built then is a stop, and a grid
+// built then is one stop that Tab leaves.
+TEST(ReadingOrder, ControlsBuiltAfterAWalkAreWalkedToo) {
+    ReadingOrderForm form;
+    auto* column = new QVBoxLayout(&form);
+    auto* edit = Named(&form, "edit", new QLineEdit);
+    column->addWidget(edit);
+    auto* bar = Named(&form, "bar", new QWidget);
+    auto* row = new QHBoxLayout(bar);
+    for (const char* name : {"a", "b"}) {
+        auto* b = Named(bar, name, new TTransparentButton);
+        b->setFixedSize(30, 30);
+        b->OnClick = [] {};
+        row->addWidget(b);
+    }
+    column->addWidget(bar);
+    WalkByArrows(bar);
+    ASSERT_TRUE(ActivateWindow(&form));
+    edit->setFocus();
+    EXPECT_EQ(Names(WalkFocus(2)), (std::vector<std::string>{"a", "edit"}));
+    bar->findChild<QWidget*>("a")->hide();
+    EXPECT_EQ(Names(WalkFocus(2)), (std::vector<std::string>{"b", "edit"}));
+
+    int clicks = 0;
+    auto* flat = Named(&form, "flat", new TTransparentButton);
+    flat->setFixedHeight(24);
+    flat->OnClick = [&clicks] { ++clicks; };
+    auto* grid = Named(&form, "grid", new StringGrid);
+    grid->SetColCount(2);
+    grid->SetRowCount(1);
+    grid->SetFixedRows(1);
+    grid->SetBodyRows({{"a", "b"}, {"c", "d"}});
+    column->addWidget(flat);
+    column->addWidget(grid);
+    flat->show();
+    grid->show();
+    QApplication::processEvents();
+    EXPECT_EQ(Names(WalkFocus(4)), (std::vector<std::string>{"b", "flat", "grid", "edit"}));
+    flat->setFocus(Qt::TabFocusReason);
+    PressKey(Qt::Key_Space);
+    EXPECT_EQ(clicks, 1);
 }
 
 // A panel in an MDI area's view, below the area's windows (as a welcome panel lies
