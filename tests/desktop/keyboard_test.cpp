@@ -307,8 +307,8 @@ std::set<QWidget*> ShownWindows(const QMdiArea* area) {
 }
 
 // The opening panel lies in the main window's area below the charts the user
-// opens (as after a log-on), three where they open, then seven in the six and the
-// four tiles of the Windows menu, whose seams leave slivers of the panel in sight:
+// opens (as after a log-on), three where they open, then seven in each arrangement
+// of the Windows menu, whose seams and edges leave slivers of the panel in sight:
 // Tab round the main window, from the symbol box, meets only controls whose focus
 // shows, the parts of the panel that show among them; and Return and Space on a
 // control of the panel that the charts cover (the focus left there) do nothing.
@@ -330,10 +330,15 @@ TEST_P(Keyboard, TabMeetsNoControlUnderAChart) {
         const char* name;
         std::size_t charts;
         void (TControlForm::*arrange)();  // none: where they open
+        bool back;                        // Shift+Tab walks round too
     };
-    const Case cases[] = {{"three charts where they open", 3, nullptr},
-                          {"seven charts in six tiles", 7, &TControlForm::PrisaClick},
-                          {"seven charts in four tiles", 7, &TControlForm::M_Windows_Prisa4Click}};
+    // The strips the side-by-side and stacked tiles leave at the area's edge are
+    // judged walking one way; the seams of the grids both ways.
+    const Case cases[] = {{"three charts where they open", 3, nullptr, true},
+                          {"seven charts in six tiles", 7, &TControlForm::PrisaClick, true},
+                          {"seven charts in four tiles", 7, &TControlForm::M_Windows_Prisa4Click, true},
+                          {"seven charts side by side", 7, &TControlForm::M_Windows_VerticalClick, false},
+                          {"seven charts one over another", 7, &TControlForm::M_Windows_HorizonalClick, false}};
     const auto shares = fixtures::demo::KnownTaShares();
     ASSERT_GE(shares.size(), 7u);
     for (const Case& c : cases) {
@@ -370,6 +375,7 @@ TEST_P(Keyboard, TabMeetsNoControlUnderAChart) {
             return f && (f == Main()->SymbolCombo || Main()->SymbolCombo->isAncestorOf(f));
         })) << NameOf(QApplication::focusWidget()) << " has the focus";
         for (const bool back : {false, true}) {
+            if (back && !c.back) break;
             SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
             std::vector<std::string> findings;
             const std::vector<QWidget*> met = TabWalk(Main(), 150, back, findings, area);
