@@ -3,7 +3,7 @@
 // chooser over the same table: its creation, the fill of its largest list, and a
 // keystroke in that list and in a name-search box; the option settings copy
 // over the folder's index options; a screen layout of nine daily charts opened
-// offline, and the Gann spiral of the largest side.
+// offline, a Tab press among twelve charts, and the Gann spiral of the largest side.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -294,6 +294,46 @@ void BM_LoadNineChartLayout(benchmark::State& state) {
     state.counters["charts"] = opened;
 }
 BENCHMARK(BM_LoadNineChartLayout)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One Tab press in the main window with twelve daily charts open: the walk to the
+// next of the window's own controls (the charts walk their own). Each press is a
+// function of its own, so that a profiler can count what one press costs.
+[[gnu::noinline]] void PressTab() {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+}
+
+void BM_TabAmongTwelveCharts(benchmark::State& state) {
+    kvt::TControlForm& form = LayoutWindow();
+    form.M_Windows_CloseClick();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto tables = kvt::MasterTablesSnapshot();
+    for (std::int32_t i = 1; i <= tables->SecurityCount && form.mdiArea()->subWindowList().size() < 12; ++i)
+        if (tables->security(i).Group == 2) {
+            form.OpenChart(tables->security(i).Number, 0, 0);
+            QApplication::processEvents();
+        }
+    form.show();
+    form.activateWindow();
+    for (int i = 0; i < 100 && !form.isActiveWindow(); ++i) QApplication::processEvents();
+    form.SymbolCombo->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    if (form.mdiArea()->subWindowList().size() < 12 || !QApplication::focusWidget()) {
+        state.SkipWithError("twelve charts and a focused control expected");
+        return;
+    }
+    for (auto _ : state) {
+        PressTab();
+        QApplication::processEvents();
+    }
+    state.counters["charts"] = static_cast<double>(form.mdiArea()->subWindowList().size());
+}
+// A fixed count, several rounds of the window's stops, so that a profile of the
+// program holds a known number of presses.
+BENCHMARK(BM_TabAmongTwelveCharts)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // The spiral of the largest side, 199 x 199 values, into the panel's picture.
 void BM_GannSpiral199(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <QRegion>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 namespace kvt {
 namespace {
@@ -26,24 +27,40 @@ QRect RectInWindow(const QWidget* control) {
 }
 
 bool CoveredByWindows(const QWidget* control) {
+    // The part of the control its parents show, and the windows stacked over it, both
+    // in the coordinates of the parent reached so far.
     QRect inWindow = control->rect();
-    QRegion shown(inWindow);
+    QRegion covers;
     for (const QWidget* w = control; !w->isWindow(); w = w->parentWidget()) {
         const QWidget* parent = w->parentWidget();
         if (!parent) break;
         inWindow = inWindow.translated(w->pos()).intersected(parent->rect());
         if (inWindow.isEmpty()) return false;
-        shown.translate(w->pos());
-        shown &= parent->rect();
+        covers.translate(w->pos());
         // A parent's children come in their stacking order, the lowest first.
         const QObjectList& siblings = parent->children();
         for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
             if (!siblings[i]->isWidgetType()) continue;
             const auto* above = static_cast<const QWidget*>(siblings[i]);
-            if (above->windowType() == Qt::SubWindow && !above->isHidden()) shown -= above->geometry();
+            if (above->windowType() == Qt::SubWindow && !above->isHidden() && above->geometry().intersects(inWindow))
+                covers += above->geometry();
         }
     }
-    return shown.isEmpty();
+    if (covers.isEmpty()) return false;
+    // The focus shows on a piece of the control one line of its text high and as
+    // wide (the whole control where it is smaller): room for a letter with the focus
+    // frame or the caret beside it. A strip lower or narrower than that (a seam
+    // between two windows, the edge a row of tiles leaves) shows at most a corner of
+    // the frame, and the user cannot tell which control has the focus.
+    const int line = control->fontMetrics().height();
+    const QSize piece(std::min(line, inWindow.width()), std::min(line, inWindow.height()));
+    // Where the piece's top left corner can lie with the piece inside what the
+    // parents show, less where a window would lie over some of it.
+    const QSize reach = piece - QSize(1, 1);
+    QRegion corners(QRect(inWindow.topLeft(), inWindow.size() - reach));
+    for (const QRect& cover : covers)
+        corners -= QRect(cover.topLeft() - QPoint(reach.width(), reach.height()), cover.size() + reach);
+    return corners.isEmpty();
 }
 
 bool KeptOutOfReach(const QWidget* control) { return control->property(kCutFocusPolicy).isValid(); }

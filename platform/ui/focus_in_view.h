@@ -15,8 +15,10 @@ namespace kvt {
 QRect RectInWindow(const QWidget* control);
 
 // Whether windows of an MDI area, each stacked over the control or over a panel that
-// holds it, cover all of the control that lies inside its window (a chart window
-// over a panel of the area's own): the user sees nothing of it. A control partly in
+// holds it, leave nothing of the control inside its window that can show its focus
+// (a chart window over a panel of the area's own): what they leave holds no piece
+// one line of the control's text high and as wide (the whole control where it is
+// smaller), as the seams between tiled windows do. A control with such a piece in
 // sight is not covered, nor is one cut off by its parents alone (scrolled out of its
 // page: Tab scrolls it into view). Tab passes a covered control, and the keys that
 // click take no effect on one.

@@ -14,6 +14,7 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/ui/click_label.h"
@@ -297,32 +298,71 @@ private:
     QPointer<FocusFrameOver> frame_;
 };
 
-// The keys that click (Space, Return, Enter) act on no control that does not show
-// (a chart window came over it while it held the focus): the user would act on
-// what he cannot see. Kept on the window and watching its controls that take the
-// focus.
-class ClickKeysInView : public QObject {
+// What the Tab walk watches in the whole program, one object with the application:
+// the widgets given a parent anywhere, counted, so that a window readies its
+// controls for Tab again only once one was built since it last did (a walk over
+// every control of a window with a dozen charts costs more than the rest of a
+// press); and the keys that click (Space, Return, Enter), which act on no control
+// that windows cover (CoveredByWindows: a chart window came over it while it held
+// the focus): the user would act on what he cannot see.
+class ProgramWatch : public QObject {
 public:
-    static constexpr const char* kName = "kvt_click_keys_in_view";
-    // Set on a control this watches.
-    static constexpr const char* kWatched = "kvtClickKeysInView";
-
-    explicit ClickKeysInView(QWidget* form) : QObject(form) { setObjectName(kName); }
-
-    void Watch(QWidget* control) {
-        if (control->property(kWatched).isValid()) return;
-        control->setProperty(kWatched, true);
-        control->installEventFilter(this);
+    // The watch of the running application, made at the first call.
+    static ProgramWatch& Get() {
+        static QPointer<ProgramWatch> watch;
+        if (!watch) {
+            watch = new ProgramWatch(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(watch);
+        }
+        return *watch;
     }
+
+    // How many widgets were given a parent since the watch began.
+    std::uint64_t Built() const { return built_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
-        if (!IsClickKey(*static_cast<QKeyEvent*>(event))) return false;
-        if (!CoveredByWindows(static_cast<QWidget*>(watched))) return false;
-        event->accept();
-        return true;
+        switch (event->type()) {
+            case QEvent::ChildAdded:
+                if (static_cast<QChildEvent*>(event)->child()->isWidgetType()) ++built_;
+                return false;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                // A key comes to the control that holds the focus first, then to its
+                // parents: it is stopped there.
+                if (watched != QApplication::focusWidget() || !IsClickKey(*static_cast<QKeyEvent*>(event)) ||
+                    !CoveredByWindows(static_cast<QWidget*>(watched)))
+                    return false;
+                event->accept();
+                return true;
+            default: return false;
+        }
     }
+
+private:
+    explicit ProgramWatch(QObject* application) : QObject(application) {}
+
+    std::uint64_t built_ = 0;
+};
+
+// What a window's last readying for Tab found, kept on the window: how many widgets
+// the program had built then, and the bars and scrolling pages of the window, whose
+// stops follow what they show and are settled at each press.
+class ReadiedForTab : public QObject {
+public:
+    explicit ReadiedForTab(QWidget* form) : QObject(form) {}
+
+    // The one kept on form, if any (the class has no meta-object of its own).
+    static ReadiedForTab* On(const QWidget* form) {
+        for (QObject* o : form->children())
+            if (!o->isWidgetType())
+                if (auto* readied = dynamic_cast<ReadiedForTab*>(o)) return readied;
+        return nullptr;
+    }
+
+    std::uint64_t built = 0;
+    std::vector<QPointer<ArrowBar>> bars;
+    std::vector<QPointer<PageKeys>> pages;
 };
 
 // The bar kept on the widget bar, if any (the class has no meta-object of its own,
@@ -331,19 +371,67 @@ ArrowBar* BarKeptOn(const QObject* bar) {
     return dynamic_cast<ArrowBar*>(bar->findChild<QObject*>(ArrowBar::kName, Qt::FindDirectChildrenOnly));
 }
 
-// The bars kept below root.
-std::vector<ArrowBar*> BarsBelow(const QObject* root) {
-    std::vector<ArrowBar*> bars;
-    for (QObject* o : root->findChildren<QObject*>(ArrowBar::kName))
-        if (auto* bar = dynamic_cast<ArrowBar*>(o)) bars.push_back(bar);
-    return bars;
+// Readies one control for the walk; inBar: it stands in a bar the arrows walk.
+void ReadyControl(QWidget* w, bool inBar) {
+    if (!inBar && AnswersAClick(w) && w->focusPolicy() == Qt::NoFocus && !KeptOutOfReach(w))
+        w->setFocusPolicy(Qt::TabFocus);
+    if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+        // A grid is one stop: Tab leaves it, the arrows move inside (a cell being
+        // edited still takes Tab to the next cell, the editor's own key).
+        view->setTabKeyNavigation(false);
+        if (!view->findChild<QObject*>(CurrentCellOnTab::kName, Qt::FindDirectChildrenOnly)) new CurrentCellOnTab(view);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        plain->setTabChangesFocus(true);
+        if (plain->isReadOnly())
+            plain->setTextInteractionFlags(plain->textInteractionFlags() | Qt::TextSelectableByKeyboard);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+        rich->setTabChangesFocus(true);
+        if (rich->isReadOnly())
+            rich->setTextInteractionFlags(rich->textInteractionFlags() | Qt::TextSelectableByKeyboard);
+    }
 }
 
-// The bar w belongs to, up to form; none when it stands in none.
-ArrowBar* BarOf(const QWidget* w, const QWidget* form) {
-    for (const QWidget* p = w->parentWidget(); p && p != form->parentWidget(); p = p->parentWidget())
-        if (ArrowBar* bar = BarKeptOn(p)) return bar;
-    return nullptr;
+// Readies the controls inside parent, and notes its bars and pages, down to the
+// windows that walk their own (a window of an MDI area readies its own controls
+// when it shows, and at its own Tab).
+void ReadyControlsIn(QWidget* parent, bool inBar, ReadiedForTab& readied) {
+    const QObjectList& children = parent->children();
+    for (QObject* o : children) {
+        if (o->isWidgetType()) continue;
+        if (auto* bar = dynamic_cast<ArrowBar*>(o)) {
+            readied.bars.emplace_back(bar);
+            inBar = true;
+        } else if (auto* page = dynamic_cast<PageKeys*>(o)) {
+            readied.pages.emplace_back(page);
+        }
+    }
+    for (QObject* o : children) {
+        if (!o->isWidgetType()) continue;
+        auto* w = static_cast<QWidget*>(o);
+        if (WalksItsOwn(w)) continue;
+        ReadyControl(w, inBar);
+        ReadyControlsIn(w, inBar, readied);
+    }
+}
+
+// Each bar's and page's stop as they show now.
+void SettleBarsAndPages(const ReadiedForTab& readied) {
+    for (const QPointer<ArrowBar>& bar : readied.bars)
+        if (bar) bar->Settle();
+    // Once the labels and buttons take the focus: a page that holds one is no stop.
+    for (const QPointer<PageKeys>& page : readied.pages)
+        if (page) page->Settle();
+}
+
+// Readies the form for a press of Tab: whole where a widget was built since it was
+// last readied (a panel of a chart built after the window showed), else its bars
+// and pages only.
+void ReadyForTab(QWidget* form) {
+    const ReadiedForTab* readied = ReadiedForTab::On(form);
+    if (readied && readied->built == ProgramWatch::Get().Built())
+        SettleBarsAndPages(*readied);
+    else
+        PrepareTabWalk(form);
 }
 
 }  // namespace
@@ -357,33 +445,14 @@ void OrderTabsByPlace(QWidget* form) {
 
 void PrepareTabWalk(QWidget* form) {
     if (!form) return;
-    for (ArrowBar* bar : BarsBelow(form)) bar->Settle();
-    auto* clickKeys =
-        dynamic_cast<ClickKeysInView*>(form->findChild<QObject*>(ClickKeysInView::kName, Qt::FindDirectChildrenOnly));
-    if (!clickKeys) clickKeys = new ClickKeysInView(form);
-    for (QWidget* w : form->findChildren<QWidget*>()) {
-        if (AnswersAClick(w) && w->focusPolicy() == Qt::NoFocus && !BarOf(w, form) && !KeptOutOfReach(w))
-            w->setFocusPolicy(Qt::TabFocus);
-        if (w->focusPolicy() != Qt::NoFocus || AnswersAClick(w)) clickKeys->Watch(w);
-        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-            // A grid is one stop: Tab leaves it, the arrows move inside (a cell being
-            // edited still takes Tab to the next cell, the editor's own key).
-            view->setTabKeyNavigation(false);
-            if (!view->findChild<QObject*>(CurrentCellOnTab::kName, Qt::FindDirectChildrenOnly))
-                new CurrentCellOnTab(view);
-        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
-            plain->setTabChangesFocus(true);
-            if (plain->isReadOnly())
-                plain->setTextInteractionFlags(plain->textInteractionFlags() | Qt::TextSelectableByKeyboard);
-        } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
-            rich->setTabChangesFocus(true);
-            if (rich->isReadOnly())
-                rich->setTextInteractionFlags(rich->textInteractionFlags() | Qt::TextSelectableByKeyboard);
-        }
-    }
-    // Once the labels and buttons take the focus: a page that holds one is no stop.
-    for (QObject* o : form->findChildren<QObject*>(PageKeys::kName))
-        if (auto* keys = dynamic_cast<PageKeys*>(o)) keys->Settle();
+    const ProgramWatch& watch = ProgramWatch::Get();
+    ReadiedForTab* readied = ReadiedForTab::On(form);
+    if (!readied) readied = new ReadiedForTab(form);
+    readied->bars.clear();
+    readied->pages.clear();
+    ReadyControlsIn(form, false, *readied);
+    SettleBarsAndPages(*readied);
+    readied->built = watch.Built();
 }
 
 bool FocusNextByPlace(QWidget* form, bool next) {
@@ -391,8 +460,8 @@ bool FocusNextByPlace(QWidget* form, bool next) {
     if (!form || !focus) return false;
     QWidget* root = TabRoot(form);
     if (focus != root && !root->isAncestorOf(focus)) return false;
-    // Controls built or shown since the window showed (a panel of a chart) are readied too.
-    PrepareTabWalk(root);
+    // Controls built since the window showed (a panel of a chart) are readied too.
+    ReadyForTab(root);
     const std::vector<QWidget*> stops = StopsOf(root);
     if (stops.empty()) return false;
     // The stop that holds the focus: the focused control, or the stop it is a part

@@ -26,10 +26,12 @@ void OrderTabsByPlace(QWidget* form);
 // by the arrow keys, WalkByArrows, which is one); a grid or list passes Tab on (the
 // arrows move inside it); a text of several lines passes Tab on rather than typing
 // it; a read-only text shows a caret the keyboard moves through it, so that its stop
-// shows (and the keyboard can select in it); a page that scrolls
-// (ScrollPageByKeys) is a stop or none by what it holds now; and the keys that
-// click (Space, Return, Enter) act on no control that windows cover
-// (CoveredByWindows: a chart window came over it while it held the focus).
+// shows (and the keyboard can select in it); and a page that scrolls
+// (ScrollPageByKeys) is a stop or none by what it holds now. A window of its own
+// and a window of an MDI area inside the form ready their own controls. From the
+// first call on, the keys that click (Space, Return, Enter) act on no control in the
+// program that windows cover (CoveredByWindows: a chart window came over it while it
+// held the focus).
 void PrepareTabWalk(QWidget* form);
 
 // Moves the focus from the stop that holds it to the next stop in reading order (the
@@ -37,10 +39,13 @@ void PrepareTabWalk(QWidget* form);
 // that holds form, and scrolls a panel that holds the new stop to show it. The
 // stops are the shown, enabled controls that take the focus by Tab, in reading
 // order for the window's direction, less those that windows of an MDI area cover
-// (CoveredByWindows: a panel's control under a chart is passed, one partly in sight
-// is not); a window of its own, a window of an MDI area
+// (CoveredByWindows: a panel's control under a chart, or seen only through a seam
+// between charts, is passed; one with a piece in sight that shows its focus is
+// not); a window of its own, a window of an MDI area
 // and a docked panel that floats walk their own, and a form laid in a window walks
-// with it. Each Tab takes the stops as they stand then. The focus chain
+// with it. Each Tab takes the stops as they stand then; the window's controls are
+// readied again (PrepareTabWalk) only when the program built a widget since they
+// last were. The focus chain
 // that Qt walks is not used: Qt's own step treats a panel that hands its focus to a
 // part (a tab widget to its tab bar) as a stop where the panel stands in the chain,
 // which no reordering of the chain moves reliably. False when the focus lies

@@ -3,7 +3,8 @@
 // walks over the log-on and settings windows that meet only controls the user can
 // see and reach the settings' Save, and Tab out of the chart chooser's list to its
 // buttons; Ctrl+Tab from the palette to the next chart; and Tab round the main
-// window passing the opening panel's controls that charts cover.
+// window passing the opening panel's controls that charts cover, in the tiles of
+// the Windows menu too.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include "main/defs_form.h"
 #include "chart/technical_tools_form.h"
 #include "main/exp_form.h"
+#include "platform/sys/launch.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/desktop/desktop_fixture.h"
@@ -48,18 +50,23 @@ std::string FocusFinding(QWidget* window) {
 }
 
 // What of the control the screen shows, in screen coordinates: its rectangle cut
-// by its parents and by the screen's edges, less every window of the main window's
-// area stacked over it (judged by the windows' places, not by the program's own
-// notion of what is covered).
-QRegion ShownOnScreen(const QWidget* control, const QMdiArea* area) {
+// by its parents and by the screen's edges (inParents), and of that what no window
+// of the main window's area stacked over it covers (shown; judged by the windows'
+// places, not by the program's own notion of what is covered).
+struct Sight {
+    QRect inParents;
+    QRegion shown;
+};
+Sight SightOf(const QWidget* control, const QMdiArea* area) {
     QRect shown = control->rect();
     const QWidget* w = control;
     for (; !w->isWindow(); w = w->parentWidget()) {
         shown.translate(w->pos());
         shown &= w->parentWidget()->rect();
     }
-    QRegion region(QRect(w->mapToGlobal(shown.topLeft()), shown.size()) &
-                   QRect(QPoint(0, 0), X().screenSize()));
+    Sight sight;
+    sight.inParents = QRect(w->mapToGlobal(shown.topLeft()), shown.size()) & QRect(QPoint(0, 0), X().screenSize());
+    sight.shown = sight.inParents;
     const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::StackingOrder);
     // The windows above the one that holds the control; all of them for a control
     // outside every window.
@@ -69,8 +76,28 @@ QRegion ShownOnScreen(const QWidget* control, const QMdiArea* area) {
     const QRect view(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
     for (auto it = from; it != windows.end(); ++it)
         if ((*it)->isVisible() && !(*it)->isMinimized())
-            region -= QRect((*it)->mapToGlobal(QPoint(0, 0)), (*it)->size()) & view;
-    return region;
+            sight.shown -= QRect((*it)->mapToGlobal(QPoint(0, 0)), (*it)->size()) & view;
+    return sight;
+}
+
+// Whether region holds a rectangle of size: if one fits, one fits with its left at
+// the left edge and its top at the top edge of rectangles of the region (moved left,
+// then up, as far as it stays inside).
+bool Holds(const QRegion& region, QSize size) {
+    for (const QRect& a : region)
+        for (const QRect& b : region)
+            if ((QRegion(QRect(QPoint(a.left(), b.top()), size)) - region).isEmpty()) return true;
+    return false;
+}
+
+// Whether the screen shows enough of the control to see its focus on it: a piece one
+// line of its text high and as wide (all of what its parents show, where that is
+// smaller), not a sliver between the windows of the area.
+bool ShowsItsFocus(const QWidget* control, const QMdiArea* area) {
+    const Sight sight = SightOf(control, area);
+    const int line = control->fontMetrics().height();
+    return !sight.shown.isEmpty() && Holds(sight.shown, QSize(std::min(line, sight.inParents.width()),
+                                                             std::min(line, sight.inParents.height())));
 }
 
 std::string NameOf(const QWidget* w) {
@@ -78,12 +105,16 @@ std::string NameOf(const QWidget* w) {
     return w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName().toStdString();
 }
 
-// The focused control shows on the screen: FocusFinding, and no window of the main
-// window's area lies over the whole of it.
+// The focused control shows on the screen: FocusFinding, and the windows of the main
+// window's area leave in sight enough of it to see the focus there.
 std::string FocusInSightFinding(QWidget* window, const QMdiArea* area) {
     if (std::string f = FocusFinding(window); !f.empty()) return f;
     QWidget* focus = QApplication::focusWidget();
-    if (ShownOnScreen(focus, area).isEmpty()) return NameOf(focus) + " has the focus under a window of the area";
+    if (!ShowsItsFocus(focus, area)) {
+        const QRect seen = SightOf(focus, area).shown.boundingRect();
+        return NameOf(focus) + " has the focus under the windows of the area (in sight: " + std::to_string(seen.width()) +
+               "x" + std::to_string(seen.height()) + " at most)";
+    }
     return "";
 }
 
@@ -264,65 +295,124 @@ TEST_P(Keyboard, CtrlTabAfterAClickOnThePalette) {
     Main()->TechnicalToolsDock->setFloating(false);
 }
 
+// The windows of the program the user sees: the shown windows of its own (not a
+// tooltip) and the windows of the main window's area.
+std::set<QWidget*> ShownWindows(const QMdiArea* area) {
+    std::set<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() != Qt::ToolTip) shown.insert(w);
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (sub->isVisible()) shown.insert(sub);
+    return shown;
+}
+
 // The opening panel lies in the main window's area below the charts the user
-// opens (as after a log-on): Tab round the main window, from the symbol box, meets
-// only controls that show, the parts of the panel that show among them, and Return
-// on a control of the panel that a chart covers does nothing.
+// opens (as after a log-on), three where they open, then seven in each arrangement
+// of the Windows menu, whose seams and edges leave slivers of the panel in sight:
+// Tab round the main window, from the symbol box, meets only controls whose focus
+// shows, the parts of the panel that show among them; and Return and Space on a
+// control of the panel that the charts cover (the focus left there) do nothing.
 TEST_P(Keyboard, TabMeetsNoControlUnderAChart) {
     LogOn();
     if (HasFatalFailure()) return;
     QWidget* panel = Main()->OpeningPanel;
     if (!panel->isVisible()) Main()->ShowOpeningPanel(false);
-    for (const char* symbol : {"BEZQ", "SPEN", "LUMI"}) {
-        const auto shares = fixtures::demo::KnownTaShares();
-        const auto share = std::find_if(shares.begin(), shares.end(), [&](const auto& s) { return s.Symbol == symbol; });
-        ASSERT_NE(share, shares.end()) << symbol;
-        Main()->OpenChart(share->Number, 0, 0);
-        Settle();
-    }
-    ASSERT_EQ(Children().size(), 3u) << "the charts did not open";
-    ASSERT_TRUE(panel->isVisible());
     const QMdiArea* area = Main()->mdiArea();
-    // The panel's controls the keyboard could reach, and of them those a chart hides.
-    std::vector<QWidget*> reachable, hidden;
-    for (QWidget* w : panel->findChildren<QWidget*>())
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy()) {
-            reachable.push_back(w);
-            if (ShownOnScreen(w, area).isEmpty()) hidden.push_back(w);
+    std::vector<std::vector<std::string>> started;
+    StartDetachedOverride = [&started](const std::vector<std::string>& argv, const std::string&) {
+        started.push_back(argv);
+        return true;
+    };
+    const struct StartAgain {
+        ~StartAgain() { StartDetachedOverride = nullptr; }
+    } startAgain;
+    struct Case {
+        const char* name;
+        std::size_t charts;
+        void (TControlForm::*arrange)();  // none: where they open
+        bool back;                        // Shift+Tab walks round too
+    };
+    // The strips the side-by-side and stacked tiles leave at the area's edge are
+    // judged walking one way; the seams of the grids both ways.
+    const Case cases[] = {{"three charts where they open", 3, nullptr, true},
+                          {"seven charts in six tiles", 7, &TControlForm::PrisaClick, true},
+                          {"seven charts in four tiles", 7, &TControlForm::M_Windows_Prisa4Click, true},
+                          {"seven charts side by side", 7, &TControlForm::M_Windows_VerticalClick, false},
+                          {"seven charts one over another", 7, &TControlForm::M_Windows_HorizonalClick, false}};
+    const auto shares = fixtures::demo::KnownTaShares();
+    ASSERT_GE(shares.size(), 7u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (Children().size() < c.charts) {
+            Main()->OpenChart(shares[Children().size()].Number, 0, 0);
+            Settle();
         }
-    ASSERT_FALSE(hidden.empty()) << "the charts cover none of the panel's controls\n" << DesktopState();
+        ASSERT_EQ(Children().size(), c.charts) << "the charts did not open";
+        if (c.arrange) {
+            (Main()->*c.arrange)();
+            // The charts lay themselves out again once their size has settled.
+            EXPECT_TRUE(WaitFor([this] {
+                for (QWidget* w : Children())
+                    if (auto* chart = dynamic_cast<TGraphForm*>(w); chart && chart->ResizingTimer.isActive()) return false;
+                return true;
+            }));
+            Settle();
+        }
+        ASSERT_TRUE(panel->isVisible());
+        // The panel's controls the keyboard could reach, and of them those the charts hide.
+        std::vector<QWidget*> reachable, hidden;
+        for (QWidget* w : panel->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy()) {
+                reachable.push_back(w);
+                if (!ShowsItsFocus(w, area)) hidden.push_back(w);
+            }
+        ASSERT_FALSE(hidden.empty()) << "the charts cover none of the panel's controls\n" << DesktopState();
 
-    // The keyboard in the symbol box, by a click, as the user starts.
-    X().click(OnScreen(Main()->SymbolCombo).center());
-    ASSERT_TRUE(WaitFor([this] {
-        QWidget* f = QApplication::focusWidget();
-        return f && (f == Main()->SymbolCombo || Main()->SymbolCombo->isAncestorOf(f));
-    })) << NameOf(QApplication::focusWidget()) << " has the focus";
-    for (const bool back : {false, true}) {
-        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
-        std::vector<std::string> findings;
-        const std::vector<QWidget*> met = TabWalk(Main(), 150, back, findings, area);
-        EXPECT_EQ(findings, std::vector<std::string>{});
-        EXPECT_EQ(met.empty() ? nullptr : met.back(), QApplication::focusWidget());
-        // The panel's controls that show are still reached.
-        for (QWidget* w : reachable) {
-            if (ShownOnScreen(w, area).isEmpty()) continue;
-            EXPECT_NE(std::find(met.begin(), met.end(), w), met.end()) << NameOf(w) << " shows, not reached";
+        // The keyboard in the symbol box, by a click, as the user starts.
+        X().click(OnScreen(Main()->SymbolCombo).center());
+        ASSERT_TRUE(WaitFor([this] {
+            QWidget* f = QApplication::focusWidget();
+            return f && (f == Main()->SymbolCombo || Main()->SymbolCombo->isAncestorOf(f));
+        })) << NameOf(QApplication::focusWidget()) << " has the focus";
+        for (const bool back : {false, true}) {
+            if (back && !c.back) break;
+            SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+            std::vector<std::string> findings;
+            const std::vector<QWidget*> met = TabWalk(Main(), 150, back, findings, area);
+            EXPECT_EQ(findings, std::vector<std::string>{});
+            EXPECT_EQ(met.empty() ? nullptr : met.back(), QApplication::focusWidget());
+            // The panel's controls that show are still reached.
+            for (QWidget* w : reachable) {
+                if (!ShowsItsFocus(w, area)) continue;
+                EXPECT_NE(std::find(met.begin(), met.end(), w), met.end()) << NameOf(w) << " shows, not reached";
+            }
+            if (HasFailure()) SaveScreen(std::string(c.name) + (back ? " Shift+Tab" : " Tab"));
         }
-        if (HasFailure()) SaveScreen(back ? "Shift+Tab" : "Tab");
+
+        // The keyboard left on a control the charts came over: the keys that click act
+        // on nothing; Tab, the last key, moves the focus on once the program has taken
+        // them all.
+        const std::set<QWidget*> windows = ShownWindows(area);
+        const bool seenEachTime = Main()->OpeningPanelCheckBox->isChecked();
+        for (QWidget* w : hidden) {
+            SCOPED_TRACE(NameOf(w));
+            w->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(WaitFor([w] { return w->hasFocus(); }));
+            for (const char* key : {"Return", "space", "Tab"}) X().key(key);
+            EXPECT_TRUE(WaitFor([w] { return !w->hasFocus(); })) << "Tab left the focus under the charts";
+            Settle();
+            const bool panelStays = panel->isVisible(), windowsStay = ShownWindows(area) == windows,
+                       boxStays = Main()->OpeningPanelCheckBox->isChecked() == seenEachTime, nothingRuns = started.empty();
+            EXPECT_TRUE(panelStays) << "a key closed the panel under the charts";
+            EXPECT_TRUE(windowsStay) << "a key opened or closed a window";
+            EXPECT_TRUE(boxStays) << "a key ticked the panel's box";
+            EXPECT_TRUE(nothingRuns) << "a key opened a page or started a program";
+            if (!(panelStays && windowsStay && boxStays && nothingRuns)) {
+                SaveScreen(std::string(c.name) + " " + NameOf(w));
+                return;
+            }
+        }
     }
-
-    // The keyboard left on a control the charts came over: its keys act on nothing.
-    QWidget* close = panel->findChild<QWidget*>("CloseOpeningMsgBut");
-    ASSERT_TRUE(close);
-    ASSERT_TRUE(ShownOnScreen(close, area).isEmpty()) << "the panel's close box shows\n" << DesktopState();
-    close->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(WaitFor([close] { return close->hasFocus(); }));
-    for (const char* key : {"Return", "space", "Tab"}) X().key(key);
-    // Once the program has taken the keys (Tab, the last, moved the focus on): the
-    // panel stays.
-    EXPECT_TRUE(WaitFor([close] { return !close->hasFocus(); })) << "Tab left the focus under the charts";
-    EXPECT_TRUE(panel->isVisible()) << "a key closed the panel under the charts";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Keyboard, testing::Values('H', 'E'), LanguageName);

@@ -4,8 +4,9 @@
 // flat buttons and click labels reached and clicked from the keyboard; a page of
 // text that scrolls by the keys; a toolbar as one stop walked by the arrows; a grid
 // that shows its current cell, an empty list passed by, texts that pass Tab on; a
-// form inside another window walked with the window; a panel under the windows of
-// an MDI area, whose covered controls are passed.
+// form inside another window walked with the window; controls built after a walk;
+// a panel under the windows of an MDI area, whose covered controls (slivers between
+// windows too) are passed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,6 +25,9 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -321,62 +325,132 @@ TEST(ReadingOrder, AFormInsideAWindowWalksWithTheWindow) {
     EXPECT_EQ(Names(WalkFocus(4)), (std::vector<std::string>{"p1", "p2", "bottom", "top"}));
 }
 
+// What a window builds or hides after Tab has walked it (a chart builds panels as it
+// goes) walks as if it had been there from the start: a bar whose item at Tab hides
+// has its next item as its stop, a flat button built then is a stop, and a grid
+// built then is one stop that Tab leaves.
+TEST(ReadingOrder, ControlsBuiltAfterAWalkAreWalkedToo) {
+    ReadingOrderForm form;
+    auto* column = new QVBoxLayout(&form);
+    auto* edit = Named(&form, "edit", new QLineEdit);
+    column->addWidget(edit);
+    auto* bar = Named(&form, "bar", new QWidget);
+    auto* row = new QHBoxLayout(bar);
+    for (const char* name : {"a", "b"}) {
+        auto* b = Named(bar, name, new TTransparentButton);
+        b->setFixedSize(30, 30);
+        b->OnClick = [] {};
+        row->addWidget(b);
+    }
+    column->addWidget(bar);
+    WalkByArrows(bar);
+    ASSERT_TRUE(ActivateWindow(&form));
+    edit->setFocus();
+    EXPECT_EQ(Names(WalkFocus(2)), (std::vector<std::string>{"a", "edit"}));
+    bar->findChild<QWidget*>("a")->hide();
+    EXPECT_EQ(Names(WalkFocus(2)), (std::vector<std::string>{"b", "edit"}));
+
+    int clicks = 0;
+    auto* flat = Named(&form, "flat", new TTransparentButton);
+    flat->setFixedHeight(24);
+    flat->OnClick = [&clicks] { ++clicks; };
+    auto* grid = Named(&form, "grid", new StringGrid);
+    grid->SetColCount(2);
+    grid->SetRowCount(1);
+    grid->SetFixedRows(1);
+    grid->SetBodyRows({{"a", "b"}, {"c", "d"}});
+    column->addWidget(flat);
+    column->addWidget(grid);
+    flat->show();
+    grid->show();
+    QApplication::processEvents();
+    EXPECT_EQ(Names(WalkFocus(4)), (std::vector<std::string>{"b", "flat", "grid", "edit"}));
+    flat->setFocus(Qt::TabFocusReason);
+    PressKey(Qt::Key_Space);
+    EXPECT_EQ(clicks, 1);
+}
+
 // A panel in an MDI area's view, below the area's windows (as a welcome panel lies
-// under the charts): Tab passes a control one window covers whole, or two windows
-// together, and stops at one partly in sight and at one beside the windows; the
-// keys that click act on no control out of sight; a window moved off a control
-// gives it back to Tab.
+// under the charts), and a row of buttons on it, each under windows of its own: Tab
+// passes a button the windows cover whole, or leave in sight only a strip lower or
+// narrower than a line of its text (two windows side by side, or a seam a pixel
+// wide between them), and stops at one with a piece a line high and as wide in
+// sight, and at one beside the windows; the keys that click act on no button passed
+// so; a window moved off a button gives it back to Tab.
 TEST(ReadingOrder, TabPassesControlsTheWindowsOfAnAreaCover) {
     ReadingOrderForm window;
     auto* column = new QVBoxLayout(&window);
     column->addWidget(Named(&window, "top", new QLineEdit));
     auto* area = Named(&window, "area", new QMdiArea);
-    area->setMinimumSize(720, 200);
     column->addWidget(area);
     // Built before the windows: they lie over it.
     auto* panel = Named(area->viewport(), "panel", new QWidget);
-    panel->setGeometry(0, 0, 700, 130);
-    int clicks = 0;
-    const auto button = [&](const char* name, QRect place) {
-        auto* b = Named(panel, name, new TTransparentButton);
-        b->SetCaption(name);
-        b->setGeometry(place);
-        b->OnClick = [&clicks] { ++clicks; };
-        return b;
+    const int line = panel->fontMetrics().height();
+    const int width = 4 * line, height = 2 * line;
+    // Each window's place from its button's top left corner; a window reaches 5
+    // pixels past the button's edges that it covers.
+    struct Case {
+        const char* name;
+        std::vector<QRect> over;
+        bool stop;
     };
-    QWidget* whole = button("whole", {10, 40, 100, 30});
-    button("halves", {160, 40, 100, 30});
-    button("part", {310, 40, 100, 30});
-    button("beside", {460, 90, 100, 30});
-    const auto over = [&](QRect place) {
-        QMdiSubWindow* sub = area->addSubWindow(new QWidget);
-        sub->show();
-        sub->setGeometry(place);
-        return sub;
+    const Case cases[] = {
+        {"whole", {{-5, -5, width + 10, height + 10}}, false},
+        {"halves", {{-5, -5, width + 10, height / 2 + 5}, {-5, height / 2, width + 10, height / 2 + 5}}, false},
+        {"seam", {{-5, -5, width / 2 + 5, height + 10}, {width / 2 + 1, -5, width / 2 + 4, height + 10}}, false},
+        {"lower than a line", {{-5, -5, width + 10, height - line + 6}}, false},
+        {"narrower than a line", {{-5, -5, width - line + 6, height + 10}}, false},
+        {"a line high", {{-5, -5, width + 10, height - line + 5}}, true},
+        {"a line wide", {{-5, -5, width - line + 5, height + 10}}, true},
+        {"beside", {}, true},
     };
-    QMdiSubWindow* overWhole = over({0, 0, 150, 130});
-    over({130, 0, 160, 55});   // the upper part of "halves"
-    over({130, 55, 160, 75});  // and the lower
-    over({330, 0, 160, 55});   // the upper part of "part" and none of "beside"
+    const int count = static_cast<int>(std::size(cases));
+    panel->setGeometry(0, 0, count * (width + 20) + 10, height + 40);
+    area->setMinimumSize(panel->width() + 20, panel->height() + 20);
+    std::map<std::string, int> clicks;
+    std::vector<std::string> stops;
+    std::vector<QMdiSubWindow*> overFirst;
+    for (int i = 0; i < count; ++i) {
+        const Case& c = cases[i];
+        auto* b = Named(panel, c.name, new TTransparentButton);
+        b->SetCaption(c.name);
+        b->setGeometry(10 + i * (width + 20), 20, width, height);
+        b->OnClick = [&clicks, name = std::string(c.name)] { ++clicks[name]; };
+        if (c.stop) stops.push_back(c.name);
+        for (const QRect& place : c.over) {
+            QMdiSubWindow* sub = area->addSubWindow(new QWidget);
+            sub->show();
+            sub->setGeometry(place.translated(b->pos()));
+            ASSERT_EQ(sub->geometry(), place.translated(b->pos())) << "a window smaller than it can be";
+            if (i == 0) overFirst.push_back(sub);
+        }
+    }
     ASSERT_TRUE(ActivateWindow(&window));
     QWidget* top = window.findChild<QLineEdit*>("top");
     top->setFocus();
-    EXPECT_EQ(Names(WalkFocus(3)), (std::vector<std::string>{"part", "beside", "top"}));
-    EXPECT_EQ(Names(WalkFocus(3, Qt::Key_Backtab, Qt::ShiftModifier)),
-              (std::vector<std::string>{"beside", "part", "top"}));
+    std::vector<std::string> ahead = stops;
+    ahead.push_back("top");
+    EXPECT_EQ(Names(WalkFocus(static_cast<int>(ahead.size()))), ahead);
+    std::vector<std::string> back(stops.rbegin(), stops.rend());
+    back.push_back("top");
+    EXPECT_EQ(Names(WalkFocus(static_cast<int>(back.size()), Qt::Key_Backtab, Qt::ShiftModifier)), back);
 
-    // The focus left on a covered control (a window came over it meanwhile): the keys
-    // that click do nothing there, and Tab goes on from where it stands.
-    whole->setFocus(Qt::OtherFocusReason);
-    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) PressKey(key);
-    EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(Names(WalkFocus(1)), (std::vector<std::string>{"part"}));
-    PressKey(Qt::Key_Return);
-    EXPECT_EQ(clicks, 1) << "a control partly in sight clicks";
+    // The focus left on a button passed so (a window came over it meanwhile): the
+    // keys that click do nothing there, and Tab goes on from where it stands.
+    for (int i = 0; i < count; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        auto* b = panel->findChild<QWidget*>(c.name);
+        b->setFocus(Qt::OtherFocusReason);
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) PressKey(key);
+        EXPECT_EQ(clicks[c.name], c.stop ? 3 : 0);
+        const auto next = std::find_if(std::begin(cases) + i + 1, std::end(cases), [](const Case& n) { return n.stop; });
+        EXPECT_EQ(Names(WalkFocus(1)), (std::vector<std::string>{next != std::end(cases) ? next->name : "top"}));
+    }
 
-    overWhole->move(0, 140);
+    for (QMdiSubWindow* sub : overFirst) sub->move(sub->x(), panel->height() + 10);
     top->setFocus();
-    EXPECT_EQ(Names(WalkFocus(4)), (std::vector<std::string>{"whole", "part", "beside", "top"}));
+    EXPECT_EQ(Names(WalkFocus(1)), (std::vector<std::string>{"whole"}));
 }
 
 }  // namespace
