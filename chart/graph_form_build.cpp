@@ -507,7 +507,9 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
     GannNetPending = 0;
 
     if (IsIntraday) {
-        Update_StatusBar(0, -1, -1, CurrentDateTime.load());
+        // The read-out shows the last bar, where the range ends (a fetch may have
+        // brought minutes after the program's date).
+        Update_StatusBar(0, -1, -1, MinuteChartNow(CurrentDateTime.load(), g.EndDate()));
     } else {
         Swallow([&] { Update_LastBar(); });
         // The default range below repaints the chart; without one, paint it here.

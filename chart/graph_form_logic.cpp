@@ -137,6 +137,12 @@ TDateTime UntilDateAtPosition(int position, TDateTime endDate, TDateTime fromDat
     return until;
 }
 
+// ---- a minute chart's present ----
+
+TDateTime MinuteChartNow(TDateTime now, TDateTime lastBar) {
+    return std::floor(lastBar) == std::floor(now) ? std::max(now, lastBar) : now;
+}
+
 // ---- refresh ----
 
 std::string RefreshDataFileName(const SecurityRecord& s, TDateTime now) {

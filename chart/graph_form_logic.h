@@ -54,6 +54,13 @@ TDateTime FromDateAtPosition(int position, TDateTime firstDate, TDateTime untilD
 // not after the from date's day becomes the from date plus one day.
 TDateTime UntilDateAtPosition(int position, TDateTime endDate, TDateTime fromDate, double margin);
 
+// ---- a minute chart's present ----
+// The moment a minute chart stands at: the program's date, or the day's last bar
+// where it lies later the same day. The program's date moves only when an update
+// runs, so minutes a fetch brought since (a switch to minutes with the automatic
+// update off) lie after it; the range and the read-out line both end there.
+TDateTime MinuteChartNow(TDateTime now, TDateTime lastBar);
+
 // ---- refresh ----
 // The file whose change triggers a refresh: the history file of a daily chart,
 // the day's tick or real-time file of an intraday chart ("" when none).

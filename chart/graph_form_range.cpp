@@ -59,11 +59,8 @@ void TGraphForm::UntilDateScrollBarChange() {
 void TGraphForm::ChangeGraphTime(int Days) {
     if (!Graph) return;
     const TDateTime now = CurrentDateTime.load();
-    UntilDate = now;
-    // The program's date moves only when an update runs: minutes of its day that a
-    // fetch brought since (the user's switch to minutes with the automatic update
-    // off) lie after it and stay in view.
-    if (IsIntraday && std::floor(Graph->EndDate()) == std::floor(now)) UntilDate = std::max(now, Graph->EndDate());
+    // Minutes of the program's day that a fetch brought since it last moved stay in view.
+    UntilDate = IsIntraday ? MinuteChartNow(now, Graph->EndDate()) : now;
     FromDate = now - Days;
     // One day shows today's bars when today has bars, else the last 24 hours.
     if (Days == 1 && std::floor(Graph->EndDate()) == std::floor(now)) FromDate = std::floor(now);

@@ -94,7 +94,7 @@ void TGraphForm::Check_DataFile_Stamp() {
     WriteGraphLog("Create Graph: " + symbol);
     if (Security.Number == kOptionsPositionNumber) StrategyChart.set(StrategyCopy);
     Quietly([this] { CreateGraph(0); });
-    if (CursorOn == 0) Update_StatusBar(0, -1, -1, now);
+    if (CursorOn == 0 && Graph) Update_StatusBar(0, -1, -1, MinuteChartNow(now, Graph->EndDate()));
     WriteGraphLog("Creating Finished: " + symbol);
 }
 

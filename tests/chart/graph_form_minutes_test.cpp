@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "chart/mouse_tool_logic.h"
 #include "chart/refresh_rules.h"
 #include "chart/view_rules.h"
 #include "database/globals.h"
@@ -154,18 +155,19 @@ protected:
         return DateToYmd(Today()) + (kind.group == 1 ? "." + std::to_string(number) : std::string(kind.served));
     }
 
-    // The day's minute file of the minute record with the minutes from 16:30 to
-    // lastMinute: its name in its folder and its bytes.
+    // The day's minute file of the minute record with the minutes from firstMinute
+    // (16:30 unless given) to lastMinute: its name in its folder and its bytes.
     static std::pair<std::string, std::string> DayFile(const SecurityRecord& minute, double price,
-                                                       std::int32_t lastMinute) {
+                                                       std::int32_t lastMinute,
+                                                       std::int32_t firstMinute = kFirstMinute) {
         if (minute.SectorCode.str() == kTickSourceTag) {
             std::vector<fixtures::Tick> ticks;
-            for (std::int32_t m = kFirstMinute; m <= lastMinute; ++m) ticks.push_back({m, price + (m % 7) * 0.1, 100});
+            for (std::int32_t m = firstMinute; m <= lastMinute; ++m) ticks.push_back({m, price + (m % 7) * 0.1, 100});
             return {BaseName(fixtures::TickFilePath("", Today(), minute.Number)),
                     fixtures::EncodeTickFileBytes(price, ticks)};
         }
         fixtures::RtBlock block{minute.Number, price, {}};
-        for (std::int32_t m = kFirstMinute; m <= lastMinute; ++m) {
+        for (std::int32_t m = firstMinute; m <= lastMinute; ++m) {
             const double last = price + (m % 7) * 0.1;
             block.Minutes.push_back({m, last + 0.2, last - 0.2, last, last, 100});
         }
@@ -176,16 +178,17 @@ protected:
     // Serves the day's minute file of the minute record under its server name, as
     // the server zips it.
     void ServeDayFile(const SecurityRecord& minute, const std::string& name, double price,
-                      std::int32_t lastMinute = kLastMinute) {
-        const auto [entry, bytes] = DayFile(minute, price, lastMinute);
+                      std::int32_t lastMinute = kLastMinute, std::int32_t firstMinute = kFirstMinute) {
+        const auto [entry, bytes] = DayFile(minute, price, lastMinute, firstMinute);
         const auto zip = BuildZip({{entry, bytes, 0, false}});
         ASSERT_TRUE(zip.ok());
         server_.serve(name + ".zip", *zip);
     }
 
     // Leaves the day's snapshot file on disk as an earlier fetch (the log-on's) did.
-    static void PutDayFileOnDisk(const SecurityRecord& minute, double price, std::int32_t lastMinute) {
-        const auto [entry, bytes] = DayFile(minute, price, lastMinute);
+    static void PutDayFileOnDisk(const SecurityRecord& minute, double price, std::int32_t lastMinute,
+                                 std::int32_t firstMinute = kFirstMinute) {
+        const auto [entry, bytes] = DayFile(minute, price, lastMinute, firstMinute);
         ASSERT_TRUE(WriteFileAtomic(DataFolder + "Database/RtV/" + entry, bytes).ok());
     }
 
@@ -328,33 +331,39 @@ TEST_F(GraphFormMinutes, TheDailyItemChosenMeanwhileKeepsTheDailyChart) {
     EXPECT_EQ(boxClosed_, 1);
 }
 
-// Logged on at 16:35 and no update since, so that the program's date stays there:
-// the log-on's snapshot, fetched a while before by the computer's clock, is fetched
+// Logged on and no update since, so that the program's date stays there: the
+// log-on's snapshot, fetched a while before by the computer's clock, is fetched
 // again once more than a minute has passed on that clock, and the day's minutes up
 // to the fetch are in the chart's view, past the program's date; within the minute
-// the chart is built from the log-on's file.
+// the chart is built from the log-on's file. The read-out line under the new chart
+// shows its last bar, the price the trader reads as the current one, not the bar
+// of the program's date.
 TEST_F(GraphFormMinutes, TheSnapshotsAgeIsTakenFromTheComputersClock) {
-    const TDateTime logOn = Today() + kLogOnMinute / 1440.0;
     struct Row {
         const char* name;
+        std::int32_t logOnMinute, clockMinute;
         int fetchedSecondsAgo;
+        std::int32_t firstMinute, servedTo;  // the day's minutes on the server
         long requests;
         std::int32_t lastMinute;  // the minute chart's last bar
     } rows[] = {
-        {"fetched 30 s before", 30, 0, kLogOnMinute - 1},
-        {"fetched 2 min before", 120, 1, kLastMinute},
+        {"fetched 30 s before", kLogOnMinute, 17 * 60 + 25, 30, kFirstMinute, kLastMinute, 0, kLogOnMinute - 1},
+        {"fetched 2 min before", kLogOnMinute, 17 * 60 + 25, 120, kFirstMinute, kLastMinute, 1, kLastMinute},
+        {"logged on at 09:58, minutes to 10:08", 9 * 60 + 58, 10 * 60 + 8, 600, 9 * 60 + 30, 10 * 60 + 8, 1,
+         10 * 60 + 8},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        const TDateTime logOn = Today() + row.logOnMinute / 1440.0;
         CurrentDateTime = logOn;
-        clock_ = Today() + EncodeTime(17, 25, 0);
+        clock_ = Today() + row.clockMinute / 1440.0;
         const SecurityRecord daily = DailyOf(kKinds[0]);
         const SecurityRecord minute = IntradayRecordForMinutes(daily, 1);
         TGraphForm* form = Open(daily);
         ASSERT_TRUE(form->Graph);
         const double price = form->Graph->LastClose();
-        PutDayFileOnDisk(minute, price, kLogOnMinute - 1);
-        ServeDayFile(minute, ServedName(kKinds[0], daily.Number), price);
+        PutDayFileOnDisk(minute, price, row.logOnMinute - 1, row.firstMinute);
+        ServeDayFile(minute, ServedName(kKinds[0], daily.Number), price, row.servedTo, row.firstMinute);
         SetLastRtDownloadTime(RtSnapshotKind::Shares, clock_.load() - row.fetchedSecondsAgo / 86400.0);
         const long before = server_.requests();
 
@@ -363,6 +372,13 @@ TEST_F(GraphFormMinutes, TheSnapshotsAgeIsTakenFromTheComputersClock) {
         EXPECT_EQ(server_.requests() - before, row.requests);
         ASSERT_EQ(form->IsIntraday, 1);
         ExpectLastMinute(form, row.lastMinute);
+        const TDateTime last = Today() + row.lastMinute / 1440.0;
+        EXPECT_NEAR(form->StatusDate, last, 1e-9);
+        const BarReadout readout = form->Graph->GetBarReadout(0, last);
+        EXPECT_NE(form->TheDateLabel->text().toStdString().find(FormatDateTime("hh:mm", last)), std::string::npos)
+            << form->TheDateLabel->text().toStdString();
+        EXPECT_NE(form->ClosingLabel->text().toStdString().find(CutReadoutPrice(readout.CloseText)), std::string::npos)
+            << form->ClosingLabel->text().toStdString() << " for " << readout.CloseText;
         EXPECT_EQ(CurrentDateTime.load(), logOn);
         EXPECT_TRUE(dialogs_->messages().empty());
         CloseCase(form);
