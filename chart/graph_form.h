@@ -1155,6 +1155,8 @@ private:
     };
     std::optional<IndayFetchJob> indayFetch_;
     std::uint64_t lastIndayFetchId_ = 0;
+    // The waiting box of the reload under way on ReloadTask (0: none).
+    std::uint64_t reloadBox_ = 0;
     // Ends the record of the fetch under way (there must be one): its box closes
     // while it is still its own, and a cancelled fetch gives its kind's turn back.
     // True when it was cancelled.

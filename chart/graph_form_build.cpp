@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 #include "chart/chart_image_view.h"
 #include "chart/chart_presets.h"
@@ -692,6 +693,12 @@ void TGraphForm::FormClose() {
         EndIndayFetch();
     }
     pendingMinuteChart_.reset();
+    // A reload under way ends with the window (its completion no longer runs), and
+    // its box goes now.
+    if (ReloadTask.Busy()) {
+        ReloadTask.Cancel();
+        if (ChartHooks.CloseWaitingBox) ChartHooks.CloseWaitingBox(std::exchange(reloadBox_, 0));
+    }
     // A tool still moving goes back to its file.
     PutBackPickedUpTool();
     if (Graph) Graph->ReleaseDates();

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <utility>
 
 #include "chart/chart_image_view.h"
 #include "chart/chart_settings_file.h"
@@ -314,15 +315,15 @@ void TGraphForm::StartReload(bool RebuildAlways, const std::string& Period) {
     const ZippedServerFetch fetch = ChartHooks.DownloadZippedServerFile;
     const JobSettings server = TakeJobSettings();
     auto outcome = std::make_shared<ReloadResult>();
-    const std::uint64_t box = ChartHooks.ShowWaitingBox ? ChartHooks.ShowWaitingBox(Security.Name.str(), {}) : 0;
+    reloadBox_ = ChartHooks.ShowWaitingBox ? ChartHooks.ShowWaitingBox(Security.Name.str(), {}) : 0;
     ReloadTask.Start(
         this,
         [security, fetch, server, outcome](const std::atomic<bool>& cancel) {
             const JobServerScope scope(server);
             *outcome = ReloadHistoryFile(security, fetch, &cancel);
         },
-        [this, outcome, RebuildAlways, Period, box] {
-            if (ChartHooks.CloseWaitingBox) ChartHooks.CloseWaitingBox(box);
+        [this, outcome, RebuildAlways, Period] {
+            if (ChartHooks.CloseWaitingBox) ChartHooks.CloseWaitingBox(std::exchange(reloadBox_, 0));
             if (!outcome->Detail.empty()) WriteGraphLog("Reload: " + outcome->Detail);
             RunHandler([&] { FinishReload(outcome->Outcome, RebuildAlways, Period); });
         });

@@ -634,7 +634,11 @@ void TStkReportForm::ExplanationClick(int button) {
     PFHooks.OpenInBrowser(PlatformIni.FinanceDataUrl + kReportExplanationPaths[static_cast<std::size_t>(button - 1)]);
 }
 
-void TStkReportForm::FormClose() { fetch_.Cancel(); }
+void TStkReportForm::FormClose() {
+    // The fetch ends with the window (its completion no longer runs), and its box goes now.
+    fetch_.Cancel();
+    if (PFHooks.HideWaiting) PFHooks.HideWaiting(std::exchange(waitingBox_, 0));
+}
 
 void TStkReportForm::closeEvent(QCloseEvent* event) {
     FormClose();

@@ -687,9 +687,10 @@ public:
     // The latest chart request made while the download thread was busy; it starts
     // when the running job completes.
     std::optional<ChartRequest> QueuedChartRequest;
-    // The waiting box the latest chart download showed (0: none); the download
-    // thread's completion closes it while it is still that download's.
+    // The waiting box of the running chart download (0: none), which the download
+    // thread's completion closes, and that of the request waiting for it.
     std::uint64_t ChartDownloadBox = 0;
+    std::uint64_t QueuedChartBox = 0;
     // The ticker's application title ("Ta35: ..." / "Nas: ..."), "" before the first.
     std::string ApplicationTitle;
     // Where each grid of the browse panel stood (grid coordinates; -1 unknown):

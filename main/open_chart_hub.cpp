@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QSplitter>
 #include <QComboBox>
+#include <utility>
 
 #include "chart/chart_window_hooks.h"
 #include "chart/graph_form.h"
@@ -72,18 +73,24 @@ void TControlForm::OpenChartRequest(std::int32_t number, std::int32_t minutes, s
 
 void TControlForm::DownloadThenOpen(const ChartRequest& request) {
     if (ExpForm) ExpForm->hide();
-    ChartDownloadBox = ShowWaitingBox(request.security.Name.str());
+    const WaitingBoxTicket box = ShowWaitingBox(request.security.Name.str());
+    if (StartChartDownload(request.security, request.pointAndFigure,
+                           request.fromPFWindow ? request.pfWindow.data() : nullptr)) {
+        ChartDownloadBox = box;
+        return;
+    }
     // One job at a time: a request made meanwhile waits for the running job's
-    // completion, the latest one replacing an earlier waiting one.
-    if (!StartChartDownload(request.security, request.pointAndFigure,
-                            request.fromPFWindow ? request.pfWindow.data() : nullptr))
-        QueuedChartRequest = request;
+    // completion, the latest one replacing an earlier waiting one, and its box.
+    QueuedChartRequest = request;
+    CloseWaitingBox(std::exchange(QueuedChartBox, box));
 }
 
 void TControlForm::StartQueuedChartRequest() {
     if (!QueuedChartRequest) return;
     const ChartRequest request = *QueuedChartRequest;
     QueuedChartRequest.reset();
+    // Its download, if it gets one, shows a box of its own.
+    CloseWaitingBox(std::exchange(QueuedChartBox, 0));
     // A Point & Figure window that asked and has closed meanwhile gets nothing.
     if (request.fromPFWindow && !request.pfWindow) return;
     if (DownloadBeforeOpening(Settings.UpdateServerMode, MainDownloadBusy != 0, WorkOnline != 0,

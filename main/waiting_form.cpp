@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "main/control_form.h"
 #include "platform/ui/run_handler.h"
@@ -44,35 +45,48 @@ WaitingBoxTicket LastTicket = 0;
 }  // namespace
 
 WaitingBoxTicket TWaitingForm::ShowMsg(const std::string& text, std::function<void()> onCancel) {
-    StaticText1->setText(QString::fromStdString(text));
+    // The shared flag is for the downloads without a cancel of their own: one with
+    // its own leaves it as another download's Cancel set it.
+    if (!onCancel) WaitingBoxCancelled = 0;
+    shows_.push_back({++LastTicket, QString::fromStdString(text), std::move(onCancel), CloseTimer.isActive()});
+    ShowLatest();
+    return shows_.back().Ticket;
+}
+
+void TWaitingForm::ShowLatest() {
+    StaticText1->setText(shows_.back().Text);
     const QWidget* main = ControlForm ? static_cast<QWidget*>(ControlForm) : parentWidget();
     if (main) {
         const QRect frame = main->frameGeometry();
         // Signed division: a main window narrower than the box puts it left of the screen edge.
         move(frame.width() / 2 - 115, frame.height() / 2 - 52);
     }
-    // The shared flag is for the downloads without a cancel of their own: one with
-    // its own leaves it as another download's Cancel set it.
-    if (!onCancel) WaitingBoxCancelled = 0;
-    owner_ = ++LastTicket;
-    ownerCancel_ = std::move(onCancel);
     show();
     raise();
-    return owner_;
 }
 
 void TWaitingForm::CloseFor(WaitingBoxTicket ticket) {
-    if (ticket == 0 || ticket != owner_) return;
+    const auto it = std::find_if(shows_.begin(), shows_.end(), [ticket](const Show& s) { return s.Ticket == ticket; });
+    if (ticket == 0 || it == shows_.end()) return;
+    const bool latest = std::next(it) == shows_.end();
+    shows_.erase(it);
+    // A download shown under the latest one ended: the box stays as it is.
+    if (!latest) return;
     CloseTimer.stop();
-    hide();
-    owner_ = 0;
-    ownerCancel_ = nullptr;
+    if (shows_.empty()) {
+        hide();
+        return;
+    }
+    // Back for the latest download still running, with its own self-close.
+    if (shows_.back().SelfClose) CloseTimer.start();
+    ShowLatest();
 }
 
 void TWaitingForm::CancelOwner() {
-    if (ownerCancel_) {
-        // A copy: the cancel may show or close the box, which replaces the member.
-        const std::function<void()> cancel = ownerCancel_;
+    if (shows_.empty()) return;
+    if (shows_.back().Cancel) {
+        // A copy: the cancel may show or close the box, which changes the shows.
+        const std::function<void()> cancel = shows_.back().Cancel;
         cancel();
         return;
     }
@@ -82,7 +96,7 @@ void TWaitingForm::CancelOwner() {
 void TWaitingForm::CancelButClick() {
     // The transfer polls the flag (or its own) and stops; the box stays until the
     // download's completion closes it.
-    if (!ownerCancel_) WaitingBoxCancelled = 1;
+    if (!shows_.empty() && !shows_.back().Cancel) WaitingBoxCancelled = 1;
     CancelOwner();
 }
 

@@ -3,18 +3,21 @@
 // It names the security, lets the user cancel the transfer and cancels it by itself
 // after 25 seconds; the download thread's completion closes it.
 //
-// One box serves every window, one download at a time: each show makes the box
-// the new download's, under a ticket of its own. A download's end closes the box
-// only while it is still that download's, so that it never closes a box another
-// window has shown meanwhile; and a download that brings its own cancel has it run
-// by the box's Cancel instead of the shared flag, so that the Cancel of one
-// download's box never stops another's.
+// One box serves every window, each download under a ticket of its own: the box
+// shows the latest download still running, and when that one ends it comes back for
+// the one shown before it that still runs, with its text, its Cancel and its 25-s
+// close (a full one from its return: the trader is given the box's time once he
+// sees it again). A download's end takes only its own show away, so that it never
+// closes a box another window has shown meanwhile; and a download that brings its
+// own cancel has it run by the box's Cancel instead of the shared flag, so that the
+// Cancel of one download's box never stops another's.
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QLabel;
 
@@ -36,15 +39,17 @@ public:
     explicit TWaitingForm(QWidget* parent = nullptr);
 
     // Shows the box (not modal) centred on the main window with the text, for a new
-    // download whose ticket it returns. The caller starts CloseTimer beforehand.
-    // onCancel: the download's own cancel, which the box's Cancel (and its timer)
-    // runs; without one, Cancel sets WaitingBoxCancelled and ends the main window's
-    // download.
+    // download whose ticket it returns. The caller starts CloseTimer beforehand for a
+    // download the box cancels by itself. onCancel: the download's own cancel, which
+    // the box's Cancel (and its timer) runs; without one, Cancel sets
+    // WaitingBoxCancelled and ends the main window's download.
     WaitingBoxTicket ShowMsg(const std::string& text, std::function<void()> onCancel = {});
-    // Hides the box while it is still the ticket's download's.
+    // The ticket's download has ended: its show goes. The box stays for the latest
+    // download still running, shown again for it where the ended one was shown; it
+    // hides once none runs.
     void CloseFor(WaitingBoxTicket ticket);
-    // The download the box is shown for now; 0 while hidden.
-    WaitingBoxTicket Owner() const { return owner_; }
+    // The download the box is shown for now (the latest still running); 0 when none runs.
+    WaitingBoxTicket Owner() const { return shows_.empty() ? 0 : shows_.back().Ticket; }
     void CancelButClick();
     void CloseTimerTimer();
     void FormClose();
@@ -57,11 +62,21 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A download the box is shown for.
+    struct Show {
+        WaitingBoxTicket Ticket = 0;
+        QString Text;
+        std::function<void()> Cancel;  // its own cancel; none: the shared flag
+        bool SelfClose = false;        // the box cancels it after CloseTimer's span
+    };
+
+    // Shows the box for the latest download, over the main window.
+    void ShowLatest();
     // Ends the owner's download: its own cancel, or the main window's transfer.
     void CancelOwner();
 
-    WaitingBoxTicket owner_ = 0;
-    std::function<void()> ownerCancel_;
+    // Oldest first; the box shows the last one.
+    std::vector<Show> shows_;
 };
 
 inline TWaitingForm* WaitingForm = nullptr;

@@ -1,7 +1,9 @@
 // A chart window of the main window switched from its daily chart to minutes,
 // with the main window's own waiting box and download over a server on 127.0.0.1
 // that holds its answer: the box's Cancel keeps the daily chart and stops this
-// switch alone, and the switch's end closes no box but its own.
+// switch alone, the switch's end closes no box but its own, and a chart opened
+// meanwhile, whose history downloads first, shows the box for its own download and
+// gives it back to the switch when it ends first.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/zip_write.h"
 #include "platform/ui/transparent_button.h"
+#include "portfolio/down_thrd.h"
 #include "tests/main/chart_hub_fixture.h"
 #include "tests/support/wait_until.h"
 #include "tests/update/test_http_server.h"
@@ -74,7 +77,7 @@ protected:
         const auto zip = BuildZip({{BaseName(fixtures::RtFilePath("", day_, subtype)),
                                     fixtures::EncodeRtFileBytes(std::vector<fixtures::RtBlock>{block}), 0, false}});
         ASSERT_TRUE(zip.ok());
-        const std::string name = DateToYmd(day_) + suffix + ".zip";
+        const std::string name = SnapshotName(suffix);
         server_.serve(name, *zip);
         if (held) server_.hold(name);
     }
@@ -85,6 +88,9 @@ protected:
         chart->IndayFetchTask.Finish();
         QApplication::processEvents();
     }
+
+    // The name under which the server gives the day's snapshot of the subtype's market.
+    std::string SnapshotName(const char* suffix) const { return DateToYmd(day_) + suffix + ".zip"; }
 
     const std::int32_t day_ = static_cast<std::int32_t>(EncodeDate(2024, 4, 15));
     TestHttpServer server_;
@@ -153,6 +159,79 @@ TEST_F(MinuteSwitchWiring, AnotherDownloadsBoxIsItsOwn) {
     EXPECT_EQ(box_->StaticText1->text().toStdString(), "מבצע עדכון אירועים");
     box_->hide();
     WaitingBoxCancelled = 0;
+}
+
+// While a switch waits for its snapshot, the trader opens another security's chart,
+// whose history the main window downloads first (the server gives it a byte at a
+// time): the box shows the latest download, with that security's name. Whichever
+// ends first, the box then stands for the other while it runs, with its name, its
+// Cancel and its self-close; no download runs without it. The switch's Cancel from
+// the box come back to it keeps the daily chart, with nothing built.
+TEST_F(MinuteSwitchWiring, TheBoxComesBackForTheDownloadStillRunning) {
+    const struct {
+        const char* name;
+        bool switchEndsFirst;
+        std::int32_t other;  // the security of the chart opened meanwhile
+        const char* otherName;
+    } rows[] = {{"the switch ends first", true, kAppleNumber, "Apple"},
+                {"the other download ends first", false, kMicrosoftNumber, "Microsoft"}};
+    // The box's Cancel of a download without its own ends the main window's transfer.
+    ControlForm = form.get();
+    const struct NoMainWindow {
+        ~NoMainWindow() { ControlForm = nullptr; }
+    } noMainWindow;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Settings.UpdateServerMode = 0;
+        LastRtDownloadTimes.set({});
+        TGraphForm* chart = OpenDaily(kTevaNumber);
+        ASSERT_TRUE(chart && chart->Graph);
+        QApplication::processEvents();
+        const TStockGraph* daily = chart->Graph.get();
+        ServeSnapshot(kTevaNumber, 100, ".Tas_kvi", true);
+
+        chart->PU_MinutesClick(1);
+        ASSERT_TRUE(WaitUntil([this] { return server_.waiting() == 1; }));
+        // Online, a chart opened from the symbol box downloads its history first.
+        Settings.UpdateServerMode = 1;
+        form->OpenChart(row.other, 0, 0);
+        ASSERT_TRUE(WaitUntil([] { return MainDownloadBusy != 0; }));
+        EXPECT_TRUE(box_->isVisible());
+        EXPECT_EQ(box_->StaticText1->text().toStdString(), row.otherName);
+        // The other download ends: cancelled from its box, the one it shows for.
+        const auto endTheOther = [this] {
+            box_->CancelBut->OnClick();
+            ASSERT_TRUE(WaitUntil([] { return DownThrd::RunningJob(DownFamily::Chart) == 0 && MainDownloadBusy == 0; },
+                                  kBusyMachineMs, [] { QApplication::processEvents(); }));
+        };
+
+        if (row.switchEndsFirst) {
+            server_.release(SnapshotName(".Tas_kvi"));
+            WaitForTheFetch(chart);
+            EXPECT_EQ(chart->IsIntraday, 1);
+            EXPECT_TRUE(box_->isVisible());
+            EXPECT_EQ(box_->StaticText1->text().toStdString(), row.otherName);
+            EXPECT_TRUE(box_->CloseTimer.isActive());
+            endTheOther();
+            EXPECT_FALSE(box_->isVisible());
+        } else {
+            endTheOther();
+            ASSERT_TRUE(chart->IndayFetchTask.Busy());
+            EXPECT_TRUE(box_->isVisible()) << "the switch runs on unseen";
+            EXPECT_EQ(box_->StaticText1->text().toStdString(), "טבע");
+            EXPECT_TRUE(box_->CloseTimer.isActive());
+            box_->CancelBut->OnClick();
+            WaitForTheFetch(chart);
+            EXPECT_EQ(chart->IsIntraday, 0);
+            EXPECT_EQ(chart->Graph.get(), daily);
+            EXPECT_TRUE(Messages().empty());
+            EXPECT_FALSE(box_->isVisible());
+        }
+        server_.release();
+        WaitingBoxCancelled = 0;
+        form->mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace

@@ -73,24 +73,62 @@ TEST(WaitingForm, ClosingStopsTheTimer) {
     EXPECT_FALSE(box.isVisible());
 }
 
-// One box for every download: each show is a new download's, and a download's end
-// closes the box only while it still shows for that download.
-TEST(WaitingForm, ClosesOnlyForTheDownloadItShowsFor) {
+// One box for every download: it shows the latest one still running. A download's
+// end takes away its own show alone; when the download shown ends, the box comes
+// back for the latest one still running, with its text, its Cancel and its
+// self-close (the timer runs again for a download its caller gave one).
+TEST(WaitingForm, ShowsTheLatestDownloadStillRunning) {
     QWidget main;
     TWaitingForm box(&main);
-    const WaitingBoxTicket first = box.ShowMsg("לאומי");
-    const WaitingBoxTicket second = box.ShowMsg("מבצע עדכון אירועים");
+    int firstCancels = 0;
+    box.CloseTimer.start();
+    const WaitingBoxTicket first = box.ShowMsg("לאומי", [&firstCancels] { ++firstCancels; });
+    box.CloseTimer.start();
+    const WaitingBoxTicket second = box.ShowMsg("פועלים");
     EXPECT_NE(first, 0u);
     EXPECT_NE(second, first);
     EXPECT_EQ(box.Owner(), second);
-    box.CloseFor(first);
+    EXPECT_EQ(box.StaticText1->text().toStdString(), "פועלים");
     box.CloseFor(0);
-    EXPECT_TRUE(box.isVisible());
-    box.CloseTimer.start();
+    EXPECT_EQ(box.Owner(), second);
+
     box.CloseFor(second);
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(box.Owner(), first);
+    EXPECT_EQ(box.StaticText1->text().toStdString(), "לאומי");
+    EXPECT_TRUE(box.CloseTimer.isActive());
+    box.CancelBut->OnClick();
+    EXPECT_EQ(firstCancels, 1);
+    EXPECT_EQ(WaitingBoxCancelled.load(), 0);
+    EXPECT_TRUE(box.isVisible());  // until the download's end
+    box.CloseFor(first);
     EXPECT_FALSE(box.isVisible());
     EXPECT_FALSE(box.CloseTimer.isActive());
     EXPECT_EQ(box.Owner(), 0u);
+
+    // An earlier download ends first: the box stays as it is for the latest.
+    const WaitingBoxTicket third = box.ShowMsg("לאומי");
+    box.CloseTimer.start();
+    const WaitingBoxTicket fourth = box.ShowMsg("מבצע עדכון אירועים");
+    box.CloseFor(third);
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(box.Owner(), fourth);
+    EXPECT_EQ(box.StaticText1->text().toStdString(), "מבצע עדכון אירועים");
+    EXPECT_TRUE(box.CloseTimer.isActive());
+    box.CloseFor(third);  // twice: nothing
+    EXPECT_EQ(box.Owner(), fourth);
+    box.CloseFor(fourth);
+    EXPECT_FALSE(box.isVisible());
+
+    // Back for a download shown without a self-close: the timer stays off.
+    const WaitingBoxTicket plain = box.ShowMsg("לאומי");
+    box.CloseTimer.start();
+    const WaitingBoxTicket timed = box.ShowMsg("פועלים");
+    box.CloseFor(timed);
+    EXPECT_EQ(box.Owner(), plain);
+    EXPECT_FALSE(box.CloseTimer.isActive());
+    box.CloseFor(plain);
+    WaitingBoxCancelled = 0;
 }
 
 // Cancel, the self-cancel of the timer and closing the box end the download it

@@ -125,6 +125,14 @@ public:
         }
         heldChanged_.notify_all();
     }
+    // Lets the requests for a path ending in name have their answer; others stay held.
+    void release(const std::string& name) {
+        {
+            std::lock_guard lock(mutex_);
+            heldNames_.erase(name);
+        }
+        heldChanged_.notify_all();
+    }
     // The requests waiting for release() now.
     int waiting() {
         std::lock_guard lock(mutex_);
