@@ -158,6 +158,9 @@ void TGraphForm::BuildControls() {
 
     RezefGroupBox3 = new QGroupBox(this);
     RezefGroupBox3->setObjectName("RezefGroupBox3");
+    // The box stands over the price picture, in a narrow tile over its scale and
+    // bars: its own ground keeps them out of its title and figure.
+    RezefGroupBox3->setAutoFillBackground(true);
     CurrentRezefValue_Label = MakeLabel(RezefGroupBox3, "CurrentRezefValue_Label");
     auto* rezefLayout = new QVBoxLayout(RezefGroupBox3);
     // A narrow frame round the figure, so that the box stays as small as it can on

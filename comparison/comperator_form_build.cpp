@@ -179,9 +179,10 @@ void TComperatorForm::BuildChartTab() {
     };
     right->addWidget(GrImage, 1);
 
-    // The slot panel lies over the image's left top corner (or lower, "UP"/"DN").
+    // The slot panel lies over the image's left top corner (or lower, "UP"/"DN"),
+    // where the curves run: its own ground keeps them out of its names and figures.
     Panel4 = new QWidget(GrImage);
-    Panel4->setAutoFillBackground(false);
+    Panel4->setAutoFillBackground(true);
     Panel4->setLayoutDirection(Qt::LeftToRight);
     auto* grid = new QGridLayout(Panel4);
     grid->setContentsMargins(2, 2, 2, 2);

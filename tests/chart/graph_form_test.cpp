@@ -1054,6 +1054,45 @@ TEST_F(GraphForm, SequenceBoxShowsItsWholeFigure) {
     }
 }
 
+// The sequence box stands on its own ground: in a tile so narrow that the box lies
+// over the price scale and the bars, every pixel inside its frame is its ground, its
+// frame or its text, just as the box drawn alone shows them.
+TEST_F(GraphForm, SequenceBoxHidesTheChartUnderIt) {
+    // Nine charts side by side at 1920; a tile narrower than the box, which stays at
+    // the picture's left edge.
+    const int tileWidths[] = {213, 120};
+    WriteDefs({"REZEF=1", "TREND=1"});
+    const SecurityRecord share = FirstOfGroup(2);
+    for (const int tileWidth : tileWidths) {
+        SCOPED_TRACE(testing::Message() << "tile " << tileWidth << " wide");
+        TGraphForm* form = Open(share, tileWidth, 600);
+        ASSERT_TRUE(form->Graph);
+        form->show();
+        QApplication::processEvents();
+        QGroupBox* box = form->RezefGroupBox3;
+        ASSERT_TRUE(box->isVisible());
+        // The part of the box in sight: in the narrower tile the window cuts its right side.
+        const QRect seen = box->geometry().intersected(form->rect());
+        // The chart does lie under the box: more than one colour of it there.
+        const QImage under = form->PriceImage().copy(seen);
+        std::set<QRgb> chartColours;
+        for (int y = 0; y < under.height(); ++y)
+            for (int x = 0; x < under.width(); ++x) chartColours.insert(under.pixel(x, y) & 0xFFFFFF);
+        EXPECT_GT(chartColours.size(), 1U);
+        // The window there, against the box alone on its own ground.
+        const QImage shown = form->grab(seen).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage alone =
+            box->grab(seen.translated(-box->pos())).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), alone.size());
+        int foreign = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if ((shown.pixel(x, y) & 0xFFFFFF) != (alone.pixel(x, y) & 0xFFFFFF)) ++foreign;
+        EXPECT_EQ(foreign, 0);
+        form->close();
+    }
+}
+
 // The TA-35 chart with its Arms band over the breadth series of the demo data. With
 // KVT_SHOT_DIR set the window is saved there as "arms-1334.png".
 TEST_F(GraphForm, TheArmsBandOfTheIndexChart) {

@@ -177,6 +177,43 @@ TEST_F(ComperatorFormTest, LegendShowsNamesAndFiguresWhole) {
     }
 }
 
+// The legend stands on its own ground: with one security, whose curve runs through
+// the legend's corner of the plot, every pixel inside the panel is the legend's, as
+// the panel drawn alone shows it, on screens 1280 and 1920 wide.
+TEST_F(ComperatorFormTest, LegendHidesTheCurveUnderIt) {
+    const QSize windowSizes[] = {{1280, 900}, {1920, 1040}};
+    form->show();
+    for (const QSize& windowSize : windowSizes) {
+        SCOPED_TRACE(testing::Message() << "window " << windowSize.width() << " x " << windowSize.height());
+        // The picture takes the window's new size, as after the user's resize.
+        form->resize(windowSize);
+        QApplication::processEvents();
+        for (int tick = 0; tick < 6; ++tick) form->ResizingTimerTimer();
+        form->GraphClearButClick();
+        AddToSlots({kFirst});
+        form->DrawRelativeChart();
+        QApplication::processEvents();
+        const QRect panel = form->Panel4->geometry();
+        // The curve does run under the legend.
+        const QImage under = form->GrImage->Picture.copy(panel);
+        const QRgb curve = ToQColor(SlotColor(1, 0)).rgb() & 0xFFFFFF;
+        int curvePixels = 0;
+        for (int y = 0; y < under.height(); ++y)
+            for (int x = 0; x < under.width(); ++x)
+                if ((under.pixel(x, y) & 0xFFFFFF) == curve) ++curvePixels;
+        EXPECT_GT(curvePixels, 0);
+        // The window there, against the legend alone on its own ground.
+        const QImage shown = form->GrImage->grab(panel).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage alone = form->Panel4->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), alone.size());
+        int foreign = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if ((shown.pixel(x, y) & 0xFFFFFF) != (alone.pixel(x, y) & 0xFFFFFF)) ++foreign;
+        EXPECT_EQ(foreign, 0);
+    }
+}
+
 TEST_F(ComperatorFormTest, LateHistoryIsDroppedOnDailyBarsOnly) {
     AddToSlots({kFirst, kLate});
     form->GraphFromDate->setDate(ToQDate(lastDay - 500));
