@@ -107,11 +107,11 @@ TEST_F(EventSetDownload, ADayPastTheNewestSetGetsThatSetUnderItsOwnName) {
         ASSERT_EQ(name.substr(0, 9), later + ".");
         EXPECT_EQ(ReadWholeFile(into.file(name)),
                   ReadWholeFile(server_->file("Database/Blist/" + newest + name.substr(8))));
-        // Made the evening of the close it holds.
+        // Dated when it was served, the set of the clock's own day.
         struct stat st;
         ASSERT_EQ(::stat(into.file(name).c_str(), &st), 0);
         EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", LocalTimeToDateTime(st.st_mtime)),
-                  FormatDateTime("dd/mm/yyyy", fixtures::DemoLastDay()) + " 23:00:00");
+                  FormatDateTime("dd/mm/yyyy", fixtures::DemoLastDay() + 4) + " 12:00:00");
     }
     // A day before the first set finds nothing.
     HttpClient client;
@@ -162,7 +162,9 @@ TEST_F(EventSetDownload, AWorkstationScansTheSetItUnpacked) {
 
 // The scanner opened at 08:30 of the trading day after the folder's last, before the
 // market opens: it turns to that day, its update brings the day's set (the last
-// close's events, made that evening), and the scan runs over them.
+// close's events, dated when served), and the scan runs over them asking nothing.
+// Later that day the set is over three hours old: the scan offers a refresh, Yes
+// brings the set as served then, and the next scan asks nothing.
 TEST_F(EventSetDownload, AScannerOpenedBeforeTheOpeningFindsTheDaysSetAndScans) {
     const std::int32_t close = fixtures::DemoLastDay();
     const std::vector<std::int32_t> next = fixtures::DemoTradingDays(fixtures::demo::Calendar::TelAviv, close + 1,
@@ -173,14 +175,17 @@ TEST_F(EventSetDownload, AScannerOpenedBeforeTheOpeningFindsTheDaysSetAndScans) 
         ASSERT_TRUE(CopyFileAtomic(server_->file(name), workstation.file(name)));
     test::DataFolderScope scope(workstation.path());
     LoadMasterTables();
-    const TDateTime clock = next.front() + EncodeTime(8, 30, 0);
-    demo.setClock([clock] { return clock; });
-    SetClock([clock] { return clock; });
+    const auto setClocks = [this](TDateTime clock) {
+        demo.setClock([clock] { return clock; });
+        SetClock([clock] { return clock; });
+        CurrentDateTime = clock;
+    };
     const TDateTime formerNow = CurrentDateTime.load();
-    CurrentDateTime = clock;
+    setClocks(next.front() + EncodeTime(8, 30, 0));
     const test::ServerAddressScope addresses(demo.BaseUrl());
     ScannerHooks = {};
     DialogScript dialogs;
+    const std::string question = "? מומלץ לבצע עדכון ורענון למאגר האירועים של הסורק, האם לבצע";
     {
         TSuperKvtForm form;
         // Opening finds no set of the day and updates it.
@@ -188,14 +193,30 @@ TEST_F(EventSetDownload, AScannerOpenedBeforeTheOpeningFindsTheDaysSetAndScans) 
         form.EventsDownloadTask.Finish();
         EXPECT_EQ(FromQDate(form.DatePicker->date()), next.front());
         EXPECT_EQ(form.Label2->text().toStdString(), ":עדכון בוצע");
-        EXPECT_EQ(form.LastUpdateLabel->text().toStdString(), FormatDateTime("dd/mm/yyyy", close) + ",23:00:00");
+        EXPECT_EQ(form.LastUpdateLabel->text().toStdString(), FormatDateTime("dd/mm/yyyy", next.front()) + ",08:30:00");
         TSuperKvtForm::SetItemTicked(form.CheckList("GroupsListBox"), test::GroupIndex(test::kAllTaShares), true);
-        // A set made last evening is offered for a refresh; taken, the scan runs after it.
+        // A set just fetched is offered no refresh.
+        form.SrikaBut2Click();
+        form.EventsDownloadTask.Finish();
+        EXPECT_EQ(dialogs.messages(), std::vector<std::string>{});
+        EXPECT_GT(form.Results().resultCount(), 10);
+
+        // At 15:10 the morning's set is offered for a refresh; taken, the scan runs after it.
+        setClocks(next.front() + EncodeTime(15, 10, 0));
+        const long requestsBefore = demo.requests();
         dialogs.answerButton(MsgButton::Yes);
         form.SrikaBut2Click();
         form.EventsDownloadTask.Finish();
-        EXPECT_EQ(dialogs.messages(),
-                  std::vector<std::string>{"? מומלץ לבצע עדכון ורענון למאגר האירועים של הסורק, האם לבצע"});
+        EXPECT_EQ(dialogs.messages(), std::vector<std::string>{question});
+        EXPECT_GT(demo.requests(), requestsBefore);
+        EXPECT_EQ(form.LastUpdateLabel->text().toStdString(), FormatDateTime("dd/mm/yyyy", next.front()) + ",15:10:00");
+        EXPECT_GT(form.Results().resultCount(), 10);
+        // The set it brought ends the offer: the next scan asks nothing.
+        const long requestsAfter = demo.requests();
+        form.SrikaBut2Click();
+        form.EventsDownloadTask.Finish();
+        EXPECT_EQ(dialogs.messages(), std::vector<std::string>{question});
+        EXPECT_EQ(demo.requests(), requestsAfter);
         EXPECT_GT(form.Results().resultCount(), 10);
     }
     EXPECT_TRUE(demo.failedRequests().empty()) << testing::PrintToString(demo.failedRequests());

@@ -139,35 +139,48 @@ TEST_F(DemoServerTest, ServesOverHttpOnLoopback) {
 // A day's event set is out from 08:00 of that day by the server's clock, the hour the
 // scanner turns to the day, never before. A trading day after the newest set gets the
 // events of that last close under its own names; a day's own set is given as it is.
-// Every file carries the time its set was made, 23:00 of the close it comes from, not
-// the time the folder's file was written. An earlier day without a set has none.
+// The clock's own day's files carry the time they are served, as a data server that
+// remakes its sets through the day dates them, so that the scanner's three-hour offer
+// of a refresh comes only for a set fetched hours before; an earlier day's carry 23:00
+// of the close they come from. Never the time the folder's file was written, and never
+// after the clock. An earlier day without a set has none.
 TEST_F(DemoServerTest, ADaysEventSetIsOutFromEightWithTheLastClose) {
     DemoServer server(data_.path());
     ASSERT_GT(server.Start(0), 0);
     const TDateTime monday = EncodeDate(2024, 3, 4), tuesday = EncodeDate(2024, 3, 5),
-                    wednesday = EncodeDate(2024, 3, 6);
+                    wednesday = EncodeDate(2024, 3, 6), thursday = EncodeDate(2024, 3, 7);
     const TDateTime evening = EncodeTime(23, 0, 0);
+    constexpr TDateTime kServed = -1;
     const struct Case {
         TDateTime clock;
         const char* set;
         int status;
         const char* entriesOf;  // the date the entries are named by
         const char* from;       // the date of the folder's files they hold
-        TDateTime made;         // the time the entries carry
+        TDateTime made;         // the time the entries carry; kServed: the clock's
     } cases[] = {
         // A trading day: none of it at 07:30, the last close's set from 08:00.
         {wednesday + EncodeTime(7, 30, 0), "20240306_blist48", 404, nullptr, nullptr, 0},
         {wednesday + EncodeTime(7, 30, 0), "20240306_inday", 404, nullptr, nullptr, 0},
-        {wednesday + EncodeTime(8, 30, 0), "20240306_blist48", 200, "20240306", "20240305", tuesday + evening},
-        {wednesday + EncodeTime(8, 30, 0), "20240306_inday", 200, "20240306", "20240305", tuesday + evening},
-        {wednesday + EncodeTime(9, 30, 0), "20240306_blist48", 200, "20240306", "20240305", tuesday + evening},
-        {wednesday + EncodeTime(10, 30, 0), "20240306_blist48", 200, "20240306", "20240305", tuesday + evening},
+        {wednesday + EncodeTime(8, 30, 0), "20240306_blist48", 200, "20240306", "20240305", kServed},
+        {wednesday + EncodeTime(8, 30, 0), "20240306_inday", 200, "20240306", "20240305", kServed},
+        {wednesday + EncodeTime(9, 30, 0), "20240306_blist48", 200, "20240306", "20240305", kServed},
+        {wednesday + EncodeTime(10, 30, 0), "20240306_blist48", 200, "20240306", "20240305", kServed},
+        {wednesday + EncodeTime(10, 30, 0), "20240306_inday", 200, "20240306", "20240305", kServed},
+        {wednesday + EncodeTime(15, 10, 0), "20240306_blist48", 200, "20240306", "20240305", kServed},
+        {wednesday + EncodeTime(15, 10, 0), "20240306_inday", 200, "20240306", "20240305", kServed},
+        // A clock a fraction short of an even second is not passed by the zip's time.
+        {wednesday + (15 * 3600 + 10 * 60 + 1.9996) / 86400.0, "20240306_blist48", 200, "20240306", "20240305",
+         kServed},
         {wednesday + EncodeTime(7, 30, 0), "20240305_blist48", 200, "20240305", "20240305", tuesday + evening},
+        {wednesday + EncodeTime(15, 10, 0), "20240305_blist48", 200, "20240305", "20240305", tuesday + evening},
+        // An earlier day past the newest set keeps that close's evening.
+        {thursday + EncodeTime(10, 30, 0), "20240306_blist48", 200, "20240306", "20240305", tuesday + evening},
         // The next day's set waits for its 08:00.
         {wednesday + EncodeTime(23, 30, 0), "20240307_blist48", 404, nullptr, nullptr, 0},
         // The folder's own set of a day waits for its 08:00 as well.
         {tuesday + EncodeTime(7, 30, 0), "20240305_blist48", 404, nullptr, nullptr, 0},
-        {tuesday + EncodeTime(8, 30, 0), "20240305_blist48", 200, "20240305", "20240305", tuesday + evening},
+        {tuesday + EncodeTime(8, 30, 0), "20240305_blist48", 200, "20240305", "20240305", kServed},
         {wednesday + EncodeTime(8, 30, 0), "20240304_blist48", 200, "20240304", "20240304", monday + evening},
         {wednesday + EncodeTime(8, 30, 0), "20240303_blist48", 404, nullptr, nullptr, 0},
     };
@@ -188,8 +201,15 @@ TEST_F(DemoServerTest, ADaysEventSetIsOutFromEightWithTheLastClose) {
                 EXPECT_EQ(into.read(name), c.from + name.substr(8));
                 struct stat st;
                 ASSERT_EQ(::stat(into.file(name).c_str(), &st), 0);
-                EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", LocalTimeToDateTime(st.st_mtime)),
-                          FormatDateTime("dd/mm/yyyy hh:nn:ss", c.made));
+                const TDateTime made = LocalTimeToDateTime(st.st_mtime);
+                if (c.made == kServed) {
+                    // The zip keeps times to two seconds.
+                    EXPECT_LE(made, c.clock) << FormatDateTime("dd/mm/yyyy hh:nn:ss", made);
+                    EXPECT_LT(c.clock - made, 2.0 / 86400) << FormatDateTime("dd/mm/yyyy hh:nn:ss", made);
+                } else {
+                    EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", made),
+                              FormatDateTime("dd/mm/yyyy hh:nn:ss", c.made));
+                }
             }
         }
         if (!r.file.empty()) RemoveFile(r.file);

@@ -279,12 +279,23 @@ std::int32_t DayOfYmd(const std::string& date) {
     return IsValidDate(y, m, d) ? static_cast<std::int32_t>(EncodeDate(y, m, d)) : 0;
 }
 
+// The time a file served at clock carries: the clock's second, cut down to an even one,
+// since a zip keeps times to two seconds. The clock's millisecond may round up to the
+// next second on the way, which is taken back: no file is dated after the clock.
+std::time_t ServedAt(TDateTime clock) {
+    std::time_t t = DateTimeToLocalTime(clock);
+    if (LocalTimeToDateTime(t) > clock) --t;
+    return t - t % 2;
+}
+
 // The day's event files of a "_blist48" or "_inday" archive by the clock. A day's sets
 // are out from 08:00 of that day, the hour the scanner turns to it; before that no set
 // claims the day, the folder's own included. They are the events of the last close:
 // the day's own sets when the folder holds them, else, for a day after the newest sets
-// the folder holds, those under the day's names. Every file carries the time the
-// server made its sets (the evening of the close they come from), never the time the
+// the folder holds, those under the day's names. The clock's own day's sets carry the
+// time they are served, as a data server that remakes them through the day gives them,
+// so that a trader's set is as old as its download; an earlier day's carry the evening
+// of the close they come from, when its sets were last made. Never the time the
 // folder's file was written. An earlier day without sets of its own has none.
 DemoReply EventSet(const Folder& folder, const std::string& date, bool intraday, TDateTime clock,
                    const std::string& tempFolder) {
@@ -298,7 +309,9 @@ DemoReply EventSet(const Folder& folder, const std::string& date, bool intraday,
     auto it = sets.find(day);
     if (it == sets.end() && !sets.empty() && sets.rbegin()->first < day) it = sets.find(sets.rbegin()->first);
     if (it == sets.end()) return NotFound();
-    const std::time_t stamp = DateTimeToLocalTime(fixtures::DemoEventSetMadeAt(it->first));
+    const std::time_t stamp = day == static_cast<std::int32_t>(std::floor(clock))
+                                  ? ServedAt(clock)
+                                  : DateTimeToLocalTime(fixtures::DemoEventSetMadeAt(it->first));
     std::vector<ZipSource> sources;
     for (const std::string& name : it->second)
         if (std::string path = folder.File("Database/Blist/" + name); !path.empty())

@@ -22,9 +22,11 @@
 //   databasez/blist/<date>_blist48.zip     the day's .t<k> .s<k> .ar<k> .ec .int .bd files,
 //                                          from 08:00 of the day by the server's clock
 //                                          (none before); a date past the newest set
-//                                          gets that set under its own names; each file
-//                                          stamped 23:00 of the close it comes from,
-//                                          when the data server makes the day's sets
+//                                          gets that set under its own names; the files
+//                                          of the clock's own day stamped the time they
+//                                          are served (a data server remakes the day's
+//                                          sets through the day), those of an earlier
+//                                          day 23:00 of the close they come from
 //   databasez/blist/<date>_inday.zip       the day's .sc0 to .sc4 files (the same rules)
 //   databasez/blist/<name>.zip             Database/Blist/<name>, zipped
 //   databasez/TsoaTable2017.kvt.zip        Database/TsoaTable2017.kvt, zipped
