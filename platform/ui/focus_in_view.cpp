@@ -1,8 +1,15 @@
 #include "platform/ui/focus_in_view.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLayout>
+#include <QPixmap>
+#include <QRadioButton>
 #include <QRect>
 #include <QRegion>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -26,16 +33,63 @@ QRect RectInWindow(const QWidget* control) {
     return rect;
 }
 
+namespace {
+
+// Where a label's text or picture stands inside it, as the label lays them out.
+QRect LabelContents(const QLabel& label) {
+    const int margin = label.margin();
+    const QRect inside = label.contentsRect().adjusted(margin, margin, -margin, -margin);
+    const QPixmap picture = label.pixmap();
+    if (!picture.isNull())
+        return QStyle::alignedRect(label.layoutDirection(), label.alignment(),
+                                   picture.deviceIndependentSize().toSize(), inside) &
+               inside;
+    const QString text = label.text();
+    // A label without text (a swatch painted whole) or with markup, which lays its
+    // text out as a document: all of its inside.
+    const bool rich =
+        label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (text.isEmpty() || rich) return inside;
+    // A text's left and right follow its own direction, not the label's: a Hebrew
+    // text aligned to the left of a left-to-right label stands at its right end.
+    const Qt::Alignment align =
+        QStyle::visualAlignment(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, label.alignment());
+    const int flags = static_cast<int>(align) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+    return label.fontMetrics().boundingRect(inside, flags, text) & inside;
+}
+
+// A check box's or radio button's mark with its text, as its style places them.
+QRect MarkAndText(const QAbstractButton& button, QStyle::SubElement element) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    return button.style()->subElementRect(element, &option, &button) & button.rect();
+}
+
+}  // namespace
+
+QRect ShownPart(const QWidget* control) {
+    if (const auto* label = qobject_cast<const QLabel*>(control)) return LabelContents(*label);
+    if (const auto* box = qobject_cast<const QCheckBox*>(control)) return MarkAndText(*box, QStyle::SE_CheckBoxClickRect);
+    if (const auto* radio = qobject_cast<const QRadioButton*>(control))
+        return MarkAndText(*radio, QStyle::SE_RadioButtonClickRect);
+    return control->rect();
+}
+
 bool CoveredByWindows(const QWidget* control) {
     // The part of the control its parents show, and the windows stacked over it, both
     // in the coordinates of the parent reached so far.
     QRect inWindow = control->rect();
+    QPoint offset;
     QRegion covers;
     for (const QWidget* w = control; !w->isWindow(); w = w->parentWidget()) {
         const QWidget* parent = w->parentWidget();
         if (!parent) break;
         inWindow = inWindow.translated(w->pos()).intersected(parent->rect());
         if (inWindow.isEmpty()) return false;
+        offset += w->pos();
         covers.translate(w->pos());
         // A parent's children come in their stacking order, the lowest first.
         const QObjectList& siblings = parent->children();
@@ -47,17 +101,21 @@ bool CoveredByWindows(const QWidget* control) {
         }
     }
     if (covers.isEmpty()) return false;
-    // The focus shows on a piece of the control one line of its text high and as
-    // wide (the whole control where it is smaller): room for a letter with the focus
-    // frame or the caret beside it. A strip lower or narrower than that (a seam
-    // between two windows, the edge a row of tiles leaves) shows at most a corner of
-    // the frame, and the user cannot tell which control has the focus.
+    // Of that, the part that shows the control: the focus of a link is seen on its
+    // text, not on the blank end of its cell.
+    const QRect shown = ShownPart(control).translated(offset) & inWindow;
+    if (shown.isEmpty()) return false;
+    // The focus shows on a piece of it one line of the control's text high and as
+    // wide (all of it where it is smaller): room for a letter with the focus frame or
+    // the caret beside it. A strip lower or narrower than that (a seam between two
+    // windows, the edge a row of tiles leaves) shows at most a corner of the frame,
+    // and the user cannot tell which control has the focus.
     const int line = control->fontMetrics().height();
-    const QSize piece(std::min(line, inWindow.width()), std::min(line, inWindow.height()));
-    // Where the piece's top left corner can lie with the piece inside what the
-    // parents show, less where a window would lie over some of it.
+    const QSize piece(std::min(line, shown.width()), std::min(line, shown.height()));
+    // Where the piece's top left corner can lie with the piece inside the shown part,
+    // less where a window would lie over some of it.
     const QSize reach = piece - QSize(1, 1);
-    QRegion corners(QRect(inWindow.topLeft(), inWindow.size() - reach));
+    QRegion corners(QRect(shown.topLeft(), shown.size() - reach));
     for (const QRect& cover : covers)
         corners -= QRect(cover.topLeft() - QPoint(reach.width(), reach.height()), cover.size() + reach);
     return corners.isEmpty();

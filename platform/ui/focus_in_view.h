@@ -14,14 +14,20 @@ namespace kvt {
 // clipped by every parent on the way; empty when none of it does.
 QRect RectInWindow(const QWidget* control);
 
+// The part of a control that shows it, in its own coordinates: a label's text (or
+// picture) where its alignment puts it, a check box's or radio button's mark and
+// text; all of any other control (a button's face, an edit's box, a list). A link
+// stretched over its grid cell shows only where its text stands.
+QRect ShownPart(const QWidget* control);
+
 // Whether windows of an MDI area, each stacked over the control or over a panel that
-// holds it, leave nothing of the control inside its window that can show its focus
-// (a chart window over a panel of the area's own): what they leave holds no piece
-// one line of the control's text high and as wide (the whole control where it is
-// smaller), as the seams between tiled windows do. A control with such a piece in
-// sight is not covered, nor is one cut off by its parents alone (scrolled out of its
-// page: Tab scrolls it into view). Tab passes a covered control, and the keys that
-// click take no effect on one.
+// holds it, leave nothing of what shows the control (ShownPart) inside its window
+// that can show its focus (a chart window over a panel of the area's own): what they
+// leave of it holds no piece one line of the control's text high and as wide (all of
+// it where it is smaller), as the seams between tiled windows and the blank end of a
+// link's cell do. A control with such a piece in sight is not covered, nor is one
+// cut off by its parents alone (scrolled out of its page: Tab scrolls it into view).
+// Tab passes a covered control, and the keys that click take no effect on one.
 bool CoveredByWindows(const QWidget* control);
 
 // Whether KeepFocusInView took the control out of the keyboard's reach: it is cut

@@ -8,13 +8,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QRegion>
 #include <QTreeWidget>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "main/defs_form.h"
@@ -49,16 +52,50 @@ std::string FocusFinding(QWidget* window) {
     return "";
 }
 
-// What of the control the screen shows, in screen coordinates: its rectangle cut
-// by its parents and by the screen's edges (inParents), and of that what no window
-// of the main window's area stacked over it covers (shown; judged by the windows'
-// places, not by the program's own notion of what is covered).
+// Where what shows a control stands inside it, in its own coordinates: a label's
+// text or picture, a check box's or radio button's mark and text, found as the box
+// of the pixels that differ from its ground (the commonest colour of its edges) as it
+// paints without the focus; all of any other control (a button's face, an edit's
+// box). Measured before the walks, while none of them holds the focus, whose frame
+// would count as drawn; a control not measured so counts whole.
+std::map<const QWidget*, QRect>& Inks() {
+    static std::map<const QWidget*, QRect> inks;
+    return inks;
+}
+void MeasureInk(QWidget* control) {
+    const bool drawsItsOwn = qobject_cast<const QLabel*>(control) || qobject_cast<const QCheckBox*>(control) ||
+                             qobject_cast<const QRadioButton*>(control);
+    if (!drawsItsOwn || control->hasFocus()) return;
+    const QImage image = control->grab().toImage();
+    if (image.isNull()) return;
+    std::map<QRgb, int> edge;
+    for (int x = 0; x < image.width(); ++x) ++edge[image.pixel(x, 0)], ++edge[image.pixel(x, image.height() - 1)];
+    for (int y = 0; y < image.height(); ++y) ++edge[image.pixel(0, y)], ++edge[image.pixel(image.width() - 1, y)];
+    const QRgb ground =
+        std::max_element(edge.begin(), edge.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != ground) ink |= QRect(x, y, 1, 1);
+    // The picture is in device pixels; the control's place in its own.
+    const qreal ratio = image.devicePixelRatio();
+    Inks()[control] = QRectF(QPointF(ink.topLeft()) / ratio, QSizeF(ink.size()) / ratio).toAlignedRect();
+}
+QRect ShowingPart(const QWidget* control) {
+    const auto it = Inks().find(control);
+    return it != Inks().end() && !it->second.isEmpty() ? it->second : control->rect();
+}
+
+// What of the control the screen shows, in screen coordinates: what shows it
+// (ShowingPart) cut by its parents and by the screen's edges (inParents), and of that
+// what no window of the main window's area stacked over it covers (shown; judged by
+// the windows' places, not by the program's own notion of what is covered).
 struct Sight {
     QRect inParents;
     QRegion shown;
 };
 Sight SightOf(const QWidget* control, const QMdiArea* area) {
-    QRect shown = control->rect();
+    QRect shown = ShowingPart(control);
     const QWidget* w = control;
     for (; !w->isWindow(); w = w->parentWidget()) {
         shown.translate(w->pos());
@@ -90,9 +127,10 @@ bool Holds(const QRegion& region, QSize size) {
     return false;
 }
 
-// Whether the screen shows enough of the control to see its focus on it: a piece one
-// line of its text high and as wide (all of what its parents show, where that is
-// smaller), not a sliver between the windows of the area.
+// Whether the screen shows enough of the control to see its focus on it: a piece of
+// what shows it one line of its text high and as wide (all of what its parents show
+// of that, where it is smaller), not a sliver between the windows of the area nor
+// the blank end of a link's cell.
 bool ShowsItsFocus(const QWidget* control, const QMdiArea* area) {
     const Sight sight = SightOf(control, area);
     const int line = control->fontMetrics().height();
@@ -308,10 +346,13 @@ std::set<QWidget*> ShownWindows(const QMdiArea* area) {
 
 // The opening panel lies in the main window's area below the charts the user
 // opens (as after a log-on), three where they open, then seven in each arrangement
-// of the Windows menu, whose seams and edges leave slivers of the panel in sight:
-// Tab round the main window, from the symbol box, meets only controls whose focus
-// shows, the parts of the panel that show among them; and Return and Space on a
-// control of the panel that the charts cover (the focus left there) do nothing.
+// of the Windows menu, whose seams and edges leave slivers of the panel in sight,
+// and cascaded after a split, each keeping its tile's size, which leaves the blank
+// ends of the panel's links in sight with their texts under the charts: Tab round
+// the main window, from the symbol box, meets only controls whose focus shows on
+// what shows them, the parts of the panel that show among them; and Return and
+// Space on a control of the panel that the charts cover (the focus left there) do
+// nothing.
 TEST_P(Keyboard, TabMeetsNoControlUnderAChart) {
     LogOn();
     if (HasFatalFailure()) return;
@@ -326,19 +367,25 @@ TEST_P(Keyboard, TabMeetsNoControlUnderAChart) {
     const struct StartAgain {
         ~StartAgain() { StartDetachedOverride = nullptr; }
     } startAgain;
+    using Arrangement = void (TControlForm::*)();
     struct Case {
         const char* name;
         std::size_t charts;
-        void (TControlForm::*arrange)();  // none: where they open
-        bool back;                        // Shift+Tab walks round too
+        std::vector<Arrangement> arrange;  // in turn; none: where they open
+        bool back;                         // Shift+Tab walks round too
     };
     // The strips the side-by-side and stacked tiles leave at the area's edge are
-    // judged walking one way; the seams of the grids both ways.
-    const Case cases[] = {{"three charts where they open", 3, nullptr, true},
-                          {"seven charts in six tiles", 7, &TControlForm::PrisaClick, true},
-                          {"seven charts in four tiles", 7, &TControlForm::M_Windows_Prisa4Click, true},
-                          {"seven charts side by side", 7, &TControlForm::M_Windows_VerticalClick, false},
-                          {"seven charts one over another", 7, &TControlForm::M_Windows_HorizonalClick, false}};
+    // judged walking one way; the seams of the grids and the cascades both ways.
+    const Case cases[] = {
+        {"three charts where they open", 3, {}, true},
+        {"seven charts in six tiles", 7, {&TControlForm::PrisaClick}, true},
+        {"seven charts in four tiles", 7, {&TControlForm::M_Windows_Prisa4Click}, true},
+        {"seven charts side by side", 7, {&TControlForm::M_Windows_VerticalClick}, false},
+        {"seven charts one over another", 7, {&TControlForm::M_Windows_HorizonalClick}, false},
+        {"seven charts in four tiles, then cascaded", 7,
+         {&TControlForm::M_Windows_Prisa4Click, &TControlForm::M_Windows_CascadeClick}, true},
+        {"seven charts in six tiles, then cascaded", 7,
+         {&TControlForm::PrisaClick, &TControlForm::M_Windows_CascadeClick}, true}};
     const auto shares = fixtures::demo::KnownTaShares();
     ASSERT_GE(shares.size(), 7u);
     for (const Case& c : cases) {
@@ -348,8 +395,8 @@ TEST_P(Keyboard, TabMeetsNoControlUnderAChart) {
             Settle();
         }
         ASSERT_EQ(Children().size(), c.charts) << "the charts did not open";
-        if (c.arrange) {
-            (Main()->*c.arrange)();
+        for (const Arrangement arrange : c.arrange) {
+            (Main()->*arrange)();
             // The charts lay themselves out again once their size has settled.
             EXPECT_TRUE(WaitFor([this] {
                 for (QWidget* w : Children())
@@ -359,14 +406,6 @@ TEST_P(Keyboard, TabMeetsNoControlUnderAChart) {
             Settle();
         }
         ASSERT_TRUE(panel->isVisible());
-        // The panel's controls the keyboard could reach, and of them those the charts hide.
-        std::vector<QWidget*> reachable, hidden;
-        for (QWidget* w : panel->findChildren<QWidget*>())
-            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy()) {
-                reachable.push_back(w);
-                if (!ShowsItsFocus(w, area)) hidden.push_back(w);
-            }
-        ASSERT_FALSE(hidden.empty()) << "the charts cover none of the panel's controls\n" << DesktopState();
 
         // The keyboard in the symbol box, by a click, as the user starts.
         X().click(OnScreen(Main()->SymbolCombo).center());
@@ -374,6 +413,17 @@ TEST_P(Keyboard, TabMeetsNoControlUnderAChart) {
             QWidget* f = QApplication::focusWidget();
             return f && (f == Main()->SymbolCombo || Main()->SymbolCombo->isAncestorOf(f));
         })) << NameOf(QApplication::focusWidget()) << " has the focus";
+        // The panel's controls the keyboard could reach, and of them those the charts
+        // hide, judged by what shows each, measured while none holds the focus.
+        Inks().clear();
+        std::vector<QWidget*> reachable, hidden;
+        for (QWidget* w : panel->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy()) {
+                MeasureInk(w);
+                reachable.push_back(w);
+                if (!ShowsItsFocus(w, area)) hidden.push_back(w);
+            }
+        ASSERT_FALSE(hidden.empty()) << "the charts cover none of the panel's controls\n" << DesktopState();
         for (const bool back : {false, true}) {
             if (back && !c.back) break;
             SCOPED_TRACE(back ? "Shift+Tab" : "Tab");

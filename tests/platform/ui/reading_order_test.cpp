@@ -453,5 +453,86 @@ TEST(ReadingOrder, TabPassesControlsTheWindowsOfAnAreaCover) {
     EXPECT_EQ(Names(WalkFocus(1)), (std::vector<std::string>{"whole"}));
 }
 
+// A panel under an area's windows, with links and check boxes stretched far wider
+// than what shows them (a link filling its grid cell, its text at the cell's far
+// end; a box's mark and text at its start): a window over that end leaves only
+// blank room of the control in sight, where no focus can be seen, so Tab passes it
+// and the keys that click act on nothing; a window over the blank room alone leaves
+// it a stop. A link's text stands where its own direction puts it (a Hebrew text at
+// the right end of a left-to-right link too); a box's mark where the box's does.
+TEST(ReadingOrder, TabPassesALinkWhoseTextTheWindowsCover) {
+    ReadingOrderForm window;
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(Named(&window, "top", new QLineEdit));
+    auto* area = Named(&window, "area", new QMdiArea);
+    column->addWidget(area);
+    auto* panel = Named(area->viewport(), "panel", new QWidget);
+    const int line = panel->fontMetrics().height();
+    // Ten times as wide as what shows each control, and the covered end half of it.
+    const int width = 30 * line, half = width / 2;
+    struct Case {
+        const char* name;
+        bool link;
+        Qt::LayoutDirection direction;
+        const char* text;
+        bool shownRight;   // what shows the control stands at its right end
+        bool shownCovered;  // else the blank room is
+    };
+    const char* hebrew = "הצעות ובקשות";
+    const char* english = "Suggestions";
+    const Case cases[] = {
+        {"link, text covered", true, Qt::RightToLeft, hebrew, true, true},
+        {"link, blank covered", true, Qt::RightToLeft, hebrew, true, false},
+        {"left-to-right link, Hebrew text covered", true, Qt::LeftToRight, hebrew, true, true},
+        {"left-to-right link, blank covered", true, Qt::LeftToRight, hebrew, true, false},
+        {"right-to-left link, English text covered", true, Qt::RightToLeft, english, false, true},
+        {"box, mark covered", false, Qt::RightToLeft, hebrew, true, true},
+        {"box, blank covered", false, Qt::RightToLeft, hebrew, true, false},
+        {"left-to-right box, mark covered", false, Qt::LeftToRight, english, false, true},
+    };
+    panel->setGeometry(0, 0, width + 40, static_cast<int>(std::size(cases)) * 3 * line + 20);
+    area->setMinimumSize(panel->width() + 20, panel->height() + 20);
+    std::map<std::string, int> clicks;
+    std::vector<std::string> stops;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        QWidget* control;
+        if (c.link) {
+            auto* link = Named(panel, c.name, new ClickLabel(QString::fromUtf8(c.text)));
+            link->OnClick = [&clicks, name = std::string(c.name)] { ++clicks[name]; };
+            link->SetTabStop(true);
+            control = link;
+        } else {
+            auto* box = Named(panel, c.name, new QCheckBox(QString::fromUtf8(c.text)));
+            QObject::connect(box, &QCheckBox::toggled, [&clicks, name = std::string(c.name)] { ++clicks[name]; });
+            control = box;
+        }
+        control->setLayoutDirection(c.direction);
+        control->setGeometry(20, 10 + static_cast<int>(i) * 3 * line, width, 2 * line);
+        if (!c.shownCovered) stops.push_back(c.name);
+        QMdiSubWindow* sub = area->addSubWindow(new QWidget);
+        sub->show();
+        const bool overRight = c.shownRight == c.shownCovered;
+        const QRect place = overRight ? QRect(control->x() + half, control->y() - 5, half + 15, control->height() + 10)
+                                      : QRect(control->x() - 5, control->y() - 5, half + 5, control->height() + 10);
+        sub->setGeometry(place);
+        ASSERT_EQ(sub->geometry(), place) << "a window smaller than it can be";
+    }
+    ASSERT_TRUE(ActivateWindow(&window));
+    QWidget* top = window.findChild<QLineEdit*>("top");
+    top->setFocus();
+    std::vector<std::string> ahead = stops;
+    ahead.push_back("top");
+    EXPECT_EQ(Names(WalkFocus(static_cast<int>(ahead.size()))), ahead);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* control = panel->findChild<QWidget*>(c.name);
+        control->setFocus(Qt::OtherFocusReason);
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) PressKey(key);
+        // A link answers both keys; a check box Space alone.
+        EXPECT_EQ(clicks[c.name], c.shownCovered ? 0 : (c.link ? 2 : 1));
+    }
+}
+
 }  // namespace
 }  // namespace kvt
