@@ -59,6 +59,7 @@
 #include "tests/support/chart_settings_check.h"
 #include "tests/support/menu_texts.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_shot.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/history_files.h"
 
@@ -1080,15 +1081,10 @@ TEST_F(GraphForm, SequenceBoxHidesTheChartUnderIt) {
             for (int x = 0; x < under.width(); ++x) chartColours.insert(under.pixel(x, y) & 0xFFFFFF);
         EXPECT_GT(chartColours.size(), 1U);
         // The window there, against the box alone on its own ground.
-        const QImage shown = form->grab(seen).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage alone =
-            box->grab(seen.translated(-box->pos())).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = form->grab(seen).toImage();
+        const QImage alone = box->grab(seen.translated(-box->pos())).toImage();
         ASSERT_EQ(shown.size(), alone.size());
-        int foreign = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                if ((shown.pixel(x, y) & 0xFFFFFF) != (alone.pixel(x, y) & 0xFFFFFF)) ++foreign;
-        EXPECT_EQ(foreign, 0);
+        EXPECT_EQ(test::PixelsApart(shown, alone), 0);
         form->close();
     }
 }

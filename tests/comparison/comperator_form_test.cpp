@@ -28,6 +28,7 @@
 #include "platform/ui/run_handler.h"
 #include "platform/ui/string_grid.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_shot.h"
 #include "tools/fixtures/event_files.h"
 #include "tools/fixtures/history_files.h"
 #include "tools/fixtures/master_files.h"
@@ -203,14 +204,10 @@ TEST_F(ComperatorFormTest, LegendHidesTheCurveUnderIt) {
                 if ((under.pixel(x, y) & 0xFFFFFF) == curve) ++curvePixels;
         EXPECT_GT(curvePixels, 0);
         // The window there, against the legend alone on its own ground.
-        const QImage shown = form->GrImage->grab(panel).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage alone = form->Panel4->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = form->GrImage->grab(panel).toImage();
+        const QImage alone = form->Panel4->grab().toImage();
         ASSERT_EQ(shown.size(), alone.size());
-        int foreign = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                if ((shown.pixel(x, y) & 0xFFFFFF) != (alone.pixel(x, y) & 0xFFFFFF)) ++foreign;
-        EXPECT_EQ(foreign, 0);
+        EXPECT_EQ(test::PixelsApart(shown, alone), 0);
     }
 }
 

@@ -89,6 +89,17 @@ protected:
         QApplication::processEvents();
     }
 
+    // The box's Cancel while it shows for the chart's switch to minutes: the daily
+    // chart stays as it is shown, without a word, and the box goes.
+    void CancelKeepsTheDailyChart(TGraphForm* chart, const TStockGraph* daily) {
+        box_->CancelBut->OnClick();
+        WaitForTheFetch(chart);
+        EXPECT_EQ(chart->IsIntraday, 0);
+        EXPECT_EQ(chart->Graph.get(), daily);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_FALSE(box_->isVisible());
+    }
+
     // The name under which the server gives the day's snapshot of the subtype's market.
     std::string SnapshotName(const char* suffix) const { return DateToYmd(day_) + suffix + ".zip"; }
 
@@ -115,13 +126,7 @@ TEST_F(MinuteSwitchWiring, CancelKeepsTheDailyChartAndStopsNoLaterSwitch) {
     EXPECT_TRUE(box_->isVisible());
     EXPECT_EQ(box_->StaticText1->text().toStdString(), "טבע");
     ASSERT_TRUE(WaitUntil([this] { return server_.waiting() == 1; }));
-    box_->CancelBut->OnClick();
-    WaitForTheFetch(chart);
-
-    EXPECT_EQ(chart->IsIntraday, 0);
-    EXPECT_EQ(chart->Graph.get(), daily);
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_FALSE(box_->isVisible());
+    CancelKeepsTheDailyChart(chart, daily);
 
     server_.release();
     chart->PU_MinutesClick(1);
@@ -220,12 +225,7 @@ TEST_F(MinuteSwitchWiring, TheBoxComesBackForTheDownloadStillRunning) {
             EXPECT_TRUE(box_->isVisible()) << "the switch runs on unseen";
             EXPECT_EQ(box_->StaticText1->text().toStdString(), "טבע");
             EXPECT_TRUE(box_->CloseTimer.isActive());
-            box_->CancelBut->OnClick();
-            WaitForTheFetch(chart);
-            EXPECT_EQ(chart->IsIntraday, 0);
-            EXPECT_EQ(chart->Graph.get(), daily);
-            EXPECT_TRUE(Messages().empty());
-            EXPECT_FALSE(box_->isVisible());
+            CancelKeepsTheDailyChart(chart, daily);
         }
         server_.release();
         WaitingBoxCancelled = 0;

@@ -370,6 +370,32 @@ TEST(ReadingOrder, ControlsBuiltAfterAWalkAreWalkedToo) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A window with an edit ("top") above an MDI area, and a panel in the area's view
+// built before the area's windows, so that they lie over it (as a welcome panel lies
+// under the charts).
+struct PanelUnderWindows {
+    PanelUnderWindows() {
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(Named(&window, "top", new QLineEdit));
+        area = Named(&window, "area", new QMdiArea);
+        column->addWidget(area);
+        panel = Named(area->viewport(), "panel", new QWidget);
+    }
+    // The names Tab meets from "top" (the window active), walking as far as the
+    // stops expected and back to "top".
+    std::vector<std::string> TabFromTop(std::size_t stops) {
+        window.findChild<QLineEdit*>("top")->setFocus();
+        return Names(WalkFocus(static_cast<int>(stops) + 1));
+    }
+    static std::vector<std::string> ThenTop(std::vector<std::string> names) {
+        names.push_back("top");
+        return names;
+    }
+    ReadingOrderForm window;
+    QMdiArea* area = nullptr;
+    QWidget* panel = nullptr;
+};
+
 // A panel in an MDI area's view, below the area's windows (as a welcome panel lies
 // under the charts), and a row of buttons on it, each under windows of its own: Tab
 // passes a button the windows cover whole, or leave in sight only a strip lower or
@@ -378,13 +404,8 @@ TEST(ReadingOrder, ControlsBuiltAfterAWalkAreWalkedToo) {
 // sight, and at one beside the windows; the keys that click act on no button passed
 // so; a window moved off a button gives it back to Tab.
 TEST(ReadingOrder, TabPassesControlsTheWindowsOfAnAreaCover) {
-    ReadingOrderForm window;
-    auto* column = new QVBoxLayout(&window);
-    column->addWidget(Named(&window, "top", new QLineEdit));
-    auto* area = Named(&window, "area", new QMdiArea);
-    column->addWidget(area);
-    // Built before the windows: they lie over it.
-    auto* panel = Named(area->viewport(), "panel", new QWidget);
+    PanelUnderWindows under;
+    auto& [window, area, panel] = under;
     const int line = panel->fontMetrics().height();
     const int width = 4 * line, height = 2 * line;
     // Each window's place from its button's top left corner; a window reaches 5
@@ -427,12 +448,8 @@ TEST(ReadingOrder, TabPassesControlsTheWindowsOfAnAreaCover) {
     }
     ASSERT_TRUE(ActivateWindow(&window));
     QWidget* top = window.findChild<QLineEdit*>("top");
-    top->setFocus();
-    std::vector<std::string> ahead = stops;
-    ahead.push_back("top");
-    EXPECT_EQ(Names(WalkFocus(static_cast<int>(ahead.size()))), ahead);
-    std::vector<std::string> back(stops.rbegin(), stops.rend());
-    back.push_back("top");
+    EXPECT_EQ(under.TabFromTop(stops.size()), under.ThenTop(stops));
+    const std::vector<std::string> back = under.ThenTop({stops.rbegin(), stops.rend()});
     EXPECT_EQ(Names(WalkFocus(static_cast<int>(back.size()), Qt::Key_Backtab, Qt::ShiftModifier)), back);
 
     // The focus left on a button passed so (a window came over it meanwhile): the
@@ -461,12 +478,8 @@ TEST(ReadingOrder, TabPassesControlsTheWindowsOfAnAreaCover) {
 // it a stop. A link's text stands where its own direction puts it (a Hebrew text at
 // the right end of a left-to-right link too); a box's mark where the box's does.
 TEST(ReadingOrder, TabPassesALinkWhoseTextTheWindowsCover) {
-    ReadingOrderForm window;
-    auto* column = new QVBoxLayout(&window);
-    column->addWidget(Named(&window, "top", new QLineEdit));
-    auto* area = Named(&window, "area", new QMdiArea);
-    column->addWidget(area);
-    auto* panel = Named(area->viewport(), "panel", new QWidget);
+    PanelUnderWindows under;
+    auto& [window, area, panel] = under;
     const int line = panel->fontMetrics().height();
     // Ten times as wide as what shows each control, and the covered end half of it.
     const int width = 30 * line, half = width / 2;
@@ -519,11 +532,7 @@ TEST(ReadingOrder, TabPassesALinkWhoseTextTheWindowsCover) {
         ASSERT_EQ(sub->geometry(), place) << "a window smaller than it can be";
     }
     ASSERT_TRUE(ActivateWindow(&window));
-    QWidget* top = window.findChild<QLineEdit*>("top");
-    top->setFocus();
-    std::vector<std::string> ahead = stops;
-    ahead.push_back("top");
-    EXPECT_EQ(Names(WalkFocus(static_cast<int>(ahead.size()))), ahead);
+    EXPECT_EQ(under.TabFromTop(stops.size()), under.ThenTop(stops));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* control = panel->findChild<QWidget*>(c.name);
