@@ -340,7 +340,7 @@ void TGraphForm::StartReload(const SecurityRecord& Record, bool LeavesIntraday) 
     const JobSettings server = TakeJobSettings();
     auto outcome = std::make_shared<ReloadResult>();
     // The box is up, for this reload alone, before its worker starts.
-    reload_ = NewFetchJob(Security.Name.str(), &TGraphForm::CancelReload);
+    reload_ = NewFetchJob(Record.Name.str(), &TGraphForm::CancelReload);
     reload_->LeavesIntraday = LeavesIntraday;
     ReloadTask.Start(
         this,

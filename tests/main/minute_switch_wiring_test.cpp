@@ -476,7 +476,9 @@ TEST_F(MinuteSwitchWiring, TheWayBackFromMinutesKeepsTheMinuteChartWhenTheHistor
         Settings.UpdateServerMode = 1;
         chart->PU_DailyClick();
         Settings.UpdateServerMode = 0;
+        // The box names the security whose history comes.
         EXPECT_TRUE(box_->isVisible());
+        EXPECT_EQ(box_->StaticText1->text().toStdString(), "טבע");
         if (row.end == End::Cancel) {
             ASSERT_TRUE(WaitUntil([this] { return server_.waiting() == 1; }));
             box_->CancelBut->OnClick();
