@@ -59,7 +59,9 @@ class QToolButton;
 namespace kvt {
 
 struct BuySellMark;
+struct PortfolioRecord;
 enum class ReloadOutcome;
+enum class FetchEnd;
 class Canvas;
 struct CandleMark;
 class ChartImageView;
@@ -154,15 +156,15 @@ public:
 
     // ---- Periodic and real-time refresh, news markers (graph_form_refresh.cpp) ----
     // Fetches today's intraday or snapshot file of Record (an intraday record) on a
-    // worker; Then(cancelled) runs on the GUI thread when it is done, while the
-    // window exists. With a WaitingText the waiting box shows it, up before the
-    // worker starts; its Cancel ends this fetch alone (CancelIndayFetch), and the
-    // fetch's end closes the box while it is still this fetch's. False when nothing
-    // is fetched (no file of its kind, a snapshot of its kind fetched within
-    // RtRequestInterval by the computer's clock, a fetch under way, no download
-    // service).
+    // worker; Then(end) runs on the GUI thread when it is done, while the window
+    // exists (Cancelled when the box's Cancel ended it). With a WaitingText the
+    // waiting box shows it, up before the worker starts; its Cancel ends this fetch
+    // alone (CancelIndayFetch), and the fetch's end closes the box while it is
+    // still this fetch's. False when nothing is fetched (working offline, no file
+    // of its kind, a snapshot of its kind fetched within RtRequestInterval by the
+    // computer's clock, a fetch under way, no download service).
     bool Load_IndayFile(const SecurityRecord& Record, const std::string& WaitingText,
-                        std::function<void(bool Cancelled)> Then);
+                        std::function<void(FetchEnd End)> Then);
     // The waiting box's Cancel of the fetch numbered Job: ends its transfer and
     // drops the minute chart that waits for it; nothing once that fetch has ended.
     void CancelIndayFetch(std::uint64_t Job);
@@ -311,8 +313,12 @@ public:
     // Downloads the history file again behind the waiting box; the chart is rebuilt
     // when the file changed.
     void PU_LoadAgainClick();
-    // The download of PU_LoadAgainClick (its completion runs from the event loop).
+    // The download of PU_LoadAgainClick and of the way back from an intraday
+    // chart (its completion runs from the event loop).
     BackgroundTask ReloadTask;
+    // The waiting box's Cancel of the reload numbered Job: ends its transfer; the
+    // chart stays as it is; nothing once that reload has ended.
+    void CancelReload(std::uint64_t Job);
 
     // ---- Export, picture and print (graph_form_export.cpp) ----
     void Pu_SaveGifClick();
@@ -938,15 +944,26 @@ private:
     void DrawCandleMarks(Canvas& Price);
     // The day cursor's mark and the status bar of its bar.
     void DrawCursorMark(Canvas& Price, int X, int Y);
-    // The interval change from an intraday chart once its daily data is there.
+    // The change to a daily period: from an intraday chart, the window takes the
+    // security's own record first.
+    void ApplyIntervalChange(const std::string& Period);
+    // The interval change once its daily data is there.
     void FinishIntervalChange(const std::string& Period);
+    // The interval items' checks: the daily Period's, or, with none, the intraday
+    // chart's minute item.
+    void MarkIntervalItems(const std::string& Period);
     // Back from an intraday period: the settings and range the chart had before it;
     // a chart opened as an intraday one keeps its settings and takes the period's
     // default range.
     void RestoreChartBeforeIntraday(const std::string& Period);
-    // The reload's completion: messages and, when the file changed (or always), the rebuild.
-    void FinishReload(ReloadOutcome Outcome, bool RebuildAlways, const std::string& Period);
-    void StartReload(bool RebuildAlways, const std::string& Period);
+    // The reload's completion. The way back from an intraday chart goes to the
+    // daily period chosen last once the file is there (or the server has none);
+    // a failed transfer says so and a Cancel says nothing, the intraday chart
+    // staying. A reload of the chart's own rebuilds it when the file changed.
+    void FinishReload(ReloadOutcome Outcome, bool LeavesIntraday);
+    // Downloads Record's history file again behind the waiting box; LeavesIntraday:
+    // for the way back from an intraday chart to pendingInterval_.
+    void StartReload(const SecurityRecord& Record, bool LeavesIntraday);
     // The axes and data editor's update (FibCalcButClick in mode "C").
     void UpdateAxesAndData();
     // Writes a text into column 0 of a row of the Fibonacci grid without raising its change event.
@@ -959,8 +976,9 @@ private:
     // the drawing pass, which has just drawn the stored retracement and holds the
     // picture's painter).
     void CalculateFibPanel(bool Rewrite);
-    // Asks the levels and fills WatchListEntry for an add command; false when cancelled.
-    void AddToListThroughDialog(std::uint8_t Status);
+    // Asks for the list and adds Entry to it. The entry is the command's own: a
+    // build elsewhere while the dialog is open cannot change what is added.
+    void AddToListThroughDialog(const PortfolioRecord& Entry);
     void AddToPortfolio(double DefaultPrice, bool AskFirst);
     // Connects the items and controls whose handlers are in graph_form_commands.cpp.
     void ConnectCommandControls();
@@ -1081,9 +1099,11 @@ private:
     // A daily chart becoming the minute chart of Record: the day's minute file is
     // asked for, then BuildMinuteChart runs.
     void SwitchToMinuteChart(const SecurityRecord& Record);
-    // The end of the day's fetch for a switch: the minute chart is built, or, when
-    // the user cancelled the fetch, the daily chart stays as it is shown.
-    void MinuteFetchDone(bool Cancelled);
+    // The end of the day's fetch for a switch: the minute chart is built (from the
+    // minutes on disk when the server has no file of the day), or, when the user
+    // cancelled the fetch or it failed, the daily chart stays as it is shown; a
+    // failure is said.
+    void MinuteFetchDone(FetchEnd End);
     // Builds the minute chart the switch waits for, or keeps the daily chart and
     // says that the security has no minutes.
     void BuildMinuteChart();
@@ -1094,6 +1114,20 @@ private:
     void FinishLoad();
     // The window caption after a build or a redraw.
     void SetCaption(bool redraw);
+    // Whether the build under way takes the window's identity (ActiveChartId, the
+    // header's open-charts box, the palette and its hint, the real-time window's
+    // boxes): a build the user asked for in this window does; one that completes a
+    // background fetch, or the automatic refresh, only while the window is the
+    // active one.
+    bool TakesWindowIdentity() const;
+    // The window is its area's current child (the one in front, also while another
+    // program or a box of this one is active); outside an area, or with no current
+    // child, the window that ActiveChartId names.
+    bool IsFrontChart() const;
+    // The window's hint becomes Name, and with it its entry in the open-charts box.
+    // A build that takes the window's identity makes it the active chart and shows
+    // its entry; any other renames its entry where it stands.
+    void NameChartWindow(const std::string& Name);
     // Deletes the settings file this window read, when a failed build may.
     void DeleteSettingsAfterFailure();
     // Moves both scroll bars to the positions of the current range (guarded).
@@ -1103,6 +1137,8 @@ private:
     QString priceImageHint_;
     bool imagesAttached_ = true;  // the price image follows the client size
     bool closed_ = false;
+    // A build completing a background fetch, or the automatic refresh, is under way.
+    bool backgroundBuild_ = false;
     // The window has had its first show (the one that takes the palette's block).
     bool shownBefore_ = false;
     // The oscillator panel's height the panes ask for, 0 when hidden; a low window
@@ -1144,23 +1180,33 @@ private:
     // The minute chart a switch from the daily chart waits to build while the
     // day's file is fetched (the latest choice when the user chose again).
     std::optional<SecurityRecord> pendingMinuteChart_;
-    // Today's fetch under way on IndayFetchTask: its number, its waiting box (0:
-    // none), the turn of its snapshot kind it took, and whether its box's Cancel
-    // ended it. Fetches are numbered so that a late Cancel reaches none but its own.
-    struct IndayFetchJob {
+    // The daily period an intraday chart goes back to once the security's history
+    // has arrived (the latest choice when the user chose again); a minute item
+    // chosen meanwhile drops it.
+    std::optional<std::string> pendingInterval_;
+    // A fetch under way (today's minutes on IndayFetchTask, a reload on ReloadTask):
+    // its number, its waiting box (0: none), the turn of its snapshot kind it took,
+    // and whether its box's Cancel ended it. Fetches are numbered so that a late
+    // Cancel or a late end reaches none but its own.
+    struct FetchJob {
         std::uint64_t Id = 0;
         std::uint64_t Box = 0;
         std::optional<RtDownloadClaim> Claim;
         bool Cancelled = false;
+        bool LeavesIntraday = false;  // a reload for the way back from an intraday chart
     };
-    std::optional<IndayFetchJob> indayFetch_;
-    std::uint64_t lastIndayFetchId_ = 0;
-    // The waiting box of the reload under way on ReloadTask (0: none).
-    std::uint64_t reloadBox_ = 0;
-    // Ends the record of the fetch under way (there must be one): its box closes
-    // while it is still its own, and a cancelled fetch gives its kind's turn back.
-    // True when it was cancelled.
-    bool EndIndayFetch();
+    std::optional<FetchJob> indayFetch_;
+    std::optional<FetchJob> reload_;
+    std::uint64_t lastFetchId_ = 0;
+    // A new fetch's record, its box up with Text (none when empty) and its Cancel
+    // reaching the fetch through cancel(window, id).
+    FetchJob NewFetchJob(const std::string& Text, void (TGraphForm::*cancel)(std::uint64_t));
+    // Ends the record of a fetch (there must be one): its box closes while it is
+    // still its own. What ended it: Cancelled when its box's Cancel did.
+    FetchEnd EndFetch(std::optional<FetchJob>& Job, FetchEnd End);
+    // EndFetch for today's fetch: a fetch that was cancelled or failed gives its
+    // kind's turn back, so that the minutes asked for again are fetched again.
+    FetchEnd EndIndayFetch(FetchEnd End);
 };
 
 // The bar lengths of the nine minute items.

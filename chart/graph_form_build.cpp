@@ -105,13 +105,24 @@ void TGraphForm::SwitchToMinuteChart(const SecurityRecord& record) {
     if (indayFetch_) return;
     // The day's minute file of the chart's own kind comes first, so that the chart
     // is built from it and not from whatever lies on disk.
-    if (Load_IndayFile(record, Security.Name.str(), [this](bool cancelled) { MinuteFetchDone(cancelled); })) return;
+    if (Load_IndayFile(record, Security.Name.str(), [this](FetchEnd end) { MinuteFetchDone(end); })) return;
     BuildMinuteChart();
 }
 
-void TGraphForm::MinuteFetchDone(bool Cancelled) {
-    if (!Cancelled) {
+void TGraphForm::MinuteFetchDone(FetchEnd End) {
+    // The day's file, or none on the server (before the market opens, say): the
+    // minutes on disk are the day's.
+    if (End == FetchEnd::Arrived || End == FetchEnd::NoSuchFile) {
         BuildMinuteChart();
+        return;
+    }
+    if (End == FetchEnd::Failed) {
+        // The minutes did not come: the daily chart stays, as after a Cancel, and
+        // the user hears why, unless a daily period chosen meanwhile dropped the
+        // switch. Old minutes on disk would pass for the day's.
+        if (!std::exchange(pendingMinuteChart_, std::nullopt)) return;
+        if (!IsIntraday && Graph) KeepDailyChart();
+        ShowMessage(MsgDownloadFailed);
         return;
     }
     // The user cancelled: the daily chart stays as it is shown, without a word and
@@ -290,11 +301,7 @@ void TGraphForm::LoadRecord(const SecurityRecord& record, int Mode) {
     Pu_Arms->setEnabled(armsSecurity && (PeriodName.empty() || PeriodName == "DAYS"));
 
     // ---- identity ----
-    const std::string oldHint = Hint();
-    if (!oldHint.empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(oldHint, this);
-    SetWindowHint(this, Security.Name.str());
-    ActiveChartId = Hint();
-    if (ChartHooks.AddOpenChartName) ChartHooks.AddOpenChartName(Hint(), this);
+    NameChartWindow(Security.Name.str());
     if (ChartHooks.AddRealTimeName) ChartHooks.AddRealTimeName(Hint());
 
     if (Security.Group == 1 && Security.Subtype == 14) {
@@ -646,16 +653,41 @@ void TGraphForm::DeleteSettingsAfterFailure() {
     SettingsFileRead.clear();
 }
 
+// ---- the window's identity ----
+
+bool TGraphForm::TakesWindowIdentity() const { return !backgroundBuild_ || IsFrontChart(); }
+
+bool TGraphForm::IsFrontChart() const {
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(parentWidget());
+    const QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    const QMdiSubWindow* current = area ? area->currentSubWindow() : nullptr;
+    if (current) return current == sub;
+    return ActiveChartId.empty() || ActiveChartId == Hint();
+}
+
+void TGraphForm::NameChartWindow(const std::string& Name) {
+    const std::string oldHint = Hint();
+    if (!TakesWindowIdentity()) {
+        SetWindowHint(this, Name);
+        if (ChartHooks.RenameOpenChartName) ChartHooks.RenameOpenChartName(oldHint, Hint(), this);
+        return;
+    }
+    if (!oldHint.empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(oldHint, this);
+    SetWindowHint(this, Name);
+    ActiveChartId = Hint();
+    if (ChartHooks.AddOpenChartName) ChartHooks.AddOpenChartName(Hint(), this);
+}
+
 // ---- the palette and the real-time window ----
 
 void TGraphForm::SetPaletteHint() {
-    if (TechnicalToolsForm)
+    if (TechnicalToolsForm && TakesWindowIdentity())
         TechnicalToolsForm->setToolTip(
             PlainToolTip(QString::fromStdString(IntToStr(Security.Number) + "," + Security.Symbol.str())));
 }
 
 void TGraphForm::ShowInRealTimeWindow() {
-    if (!ChartHooks.ShowInRealTime) return;
+    if (!ChartHooks.ShowInRealTime || !TakesWindowIdentity()) return;
     const SecurityRecord& s = Security;
     if (s.Number != 0 && (GroupIn(s.Group, {2, 3, 4, 5, 9}) || (s.Group == 6 && s.Class == 18))) {
         ChartHooks.ShowInRealTime(s);
@@ -668,6 +700,9 @@ void TGraphForm::ShowInRealTimeWindow() {
 // ---- the watch-list entry ----
 
 void TGraphForm::Prepare_To_WL() {
+    // Never from a build the user did not ask for here: another window's add
+    // command may be holding the entry while its list dialog is open.
+    if (backgroundBuild_) return;
     PortfolioRecord& e = WatchListEntry;
     e.Remark.set("");
     e.Remark2.set("");
@@ -690,15 +725,16 @@ void TGraphForm::FormClose() {
     // with the window, and its box goes now.
     if (indayFetch_) {
         CancelIndayFetch(indayFetch_->Id);
-        EndIndayFetch();
+        EndIndayFetch(FetchEnd::Cancelled);
     }
     pendingMinuteChart_.reset();
     // A reload under way ends with the window (its completion no longer runs), and
     // its box goes now.
-    if (ReloadTask.Busy()) {
-        ReloadTask.Cancel();
-        if (ChartHooks.CloseWaitingBox) ChartHooks.CloseWaitingBox(std::exchange(reloadBox_, 0));
+    if (reload_) {
+        CancelReload(reload_->Id);
+        EndFetch(reload_, FetchEnd::Cancelled);
     }
+    pendingInterval_.reset();
     // A tool still moving goes back to its file.
     PutBackPickedUpTool();
     if (Graph) Graph->ReleaseDates();

@@ -300,7 +300,8 @@ void TGraphForm::First_Init_Oscilator_Image() {
 // ---- the window's indicators into the parameter block ----
 
 void TGraphForm::Init_Current_Params() {
-    if (Hint() != ActiveChartId) return;
+    // A twin of the active chart built behind it has the same hint.
+    if (Hint() != ActiveChartId || !TakesWindowIdentity()) return;
     // The zero Ichimoku and Alligator periods get their defaults in the window too.
     ApplyPushDefaults(ChartIndicators);
     TechToolsParams = static_cast<const TechToolsBlock&>(ChartIndicators);

@@ -52,6 +52,9 @@ struct GraphFormHooks {
     // entry (and the real-time window's entry of the name, once no window has it).
     std::function<void(const std::string&, const QWidget*)> AddOpenChartName;
     std::function<void(const std::string&, const QWidget*)> RemoveOpenChartName;
+    // Renames the window's entry where it stands (old hint, new hint), the entry
+    // shown staying shown: a chart built behind the active one.
+    std::function<void(const std::string&, const std::string&, const QWidget*)> RenameOpenChartName;
     // Shows the window's entry in the open-charts list (the chart was activated).
     std::function<void(const std::string&, const QWidget*)> ShowOpenChartName;
     // The main window's local-configuration edit ("1" when unset).
@@ -147,8 +150,8 @@ struct GraphFormHooks {
     // The main window's download of a server file (zipped, into a folder; from the
     // database area or the user area); runs off the GUI thread and ends when cancel
     // is set. Unset, nothing is fetched.
-    std::function<bool(const std::string& name, const std::string& folder, bool fromDatabaseArea,
-                       const std::atomic<bool>* cancel)>
+    std::function<FetchEnd(const std::string& name, const std::string& folder, bool fromDatabaseArea,
+                           const std::atomic<bool>* cancel)>
         DownloadServerFile;
 };
 

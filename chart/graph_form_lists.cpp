@@ -37,8 +37,9 @@ std::string AskOrZero(const char* caption, const char* prompt, const std::string
     return InputQuery(caption, prompt, answer) ? answer : std::string("0");
 }
 
-// The fields every add command sets.
-void FillEntry(PortfolioRecord& e, const SecurityRecord& s, std::uint8_t status, double upper, double lower) {
+// The entry of an add command: the shared entry with the fields every add sets.
+PortfolioRecord FillEntry(const SecurityRecord& s, std::uint8_t status, double upper, double lower) {
+    PortfolioRecord e = WatchListEntry;
     e.Remark.set("");
     e.Remark2.set("");
     e.Top_Limit = upper;
@@ -49,21 +50,25 @@ void FillEntry(PortfolioRecord& e, const SecurityRecord& s, std::uint8_t status,
     e.TheMainSug = s.Group;
     e.TheSubSug = s.Subtype;
     e.QopSug = s.Class;
+    return e;
 }
 
 }  // namespace
 
 // ---- lists ----
 
-void TGraphForm::AddToListThroughDialog(std::uint8_t Status) {
-    if (const auto list = AskListToAddTo(Status == 1 ? "הוספה לתיק השקעות" : "הוספה לרשימת מעקב")) {
-        AddToWatchList(*list, WatchListAddMode::Append, WatchListEntry, 1, true);
+void TGraphForm::AddToListThroughDialog(const PortfolioRecord& Entry) {
+    WatchListEntry = Entry;
+    if (const auto list = AskListToAddTo(Entry.TheStatus == 1 ? "הוספה לתיק השקעות" : "הוספה לרשימת מעקב")) {
+        AddToWatchList(*list, WatchListAddMode::Append, Entry, 1, true);
         if (ChartHooks.RefreshBrowseList) ChartHooks.RefreshBrowseList();
     }
     if (ChartHooks.RefillGroupList) ChartHooks.RefillGroupList();
 }
 
 void TGraphForm::Pu_AddToWListClick() {
+    // The security asked from, whatever this window builds while the questions wait.
+    const SecurityRecord asked = Security;
     std::string upper = "0", lower = "0";
     if (MessageDlg("? האם ברצונך להקליד רמות התראה לשבירה מעלה/מטה", MsgDlgType::Confirmation,
                    {MsgButton::Yes, MsgButton::No}) == MsgButton::Yes) {
@@ -71,20 +76,21 @@ void TGraphForm::Pu_AddToWListClick() {
         upper = AskOrZero(kUpperCaption, kUpperPrompt, shown);
         lower = AskOrZero(kLowerCaption, kLowerPrompt, shown);
     }
-    FillEntry(WatchListEntry, Security, 0, ParseNumber(upper), ParseNumber(lower));
-    AddToListThroughDialog(0);
+    AddToListThroughDialog(FillEntry(asked, 0, ParseNumber(upper), ParseNumber(lower)));
 }
 
 void TGraphForm::Pu_AddToAlertsClick() {
+    const SecurityRecord asked = Security;
     std::string upper = "0", lower = "0";
     // Both levels or nothing.
     if (!InputQuery(kUpperCaption, kUpperPrompt, upper) || !InputQuery(kLowerCaption, kLowerPrompt, lower)) return;
-    FillEntry(WatchListEntry, Security, 0, ParseNumber(upper), ParseNumber(lower));
+    WatchListEntry = FillEntry(asked, 0, ParseNumber(upper), ParseNumber(lower));
     AddToWatchList(kAlertsListName, WatchListAddMode::Append, WatchListEntry, 1, true);
     if (ChartHooks.RefillGroupList) ChartHooks.RefillGroupList();
 }
 
 void TGraphForm::AddToPortfolio(double DefaultPrice, bool AskFirst) {
+    const SecurityRecord asked = Security;
     std::string quantity = "0", price = FloatToStr(DefaultPrice);
     if (!AskFirst || MessageDlg("? האם ברצונך להזין נתוני קנייה לפוזיציה", MsgDlgType::Confirmation,
                                 {MsgButton::Yes, MsgButton::No}) == MsgButton::Yes) {
@@ -93,11 +99,10 @@ void TGraphForm::AddToPortfolio(double DefaultPrice, bool AskFirst) {
     }
     // A quantity that is not a whole number stops the command with the conversion error.
     const std::int32_t amount = StrToInt(quantity);
-    PortfolioRecord& e = WatchListEntry;
-    FillEntry(e, Security, 1, 0, 0);
+    PortfolioRecord e = FillEntry(asked, 1, 0, 0);
     e.Amount = amount;
     e.Enter_Price = ParseNumber(price);
-    AddToListThroughDialog(1);
+    AddToListThroughDialog(e);
 }
 
 void TGraphForm::Pu_AddToPortClick() { AddToPortfolio(Graph ? Graph->LastClose() : 0, true); }

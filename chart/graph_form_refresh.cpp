@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "chart/graph_form.h"
 #include "chart/graph_form_hooks.h"
 #include "chart/graph_form_logic.h"
+#include "chart/history_reload.h"
 #include "chart/refresh_rules.h"
 #include "database/day_quotes.h"
 #include "database/globals.h"
@@ -93,7 +95,11 @@ void TGraphForm::Check_DataFile_Stamp() {
     Graph->ReleaseDates();
     WriteGraphLog("Create Graph: " + symbol);
     if (Security.Number == kOptionsPositionNumber) StrategyChart.set(StrategyCopy);
-    Quietly([this] { CreateGraph(0); });
+    {
+        // The same chart again: no command of the user's, whatever window is in front.
+        const QScopedValueRollback<bool> background(backgroundBuild_, true);
+        Quietly([this] { CreateGraph(0); });
+    }
     if (CursorOn == 0 && Graph) Update_StatusBar(0, -1, -1, MinuteChartNow(now, Graph->EndDate()));
     WriteGraphLog("Creating Finished: " + symbol);
 }
@@ -124,56 +130,72 @@ void TGraphForm::Update_LastBar() {
 // ---- today's intraday file ----
 
 bool TGraphForm::Load_IndayFile(const SecurityRecord& Record, const std::string& WaitingText,
-                                std::function<void(bool)> Then) {
+                                std::function<void(FetchEnd)> Then) {
+    // Offline the minutes on disk are all there is.
+    if (WorkOnline.load() == 0) return false;
     // The program's date names the day's file.
     const std::optional<IndayFetch> plan = PlanIndayFetch(Record, CurrentDateTime.load());
     if (!plan || !ChartHooks.DownloadServerFile || IndayFetchTask.Busy()) return false;
-    IndayFetchJob job;
-    job.Id = ++lastIndayFetchId_;
     // The user asked for the minutes now: a snapshot fetched over a minute ago by
     // the computer's clock (the log-on's, say, before the market opened) is fetched
     // again, as the real-time window's button does. The time is stamped before the
-    // download, so a failed fetch waits as well; a cancelled one gives it back.
+    // download; a fetch that is cancelled or fails gives it back.
+    std::optional<RtDownloadClaim> claim;
     if (plan->Kind) {
-        job.Claim = ClaimRtDownload(*plan->Kind);
-        if (!job.Claim) return false;
+        claim = ClaimRtDownload(*plan->Kind);
+        if (!claim) return false;
     }
     // The box is up, for this fetch alone, before its worker starts.
-    if (!WaitingText.empty() && ChartHooks.ShowWaitingBox)
-        job.Box = ChartHooks.ShowWaitingBox(WaitingText, [self = QPointer<TGraphForm>(this), id = job.Id] {
-            if (self) self->CancelIndayFetch(id);
-        });
-    indayFetch_ = job;
+    indayFetch_ = NewFetchJob(WaitingText, &TGraphForm::CancelIndayFetch);
+    indayFetch_->Claim = claim;
     const IndayFetch fetch = *plan;
     const auto download = ChartHooks.DownloadServerFile;
     const JobSettings server = TakeJobSettings();
+    auto end = std::make_shared<FetchEnd>(FetchEnd::Failed);
     IndayFetchTask.Start(
         this,
-        [fetch, download, server](const std::atomic<bool>& cancel) {
+        [fetch, download, server, end](const std::atomic<bool>& cancel) {
             const JobServerScope scope(server);
             try {
-                download(fetch.ServerName, fetch.UnzipFolder, fetch.FromDatabaseArea, &cancel);
+                *end = download(fetch.ServerName, fetch.UnzipFolder, fetch.FromDatabaseArea, &cancel);
             } catch (...) {
-                // A failed fetch leaves the file on disk as it was.
+                // The file on disk stays as it was; the fetch failed.
             }
         },
         // On the GUI thread, only while this window exists.
-        [this, id = job.Id, then = std::move(Then)] {
+        [this, id = indayFetch_->Id, end, then = std::move(Then)] {
             // A window closing meanwhile has dropped the fetch.
-            if (!indayFetch_ || indayFetch_->Id != id) return;
-            const bool cancelled = EndIndayFetch();
-            if (then) then(cancelled);
+            if (closed_ || !indayFetch_ || indayFetch_->Id != id) return;
+            const FetchEnd how = EndIndayFetch(*end);
+            // The chart is built behind whatever the user has turned to meanwhile.
+            const QScopedValueRollback<bool> background(backgroundBuild_, true);
+            if (then) then(how);
         });
     return true;
 }
 
-bool TGraphForm::EndIndayFetch() {
-    const IndayFetchJob done = *std::exchange(indayFetch_, std::nullopt);
+TGraphForm::FetchJob TGraphForm::NewFetchJob(const std::string& Text, void (TGraphForm::*cancel)(std::uint64_t)) {
+    FetchJob job;
+    job.Id = ++lastFetchId_;
+    if (!Text.empty() && ChartHooks.ShowWaitingBox)
+        job.Box = ChartHooks.ShowWaitingBox(Text, [self = QPointer<TGraphForm>(this), id = job.Id, cancel] {
+            if (self) (self.data()->*cancel)(id);
+        });
+    return job;
+}
+
+FetchEnd TGraphForm::EndFetch(std::optional<FetchJob>& Job, FetchEnd End) {
+    const FetchJob done = *std::exchange(Job, std::nullopt);
     if (ChartHooks.CloseWaitingBox) ChartHooks.CloseWaitingBox(done.Box);
-    // A fetch the user cancelled gives its kind's turn back: asked again, the
-    // minutes are fetched again.
-    if (done.Cancelled && done.Claim) ReleaseRtDownloadClaim(*done.Claim);
-    return done.Cancelled;
+    return done.Cancelled ? FetchEnd::Cancelled : End;
+}
+
+FetchEnd TGraphForm::EndIndayFetch(FetchEnd End) {
+    const std::optional<RtDownloadClaim> claim = indayFetch_->Claim;
+    const FetchEnd how = EndFetch(indayFetch_, End);
+    // Asked again, minutes that did not come are fetched again.
+    if ((how == FetchEnd::Cancelled || how == FetchEnd::Failed) && claim) ReleaseRtDownloadClaim(*claim);
+    return how;
 }
 
 void TGraphForm::CancelIndayFetch(std::uint64_t Job) {

@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <utility>
 
@@ -141,6 +142,29 @@ void TGraphForm::ChangeInterval(const std::string& Period) {
         Set_Buttons();
         return;
     }
+    if (IsIntraday) {
+        // Chosen again while the history is on its way: the file serves every daily
+        // period, and the latest choice is shown when it arrives.
+        if (pendingInterval_) {
+            pendingInterval_ = Period;
+            MarkIntervalItems(Period);
+            return;
+        }
+        // Online the daily history is fetched first; the chart changes once, when it
+        // is there, and stays as it is when it does not come.
+        const SecurityRecord daily = FindSecurity("", 0, Security.Number, "", 0);
+        if (WorkOnline != 0 && Settings.UpdateServerMode != 0 && daily.Number != 0 &&
+            !GetServerFileName(daily, '/').empty() && !ReloadTask.Busy()) {
+            pendingInterval_ = Period;
+            StartReload(daily, true);
+            MarkIntervalItems(Period);
+            return;
+        }
+    }
+    ApplyIntervalChange(Period);
+}
+
+void TGraphForm::ApplyIntervalChange(const std::string& Period) {
     ChartFromScanner = 0;
     ScanResultsView = 0;
     if (IsIntraday) {
@@ -154,11 +178,6 @@ void TGraphForm::ChangeInterval(const std::string& Period) {
         OscSaved.Bitmap = QImage();
         CrossArmed = 0;
         if (ChartHooks.ReleaseToolButton) ChartHooks.ReleaseToolButton(ToolButton::Cross);
-        // Online the daily history is fetched first; the chart is built once, from the file.
-        if (WorkOnline != 0 && Settings.UpdateServerMode != 0 && !GetServerFileName(Security, '/').empty()) {
-            StartReload(true, Period);
-            return;
-        }
     }
     FinishIntervalChange(Period);
 }
@@ -175,13 +194,10 @@ void TGraphForm::FinishIntervalChange(const std::string& Period) {
         FillBackground(canvas, 0, 0, PriceImage().width(), PriceImage().height());
     }
     ChartTitle = Security.Name.str();
-    const std::string oldHint = Hint();
-    if (oldHint != ChartTitle) {
-        if (!oldHint.empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(oldHint, this);
-        SetWindowHint(this, ChartTitle);
-        if (ChartHooks.AddOpenChartName) ChartHooks.AddOpenChartName(Hint(), this);
-    }
-    ActiveChartId = Hint();
+    if (Hint() != ChartTitle)
+        NameChartWindow(ChartTitle);
+    else if (TakesWindowIdentity())
+        ActiveChartId = Hint();
     if (Graph) Graph->ReleaseDates();
     // The intraday chart's settings are its own, and its range would show the daily
     // chart's last two or three bars.
@@ -190,6 +206,16 @@ void TGraphForm::FinishIntervalChange(const std::string& Period) {
     if (CreateGraph(1) == 0) return;
     DWMBut->setEnabled(true);
     Set_Buttons();
+}
+
+void TGraphForm::MarkIntervalItems(const std::string& Period) {
+    const std::pair<QAction*, const char*> periods[] = {
+        {PU_Daily, "DAYS"}, {PU_Weekly, "WEEKS"}, {PU_Monthly, "MONTHS"}, {PU_Quaterly, "QUATERS"}, {PU_Yearly, "YEARS"}};
+    for (const auto& [item, name] : periods) item->setChecked(Period == name);
+    const auto minutes = MinuteItems();
+    for (std::size_t i = 0; i < minutes.size(); ++i)
+        minutes[i]->setChecked(Period.empty() && kIntradayMinuteItems[i] == IntradayMinutes);
+    SyncTimePopUp();
 }
 
 void TGraphForm::RestoreChartBeforeIntraday(const std::string& Period) {
@@ -220,17 +246,15 @@ void TGraphForm::Change_Minutes(int Minutes) {
     for (QAction* item : {PU_Daily, PU_Weekly, PU_Monthly}) item->setChecked(false);
     for (QAction* item : MinuteItems()) item->setChecked(false);
     SkipTemplateOnce = 1;
+    // A daily period chosen while the history downloads gives way to the minutes.
+    pendingInterval_.reset();
     if (IsIntraday) {
         ChartTitle = IntradayTitle(ChartTitle, Minutes);
         Security.Name.set(ChartTitle);
         Graph->SetSecurityName(Security.Name.str());
         setWindowTitle(QString::fromStdString(ChartTitle + " , " + "C:" + Security.Symbol.str() + " [" +
                                               IntToStr(Security.Number) + "] "));
-        const std::string oldHint = Hint();
-        if (!oldHint.empty() && ChartHooks.RemoveOpenChartName) ChartHooks.RemoveOpenChartName(oldHint, this);
-        SetWindowHint(this, ChartTitle);
-        ActiveChartId = Hint();
-        if (ChartHooks.AddOpenChartName) ChartHooks.AddOpenChartName(Hint(), this);
+        NameChartWindow(ChartTitle);
         Security.IndexCode = Minutes;
         Graph->SetIntradayMinutes(Minutes);
         IntradayMinutes = Minutes;
@@ -306,40 +330,66 @@ void TGraphForm::PU_LoadAgainClick() {
         ShowMessage(English() ? kNotReloadableEnglish : kNotReloadable);
         return;
     }
-    StartReload(false, "");
+    StartReload(Security, false);
 }
 
-void TGraphForm::StartReload(bool RebuildAlways, const std::string& Period) {
+void TGraphForm::StartReload(const SecurityRecord& Record, bool LeavesIntraday) {
     if (ReloadTask.Busy()) return;
-    const SecurityRecord security = Security;
+    const SecurityRecord security = Record;
     const ZippedServerFetch fetch = ChartHooks.DownloadZippedServerFile;
     const JobSettings server = TakeJobSettings();
     auto outcome = std::make_shared<ReloadResult>();
-    reloadBox_ = ChartHooks.ShowWaitingBox ? ChartHooks.ShowWaitingBox(Security.Name.str(), {}) : 0;
+    // The box is up, for this reload alone, before its worker starts.
+    reload_ = NewFetchJob(Record.Name.str(), &TGraphForm::CancelReload);
+    reload_->LeavesIntraday = LeavesIntraday;
     ReloadTask.Start(
         this,
         [security, fetch, server, outcome](const std::atomic<bool>& cancel) {
             const JobServerScope scope(server);
             *outcome = ReloadHistoryFile(security, fetch, &cancel);
         },
-        [this, outcome, RebuildAlways, Period] {
-            if (ChartHooks.CloseWaitingBox) ChartHooks.CloseWaitingBox(std::exchange(reloadBox_, 0));
+        [this, outcome, id = reload_->Id] {
+            // A window closing meanwhile has dropped the reload: nothing is said.
+            if (closed_ || !reload_ || reload_->Id != id) return;
+            const bool leavesIntraday = reload_->LeavesIntraday;
+            const bool cancelled = EndFetch(reload_, FetchEnd::Arrived) == FetchEnd::Cancelled;
             if (!outcome->Detail.empty()) WriteGraphLog("Reload: " + outcome->Detail);
-            RunHandler([&] { FinishReload(outcome->Outcome, RebuildAlways, Period); });
+            // The chart is built behind whatever the user has turned to meanwhile.
+            const QScopedValueRollback<bool> background(backgroundBuild_, true);
+            RunHandler([&] { FinishReload(cancelled ? ReloadOutcome::Cancelled : outcome->Outcome, leavesIntraday); });
         });
 }
 
-void TGraphForm::FinishReload(ReloadOutcome Outcome, bool RebuildAlways, const std::string& Period) {
+void TGraphForm::CancelReload(std::uint64_t Job) {
+    if (!reload_ || reload_->Id != Job || reload_->Cancelled) return;
+    reload_->Cancelled = true;
+    // The task runs this reload (one at a time, and the record goes with its end).
+    ReloadTask.Cancel();
+}
+
+void TGraphForm::FinishReload(ReloadOutcome Outcome, bool LeavesIntraday) {
+    if (LeavesIntraday) {
+        // A minute item chosen meanwhile kept the intraday chart.
+        if (!pendingInterval_) return;
+        const std::string period = *std::exchange(pendingInterval_, std::nullopt);
+        // The intraday chart stays as it is: cancelled, without a word; failed, the
+        // user hears why.
+        if (Outcome == ReloadOutcome::Cancelled || Outcome == ReloadOutcome::Failed) {
+            if (Outcome == ReloadOutcome::Failed) ShowMessage(MsgDownloadFailed);
+            MarkIntervalItems("");
+            return;
+        }
+        // The server has no history file for it: the daily chart of the file there is.
+        if (Outcome == ReloadOutcome::NotFound) ShowMessage(English() ? kReloadFailedEnglish : kReloadFailed);
+        ApplyIntervalChange(period);
+        return;
+    }
     if (Outcome == ReloadOutcome::NotReloadable) {
         ShowMessage(English() ? kNotReloadableEnglish : kNotReloadable);
     } else if (Outcome == ReloadOutcome::NotFound) {
         ShowMessage(English() ? kReloadFailedEnglish : kReloadFailed);
-    }
-    if (RebuildAlways) {
-        // The interval change from an intraday chart builds its daily chart now,
-        // from whatever history file there is.
-        FinishIntervalChange(Period);
-        return;
+    } else if (Outcome == ReloadOutcome::Failed) {
+        ShowMessage(MsgDownloadFailed);
     }
     if (Outcome != ReloadOutcome::Replaced || DataFileName.empty()) return;
     if (GetFileStamp(DataFileName) == DataFileStamp) return;

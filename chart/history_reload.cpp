@@ -8,6 +8,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/temp_files.h"
 #include "platform/sys/zip_extract.h"
+#include "update/server_download.h"
 
 namespace kvt {
 namespace {
@@ -42,6 +43,16 @@ private:
 
 }  // namespace
 
+FetchEnd EndOfDownload(const DownloadResult& result) {
+    switch (result.outcome) {
+        case DownloadOutcome::Ok: return FetchEnd::Arrived;
+        case DownloadOutcome::HttpStatus: return FetchEnd::NoSuchFile;
+        case DownloadOutcome::Cancelled:
+        case DownloadOutcome::Discarded: return FetchEnd::Cancelled;
+        default: return FetchEnd::Failed;
+    }
+}
+
 ReloadResult ReloadHistoryFile(const SecurityRecord& security, const ZippedServerFetch& fetch,
                                const std::atomic<bool>* cancel) {
     const std::string serverName = GetServerFileName(security, '/');
@@ -52,7 +63,9 @@ ReloadResult ReloadHistoryFile(const SecurityRecord& security, const ZippedServe
     const ScratchFolder scratch(DataFolder + "Database/");
     if (scratch.path().empty()) return {ReloadOutcome::NotFound, "no scratch folder"};
     const FetchedArchive archive = fetch(serverName, scratch.path(), cancel);
-    if (!archive.Ok) return {ReloadOutcome::NotFound, "download failed"};
+    if (archive.End == FetchEnd::Cancelled) return {ReloadOutcome::Cancelled, "download cancelled"};
+    if (archive.End == FetchEnd::Failed) return {ReloadOutcome::Failed, "download failed"};
+    if (archive.End != FetchEnd::Arrived) return {ReloadOutcome::NotFound, "no such file on the server"};
     if (!archive.Refused.empty()) return {ReloadOutcome::NotFound, "entry refused: " + archive.Refused.front()};
     if (archive.Landed.size() != 1) return {ReloadOutcome::NotFound, "entries: " + std::to_string(archive.Landed.size())};
 

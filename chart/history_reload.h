@@ -13,9 +13,24 @@
 
 namespace kvt {
 
+// How a transfer that a chart window asked for ended.
+enum class FetchEnd {
+    Arrived,     // the file arrived whole and is in place
+    NoSuchFile,  // the server answered that it has no such file
+    Failed,      // the transfer failed: cut or timed out, a server error, a dropped
+                 // connection, an answer that is not the file
+    Cancelled,   // given up on the window's or its box's cancel
+};
+
+struct DownloadResult;
+
+// How a transfer of the main window ended, as a chart window tells the ends apart:
+// a file the server does not have is no failure of the transfer.
+FetchEnd EndOfDownload(const DownloadResult& result);
+
 // What a zipped download brought into a folder.
 struct FetchedArchive {
-    bool Ok = false;                   // the archive arrived and was unpacked
+    FetchEnd End = FetchEnd::Failed;   // Arrived: the archive arrived and was unpacked
     std::vector<std::string> Landed;   // stored names of the entries written
     std::vector<std::string> Refused;  // stored names of the entries left out
 };
@@ -28,7 +43,9 @@ using ZippedServerFetch = std::function<FetchedArchive(const std::string& server
 
 enum class ReloadOutcome {
     NotReloadable,  // a security without a history file on the server
-    NotFound,       // nothing usable arrived; the old file stays
+    NotFound,       // the server has no such file, or what arrived is no history file; the old file stays
+    Failed,         // the transfer failed; the old file stays
+    Cancelled,      // the transfer was given up; the old file stays
     Replaced,       // the history file was replaced
 };
 

@@ -47,6 +47,11 @@ void TControlForm::ConnectChartWindows() {
             RealTimeForm->RemoveRealTimeName(hint);
     };
     h.AddOpenChartName = [this](const std::string& hint, const QWidget* window) { AddOpenChartName(hint, window); };
+    h.RenameOpenChartName = [this](const std::string& hint, const std::string& renamed, const QWidget* window) {
+        RenameOpenChartName(hint, renamed, window);
+        if (RealTimeForm && OpenGraphsComboBox->findText(QString::fromStdString(hint)) < 0)
+            RealTimeForm->RemoveRealTimeName(hint);
+    };
     h.ShowOpenChartName = [this](const std::string& hint, const QWidget* window) { ShowOpenChartName(hint, window); };
     h.LocalConfigurationText = [this] { return LocalGraphConfEdit->text().toStdString(); };
     h.ReleaseToolButton = [this](ToolButton button) {
@@ -106,7 +111,7 @@ void TControlForm::ConnectChartWindows() {
                               const std::atomic<bool>* cancel) {
         DownloadGuards guards;
         guards.cancel = CancelToken(cancel);
-        return MainDownloadServerFile(name, folder, "", true, fromDatabaseArea, guards).ok();
+        return EndOfDownload(MainDownloadServerFile(name, folder, "", true, fromDatabaseArea, guards));
     };
     h.RefreshBrowseList = [this] {
         if (PassingModePanel && !PassingModePanel->isHidden()) PassingComboBoxClick();
@@ -120,15 +125,16 @@ void TControlForm::ConnectChartWindows() {
     h.ShowFundHoldings = [this](std::int32_t number) { ShowFundHoldings(number); };
     h.ShowWaitingBox = kvt::ShowWaitingBox;
     h.CloseWaitingBox = kvt::CloseWaitingBox;
-    // The chart's own cancel (its window closing) and the waiting box's both end the transfer.
+    // The chart's reload waits behind a box of its own too, whose Cancel, like the
+    // window's close, sets the reload's own flag.
     h.DownloadZippedServerFile = [](const std::string& name, const std::string& folder,
                                     const std::atomic<bool>* cancel) {
         FetchedArchive archive;
         DownloadGuards guards;
-        guards.cancel = CancelToken(cancel, &WaitingBoxCancelled);
+        guards.cancel = CancelToken(cancel);
         guards.unzip.onEntry = [&archive](const std::string& entry) { archive.Landed.push_back(entry); };
         const DownloadResult result = MainDownloadServerFile(name, folder, "", true, true, guards);
-        archive.Ok = result.ok();
+        archive.End = EndOfDownload(result);
         archive.Refused = result.refused;
         return archive;
     };

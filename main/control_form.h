@@ -274,6 +274,9 @@ public:
     void AddOpenChartName(const std::string& identifier, const QWidget* window);
     void ShowOpenChartName(const std::string& identifier, const QWidget* window);
     void RemoveOpenChartName(const std::string& identifier, const QWidget* window);
+    // A chart rebuilt behind the active one: its entry takes the new identifier
+    // where it stands, and the entry shown stays shown.
+    void RenameOpenChartName(const std::string& identifier, const std::string& renamed, const QWidget* window);
     void OpenGraphsComboBoxClick();
     void ShowChartWindow(const std::string& identifier, const QWidget* window);
     // The empty box shows its caption.

@@ -51,6 +51,19 @@ void TControlForm::RemoveOpenChartName(const std::string& identifier, const QWid
     if (OpenGraphsComboBox->count() == 0) ShowOpenChartsCaption();
 }
 
+void TControlForm::RenameOpenChartName(const std::string& identifier, const std::string& renamed,
+                                       const QWidget* window) {
+    const int index = EntryOf(OpenGraphsComboBox, identifier, window);
+    if (index < 0) {
+        // A window without an entry yet gets one, without being shown.
+        const int shown = OpenGraphsComboBox->currentIndex();
+        OpenGraphsComboBox->addItem(QString::fromStdString(renamed), WindowKey(window));
+        OpenGraphsComboBox->setCurrentIndex(shown);
+        return;
+    }
+    OpenGraphsComboBox->setItemText(index, QString::fromStdString(renamed));
+}
+
 void TControlForm::ShowOpenChartsCaption() {
     OpenGraphsComboBox->setCurrentIndex(-1);
     OpenGraphsComboBox->setEditText(QString());

@@ -453,7 +453,7 @@ TEST_F(ChartAlertsTest, TodaysIntradayFetch) {
                                            const std::atomic<bool>*) {
         httplib::Client client("127.0.0.1", port);
         const auto res = client.Get("/" + name);
-        return res && res->status == 200;
+        return res && res->status == 200 ? FetchEnd::Arrived : FetchEnd::NoSuchFile;
     };
     struct Case {
         SecurityRecord security;

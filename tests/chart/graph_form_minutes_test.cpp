@@ -74,7 +74,7 @@ protected:
                                            const std::atomic<bool>* cancel) {
             DownloadGuards guards;
             guards.cancel = CancelToken(cancel);
-            return MainDownloadServerFile(name, folder, "", true, fromDatabaseArea, guards).ok();
+            return EndOfDownload(MainDownloadServerFile(name, folder, "", true, fromDatabaseArea, guards));
         };
         // The waiting box as the main window keeps it: one at a time, each show the
         // new download's, closed only by the download it shows for.

@@ -49,7 +49,7 @@ public:
             const auto report = ExtractZip(zip, folder, options);
             RemoveFile(zip);
             if (!report) return out;
-            out.Ok = true;
+            out.End = FetchEnd::Arrived;
             // Refused entries never land.
             out.Refused = report->refused;
             std::erase_if(out.Landed, [&](const std::string& e) {
