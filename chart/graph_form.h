@@ -40,6 +40,7 @@
 #include "platform/sys/tcolor.h"
 #include "platform/ui/background_task.h"
 #include "platform/ui/reading_order.h"
+#include "workspace/chart_open_terms.h"
 
 class QAction;
 class QCheckBox;
@@ -85,6 +86,16 @@ public:
     // and is built from what arrives; when that leaves it without minutes the daily
     // chart stays as shown and a message says so.
     void LoadGraph(const SecurityRecord& Security, int Mode);
+    // The terms of the chart's request (the open mode, the layout's place, the scan
+    // view and the scanner's presets) for the build that follows: the hub gives them
+    // just before LoadGraph with Mode 1.
+    void OpenWith(const ChartOpenTerms& Terms) { askedWith_ = Terms; }
+    // What the chart is built with: ReadChartSettings, LoadRecord and FinishLoad read
+    // these, never the program-wide values of the moment. A build that no request
+    // gave terms to (the window reloading its own record, or a window made without
+    // the hub) takes the open mode and the scan view as the program holds them then;
+    // the scanner's presets of the window's first build stay its own.
+    ChartOpenTerms OpenTerms;
     // (Re)builds Graph from the window state and paints. 1 on success; 0 when the
     // series has fewer than two bars: the window is then closed (later, from the
     // event loop) and the caller must stop.
@@ -1092,6 +1103,10 @@ private:
     // the bottom of the screen's free area for a window of its own; never less than
     // an attached window's height; 0 when it stands nowhere yet.
     int HeightRoom() const;
+    // The terms of the build about to run (part of LoadRecord): the request's, or
+    // those of a build no request gave terms to.
+    void TakeOpenTerms(int Mode);
+    std::optional<ChartOpenTerms> askedWith_;
     // Reads the settings files by the open-chart mode (part of LoadGraph).
     void ReadChartSettings();
     // LoadGraph once the data it needs is at hand.

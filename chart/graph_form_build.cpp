@@ -242,10 +242,11 @@ void TGraphForm::LoadRecord(const SecurityRecord& record, int Mode) {
     PU_LineAutoExt->setChecked(Settings.NoLineAutoExtension == 0);
 
     ChartIndicators.IchimokuColor = clGray;
+    TakeOpenTerms(Mode);
     ReadChartSettings();
 
     // ---- an intraday template turns the chart into an intraday one ----
-    if (Settings.OpenChartMode == 2) {
+    if (OpenTerms.OpenChartMode == 2) {
         if (const auto minutes = IntradayTemplateMinutes(PeriodName)) {
             IsIntraday = 1;
             IntradayMinutes = *minutes;
@@ -261,7 +262,7 @@ void TGraphForm::LoadRecord(const SecurityRecord& record, int Mode) {
     }
     SyncTimePopUp();
 
-    if (Settings.OpenChartMode == 2 && SkipTemplateOnce == 0 && !IntradayTemplateMinutes(PeriodName) && IsIntraday &&
+    if (OpenTerms.OpenChartMode == 2 && SkipTemplateOnce == 0 && !IntradayTemplateMinutes(PeriodName) && IsIntraday &&
         Settings.MainConfIntraday == 10.0) {
         Security = FindSecurity("", 0, Security.Number, "", 0);
         IsIntraday = 0;
@@ -278,7 +279,7 @@ void TGraphForm::LoadRecord(const SecurityRecord& record, int Mode) {
     PU_VelcartaTrend->setChecked(Settings.TrendIndexAlways == 1);
     KvtIndexBut->SetDown(Settings.TrendIndexAlways == 1);
 
-    if (ChartFromScanner == 1 && ChartTemplateName.empty()) Apply_Scanner_Presets();
+    if (OpenTerms.FromScanner == 1 && ChartTemplateName.empty()) Apply_Scanner_Presets();
 
     const TDateTime now = CurrentDateTime.load();
     if (FixedChartPeriod == 1) {
@@ -314,11 +315,24 @@ void TGraphForm::LoadRecord(const SecurityRecord& record, int Mode) {
     if (CreateGraph(1) == 1) FinishLoad();
 }
 
+void TGraphForm::TakeOpenTerms(int Mode) {
+    if (askedWith_) {
+        OpenTerms = *std::exchange(askedWith_, std::nullopt);
+        return;
+    }
+    const ChartOpenTerms now = ProgramChartOpenTerms();
+    OpenTerms.OpenChartMode = now.OpenChartMode;
+    OpenTerms.FromScanner = now.FromScanner;
+    OpenTerms.PlacementMode = 0;
+    // A reload shows the scan result the window opened with, not a later row's.
+    if (Mode == 1) OpenTerms.ScannerPresets = now.ScannerPresets;
+}
+
 void TGraphForm::ReadChartSettings() {
     const std::string own = ChartSettingsFileName(Security, ConfigLetter);
     const std::string defaults = DefsGraphFileName();
     const std::int32_t number = Security.Number;
-    const int mode = Settings.OpenChartMode;
+    const int mode = OpenTerms.OpenChartMode;
     const bool ownExists = FileExists(own);
     SettingsFileRead.clear();
 
@@ -356,7 +370,7 @@ void TGraphForm::ReadChartSettings() {
 }
 
 void TGraphForm::Apply_Scanner_Presets() {
-    ApplyScannerPresets(ScannerChartPresets, IsIntraday == 1, IntradayMinutes, CurrentDateTime.load(), *this);
+    ApplyScannerPresets(OpenTerms.ScannerPresets, IsIntraday == 1, IntradayMinutes, CurrentDateTime.load(), *this);
 }
 
 void TGraphForm::Apply_Parameter_Defaults() { ApplyParameterDefaults(ChartIndicators); }
@@ -582,8 +596,12 @@ void TGraphForm::FinishLoad() {
     PU_Inday_CancelLastVolume->setVisible(IsIntraday == 1);
     BuildFinished = 1;
 
-    if (ChartFromScanner == 1) {
-        const std::int32_t code = ScannerChartPresets.EventCode;
+    if (OpenTerms.FromScanner == 1) {
+        // The scan view is this chart's, also when another chart's close cleared it
+        // while this one's data downloaded: its marks come back with each repaint.
+        ChartFromScanner = 1;
+        ScanResultsView = 1;
+        const std::int32_t code = OpenTerms.ScannerPresets.EventCode;
         if (IsIntraday == 0 && (code == 72 || code == 172 || code == 208 || code == 209 || code == 211 || code == 212))
             SupResLvls(1);
         SuperVelcartaEvents();
@@ -607,8 +625,7 @@ void TGraphForm::FinishLoad() {
     BondLabel->setVisible(group == 5 || (group == 7 && Security.Subtype == kRtBondsSubtype));
 
     ShowInRealTimeWindow();
-    if (ChartHooks.PlacementMode && ChartHooks.PlacementMode() == 2 && ChartHooks.ScreenConfigurationHeight)
-        SetWindowHeight(ChartHooks.ScreenConfigurationHeight());
+    if (OpenTerms.PlacementMode == 2) SetWindowHeight(OpenTerms.ScreenConfig.Height);
 
     NewsRequested = 0;
     HeldEndDate = 0;

@@ -79,10 +79,6 @@ struct GraphFormHooks {
     // The down state of the main window's trend and Darvas buttons.
     std::function<void(bool)> SetTrendButtonDown;
     std::function<void(bool)> SetDarvasButtonDown;
-    // The placement mode of new chart windows and the stored height of the screen
-    // configuration (mode 2); 0 when unset.
-    std::function<int()> PlacementMode;
-    std::function<int()> ScreenConfigurationHeight;
     // Shows the main window's opening panel when its switch is on (the last chart closed).
     std::function<void()> ShowOpeningPanel;
     // The real-time window: add a chart's hint to its list, show a security in it.

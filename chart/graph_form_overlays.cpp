@@ -355,7 +355,8 @@ void TGraphForm::ToolsMinusButClick() {
 void TGraphForm::SuperVelcartaEvents() {
     if (!Graph) return;
     TStockGraph& g = *Graph;
-    const ScannerChartPresetsRecord& scan = ScannerChartPresets;
+    // The row this chart was opened from, whichever row the scanner opened since.
+    const ScannerChartPresetsRecord& scan = OpenTerms.ScannerPresets;
     {
         Canvas c(PriceImage());
         // The arrow of a buy or sell signal.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chart/chart_settings_file.h"
 #include "database/price_file_import.h"
@@ -135,6 +136,13 @@ bool DownloadBeforeOpening(std::uint8_t updateServerMode, bool chartDownloadRunn
                            std::int32_t requestedNumber, const SecurityRecord& record) {
     return updateServerMode != 0 && !chartDownloadRunning && workOnline && requestedNumber != kImportedChartNumber &&
            record.Number != kStrategyChartNumber;
+}
+
+ChartOpenTerms TakeChartOpenTerms() {
+    ChartOpenTerms terms = ProgramChartOpenTerms();
+    terms.PlacementMode = std::exchange(ChartPlacementMode, 0);
+    terms.ScreenConfig = CurrentScreenConfig;
+    return terms;
 }
 
 int CascadeSlot(int childCount) {

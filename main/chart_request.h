@@ -10,6 +10,7 @@
 
 #include "database/master_table.h"
 #include "main/screen_layouts.h"
+#include "workspace/chart_open_terms.h"
 
 namespace kvt {
 
@@ -89,13 +90,21 @@ struct ChartPlacementInput {
 // also stays inside the visible part of the area.
 QRect ChartWindowRect(const ChartPlacementInput& in);
 
-// One chart request on its way: the record, the Point & Figure argument and the
-// Point & Figure window that asked (when one did), which may close meanwhile.
+// The terms of a chart asked for now: the open mode and the scanner's hand-off as
+// the program holds them, and the place that a layout or the browse panel set for
+// the window asked for next. The place is that one request's: ChartPlacementMode
+// goes back to cascading once taken.
+ChartOpenTerms TakeChartOpenTerms();
+
+// One chart request on its way: the record, the Point & Figure argument, the
+// Point & Figure window that asked (when one did), which may close meanwhile, and
+// the terms the chart is built with whenever it opens.
 struct ChartRequest {
     SecurityRecord security{};
     std::uint8_t pointAndFigure = 0;
     bool fromPFWindow = false;
     QPointer<QWidget> pfWindow;
+    ChartOpenTerms terms{};
 };
 
 }  // namespace kvt

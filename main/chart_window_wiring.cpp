@@ -13,7 +13,6 @@
 #include "chart/graph_form_hooks.h"
 #include "chart/technical_tools_form.h"
 #include "main/control_form.h"
-#include "main/screen_layouts.h"
 #include "main/waiting_form.h"
 #include "update/server_download.h"
 #include "platform/ui/run_handler.h"
@@ -74,8 +73,6 @@ void TControlForm::ConnectChartWindows() {
     h.TechnicalToolsButtonDown = [this] { return TB_TechnicalTools->Down(); };
     h.SetTrendButtonDown = [this](bool down) { Tb_Trend->SetDown(down); };
     h.SetDarvasButtonDown = [this](bool down) { Tb_Darvas->SetDown(down); };
-    h.PlacementMode = [] { return static_cast<int>(ChartPlacementMode); };
-    h.ScreenConfigurationHeight = [] { return static_cast<int>(CurrentScreenConfig.Height); };
     h.ShowOpeningPanel = [this] {
         if (OpeningPanelCheckBox->isChecked()) ShowOpeningPanel(false);
     };

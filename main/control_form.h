@@ -125,10 +125,10 @@ public:
                             bool Zipped, bool FromDatabaseArea);
     // Fetches the current data of one security (the download thread's chart job).
     void DownloadSecurityData(const SecurityRecord& Security);
-    // Starts the download thread's chart job for the security; false when a job of
-    // the thread runs already (nothing started). PFWindow: the Point & Figure window
-    // that asked, or nullptr.
-    bool StartChartDownload(const SecurityRecord& Security, std::uint8_t PointAndFigure, QWidget* PFWindow);
+    // Starts the download thread's chart job for the request (its security, the Point
+    // & Figure window that asked, the terms its chart is built with); false when a
+    // job of the thread runs already (nothing started).
+    bool StartChartDownload(const ChartRequest& Request);
     // The completion of the download thread's jobs B, A and S, on the GUI thread,
     // with the job that finished (and, for a chart job, the Point & Figure window
     // that asked while it is still open).
@@ -144,7 +144,9 @@ public:
     void OpenChart(std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure);
     // The same for a Point & Figure window that loads the security itself.
     void OpenChartInPFWindow(QWidget* pfWindow, std::int32_t number, std::int32_t minutes);
-    void CreateChartWindow(const SecurityRecord& security, std::uint8_t pointAndFigure);
+    // The creation step: a chart window (or a Point & Figure window) at the place of
+    // the terms, built with them.
+    void CreateChartWindow(const SecurityRecord& security, std::uint8_t pointAndFigure, const ChartOpenTerms& terms);
     // Creates a Point & Figure window for the security in the cascade slot.
     void OpenPFWindow(const SecurityRecord& security, int slot);
     // The bar length of the active chart template, 0 when it carries none.

@@ -31,19 +31,19 @@ bool TControlForm::DownloadServerFile(const std::string& Name, const std::string
 
 void TControlForm::DownloadSecurityData(const SecurityRecord& Security) { kvt::DownloadSecurityData(Security); }
 
-bool TControlForm::StartChartDownload(const SecurityRecord& Security, std::uint8_t PointAndFigure, QWidget* PFWindow) {
+bool TControlForm::StartChartDownload(const ChartRequest& Request) {
     DownJob job;
     job.mode = 'B';
-    job.chartSecurity = Security;
-    job.chartPF = PointAndFigure;
-    job.chartInPFWindow = PFWindow != nullptr;
-    job.openChartMode = Settings.OpenChartMode;
+    job.chartSecurity = Request.security;
+    job.chartPF = Request.pointAndFigure;
+    job.chartInPFWindow = Request.fromPFWindow;
+    job.chartTerms = Request.terms;
     job.mainConfIntraday = Settings.MainConfIntraday;
     job.dataFolder = DataFolder;
     // The completion goes to this window and to the asking Point & Figure window
     // only while they exist.
-    job.done = [self = QPointer<TControlForm>(this), pf = QPointer<QWidget>(PFWindow)](const DownJob& j,
-                                                                                        const DownJobResult& r) {
+    job.done = [self = QPointer<TControlForm>(this), pf = Request.pfWindow](const DownJob& j,
+                                                                             const DownJobResult& r) {
         if (!self) return;
         RunHandler([&] { self->DownloadThreadDone(j, r, pf.data()); });
     };
@@ -77,7 +77,7 @@ void TControlForm::OpenDownloadedChart(const DownJob& Job, QWidget* PFWindow) {
     // A chart that cannot be built after its download leaves a log line and a
     // status text instead of a box over whatever the user does now.
     try {
-        CreateChartWindow(Job.chartSecurity, Job.chartPF);
+        CreateChartWindow(Job.chartSecurity, Job.chartPF, Job.chartTerms);
     } catch (const std::exception& e) {
         WriteUpdateLog(std::string("Chart not opened after download: ") + e.what());
         ShowStatusMessage(MsgNoData);

@@ -24,15 +24,6 @@
 #include "update/server_download.h"
 
 namespace kvt {
-namespace {
-
-// Resets ChartPlacementMode when the creation step ends, however it ends: only
-// the window created next takes a layout's place.
-struct PlacementReset {
-    ~PlacementReset() { ChartPlacementMode = 0; }
-};
-
-}  // namespace
 
 void TControlForm::OpenChart(std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure) {
     OpenChartRequest(number, minutes, pointAndFigure, nullptr);
@@ -45,13 +36,16 @@ void TControlForm::OpenChartInPFWindow(QWidget* pfWindow, std::int32_t number, s
 
 void TControlForm::OpenChartRequest(std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure,
                                     QWidget* pfWindow) {
-    // The ticker's request to keep its bar length belongs to this one request.
+    // The ticker's request to keep its bar length belongs to this one request, and
+    // so do the terms the chart is built with, taken before any box can let another
+    // request or a download's end change them.
     const bool explicitPeriod = ExplicitPeriodRequested != 0;
     ExplicitPeriodRequested = 0;
+    const ChartOpenTerms terms = TakeChartOpenTerms();
     if (MdiArea->subWindowList().size() > kChartWindowWarnCount)
         MessageDlg(kManyWindowsWarning, MsgDlgType::Information, {MsgButton::Ok});
     // A template made on an intraday chart opens every chart with its bar length.
-    if (TemplateSetsBarLength(Settings.OpenChartMode, explicitPeriod, Settings.MainConfIntraday))
+    if (TemplateSetsBarLength(terms.OpenChartMode, explicitPeriod, Settings.MainConfIntraday))
         minutes = ReadTemplateMinutes();
     const ChartRecordResult resolved = ResolveChartRecord(number, minutes);
     if (!resolved.message.empty()) {
@@ -64,6 +58,7 @@ void TControlForm::OpenChartRequest(std::int32_t number, std::int32_t minutes, s
     request.pointAndFigure = pointAndFigure;
     request.fromPFWindow = pfWindow != nullptr;
     request.pfWindow = pfWindow;
+    request.terms = terms;
     if (DownloadBeforeOpening(Settings.UpdateServerMode, MainDownloadBusy != 0, WorkOnline != 0, number,
                               resolved.record))
         DownloadThenOpen(request);
@@ -74,8 +69,7 @@ void TControlForm::OpenChartRequest(std::int32_t number, std::int32_t minutes, s
 void TControlForm::DownloadThenOpen(const ChartRequest& request) {
     if (ExpForm) ExpForm->hide();
     const WaitingBoxTicket box = ShowWaitingBox(request.security.Name.str());
-    if (StartChartDownload(request.security, request.pointAndFigure,
-                           request.fromPFWindow ? request.pfWindow.data() : nullptr)) {
+    if (StartChartDownload(request)) {
         ChartDownloadBox = box;
         return;
     }
@@ -105,7 +99,7 @@ void TControlForm::OpenRequestedChart(const ChartRequest& request) {
         if (request.pfWindow && LoadSecurityInPFWindow) LoadSecurityInPFWindow(request.pfWindow, request.security);
         return;
     }
-    CreateChartWindow(request.security, request.pointAndFigure);
+    CreateChartWindow(request.security, request.pointAndFigure, request.terms);
 }
 
 std::int32_t TControlForm::ReadTemplateMinutes() const {
@@ -118,8 +112,8 @@ std::int32_t TControlForm::ReadTemplateMinutes() const {
     return ReadTemplateMinutesOf(ChartTemplateName);
 }
 
-void TControlForm::CreateChartWindow(const SecurityRecord& security, std::uint8_t pointAndFigure) {
-    PlacementReset reset;
+void TControlForm::CreateChartWindow(const SecurityRecord& security, std::uint8_t pointAndFigure,
+                                     const ChartOpenTerms& terms) {
     // Intraday pseudo-records (group 7) have no history file to test.
     const std::string history = GetHistoryFileName(security);
     if (!history.empty() && !FileExists(history)) {
@@ -138,7 +132,7 @@ void TControlForm::CreateChartWindow(const SecurityRecord& security, std::uint8_
     child->setAttribute(Qt::WA_DeleteOnClose);
     // The slot is taken once the new window exists, so it counts it.
     ChartPlacementInput place;
-    place.mode = ChartPlacementMode;
+    place.mode = terms.PlacementMode;
     place.slot = CascadeSlot(static_cast<int>(MdiArea->subWindowList().size()));
     place.chartWidth = Settings.ChartWidth;
     place.chartHeight = Settings.ChartHeight;
@@ -148,13 +142,14 @@ void TControlForm::CreateChartWindow(const SecurityRecord& security, std::uint8_
     place.panelHeight = PassingModePanel ? PassingModePanel->height() : 0;
     place.panelBaseWidth = PanelBaseWidth;
     place.panelOscillatorMode = PassingChartModeCombo && PassingChartModeCombo->currentIndex() == 3;
-    place.stored = CurrentScreenConfig;
+    place.stored = terms.ScreenConfig;
     place.viewportWidth = MdiArea->viewport()->width();
     place.viewportHeight = MdiArea->viewport()->height();
     child->setGeometry(ChartWindowRect(place));
     child->show();
     // The chart may close its own window while it builds.
     const QPointer<QMdiSubWindow> guard(child);
+    form->OpenWith(terms);
     form->LoadGraph(security, 1);
     if (guard && ChartsMaximized != 0) {
         guard->showNormal();

@@ -30,7 +30,8 @@ namespace kvt {
 namespace {
 
 // Each chart of a layout takes its own last settings; the former open-chart mode
-// comes back however the load ends.
+// comes back however the load ends. A chart whose download ends after the load
+// keeps them too: its request took the mode (and its record's place) with it.
 class OpenChartModeScope {
 public:
     OpenChartModeScope() : former_(Settings.OpenChartMode) { Settings.OpenChartMode = 1; }
@@ -77,7 +78,7 @@ void TControlForm::LoadScreenLayout(const std::string& fileName) {
                 if (!AskForLayoutChart(intraday.Name.str())) continue;
                 CurrentScreenConfig = FitLayoutRecord(record, area.width(), area.height());
                 ChartPlacementMode = 2;
-                CreateChartWindow(intraday, 0);
+                CreateChartWindow(intraday, 0, TakeChartOpenTerms());
             } else {
                 // A security gone from the master table is asked for with an empty
                 // name and opens nothing; it leaves no stored place for the next window.

@@ -130,7 +130,7 @@ void DownThrd::Execute() {
     const std::string folder = job_.dataFolder.empty() ? DataFolder : job_.dataFolder;
     switch (job_.mode) {
         case 'B':
-            for (const SecurityRecord& record : ChartJobRecords(job_.chartSecurity, job_.openChartMode,
+            for (const SecurityRecord& record : ChartJobRecords(job_.chartSecurity, job_.chartTerms.OpenChartMode,
                                                                 job_.mainConfIntraday)) {
                 RunOrLog("DownloadSecurityData", [&] {
                     const SecurityDownloadOutcome o = DownloadSecurityData(record, &cancel_);

@@ -21,6 +21,7 @@
 
 #include "database/master_table.h"
 #include "update/server_download.h"
+#include "workspace/chart_open_terms.h"
 
 namespace kvt {
 
@@ -44,11 +45,12 @@ struct DownJobResult {
 struct DownJob {
     char mode = 0;
     // B: the security, the Point & Figure argument and whether a Point & Figure
-    // window asked, and the two settings bytes the job reads.
+    // window asked; the terms the chart is built with when the job ends (the job
+    // reads their open mode) and the settings value the job reads.
     SecurityRecord chartSecurity{};
     std::uint8_t chartPF = 0;
     bool chartInPFWindow = false;
-    std::uint8_t openChartMode = 0;
+    ChartOpenTerms chartTerms{};
     double mainConfIntraday = 0;
     // R and P: the quote request; N: the news request and its reply file's name.
     std::string quoteRequestUrl;

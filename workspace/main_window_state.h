@@ -66,7 +66,8 @@ inline std::uint8_t IntradayScannerMode = 0;
 inline std::uint8_t TechPaletteShown = 1;
 // The ticker commands' request that the open-chart hub keep the asked bar length.
 inline std::uint8_t ExplicitPeriodRequested = 0;
-// The chart being opened comes from the scanner's results.
+// The chart asked for next comes from the scanner's results (its request takes the
+// flag with it), and the charts show the scan view.
 inline std::uint8_t ChartFromScanner = 0;
 // New chart windows open maximised (set by the chart window).
 inline std::uint8_t ChartsMaximized = 0;

@@ -2,7 +2,9 @@
 // The scanner's hand-off to the next chart window it opens: the period, the code
 // of the event or criterion that found the row, the twelve quick-filter values of
 // the scan, and the arrow to mark. The scanner writes it on the GUI thread just
-// before it opens the chart; the chart window reads it while ChartFromScanner is 1.
+// before it opens the chart; the chart's request takes a copy of it with
+// ChartFromScanner (ChartOpenTerms), which the chart window uses while its copy of
+// the flag is 1, however late its data arrive.
 #include <array>
 #include <cstdint>
 #include <string>

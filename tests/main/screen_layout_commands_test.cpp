@@ -1,20 +1,24 @@
 // Screen layouts through the main window: a layout saved and reopened keeps its
-// charts, places and bar lengths; every chart is asked for first; damaged records,
-// vanished securities and names that would leave the layouts folder are handled.
+// charts, places and bar lengths, also for a chart whose history arrives late;
+// every chart is asked for first; damaged records, vanished securities and names
+// that would leave the layouts folder are handled.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <cstring>
+#include <map>
 
+#include "chart/chart_settings_file.h"
 #include "database/logs.h"
 #include "main/chart_request.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "tools/fixtures/quote_files.h"
-#include "tests/main/chart_hub_fixture.h"
+#include "tests/main/held_history_fixture.h"
 
 namespace kvt {
 namespace {
@@ -43,10 +47,10 @@ std::string RecordBytes(const std::string& number, std::int32_t left, std::int32
     return bytes;
 }
 
-class ScreenLayoutCommands : public ChartHubTest {
+class ScreenLayoutCommands : public HeldHistoryTest {
 protected:
     void SetUp() override {
-        ChartHubTest::SetUp();
+        HeldHistoryTest::SetUp();
         teva = FindSecurity("", 0, kTevaNumber, "", 0);
         apple = FindSecurity("", 0, kAppleNumber, "", 0);
         // A work area that holds every place of the layouts below.
@@ -64,7 +68,7 @@ protected:
         CurrentDateTime = formerNow;
         CurrentScreenConfig = ScreenConfigRecord{};
         ChartPlacementMode = 0;
-        ChartHubTest::TearDown();
+        HeldHistoryTest::TearDown();
     }
     std::string Layout(const std::string& name, const std::vector<ScreenConfigRecord>& records) const {
         const std::string path = folder.file(kScreensFolder + name);
@@ -147,6 +151,97 @@ TEST_F(ScreenLayoutCommands, SavedLayoutReopensTwoDailyChartsAndAnIntradayChart)
     ASSERT_EQ(reopened.size(), 3u);
     EXPECT_EQ(reopened[0].Name.str(), "Inday 5m | טבע");
     EXPECT_EQ(std::int32_t(reopened[2].Number), kTevaNumber);
+}
+
+// A chart whose history arrives after the load has returned, or after the next
+// question, is built with what the layout asked for it: its own last settings,
+// whatever the open mode is outside the load, and its own record's place. Loaded
+// and closed, the charts leave each settings file as the trader made it.
+TEST_F(ScreenLayoutCommands, LateChartsAreBuiltWithWhatTheLayoutAskedFor) {
+    const SecurityRecord shares[] = {teva, apple, FindSecurity("", 0, kMicrosoftNumber, "", 0)};
+    const std::vector<ScreenConfigRecord> records = {Record("1234", 0, 0, 520, 380), Record("5555", 521, 0, 520, 380),
+                                                     Record("5556", 10, 381, 600, 360)};
+    // The main window on the screen (where a chart's build leaves it), its area as
+    // large as the layout needs.
+    form->showNormal();
+    Flush();
+    form->resize(1400, 1000);
+    Flush();
+    // Each chart's own settings: the trend tool on, which the general settings leave
+    // off. The chart's close writes them; opened and closed once more, the file
+    // stands as the trader's files do after their first use.
+    std::map<std::int32_t, std::string> own;
+    for (const SecurityRecord& s : shares) {
+        for (const bool trendOn : {true, false}) {
+            form->OpenChart(s.Number, 0, 0);
+            TGraphForm* chart = ChartOf(s.Number);
+            ASSERT_TRUE(chart && chart->Graph);
+            ASSERT_EQ(chart->ChartIndicators.TREND, trendOn ? 0 : 1);
+            chart->ChartIndicators.TREND = 1;
+            form->M_Windows_CloseClick();
+            Flush();
+        }
+        const auto written = ReadWholeFile(ChartSettingsFileName(s, 0));
+        ASSERT_TRUE(written && written->find("TREND=1\r\n") != std::string::npos);
+        own[s.Number] = *written;
+    }
+    GoOnline();
+    for (const SecurityRecord& s : shares) ServeHistory(s.Number);
+
+    const struct {
+        const char* name;
+        std::size_t charts;  // the first records of the layout
+        std::size_t late;    // the chart whose history is held
+    } cases[] = {
+        {"the last history after the load returns", 3, 2},
+        {"the first history after the next question", 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string layout = Layout("late", {records.begin(), records.begin() + c.charts});
+        Settings.OpenChartMode = 0;
+        Hold(shares[c.late].Number);
+        // The trader answers each question once the charts asked for before it are
+        // built, or while the late one's history is on its way.
+        script.calls.clear();
+        script.boxes = [this](QMessageBox&) {
+            EXPECT_TRUE(WaitUntil(
+                [this] {
+                    return server.waiting() == 1 ||
+                           (DownThrd::RunningJob(DownFamily::Chart) == 0 && MainDownloadBusy == 0);
+                },
+                kBusyMachineMs, [] { QApplication::processEvents(); }));
+        };
+        AnswerYes(static_cast<int>(c.charts));
+        form->LoadScreenLayout(layout);
+        script.boxes = nullptr;
+        EXPECT_EQ(Questions().size(), c.charts);
+        EXPECT_EQ(+Settings.OpenChartMode, 0);
+        EXPECT_EQ(OpenedCharts(*form).size(), c.charts - 1) << "the late chart is built before its history";
+        Release(shares[c.late].Number);
+        ASSERT_TRUE(ChartsDone());
+
+        const auto children = Children();
+        ASSERT_EQ(children.size(), c.charts);
+        for (QMdiSubWindow* child : children) {
+            const auto* chart = dynamic_cast<TGraphForm*>(child->widget());
+            ASSERT_TRUE(chart);
+            SCOPED_TRACE(chart->Security.Name.str());
+            std::size_t i = 0;
+            while (i < c.charts && shares[i].Number != chart->Security.Number) ++i;
+            ASSERT_LT(i, c.charts);
+            EXPECT_EQ(chart->SettingsFileRead, ChartSettingsFileName(shares[i], 0));
+            EXPECT_EQ(chart->ChartIndicators.TREND, 1);
+            const ScreenConfigRecord& r = records[i];
+            EXPECT_EQ(child->geometry(), QRect(r.Left, r.Top, r.Width, r.Height));
+        }
+        form->M_Windows_CloseClick();
+        Flush();
+        for (std::size_t i = 0; i < c.charts; ++i) {
+            SCOPED_TRACE(shares[i].Name.str());
+            EXPECT_EQ(ReadWholeFile(ChartSettingsFileName(shares[i], 0)), own[shares[i].Number]);
+        }
+    }
 }
 
 TEST_F(ScreenLayoutCommands, IntradayRecordsAreMadeAsTheHubMakesThem) {
