@@ -17,7 +17,8 @@
 // (a download starts with a command the trader is still typing or clicking in its
 // window, and a Return meant there would cancel it); Alt+Tab or a click gives the
 // box the keyboard, on Cancel. Its own close (the title bar's button, Alt+F4) is
-// its Cancel too.
+// its Cancel too. Where no window manager keeps it above the program's windows, it
+// goes back above one that comes over it (KeepAboveTheProgram).
 #include <QTimer>
 #include <QWidget>
 #include <atomic>

@@ -47,7 +47,8 @@ protected:
         }
         if (event->type() != QEvent::Expose && event->type() != QEvent::MouseButtonPress) return false;
         const auto* other = qobject_cast<QWindow*>(watched);
-        if (!other || other == window_->windowHandle() || raisePending_) return false;
+        // A tip shows over whatever it points at, and goes by itself.
+        if (!other || other == window_->windowHandle() || other->type() == Qt::ToolTip || raisePending_) return false;
         // After the event's own work, which may stack that window over this one.
         raisePending_ = true;
         QTimer::singleShot(0, this, [this] {
