@@ -767,6 +767,8 @@ private:
     void DownloadThenOpen(const ChartRequest& request);
     void OpenRequestedChart(const ChartRequest& request);
     void StartQueuedChartRequest();
+    // The waiting request goes with its box, unstarted (its box's Cancel).
+    void DropQueuedChartRequest();
     // Keys, focus and clicks of the header boxes (main/quick_open.cpp).
     void WireQuickOpen();
     // Sets the hooks through which the chart windows reach this window and the

@@ -3,8 +3,10 @@
 // OpenInBrowser.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSplitter>
 #include <QComboBox>
+#include <string>
 #include <utility>
 
 #include "chart/chart_window_hooks.h"
@@ -68,23 +70,33 @@ void TControlForm::OpenChartRequest(std::int32_t number, std::int32_t minutes, s
 
 void TControlForm::DownloadThenOpen(const ChartRequest& request) {
     if (ExpForm) ExpForm->hide();
-    const WaitingBoxTicket box = ShowWaitingBox(request.security.Name.str());
+    const std::string name = request.security.Name.str();
     if (StartChartDownload(request)) {
-        ChartDownloadBox = box;
+        // (The job's completion runs on this thread, after this handler.)
+        ChartDownloadBox = ShowWaitingBox(name);
         return;
     }
     // One job at a time: a request made meanwhile waits for the running job's
     // completion, the latest one replacing an earlier waiting one, and its box.
+    // That box's Cancel (and its self-close) is this request's: the request goes,
+    // and the running job, which another command started, runs on untouched.
     QueuedChartRequest = request;
+    const WaitingBoxTicket box = ShowWaitingBox(name, [self = QPointer<TControlForm>(this)] {
+        if (self) self->DropQueuedChartRequest();
+    });
     CloseWaitingBox(std::exchange(QueuedChartBox, box));
+}
+
+void TControlForm::DropQueuedChartRequest() {
+    QueuedChartRequest.reset();
+    CloseWaitingBox(std::exchange(QueuedChartBox, 0));
 }
 
 void TControlForm::StartQueuedChartRequest() {
     if (!QueuedChartRequest) return;
     const ChartRequest request = *QueuedChartRequest;
-    QueuedChartRequest.reset();
     // Its download, if it gets one, shows a box of its own.
-    CloseWaitingBox(std::exchange(QueuedChartBox, 0));
+    DropQueuedChartRequest();
     // A Point & Figure window that asked and has closed meanwhile gets nothing.
     if (request.fromPFWindow && !request.pfWindow) return;
     if (DownloadBeforeOpening(Settings.UpdateServerMode, MainDownloadBusy != 0, WorkOnline != 0,

@@ -6,13 +6,18 @@
 #include <algorithm>
 
 #include "main/control_form.h"
+#include "platform/ui/escape_key.h"
 #include "platform/ui/run_handler.h"
+#include "platform/ui/stay_on_top.h"
 #include "platform/ui/transparent_button.h"
 
 namespace kvt {
 
-TWaitingForm::TWaitingForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Tool | Qt::WindowStaysOnTopHint) {
+TWaitingForm::TWaitingForm(QWidget* parent)
+    : ReadingOrderForm(parent, Qt::Window | Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName("WaitingForm");
+    // The keyboard stays in the window the trader works in; he brings it here.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QString::fromUtf8("טעינת נתונים"));
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(230, 104);
@@ -32,9 +37,12 @@ TWaitingForm::TWaitingForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::T
     CancelBut->SetTransparent(false);
     CancelBut->setFixedSize(75, 25);
     CancelBut->OnClick = [this] { RunHandler([this] { CancelButClick(); }); };
+    // The box's one stop: the keyboard that comes to the box lands on it.
+    CancelBut->SetTabStop(true);
     column->addWidget(CancelBut, 0, Qt::AlignHCenter);
     CloseTimer.setInterval(25000);
     connect(&CloseTimer, &QTimer::timeout, this, [this] { RunHandler([this] { CloseTimerTimer(); }); });
+    KeepAboveTheProgram(this);
 }
 
 namespace {
@@ -82,7 +90,9 @@ void TWaitingForm::CloseFor(WaitingBoxTicket ticket) {
     ShowLatest();
 }
 
-void TWaitingForm::CancelOwner() {
+void TWaitingForm::CancelButClick() {
+    // The transfer polls the flag (or its own) and stops; the box stays until the
+    // download's completion closes it.
     if (shows_.empty()) return;
     if (shows_.back().Cancel) {
         // A copy: the cancel may show or close the box, which changes the shows.
@@ -90,14 +100,8 @@ void TWaitingForm::CancelOwner() {
         cancel();
         return;
     }
+    WaitingBoxCancelled = 1;
     if (ControlForm) ControlForm->AbortDownload();
-}
-
-void TWaitingForm::CancelButClick() {
-    // The transfer polls the flag (or its own) and stops; the box stays until the
-    // download's completion closes it.
-    if (!shows_.empty() && !shows_.back().Cancel) WaitingBoxCancelled = 1;
-    CancelOwner();
 }
 
 void TWaitingForm::CloseTimerTimer() {
@@ -106,13 +110,23 @@ void TWaitingForm::CloseTimerTimer() {
 }
 
 void TWaitingForm::FormClose() {
+    // Closed by the trader (the box's own close button, Alt+F4): he wants the wait
+    // over, as Cancel does, for a download on the shared flag as well (the reload,
+    // the stock report, the Point & Figure window and the scanner's events poll it);
+    // the box goes at once, and comes back only for a download still running after
+    // this one's end.
     CloseTimer.stop();
-    CancelOwner();
+    CancelButClick();
 }
 
 void TWaitingForm::closeEvent(QCloseEvent* event) {
     RunHandler([this] { FormClose(); });
     event->accept();
+}
+
+void TWaitingForm::keyPressEvent(QKeyEvent* event) {
+    if (!OnPlainEscape(event, [this] { RunHandler([this] { CancelButClick(); }); }))
+        ReadingOrderForm::keyPressEvent(event);
 }
 
 WaitingBoxTicket ShowWaitingBox(const std::string& text, std::function<void()> onCancel) {

@@ -11,6 +11,14 @@
 // closes a box another window has shown meanwhile; and a download that brings its
 // own cancel has it run by the box's Cancel instead of the shared flag, so that the
 // Cancel of one download's box never stops another's.
+//
+// The keyboard cancels as the mouse does: Escape on the box, and Cancel, a Tab stop
+// that shows its focus, by Space or Return. The box takes no keyboard as it shows
+// (a download starts with a command the trader is still typing or clicking in its
+// window, and a Return meant there would cancel it); Alt+Tab or a click gives the
+// box the keyboard, on Cancel. Its own close (the title bar's button, Alt+F4) is
+// its Cancel too. Where no window manager keeps it above the program's windows, it
+// goes back above one that comes over it (KeepAboveTheProgram).
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -19,6 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/reading_order.h"
+
+class QKeyEvent;
 class QLabel;
 
 namespace kvt {
@@ -34,15 +45,15 @@ inline std::atomic<std::uint8_t> WaitingBoxCancelled{0};
 // The download a show of the box is for; 0 stands for none.
 using WaitingBoxTicket = std::uint64_t;
 
-class TWaitingForm : public QWidget {
+class TWaitingForm : public ReadingOrderForm {
 public:
     explicit TWaitingForm(QWidget* parent = nullptr);
 
     // Shows the box (not modal) centred on the main window with the text, for a new
     // download whose ticket it returns. The caller starts CloseTimer beforehand for a
     // download the box cancels by itself. onCancel: the download's own cancel, which
-    // the box's Cancel (and its timer) runs; without one, Cancel sets
-    // WaitingBoxCancelled and ends the main window's download.
+    // the box's Cancel (its timer, Escape and its close) runs; without one, Cancel
+    // sets WaitingBoxCancelled and ends the main window's download.
     WaitingBoxTicket ShowMsg(const std::string& text, std::function<void()> onCancel = {});
     // The ticket's download has ended: its show goes. The box stays for the latest
     // download still running, shown again for it where the ended one was shown; it
@@ -60,6 +71,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // A download the box is shown for.
@@ -72,8 +84,6 @@ private:
 
     // Shows the box for the latest download, over the main window.
     void ShowLatest();
-    // Ends the owner's download: its own cancel, or the main window's transfer.
-    void CancelOwner();
 
     // Oldest first; the box shows the last one.
     std::vector<Show> shows_;

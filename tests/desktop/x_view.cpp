@@ -283,6 +283,11 @@ void XView::focus(XWindowId w) {
     XSync(display_, False);
 }
 
+void XView::raise(XWindowId w) {
+    XRaiseWindow(display_, w);
+    XSync(display_, False);
+}
+
 void XView::drag(QPoint from, QPoint to, const std::function<void()>& between, int button) {
     dragAlong({from, to}, between, button);
 }

@@ -84,6 +84,9 @@ public:
     // The keyboard given straight to a window, as any program may do where no
     // manager keeps it (0: to the window under the pointer, whichever it is).
     void focus(XWindowId w);
+    // The window put on top of the others, as any program may restack a window
+    // where no manager keeps the order (a script, a pager).
+    void raise(XWindowId w);
 
     // Returns once the window manager has handled everything sent to it before the
     // call (the test's own input included): it answers a request of the test's in

@@ -7,6 +7,10 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 #include "chart/local_configurations.h"
 #include "database/intraday_files.h"
@@ -15,6 +19,7 @@
 #include "platform/sys/text_file.h"
 #include "portfolio/down_thrd.h"
 #include "tests/main/chart_hub_fixture.h"
+#include "tests/update/test_http_server.h"
 #include "tools/fixtures/quote_files.h"
 
 namespace kvt {
@@ -347,6 +352,90 @@ TEST_F(OnlineChartHubTest, CompletionForAClosedPointAndFigureWindowIsDropped) {
     EXPECT_TRUE(loaded.empty());
     EXPECT_TRUE(OpenedCharts(*form).empty());
     EXPECT_TRUE(waiting->isHidden());
+}
+
+// A chart asked for online while the chart family's thread runs another job (an
+// alert's sound, the alerts' send) waits for it with a box of its own. Cancelling
+// that box (its Cancel, its close, its self-close) drops the request: the box goes at once, the server never
+// sees its download, no chart opens, and the running job, which another command
+// started, goes on to its own end with the flag other downloads poll left clear.
+class QueuedChartHubTest : public OnlineChartHubTest {
+protected:
+    void SetUp() override {
+        OnlineChartHubTest::SetUp();
+        SiteBaseUrl.set(server.base());
+        // Asked for after all, the history comes at once (not an archive: the
+        // chart opens on the file it has).
+        server.serve("00001234.kvt.zip", "history");
+    }
+    // Starts a job of the chart family that runs until release is set; its
+    // completion is the main window's, as the alert sound's is.
+    void StartRunningJob() {
+        DownJob job;
+        job.mode = 'S';
+        job.work = [this] {
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        job.done = [this](const DownJob& j, const DownJobResult& r) {
+            runningJobExpired.push_back(r.expired);
+            form->DownloadThreadDone(j, r);
+        };
+        runningJob = DownThrd::Start(std::move(job));
+        ASSERT_NE(runningJob, 0u);
+    }
+    void TearDown() override {
+        release = true;
+        OnlineChartHubTest::TearDown();
+    }
+
+    TestHttpServer server;
+    std::atomic<bool> release{false};
+    std::uint64_t runningJob = 0;
+    std::vector<bool> runningJobExpired;
+};
+
+TEST_F(QueuedChartHubTest, CancelOnAQueuedChartsBoxDropsTheRequest) {
+    // (The keys that cancel a box are the box's own: tests/main/waiting_form_test.cpp.)
+    enum class Way { Button, Close, Timer };
+    const struct {
+        const char* name;
+        Way way;
+    } ways[] = {{"Cancel", Way::Button}, {"the box's close", Way::Close}, {"its self-close", Way::Timer}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        release = false;
+        runningJobExpired.clear();
+        const long seen = server.requests();
+        StartRunningJob();
+        if (HasFatalFailure()) return;
+        form->OpenChart(kTevaNumber, 0, 0);
+        ASSERT_TRUE(form->QueuedChartRequest.has_value());
+        ASSERT_TRUE(waiting->isVisible());
+        switch (w.way) {
+            case Way::Button: waiting->CancelBut->OnClick(); break;
+            case Way::Close: waiting->close(); break;
+            case Way::Timer: waiting->CloseTimerTimer(); break;
+        }
+        EXPECT_FALSE(waiting->isVisible());
+        EXPECT_FALSE(form->QueuedChartRequest.has_value());
+        EXPECT_EQ(WaitingBoxCancelled.load(), 0);
+        EXPECT_TRUE(DownThrd::IsRunning(runningJob));
+        release = true;
+        ASSERT_TRUE(DownThrd::WaitIdle(30000));
+        EXPECT_EQ(runningJobExpired, std::vector<bool>{false});
+        EXPECT_EQ(server.requests(), seen);
+        EXPECT_TRUE(OpenedCharts(*form).empty());
+        EXPECT_TRUE(waiting->isHidden());
+        // Asked for again with the thread free, the chart downloads from the same
+        // server and opens, as ever.
+        form->OpenChart(kTevaNumber, 0, 0);
+        ASSERT_TRUE(DownThrd::WaitIdle(30000));
+        EXPECT_EQ(server.requests(), seen + 1);
+        EXPECT_EQ(OpenedCharts(*form).size(), 1u);
+        form->mdiArea()->closeAllSubWindows();
+        Flush();
+        ASSERT_TRUE(OpenedCharts(*form).empty());
+    }
 }
 
 }  // namespace

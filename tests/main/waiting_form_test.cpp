@@ -1,16 +1,19 @@
-// The waiting box: its place over the main window, the cancel flag and the
-// self-cancel of its timer.
+// The waiting box: its place over the main window, the cancel flag, the
+// self-cancel of its timer, and the ways the trader cancels by the mouse and keys.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QImage>
 #include <functional>
+#include <string>
 
 #include "main/about_box.h"
 #include "main/waiting_form.h"
 #include "platform/ui/transparent_button.h"
+#include "tests/support/keyboard.h"
 
 namespace kvt {
 namespace {
@@ -131,37 +134,82 @@ TEST(WaitingForm, ShowsTheLatestDownloadStillRunning) {
     WaitingBoxCancelled = 0;
 }
 
-// Cancel, the self-cancel of the timer and closing the box end the download it
-// shows for: by that download's own cancel when it brought one, without touching
-// the flag other downloads poll; else by the flag (set by the two cancels).
-TEST(WaitingForm, ADownloadsOwnCancelLeavesTheSharedFlag) {
-    enum class Way { Button, Timer, Close };
+// Every way the trader ends the wait cancels the download the box shows for, by
+// the mouse and by the keys: Cancel, the timer's self-cancel, the box's own close
+// (its title bar's button, Alt+F4), Escape on the box, and the keyboard that comes
+// to the box landing on Cancel, a Tab stop that shows its focus (Tab keeps it
+// there, the box's one stop) and clicks on Space and Return. A download with a
+// cancel of its own has it run, without touching the flag other downloads poll;
+// one without sets the flag.
+TEST(WaitingForm, EveryWayOfCancellingEndsTheDownload) {
+    enum class Way { Button, Timer, Close, Escape, TabSpace, TabReturn };
     const struct {
         const char* name;
         Way way;
-        bool ownCancel;
-        int ownCancels;
-        std::uint8_t flag;
-    } cases[] = {
-        {"button, own cancel", Way::Button, true, 1, 0}, {"timer, own cancel", Way::Timer, true, 1, 0},
-        {"closed, own cancel", Way::Close, true, 1, 0},  {"button, shared flag", Way::Button, false, 0, 1},
-        {"timer, shared flag", Way::Timer, false, 0, 1}, {"closed, shared flag", Way::Close, false, 0, 0},
+    } ways[] = {
+        {"button", Way::Button}, {"timer", Way::Timer},          {"closed", Way::Close},
+        {"Escape", Way::Escape}, {"Tab, Space", Way::TabSpace}, {"Tab, Return", Way::TabReturn},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QWidget main;
-        TWaitingForm box(&main);
-        int cancels = 0;
-        box.ShowMsg("x", c.ownCancel ? std::function<void()>([&cancels] { ++cancels; }) : nullptr);
-        switch (c.way) {
-            case Way::Button: box.CancelBut->OnClick(); break;
-            case Way::Timer: box.CloseTimerTimer(); break;
-            case Way::Close: box.close(); break;
+    for (const auto& w : ways) {
+        for (const bool ownCancel : {true, false}) {
+            SCOPED_TRACE(std::string(w.name) + (ownCancel ? ", own cancel" : ", shared flag"));
+            WaitingBoxCancelled = 0;
+            QWidget main;
+            main.resize(800, 600);
+            TWaitingForm box(&main);
+            int cancels = 0;
+            box.ShowMsg("x", ownCancel ? std::function<void()>([&cancels] { ++cancels; }) : nullptr);
+            EXPECT_TRUE(box.CancelBut->TabStop());
+            switch (w.way) {
+                case Way::Button: box.CancelBut->OnClick(); break;
+                case Way::Timer: box.CloseTimerTimer(); break;
+                case Way::Close: box.close(); break;
+                case Way::Escape:
+                case Way::TabSpace:
+                case Way::TabReturn: {
+                    ASSERT_TRUE(test::ActivateWindow(&box));
+                    // The keyboard brought to the box lands on Cancel, which shows it.
+                    EXPECT_EQ(QApplication::focusWidget(), box.CancelBut);
+                    const QImage focused = box.CancelBut->grab().toImage();
+                    box.CancelBut->clearFocus();
+                    EXPECT_NE(box.CancelBut->grab().toImage(), focused) << "Cancel shows no focus";
+                    box.CancelBut->setFocus(Qt::ActiveWindowFocusReason);
+                    if (w.way == Way::Escape) {
+                        test::PressKey(Qt::Key_Escape);
+                        break;
+                    }
+                    test::PressKey(Qt::Key_Tab);
+                    EXPECT_EQ(QApplication::focusWidget(), box.CancelBut);
+                    test::PressKey(w.way == Way::TabSpace ? Qt::Key_Space : Qt::Key_Return);
+                    break;
+                }
+            }
+            EXPECT_EQ(cancels, ownCancel ? 1 : 0);
+            EXPECT_EQ(WaitingBoxCancelled.load(), ownCancel ? 0 : 1);
+            // Only the box's own close takes it away at once; after a cancel it
+            // stays until the download's completion closes it.
+            EXPECT_EQ(box.isVisible(), w.way != Way::Close);
+            box.CloseFor(box.Owner());
         }
-        EXPECT_EQ(cancels, c.ownCancels);
-        EXPECT_EQ(WaitingBoxCancelled.load(), c.flag);
-        WaitingBoxCancelled = 0;
     }
+    WaitingBoxCancelled = 0;
+}
+
+// Keys other than the cancelling ones leave the download running: a letter, and
+// Escape with a modifier (another key).
+TEST(WaitingForm, OtherKeysCancelNothing) {
+    WaitingBoxCancelled = 0;
+    QWidget main;
+    TWaitingForm box(&main);
+    int cancels = 0;
+    box.ShowMsg("x", [&cancels] { ++cancels; });
+    ASSERT_TRUE(test::ActivateWindow(&box));
+    test::PressKey(Qt::Key_A);
+    test::PressKey(Qt::Key_Escape, Qt::ShiftModifier);
+    test::PressKey(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(cancels, 0);
+    EXPECT_TRUE(box.isVisible());
+    box.CloseFor(box.Owner());
 }
 
 // The shared flag belongs to the downloads without a cancel of their own: a show
