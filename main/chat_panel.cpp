@@ -78,7 +78,8 @@ public:
     }
 
 private:
-    // A failed post says so and gives the text back for another try.
+    // A failed post says so and gives the text back for another try, before what
+    // was typed while it was on its way.
     void done(bool ok, const std::string& text) {
         if (ok) {
             SetStatus(form_, kChatSentText, "red");
@@ -86,8 +87,9 @@ private:
             return;
         }
         SetStatus(form_, kChatFailedText, "red");
-        if (form_.Qvchat_Text_Memo->toPlainText().isEmpty())
-            form_.Qvchat_Text_Memo->setPlainText(QString::fromStdString(text));
+        const QString typed = form_.Qvchat_Text_Memo->toPlainText();
+        const QString back = QString::fromStdString(text);
+        form_.Qvchat_Text_Memo->setPlainText(typed.isEmpty() ? back : back + "\n" + typed);
         form_.Qvchat_Send_But->setEnabled(true);
     }
 

@@ -567,6 +567,21 @@ TEST_F(ChatPanelTest, ASecondPostWaitsForTheFirstWithoutHoldingTheWindow) {
     EXPECT_EQ(site.answered(page), 2);
     EXPECT_TRUE(form->Qvchat_Text_Memo->toPlainText().isEmpty());
     EXPECT_EQ(Status(), kChatSentText);
+
+    // A post that fails while the next text is typed gives its own text back
+    // before it: neither is lost.
+    site.answer(page, test::HeldRequestServer::Answer::Silent);
+    form->Qvchat_FilterChange();
+    FinishChatBoardRead(*form);
+    form->Qvchat_Text_Memo->setPlainText("third");
+    form->Qvchat_Send_ButClick();
+    ASSERT_TRUE(test::WaitUntil([&] { return site.holding(page) == 1; }, test::kBusyMachineMs, pump));
+    form->Qvchat_Text_Memo->setPlainText("fourth");
+    site.release();
+    FinishChatPost(*form);
+    EXPECT_EQ(Status(), kChatFailedText);
+    EXPECT_EQ(form->Qvchat_Text_Memo->toPlainText().toStdString(), "third\nfourth");
+    EXPECT_TRUE(form->Qvchat_Send_But->isEnabled());
 }
 
 TEST_F(ChatPanelTest, NothingIsSentWithoutSubjectTextOrNickname) {
