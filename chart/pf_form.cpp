@@ -639,6 +639,8 @@ void TPFForm::FormClose() {
     if (closed_) return;
     closed_ = true;
     UpdateTimer.stop();
+    // The security this window asked the main window to download is not waited for.
+    if (PFHooks.EndDownloadInto) PFHooks.EndDownloadInto(this);
     Save_PersonalGraph();
 }
 

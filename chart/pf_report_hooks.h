@@ -3,11 +3,13 @@
 // browser, downloads and waiting box without including it; the main window sets
 // these at start-up. Unset: no browser, no download (the security loads at once,
 // the report builds from what is on disk), no waiting box.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "database/master_table.h"
+#include "update/server_download.h"
 
 class QWidget;
 
@@ -20,12 +22,17 @@ struct PFReportHooks {
     // while that window is open. False when nothing was started: the window loads
     // the security itself.
     std::function<bool(QWidget* pfWindow, const SecurityRecord& security)> DownloadIntoPFWindow;
+    // The Point & Figure window is closing: a download it asked for, running or
+    // waiting for another, ends now, and opens nothing.
+    std::function<void(QWidget* pfWindow)> EndDownloadInto;
     // The server's address as the settings name it; read on the GUI thread when a
     // fetch starts, since the settings window may change it while the fetch runs.
     std::function<std::string()> ServerAddress;
     // Fetches a zipped file of the server's database area at that address and
-    // unpacks it into a folder. Runs on a worker thread; true on success.
-    std::function<bool(const std::string& name, const std::string& unzipFolder, const std::string& serverAddress)>
+    // unpacks it into a folder. Runs on a worker thread; the caller's cancel and
+    // the waiting box's end it.
+    std::function<DownloadOutcome(const std::string& name, const std::string& unzipFolder,
+                                  const std::string& serverAddress, const std::atomic<bool>* cancel)>
         FetchServerFile;
     // The waiting box, shown before the fetch's worker starts, for that fetch, whose
     // number (0: no box) closes it while it is still that fetch's.

@@ -26,6 +26,7 @@
 #include "database/ticker_values.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/escape_key.h"
 #include "platform/ui/qt_color.h"
 #include "platform/ui/qt_text.h"
@@ -286,17 +287,25 @@ void TStkReportForm::FormCreate() {
     waitingBox_ = PFHooks.ShowWaiting ? PFHooks.ShowWaiting("דו״ח מניה טכני") : 0;
     auto fetch = PFHooks.FetchServerFile;
     const std::string address = PFHooks.ServerAddress ? PFHooks.ServerAddress() : std::string();
+    auto outcome = std::make_shared<DownloadOutcome>(DownloadOutcome::Cancelled);
     fetch_.Start(
-        this, [fetch, name, folder, address](const std::atomic<bool>&) { (void)fetch(name, folder, address); },
-        [this] { RunHandler([this] { EventSetReady(); }); });
+        this,
+        [fetch, name, folder, address, outcome](const std::atomic<bool>& cancel) {
+            *outcome = fetch(name, folder, address, &cancel);
+        },
+        [this, outcome] { RunHandler([this, outcome] { EventSetReady(*outcome); }); });
 }
 
-void TStkReportForm::EventSetReady() {
+void TStkReportForm::EventSetReady(DownloadOutcome outcome) {
     if (PFHooks.HideWaiting) PFHooks.HideWaiting(std::exchange(waitingBox_, 0));
-    if (!pending_) return;
-    const StockReportArgs args = *pending_;
-    pending_.reset();
-    BuildNow(args);
+    if (pending_) {
+        const StockReportArgs args = *pending_;
+        pending_.reset();
+        BuildNow(args);
+    }
+    // The report shows what the folder holds; that its day's events could not be
+    // fetched is said, as a chart's failed download is (a Cancel is no failure).
+    if (DownloadFailed(outcome)) ShowMessage(MsgDownloadFailed);
 }
 
 void TStkReportForm::BuildReport(const StockReportArgs& args) {
@@ -635,7 +644,8 @@ void TStkReportForm::ExplanationClick(int button) {
 }
 
 void TStkReportForm::FormClose() {
-    // The fetch ends with the window (its completion no longer runs), and its box goes now.
+    // The fetch's transfer ends on this cancel and its completion no longer runs;
+    // the window goes at once, without waiting for it. Its box goes now.
     fetch_.Cancel();
     if (PFHooks.HideWaiting) PFHooks.HideWaiting(std::exchange(waitingBox_, 0));
 }

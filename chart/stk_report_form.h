@@ -15,6 +15,7 @@
 #include "platform/sys/tcolor.h"
 #include "platform/ui/background_task.h"
 #include "platform/ui/reading_order.h"
+#include "update/server_download.h"
 
 class QGroupBox;
 class QLabel;
@@ -55,8 +56,9 @@ public:
     // Fills every page; waits for the day's event set while its download runs.
     void BuildReport(const StockReportArgs& args);
     void FormClose();
-    // The download of the day's event set has ended (or there was none).
-    void EventSetReady();
+    // The download of the day's event set has ended as the outcome says: the report
+    // waiting for it is built, and a failed download is said.
+    void EventSetReady(DownloadOutcome outcome);
     bool WaitingForEventSet() const { return fetch_.Busy(); }
     // Runs the running download to its end now (closing, tests).
     void FinishEventSetFetch() { fetch_.Finish(); }

@@ -2,19 +2,24 @@
 // How the comparison window reaches the main window without including it (the main
 // window sits above it). The main window sets these when it starts; an unset hook
 // does nothing, so the window also works in tests.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "database/master_table.h"
+#include "update/server_download.h"
 
 namespace kvt {
 
 struct ComparisonHooks {
     // TControlForm.DownloadServerFile for the window's two server tables (zipped,
     // from the server's database area, unpacked into unzipFolder); called on a worker
-    // thread. Unset: the window works with the files it has.
-    std::function<bool(const std::string& name, const std::string& unzipFolder)> DownloadServerFile;
+    // thread, ended by the window's cancel. Unset: the window works with the files it
+    // has.
+    std::function<DownloadOutcome(const std::string& name, const std::string& unzipFolder,
+                                  const std::atomic<bool>* cancel)>
+        DownloadServerFile;
     // The main window's status line.
     std::function<void(const std::string&)> ShowStatusMessage;
     // TControlForm.OpenChart(number, 0, 0): the daily chart of a security.

@@ -77,7 +77,7 @@ TComperatorForm::TComperatorForm(QWidget* parent) : ReadingOrderForm(parent) {
     FormCreate();
 }
 
-// The download task stops its work and waits for its thread; a completion still
+// The download tasks stop their work, which ends on its own; a completion still
 // queued for this window is dropped with it.
 TComperatorForm::~TComperatorForm() {
     downloads_.Cancel();
@@ -176,20 +176,25 @@ void TComperatorForm::StartTableDownloads() {
     const auto download = ComparisonWindowHooks.DownloadServerFile;
     if (!download) return;
     const JobSettings server = TakeJobSettings();
+    const std::string folder = DataFolder + "Database/";
+    auto failed = std::make_shared<bool>(false);
     downloads_.Start(
         this,
-        [download, server](const std::atomic<bool>& cancel) {
+        [download, server, folder, failed](const std::atomic<bool>& cancel) {
             const JobServerScope scope(server);
-            const std::string folder = DataFolder + "Database/";
             for (const char* name : {"TsoaTable2017.kvt", "FundsFull.kvt"}) {
                 if (cancel) return;
                 // A failure leaves the file that is there.
-                (void)download(name, folder);
+                if (DownloadFailed(download(name, folder, &cancel))) *failed = true;
             }
         },
-        [this] {
+        [this, failed] {
             ShowLastUpdate();
             FillFundManagers();
+            // The date shown is the table's own; that it could not be brought up to
+            // date is said on the message line, as a chart's failed download is.
+            if (*failed && ComparisonWindowHooks.ShowStatusMessage)
+                ComparisonWindowHooks.ShowStatusMessage(MsgDownloadFailed);
         });
 }
 

@@ -16,7 +16,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "database/dates.h"
 #include "database/globals.h"
@@ -39,53 +38,71 @@ void SetStatus(TControlForm& form, const char* text, const char* color) {
     form.QvChatMsgLabel->setStyleSheet(QString("color: %1;").arg(color));
 }
 
-// One post at a time, owned by the main window: destroying the window cancels a
-// post still running and waits for its thread.
+// One post at a time, owned by the main window. While a post is on its way the
+// send button stays disabled (a board load meanwhile leaves it so), and a second
+// post is not started: the text typed meanwhile waits in the text box until the
+// first post has its answer. Destroying the window cancels a post still running,
+// which ends on its own.
 class ChatPostRunner : public QObject {
 public:
-    explicit ChatPostRunner(TControlForm* form) : QObject(form) { setObjectName("ChatPostRunner"); }
-    ~ChatPostRunner() override {
-        cancel_ = true;
-        join();
+    explicit ChatPostRunner(TControlForm* form) : QObject(form), form_(*form) { setObjectName("ChatPostRunner"); }
+
+    bool busy() const { return task_.Busy(); }
+
+    // False when a post is still on its way: nothing is sent.
+    bool start(const std::string& url, const std::string& replyFile, const std::string& text) {
+        if (task_.Busy()) return false;
+        loadedMeanwhile_ = false;
+        auto ok = std::make_shared<bool>(false);
+        task_.Start(
+            this,
+            [url, replyFile, ok](const std::atomic<bool>& cancel) {
+                *ok = MainDownloadServerFile(url, "", replyFile, false, false, {.cancel = &cancel}).ok();
+            },
+            [this, ok, text] { done(*ok, text); });
+        return true;
     }
 
-    void start(const std::string& url, const std::string& replyFile, const std::string& text) {
-        join();
-        cancel_ = false;
-        QPointer<TControlForm> form(static_cast<TControlForm*>(parent()));
-        thread_ = std::thread([this, url, replyFile, text, form] {
-            const DownloadResult result = MainDownloadServerFile(url, "", replyFile, false, false, {.cancel = &cancel_});
-            PostToGui([form, ok = result.ok(), text] {
-                if (form) ChatPostDone(*form, ok, text);
-            });
-        });
-    }
+    // A board load while a post is on its way would have enabled the send button:
+    // it is enabled when the post ends.
+    void boardLoaded(bool open) { loadedMeanwhile_ = open; }
 
-    void join() {
-        if (thread_.joinable()) thread_.join();
-    }
+    void finish() { task_.Finish(); }
 
+    static ChatPostRunner* find(TControlForm& form) {
+        return form.findChild<ChatPostRunner*>("ChatPostRunner", Qt::FindDirectChildrenOnly);
+    }
     static ChatPostRunner& of(TControlForm& form) {
-        auto* runner = form.findChild<ChatPostRunner*>("ChatPostRunner", Qt::FindDirectChildrenOnly);
+        ChatPostRunner* runner = find(form);
         return runner ? *runner : *new ChatPostRunner(&form);
     }
 
 private:
-    // A failed post says so and gives the text back for another try.
-    static void ChatPostDone(TControlForm& form, bool ok, const std::string& text) {
+    // A failed post says so and gives the text back for another try, before what
+    // was typed while it was on its way.
+    void done(bool ok, const std::string& text) {
         if (ok) {
-            SetStatus(form, kChatSentText, "red");
+            SetStatus(form_, kChatSentText, "red");
+            if (loadedMeanwhile_) form_.Qvchat_Send_But->setEnabled(true);
             return;
         }
-        SetStatus(form, kChatFailedText, "red");
-        if (form.Qvchat_Text_Memo->toPlainText().isEmpty())
-            form.Qvchat_Text_Memo->setPlainText(QString::fromStdString(text));
-        form.Qvchat_Send_But->setEnabled(true);
+        SetStatus(form_, kChatFailedText, "red");
+        const QString typed = form_.Qvchat_Text_Memo->toPlainText();
+        const QString back = QString::fromStdString(text);
+        form_.Qvchat_Text_Memo->setPlainText(typed.isEmpty() ? back : back + "\n" + typed);
+        form_.Qvchat_Send_But->setEnabled(true);
     }
 
-    std::thread thread_;
-    std::atomic<bool> cancel_{false};
+    TControlForm& form_;
+    BackgroundTask task_;
+    bool loadedMeanwhile_ = false;
 };
+
+// True while a post of the form's panel is on its way.
+bool ChatPostOnItsWay(TControlForm& form) {
+    const ChatPostRunner* runner = ChatPostRunner::find(form);
+    return runner && runner->busy();
+}
 
 // The view of the board, filled a part at a time: the first messages that pass
 // when the board or the filters change, the next ones as the user scrolls near the
@@ -199,7 +216,7 @@ private:
 }  // namespace
 
 void FinishChatPost(TControlForm& form) {
-    ChatPostRunner::of(form).join();
+    if (ChatPostRunner* runner = ChatPostRunner::find(form)) runner->finish();
     QCoreApplication::sendPostedEvents();
 }
 
@@ -231,6 +248,8 @@ void TControlForm::LoadChatMessages() {
         if (!board) return;
         ChatFileSize = board->fileSize;
         ChatView& view = ChatView::of(*this);
+        const bool posting = ChatPostOnItsWay(*this);
+        if (posting) ChatPostRunner::of(*this).boardLoaded(!board->closed);
         if (board->closed) {
             view.clear();
             ChatBut->SetDown(false);
@@ -244,6 +263,8 @@ void TControlForm::LoadChatMessages() {
         request.timeFilter = Qvchat_Time_Filter->currentIndex();
         request.clockDay = DatePart(Now());
         view.show(board, request);
+        // A post on its way keeps its own status text and the button disabled.
+        if (posting) return;
         SetStatus(*this, kChatReadyText, "navy");
         Qvchat_Send_But->setEnabled(true);
     };
@@ -284,6 +305,9 @@ void TControlForm::QvChatAutoPopUpClick() {
 }
 
 void TControlForm::Qvchat_Send_ButClick() {
+    // One post at a time: what is typed meanwhile stays in the box until the first
+    // has its answer (the button is disabled until then).
+    if (ChatPostOnItsWay(*this)) return;
     const int subject = Qvchat_Subject_Combo->currentIndex();
     if (subject < 0) {
         ShowMessage(kChatNoSubjectText);
@@ -301,7 +325,7 @@ void TControlForm::Qvchat_Send_ButClick() {
     const std::string url =
         ChatPostUrl(SiteBaseUrl.get(), SiteUserName.get(), SitePassword.get(), nickname, subject, text);
     ChatPostRunner::of(*this).start(url, DataFolder + kChatReplyFile, text);
-    // The next load enables the button again.
+    // The next load enables the button again, or the post's end after a load.
     Qvchat_Text_Memo->clear();
     Qvchat_Send_But->setEnabled(false);
     LogIfFailed("Saving the chat nickname", WriteChatNickname({nickname, QvChatAutoPopUp->isChecked()}));

@@ -28,8 +28,9 @@ TComperatorForm* FindComparisonWindow(QMdiArea* area) {
 void TControlForm::OpenComparisonWindow(int page) {
     ComparisonHooks& h = ComparisonWindowHooks;
     h.ShowStatusMessage = [this](const std::string& text) { ShowStatusMessage(text); };
-    h.DownloadServerFile = [](const std::string& name, const std::string& unzipFolder) {
-        return MainDownloadServerFile(name, unzipFolder, {}, true, true).ok();
+    h.DownloadServerFile = [](const std::string& name, const std::string& unzipFolder,
+                              const std::atomic<bool>* cancel) {
+        return MainDownloadServerFile(name, unzipFolder, {}, true, true, {.cancel = cancel}).outcome;
     };
     h.OpenChart = [this](std::int32_t number) { OpenChart(number, 0, 0); };
     h.OpenInBrowser = [this](const std::string& url) { OpenInBrowser(url); };

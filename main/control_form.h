@@ -149,6 +149,8 @@ public:
     void CreateChartWindow(const SecurityRecord& security, std::uint8_t pointAndFigure, const ChartOpenTerms& terms);
     // Creates a Point & Figure window for the security in the cascade slot.
     void OpenPFWindow(const SecurityRecord& security, int slot);
+    // A closing Point & Figure window's own download ends, running or waiting.
+    void EndPFWindowDownload(QWidget* window);
     // The bar length of the active chart template, 0 when it carries none.
     std::int32_t ReadTemplateMinutes() const;
     // True when a browser was started for the address.
@@ -696,6 +698,12 @@ public:
     // thread's completion closes, and that of the request waiting for it.
     std::uint64_t ChartDownloadBox = 0;
     std::uint64_t QueuedChartBox = 0;
+    // The running chart download's job and the Point & Figure window it loads
+    // (none for a chart window's), which ends it when it closes.
+    struct {
+        std::uint64_t job = 0;
+        QPointer<QWidget> window;
+    } ChartDownloadPFWindow;
     // The ticker's application title ("Ta35: ..." / "Nas: ..."), "" before the first.
     std::string ApplicationTitle;
     // Where each grid of the browse panel stood (grid coordinates; -1 unknown):

@@ -47,13 +47,17 @@ bool TControlForm::StartChartDownload(const ChartRequest& Request) {
         if (!self) return;
         RunHandler([&] { self->DownloadThreadDone(j, r, pf.data()); });
     };
-    return DownThrd::Start(std::move(job)) != 0;
+    const std::uint64_t id = DownThrd::Start(std::move(job));
+    if (id != 0) ChartDownloadPFWindow = {id, PFWindow};
+    return id != 0;
 }
 
 void TControlForm::DownloadThreadDone(const DownJob& Job, const DownJobResult& Result, QWidget* PFWindow) {
     // (The thread ends by itself once its completion has run.)
     CloseWaitingBox(std::exchange(ChartDownloadBox, 0));
-    if (Result.historyFailed) ShowStatusMessage(MsgDownloadFailed);
+    // A Point & Figure window that closed ended its own download: nothing to say.
+    const bool askerClosed = Job.chartInPFWindow && !PFWindow;
+    if (Result.historyFailed && !askerClosed) ShowStatusMessage(MsgDownloadFailed);
     MainDownloadBusy = 0;
     if (Job.mode == 'B' && Job.chartSecurity.Number != 0) OpenDownloadedChart(Job, PFWindow);
     // Lists that did not reach the site are not reported as sent.

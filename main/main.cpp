@@ -8,6 +8,7 @@
 #include "main/startup.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/application.h"
+#include "platform/ui/background_task.h"
 #include "platform/ui/dialogs.h"
 #include "portfolio/down_thrd.h"
 
@@ -20,13 +21,19 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "1") LoggingOn = 1;
     ShowMessageHook = ShowMessageFromAnyThread;
 
-    StartupWindows windows = CreateStartupWindows();
+    int rc = 0;
+    {
+        StartupWindows windows = CreateStartupWindows();
 
-    // The loop ends when the main window has closed.
-    const int rc = app->exec();
-    // No download may complete into windows that are going away.
-    DownThrd::Shutdown();
-    ShowMessageHook = nullptr;
-    ForgetStartupWindows();
+        // The loop ends when the main window has closed.
+        rc = app->exec();
+        // No download may complete into windows that are going away.
+        DownThrd::Shutdown();
+        ShowMessageHook = nullptr;
+        ForgetStartupWindows();
+    }
+    // The windows' work let go when they went was cancelled with them: it ends
+    // before what it reaches of the program does.
+    BackgroundTask::Shutdown(10000);
     return rc;
 }

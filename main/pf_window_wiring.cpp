@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <utility>
 
 #include "chart/chart_window_hooks.h"
 #include "chart/pf_form.h"
@@ -16,6 +17,7 @@
 #include "main/waiting_form.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/window_place.h"
+#include "portfolio/down_thrd.h"
 #include "update/server_download.h"
 #include "workspace/main_window_state.h"
 
@@ -61,16 +63,31 @@ void TControlForm::ConnectPFWindows() {
         DownloadThenOpen(request);
         return true;
     };
-    // A worker thread: the transfer has its own handle and result; the waiting
-    // box's cancel ends it.
+    h.EndDownloadInto = [this](QWidget* window) { EndPFWindowDownload(window); };
+    // A worker thread: the transfer has its own handle and result; the window's own
+    // cancel (its close) and the waiting box's end it.
     h.ServerAddress = [] { return ServerBaseUrl(); };
-    h.FetchServerFile = [](const std::string& name, const std::string& folder, const std::string& serverAddress) {
+    h.FetchServerFile = [](const std::string& name, const std::string& folder, const std::string& serverAddress,
+                           const std::atomic<bool>* cancel) {
         return MainDownloadServerFile(name, folder, "", true, true,
-                                      {.cancel = &WaitingBoxCancelled, .serverBase = serverAddress})
-            .ok();
+                                      {.cancel = CancelToken(cancel, &WaitingBoxCancelled), .serverBase = serverAddress})
+            .outcome;
     };
     h.ShowWaiting = [](const std::string& text) { return ShowWaitingBox(text); };
     h.HideWaiting = CloseWaitingBox;
+}
+
+void TControlForm::EndPFWindowDownload(QWidget* window) {
+    // A request waiting for the running job goes, with its box.
+    if (QueuedChartRequest && QueuedChartRequest->fromPFWindow && QueuedChartRequest->pfWindow == window) {
+        QueuedChartRequest.reset();
+        CloseWaitingBox(std::exchange(QueuedChartBox, 0));
+    }
+    // The running download, while it is still this window's: its completion then
+    // closes its box and, the window gone, opens nothing.
+    if (window && ChartDownloadPFWindow.window == window &&
+        DownThrd::RunningJob(DownFamily::Chart) == ChartDownloadPFWindow.job)
+        DownThrd::Abort(DownFamily::Chart);
 }
 
 void TControlForm::DisconnectPFWindows() {

@@ -347,7 +347,9 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
             const JobServerScope scope(server);
             const auto fetch = [&](const std::string& name, const std::string& unzipFolder, const std::string& target,
                                    bool zipped, bool fromDatabase) {
-                // Each download stands alone: a failure does not stop the next.
+                // Each download stands alone: a failure does not stop the next; the
+                // window's close stops them all.
+                if (cancel) return false;
                 try {
                     if (download) return download(name, unzipFolder, target, zipped, fromDatabase, &cancel);
                     return MainDownloadServerFile(name, unzipFolder, target, zipped, fromDatabase, {.cancel = &cancel})

@@ -66,6 +66,11 @@ std::optional<SecurityDownloadStep> PlanSecurityDownload(const SecurityRecord& s
 
 SecurityDownloadOutcome DownloadSecurityData(const SecurityRecord& security, CancelToken cancel) {
     MainDownloadBusy = 1;
+    // Lowered however the request ends, with nothing to fetch as well: while it
+    // stands, charts open without their download and the scanner's commands refuse.
+    struct LowerBusy {
+        ~LowerBusy() { MainDownloadBusy = 0; }
+    } lowerBusy;
     // A request that fetches nothing must not leave an earlier success behind.
     MainDownloadSucceeded = 0;
     SecurityDownloadOutcome outcome;

@@ -252,6 +252,19 @@ DownloadResult FetchServerFile(HttpClient& client, std::uint8_t component, const
     return result;
 }
 
+bool DownloadFailed(DownloadOutcome outcome) {
+    switch (outcome) {
+        case DownloadOutcome::Ok:
+        case DownloadOutcome::NoComponent:
+        case DownloadOutcome::HttpStatus:
+        case DownloadOutcome::Cancelled:
+        case DownloadOutcome::Discarded:
+            return false;
+        default:
+            return true;
+    }
+}
+
 std::string DescribeDownload(const DownloadResult& r) {
     switch (r.outcome) {
         case DownloadOutcome::Ok: return "ok";

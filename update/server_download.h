@@ -164,6 +164,13 @@ struct DownloadResult {
     bool ok() const { return outcome == DownloadOutcome::Ok; }
 };
 
+// Whether the trader is told that the download failed: the server could not be
+// reached or could not give the file (a transfer cut or stalled, a 5xx, a dropped
+// connection), or what came could not be used. Not after a cancel, nor for a file
+// the server answers it does not have (a 404: a day whose set is not out yet), nor
+// where the settings allow no transfer.
+bool DownloadFailed(DownloadOutcome outcome);
+
 // What a transfer fetches, for the time it may take at most: a slow line brings the
 // largest such file well within it, and a server that trickles just above the
 // low speed is still cut off.

@@ -132,7 +132,8 @@ TUpdateForm::TUpdateForm(QWidget* parent) : ReadingOrderForm(parent, Qt::Tool) {
 TUpdateForm::~TUpdateForm() {
     // The worker hands its last texts to this window: it goes first.
     if (worker_) worker_.reset();
-    background_.Cancel();
+    // Its checks and log-on work reach this window: they end before it goes.
+    background_.CancelAndWait();
 }
 
 bool TUpdateForm::English() const { return Settings.Language != 'H'; }

@@ -36,8 +36,10 @@
 #include "platform/sys/text_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
+#include "tests/support/held_request_server.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/thread_io.h"
+#include "tests/support/wait_until.h"
 #include "update/server_download.h"
 
 namespace kvt {
@@ -516,6 +518,69 @@ TEST_F(ChatPanelTest, FailedPostSaysSoAndKeepsTheText) {
     EXPECT_EQ(server.posts(), 1);
     EXPECT_EQ(Status(), kChatFailedText);
     EXPECT_EQ(form->Qvchat_Text_Memo->toPlainText().toStdString(), "שלום");
+    EXPECT_TRUE(form->Qvchat_Send_But->isEnabled());
+}
+
+// A post on its way to a site that holds it: the window does not wait for it. A
+// board load meanwhile (a filter's, the automatic update's) leaves the send button
+// disabled, and a second post asked for meanwhile returns at once and sends
+// nothing: its text stays in the box. Once the first post has its answer the
+// button is enabled again (a load came meanwhile), and the second is sent.
+TEST_F(ChatPanelTest, ASecondPostWaitsForTheFirstWithoutHoldingTheWindow) {
+    test::HeldRequestServer site;
+    const std::string page = "velcarta_chat.shtml";
+    site.answer(page, test::HeldRequestServer::Answer::Late, "OK");
+    SiteBaseUrl.set(site.base());
+    WriteBoard({"OPEN|OPEN|", "1|דני|2026-05-17 09:41:00|שלום לכולם|2"});
+    form->RestoreChatPanel();
+    form->ChatButClick();
+    FinishChatBoardRead(*form);
+    form->Qvchat_Nickname_Edit->setText("trader");
+    form->Qvchat_Subject_Combo->setCurrentIndex(2);
+    const auto pump = [] { QCoreApplication::processEvents(); };
+
+    form->Qvchat_Text_Memo->setPlainText("first");
+    form->Qvchat_Send_ButClick();
+    ASSERT_TRUE(test::WaitUntil([&] { return site.holding(page) == 1; }, test::kBusyMachineMs, pump));
+    EXPECT_FALSE(form->Qvchat_Send_But->isEnabled());
+    form->Qvchat_FilterChange();
+    FinishChatBoardRead(*form);
+    EXPECT_FALSE(form->Qvchat_Send_But->isEnabled()) << "a load enabled Send while a post is on its way";
+
+    form->Qvchat_Text_Memo->setPlainText("second");
+    EXPECT_TRUE(test::ReturnsWithoutWaiting([&] { form->Qvchat_Send_ButClick(); }, [&] { site.release(); }))
+        << "the second post waited for the first";
+    EXPECT_EQ(site.requests(page), 1);
+    EXPECT_EQ(form->Qvchat_Text_Memo->toPlainText().toStdString(), "second");
+
+    site.release();
+    ASSERT_TRUE(test::WaitUntil([&] { return site.answered(page) == 1; }, test::kBusyMachineMs, pump));
+    FinishChatPost(*form);
+    EXPECT_EQ(Status(), kChatSentText);
+    EXPECT_TRUE(form->Qvchat_Send_But->isEnabled());
+
+    form->Qvchat_Send_ButClick();
+    ASSERT_TRUE(test::WaitUntil([&] { return site.holding(page) == 1; }, test::kBusyMachineMs, pump));
+    site.release();
+    FinishChatPost(*form);
+    EXPECT_EQ(site.requests(page), 2);
+    EXPECT_EQ(site.answered(page), 2);
+    EXPECT_TRUE(form->Qvchat_Text_Memo->toPlainText().isEmpty());
+    EXPECT_EQ(Status(), kChatSentText);
+
+    // A post that fails while the next text is typed gives its own text back
+    // before it: neither is lost.
+    site.answer(page, test::HeldRequestServer::Answer::Silent);
+    form->Qvchat_FilterChange();
+    FinishChatBoardRead(*form);
+    form->Qvchat_Text_Memo->setPlainText("third");
+    form->Qvchat_Send_ButClick();
+    ASSERT_TRUE(test::WaitUntil([&] { return site.holding(page) == 1; }, test::kBusyMachineMs, pump));
+    form->Qvchat_Text_Memo->setPlainText("fourth");
+    site.release();
+    FinishChatPost(*form);
+    EXPECT_EQ(Status(), kChatFailedText);
+    EXPECT_EQ(form->Qvchat_Text_Memo->toPlainText().toStdString(), "third\nfourth");
     EXPECT_TRUE(form->Qvchat_Send_But->isEnabled());
 }
 

@@ -2,10 +2,10 @@
 // The base of the tests that open windows: its teardown closes every top-level
 // window the test opened and left visible, as the user would, and delivers the
 // deletions they queued, so that the background tasks those windows started
-// (downloads behind a report, a chart's fetch) are cancelled and joined before the
-// test's data folder and program-wide values are put back. A window's task belongs
-// to the window (platform/ui/background_task.h): closing the window is what waits
-// for it.
+// (downloads behind a report, a chart's fetch) are cancelled, and waits for their
+// work to end before the test's data folder and program-wide values are put back.
+// A window's task is cancelled when the window goes, and its work then ends on its
+// own (platform/ui/background_task.h).
 //
 // A fixture that derives from it calls WindowTest::TearDown() last in its own
 // TearDown, after it has destroyed the windows it owns.
@@ -15,6 +15,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <vector>
+
+#include "platform/ui/background_task.h"
+#include "tests/support/wait_until.h"
 
 namespace kvt::test {
 
@@ -37,6 +40,10 @@ public:
             QApplication::processEvents();
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        EXPECT_TRUE(WaitUntil([] { return BackgroundTask::AllWorkEnded(); }, kBusyMachineMs,
+                              [] { QApplication::processEvents(); }))
+            << "a closed window's work still runs";
+        QApplication::processEvents();
     }
 
 private:

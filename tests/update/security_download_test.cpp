@@ -119,6 +119,27 @@ TEST_F(SecurityDownload, SnapshotsAreThrottledByTheComputersClock) {
     EXPECT_FALSE(PlanSecurityDownload(Record(7, 2, 100, "RtV"), now_));
 }
 
+// A request with nothing to fetch (no file of its kind, a snapshot not due yet)
+// leaves the chart-download flag down, as one that fetched does: while it stood,
+// every chart would open without its download and the scanner's commands refuse.
+TEST_F(SecurityDownload, NothingToFetchLeavesTheDownloadFlagDown) {
+    const SecurityRecord snapshot = Record(7, 1234, 100, "RtV");
+    ASSERT_TRUE(PlanSecurityDownload(snapshot, now_));  // its interval starts now
+    const struct {
+        const char* name;
+        SecurityRecord security;
+    } cases[] = {{"a group without files", Record(8, 1234)},
+                 {"an unknown intraday source", Record(7, 1234, 100, "Other")},
+                 {"a snapshot fetched a moment ago", snapshot}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainDownloadBusy = 0;
+        const SecurityDownloadOutcome outcome = DownloadSecurityData(c.security);
+        EXPECT_FALSE(outcome.attempted);
+        EXPECT_EQ(MainDownloadBusy.load(), 0);
+    }
+}
+
 // The whole path: the demo server serves one data folder, the workstation fetches
 // into another.
 class SecurityDownloadOnline : public SecurityDownload {

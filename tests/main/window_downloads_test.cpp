@@ -1,0 +1,323 @@
+// The windows that download for themselves, over the main window's hooks and a
+// server on 127.0.0.1: a window closed while its download waits goes at once and
+// its download with it, whatever the server does; a download that fails is said
+// in the words of a failed download; a cancel and a file the server lacks are not;
+// the chart-download flag is down once a window's download has ended.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "chart/pf_form.h"
+#include "chart/stk_report_form.h"
+#include "comparison/comperator_form.h"
+#include "database/rt_download_times.h"
+#include "database/text_utils.h"
+#include "main/waiting_form.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/save_file.h"
+#include "platform/sys/zip_write.h"
+#include "platform/ui/background_task.h"
+#include "portfolio/down_thrd.h"
+#include "scanner/super_kvt_form.h"
+#include "tests/main/chart_hub_fixture.h"
+#include "tests/support/held_request_server.h"
+#include "tests/support/wait_until.h"
+#include "tests/update/transfer_end_gate.h"
+#include "tools/fixtures/quote_files.h"
+#include "update/server_download.h"
+
+namespace kvt::test {
+namespace {
+
+using Answer = HeldRequestServer::Answer;
+
+std::string Zip(const std::string& entry, const std::string& bytes) {
+    const auto zip = BuildZip({{entry, bytes, 0, false}});
+    EXPECT_TRUE(zip.ok());
+    return zip.ok() ? *zip : std::string();
+}
+
+template <class T>
+T* Newest(TControlForm& form) {
+    T* found = nullptr;
+    for (QMdiSubWindow* child : form.mdiArea()->subWindowList(QMdiArea::CreationOrder))
+        if (auto* w = dynamic_cast<T*>(child->widget())) found = w;
+    return found;
+}
+
+TStkReportForm* OpenReport() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* report = dynamic_cast<TStkReportForm*>(w); report && report->isVisible()) return report;
+    return nullptr;
+}
+
+// Closes an MDI child as its title bar's X does.
+void CloseChild(QWidget* window) {
+    ASSERT_NE(window, nullptr);
+    window->parentWidget()->close();
+}
+
+class WindowDownloads : public ChartHubTest {
+protected:
+    void SetUp() override {
+        ChartHubTest::SetUp();
+        savedSite_ = SiteBaseUrl.get();
+        savedDate_ = CurrentDateTime.load();
+        // Logged on at 09:54 of a Monday and no update since; the clock says 10:03.
+        CurrentDateTime = day_ + EncodeTime(9, 54, 0);
+        SetClock([this] { return day_ + EncodeTime(10, 3, 0); });
+        LastRtDownloadTimes.set({});
+        box_ = std::make_unique<TWaitingForm>(form.get());
+        WaitingForm = box_.get();
+        // The gate stands after the transfers of the main window's first component.
+        ASSERT_EQ(+MainWindowHttp().component(), 1);
+        ASSERT_FALSE(MsgDownloadFailed.empty());
+    }
+    void TearDown() override {
+        EndEverything();
+        WaitingForm = nullptr;
+        box_.reset();
+        ChartHubTest::TearDown();
+        SetClock({});
+        CurrentDateTime = savedDate_;
+        SiteBaseUrl.set(savedSite_);
+        LastRtDownloadTimes.set({});
+        WaitingBoxCancelled = 0;
+        Settings.UpdateServerMode = 0;
+    }
+
+    TGraphForm* OpenDaily(std::int32_t number) {
+        form->OpenChart(number, 0, 0);
+        Flush();
+        auto* chart = Newest<TGraphForm>(*form);
+        EXPECT_TRUE(chart && chart->Graph) << "no chart of " << number;
+        return chart;
+    }
+
+    // Closes what the test opened and waits for every download to have ended.
+    void EndEverything() {
+        TransferEndGate::Open();
+        form->mdiArea()->closeAllSubWindows();
+        if (TStkReportForm* report = OpenReport()) report->close();
+        Flush();
+        EXPECT_TRUE(WaitUntil([] { return BackgroundTask::AllWorkEnded() && DownThrd::RunningJob(DownFamily::Chart) == 0; },
+                              kBusyMachineMs, [] { QApplication::processEvents(); }));
+        DownThrd::WaitIdle(kBusyMachineMs);
+        Flush();
+    }
+
+    std::string MessageLine() const { return form->MessageLabel->text().toStdString(); }
+    std::string History(std::int32_t number) const {
+        return GetHistoryFileName(FindSecurity("", 0, number, "", 0));
+    }
+    std::string DaySetFile() const { return EventFileName(day_, "ec"); }
+
+    const std::int32_t day_ = static_cast<std::int32_t>(EncodeDate(2024, 4, 15));
+    std::unique_ptr<TWaitingForm> box_;
+    std::string savedSite_;
+    TDateTime savedDate_ = 0;
+};
+
+// Each window that downloads for itself, closed as the trader closes it while the
+// server holds its download: silent, trickling just above the transfer's
+// low-speed floor, or answering once the window has gone. The work that ran the
+// transfer is held at a gate after it: the close returns while both still hold,
+// the server sees the request given up, no message comes, the waiting box goes,
+// and the file the answer would have brought is not written.
+TEST_F(WindowDownloads, AWindowClosedWhileItsDownloadWaitsGoesAtOnceAndItsDownloadWithIt) {
+    const std::string history = PadNumber8(kTevaNumber) + ".kvt";
+    // The report asks for the set of its report date, the scanner for its picked day's.
+    const std::string daySet = "_blist48.zip";
+    const std::string snapshot = DateToYmd(day_) + ".Tas_kvi.zip";
+    const SecurityRecord teva = FindSecurity("", 0, kTevaNumber, "", 0);
+    struct Window {
+        const char* name;
+        std::string held;  // the server name its download asks for
+        std::string file;  // what the answer would write
+        std::string body;  // the answer, once the window has gone
+        std::function<void()> open;
+        std::function<void()> close;
+    };
+    const std::vector<Window> windows = {
+        {"the technical stock report", daySet, DaySetFile(), Zip(BaseName(DaySetFile()), "day set"),
+         [this] { OpenDaily(kTevaNumber)->Pu_ReportClick(); },
+         [] {
+             ASSERT_NE(OpenReport(), nullptr);
+             OpenReport()->close();
+         }},
+        {"the comparison window's tables", "TsoaTable2017.kvt.zip", DataFolder + "Database/TsoaTable2017.kvt",
+         Zip("TsoaTable2017.kvt", "new table"), [this] { form->M_More_ReturnsClick(); },
+         [this] { CloseChild(Newest<TComperatorForm>(*form)); }},
+        {"the comparison window's slot data", history + ".zip", History(kTevaNumber), Zip(history, "new history"),
+         [this, teva] {
+             Settings.UpdateServerMode = 1;
+             form->M_More_RelativeClick();
+             TComperatorForm* comparison = Newest<TComperatorForm>(*form);
+             comparison->AddOrRemoveItem(teva, 1);
+             comparison->DrawRelativeChart();
+         },
+         [this] { CloseChild(Newest<TComperatorForm>(*form)); }},
+        {"the Point & Figure window", history + ".zip", History(kTevaNumber), Zip(history, "new history"),
+         [this, teva] {
+             Settings.UpdateServerMode = 1;
+             form->PF_GraphClick();
+             Newest<TPFForm>(*form)->RunDrawGraph(teva);
+         },
+         [this] { CloseChild(Newest<TPFForm>(*form)); }},
+        {"the scanner's events", daySet, DaySetFile(), Zip(BaseName(DaySetFile()), "day set"),
+         [this] {
+             form->M_More_SuperKvtClick();
+             Newest<TSuperKvtForm>(*form)->DownloadButClick({});
+         },
+         [this] { CloseChild(Newest<TSuperKvtForm>(*form)); }},
+        {"a chart's minutes", snapshot, fixtures::RtFilePath(DataFolder, day_, 100),
+         Zip(BaseName(fixtures::RtFilePath("", day_, 100)), "snapshot"),
+         [this] { OpenDaily(kTevaNumber)->PU_MinutesClick(1); },
+         [this] { CloseChild(Newest<TGraphForm>(*form)); }},
+        {"a chart's reload", history + ".zip", History(kTevaNumber), Zip(history, "new history"),
+         [this] { OpenDaily(kTevaNumber)->PU_LoadAgainClick(); },
+         [this] { CloseChild(Newest<TGraphForm>(*form)); }},
+    };
+    const struct {
+        const char* name;
+        Answer how;
+    } answers[] = {{"silent", Answer::Silent}, {"trickling", Answer::Trickle}, {"answering late", Answer::Late}};
+
+    for (const Window& w : windows) {
+        for (const auto& a : answers) {
+            SCOPED_TRACE(std::string(w.name) + ", the server " + a.name);
+            HeldRequestServer server;
+            SiteBaseUrl.set(server.base());
+            server.answer(w.held, a.how, w.body);
+            const std::optional<std::string> before = ReadWholeFile(w.file);
+            const TransferEndGate gate;
+
+            w.open();
+            ASSERT_TRUE(WaitUntil([&] { return server.holding(w.held) == 1; }, kBusyMachineMs,
+                                  [] { QApplication::processEvents(); }))
+                << server.paths();
+            script.calls.clear();
+
+            const bool returned = ReturnsWithoutWaiting(
+                [&] {
+                    w.close();
+                    Flush();
+                },
+                [&] {
+                    TransferEndGate::Open();
+                    server.release();
+                });
+            EXPECT_TRUE(returned) << "the close waited for the download";
+            EXPECT_EQ(server.answered(w.held), 0);
+            EXPECT_TRUE(WaitUntil([&] { return server.givenUp(w.held) == 1; }, kBusyMachineMs,
+                                  [] { QApplication::processEvents(); }))
+                << "the request was not given up";
+
+            // The answer comes now, to nobody.
+            server.release();
+            EndEverything();
+            EXPECT_TRUE(Messages().empty());
+            EXPECT_NE(MessageLine(), MsgDownloadFailed);
+            EXPECT_FALSE(box_->isVisible());
+            EXPECT_EQ(ReadWholeFile(w.file), before);
+            EXPECT_EQ(MainDownloadBusy.load(), 0);
+            Settings.UpdateServerMode = 0;
+            WaitingBoxCancelled = 0;
+            LastRtDownloadTimes.set({});
+        }
+    }
+}
+
+// A download that fails (a 500, a dropped connection) is said in the words of a
+// failed download: over the stock report, which is still built from what the
+// folder holds, and on the message line for the comparison window's tables (at its
+// opening and at its update button). A day set the server does not have (a 404)
+// is not a failure: the report is built without a word.
+TEST_F(WindowDownloads, AFailedDownloadIsSaidAndAMissingFileIsNot) {
+    const std::string daySet = "_blist48.zip";
+    const std::string tables = "TsoaTable2017.kvt.zip";
+    const struct {
+        const char* name;
+        std::optional<Answer> how;  // nullopt: the server has no such file
+        bool said;
+    } answers[] = {{"answered 500", Answer::Fail500, true},
+                   {"its connection dropped", Answer::Drop, true},
+                   {"answered 404", std::nullopt, false}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.name);
+        HeldRequestServer server;
+        SiteBaseUrl.set(server.base());
+        if (a.how) {
+            server.answer(daySet, *a.how);
+            server.answer(tables, *a.how);
+        }
+        {
+            SCOPED_TRACE("the stock report");
+            script.calls.clear();
+            OpenDaily(kTevaNumber)->Pu_ReportClick();
+            TStkReportForm* report = OpenReport();
+            ASSERT_NE(report, nullptr);
+            ASSERT_TRUE(WaitUntil([report] { return !report->WaitingForEventSet(); }, kBusyMachineMs,
+                                  [] { QApplication::processEvents(); }));
+            Flush();
+            EXPECT_EQ(Messages(), a.said ? std::vector<std::string>{MsgDownloadFailed} : std::vector<std::string>{});
+            // Built all the same.
+            EXPECT_FALSE(report->Label("TitleLabel")->text().isEmpty());
+            EXPECT_FALSE(box_->isVisible());
+            EndEverything();
+        }
+        {
+            SCOPED_TRACE("the comparison window, opened and its update button");
+            script.calls.clear();
+            form->M_More_ReturnsClick();
+            TComperatorForm* comparison = Newest<TComperatorForm>(*form);
+            for (int round = 1; round <= 2; ++round) {
+                SCOPED_TRACE(round == 1 ? "opened" : "the update button");
+                if (round == 2) {
+                    form->ShowStatusMessage("");
+                    comparison->UpdateButClick();
+                }
+                ASSERT_TRUE(WaitUntil([&] { return server.requests(tables) >= round || !a.how; }, kBusyMachineMs,
+                                      [] { QApplication::processEvents(); }));
+                ASSERT_TRUE(WaitUntil([] { return BackgroundTask::AllWorkEnded(); }, kBusyMachineMs,
+                                      [] { QApplication::processEvents(); }));
+                Flush();
+                EXPECT_EQ(MessageLine() == MsgDownloadFailed, a.said) << MessageLine();
+            }
+            EXPECT_TRUE(Messages().empty());
+            EndEverything();
+        }
+    }
+}
+
+// A download of the comparison window's slot that has nothing to fetch (a security
+// with no file on the server) leaves the chart-download flag down: the next chart
+// opens with its download, and the scanner's commands do not refuse.
+TEST_F(WindowDownloads, TheComparisonsSlotDownloadLeavesTheFlagDown) {
+    HeldRequestServer server;
+    SiteBaseUrl.set(server.base());
+    Settings.UpdateServerMode = 1;
+    form->M_More_RelativeClick();
+    TComperatorForm* comparison = Newest<TComperatorForm>(*form);
+    SecurityRecord nothingToFetch = FindSecurity("", 0, kTevaNumber, "", 0);
+    nothingToFetch.Group = 8;
+    comparison->AddOrRemoveItem(nothingToFetch, 1);
+    comparison->DrawRelativeChart();
+    ASSERT_TRUE(WaitUntil([] { return BackgroundTask::AllWorkEnded(); }, kBusyMachineMs,
+                          [] { QApplication::processEvents(); }));
+    Flush();
+    EXPECT_EQ(MainDownloadBusy.load(), 0);
+    const int scanners = static_cast<int>(ScannerWindows().size());
+    form->M_More_SuperKvtClick();
+    EXPECT_EQ(static_cast<int>(ScannerWindows().size()), scanners + 1);
+}
+
+}  // namespace
+}  // namespace kvt::test
