@@ -1,5 +1,6 @@
 #include "scanner/scan_window_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -159,8 +160,8 @@ EventsDbStatus CheckEventsDatabase(TDateTime date, bool intraday) {
     return status;
 }
 
-bool StaleDataOffer(TDateTime now, TDateTime eventsFileTime) {
-    return now - eventsFileTime > 0.125 && DayOfWeek(now) != kSaturday;
+bool StaleDataOffer(TDateTime now, TDateTime eventsFileTime, TDateTime checkedAt) {
+    return now - std::max(eventsFileTime, checkedAt) > kEventsStaleSpan && DayOfWeek(now) != kSaturday;
 }
 
 // ---- Result cells ----

@@ -67,8 +67,11 @@ struct EventsDbStatus {
 // "<date>.t1" (".sc0" in intraday mode) of the date.
 EventsDbStatus CheckEventsDatabase(TDateTime date, bool intraday);
 
-// The stale-data offer: more than three hours old, Sunday to Friday.
-bool StaleDataOffer(TDateTime now, TDateTime eventsFileTime);
+// The stale-data offer: the set more than three hours old, Sunday to Friday. A set
+// the server was asked for at checkedAt (0: never) and that came no fresher is as
+// fresh as the server has it: the offer then waits until three hours after that.
+inline constexpr TDateTime kEventsStaleSpan = 0.125;  // three hours
+bool StaleDataOffer(TDateTime now, TDateTime eventsFileTime, TDateTime checkedAt = 0);
 
 // ---- Result cells ----
 

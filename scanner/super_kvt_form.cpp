@@ -784,9 +784,13 @@ void TSuperKvtForm::ShowStatus(const std::string& text) {
     if (ScannerHooks.ShowStatusMessage) ScannerHooks.ShowStatusMessage(text);
 }
 
-void TSuperKvtForm::Check_DB_Exists(std::uint8_t IntradayMode) {
+TDateTime TSuperKvtForm::EventsDbDay(std::uint8_t IntradayMode) const {
     // The intraday files are always today's; the date picker is off on that page.
-    const TDateTime day = IntradayMode != 0 ? std::floor(CurrentDateTime.load()) : FromQDate(DatePicker->date());
+    return IntradayMode != 0 ? std::floor(CurrentDateTime.load()) : FromQDate(DatePicker->date());
+}
+
+void TSuperKvtForm::Check_DB_Exists(std::uint8_t IntradayMode) {
+    const TDateTime day = EventsDbDay(IntradayMode);
     const EventsDbStatus status = CheckEventsDatabase(day, IntradayMode != 0);
     LastUpdateLabel->setText(Q(status.Text));
     QPalette palette = LastUpdateLabel->palette();

@@ -38,6 +38,16 @@ class TTransparentButton;
 inline std::uint8_t ScanGridMode = 0;     // 0 event rows, 3 buy/sell areas
 inline std::uint8_t ScanSectorMode = 0;   // 0 groups and lists; 2, 5, 6, 9 sectors
 inline TDateTime EventsFileTime = 0;      // last-write time of the checked events file
+// An events download of this run whose set came no fresher than three hours: the
+// set it found (its day, its page and its file's time) and when it asked. The
+// stale-data offer waits three hours from then for that set.
+struct EventsSetCheck {
+    TDateTime Day = 0;
+    bool Intraday = false;
+    TDateTime FileTime = 0;
+    TDateTime CheckedAt = 0;  // 0: none
+};
+inline EventsSetCheck LastEventsSetCheck;
 inline std::int32_t SelectedScanSecurity = 0;
 inline std::int32_t SelectedScanRow = 0;
 inline std::int32_t ScanClickedColumn = 0;
@@ -50,6 +60,8 @@ public:
     // ---- Set-up and status ----
     void FormCreate();
     void Check_DB_Exists(std::uint8_t IntradayMode);
+    // The day whose events Check_DB_Exists checks: today's on the intraday page.
+    TDateTime EventsDbDay(std::uint8_t IntradayMode) const;
     void FormClose();
     void DatePickerCloseUp();
     void TabSheetRegularScannerShow();

@@ -64,7 +64,10 @@ bool AnyTicked(const TSuperKvtForm& form, const char* const (&names)[N]) {
 void TSuperKvtForm::Run_The_Scan(std::uint8_t) {
     // The stale-data offer: accepted, the scan runs once the fresh events are in.
     const TDateTime now = CurrentDateTime.load();
-    if (StaleDataOffer(now, EventsFileTime) &&
+    const EventsSetCheck& check = LastEventsSetCheck;
+    const bool checked = check.CheckedAt != 0 && check.Day == EventsDbDay(IntradayScannerMode) &&
+                         check.Intraday == (IntradayScannerMode != 0) && check.FileTime == EventsFileTime;
+    if (StaleDataOffer(now, EventsFileTime, checked ? check.CheckedAt : 0) &&
         MessageDlg("? מומלץ לבצע עדכון ורענון למאגר האירועים של הסורק, האם לבצע", MsgDlgType::Confirmation,
                    {MsgButton::Yes, MsgButton::No}) == MsgButton::Yes) {
         DownloadButClick([this] { RunScanNow(); });
@@ -377,6 +380,11 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
                 if (ScannerHooks.CloseWaitingBox) ScannerHooks.CloseWaitingBox(std::exchange(eventsDownloadBox_, 0));
                 // The databases as they now stand.
                 Check_DB_Exists(intraday);
+                // A set the server gave no fresher than three hours is as fresh as it
+                // has it: the offer waits three hours from this download.
+                const TDateTime checkedAt = CurrentDateTime.load();
+                if (*mainArrived && EventsFileTime > 0 && checkedAt - EventsFileTime > kEventsStaleSpan)
+                    LastEventsSetCheck = {EventsDbDay(intraday), intraday != 0, EventsFileTime, checkedAt};
                 // Said as it went: the day's main archive arrived or not.
                 Label2->setText(Q(*mainArrived ? ":עדכון בוצע" : ":עדכון נכשל"));
                 DownloadBut->setText(Q("עדכון מאגר אירועים"));

@@ -226,5 +226,71 @@ TEST_F(EventSetDownload, AScannerOpenedBeforeTheOpeningFindsTheDaysSetAndScans) 
     SetClock({});
 }
 
+// Before the opening the newest set the server has is the last close's, made that
+// evening: over three hours old at 07:32. The scanner opened then fetches it, and the
+// set is as fresh as the server has it: a scan asks nothing. Three hours later the
+// scan offers a refresh; Yes brings the same set again, the next scan asks nothing,
+// and the status still shows the set's own time. Three hours after that download
+// the offer comes again.
+TEST_F(EventSetDownload, AYesThatBringsTheSameSetEndsTheOfferForThreeHours) {
+    const std::int32_t close = fixtures::DemoLastDay();
+    test::TempFolder workstation;
+    for (const char* name : {kIndexFileName, kUsIndexFileName, kTypeFileName, kSectorFileName})
+        ASSERT_TRUE(CopyFileAtomic(server_->file(name), workstation.file(name)));
+    test::DataFolderScope scope(workstation.path());
+    LoadMasterTables();
+    const auto setClocks = [this, close](TDateTime time) {
+        const TDateTime clock = close + 1 + time;
+        demo.setClock([clock] { return clock; });
+        SetClock([clock] { return clock; });
+        CurrentDateTime = clock;
+    };
+    const TDateTime formerNow = CurrentDateTime.load();
+    setClocks(EncodeTime(7, 32, 0));
+    const test::ServerAddressScope addresses(demo.BaseUrl());
+    ScannerHooks = {};
+    LastEventsSetCheck = {};
+    DialogScript dialogs;
+    const std::string question = "? מומלץ לבצע עדכון ורענון למאגר האירועים של הסורק, האם לבצע";
+    const std::string setTime = FormatDateTime("dd/mm/yyyy", close) + ",23:00:00";
+    // A scan at that time: whether it asked (a new question recorded) and fetched.
+    const auto scan = [&](TSuperKvtForm& form, TDateTime time) {
+        setClocks(time);
+        const std::size_t asked = dialogs.messages().size();
+        const long requests = demo.requests();
+        form.SrikaBut2Click();
+        form.EventsDownloadTask.Finish();
+        EXPECT_GT(form.Results().resultCount(), 10);
+        EXPECT_EQ(form.LastUpdateLabel->text().toStdString(), setTime);
+        return std::pair{dialogs.messages().size() > asked, demo.requests() > requests};
+    };
+    {
+        TSuperKvtForm form;
+        form.FormCreate();
+        form.EventsDownloadTask.Finish();
+        ASSERT_EQ(FromQDate(form.DatePicker->date()), close);
+        ASSERT_EQ(form.Label2->text().toStdString(), ":עדכון בוצע");
+        ASSERT_EQ(form.LastUpdateLabel->text().toStdString(), setTime);
+        TSuperKvtForm::SetItemTicked(form.CheckList("GroupsListBox"), test::GroupIndex(test::kAllTaShares), true);
+        EXPECT_EQ(scan(form, EncodeTime(7, 33, 0)), std::pair(false, false));
+
+        dialogs.answerButton(MsgButton::Yes);
+        EXPECT_EQ(scan(form, EncodeTime(10, 40, 0)), std::pair(true, true));
+        EXPECT_EQ(form.Label2->text().toStdString(), ":עדכון בוצע");
+        EXPECT_EQ(scan(form, EncodeTime(10, 45, 0)), std::pair(false, false));
+        EXPECT_EQ(scan(form, EncodeTime(13, 39, 0)), std::pair(false, false));
+
+        dialogs.answerButton(MsgButton::No);
+        EXPECT_EQ(scan(form, EncodeTime(13, 41, 0)), std::pair(true, false));
+        for (const std::string& asked : dialogs.messages()) EXPECT_EQ(asked, question);
+    }
+    EXPECT_TRUE(demo.failedRequests().empty()) << testing::PrintToString(demo.failedRequests());
+
+    InstallMasterTables(nullptr);
+    LastEventsSetCheck = {};
+    CurrentDateTime = formerNow;
+    SetClock({});
+}
+
 }  // namespace
 }  // namespace kvt

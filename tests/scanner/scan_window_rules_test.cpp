@@ -99,17 +99,22 @@ TEST(ScanWindowRules, ComboHasItem) {
 TEST(ScanWindowRules, StaleDataOfferOnWeekdaysOnly) {
     struct Case {
         const char* name;
-        TDateTime now, file;
+        TDateTime now, file, checked;
         bool offer;
     } cases[] = {
-        {"Saturday, file missing", At(2026, 12, 12, 12), 0, false},
-        {"Sunday, file missing", At(2026, 12, 13, 12), 0, true},
-        {"Thursday, two hours old", At(2026, 12, 10, 12), At(2026, 12, 10, 10), false},
-        {"Thursday, four hours old", At(2026, 12, 10, 14), At(2026, 12, 10, 10), true},
+        {"Saturday, file missing", At(2026, 12, 12, 12), 0, 0, false},
+        {"Sunday, file missing", At(2026, 12, 13, 12), 0, 0, true},
+        {"Thursday, two hours old", At(2026, 12, 10, 12), At(2026, 12, 10, 10), 0, false},
+        {"Thursday, four hours old", At(2026, 12, 10, 14), At(2026, 12, 10, 10), 0, true},
+        // Before the opening the newest set is the last close's, made that evening.
+        {"last evening's set, asked for an hour ago", At(2026, 12, 11, 7, 32), At(2026, 12, 10, 23),
+         At(2026, 12, 11, 6, 32), false},
+        {"last evening's set, asked for three hours and a minute ago", At(2026, 12, 11, 9, 33), At(2026, 12, 10, 23),
+         At(2026, 12, 11, 6, 32), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(StaleDataOffer(c.now, c.file), c.offer);
+        EXPECT_EQ(StaleDataOffer(c.now, c.file, c.checked), c.offer);
     }
 }
 

@@ -62,6 +62,7 @@ protected:
         ScannerHooks.OpenChart = [this](std::int32_t number, std::int32_t, std::uint8_t) { opened.push_back(number); };
         ScanSectorMode = 0;
         ScanGridMode = 0;
+        LastEventsSetCheck = {};
         SelectedScanSecurity = SelectedScanRow = 0;
         ASSERT_TRUE(fixtures::WriteTrendPictures(folder.path()));
         MakeFolders(WatchListFolder());
