@@ -48,7 +48,7 @@ bool TControlForm::StartChartDownload(const ChartRequest& Request) {
         RunHandler([&] { self->DownloadThreadDone(j, r, pf.data()); });
     };
     const std::uint64_t id = DownThrd::Start(std::move(job));
-    if (id != 0) ChartDownloadPFWindow = {id, PFWindow};
+    if (id != 0) ChartDownloadPFWindow = {id, Request.pfWindow};
     return id != 0;
 }
 
