@@ -269,9 +269,8 @@ TEST_F(ChartAlertsTest, RealTimeRepliesWhosePricesAreNoneReachNoBar) {
         for (int i = 1; i <= 36; ++i) line += (i > 1 && i - 1 != c.lostSeparator ? "|" : "") + fields[i];
 
         // What the real-time window does with the reply.
-        RealTimeQuote.with([&](RealTimeQuoteRecord& q) { q.Security = share; });
         const QuoteView view = MakeQuoteView(line, share.Group, now);
-        StoreRealTimeQuote(view.Prices, view.Volume, view.QuoteTime);
+        StoreRealTimeQuote(share, view.Prices, view.Volume, view.QuoteTime);
         EXPECT_EQ(view.Prices.Sound, c.sound);
         f->Rt2009TimerTimer();
         f->UpdateGraphTimerTimer();
