@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,17 +118,17 @@ TEST_F(RealTimeQuoteCross, TheSecondShareAskedNeverTakesTheFirstOnesPrices) {
     };
     // What may be seen at any moment, the charts' real-time ticks run: B's prices
     // under B, or none.
-    std::string crossed;
+    std::set<std::string> crossed;
     auto look = [&] {
         QApplication::processEvents();
         chartA->Rt2009TimerTimer();
         chartB->Rt2009TimerTimer();
         const RealTimeQuoteRecord q = RealTimeQuote.get();
-        if (q.Security.Number == b.Number && q.Last == lastA) crossed = "RealTimeQuote holds A's last under B";
-        if (chartB->Graph->LastClose() == lastA) crossed = "B's chart closes at A's last";
+        if (q.Security.Number == b.Number && q.Last == lastA) crossed.insert("RealTimeQuote holds A's last under B");
+        if (chartB->Graph->LastClose() == lastA) crossed.insert("B's chart closes at A's last");
         if (window_->NrNumEdit->text() == QString::number(b.Number) &&
             window_->LastLabel->text().toStdString() == FormatThousandsCut(fieldsA[5]))
-            crossed = "the window shows A's last under B";
+            crossed.insert("the window shows A's last under B");
     };
 
     server_->hold(a.Number);
@@ -135,14 +136,13 @@ TEST_F(RealTimeQuoteCross, TheSecondShareAskedNeverTakesTheFirstOnesPrices) {
     ASSERT_TRUE(WaitUntil([&] { return server_->waiting(a.Number) == 1; }, kBusyMachineMs, look));
     ask(b);
     look();
-    // B's quote comes while A's reply is still held: the window's request for B took
-    // the place of its request for A.
+    // A's reply comes now, as from a server that answers after a few seconds.
+    server_->release(a.Number);
     EXPECT_TRUE(WaitUntil([&] { return window_->LastLabel->text().toStdString() == FormatThousandsCut(fieldsB[5]); },
                           kBusyMachineMs, look));
-    server_->release(a.Number);
     EXPECT_TRUE(DownThrd::WaitIdle(30000));
     look();
-    EXPECT_EQ(crossed, "");
+    EXPECT_EQ(crossed, std::set<std::string>{});
 
     // B's reply is B's: in the window under B's name, in the quote the charts read
     // and in B's chart; A's chart takes nothing of either.

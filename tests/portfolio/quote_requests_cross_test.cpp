@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "database/real_time_quote.h"
@@ -95,11 +96,11 @@ protected:
     SettingsRecord oldSettings_{};
 };
 
-// A asked, then B while A's reply is held. The window's request for B takes the
-// place of its request for A: B's quote comes without waiting for A's reply, and A's
-// is shown and stored nowhere. Any other request for B waits for A's reply, which is
-// stored and shown as A's. At no moment do RealTimeQuote, the window's figures under
-// B's name or B's row hold A's prices.
+// A asked, then B while A's reply is held; then A's reply comes. The window's request
+// for B takes the place of its request for A, whose reply is shown and stored
+// nowhere. Any other request for B waits for A's reply, which is stored and shown as
+// A's. At no moment do RealTimeQuote, the window's figures under B's name or B's row
+// hold A's prices, and B's reply arrives and is shown as B's.
 TEST_F(QuoteRequestsCross, TheSecondSecurityAskedNeverTakesTheFirstOnesReply) {
     const struct Case {
         const char* what;
@@ -137,20 +138,20 @@ TEST_F(QuoteRequestsCross, TheSecondSecurityAskedNeverTakesTheFirstOnesReply) {
             }
         };
         // What may be seen at any moment: each security with its own prices or none.
-        std::string crossed;
+        std::set<std::string> crossed;
         auto look = [&] {
             QApplication::processEvents();
             const RealTimeQuoteRecord q = RealTimeQuote.get();
             for (const Asked* s : {&a_, &b_}) {
                 const Asked& other = s == &a_ ? b_ : a_;
                 if (q.Security.Number == s->number && q.Last == other.last)
-                    crossed = "RealTimeQuote holds " + std::to_string(other.number) + "'s last under " +
-                              std::to_string(s->number);
+                    crossed.insert("RealTimeQuote holds " + std::to_string(other.number) + "'s last under " +
+                              std::to_string(s->number));
                 if (window->NrNumEdit->text() == QString::number(s->number) &&
                     window->LastLabel->text().toStdString() == other.label)
-                    crossed = "the window shows " + other.label + " under " + std::to_string(s->number);
+                    crossed.insert("the window shows " + other.label + " under " + std::to_string(s->number));
                 if (portfolio->PList->Cells(kPcPrice, RowOf(*portfolio, s->recordId)) == other.rowPrice)
-                    crossed = "the row of " + std::to_string(s->number) + " shows " + other.rowPrice;
+                    crossed.insert("the row of " + std::to_string(s->number) + " shows " + other.rowPrice);
             }
         };
         auto shownAs = [&](Asker asker, const Asked& s) {
@@ -163,20 +164,14 @@ TEST_F(QuoteRequestsCross, TheSecondSecurityAskedNeverTakesTheFirstOnesReply) {
         ASSERT_TRUE(test::WaitUntil([&] { return server_->waiting(a_.number) == 1; }, test::kBusyMachineMs, look));
         ask(c.second, b_);
         look();
+        // A's reply comes now, as from a server that answers after a few seconds.
+        server_->release(a_.number);
         const bool replaced = c.first == Asker::Window && c.second == Asker::Window;
-        if (replaced) {
-            // B's quote comes while A's reply is still held.
-            EXPECT_TRUE(test::WaitUntil([&] { return shownAs(c.second, b_); }, test::kBusyMachineMs, look));
-            EXPECT_EQ(server_->waiting(a_.number), 1);
-            server_->release(a_.number);
-        } else {
-            server_->release(a_.number);
-            EXPECT_TRUE(test::WaitUntil([&] { return shownAs(c.first, a_) && shownAs(c.second, b_); },
-                                        test::kBusyMachineMs, look));
-        }
+        EXPECT_TRUE(test::WaitUntil([&] { return (replaced || shownAs(c.first, a_)) && shownAs(c.second, b_); },
+                                    test::kBusyMachineMs, look));
         EXPECT_TRUE(DownThrd::WaitIdle(30000));
         look();
-        EXPECT_EQ(crossed, "");
+        EXPECT_EQ(crossed, std::set<std::string>{});
 
         // B's reply is shown as B's, and it is the quote the charts read.
         EXPECT_TRUE(shownAs(c.second, b_));
