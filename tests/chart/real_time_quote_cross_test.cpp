@@ -19,6 +19,7 @@
 #include "portfolio/down_thrd.h"
 #include "portfolio/real_time_form.h"
 #include "tests/chart/chart_mouse_fixture.h"
+#include "tests/chart/real_time_reply_fields.h"
 #include "tests/support/quote_server.h"
 #include "tests/support/wait_until.h"
 #include "update/server_download.h"
@@ -64,21 +65,6 @@ protected:
         return shares;
     }
 
-    // A reply of 17:25 about a close: last 2% above it, in whole agorot.
-    static std::vector<std::string> ReplyFields(double close, TDateTime now) {
-        const auto agorot = [](double price) { return IntToStr(SafeRound(price)); };
-        std::vector<std::string> fields(37);
-        fields[1] = "17:25";
-        fields[2] = FormatDateTime("dd/mm/yyyy", now) + " 17:25";
-        fields[3] = agorot(close);
-        fields[4] = agorot(close * 1.005);
-        fields[5] = agorot(close * 1.02);
-        fields[6] = agorot(close * 1.03);
-        fields[7] = agorot(close * 0.995);
-        fields[8] = "3000";
-        fields[9] = "37500000";
-        return fields;
-    }
     static std::string Line(const std::vector<std::string>& fields) {
         std::string line;
         for (int i = 1; i <= 36; ++i) line += (i > 1 ? "|" : "") + fields[static_cast<std::size_t>(i)];
@@ -100,7 +86,7 @@ TEST_F(RealTimeQuoteCross, TheSecondShareAskedNeverTakesTheFirstOnesPrices) {
     TGraphForm* chartB = Open(b);
     const double closeA = chartA->Graph->LastClose(), closeB = chartB->Graph->LastClose();
     const TDateTime now = CurrentDateTime.load();
-    const std::vector<std::string> fieldsA = ReplyFields(closeA, now), fieldsB = ReplyFields(closeB, now);
+    const std::vector<std::string> fieldsA = RealTimeReplyFields(closeA, now), fieldsB = RealTimeReplyFields(closeB, now);
     const double lastA = ParseNumber(fieldsA[5]), lastB = ParseNumber(fieldsB[5]);
     ASSERT_NE(lastA, lastB);
     ASSERT_NE(lastA, closeB);
