@@ -224,7 +224,8 @@ private:
     void SizeBookGrids();
     void PrepareNewsGrid();
     void ClearShownQuote();
-    // Empties the quote's figures and book (not the news).
+    // Empties the quote's figures, the number of deals among them, and its book (not
+    // the news).
     void ClearQuoteFields();
     void SetPair(QLabel* label, TColor background, TColor text);
     // The calculator's shared steps.

@@ -102,7 +102,7 @@ void TRealTimeForm::ShowQuote(const SecurityRecord& security, const std::string&
 
 void TRealTimeForm::ClearQuoteFields() {
     for (QLabel* l : {LastLabel, ChangeLabel, TmuraLabel, VolLabel, BaseLabel, OpenLabel, HighLabel, LowLabel,
-                      LastDealVolumeLabel, LastDealTmuraLabel, BuyTitleLabel, SellTitleLabel})
+                      LastDealVolumeLabel, LastDealTmuraLabel, NumofDealsLabel, BuyTitleLabel, SellTitleLabel})
         l->clear();
     for (QLabel* l : {LastLabel, ChangeLabel, LastDealVolumeLabel, LastDealTmuraLabel}) l->setPalette(QPalette());
     for (StringGrid* g : {BuyList, SellList}) {

@@ -31,24 +31,26 @@ namespace kvt::quote_cross {
 namespace {
 
 // A reply of 36 fields: the time, the date, then base, open, last, high and low,
-// volume and turnover; no book.
+// volume and turnover, and the number of deals; no book.
 std::string ReplyLine(const std::string& base, const std::string& open, const std::string& last,
-                      const std::string& high, const std::string& low) {
+                      const std::string& high, const std::string& low, const std::string& deals) {
     std::map<int, std::string> f{{1, "10:30"}, {2, "09/12/2026 10:30"}, {3, base}, {4, open}, {5, last},
-                                 {6, high},    {7, low},                {8, "3000"}, {9, "3750000"}};
+                                 {6, high},    {7, low},                {8, "3000"}, {9, "3750000"}, {28, deals}};
     std::string line;
     for (int i = 1; i <= 36; ++i) line += (i > 1 ? "|" : "") + (f.contains(i) ? f[i] : std::string());
     return line;
 }
 
 // A security asked for: its record id in the list, its reply, and how the reply
-// shows in the window's last-price label and in its row's price cell.
+// shows in the window's last-price and number-of-deals labels and in its row's
+// price cell.
 struct Asked {
     std::int32_t number;
     std::int32_t recordId;
     std::string line;
     double last;
     std::string label;
+    std::string deals;
     std::string rowPrice;
 };
 
@@ -89,8 +91,12 @@ protected:
     }
 
     // Teva at 12,500 agorot against 12,000, Leumi at 2,050 against 2,000.
-    const Asked a_{test::kTeva, 1, ReplyLine("12000", "12100", "12500", "12600", "11900"), 12500, "12,500", "12500"};
-    const Asked b_{test::kLeumi, 2, ReplyLine("2000", "2010", "2050", "2060", "1990"), 2050, "2,050", "2050.00"};
+    const Asked a_{test::kTeva,  1,        ReplyLine("12000", "12100", "12500", "12600", "11900", "57"),
+                   12500,        "12,500", "57",
+                   "12500"};
+    const Asked b_{test::kLeumi, 2,       ReplyLine("2000", "2010", "2050", "2060", "1990", "31"),
+                   2050,         "2,050", "31",
+                   "2050.00"};
     std::unique_ptr<test::QuoteServer> server_;
     std::string oldSite_;
     SettingsRecord oldSettings_{};
@@ -98,18 +104,21 @@ protected:
 
 // A asked, then B while A's reply is held; then A's reply comes. The window's request
 // for B takes the place of its request for A, whose reply is shown and stored
-// nowhere. Any other request for B waits for A's reply, which is stored and shown as
-// A's. At no moment do RealTimeQuote, the window's figures under B's name or B's row
-// hold A's prices, and B's reply arrives and is shown as B's.
+// nowhere; figures of A the window showed go when it asks for B. Any other request
+// for B waits for A's reply, which is stored and shown as A's. At no moment do
+// RealTimeQuote, the window's figures under B's name or B's row hold A's, and B's
+// reply arrives and is shown as B's.
 TEST_F(QuoteRequestsCross, TheSecondSecurityAskedNeverTakesTheFirstOnesReply) {
     const struct Case {
         const char* what;
         Asker first, second;
+        bool shownBefore;  // the window shows A's quote when A is asked
     } cases[] = {
-        {"the window asks for A, then for B", Asker::Window, Asker::Window},
-        {"row A, then row B", Asker::Row, Asker::Row},
-        {"row A, then the window asks for B", Asker::Row, Asker::Window},
-        {"the window asks for A, then row B", Asker::Window, Asker::Row},
+        {"the window asks for A, then for B", Asker::Window, Asker::Window, false},
+        {"the window shows A's quote, asks for it again, then for B", Asker::Window, Asker::Window, true},
+        {"row A, then row B", Asker::Row, Asker::Row, false},
+        {"row A, then the window asks for B", Asker::Row, Asker::Window, false},
+        {"the window asks for A, then row B", Asker::Window, Asker::Row, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,8 +157,10 @@ TEST_F(QuoteRequestsCross, TheSecondSecurityAskedNeverTakesTheFirstOnesReply) {
                     crossed.insert("RealTimeQuote holds " + std::to_string(other.number) + "'s last under " +
                               std::to_string(s->number));
                 if (window->NrNumEdit->text() == QString::number(s->number) &&
-                    window->LastLabel->text().toStdString() == other.label)
-                    crossed.insert("the window shows " + other.label + " under " + std::to_string(s->number));
+                    (window->LastLabel->text().toStdString() == other.label ||
+                     window->NumofDealsLabel->text().toStdString() == other.deals))
+                    crossed.insert("the window shows " + std::to_string(other.number) + "'s figures under " +
+                                   std::to_string(s->number));
                 if (portfolio->PList->Cells(kPcPrice, RowOf(*portfolio, s->recordId)) == other.rowPrice)
                     crossed.insert("the row of " + std::to_string(s->number) + " shows " + other.rowPrice);
             }
@@ -159,6 +170,10 @@ TEST_F(QuoteRequestsCross, TheSecondSecurityAskedNeverTakesTheFirstOnesReply) {
                                           : portfolio->PList->Cells(kPcPrice, RowOf(*portfolio, s.recordId)) == s.rowPrice;
         };
 
+        if (c.shownBefore) {
+            ask(c.first, a_);
+            ASSERT_TRUE(test::WaitUntil([&] { return shownAs(c.first, a_); }, test::kBusyMachineMs, look));
+        }
         server_->hold(a_.number);
         ask(c.first, a_);
         ASSERT_TRUE(test::WaitUntil([&] { return server_->waiting(a_.number) == 1; }, test::kBusyMachineMs, look));
@@ -180,7 +195,7 @@ TEST_F(QuoteRequestsCross, TheSecondSecurityAskedNeverTakesTheFirstOnesReply) {
         EXPECT_EQ(q.Last, b_.last);
         EXPECT_EQ(q.Valid, 1);
         EXPECT_EQ(server_->asked(b_.number) - askedBefore[1], 1);
-        EXPECT_EQ(server_->asked(a_.number) - askedBefore[0], 1);
+        EXPECT_EQ(server_->asked(a_.number) - askedBefore[0], c.shownBefore ? 2 : 1);
         if (c.second == Asker::Window) {
             EXPECT_EQ(window->NrNameCombo->currentText().toStdString(), "לאומי");
             EXPECT_FALSE(window->ButOk->Down());
