@@ -8,7 +8,6 @@
 #include "database/logs.h"
 #include "database/real_time_quote.h"
 #include "platform/sys/number_format.h"
-#include "platform/sys/paths.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/down_thrd.h"
 #include "portfolio/real_time_form.h"
