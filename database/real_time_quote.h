@@ -2,6 +2,8 @@
 // The last quote fetched by the real-time window or for a portfolio row. The GUI
 // thread writes it when a quote download completes; GetDayQuote and the intraday
 // loader read it, possibly on a worker, so it is read and written whole under a lock.
+// Its prices are always its security's: a request that sets the security clears them,
+// and a completion writes the security it asked for with the prices of its reply.
 #include <cstdint>
 
 #include "database/master_table.h"

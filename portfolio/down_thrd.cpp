@@ -1,5 +1,6 @@
 #include "portfolio/down_thrd.h"
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/worker_threads.h"
 #include "platform/ui/synchronize.h"
+#include "portfolio/quote_reply.h"
 #include "update/security_download.h"
 #include "update/server_download.h"
 
@@ -19,6 +21,7 @@ struct DownRegistry {
     std::uint64_t nextId = 0;
     std::map<std::uint64_t, std::shared_ptr<DownThrd>> jobs;  // started, work not ended
     std::uint64_t familyJob[2] = {0, 0};                     // the job holding each busy flag
+    std::deque<std::shared_ptr<DownThrd>> waiting[2];        // jobs waiting for their turn, in order
     // A thread still waiting for a completion that no event loop will run ends
     // with the process.
     WorkerThreads threads{WakeWaiters};
@@ -33,6 +36,36 @@ struct DownRegistry {
         std::lock_guard lock(mutex);
         auto it = jobs.find(id);
         return it == jobs.end() ? nullptr : it->second;
+    }
+
+    // Takes the job out of the line; nullptr when it does not wait. Under mutex.
+    std::shared_ptr<DownThrd> takeWaiting(std::uint64_t id) {
+        for (auto& line : waiting)
+            for (auto it = line.begin(); it != line.end(); ++it)
+                if ((*it)->id_ == id) {
+                    std::shared_ptr<DownThrd> job = *it;
+                    line.erase(it);
+                    return job;
+                }
+        return nullptr;
+    }
+
+    // A new request of the asker takes the place of its earlier ones: the waiting one
+    // leaves the line, the running one's transfer is aborted and its completion
+    // dropped. Under mutex.
+    void supersede(const std::string& asker) {
+        for (auto& line : waiting)
+            std::erase_if(line, [&](const std::shared_ptr<DownThrd>& job) { return job->job_.asker == asker; });
+        for (auto& [id, job] : jobs) {
+            if (job->job_.asker != asker || job->completed_) continue;
+            job->superseded_ = true;
+            job->cancel_ = true;
+        }
+    }
+
+    bool idle() {
+        std::lock_guard lock(mutex);
+        return jobs.empty() && waiting[0].empty() && waiting[1].empty();
     }
 };
 
@@ -106,14 +139,43 @@ std::uint64_t DownThrd::Start(DownJob job) {
     std::shared_ptr<DownThrd> instance;
     {
         std::lock_guard lock(reg.mutex);
-        if (reg.shuttingDown || BusyFlag(*family).load() != 0) return 0;
-        BusyFlag(*family) = 1;
+        if (reg.shuttingDown) return 0;
+        if (!job.asker.empty()) reg.supersede(job.asker);
+        const bool busy = BusyFlag(*family).load() != 0;
+        if (busy && job.asker.empty()) return 0;
         const std::uint64_t id = ++reg.nextId;
         instance = std::make_shared<DownThrd>(id, std::move(job));
+        if (busy) {
+            reg.waiting[static_cast<int>(*family)].push_back(instance);
+            return id;
+        }
+        BusyFlag(*family) = 1;
         reg.jobs[id] = instance;
         reg.familyJob[static_cast<int>(*family)] = id;
     }
-    reg.threads.Start([instance] {
+    Launch(instance);
+    return instance->id_;
+}
+
+void DownThrd::StartWaiting(DownFamily family) {
+    auto& reg = DownRegistry::get();
+    std::shared_ptr<DownThrd> next;
+    {
+        std::lock_guard lock(reg.mutex);
+        auto& line = reg.waiting[static_cast<int>(family)];
+        if (reg.shuttingDown || line.empty() || BusyFlag(family).load() != 0) return;
+        next = line.front();
+        line.pop_front();
+        BusyFlag(family) = 1;
+        reg.jobs[next->id_] = next;
+        reg.familyJob[static_cast<int>(family)] = next->id_;
+    }
+    Launch(next);
+}
+
+void DownThrd::Launch(const std::shared_ptr<DownThrd>& job) {
+    auto& reg = DownRegistry::get();
+    reg.threads.Start([instance = job] {
         {
             const JobServerScope scope(*instance->job_.settings);
             instance->Execute();
@@ -123,7 +185,6 @@ std::uint64_t DownThrd::Start(DownJob job) {
         std::lock_guard lock(r.mutex);
         r.jobs.erase(instance->id_);
     });
-    return instance->id_;
 }
 
 void DownThrd::Execute() {
@@ -141,11 +202,16 @@ void DownThrd::Execute() {
         case 'R':
         case 'P':
             RunOrLog("Quote download", [&] {
+                // An earlier request's reply never passes for this one's.
+                RemoveFile(folder + kQuoteReplyFile);
                 if (job_.mode == 'R') WriteUpdateLog("***** Downloadfile Start:" + job_.quoteRequestUrl);
-                result_.succeeded = MainDownloadServerFile(job_.quoteRequestUrl, "", folder + "Database/Rt/Downloaded.kvt",
-                                                           false, false, {.cancel = &cancel_})
+                result_.succeeded = MainDownloadServerFile(job_.quoteRequestUrl, "", folder + kQuoteReplyFile, false,
+                                                           false, {.cancel = &cancel_})
                                         .ok();
                 if (job_.mode == 'R') WriteUpdateLog("***** Downloadfile End");
+                // Read at once, while no other quote job can replace the file: the
+                // completion shows this job's reply, whatever is fetched after it.
+                if (result_.succeeded) result_.reply = ReadQuoteReply(folder);
             });
             break;
         case 'N':
@@ -192,7 +258,8 @@ void DownThrd::runCompletion(const DownJobResult& result) {
         std::lock_guard lock(reg.mutex);
         shuttingDown = reg.shuttingDown;
     }
-    if (shuttingDown || !job_.done) return;
+    // A job another request of its asker took over has nobody left to tell.
+    if (shuttingDown || !job_.done || superseded_) return;
     if (job_.mode == 'R') WriteUpdateLog("***** Show Quote Start");
     RunOrLog("Download job's completion", [&] { job_.done(job_, result); });
 
@@ -205,17 +272,30 @@ void DownThrd::JobDone() {
     DownJobResult result = result_;
     result.id = id_;
     runCompletion(result);
+    // The next in line starts after this completion, which may have asked again.
+    if (const std::optional<DownFamily> family = FamilyOfMode(job_.mode)) StartWaiting(*family);
 }
 
 bool DownThrd::Expire(std::uint64_t id) {
-    std::shared_ptr<DownThrd> job = DownRegistry::get().find(id);
-    if (!job || !job->claimCompletion()) return false;
-    job->cancel_ = true;
-    job->releaseBusy();
+    auto& reg = DownRegistry::get();
+    std::shared_ptr<DownThrd> job = reg.find(id);
+    if (!job) {
+        // A job still waiting for its turn leaves the line.
+        {
+            std::lock_guard lock(reg.mutex);
+            job = reg.takeWaiting(id);
+        }
+        if (!job || !job->claimCompletion()) return false;
+    } else {
+        if (job->superseded_ || !job->claimCompletion()) return false;
+        job->cancel_ = true;
+        job->releaseBusy();
+    }
     DownJobResult result;
     result.id = id;
     result.expired = true;
     job->runCompletion(result);
+    if (const std::optional<DownFamily> family = FamilyOfMode(job->job_.mode)) StartWaiting(*family);
     return true;
 }
 
@@ -239,13 +319,19 @@ std::uint64_t DownThrd::RunningJob(DownFamily family) {
 
 bool DownThrd::IsRunning(std::uint64_t id) { return DownRegistry::get().find(id) != nullptr; }
 
+bool DownThrd::IsWaiting(std::uint64_t id) {
+    auto& reg = DownRegistry::get();
+    std::lock_guard lock(reg.mutex);
+    for (const auto& line : reg.waiting)
+        for (const auto& job : line)
+            if (job->id_ == id) return true;
+    return false;
+}
+
 bool DownThrd::WaitIdle(int timeoutMs) {
     auto& reg = DownRegistry::get();
     const bool idle = WaitUntil(
-        [&reg] {
-            std::lock_guard lock(reg.mutex);
-            return reg.jobs.empty();
-        },
+        [&reg] { return reg.idle(); },
         timeoutMs);
     if (!idle) return false;
     reg.threads.Reap();
@@ -257,6 +343,7 @@ void DownThrd::Shutdown() {
     {
         std::lock_guard lock(reg.mutex);
         reg.shuttingDown = true;
+        for (auto& line : reg.waiting) line.clear();
         for (auto& [id, job] : reg.jobs) job->cancel_ = true;
     }
     if (WaitIdle(10000)) {

@@ -40,6 +40,9 @@ struct DownJobResult {
     bool historyFailed = false;  // B: a daily history download failed
     bool succeeded = false;      // R, N, P: the reply arrived
     bool expired = false;        // completed by a watchdog before the work ended
+    // R and P: the first line of the reply this job fetched, read as soon as its own
+    // transfer ended ("" when none arrived).
+    std::string reply;
 };
 
 struct DownJob {
@@ -52,8 +55,12 @@ struct DownJob {
     bool chartInPFWindow = false;
     ChartOpenTerms chartTerms{};
     double mainConfIntraday = 0;
-    // R and P: the quote request; N: the news request and its reply file's name.
+    // R and P: the quote request and the security it asks for. The reply is that
+    // security's alone: its completion stores and shows it under this record,
+    // whatever has been asked since.
     std::string quoteRequestUrl;
+    SecurityRecord quoteSecurity{};
+    // N: the news request and its reply file's name.
     std::string newsRequestUrl;
     std::string newsFileName;
     // The data folder at the time of the request (DataFolder when empty).
@@ -63,6 +70,13 @@ struct DownJob {
     std::optional<JobSettings> settings;
     // A and S: the work itself (the main window's alert routines).
     std::function<void()> work;
+    // Who asked, for a request that must not be lost while its family is busy (empty:
+    // such a request starts nothing). A job that names its asker waits for its turn
+    // and starts once the running job of its family has completed, in the order
+    // asked. A later job of the same asker takes its place: the one still waiting is
+    // dropped, the one running is aborted, and neither's completion runs, since
+    // nothing asked of them is left.
+    std::string asker;
     // The completion, on the GUI thread.
     std::function<void(const DownJob&, const DownJobResult&)> done;
 };
@@ -81,10 +95,12 @@ std::vector<SecurityRecord> ChartJobRecords(const SecurityRecord& pending, std::
 class DownThrd {
 public:
     // GUI thread. Sets DownloadMode; when the job's busy flag is clear, sets it and
-    // starts a thread. The job's id, or 0 when nothing was started.
+    // starts a thread; otherwise a job that names its asker waits for its turn. The
+    // job's id, or 0 when it was neither started nor set to wait.
     static std::uint64_t Start(DownJob job);
-    // GUI thread. A watchdog's expiry: aborts the job's transfer and runs its
-    // completion now; false when the job has already completed.
+    // GUI thread. A watchdog's expiry: aborts the job's transfer (or takes it out of
+    // the line) and runs its completion now; false when the job has already
+    // completed or was taken over.
     static bool Expire(std::uint64_t id);
     // Aborts the transfer of the family's running job (the waiting box's cancel); a
     // body that arrives anyway is not installed.
@@ -93,8 +109,10 @@ public:
     static std::uint64_t RunningJob(DownFamily family);
     // True while the job's thread has not ended (also after an early completion).
     static bool IsRunning(std::uint64_t id);
-    // GUI thread. Runs completions while waiting until no job runs; false when
-    // jobs still run after timeoutMs.
+    // True while the job waits for its turn.
+    static bool IsWaiting(std::uint64_t id);
+    // GUI thread. Runs completions while waiting until no job runs or waits; false
+    // when jobs still run after timeoutMs.
     static bool WaitIdle(int timeoutMs);
     // GUI thread, at exit: aborts every job, drops their completions and waits.
     static void Shutdown();
@@ -109,12 +127,17 @@ private:
     bool claimCompletion();
     void releaseBusy();
     void runCompletion(const DownJobResult& result);
+    // Starts the thread of a job that holds its family's busy flag.
+    static void Launch(const std::shared_ptr<DownThrd>& job);
+    // Starts the first waiting job of the family when the family is free.
+    static void StartWaiting(DownFamily family);
 
     const std::uint64_t id_;
     const DownJob job_;
     DownJobResult result_;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> completed_{false};
+    std::atomic<bool> superseded_{false};  // a later job of its asker took its place
 
     friend struct DownRegistry;
 };

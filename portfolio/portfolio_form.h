@@ -170,8 +170,10 @@ public:
     bool SelectGridRow(int row);
     void PagePopupItems(int page);
     void RequestRowQuote(int row);
-    // The row quote's completion: writes the row that holds the record id now.
-    void ShowRowQuote(std::int32_t recordId, const std::string& requestUrl);
+    // The row quote's completion: stores the reply under the security asked for and
+    // writes the row that holds the record id, and still that security, now.
+    void ShowRowQuote(std::int32_t recordId, const SecurityRecord& security, const std::string& requestUrl,
+                      const std::string& reply);
     // The row popup's real-time and calculator items (for SelectedRow).
     void popup_RealTimeClick();
     void popup_CalcClick();

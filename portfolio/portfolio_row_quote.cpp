@@ -7,7 +7,6 @@
 #include "database/real_time_quote.h"
 #include "database/text_utils.h"
 #include "platform/sys/number_format.h"
-#include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
 #include "portfolio/down_thrd.h"
 #include "portfolio/portfolio_form.h"
@@ -18,23 +17,29 @@
 namespace kvt {
 namespace {
 
-std::uint64_t StartRowQuote(TPortfolioForm* form, std::int32_t recordId, const std::string& url) {
-    RemoveFile(DataFolder + kQuoteReplyFile);
+std::uint64_t StartRowQuote(TPortfolioForm* form, std::int32_t recordId, const SecurityRecord& security,
+                            const std::string& url) {
     DownJob job;
     job.mode = 'P';
     job.quoteRequestUrl = url;
+    job.quoteSecurity = security;
     job.dataFolder = DataFolder;
-    // The job carries the row's record id: a list sorted meanwhile still gets the
-    // quote on the same security; a closed window gets nothing.
-    job.done = [guard = QPointer<TPortfolioForm>(form), recordId](const DownJob& j, const DownJobResult&) {
-        if (guard) guard->ShowRowQuote(recordId, j.quoteRequestUrl);
+    // Each row's quote waits for its turn behind another quote; the same row asked
+    // again takes the place of its earlier request.
+    job.asker = "portfolio row " + IntToStr(recordId);
+    // The job carries the row's record id and its security: a list sorted meanwhile
+    // still gets the quote on the same security; a closed window gets nothing.
+    job.done = [guard = QPointer<TPortfolioForm>(form), recordId](const DownJob& j, const DownJobResult& r) {
+        if (guard) guard->ShowRowQuote(recordId, j.quoteSecurity, j.quoteRequestUrl, r.reply);
     };
     return DownThrd::Start(std::move(job));
 }
 
-int RowOfRecord(const StringGrid* grid, std::int32_t id) {
+// The row of the record, while it still holds the security asked for (another list
+// shown since may hold the same record id); 0 when none.
+int RowOfRecord(const StringGrid* grid, std::int32_t id, std::int32_t number) {
     for (int r = 1; r < grid->RowCount(); ++r)
-        if (KeyId(grid->Cells(kPcKey, r)) == id) return r;
+        if (KeyId(grid->Cells(kPcKey, r)) == id && StrToIntDef(grid->Cells(kPcNumber, r), 0) == number) return r;
     return 0;
 }
 
@@ -63,21 +68,21 @@ void TPortfolioForm::RequestRowQuote(int row) {
         q.Security = s;
         q.Valid = 0;
     });
-    if (StartRowQuote(this, id, url) != 0) PList->SetCells(kPcQuote, row, "טוען");
+    if (StartRowQuote(this, id, s, url) != 0) PList->SetCells(kPcQuote, row, "טוען");
 }
 
-void TPortfolioForm::ShowRowQuote(std::int32_t recordId, const std::string& requestUrl) {
-    const std::string line = ReadQuoteReply(DataFolder);
-    const std::uint8_t group = RealTimeQuote.get().Security.Group;
+void TPortfolioForm::ShowRowQuote(std::int32_t recordId, const SecurityRecord& security,
+                                  const std::string& requestUrl, const std::string& line) {
+    const std::uint8_t group = security.Group;
     // A reply whose prices are none counts as an empty one: the row keeps the price,
     // change and value of its last quote, which "zero the profit" and the alerts in %
     // then take.
     const bool empty = !QuoteReplySound(line, group);
     if (empty && RowQuoteRetry) {
         RowQuoteRetry = 0;
-        if (StartRowQuote(this, recordId, requestUrl) != 0) return;
+        if (StartRowQuote(this, recordId, security, requestUrl) != 0) return;
     }
-    const int row = RowOfRecord(PList, recordId);
+    const int row = RowOfRecord(PList, recordId, security.Number);
     RowQuoteRetry = 1;
     double last = 0, previous = 0;
     if (!empty) {
@@ -85,7 +90,8 @@ void TPortfolioForm::ShowRowQuote(std::int32_t recordId, const std::string& requ
         const ReplyPrices prices = QuoteReplyPrices(line, group);
         last = prices.Last;
         previous = prices.Base;
-        StoreRealTimeQuote(prices, static_cast<std::int32_t>(SafeRound(static_cast<double>(QuoteInt(field(9))) / 1000)),
+        StoreRealTimeQuote(security, prices,
+                           static_cast<std::int32_t>(SafeRound(static_cast<double>(QuoteInt(field(9))) / 1000)),
                            QuoteTimeOf(field(1), CurrentDateTime.load()));
         if (row > 0 && last != 0 && previous != 0) {
             PList->SetCells(kPcPrice, row, RowPriceText(last));

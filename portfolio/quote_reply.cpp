@@ -119,8 +119,9 @@ bool QuoteReplySound(std::string_view line, std::uint8_t group) {
     return !QuoteReplyEmpty(line) && QuoteReplyPrices(line, group).Sound;
 }
 
-void StoreRealTimeQuote(const ReplyPrices& p, std::int32_t volume, TDateTime time) {
+void StoreRealTimeQuote(const SecurityRecord& security, const ReplyPrices& p, std::int32_t volume, TDateTime time) {
     RealTimeQuote.with([&](RealTimeQuoteRecord& q) {
+        q.Security = security;
         q.Last = p.Sound ? p.Last : 0;
         q.High = p.Sound ? p.High : 0;
         q.Low = p.Sound ? p.Low : 0;

@@ -100,11 +100,13 @@ ReplyPrices QuoteReplyPrices(std::string_view line, std::uint8_t group);
 // failed, and no row, label or chart takes anything of it.
 bool QuoteReplySound(std::string_view line, std::uint8_t group);
 
-// RealTimeQuote takes a reply's prices, volume and time and is valid when the prices
-// are sound; otherwise it holds no quote (not valid, prices, volume and time 0), so
-// that no chart and no day quote takes anything of the reply. The quoted security
-// stays as the request set it.
-void StoreRealTimeQuote(const ReplyPrices& prices, std::int32_t volume, TDateTime time);
+// RealTimeQuote takes the security a reply was asked for with the reply's prices,
+// volume and time, all at once, and is valid when the prices are sound; otherwise it
+// holds no quote of that security (not valid, prices, volume and time 0), so that no
+// chart and no day quote takes anything of the reply. A reply's prices are never
+// stored under a security asked for since.
+void StoreRealTimeQuote(const SecurityRecord& security, const ReplyPrices& prices, std::int32_t volume,
+                        TDateTime time);
 
 // One level of a book: its cells, and the change cell (nullopt: leave the cell).
 struct QuoteBookLevel {

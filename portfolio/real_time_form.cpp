@@ -153,16 +153,7 @@ void TRealTimeForm::TabSheet3Show() { RealTimeWindowMode = kRealTimeCalculatorMo
 // ---- The security ----
 
 void TRealTimeForm::ClearShownQuote() {
-    for (QLabel* l : {LastLabel, ChangeLabel, TmuraLabel, VolLabel, BaseLabel, OpenLabel, HighLabel, LowLabel,
-                      LastDealVolumeLabel, LastDealTmuraLabel, BuyTitleLabel, SellTitleLabel})
-        l->clear();
-    for (QLabel* l : {LastLabel, ChangeLabel, LastDealVolumeLabel, LastDealTmuraLabel}) l->setPalette(QPalette());
-    for (StringGrid* g : {BuyList, SellList}) {
-        g->BeginUpdate();
-        for (int r = 1; r <= 5 && r < g->RowCount(); ++r)
-            for (int c = 0; c < 4; ++c) g->SetCells(c, r, std::string());
-        g->EndUpdate();
-    }
+    ClearQuoteFields();
     for (int c = 0; c < 3; ++c) NewsStringGrid->SetCells(c, 1, std::string());
     NewsStringGrid->SetRowCount(2);
 }

@@ -46,6 +46,10 @@ inline constexpr std::uint8_t kRealTimeNewsMode = 2;
 inline constexpr std::uint8_t kRealTimeDailyNewsMode = 3;
 inline constexpr std::uint8_t kRealTimeCalculatorMode = 4;
 
+// Who asks for the window's quotes and news (DownJob::asker): a request of the
+// window takes the place of its earlier one still on its way.
+inline constexpr const char* kRealTimeWindowAsker = "real-time window";
+
 // 1 while the window is wanted: the opening commands set it, closing clears it.
 inline std::uint8_t RealTimeWindowOn = 0;
 
@@ -106,6 +110,9 @@ public:
     // ---- Requests and displays ----
     // The request command of every mode: a quote, news, or the calculator's price.
     void ButOkClick();
+    // The display of a quote job's reply, asked for the security ("": nothing came).
+    void ShowQuote(const SecurityRecord& security, const std::string& reply);
+    // The display of the last quote asked for when nothing came.
     void ShowQuote();
     void ShowSecurityNews();
     void AllNewsButClick();
@@ -217,11 +224,16 @@ private:
     void SizeBookGrids();
     void PrepareNewsGrid();
     void ClearShownQuote();
+    // Empties the quote's figures, the number of deals among them, and its book (not
+    // the news).
+    void ClearQuoteFields();
     void SetPair(QLabel* label, TColor background, TColor text);
     // The calculator's shared steps.
     void AfterStopOrTake(QLineEdit* computedMoney);
     bool CalcInputs(double& base, double& quantity, int& divisor);
     int bookFontSize_ = 9;
+    SecurityRecord quoteAsked_{};     // the security of the last quote asked for
+    std::int32_t shownQuoteNumber_ = 0;  // the security whose quote the figures show, 0 none
     std::string newsShownText_;  // the number field of the pending news request
 };
 

@@ -8,7 +8,6 @@
 
 #include "database/dates.h"
 #include "database/globals.h"
-#include "database/real_time_quote.h"
 #include "platform/sys/markup_text.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/transparent_button.h"
@@ -59,10 +58,12 @@ void TRealTimeForm::PrepareNewsGrid() {
 void TRealTimeForm::RequestNews() {
     PrepareNewsGrid();
     if (NrNumEdit->text().isEmpty()) return;
+    // News asks for no quote: the last quote stays under the security it came for.
     const SecurityRecord s = FindTypedSecurity(false);
-    RealTimeQuote.with([&](RealTimeQuoteRecord& q) { q.Security = s; });
     if (s.Number == 0 || s.Group == 1) return;
     NrNameCombo->setEditText(QString::fromStdString(s.Name.str()));
+    // The news already on its way are this security's: they come.
+    if (PendingJob != 0 && PendingJobMode == 'N' && newsShownText_ == NrNumEdit->text().toStdString()) return;
     ButOk->SetDown(true);
     NewsFileName = NewsFileNameOf(s);
     NewsRequestUrl = NewsRequestAddress(PlatformIni.NewsUrl, s, SiteUserName.get(), FieldCode.get());
@@ -71,6 +72,7 @@ void TRealTimeForm::RequestNews() {
     job.newsRequestUrl = NewsRequestUrl;
     job.newsFileName = NewsFileName;
     job.dataFolder = DataFolder;
+    job.asker = kRealTimeWindowAsker;
     // The display reads the file this job stores, whatever is typed meanwhile.
     job.done = [this, shownFor = NrNumEdit->text().toStdString()](const DownJob& j, const DownJobResult& result) {
         if (RealTimeForm != this || result.id != PendingJob) return;
@@ -80,8 +82,8 @@ void TRealTimeForm::RequestNews() {
         ShowSecurityNews();
     };
     const std::uint64_t id = DownThrd::Start(std::move(job));
+    PendingJob = id;
     if (id != 0) {
-        PendingJob = id;
         PendingJobMode = 'N';
         newsShownText_ = NrNumEdit->text().toStdString();
         WatchDogTimer.start();

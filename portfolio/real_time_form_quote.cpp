@@ -8,7 +8,6 @@
 #include "database/logs.h"
 #include "database/real_time_quote.h"
 #include "platform/sys/number_format.h"
-#include "platform/sys/paths.h"
 #include "platform/ui/transparent_button.h"
 #include "portfolio/down_thrd.h"
 #include "portfolio/real_time_form.h"
@@ -29,40 +28,62 @@ void TRealTimeForm::RequestQuote() {
     RealTimeQuote.with([&](RealTimeQuoteRecord& q) { q.Security = s; });
     if (s.Number == 0 || s.Group == 1) return;
     NrNameCombo->setEditText(QString::fromStdString(s.Name.str()));
+    // The quote already on its way is this security's: its reply comes.
+    if (PendingJob != 0 && PendingJobMode == 'R' && quoteAsked_.Number == s.Number) return;
+    // The window names this security now: prices shown of another one go.
+    if (shownQuoteNumber_ != s.Number) ClearQuoteFields();
     ButOk->SetDown(true);
     QuoteGroup = s.Group;
+    quoteAsked_ = s;
     QuoteRequestUrl = QuoteRequestAddress(SiteBaseUrl.get(), s.Number, s.Group, FieldCode.get());
-    RemoveFile(DataFolder + kQuoteReplyFile);
     DownJob job;
     job.mode = 'R';
     job.quoteRequestUrl = QuoteRequestUrl;
+    job.quoteSecurity = s;
     job.dataFolder = DataFolder;
+    // A trader who asks for another security expects its quote, not the earlier
+    // one's: this request takes the place of the window's request still on its way,
+    // and waits for a portfolio row's quote to end.
+    job.asker = kRealTimeWindowAsker;
     // The window lives as long as the program; the job's id tells a current reply.
-    job.done = [this](const DownJob&, const DownJobResult& result) {
+    job.done = [this](const DownJob& j, const DownJobResult& result) {
         if (RealTimeForm != this || result.id != PendingJob) return;
-        PendingJob = 0;
-        ShowQuote();
+        ShowQuote(j.quoteSecurity, result.reply);
     };
     if (QuoteDownloadBusy.load() == 0) WriteUpdateLog("***** Call for quote");
-    const std::uint64_t id = DownThrd::Start(std::move(job));
-    if (id != 0) {
-        PendingJob = id;
-        PendingJobMode = 'R';
-        WatchDogTimer.start();
+    PendingJob = DownThrd::Start(std::move(job));
+    if (PendingJob == 0) {
+        ButOk->SetDown(false);
+        return;
     }
+    PendingJobMode = 'R';
+    WatchDogTimer.start();
 }
 
-void TRealTimeForm::ShowQuote() {
+void TRealTimeForm::ShowQuote() { ShowQuote(quoteAsked_, std::string()); }
+
+void TRealTimeForm::ShowQuote(const SecurityRecord& security, const std::string& line) {
     WatchDogTimer.stop();
     PendingJob = 0;
-    const std::string line = ReadQuoteReply(DataFolder);
-    const std::uint8_t group = RealTimeQuote.get().Security.Group;
+    const std::uint8_t group = security.Group;
     // A reply whose prices are none fails as an empty one: no label shows it.
-    if (!QuoteReplySound(line, group)) {
+    const bool sound = QuoteReplySound(line, group);
+    const QuoteView view = sound ? MakeQuoteView(line, group, CurrentDateTime.load()) : QuoteView{};
+    if (sound) {
+        StoreRealTimeQuote(security, view.Prices, view.Volume, view.QuoteTime);
+        QuoteRetryAllowed = 1;
+    }
+    // The window names another security by now (typed, or handed over by a chart):
+    // the quote is kept under its own security and shown under none.
+    if (FindTypedSecurity(false).Number != security.Number) {
+        ButOk->SetDown(false);
+        return;
+    }
+    if (!sound) {
         if (QuoteRetryAllowed == 1) {
             QuoteRetryAllowed = 0;
             ButOkClick();
-            // A repeat that could not start (another quote job runs) ends the wait here.
+            // A repeat that could not start ends the wait here.
             if (PendingJob == 0) {
                 DateTimeLabel->setText(QString::fromUtf8("!תקלה בהורדה, נסה שנית"));
                 ButOk->SetDown(false);
@@ -73,11 +94,23 @@ void TRealTimeForm::ShowQuote() {
         }
         return;
     }
-    const QuoteView view = MakeQuoteView(line, group, CurrentDateTime.load());
-    StoreRealTimeQuote(view.Prices, view.Volume, view.QuoteTime);
     PutQuote(view);
-    QuoteRetryAllowed = 1;
+    shownQuoteNumber_ = security.Number;
     ButOk->SetDown(false);
+}
+
+void TRealTimeForm::ClearQuoteFields() {
+    for (QLabel* l : {LastLabel, ChangeLabel, TmuraLabel, VolLabel, BaseLabel, OpenLabel, HighLabel, LowLabel,
+                      LastDealVolumeLabel, LastDealTmuraLabel, NumofDealsLabel, BuyTitleLabel, SellTitleLabel})
+        l->clear();
+    for (QLabel* l : {LastLabel, ChangeLabel, LastDealVolumeLabel, LastDealTmuraLabel}) l->setPalette(QPalette());
+    for (StringGrid* g : {BuyList, SellList}) {
+        g->BeginUpdate();
+        for (int r = 1; r <= 5 && r < g->RowCount(); ++r)
+            for (int c = 0; c < 4; ++c) g->SetCells(c, r, std::string());
+        g->EndUpdate();
+    }
+    shownQuoteNumber_ = 0;
 }
 
 void TRealTimeForm::PutBookLevel(StringGrid* grid, int row, const QuoteBookLevel& level, bool sell) {

@@ -20,6 +20,7 @@
 
 #include "chart/alert_rules.h"
 #include "tests/chart/chart_mouse_fixture.h"
+#include "tests/chart/real_time_reply_fields.h"
 #include "chart/graph_form_logic.h"
 #include "database/day_quotes.h"
 #include "database/globals.h"
@@ -252,26 +253,15 @@ TEST_F(ChartAlertsTest, RealTimeRepliesWhosePricesAreNoneReachNoBar) {
         ASSERT_NE(+dayBefore.Close, 0);
 
         // The reply of 17:25, its prices in whole agorot above the day's.
-        const auto agorot = [](double price) { return IntToStr(SafeRound(price)); };
-        std::vector<std::string> fields(37);
-        fields[1] = "17:25";
-        fields[2] = FormatDateTime("dd/mm/yyyy", now) + " 17:25";
-        fields[3] = agorot(close);
-        fields[4] = agorot(close * 1.005);
-        fields[5] = agorot(close * 1.02);
-        fields[6] = agorot(close * 1.03);
-        fields[7] = agorot(close * 0.995);
-        fields[8] = "3000";
-        fields[9] = "37500000";
+        std::vector<std::string> fields = RealTimeReplyFields(close, now);
         const double replyLast = ParseNumber(fields[5]), replyHigh = ParseNumber(fields[6]);
         c.change(fields);
         std::string line;
         for (int i = 1; i <= 36; ++i) line += (i > 1 && i - 1 != c.lostSeparator ? "|" : "") + fields[i];
 
         // What the real-time window does with the reply.
-        RealTimeQuote.with([&](RealTimeQuoteRecord& q) { q.Security = share; });
         const QuoteView view = MakeQuoteView(line, share.Group, now);
-        StoreRealTimeQuote(view.Prices, view.Volume, view.QuoteTime);
+        StoreRealTimeQuote(share, view.Prices, view.Volume, view.QuoteTime);
         EXPECT_EQ(view.Prices.Sound, c.sound);
         f->Rt2009TimerTimer();
         f->UpdateGraphTimerTimer();

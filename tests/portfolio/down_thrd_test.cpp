@@ -209,6 +209,69 @@ TEST_F(DownThrdOnline, EachBusyFlagAllowsOneJob) {
     EXPECT_EQ(done_.modes, (std::vector<char>{'R', 'A'}));
 }
 
+// A request that names its asker and finds its family busy waits for its turn, and
+// starts once the running job has completed; a later request of the same asker takes
+// the place of its waiting one, and of its running one, whose transfer ends and whose
+// completion does not run. A watchdog's expiry takes a waiting job out of the line.
+TEST_F(DownThrdOnline, RequestsOfAnAskerWaitForTheirTurnAndTakeTheirEarlierOnesPlace) {
+    auto ids = [this] {
+        std::vector<std::uint64_t> got;
+        for (const DownJobResult& r : done_.results) got.push_back(r.id);
+        return got;
+    };
+    auto job = [this](char mode, const std::string& asker, const std::string& query) {
+        DownJob j = QuoteJob(mode, quotes_.url("q?" + query));
+        j.asker = asker;
+        return j;
+    };
+    quotes_.hold("q");
+    const std::uint64_t row = DownThrd::Start(job('P', "row 1", "row=1"));
+    ASSERT_NE(row, 0u);
+    const std::uint64_t first = DownThrd::Start(job('R', "window", "window=1"));
+    ASSERT_NE(first, 0u);
+    EXPECT_TRUE(DownThrd::IsWaiting(first));
+    const std::uint64_t second = DownThrd::Start(job('R', "window", "window=2"));
+    EXPECT_FALSE(DownThrd::IsWaiting(first));
+    EXPECT_TRUE(DownThrd::IsWaiting(second));
+    // A request that names no asker still starts nothing.
+    EXPECT_EQ(DownThrd::Start(QuoteJob('P', quotes_.url("q"))), 0u);
+    EXPECT_EQ(DownThrd::RunningJob(DownFamily::Quote), row);
+    quotes_.release();
+    ASSERT_TRUE(DownThrd::WaitIdle(30000));
+    EXPECT_EQ(ids(), (std::vector<std::uint64_t>{row, second}));
+    EXPECT_EQ(quotes_.requests(), 2);
+    EXPECT_EQ(quotes_.last().target, "/q?window=2");
+    for (const DownJobResult& r : done_.results) EXPECT_EQ(r.reply, "reply");
+
+    // The window asks again while its request runs: that one ends unanswered.
+    quotes_.hold("q");
+    const std::uint64_t running = DownThrd::Start(job('R', "window", "window=3"));
+    while (quotes_.waiting() < 1) QCoreApplication::processEvents();
+    const std::uint64_t replacing = DownThrd::Start(job('R', "window", "window=4"));
+    EXPECT_TRUE(DownThrd::IsWaiting(replacing));
+    // It starts once the replaced one's thread has ended, its reply still held.
+    while (DownThrd::IsRunning(running) || DownThrd::IsWaiting(replacing)) QCoreApplication::processEvents();
+    quotes_.release();
+    ASSERT_TRUE(DownThrd::WaitIdle(30000));
+    EXPECT_EQ(ids(), (std::vector<std::uint64_t>{row, second, replacing}));
+    EXPECT_EQ(quotes_.last().target, "/q?window=4");
+
+    // The watchdog ends a wait that has not begun: its completion, and no request.
+    quotes_.hold("q");
+    const std::uint64_t rowAgain = DownThrd::Start(job('P', "row 1", "row=1"));
+    const std::uint64_t expiring = DownThrd::Start(job('R', "window", "window=5"));
+    ASSERT_TRUE(DownThrd::IsWaiting(expiring));
+    EXPECT_TRUE(DownThrd::Expire(expiring));
+    EXPECT_FALSE(DownThrd::Expire(expiring));
+    EXPECT_FALSE(DownThrd::IsWaiting(expiring));
+    ASSERT_EQ(done_.results.size(), 4u);
+    EXPECT_TRUE(done_.results[3].expired);
+    quotes_.release();
+    ASSERT_TRUE(DownThrd::WaitIdle(30000));
+    EXPECT_EQ(ids(), (std::vector<std::uint64_t>{row, second, replacing, expiring, rowAgain}));
+    EXPECT_EQ(quotes_.last().target, "/q?row=1");
+}
+
 TEST_F(DownThrdOnline, WatchdogAbortsAndTheLateCompletionIsDropped) {
     const std::uint64_t first = DownThrd::Start(QuoteJob('R', quotes_.url("slow")));
     ASSERT_NE(first, 0u);

@@ -1015,22 +1015,21 @@ TEST_F(RealTimeFormTest, RowQuote) {
     EXPECT_EQ(form->RowQuoteRetry, 1);
 
     // A list sorted before the reply: the quote lands on the record it was asked for.
-    folder_.write(kQuoteReplyFile, Line({{1, "11:00"}, {3, "100"}, {4, "105"}, {5, "110"}, {6, "112"}, {7, "104"}, {8, "900"},
-                                             {9, "99000"}}) +
-                                       "\r\n");
+    const SecurityRecord leumi = FindSecurity("", 0, test::kLeumi, "", 0);
+    const std::string reply =
+        Line({{1, "11:00"}, {3, "100"}, {4, "105"}, {5, "110"}, {6, "112"}, {7, "104"}, {8, "900"}, {9, "99000"}});
     const int before = rowOf(2);
     form->PList->SortByColumn(kPcName, form->PList->Cells(kPcName, 1) < form->PList->Cells(kPcName, 2)
                                            ? SortDirection::Descending
                                            : SortDirection::Ascending);
     ASSERT_NE(rowOf(2), before);
-    form->ShowRowQuote(2, "");
+    form->ShowRowQuote(2, leumi, "", reply);
     EXPECT_EQ(form->PList->Cells(kPcPrice, rowOf(2)), "110.00");
     EXPECT_EQ(form->PList->Cells(kPcChange, rowOf(2)), "10.00");
     EXPECT_EQ(form->PList->Cells(kPcQuote, rowOf(1)), "10:30");
 
     // A junk time: the quote's time cell holds no more than a time.
-    folder_.write(kQuoteReplyFile, Line(With(FullBook(), {{1, std::string(kQuoteReplyLineBytes / 2, '9')}})) + "\r\n");
-    form->ShowRowQuote(2, "");
+    form->ShowRowQuote(2, leumi, "", Line(With(FullBook(), {{1, std::string(kQuoteReplyLineBytes / 2, '9')}})));
     EXPECT_EQ(form->PList->Cells(kPcQuote, rowOf(2)), std::string(kQuoteTimeCharacters, '9'));
     form->FormClose();
 }

@@ -281,8 +281,9 @@ TEST_F(DemoServerQuotes, TheDaysTradingUpToTheClockOnceItsMarketOpens) {
         EXPECT_EQ(view.QuoteTime, 0) << "a quote of no deal has no time";
         EXPECT_EQ(QuoteField(line, 8) + "|" + QuoteField(line, 9), "0|0") << "volume and turnover";
         // As the real-time window takes the reply: no day quote of the clock's day.
-        RealTimeQuote.with([&](RealTimeQuoteRecord& q) { q.Security.Number = c.number; });
-        StoreRealTimeQuote(view.Prices, view.Volume, view.QuoteTime);
+        SecurityRecord quoted{};
+        quoted.Number = c.number;
+        StoreRealTimeQuote(quoted, view.Prices, view.Volume, view.QuoteTime);
         const DayQuoteBar bar = GetDayQuote(c.number, c.group, 1, 0, c.clock, false, RealTimeUse::Apply);
         EXPECT_NE(+bar.Date, day) << "a bar of the day at " << +bar.Close;
     }
