@@ -23,6 +23,18 @@ inline bool ActivateWindow(QWidget* window) {
     return QTest::qWaitForWindowActive(window, kBusyMachineMs);
 }
 
+// Shows the window again and makes it the active one after a pop-up of it closed or
+// it hid itself: the offscreen desktop then leaves the window its platform focus
+// while the application takes no window as active, so that activating it again
+// changes nothing there; the activation goes by way of a window of the test's own.
+inline bool ReactivateWindow(QWidget* window) {
+    if (window->isVisible() && window->isActiveWindow()) return true;
+    QWidget other;
+    other.resize(40, 40);
+    if (!ActivateWindow(&other)) return false;
+    return ActivateWindow(window);
+}
+
 // Presses and releases a key where the keyboard focus is.
 inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* focused = QApplication::focusWidget();
@@ -46,6 +58,40 @@ inline void TypeText(const QString& text) {
             QTest::keyClick(focused, c.toLatin1());
         else
             QTest::sendKeyEvent(QTest::Click, focused, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
+                                Qt::NoModifier);
+    }
+}
+
+// The widget the window system hands a key to: the focus widget of the pop-up that
+// is up (a list dropped down, a completer's list), or the pop-up itself, else the
+// widget that holds the keyboard focus.
+inline QWidget* KeyReceiver() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
+// A key, or a text a key per character, where the window system sends each: to a
+// pop-up while one is up.
+inline void PressKeyAsSent(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* receiver = KeyReceiver();
+    if (!receiver) {
+        ADD_FAILURE() << "no widget takes the key";
+        return;
+    }
+    QTest::keyClick(receiver, key, modifiers);
+}
+inline void TypeTextAsSent(const QString& text) {
+    for (const QChar c : text) {
+        QWidget* receiver = KeyReceiver();
+        if (!receiver) {
+            ADD_FAILURE() << "no widget takes the key";
+            return;
+        }
+        if (c.unicode() < 128)
+            QTest::keyClick(receiver, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, receiver, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
                                 Qt::NoModifier);
     }
 }
