@@ -35,33 +35,6 @@ inline bool ReactivateWindow(QWidget* window) {
     return ActivateWindow(window);
 }
 
-// Presses and releases a key where the keyboard focus is.
-inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused) {
-        ADD_FAILURE() << "no widget holds the keyboard focus";
-        return;
-    }
-    QTest::keyClick(focused, key, modifiers);
-}
-
-// Types a text where the keyboard focus is, a key per character. A letter outside
-// ASCII (Hebrew) comes as the window system gives it: its code point as the key.
-inline void TypeText(const QString& text) {
-    for (const QChar c : text) {
-        QWidget* focused = QApplication::focusWidget();
-        if (!focused) {
-            ADD_FAILURE() << "no widget holds the keyboard focus";
-            return;
-        }
-        if (c.unicode() < 128)
-            QTest::keyClick(focused, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, focused, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
-                                Qt::NoModifier);
-    }
-}
-
 // The widget the window system hands a key to: the focus widget of the pop-up that
 // is up (a list dropped down, a completer's list), or the pop-up itself, else the
 // widget that holds the keyboard focus.
@@ -71,30 +44,48 @@ inline QWidget* KeyReceiver() {
     return QApplication::focusWidget();
 }
 
-// A key, or a text a key per character, where the window system sends each: to a
-// pop-up while one is up.
-inline void PressKeyAsSent(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* receiver = KeyReceiver();
-    if (!receiver) {
+namespace keys {
+
+// A key, or a text a key per character, to the widget receiver names at each key.
+// A letter outside ASCII (Hebrew) comes as the window system gives it: its code
+// point as the key.
+inline void Press(QWidget* (*receiver)(), Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* to = receiver();
+    if (!to) {
         ADD_FAILURE() << "no widget takes the key";
         return;
     }
-    QTest::keyClick(receiver, key, modifiers);
+    QTest::keyClick(to, key, modifiers);
 }
-inline void TypeTextAsSent(const QString& text) {
+inline void Type(QWidget* (*receiver)(), const QString& text) {
     for (const QChar c : text) {
-        QWidget* receiver = KeyReceiver();
-        if (!receiver) {
+        QWidget* to = receiver();
+        if (!to) {
             ADD_FAILURE() << "no widget takes the key";
             return;
         }
         if (c.unicode() < 128)
-            QTest::keyClick(receiver, c.toLatin1());
+            QTest::keyClick(to, c.toLatin1());
         else
-            QTest::sendKeyEvent(QTest::Click, receiver, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
+            QTest::sendKeyEvent(QTest::Click, to, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
                                 Qt::NoModifier);
     }
 }
+
+}  // namespace keys
+
+// Presses and releases a key, or types a text a key per character, where the
+// keyboard focus is.
+inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    keys::Press(&QApplication::focusWidget, key, modifiers);
+}
+inline void TypeText(const QString& text) { keys::Type(&QApplication::focusWidget, text); }
+
+// The same where the window system sends each key: to a pop-up while one is up.
+inline void PressKeyAsSent(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    keys::Press(&KeyReceiver, key, modifiers);
+}
+inline void TypeTextAsSent(const QString& text) { keys::Type(&KeyReceiver, text); }
 
 // The widgets the focus moves to on presses presses of the key (Tab by default), in
 // order; a press that leaves the focus where it was adds it again.
