@@ -12,12 +12,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 #include "chart/chart_image_view.h"
 #include "comparison/comperator_form.h"
 #include "comparison/returns_table.h"
 #include "comparison/security_picker.h"
 #include "platform/ui/click_label.h"
+#include "platform/ui/combo_return.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/qt_color.h"
@@ -42,27 +45,6 @@ QPushButton* Button(QWidget* parent, const char* caption, const char* hint = nul
     b->setMinimumWidth(b->sizeHint().width());
     return b;
 }
-
-// Enter in a search box runs its add button.
-class EnterKeyFilter : public QObject {
-public:
-    EnterKeyFilter(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                RunHandler(fn_);
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> fn_;
-};
 
 // A key typed in the fund name list jumps to the first name starting with it.
 class LetterKeyFilter : public QObject {
@@ -97,17 +79,14 @@ public:
     }
 };
 
-QComboBox* SearchCombo(QWidget* parent) {
+// A box searched by typing whose Enter runs its add button.
+QComboBox* SearchCombo(QWidget* parent, std::function<void()> add) {
     auto* combo = new QComboBox(parent);
     combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMinimumWidth(120);
     combo->setMaxVisibleItems(20);
+    MakeSearchBox(combo, std::move(add));
     return combo;
-}
-
-void WatchEnter(QComboBox* combo, std::function<void()> fn) {
-    combo->lineEdit()->installEventFilter(new EnterKeyFilter(combo, std::move(fn)));
 }
 
 }  // namespace
@@ -143,9 +122,9 @@ void TComperatorForm::BuildChartTab() {
     right->addLayout(row1);
 
     auto* row2 = new FlowLayout;
-    GSymbolComboBox = SearchCombo(TabSheet1);
+    GSymbolComboBox = SearchCombo(TabSheet1, [this] { AddGSymbolButClick(); });
     AddGSymbolBut = Button(TabSheet1, "+");
-    GNameComboBox = SearchCombo(TabSheet1);
+    GNameComboBox = SearchCombo(TabSheet1, [this] { AddGNameButClick(); });
     GNameComboBox->setMinimumWidth(180);
     AddGNameBut = Button(TabSheet1, "+");
     PrintGraphBut = Button(TabSheet1, "הדפסה", "הדפסת הגרף");
@@ -239,8 +218,6 @@ void TComperatorForm::BuildChartTab() {
             [this](int) { RunHandler([this] { GraphDWM_ComboChange(); }); });
     for (QDateTimeEdit* e : {GraphFromDate, GraphUntilDate})
         connect(e, &QDateTimeEdit::editingFinished, this, [this] { RunHandler([this] { GraphDrawButClick(); }); });
-    WatchEnter(GSymbolComboBox, [this] { AddGSymbolButClick(); });
-    WatchEnter(GNameComboBox, [this] { AddGNameButClick(); });
 }
 
 void TComperatorForm::BuildPicker(QWidget* parent, bool chart) {
@@ -346,9 +323,15 @@ void TComperatorForm::BuildReturnsTab() {
     right->addLayout(row1);
 
     auto* row2 = new FlowLayout;
-    LSymbolComboBox = SearchCombo(TabSheet2);
+    LSymbolComboBox = SearchCombo(TabSheet2, [this] { AddLSymbolButClick(); });
     AddLSymbolBut = Button(TabSheet2, "+");
-    LNameComboBox = SearchCombo(TabSheet2);
+    // A name typed in full adds its security at once (below): the Return that ends
+    // that typing adds it no second time.
+    auto addedAsTyped = std::make_shared<QString>();
+    LNameComboBox = SearchCombo(TabSheet2, [this, addedAsTyped] {
+        if (std::exchange(*addedAsTyped, QString()) == LNameComboBox->currentText()) return;
+        AddLNameButClick();
+    });
     LNameComboBox->setMinimumWidth(180);
     AddLNameBut = Button(TabSheet2, "+");
     TsoaMirkaCb = new QCheckBox(Q("הצג מקרא לטורים בטבלת התשואות"), TabSheet2);
@@ -392,11 +375,12 @@ void TComperatorForm::BuildReturnsTab() {
             [this](int) { RunHandler([this] { ListTimeComboClick(); }); });
     for (QCheckBox* cb : {TsoaMirkaCb, EndLastMonthCb})
         connect(cb, &QCheckBox::clicked, this, [this] { RunHandler([this] { TsoaMirkaCbClick(); }); });
-    WatchEnter(LSymbolComboBox, [this] { AddLSymbolButClick(); });
-    WatchEnter(LNameComboBox, [this] { AddLNameButClick(); });
     // A name typed in full adds its security at once.
-    connect(LNameComboBox, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        if (LNameComboBox->findText(text, Qt::MatchExactly) >= 0) RunHandler([this] { AddLNameButClick(); });
+    connect(LNameComboBox, &QComboBox::currentTextChanged, this, [this, addedAsTyped](const QString& text) {
+        addedAsTyped->clear();
+        if (LNameComboBox->findText(text, Qt::MatchExactly) < 0) return;
+        *addedAsTyped = text;
+        RunHandler([this] { AddLNameButClick(); });
     });
 }
 

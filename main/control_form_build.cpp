@@ -28,6 +28,7 @@
 #include "main/clip_row.h"
 #include "platform/ui/area_switch_keys.h"
 #include "platform/ui/click_label.h"
+#include "platform/ui/combo_return.h"
 #include "main/control_form.h"
 #include "main/event_hook.h"
 #include "main/toolbar_glyphs.h"
@@ -386,6 +387,9 @@ void TControlForm::BuildTopPanel() {
     connect(OpenGraphsComboBox, &QComboBox::activated, this, RunGuarded([this] { OpenGraphsComboBoxClick(); }));
     ScreensCombo = Combo(HeaderPanel1, "ScreensCombo", nullptr, true);
     connect(ScreensCombo, &QComboBox::activated, this, RunGuarded([this] { ScreensComboChange(); }));
+    // A name typed into either box is looked up on Return, never kept as an entry.
+    OnComboReturn(OpenGraphsComboBox, [this] { OpenGraphsComboBoxClick(); });
+    OnComboReturn(ScreensCombo, [this] { ScreensComboChange(); });
     ScreensCreateBut = TextButton(HeaderPanel1, "ScreensCreateBut", "שמור", "שמירת תצורת מסך",
                                   [this] { ScreensCreateButClick(); }, 46, 26);
     header->Add(HeaderPanel1);

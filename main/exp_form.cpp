@@ -31,6 +31,7 @@
 #include "main/chooser_search.h"
 #include "main/control_form.h"
 #include "main/toolbar_glyphs.h"
+#include "platform/ui/combo_return.h"
 #include "platform/ui/escape_key.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/qt_text.h"
@@ -220,8 +221,9 @@ void TExpForm::BuildSearchPages() {
     // The name boxes: a change looks the text up; Enter opens the chart.
     for (QComboBox* box : {NrNameSeachHebCombo, NrNameSeachEngCombo}) {
         const bool hebrew = box == NrNameSeachHebCombo;
-        box->completer()->setCompletionMode(QCompleter::PopupCompletion);
-        box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+        MakeSearchBox(box, [this, hebrew] {
+            hebrew ? NrNameSeachHebComboKeyDown(Qt::Key_Return) : NrNameSeachEngComboKeyDown(Qt::Key_Return);
+        });
         box->completer()->setModelSorting(QCompleter::CaseInsensitivelySortedModel);
         box->completer()->setMaxVisibleItems(20);
         connect(box, &QComboBox::editTextChanged, this,
@@ -231,12 +233,6 @@ void TExpForm::BuildSearchPages() {
         new EventHook(box->lineEdit(), QEvent::FocusIn, [this, hebrew](QEvent*) {
             hebrew ? NrNameSeachHebComboEnter() : NrNameSeachEngComboEnter();
             return false;
-        });
-        new EventHook(box->lineEdit(), QEvent::KeyPress, [this, hebrew](QEvent* e) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            RunHandler(
-                [this, hebrew, key] { hebrew ? NrNameSeachHebComboKeyDown(key) : NrNameSeachEngComboKeyDown(key); });
-            return key == Qt::Key_Return || key == Qt::Key_Enter;
         });
     }
     new EventHook(SearchEdit, QEvent::MouseButtonPress, [this](QEvent*) {

@@ -5,7 +5,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QCompleter>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -16,11 +15,12 @@
 
 #include "database/logs.h"
 #include "database/master_table.h"
-#include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "main/event_hook.h"
 #include "main/screen_layouts.h"
 #include "platform/sys/number_format.h"
+#include "platform/ui/click_label.h"
+#include "platform/ui/combo_return.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 
@@ -69,34 +69,20 @@ std::int32_t NameBoxSecurity(const std::string& text) {
 }
 
 void TControlForm::WireQuickOpen() {
-    // Every key drops a list of the matching entries down while the user types (the
-    // box's own completer follows the lists the boxes are filled with later).
-    for (QComboBox* box : {SymbolCombo, HebNameCombo}) {
-        if (QCompleter* completer = box->completer()) {
-            completer->setCaseSensitivity(Qt::CaseInsensitive);
-            completer->setCompletionMode(QCompleter::PopupCompletion);
-        }
-    }
     auto wire = [this](QComboBox* box, void (TControlForm::*enter)(), void (TControlForm::*click)(),
                        std::uint8_t& browsing) {
-        // Entering the box and Return, whether they reach the box or its edit.
-        auto enterOrReturn = [this, enter, click](QEvent* e) {
+        // Every key drops a list of the matching entries down while the user types
+        // (the box's own completer follows the lists the boxes are filled with
+        // later); Return, on whatever road it comes, runs the click handler once.
+        MakeSearchBox(box, [this, click] { (this->*click)(); });
+        box->installEventFilter(new EventHook(box, [this, box, enter, &browsing](QEvent* e) {
             if (e->type() == QEvent::FocusIn) {
-                // Focus coming back from the completer's list is no new entry into
-                // the box: the typed text stays.
-                const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-                if (reason != Qt::PopupFocusReason)
+                // Focus coming back from a list is no new entry into the box: the
+                // typed text stays.
+                if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
                     RunHandler([&] { (this->*enter)(); });
                 return false;
             }
-            if (e->type() != QEvent::KeyPress) return false;
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-            RunHandler([&] { (this->*click)(); });
-            return true;
-        };
-        box->installEventFilter(new EventHook(box, [box, enterOrReturn, &browsing](QEvent* e) {
-            if (enterOrReturn(e)) return true;
             if (e->type() != QEvent::KeyPress) return false;
             auto* key = static_cast<QKeyEvent*>(e);
             if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) return false;
@@ -112,7 +98,6 @@ void TControlForm::WireQuickOpen() {
             browsing = 0;
             return true;
         }));
-        if (box->lineEdit()) box->lineEdit()->installEventFilter(new EventHook(box->lineEdit(), enterOrReturn));
         // Alt with an arrow closes the dropped list as it opened it, choosing nothing.
         box->view()->installEventFilter(new EventHook(box->view(), [box](QEvent* e) {
             if (e->type() != QEvent::KeyPress) return false;

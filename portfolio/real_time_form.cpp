@@ -190,22 +190,19 @@ void TRealTimeForm::RtNameComboChange() {
     if (!NrNumEdit->text().isEmpty()) ButOkClick();
 }
 
-bool TRealTimeForm::NrNameComboKeyDown(int key) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        ButOkClick();
-        return true;
-    }
-    NrNameCombo->showPopup();
-    return false;
+void TRealTimeForm::NrNameComboKeyDown(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    // The number box still holds the former security: a name that finds none asks
+    // for nothing rather than for that one.
+    if (FindSecurity(NrNameCombo->currentText().toStdString(), 0, 0, "", 0).Number == 0) return;
+    NrNameComboChange();
+    ButOkClick();
 }
 
-bool TRealTimeForm::RtNameComboKeyDown(int key) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        ButOkClick();
-        return true;
-    }
-    RtNameCombo->showPopup();
-    return false;
+void TRealTimeForm::RtNameComboKeyDown(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    if (FindSecurity(RtNameCombo->currentText().toStdString(), 0, 0, "", 0).Number == 0) return;
+    RtNameComboChange();
 }
 
 bool TRealTimeForm::NrNumEditKeyDown(int key) {
@@ -216,45 +213,11 @@ bool TRealTimeForm::NrNumEditKeyDown(int key) {
 
 void TRealTimeForm::NrNumEditDblClick() { NrNumEdit->clear(); }
 
-bool KeyPassesNameBox(int key, Qt::KeyboardModifiers modifiers) {
-    switch (key) {
-        // Moving in the list or out of the box.
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Escape:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        // A modifier pressed alone, on its way to a combination.
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-        case Qt::Key_Meta:
-        case Qt::Key_Super_L:
-        case Qt::Key_Super_R:
-        case Qt::Key_Hyper_L:
-        case Qt::Key_Hyper_R:
-        case Qt::Key_CapsLock:
-        case Qt::Key_NumLock:
-        case Qt::Key_ScrollLock:
-            return true;
-        default:
-            break;
-    }
-    // Ctrl+Tab, Alt+F4, Ctrl+C ... are commands, not typing.
-    return (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
-}
-
 bool TRealTimeForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        const auto* press = static_cast<QKeyEvent*>(event);
-        const int key = press->key();
+        const int key = static_cast<QKeyEvent*>(event)->key();
         bool taken = false;
         if (watched == NrNumEdit) RunHandler([&] { taken = NrNumEditKeyDown(key); });
-        // Keys that move on or choose in the list keep their work in the combos.
-        const bool typed = !KeyPassesNameBox(press->key(), press->modifiers());
-        if (watched == NrNameCombo && typed) RunHandler([&] { taken = NrNameComboKeyDown(key); });
-        if (watched == RtNameCombo && typed) RunHandler([&] { taken = RtNameComboKeyDown(key); });
         if (taken) return true;
     } else if (event->type() == QEvent::MouseButtonDblClick && watched == NrNumEdit) {
         RunHandler([this] { NrNumEditDblClick(); });

@@ -64,11 +64,6 @@ struct RealTimeFormHooks {
 };
 inline RealTimeFormHooks RealTimeHooks;
 
-// True for a key that the security boxes let pass without dropping their list: the
-// keys that move in the list or out of the box (Up, Down, Escape, Tab, Shift+Tab), a
-// modifier pressed alone, and any key with Ctrl, Alt or Meta (Ctrl+Tab, Alt+F4).
-bool KeyPassesNameBox(int key, Qt::KeyboardModifiers modifiers);
-
 class TRealTimeForm : public ReadingOrderForm {
 public:
     explicit TRealTimeForm(QWidget* parent = nullptr);
@@ -96,9 +91,11 @@ public:
                 std::int32_t Amount);
     void NrNameComboChange();
     void RtNameComboChange();
-    // True when the key was taken (Enter requests; other keys drop the list down).
-    bool NrNameComboKeyDown(int key);
-    bool RtNameComboKeyDown(int key);
+    // Enter takes the security the box's text names and requests it; a text that
+    // names none asks for nothing. (As the user types, the box drops down the names
+    // that start with the text.)
+    void NrNameComboKeyDown(int key);
+    void RtNameComboKeyDown(int key);
     bool NrNumEditKeyDown(int key);
     void NrNumEditDblClick();
     void GraphDailyButClick();

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "platform/ui/combo_return.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
@@ -130,8 +131,8 @@ QWidget* TRealTimeForm::BuildTopPanel() {
     grid->addWidget(AllNewsBut, 1, 3, 1, 2);
     connect(NrNameCombo, &QComboBox::activated, this, [this](int) { RunHandler([this] { NrNameComboChange(); }); });
     connect(RtNameCombo, &QComboBox::activated, this, [this](int) { RunHandler([this] { RtNameComboChange(); }); });
-    NrNameCombo->installEventFilter(this);
-    RtNameCombo->installEventFilter(this);
+    MakeSearchBox(NrNameCombo, [this] { NrNameComboKeyDown(Qt::Key_Return); });
+    MakeSearchBox(RtNameCombo, [this] { RtNameComboKeyDown(Qt::Key_Return); });
     NrNumEdit->installEventFilter(this);
     return panel;
 }

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -644,19 +645,20 @@ TEST_F(RealTimeFormTest, WatchdogRepeatsOnceThenFailsAndLateRepliesChangeNothing
     EXPECT_EQ(QuoteDownloadBusy.load(), 0);
 }
 
-// In the two security boxes a typed key drops the list down; the keys that move on
-// (Shift+Tab, Ctrl+Tab), a lone modifier and a Ctrl combination pass and leave it up.
-TEST_F(RealTimeFormTest, SecurityBoxesLetMovingKeysAndModifiersPass) {
+// In the two security boxes a typed letter drops down the names that start with the
+// text, and the typing stays in the box (the box's own list, which would take the
+// keys, stays up); the keys that move on (Tab, Shift+Tab), a lone modifier and a
+// Ctrl combination drop nothing. No key asks for a quote.
+TEST_F(RealTimeFormTest, SecurityBoxesDropTheMatchingNamesAsTheUserTypes) {
     struct Case {
         const char* name;
-        Qt::Key key;
+        Qt::Key key;  // Qt::Key_unknown: the first letter of the box's first name
         Qt::KeyboardModifiers modifiers;
         bool dropsList;
         bool leavesBox;
     };
     const Case cases[] = {
-        {"a letter", Qt::Key_A, Qt::NoModifier, true, false},
-        {"Shift+letter", Qt::Key_A, Qt::ShiftModifier, true, false},
+        {"a letter", Qt::Key_unknown, Qt::NoModifier, true, false},
         {"Shift alone", Qt::Key_Shift, Qt::ShiftModifier, false, false},
         {"Ctrl alone", Qt::Key_Control, Qt::ControlModifier, false, false},
         {"Alt alone", Qt::Key_Alt, Qt::AltModifier, false, false},
@@ -668,13 +670,23 @@ TEST_F(RealTimeFormTest, SecurityBoxesLetMovingKeysAndModifiersPass) {
     form_->RtNameCombo->addItem(QStringLiteral("טבע"));
     ASSERT_TRUE(test::ActivateWindow(form_.get()));
     for (QComboBox* box : {form_->NrNameCombo, form_->RtNameCombo}) {
+        ASSERT_GT(box->count(), 0);
+        const QString letter = box->itemText(0).left(1);
         for (const Case& c : cases) {
             SCOPED_TRACE(box->objectName().toStdString() + " " + c.name);
+            box->setEditText({});
             box->setFocus();
             ASSERT_TRUE(box->hasFocus());
-            test::PressKey(c.key, c.modifiers);
-            EXPECT_EQ(box->view()->isVisible(), c.dropsList);
-            box->hidePopup();
+            if (c.key == Qt::Key_unknown)
+                test::TypeTextAsSent(letter);
+            else
+                test::PressKeyAsSent(c.key, c.modifiers);
+            EXPECT_EQ(box->completer()->popup()->isVisible(), c.dropsList);
+            EXPECT_FALSE(box->view()->isVisible());
+            if (c.dropsList) {
+                EXPECT_EQ(box->currentText(), letter);
+            }
+            box->completer()->popup()->hide();
             EXPECT_EQ(!box->hasFocus(), c.leavesBox);
         }
     }
