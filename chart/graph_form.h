@@ -1135,6 +1135,12 @@ private:
     // background fetch, or the automatic refresh, only while the window is the
     // active one.
     bool TakesWindowIdentity() const;
+    // Whether the build under way may reset what the windows share of the trader's
+    // work (the armed drawing tool and its buttons, the message line): a build of
+    // the window he works in does; one behind another window, where a tool may be
+    // armed, and this window built again at a new size, which no command asked
+    // for, do not.
+    bool ResetsSharedToolState() const;
     // The window is its area's current child (the one in front, also while another
     // program or a box of this one is active); outside an area, or with no current
     // child, the window that ActiveChartId names.
@@ -1154,6 +1160,8 @@ private:
     bool closed_ = false;
     // A build completing a background fetch, or the automatic refresh, is under way.
     bool backgroundBuild_ = false;
+    // The chart is built again at its window's new size (Resizing_Graph).
+    bool relayoutBuild_ = false;
     // The window has had its first show (the one that takes the palette's block).
     bool shownBefore_ = false;
     // The oscillator panel's height the panes ask for, 0 when hidden; a low window

@@ -229,10 +229,12 @@ void TGraphForm::LoadRecord(const SecurityRecord& record, int Mode) {
     PU_News->setVisible(GroupIn(group, {2, 3, 9}));
 
     // ---- tool state ----
-    ToolCode = 0;
-    ZoomArmed = 0;
+    if (ResetsSharedToolState()) {
+        ToolCode = 0;
+        ZoomArmed = 0;
+        if (ChartHooks.ReleaseToolButton) ChartHooks.ReleaseToolButton(ToolButton::Zoom);
+    }
     ZoomDepth = 0;
-    if (ChartHooks.ReleaseToolButton) ChartHooks.ReleaseToolButton(ToolButton::Zoom);
     TheGraphPopUp->setEnabled(true);
     PopupAutomatic = true;
     // A tool still moving goes back to the file it came from.
@@ -394,7 +396,7 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
     LastDayVolume = 0;
     DayQuoteYield = 0;
     FibCalcRefresh = 1;
-    FibRulerOrigin = 1;
+    if (ResetsSharedToolState()) FibRulerOrigin = 1;
     const int imageWidth = PriceImage().width();
     const int height = PriceImage().height();
     const int width = static_cast<int>(SafeRound(imageWidth * WidthRatio, 1, 100000, imageWidth));
@@ -486,8 +488,10 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
     SupResShown = 0;
     PositionScrollBars();
 
-    if (ChartHooks.ShowStatusMessage) ChartHooks.ShowStatusMessage("");
-    AnalysisToolState = 0;
+    if (ResetsSharedToolState()) {
+        if (ChartHooks.ShowStatusMessage) ChartHooks.ShowStatusMessage("");
+        AnalysisToolState = 0;
+    }
     if (RepaintAll && ChartHooks.TechnicalToolsButtonDown && ChartHooks.TechnicalToolsButtonDown() &&
         ChartHooks.ShowTechnicalTools)
         ChartHooks.ShowTechnicalTools(true);
@@ -509,7 +513,7 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
         Swallow([&] { DrawTechToolsAndGraph(&tools); });
     }
 
-    ToolFinished = 0;
+    if (ResetsSharedToolState()) ToolFinished = 0;
     MoveCounter = 0;
     Prepare_To_WL();
 
@@ -673,6 +677,8 @@ void TGraphForm::DeleteSettingsAfterFailure() {
 // ---- the window's identity ----
 
 bool TGraphForm::TakesWindowIdentity() const { return !backgroundBuild_ || IsFrontChart(); }
+
+bool TGraphForm::ResetsSharedToolState() const { return !relayoutBuild_ && TakesWindowIdentity(); }
 
 bool TGraphForm::IsFrontChart() const {
     const auto* sub = qobject_cast<const QMdiSubWindow*>(parentWidget());

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <cmath>
 #include <cstdlib>
@@ -80,12 +81,14 @@ void TGraphForm::Resizing_Graph() {
     Graph->SetImageWidth(width);
 
     Graph->ReleaseDates();
-    // The size the user gave holds while the chart is built again.
+    // The size the user gave holds while the chart is built again, and what the
+    // trader is doing in any window (an armed tool, the message line) stays.
     {
         struct CapScope {
             int& cap;
             ~CapScope() { cap = 0; }
         } scope{heightCap_};
+        const QScopedValueRollback<bool> relayout(relayoutBuild_, true);
         heightCap_ = WindowHeight();
         CreateGraph(0);
     }

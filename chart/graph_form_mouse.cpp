@@ -771,25 +771,26 @@ void TGraphForm::Cancel_Everything(int Full) {
     PutBackPickedUpTool();
     MoveMode = 0;
     ThirdPointMoving = 0;
-    if (Full) {
-        for (const ToolButton b : {ToolButton::HorLine, ToolButton::VerLine, ToolButton::RegLine, ToolButton::Percent,
-                                   ToolButton::FibBut, ToolButton::Pencil})
-            ReleaseToolButton(static_cast<int>(b));
+    // The tool armed for every window, its buttons and the message line: not from a
+    // build behind the window the trader works in.
+    if (ResetsSharedToolState()) {
+        if (Full) {
+            for (const ToolButton b : {ToolButton::HorLine, ToolButton::VerLine, ToolButton::RegLine,
+                                       ToolButton::Percent, ToolButton::FibBut, ToolButton::Pencil})
+                ReleaseToolButton(static_cast<int>(b));
+            FibRulerArmed = 0;
+            ToolCode = 0;
+            ToolKind = 0;
+            AnalysisToolState = 0;
+            PencilState = 0;
+        }
+        CrossArmed = 0;
+        ReleaseToolButton(static_cast<int>(ToolButton::Cross));
+        ShowStatus("");
+        ZoomArmed = 0;
+        ReleaseToolButton(static_cast<int>(ToolButton::Zoom));
     }
-    ReleaseToolButton(static_cast<int>(ToolButton::Zoom));
-    if (Full) {
-        FibRulerArmed = 0;
-        ToolCode = 0;
-        ToolKind = 0;
-        AnalysisToolState = 0;
-        PencilState = 0;
-    }
-    CrossArmed = 0;
-    ReleaseToolButton(static_cast<int>(ToolButton::Cross));
-    ShowStatus("");
-    ZoomArmed = 0;
     ZoomDepth = 0;
-    ReleaseToolButton(static_cast<int>(ToolButton::Zoom));
     PopupAutomatic = true;
     // The pixels under the last preview.
     RestoreSavedPriceArea();

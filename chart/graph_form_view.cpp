@@ -176,8 +176,6 @@ void TGraphForm::ApplyIntervalChange(const std::string& Period) {
         DWMBut->setEnabled(true);
         PriceSaved.Bitmap = QImage();
         OscSaved.Bitmap = QImage();
-        CrossArmed = 0;
-        if (ChartHooks.ReleaseToolButton) ChartHooks.ReleaseToolButton(ToolButton::Cross);
     }
     FinishIntervalChange(Period);
 }
@@ -186,8 +184,7 @@ void TGraphForm::FinishIntervalChange(const std::string& Period) {
     PeriodName = Period;
     PriceSaved.Bitmap = QImage();
     OscSaved.Bitmap = QImage();
-    CrossArmed = 0;
-    if (ChartHooks.ReleaseToolButton) ChartHooks.ReleaseToolButton(ToolButton::Cross);
+    // The cross and the zoom go with the rest (for the window the trader works in).
     Cancel_Everything(0);
     {
         Canvas canvas(PriceImage());

@@ -55,11 +55,13 @@ bool TControlForm::StartChartDownload(const ChartRequest& Request) {
 void TControlForm::DownloadThreadDone(const DownJob& Job, const DownJobResult& Result, QWidget* PFWindow) {
     // (The thread ends by itself once its completion has run.)
     CloseWaitingBox(std::exchange(ChartDownloadBox, 0));
-    // A Point & Figure window that closed ended its own download: nothing to say.
-    const bool askerClosed = Job.chartInPFWindow && !PFWindow;
-    if (Result.historyFailed && !askerClosed) ShowStatusMessage(MsgDownloadFailed);
     MainDownloadBusy = 0;
     if (Job.mode == 'B' && Job.chartSecurity.Number != 0) OpenDownloadedChart(Job, PFWindow);
+    // Said once the chart is up, whose build empties the message line. A download
+    // the trader cancelled, or a Point & Figure window that closed and so ended its
+    // own, did not fail: nothing to say.
+    const bool askerClosed = Job.chartInPFWindow && !PFWindow;
+    if (Result.historyFailed && !Result.cancelled && !askerClosed) ShowStatusMessage(MsgDownloadFailed);
     // Lists that did not reach the site are not reported as sent.
     if (Job.mode == 'A') {
         if (!Result.succeeded)

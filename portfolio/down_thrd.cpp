@@ -198,6 +198,7 @@ void DownThrd::Execute() {
                     if (o.attempted && o.history && !o.succeeded) result_.historyFailed = true;
                 });
             }
+            result_.cancelled = cancel_.load();
             break;
         case 'R':
         case 'P':

@@ -38,6 +38,7 @@ inline std::atomic<std::uint8_t> QuoteDownloadBusy{0};
 struct DownJobResult {
     std::uint64_t id = 0;
     bool historyFailed = false;  // B: a daily history download failed
+    bool cancelled = false;      // B: the waiting box's Cancel ended the job
     bool succeeded = false;      // R, N, P: the reply arrived
     bool expired = false;        // completed by a watchdog before the work ended
     // R and P: the first line of the reply this job fetched, read as soon as its own

@@ -308,6 +308,10 @@ TEST_F(MinuteSwitchWiring, AChartBuiltBehindLeavesTheFrontChartActive) {
         ASSERT_EQ(before.paletteHint, "5555,AAPL");
         ASSERT_EQ(before.realTimeNumber, "AAPL");
         const ChartIndicatorSet frontOwn = front->ChartIndicators;
+        // The trader arms the line tool for the front chart while the other downloads.
+        form->M_Tools_Draw_RegLineClick();
+        const std::string prompt = form->MessageLabel->text().toStdString();
+        ASSERT_EQ(ToolCode, 1);
 
         server_.release();
         if (row.backToDaily)
@@ -328,6 +332,13 @@ TEST_F(MinuteSwitchWiring, AChartBuiltBehindLeavesTheFrontChartActive) {
         EXPECT_EQ(after.realTimeName, before.realTimeName);
         EXPECT_EQ(after.realTimeNumber, before.realTimeNumber);
         EXPECT_EQ(form->mdiArea()->currentSubWindow(), front->parentWidget());
+        // The tool stays armed, its prompt on the message line and its button down.
+        EXPECT_EQ(ToolCode, 1);
+        EXPECT_EQ(ToolKind, 3);
+        EXPECT_EQ(form->MessageLabel->text().toStdString(), prompt);
+        EXPECT_TRUE(form->TB_RegLine->Down());
+        form->M_Tools_Draw_RegLineClick();
+        ASSERT_EQ(ToolCode, 0);
 
         // The palette's tick and the relayed command reach the front chart alone.
         const ChartIndicatorSet behindOwn = behind->ChartIndicators;

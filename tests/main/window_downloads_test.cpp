@@ -297,6 +297,50 @@ TEST_F(WindowDownloads, AFailedDownloadIsSaidAndAMissingFileIsNot) {
     }
 }
 
+// A chart asked for online waits for its history behind the box: the box's Cancel
+// ends the download, and the chart opens from what the folder holds without a word
+// of a failure; a download that fails is said on the message line.
+TEST_F(WindowDownloads, AChartDownloadCancelledOnItsBoxIsNoFailure) {
+    const std::string history = PadNumber8(kTevaNumber) + ".kvt.zip";
+    const struct {
+        const char* name;
+        Answer how;
+        bool cancel, said;
+    } rows[] = {{"cancelled while the server holds it", Answer::Silent, true, false},
+                {"answered 500", Answer::Fail500, false, true}};
+    // The box's Cancel ends the main window's download.
+    ControlForm = form.get();
+    struct NoMainWindow {
+        ~NoMainWindow() { ControlForm = nullptr; }
+    } noMainWindow;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        HeldRequestServer server;
+        SiteBaseUrl.set(server.base());
+        server.answer(history, r.how);
+        Settings.UpdateServerMode = 1;
+        form->ShowStatusMessage("");
+        script.calls.clear();
+        const int charts = static_cast<int>(form->mdiArea()->subWindowList().size());
+        form->OpenChart(kTevaNumber, 0, 0);
+        ASSERT_TRUE(WaitUntil([&] { return server.requests(history) == 1; }, kBusyMachineMs,
+                              [] { QApplication::processEvents(); }));
+        if (r.cancel) {
+            ASSERT_TRUE(box_->isVisible());
+            box_->CancelButClick();
+        }
+        ASSERT_TRUE(WaitUntil([&] { return static_cast<int>(form->mdiArea()->subWindowList().size()) == charts + 1; },
+                              kBusyMachineMs, [] { QApplication::processEvents(); }));
+        Flush();
+        EXPECT_EQ(MessageLine() == MsgDownloadFailed, r.said) << MessageLine();
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_FALSE(box_->isVisible());
+        server.release();
+        EndEverything();
+        Settings.UpdateServerMode = 0;
+    }
+}
+
 // A download of the comparison window's slot that has nothing to fetch (a security
 // with no file on the server) leaves the chart-download flag down: the next chart
 // opens with its download, and the scanner's commands do not refuse.
