@@ -152,9 +152,12 @@ void TExpForm::DelDefsButClick() {
 
 void TExpForm::SaveChosenToList(std::uint8_t status, const std::string& caption) {
     if (ChooserSecurity.Number == 0) return;
-    WatchListEntry = NewWatchListEntry(ChooserSecurity, status);
+    // The entry is this command's: a chart built while the dialog is open fills the
+    // shared one with its own security.
+    const PortfolioRecord entry = NewWatchListEntry(ChooserSecurity, status);
     // The record is appended to the list chosen; an existing list is not replaced.
     if (const auto list = AskListToAddTo(caption)) {
+        WatchListEntry = entry;
         AddToWatchList(*list, WatchListAddMode::Append, WatchListEntry, 1, true);
         if (ControlForm && ControlForm->PassingModePanel && !ControlForm->PassingModePanel->isHidden())
             ControlForm->PassingComboBoxClick();

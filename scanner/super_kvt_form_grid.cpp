@@ -131,8 +131,12 @@ void TSuperKvtForm::PopUpSaveToListClick() {
     const SecurityRecord security = FindSecurity("", 0, SelectedScanSecurity, "", 0);
     if (SelectedScanSecurity == 0 || RecordNumber(security) == 0) return;
     FillEntry(security, 0, "");
+    // The entry is this command's: a chart built while the dialog is open fills the
+    // shared one with its own security.
+    const PortfolioRecord entry = WatchListEntry;
     std::string list;
     if (ChooseListFile(list)) {
+        WatchListEntry = entry;
         AddToWatchList(list, WatchListAddMode::Append, WatchListEntry, 1, false);
         if (ScannerHooks.PassingPanelVisible && ScannerHooks.PassingPanelVisible() && ScannerHooks.PassingComboBoxClick)
             ScannerHooks.PassingComboBoxClick();

@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QMdiArea>
 #include <QMenu>
 #include <QSplitter>
 
@@ -305,6 +307,21 @@ protected:
     }
     std::vector<std::string> opened;
 };
+
+// A chart opened while the list dialog is open (its download ending, say) fills the
+// shared entry with its own security: the add records the row it was asked from.
+TEST_F(BrowseMenuTest, AnAddRecordsTheRowItWasAskedFromWhateverOpensMeanwhile) {
+    Show("GENERAL", "מניות ת\"א 35");
+    RightClick(kElbit);
+    script.answerText(WatchListFolder() + "שלי");
+    script.fileDialogs = [this](QFileDialog&) { form->OpenChart(kPoalim, 0, 0); };
+    form->LeftPopUp_Menu3Click();
+    ASSERT_EQ(form->mdiArea()->subWindowList().size(), 1);
+    const auto records = ReadWatchList("שלי");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(+records[0].TheNrNum, kElbit);
+    form->mdiArea()->closeAllSubWindows();
+}
 
 TEST_F(BrowseMenuTest, CaptionsNameTheRow) {
     Show("GENERAL", "מניות ת\"א 35");
