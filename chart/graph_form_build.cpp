@@ -281,7 +281,7 @@ void TGraphForm::LoadRecord(const SecurityRecord& record, int Mode) {
     PU_VelcartaTrend->setChecked(Settings.TrendIndexAlways == 1);
     KvtIndexBut->SetDown(Settings.TrendIndexAlways == 1);
 
-    if (OpenTerms.FromScanner == 1 && ChartTemplateName.empty()) Apply_Scanner_Presets();
+    if (OpenTerms.FromScanner == 1 && OpenTerms.TemplateName.empty()) Apply_Scanner_Presets();
 
     const TDateTime now = CurrentDateTime.load();
     if (FixedChartPeriod == 1) {
@@ -324,6 +324,7 @@ void TGraphForm::TakeOpenTerms(int Mode) {
     }
     const ChartOpenTerms now = ProgramChartOpenTerms();
     OpenTerms.OpenChartMode = now.OpenChartMode;
+    OpenTerms.TemplateName = now.TemplateName;
     OpenTerms.FromScanner = now.FromScanner;
     OpenTerms.PlacementMode = 0;
     // A reload shows the scan result the window opened with, not a later row's.
@@ -365,7 +366,7 @@ void TGraphForm::ReadChartSettings() {
         const bool keepPeriod = Settings.MainConfIntraday != 10.0 && IsIntraday;
         const std::string period = PeriodName;
         readOwn(true);
-        Load_Defs_Graph(*this, ChartTemplateFileName(ChartTemplateName), false, number);
+        Load_Defs_Graph(*this, ChartTemplateFileName(OpenTerms.TemplateName), false, number);
         if (keepPeriod) PeriodName = period;
         if (Settings.MainConfIntraday != 10.0 && ExtractField(PeriodName, U'|', 1) == "INDAY") PeriodName = "DAYS";
     }

@@ -142,6 +142,9 @@ public:
     // (control_form_commands.cpp and the files it names.)
     // Open-chart, open-URL and download hubs.
     void OpenChart(std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure);
+    // The browse panel's three charts of one security: daily, weekly and monthly,
+    // each asked for with its own template, then arranged.
+    void OpenMwdCharts(std::int32_t number);
     // The same for a Point & Figure window that loads the security itself.
     void OpenChartInPFWindow(QWidget* pfWindow, std::int32_t number, std::int32_t minutes);
     // The creation step: a chart window (or a Point & Figure window) at the place of
@@ -752,7 +755,6 @@ private:
     // The chart mode of the browse panel before a row opens; false when the mode
     // (MWD) has done the whole opening itself.
     bool PrepareRowOpen(std::int32_t number);
-    void OpenMwdCharts(std::int32_t number);
     // Saves a row of the alerts grid into its watch list.
     void SaveAlertRow(int row);
     // Starts the download thread's sound job; false when the thread is busy.

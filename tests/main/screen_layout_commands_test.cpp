@@ -1,7 +1,8 @@
 // Screen layouts through the main window: a layout saved and reopened keeps its
 // charts, places and bar lengths, also for a chart whose history arrives late;
 // every chart is asked for first; damaged records, vanished securities and names
-// that would leave the layouts folder are handled.
+// that would leave the layouts folder are handled. The browse panel's three charts
+// of one security each take their own template, also the one built last.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include "main/chart_request.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
+#include "platform/sys/text_file.h"
 #include "tools/fixtures/quote_files.h"
 #include "tests/main/held_history_fixture.h"
 
@@ -299,6 +301,43 @@ TEST_F(ScreenLayoutCommands, EmptyLayoutClosesEverythingAndOpensNothing) {
     form->LoadScreenLayout(folder.file(kScreensFolder + std::string("none")));
     Flush();
     EXPECT_EQ(OpenedCharts(*form).size(), 1u);
+}
+
+// The browse panel's three charts of one security (daily, weekly and monthly, each
+// with its template): the first downloads its history while the next two open at
+// once from the folder; built last, it still takes its own template.
+TEST_F(ScreenLayoutCommands, ThreeChartsOfOneSecurityEachTakeTheirOwnTemplate) {
+    const struct {
+        const char* name;
+        const char* period;
+    } templates[] = {{"ניתוח טווח קצר", "DAYS"}, {"ניתוח טווח בינוני", "WEEKS"}, {"ניתוח טווח ארוך", "MONTHS"}};
+    ASSERT_TRUE(MakeFolders(folder.file("NLINES/Conf")));
+    for (const auto& t : templates)
+        ASSERT_TRUE(WriteTextLines(ChartTemplateFileName(t.name), {std::string("TIME KIND=") + t.period}));
+    GoOnline();
+    ServeHistory(kTevaNumber);
+    Hold(kTevaNumber);
+    // The trader answers each question once the first chart's history is on its way.
+    script.boxes = [this](QMessageBox&) {
+        EXPECT_TRUE(WaitUntil(
+            [this] {
+                return server.waiting() == 1 || (DownThrd::RunningJob(DownFamily::Chart) == 0 && MainDownloadBusy == 0);
+            },
+            kBusyMachineMs, [] { QApplication::processEvents(); }));
+    };
+    AnswerYes(4);
+    form->OpenMwdCharts(kTevaNumber);
+    script.boxes = nullptr;
+    EXPECT_EQ(Children().size(), 2u) << "the first chart is built before its history";
+    Release(kTevaNumber);
+    ASSERT_TRUE(ChartsDone());
+    std::vector<std::string> periods;
+    for (QMdiSubWindow* child : form->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+        if (auto* chart = dynamic_cast<TGraphForm*>(child->widget())) periods.push_back(chart->PeriodName);
+    // In the order the charts were built: the late daily chart last.
+    EXPECT_EQ(periods, (std::vector<std::string>{"WEEKS", "MONTHS", "DAYS"}));
+    form->M_Windows_CloseClick();
+    Flush();
 }
 
 TEST_F(ScreenLayoutCommands, OnlyWholeRecordFilesAreListed) {
