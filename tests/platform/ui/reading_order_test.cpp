@@ -790,5 +790,56 @@ TEST(ReadingOrder, AControlHiddenWithTheFocusHandsItOnWhenTheRestIsOutOfSight) {
     EXPECT_EQ(QApplication::focusWidget(), elsewhere) << "the control shown again took the focus back";
 }
 
+// A bar of flat buttons in a window moved partly out of the area's view, its first
+// buttons in reading order beyond the edge: Tab comes to the first button in sight,
+// the arrows walk those in sight, round from end to end, and Tab comes back to the
+// one last at; where that one went out of sight since (the window moved on), Tab
+// comes to the first in sight. Both directions, each out by the edge its reading
+// starts at.
+TEST(ReadingOrder, ABarPartlyOutOfTheAreaIsWalkedWhereItShows) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        WindowInArea w;
+        w.form->setLayoutDirection(direction);
+        auto* column = new QVBoxLayout(w.form);
+        auto* bar = Named(w.form, "bar", new QWidget);
+        auto* row = new QHBoxLayout(bar);
+        for (const char* name : {"a", "b", "c", "d", "e"}) {
+            auto* b = Named(bar, name, new TTransparentButton);
+            b->setFixedSize(30, 30);
+            b->OnClick = [] {};
+            row->addWidget(b);
+        }
+        column->addWidget(bar);
+        auto* edit = Named(w.form, "edit", new QLineEdit);
+        column->addWidget(edit);
+        WalkByArrows(bar);
+        ASSERT_TRUE(ActivateWindow(&w.window));
+        const bool rightToLeft = direction == Qt::RightToLeft;
+        // The window moved so that `first` is the first button inside the view.
+        const auto startAt = [&](const char* first) {
+            QWidget* b = bar->findChild<QWidget*>(first);
+            w.PlaceProbe(b, [&](const QRect& view) {
+                return rightToLeft ? QPoint(view.width() - b->width() - 2, 40) : QPoint(2, 40);
+            });
+        };
+        startAt("c");
+        for (const char* name : {"a", "b"}) ASSERT_TRUE(OutOfSight(bar->findChild<QWidget*>(name), PageScroll::AsItStands));
+        for (const char* name : {"c", "d", "e"})
+            ASSERT_FALSE(OutOfSight(bar->findChild<QWidget*>(name), PageScroll::AsItStands));
+        edit->setFocus();
+        EXPECT_EQ(Names(WalkFocus(1)), (std::vector<std::string>{"c"}));
+        const Qt::Key along = rightToLeft ? Qt::Key_Left : Qt::Key_Right;
+        const Qt::Key backwards = rightToLeft ? Qt::Key_Right : Qt::Key_Left;
+        EXPECT_EQ(Names(WalkFocus(3, along)), (std::vector<std::string>{"d", "e", "c"}));
+        EXPECT_EQ(Names(WalkFocus(2, backwards)), (std::vector<std::string>{"e", "d"}));
+        EXPECT_EQ(Names(WalkFocus(2)), (std::vector<std::string>{"edit", "d"}));
+        startAt("e");
+        ASSERT_TRUE(OutOfSight(bar->findChild<QWidget*>("d"), PageScroll::AsItStands));
+        edit->setFocus();
+        EXPECT_EQ(Names(WalkFocus(1)), (std::vector<std::string>{"e"}));
+    }
+}
+
 }  // namespace
 }  // namespace kvt
