@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QRegion>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
@@ -518,12 +519,12 @@ bool IsBox(const QWidget* w) { return qobject_cast<const QLineEdit*>(w) || qobje
 
 // A trader drags a window of the main window's area by its title, partly out of the
 // area (a chart half out by the left edge, one's last row of controls below the
-// bottom, the portfolio half out by the right; the area shows its scroll bar and
-// does not move): Tab and
-// Shift+Tab round the window, from a control in sight, meet only controls whose
-// focus shows on what shows them inside the area's view, those that do among them;
-// and Return, Enter and Space on a control out of sight (the focus left there) act
-// on nothing: no question, box or menu, and the window as it was.
+// bottom, the portfolio half out by the right; the area shows its scroll bars):
+// Tab and Shift+Tab round the window, from a control in sight, meet only controls
+// whose focus shows on what shows them inside the area's view, those that do among
+// them, and the area does not scroll to the others; and Return, Enter and Space on
+// a control out of sight (the focus left there) act on nothing: no question, box or
+// menu, and the window as it was.
 void TabAndClickKeysInsideTheArea(DesktopFixture& f) {
     f.LogOn();
     if (testing::Test::HasFatalFailure()) return;
@@ -615,6 +616,11 @@ void TabAndClickKeysInsideTheArea(DesktopFixture& f) {
         if (hidden.empty() || !start) f.SaveScreen(std::string(c.name) + " out of sight");
         ASSERT_FALSE(hidden.empty()) << "no control of the window is out of sight\n" << f.DesktopState();
         ASSERT_TRUE(start) << "no control of the window in sight to start from";
+        const auto areaAt = [area, sub] {
+            return std::vector<int>{area->horizontalScrollBar()->value(), area->verticalScrollBar()->value(), sub->x(),
+                                    sub->y()};
+        };
+        const std::vector<int> standing = areaAt();
         for (const bool back : {false, true}) {
             SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
             start->setFocus(Qt::TabFocusReason);
@@ -626,6 +632,7 @@ void TabAndClickKeysInsideTheArea(DesktopFixture& f) {
                 if (!ShowsItsFocus(w, area)) continue;
                 EXPECT_NE(std::find(met.begin(), met.end(), w), met.end()) << NameOf(w) << " shows, not reached";
             }
+            EXPECT_EQ(areaAt(), standing) << "the area scrolled or the window moved";
             if (testing::Test::HasFailure()) f.SaveScreen(std::string(c.name) + (back ? " Shift+Tab" : " Tab"));
         }
 
