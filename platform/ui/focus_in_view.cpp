@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QRect>
 #include <QRegion>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QVariant>
@@ -78,47 +80,111 @@ QRect ShownPart(const QWidget* control) {
     return control->rect();
 }
 
-bool CoveredByWindows(const QWidget* control) {
-    // The part of the control its parents show, and the windows stacked over it, both
-    // in the coordinates of the parent reached so far.
-    QRect inWindow = control->rect();
-    QPoint offset;
+namespace {
+
+// The room a page that scrolls to a control keeps between it and the view's edge
+// (QScrollArea::ensureWidgetVisible's).
+constexpr int kScrollRoom = 50;
+
+// How far a page scrolled to show a control moves it along one axis: the control
+// lies at [start, start + length) of a view [0, view), its page at [pageStart,
+// pageStart + page). The page moves the least that brings the control with room
+// beside it into the view (its middle to the view's middle where the two do not
+// fit), and no further than its own edge comes to the view's (a page no larger than
+// its view does not scroll).
+int ScrollAlong(int start, int length, int view, int pageStart, int page) {
+    if (page <= view) return 0;
+    int move = 0;
+    if (length + 2 * kScrollRoom > view)
+        move = (view - length) / 2 - start;
+    else if (start + length + kScrollRoom > view)
+        move = view - (start + length + kScrollRoom);
+    else if (start - kScrollRoom < 0)
+        move = kScrollRoom - start;
+    return std::clamp(move, view - page - pageStart, -pageStart);
+}
+
+// How far a page that scrolls (the widget of a QScrollArea, shown in its view) moves
+// what it holds when Tab gives the focus to a control of it at `control` (in the
+// view's coordinates, ScrollPagesToShow); nothing where the control lies in the view
+// already.
+QPoint PageScrolledTo(const QWidget* page, const QWidget* view, const QRect& control) {
+    const auto* area = qobject_cast<const QScrollArea*>(view->parentWidget());
+    if (!area || area->viewport() != view || area->widget() != page || view->rect().contains(control)) return {};
+    const QRect at = page->geometry();
+    return {ScrollAlong(control.left(), control.width(), view->width(), at.left(), at.width()),
+            ScrollAlong(control.top(), control.height(), view->height(), at.top(), at.height())};
+}
+
+}  // namespace
+
+bool OutOfSight(const QWidget* control, PageScroll scroll) {
+    // What the parents show of the control, where the control's own rectangle stands,
+    // and the windows stacked over it, all in the coordinates of the parent reached so
+    // far.
+    QRect seen = control->rect();
+    QRect whole = control->rect();
     QRegion covers;
     for (const QWidget* w = control; !w->isWindow(); w = w->parentWidget()) {
         const QWidget* parent = w->parentWidget();
         if (!parent) break;
-        inWindow = inWindow.translated(w->pos()).intersected(parent->rect());
-        if (inWindow.isEmpty()) return false;
-        offset += w->pos();
-        covers.translate(w->pos());
+        QPoint move = w->pos();
+        if (scroll == PageScroll::ToTheControl) move += PageScrolledTo(w, parent, whole.translated(w->pos()));
+        seen = seen.translated(move) & parent->rect();
+        // Nothing of it inside a parent: a window moved out of the area's view, a
+        // control beyond its panel's edge.
+        if (seen.isEmpty()) return true;
+        whole.translate(move);
+        covers.translate(move);
         // A parent's children come in their stacking order, the lowest first.
         const QObjectList& siblings = parent->children();
         for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
             if (!siblings[i]->isWidgetType()) continue;
             const auto* above = static_cast<const QWidget*>(siblings[i]);
-            if (above->windowType() == Qt::SubWindow && !above->isHidden() && above->geometry().intersects(inWindow))
+            if (above->windowType() == Qt::SubWindow && !above->isHidden() && above->geometry().intersects(seen))
                 covers += above->geometry();
         }
     }
-    if (covers.isEmpty()) return false;
+    // All of it in sight: what shows it too.
+    if (covers.isEmpty() && seen == whole) return false;
     // Of that, the part that shows the control: the focus of a link is seen on its
     // text, not on the blank end of its cell.
-    const QRect shown = ShownPart(control).translated(offset) & inWindow;
-    if (shown.isEmpty()) return false;
+    const QRect shown = ShownPart(control).translated(whole.topLeft());
+    const QRect inSight = shown & seen;
     // The focus shows on a piece of it one line of the control's text high and as
     // wide (all of it where it is smaller): room for a letter with the focus frame or
     // the caret beside it. A strip lower or narrower than that (a seam between two
-    // windows, the edge a row of tiles leaves) shows at most a corner of the frame,
-    // and the user cannot tell which control has the focus.
+    // windows, the edge a row of tiles leaves, the last strip of a window at the
+    // area's edge) shows at most a corner of the frame, and the user cannot tell which
+    // control has the focus.
     const int line = control->fontMetrics().height();
     const QSize piece(std::min(line, shown.width()), std::min(line, shown.height()));
-    // Where the piece's top left corner can lie with the piece inside the shown part,
-    // less where a window would lie over some of it.
+    if (inSight.isEmpty() || inSight.width() < piece.width() || inSight.height() < piece.height()) return true;
+    if (covers.isEmpty()) return false;
+    // Where the piece's top left corner can lie with the piece inside what is in
+    // sight, less where a window would lie over some of it.
     const QSize reach = piece - QSize(1, 1);
-    QRegion corners(QRect(shown.topLeft(), shown.size() - reach));
+    QRegion corners(QRect(inSight.topLeft(), inSight.size() - reach));
     for (const QRect& cover : covers)
         corners -= QRect(cover.topLeft() - QPoint(reach.width(), reach.height()), cover.size() + reach);
     return corners.isEmpty();
+}
+
+void ScrollPagesToShow(QWidget* control) {
+    QRect whole = control->rect();
+    for (QWidget* w = control; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        QWidget* parent = w->parentWidget();
+        if (const QPoint move = PageScrolledTo(w, parent, whole.translated(w->pos())); !move.isNull()) {
+            // The bars move the page at once. A right-to-left area shows the right end
+            // of its page at the start of its bar: the page moves with the bar there.
+            auto* area = static_cast<QScrollArea*>(parent->parentWidget());
+            QScrollBar* across = area->horizontalScrollBar();
+            QScrollBar* down = area->verticalScrollBar();
+            across->setValue(across->value() + (area->isRightToLeft() ? move.x() : -move.x()));
+            down->setValue(down->value() - move.y());
+        }
+        whole.translate(w->pos());
+    }
 }
 
 bool KeptOutOfReach(const QWidget* control) { return control->property(kCutFocusPolicy).isValid(); }

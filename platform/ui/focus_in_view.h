@@ -20,15 +20,30 @@ QRect RectInWindow(const QWidget* control);
 // stretched over its grid cell shows only where its text stands.
 QRect ShownPart(const QWidget* control);
 
-// Whether windows of an MDI area, each stacked over the control or over a panel that
-// holds it, leave nothing of what shows the control (ShownPart) inside its window
-// that can show its focus (a chart window over a panel of the area's own): what they
-// leave of it holds no piece one line of the control's text high and as wide (all of
-// it where it is smaller), as the seams between tiled windows and the blank end of a
-// link's cell do. A control with such a piece in sight is not covered, nor is one
-// cut off by its parents alone (scrolled out of its page: Tab scrolls it into view).
-// Tab passes a covered control, and the keys that click take no effect on one.
-bool CoveredByWindows(const QWidget* control);
+// How a page that scrolls (a QScrollArea's) stands while a control's sight is judged:
+// as it stands now, or scrolled to show the control (ScrollPagesToShow), as Tab
+// scrolls it when it gives the control the focus.
+enum class PageScroll { AsItStands, ToTheControl };
+
+// Scrolls each page that holds the control, the innermost first, the least that
+// brings the control with some room beside it into the page's view (its middle to
+// the view's middle where the two do not fit), no further than the page's own
+// edge: in either direction of the page (Qt's own ensureWidgetVisible scrolls a
+// right-to-left page to the mirror of the place).
+void ScrollPagesToShow(QWidget* control);
+
+// Whether the user cannot see the control well enough to see its focus there: of
+// what shows it (ShownPart), what every parent leaves in its rectangle (the view of
+// an MDI area among them, which shows only the part of a window moved partly out of
+// the area that lies inside it; a page that scrolls as `scroll` says), less what
+// windows of an MDI area stacked over the control or over a panel that holds it
+// cover (a chart window over a panel of the area's own), holds no piece one line of
+// the control's text high and as wide (all of it where it is smaller). The seams
+// between tiled windows, the blank end of a link's cell, and a strip of a window at
+// the area's edge leave no such piece. Tab passes a control out of sight (with the
+// pages scrolled to it), and the keys that click take no effect on one (with the
+// pages as they stand).
+bool OutOfSight(const QWidget* control, PageScroll scroll);
 
 // Whether KeepFocusInView took the control out of the keyboard's reach: it is cut
 // off, and takes the focus again once in view.

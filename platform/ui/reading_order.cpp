@@ -137,13 +137,19 @@ public:
         return items;
     }
 
-    // One item takes the focus by Tab: the one the user was last at while it is shown
-    // and enabled, else the first.
+    // One item takes the focus by Tab: the one the user was last at while it is shown,
+    // enabled and in sight, else the first in sight (of a bar partly out of the area's
+    // view, the part the user sees; none in sight: the first, which Tab passes).
     void Settle() {
         const std::vector<QWidget*> items = Items();
         QWidget* stop = current_;
         if (!stop || std::find(items.begin(), items.end(), stop) == items.end())
             stop = items.empty() ? nullptr : items.front();
+        if (stop && OutOfSight(stop, PageScroll::ToTheControl)) {
+            const auto seen = std::find_if(items.begin(), items.end(),
+                                           [](const QWidget* w) { return !OutOfSight(w, PageScroll::ToTheControl); });
+            if (seen != items.end()) stop = *seen;
+        }
         for (QWidget* w : bar_->findChildren<QWidget*>())
             if (AnswersAClick(w)) w->setFocusPolicy(w == stop ? Qt::TabFocus : Qt::NoFocus);
     }
@@ -169,8 +175,16 @@ protected:
             const std::vector<QWidget*> items = Items();
             const auto at = std::find(items.begin(), items.end(), item);
             if (at == items.end()) return false;
+            // On to the next item the user sees, as Tab goes on to the next stop.
             const auto n = static_cast<std::ptrdiff_t>(items.size());
-            items[static_cast<std::size_t>(((at - items.begin()) + step + n) % n)]->setFocus(Qt::TabFocusReason);
+            std::ptrdiff_t i = at - items.begin();
+            for (std::ptrdiff_t k = 1; k < n; ++k) {
+                QWidget* next = items[static_cast<std::size_t>((i + k * (step + n)) % n)];
+                if (OutOfSight(next, PageScroll::ToTheControl)) continue;
+                next->setFocus(Qt::TabFocusReason);
+                ScrollPagesToShow(next);
+                break;
+            }
             return true;
         }
         return false;
@@ -303,8 +317,9 @@ private:
 // controls for Tab again only once one was built since it last did (a walk over
 // every control of a window with a dozen charts costs more than the rest of a
 // press); and the keys that click (Space, Return, Enter), which act on no control
-// that windows cover (CoveredByWindows: a chart window came over it while it held
-// the focus): the user would act on what he cannot see.
+// out of sight (OutOfSight: a chart window came over it while it held the focus, its
+// window was moved out of the area's view): the user would act on what he cannot
+// see.
 class ProgramWatch : public QObject {
 public:
     // The watch of the running application, made at the first call.
@@ -331,7 +346,7 @@ protected:
                 // A key comes to the control that holds the focus first, then to its
                 // parents: it is stopped there.
                 if (watched != QApplication::focusWidget() || !IsClickKey(*static_cast<QKeyEvent*>(event)) ||
-                    !CoveredByWindows(static_cast<QWidget*>(watched)))
+                    !OutOfSight(static_cast<QWidget*>(watched), PageScroll::AsItStands))
                     return false;
                 event->accept();
                 return true;
@@ -469,21 +484,25 @@ bool FocusNextByPlace(QWidget* form, bool next) {
     auto at = stops.end();
     for (QWidget* w = focus; w && w != root && at == stops.end(); w = w->parentWidget())
         at = std::find(stops.begin(), stops.end(), w);
-    // On from there to the next stop the user sees: one that windows of an MDI area
-    // cover (a panel's control under a chart) is passed, where it stands in the order.
+    // On from there to the next stop the user sees: one out of sight (a panel's
+    // control under a chart, a control of a window moved out of the area's view) is
+    // passed, where it stands in the order; one its page scrolls to is not.
     const std::size_t n = stops.size();
     const std::size_t step = next ? 1 : n - 1;
     std::size_t i = at != stops.end() ? static_cast<std::size_t>(at - stops.begin()) : (next ? n - 1 : 0);
+    const std::size_t first = (i + step) % n;
     QWidget* target = nullptr;
     for (std::size_t k = 0; k < n && !target; ++k) {
         i = (i + step) % n;
-        if (!CoveredByWindows(stops[i])) target = stops[i];
+        if (!OutOfSight(stops[i], PageScroll::ToTheControl)) target = stops[i];
     }
-    // Every stop covered: the focus stays.
-    if (!target) return true;
+    // Every stop out of sight: the focus stays. Only where it cannot stay (Qt moves it
+    // off a control being hidden, as a window lays out its panels before they reach
+    // their places) does it go on to the next stop, as the stops stand.
+    if (!target && focus->isVisible()) return true;
+    if (!target) target = stops[first];
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    for (QWidget* p = target->parentWidget(); p && p != root; p = p->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(target);
+    ScrollPagesToShow(target);
     return true;
 }
 

@@ -30,18 +30,21 @@ void OrderTabsByPlace(QWidget* form);
 // (ScrollPageByKeys) is a stop or none by what it holds now. A window of its own
 // and a window of an MDI area inside the form ready their own controls. From the
 // first call on, the keys that click (Space, Return, Enter) act on no control in the
-// program that windows cover (CoveredByWindows: a chart window came over it while it
-// held the focus).
+// program out of the user's sight (OutOfSight with the pages as they stand: a chart
+// window came over it while it held the focus, or its window was moved out of the
+// area's view).
 void PrepareTabWalk(QWidget* form);
 
 // Moves the focus from the stop that holds it to the next stop in reading order (the
 // previous one when next is false), from the last round to the first, in the window
 // that holds form, and scrolls a panel that holds the new stop to show it. The
 // stops are the shown, enabled controls that take the focus by Tab, in reading
-// order for the window's direction, less those that windows of an MDI area cover
-// (CoveredByWindows: a panel's control under a chart, or seen only through a seam
-// between charts, is passed; one with a piece in sight that shows its focus is
-// not); a window of its own, a window of an MDI area
+// order for the window's direction, less those out of the user's sight (OutOfSight
+// with the pages scrolled to them: a panel's control under a chart, or seen only
+// through a seam between charts, and a control of a window moved out of the area's
+// view that leaves no piece of it inside, are passed, and the area does not scroll
+// to them, which would move every window the user sees; one with a piece in sight
+// that shows its focus is not); a window of its own, a window of an MDI area
 // and a docked panel that floats walk their own, and a form laid in a window walks
 // with it. Each Tab takes the stops as they stand then; the window's controls are
 // readied again (PrepareTabWalk) only when the program built a widget since they
@@ -56,7 +59,9 @@ bool FocusNextByPlace(QWidget* form, bool next);
 // Tab reaches the item the user was last at (the first at the start) and the arrow
 // keys move along the bar, in its reading order (Left and Right as they point in
 // the window's direction, Up and Down along a column), round from the last to the
-// first. Call it once the bar's items are built.
+// first; both pass the items out of sight (OutOfSight: a bar of a window moved
+// partly out of the area's view is reached and walked where it shows). Call it
+// once the bar's items are built.
 void WalkByArrows(QWidget* bar);
 
 // A page that scrolls is a stop of its own while it does not fit its view and holds

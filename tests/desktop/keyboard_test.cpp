@@ -2,10 +2,13 @@
 // which window has the focus: the log-on typed at start-up without a click, Tab
 // walks over the log-on and settings windows that meet only controls the user can
 // see and reach the settings' Save, and Tab out of the chart chooser's list to its
-// buttons; Ctrl+Tab from the palette to the next chart; and Tab round the main
-// window passing the opening panel's controls that charts cover, in the tiles of
-// the Windows menu too.
+// buttons; Ctrl+Tab from the palette to the next chart; Tab round the main window
+// passing the opening panel's controls that charts cover, in the tiles of the
+// Windows menu too; and Tab round a window dragged partly out of the main window's
+// area, with a window manager and without, passing its controls out of sight.
 #include <QCheckBox>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -14,18 +17,24 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QRegion>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
 
+#include "chart/chart_image_view.h"
 #include "main/defs_form.h"
 #include "chart/technical_tools_form.h"
 #include "main/exp_form.h"
 #include "platform/sys/launch.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
+#include "portfolio/portfolio_form.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tools/fixtures/demo_names.h"
 
@@ -128,14 +137,15 @@ bool Holds(const QRegion& region, QSize size) {
 }
 
 // Whether the screen shows enough of the control to see its focus on it: a piece of
-// what shows it one line of its text high and as wide (all of what its parents show
-// of that, where it is smaller), not a sliver between the windows of the area nor
-// the blank end of a link's cell.
+// what shows it one line of its text high and as wide (all of what shows it, where
+// that is smaller), not a sliver between the windows of the area, nor the blank end
+// of a link's cell, nor the last strip of a window at the area's edge.
 bool ShowsItsFocus(const QWidget* control, const QMdiArea* area) {
     const Sight sight = SightOf(control, area);
+    const QRect showing = ShowingPart(control);
     const int line = control->fontMetrics().height();
-    return !sight.shown.isEmpty() && Holds(sight.shown, QSize(std::min(line, sight.inParents.width()),
-                                                             std::min(line, sight.inParents.height())));
+    return !sight.shown.isEmpty() &&
+           Holds(sight.shown, QSize(std::min(line, showing.width()), std::min(line, showing.height())));
 }
 
 std::string NameOf(const QWidget* w) {
@@ -465,7 +475,213 @@ TEST_P(Keyboard, TabMeetsNoControlUnderAChart) {
     }
 }
 
+// The windows that open over the program (a menu, a list dropped, a box of its own):
+// each is written down and closed as it shows, so that one a key opened by mistake
+// neither stays nor holds the test in its own loop.
+class OpenedWindows : public QObject {
+public:
+    OpenedWindows() { QApplication::instance()->installEventFilter(this); }
+    std::vector<std::string> opened;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (!w->isWindow() || w->windowType() == Qt::ToolTip) return false;
+        opened.push_back(std::string(w->metaObject()->className()) + " '" + w->windowTitle().toStdString() + "'");
+        QTimer::singleShot(0, w, [w] { w->close(); });
+        return false;
+    }
+};
+
+// What a window of the area holds as the user sees it, but for where the focus is:
+// which of its parts show and where, what its boxes and buttons are set to, and its
+// chart's picture.
+std::string StateOf(const QWidget* window) {
+    std::string out;
+    for (const QWidget* w : window->findChildren<const QWidget*>()) {
+        if (!w->isVisible()) continue;
+        const QRect g = w->geometry();
+        out += NameOf(w) + "@" + std::to_string(g.x()) + "," + std::to_string(g.y()) + "," + std::to_string(g.width()) +
+               "," + std::to_string(g.height());
+        if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable())
+            out += b->isChecked() ? "+" : "-";
+        if (const auto* box = qobject_cast<const QComboBox*>(w)) out += "#" + std::to_string(box->currentIndex());
+        if (const auto* view = dynamic_cast<const ChartImageView*>(w))
+            out += "~" + std::to_string(qHashBits(view->Picture.constBits(), static_cast<size_t>(view->Picture.sizeInBytes())));
+        out += ";";
+    }
+    return out;
+}
+
+// Whether the user types in the control (an edit, a date box): a walk starts there.
+bool IsBox(const QWidget* w) { return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w); }
+
+// A trader drags a window of the main window's area by its title, partly out of the
+// area (a chart half out by the left edge, one's last row of controls below the
+// bottom, the portfolio half out by the right; the area shows its scroll bars):
+// Tab and Shift+Tab round the window, from a control in sight, meet only controls
+// whose focus shows on what shows them inside the area's view, those that do among
+// them, and the area does not scroll to the others; and Return, Enter and Space on
+// a control out of sight (the focus left there) act on nothing: no question, box or
+// menu, and the window as it was.
+void TabAndClickKeysInsideTheArea(DesktopFixture& f) {
+    f.LogOn();
+    if (testing::Test::HasFatalFailure()) return;
+    QMdiArea* area = f.Main()->mdiArea();
+    enum class Edge { Left, Bottom, Right };
+    struct Case {
+        const char* name;
+        bool portfolio;  // else a chart
+        Edge edge;
+    };
+    const Case cases[] = {
+        {"a chart half out by the left edge", false, Edge::Left},
+        {"a chart's last row below the bottom", false, Edge::Bottom},
+        {"the portfolio half out by the right edge", true, Edge::Right},
+    };
+    const auto shares = fixtures::demo::KnownTaShares();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.CloseChildren();
+        if (c.portfolio)
+            f.Main()->M_More_WlistClick();
+        else
+            f.Main()->OpenChart(shares[0].Number, 0, 0);
+        f.Settle();
+        QWidget* form = nullptr;
+        for (QWidget* w : f.Children())
+            if (c.portfolio ? dynamic_cast<TPortfolioForm*>(w) != nullptr : dynamic_cast<TGraphForm*>(w) != nullptr)
+                form = w;
+        ASSERT_TRUE(form) << "the window did not open";
+        auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        ASSERT_TRUE(sub);
+        if (sub->isMaximized()) sub->showNormal();
+        f.WaitForRest();
+        const QRect view = area->viewport()->rect();
+        ASSERT_TRUE(view.contains(sub->geometry())) << "the window opened partly out of the area";
+
+        // Dragged by its title, a quarter of its width from the edge it goes out by,
+        // until half of it lies beyond that edge (beyond the bottom: its last row of
+        // controls, under its chart), as the view stands once the area shows its scroll
+        // bars (which narrow it): dragged again, as a hand corrects, while the window
+        // is not there yet.
+        const QRect before = sub->geometry();
+        int lowest = 0;
+        for (const QWidget* w : form->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible())
+                lowest = std::max(lowest, w->mapTo(sub, QPoint(0, 0)).y());
+        const auto wanted = [&] {
+            const QRect now = area->viewport()->rect();
+            switch (c.edge) {
+                case Edge::Left: return QPoint(-before.width() / 2, before.y());
+                case Edge::Right: return QPoint(now.width() - before.width() / 2, before.y());
+                // The area's bottom a few pixels below the top of the window's lowest
+                // control: its last row of controls beyond, the rows above it inside.
+                case Edge::Bottom: break;
+            }
+            return QPoint(before.x(), now.height() - (lowest + 4));
+        };
+        const int titleHeight = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        // The title where it stays inside the view: a quarter of the window's width from
+        // the edge it goes out by.
+        const int along = c.edge == Edge::Left ? 3 * before.width() / 4
+                                               : (c.edge == Edge::Right ? before.width() / 4 : before.width() / 2);
+        for (int tries = 0; tries < 3 && sub->pos() != wanted(); ++tries) {
+            const QPoint from = area->viewport()->mapToGlobal(sub->pos() + QPoint(along, titleHeight / 2));
+            X().drag(from, from + (wanted() - sub->pos()), [] { Pause(30); });
+            ASSERT_TRUE(f.WaitForRest());
+        }
+        const QRect moved = sub->geometry();
+        ASSERT_FALSE(area->viewport()->rect().contains(moved))
+            << "the window stayed inside the area: " << DesktopFixture::DescribeRect(moved);
+        ASSERT_TRUE(area->viewport()->rect().intersects(moved)) << "the window left the area";
+
+        // The controls of the window the keyboard could reach, and of them those out of
+        // sight, judged by what shows each, measured while none holds the focus.
+        f.Main()->SymbolCombo->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(WaitFor([&] { return !form->isAncestorOf(QApplication::focusWidget()); }));
+        Inks().clear();
+        std::vector<QWidget*> reachable, hidden;
+        QWidget* start = nullptr;
+        for (QWidget* w : form->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy()) {
+                MeasureInk(w);
+                reachable.push_back(w);
+                if (!ShowsItsFocus(w, area))
+                    hidden.push_back(w);
+                else if (!start || (!IsBox(start) && IsBox(w)))
+                    start = w;
+            }
+        if (hidden.empty() || !start) f.SaveScreen(std::string(c.name) + " out of sight");
+        ASSERT_FALSE(hidden.empty()) << "no control of the window is out of sight\n" << f.DesktopState();
+        ASSERT_TRUE(start) << "no control of the window in sight to start from";
+        const auto areaAt = [area, sub] {
+            return std::vector<int>{area->horizontalScrollBar()->value(), area->verticalScrollBar()->value(), sub->x(),
+                                    sub->y()};
+        };
+        const std::vector<int> standing = areaAt();
+        for (const bool back : {false, true}) {
+            SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+            start->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(WaitFor([start] { return start->hasFocus(); }));
+            std::vector<std::string> findings;
+            const std::vector<QWidget*> met = TabWalk(f.Main(), 150, back, findings, area);
+            EXPECT_EQ(findings, std::vector<std::string>{});
+            for (QWidget* w : reachable) {
+                if (!ShowsItsFocus(w, area)) continue;
+                EXPECT_NE(std::find(met.begin(), met.end(), w), met.end()) << NameOf(w) << " shows, not reached";
+            }
+            EXPECT_EQ(areaAt(), standing) << "the area scrolled or the window moved";
+            if (testing::Test::HasFailure()) f.SaveScreen(std::string(c.name) + (back ? " Shift+Tab" : " Tab"));
+        }
+
+        // The keyboard left on a control out of sight: the keys that click act on
+        // nothing; Tab, the last key, moves the focus on once the program has taken
+        // them all.
+        DialogScript asked;
+        const OpenedWindows opened;
+        const std::set<QWidget*> windows = ShownWindows(area);
+        const std::string state = StateOf(form);
+        for (QWidget* w : hidden) {
+            SCOPED_TRACE(NameOf(w));
+            w->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(WaitFor([w] { return w->hasFocus(); }));
+            for (const char* key : {"Return", "KP_Enter", "space", "Tab"}) X().key(key);
+            EXPECT_TRUE(WaitFor([w] { return !w->hasFocus(); })) << "Tab left the focus out of sight";
+            f.Settle();
+            std::vector<std::string> questions;
+            for (const DialogCall& call : asked.calls) questions.push_back(call.kind + ": " + call.text);
+            const bool nothingAsked = questions.empty(), nothingOpened = opened.opened.empty(),
+                       windowsStay = ShownWindows(area) == windows, windowStays = StateOf(form) == state;
+            EXPECT_EQ(questions, std::vector<std::string>{}) << "a key asked a question";
+            EXPECT_EQ(opened.opened, std::vector<std::string>{}) << "a key opened a window";
+            EXPECT_TRUE(windowsStay) << "a key opened or closed a window";
+            EXPECT_TRUE(windowStays) << "a key changed the window";
+            if (!(nothingAsked && nothingOpened && windowsStay && windowStays)) {
+                f.SaveScreen(std::string(c.name) + " " + NameOf(w));
+                break;
+            }
+        }
+    }
+}
+
+TEST_P(Keyboard, TabAndClickKeysActOnlyInsideTheArea) {
+    ASSERT_TRUE(X().hasWindowManager());
+    TabAndClickKeysInsideTheArea(*this);
+}
+
+// The same on a desktop without a window manager, where the program gives its
+// windows the focus itself.
+using KeyboardWithoutWindowManager = DesktopFixture;
+
+TEST_P(KeyboardWithoutWindowManager, TabAndClickKeysActOnlyInsideTheArea) {
+    ASSERT_FALSE(X().hasWindowManager()) << "runs on a desktop without a window manager";
+    TabAndClickKeysInsideTheArea(*this);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, Keyboard, testing::Values('H', 'E'), LanguageName);
+INSTANTIATE_TEST_SUITE_P(Languages, KeyboardWithoutWindowManager, testing::Values('H', 'E'), LanguageName);
 
 }  // namespace
 }  // namespace kvt::test

@@ -181,9 +181,10 @@ inline std::vector<std::string> ClickableControlsNotReached(const QWidget* form,
     std::vector<std::string> missed;
     for (const QWidget* w : form->findChildren<const QWidget*>()) {
         if (!(TakesAClick(w) || also.count(w)) || !w->isVisible() || !w->isEnabled() || w->window() != form->window()) continue;
-        // No pixel of it in the window (cut off below its edge), or a window of an MDI
-        // area over all of it: no click reaches it.
-        if (RectInWindow(w).isEmpty() || CoveredByWindows(w)) continue;
+        // No pixel of it in the window (cut off below its edge), or out of sight (windows
+        // of an MDI area over it, its window moved out of the area's view): no click
+        // reaches it, or none that shows where it went.
+        if (RectInWindow(w).isEmpty() || OutOfSight(w, PageScroll::ToTheControl)) continue;
         if (w->objectName().startsWith(QStringLiteral("qt_"))) continue;
         if (std::any_of(elsewhere.begin(), elsewhere.end(), [w](const QWidget* e) { return e == w || e->isAncestorOf(w); }))
             continue;

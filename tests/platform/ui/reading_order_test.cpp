@@ -6,7 +6,9 @@
 // that shows its current cell, an empty list passed by, texts that pass Tab on; a
 // form inside another window walked with the window; controls built after a walk;
 // a panel under the windows of an MDI area, whose covered controls (slivers between
-// windows too) are passed.
+// windows too) are passed; a window moved partly out of the area's view by each
+// edge, whose controls out of sight are passed; pages that scroll inside such a
+// window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -26,12 +28,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/ui/click_label.h"
+#include "platform/ui/focus_in_view.h"
 #include "platform/ui/reading_order.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/transparent_button.h"
@@ -540,6 +544,300 @@ TEST(ReadingOrder, TabPassesALinkWhoseTextTheWindowsCover) {
         for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) PressKey(key);
         // A link answers both keys; a check box Space alone.
         EXPECT_EQ(clicks[c.name], c.shownCovered ? 0 : (c.link ? 2 : 1));
+    }
+}
+
+// A window with an MDI area (its scroll bars as the need comes, as the main window's)
+// and one window in the area, whose form holds the control a row judges ("probe")
+// between controls that stay in sight on each side ("anchor" opposite the edge the
+// row cuts the probe by), as a chart holds its boxes.
+struct WindowInArea {
+    WindowInArea() {
+        auto* column = new QVBoxLayout(&window);
+        area = Named(&window, "area", new QMdiArea);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area->setFixedSize(700, 500);
+        column->addWidget(area);
+        form = new ReadingOrderForm;
+        sub = area->addSubWindow(form);
+        sub->show();
+    }
+    // Moves the window so that the probe's rectangle stands at `place` in the view's
+    // coordinates: twice, since scroll bars that come with the move narrow the view.
+    void PlaceProbe(QWidget* probe, const std::function<QPoint(const QRect& view)>& place) {
+        for (int round = 0; round < 2; ++round) {
+            const QPoint probeInSub = probe->mapTo(sub, QPoint(0, 0));
+            sub->move(place(area->viewport()->rect()) - probeInSub);
+            QApplication::processEvents();
+        }
+    }
+    ReadingOrderForm window;
+    QMdiArea* area = nullptr;
+    ReadingOrderForm* form = nullptr;
+    QMdiSubWindow* sub = nullptr;
+};
+
+// A window of the area moved partly out of its view by each edge (the top too, where
+// a program places it so), its control at the edge: the control is in sight with a
+// piece of what shows it a line of its text high and as wide inside the view, and
+// out of it with a thinner strip inside or none at all; a link's blank end inside
+// while its text lies beyond does not count, its text inside with the blank end
+// beyond does. A control out of sight is no Tab stop either way round, and the keys
+// that click act on nothing there; the area does not scroll.
+TEST(ReadingOrder, TabPassesControlsTheAreasEdgeCuts) {
+    enum class Edge { Left, Right, Top, Bottom };
+    struct Case {
+        const char* name;
+        Edge edge;
+        int inside;  // how much of the probe lies inside the view, in lines of its text (-1: a pixel less)
+        bool pixelLess;
+        bool link;       // a link whose text stands at its right end, three times as wide as its text
+        bool inSight;
+    };
+    const Case cases[] = {
+        {"left, a line inside", Edge::Left, 1, false, false, true},
+        {"left, less than a line inside", Edge::Left, 1, true, false, false},
+        {"left, wholly out", Edge::Left, 0, true, false, false},
+        {"right, a line inside", Edge::Right, 1, false, false, true},
+        {"right, less than a line inside", Edge::Right, 1, true, false, false},
+        {"right, wholly out", Edge::Right, 0, true, false, false},
+        {"top, a line inside", Edge::Top, 1, false, false, true},
+        {"top, less than a line inside", Edge::Top, 1, true, false, false},
+        {"top, wholly out", Edge::Top, 0, true, false, false},
+        {"bottom, a line inside", Edge::Bottom, 1, false, false, true},
+        {"bottom, less than a line inside", Edge::Bottom, 1, true, false, false},
+        {"bottom, wholly out", Edge::Bottom, 0, true, false, false},
+        {"link, its text beyond the right edge", Edge::Right, 4, false, true, false},
+        {"link, its blank end beyond the left edge", Edge::Left, 4, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowInArea w;
+        const int line = w.form->fontMetrics().height();
+        // Three columns and three rows of cells; the probe in the middle one, the
+        // anchors in the cells beside it.
+        const QSize cell(12 * line, 3 * line);
+        w.form->setFixedSize(3 * cell.width(), 3 * cell.height());
+        int clicks = 0;
+        QWidget* probe;
+        if (c.link) {
+            auto* link = Named(w.form, "probe", new ClickLabel(QStringLiteral("Suggestions")));
+            link->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            link->OnClick = [&clicks] { ++clicks; };
+            link->SetTabStop(true);
+            link->setGeometry(cell.width(), cell.height(), 3 * ShownPart(link).width(), 2 * line);
+            probe = link;
+        } else {
+            auto* button = Named(w.form, "probe", new TTransparentButton);
+            button->SetCaption("probe");
+            button->OnClick = [&clicks] { ++clicks; };
+            button->setGeometry(cell.width(), cell.height(), 4 * line, 2 * line);
+            probe = button;
+        }
+        const std::map<Edge, QPoint> anchorAt = {{Edge::Left, {2, 1}}, {Edge::Right, {0, 1}},
+                                                 {Edge::Top, {1, 2}},  {Edge::Bottom, {1, 0}}};
+        const QPoint at = anchorAt.at(c.edge);
+        Named(w.form, "anchor", new QLineEdit)->setGeometry(at.x() * cell.width(), at.y() * cell.height(), 4 * line, line + 8);
+        ASSERT_TRUE(ActivateWindow(&w.window));
+        const QRect shown = ShownPart(probe);
+        const int inside = c.inside * line - (c.pixelLess ? 1 : 0);
+        w.PlaceProbe(probe, [&](const QRect& view) {
+            const QSize size = probe->size();
+            switch (c.edge) {
+                case Edge::Left: return QPoint(inside - size.width(), view.height() / 3);
+                case Edge::Right: return QPoint(view.width() - inside, view.height() / 3);
+                case Edge::Top: return QPoint(view.width() / 3, inside - size.height());
+                case Edge::Bottom: return QPoint(view.width() / 3, view.height() - inside);
+            }
+            return QPoint();
+        });
+        // The place asked for, and the part of what shows the probe the view holds.
+        const QRect inView(probe->mapTo(w.area->viewport(), QPoint(0, 0)), probe->size());
+        const QRect shownInView = shown.translated(inView.topLeft()) & w.area->viewport()->rect();
+        ASSERT_FALSE(w.area->viewport()->rect().contains(inView)) << "the probe lies inside the view";
+        if (!c.link) {
+            const bool across = c.edge == Edge::Left || c.edge == Edge::Right;
+            ASSERT_EQ(across ? shownInView.width() : shownInView.height(), std::max(inside, 0));
+        }
+        EXPECT_EQ(OutOfSight(probe, PageScroll::ToTheControl), !c.inSight);
+        EXPECT_EQ(OutOfSight(probe, PageScroll::AsItStands), !c.inSight);
+
+        const QPoint windowAt = w.sub->pos();
+        const int scrolled = w.area->horizontalScrollBar()->value() + w.area->verticalScrollBar()->value();
+        QWidget* anchor = w.form->findChild<QWidget*>("anchor");
+        const std::vector<std::string> round =
+            c.inSight ? std::vector<std::string>{"probe", "anchor"} : std::vector<std::string>{"anchor", "anchor"};
+        anchor->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(Names(WalkFocus(2)), round);
+        anchor->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(Names(WalkFocus(2, Qt::Key_Backtab, Qt::ShiftModifier)), round);
+        EXPECT_EQ(w.sub->pos(), windowAt) << "the window moved";
+        EXPECT_EQ(w.area->horizontalScrollBar()->value() + w.area->verticalScrollBar()->value(), scrolled)
+            << "the area scrolled";
+
+        // The focus left there (the window was moved meanwhile): the keys that click
+        // act only where the probe is in sight.
+        probe->setFocus(Qt::OtherFocusReason);
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) PressKey(key);
+        EXPECT_EQ(clicks, c.inSight ? 3 : 0);
+    }
+}
+
+// A page that scrolls, in a window of the area, with a button beyond its view (below
+// it, or past its far end in its reading direction): Tab goes to the button and
+// scrolls the page to show it, where the page's view lies in the area's; the button
+// is out of sight until then, and the keys that click do nothing on it while it is.
+// Where the view's lower part lies below the area's bottom, the place the page would
+// scroll the button to is out of sight too: Tab passes the button and leaves the
+// page as it stood.
+TEST(ReadingOrder, TabScrollsAPageOnlyToWhereTheAreaShowsIt) {
+    struct Case {
+        const char* name;
+        Qt::LayoutDirection direction;
+        bool across;   // the page scrolls across, the button past its far end; else down, the button below
+        bool viewCut;  // the window moved so that the lower part of the page's view lies below the area's bottom
+    };
+    const Case cases[] = {
+        {"left to right, down", Qt::LeftToRight, false, false},
+        {"right to left, down", Qt::RightToLeft, false, false},
+        {"left to right, across", Qt::LeftToRight, true, false},
+        {"right to left, across", Qt::RightToLeft, true, false},
+        {"left to right, the view's lower part below the area", Qt::LeftToRight, false, true},
+        {"right to left, the view's lower part below the area", Qt::RightToLeft, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowInArea w;
+        w.form->setLayoutDirection(c.direction);
+        const int line = w.form->fontMetrics().height();
+        auto* column = new QVBoxLayout(w.form);
+        column->addWidget(Named(w.form, "anchor", new QLineEdit));
+        auto* scroller = Named(w.form, "scroller", new QScrollArea);
+        column->addWidget(scroller);
+        auto* page = new QWidget;
+        const QSize pageSize = c.across ? QSize(80 * line, 8 * line) : QSize(20 * line, 40 * line);
+        page->setMinimumSize(pageSize);
+        int clicks = 0;
+        auto* button = Named(page, "button", new TTransparentButton);
+        button->SetCaption("button");
+        button->OnClick = [&clicks] { ++clicks; };
+        const int farEnd = c.direction == Qt::RightToLeft ? 2 * line : pageSize.width() - 6 * line;
+        button->setGeometry(c.across ? QRect(farEnd, 2 * line, 4 * line, 2 * line)
+                                     : QRect(2 * line, 36 * line, 4 * line, 2 * line));
+        scroller->setWidget(page);
+        ScrollPageByKeys(scroller);
+        w.sub->resize(26 * line, 16 * line);
+        ASSERT_TRUE(ActivateWindow(&w.window));
+        QScrollBar* bar = c.across ? scroller->horizontalScrollBar() : scroller->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        const int start = bar->value();
+        // Cut: the view's bottom 4 lines below the area's (the button, at the page's
+        // end, comes within them).
+        const QRect view(scroller->viewport()->mapTo(w.area->viewport(), QPoint(0, 0)), scroller->viewport()->size());
+        if (c.viewCut) {
+            w.PlaceProbe(scroller->viewport(), [&](const QRect& area) {
+                return QPoint(view.x(), area.height() - view.height() + 4 * line);
+            });
+        }
+        EXPECT_TRUE(OutOfSight(button, PageScroll::AsItStands));
+        EXPECT_EQ(OutOfSight(button, PageScroll::ToTheControl), c.viewCut);
+        button->setFocus(Qt::OtherFocusReason);
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) PressKey(key);
+        EXPECT_EQ(clicks, 0) << "a key clicked a button out of sight";
+
+        QWidget* anchor = w.form->findChild<QWidget*>("anchor");
+        anchor->setFocus(Qt::TabFocusReason);
+        if (c.viewCut) {
+            EXPECT_EQ(Names(WalkFocus(1)), (std::vector<std::string>{"anchor"}));
+            EXPECT_EQ(bar->value(), start) << "the page scrolled";
+            continue;
+        }
+        EXPECT_EQ(Names(WalkFocus(1)), (std::vector<std::string>{"button"}));
+        EXPECT_NE(bar->value(), start) << "the page did not scroll";
+        // The page scrolled as the rule judged it would: the button in sight now.
+        EXPECT_FALSE(OutOfSight(button, PageScroll::AsItStands));
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) PressKey(key);
+        EXPECT_EQ(clicks, 3);
+    }
+}
+
+// A control that holds the focus is hidden (a window lays out its panels) while the
+// other stops of its window lie out of sight: the focus leaves it all the same, for
+// the next stop, and the control shown again does not take the focus back from where
+// the user has gone since.
+TEST(ReadingOrder, AControlHiddenWithTheFocusHandsItOnWhenTheRestIsOutOfSight) {
+    WindowInArea w;
+    auto* elsewhere = Named(&w.window, "elsewhere", new QLineEdit);
+    w.window.layout()->addWidget(elsewhere);
+    const int line = w.form->fontMetrics().height();
+    w.form->setFixedSize(20 * line, 10 * line);
+    auto* held = Named(w.form, "held", new QLineEdit);
+    held->setGeometry(16 * line, line, 3 * line, line + 8);
+    auto* probe = Named(w.form, "probe", new QLineEdit);
+    probe->setGeometry(line, line, 3 * line, line + 8);
+    ASSERT_TRUE(ActivateWindow(&w.window));
+    // The probe beyond the view's left edge, the held box inside.
+    w.PlaceProbe(probe, [line](const QRect&) { return QPoint(-10 * line, 40); });
+    ASSERT_TRUE(OutOfSight(probe, PageScroll::ToTheControl));
+    ASSERT_FALSE(OutOfSight(held, PageScroll::ToTheControl));
+    held->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(held->hasFocus());
+    held->hide();
+    EXPECT_EQ(QApplication::focusWidget(), probe);
+    elsewhere->setFocus(Qt::OtherFocusReason);
+    held->show();
+    EXPECT_EQ(QApplication::focusWidget(), elsewhere) << "the control shown again took the focus back";
+}
+
+// A bar of flat buttons in a window moved partly out of the area's view, its first
+// buttons in reading order beyond the edge: Tab comes to the first button in sight,
+// the arrows walk those in sight, round from end to end, and Tab comes back to the
+// one last at; where that one went out of sight since (the window moved on), Tab
+// comes to the first in sight. Both directions, each out by the edge its reading
+// starts at.
+TEST(ReadingOrder, ABarPartlyOutOfTheAreaIsWalkedWhereItShows) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        WindowInArea w;
+        w.form->setLayoutDirection(direction);
+        auto* column = new QVBoxLayout(w.form);
+        auto* bar = Named(w.form, "bar", new QWidget);
+        auto* row = new QHBoxLayout(bar);
+        for (const char* name : {"a", "b", "c", "d", "e"}) {
+            auto* b = Named(bar, name, new TTransparentButton);
+            b->setFixedSize(30, 30);
+            b->OnClick = [] {};
+            row->addWidget(b);
+        }
+        column->addWidget(bar);
+        auto* edit = Named(w.form, "edit", new QLineEdit);
+        column->addWidget(edit);
+        WalkByArrows(bar);
+        ASSERT_TRUE(ActivateWindow(&w.window));
+        const bool rightToLeft = direction == Qt::RightToLeft;
+        // The window moved so that `first` is the first button inside the view.
+        const auto startAt = [&](const char* first) {
+            QWidget* b = bar->findChild<QWidget*>(first);
+            w.PlaceProbe(b, [&](const QRect& view) {
+                return rightToLeft ? QPoint(view.width() - b->width() - 2, 40) : QPoint(2, 40);
+            });
+        };
+        startAt("c");
+        for (const char* name : {"a", "b"}) ASSERT_TRUE(OutOfSight(bar->findChild<QWidget*>(name), PageScroll::AsItStands));
+        for (const char* name : {"c", "d", "e"})
+            ASSERT_FALSE(OutOfSight(bar->findChild<QWidget*>(name), PageScroll::AsItStands));
+        edit->setFocus();
+        EXPECT_EQ(Names(WalkFocus(1)), (std::vector<std::string>{"c"}));
+        const Qt::Key along = rightToLeft ? Qt::Key_Left : Qt::Key_Right;
+        const Qt::Key backwards = rightToLeft ? Qt::Key_Right : Qt::Key_Left;
+        EXPECT_EQ(Names(WalkFocus(3, along)), (std::vector<std::string>{"d", "e", "c"}));
+        EXPECT_EQ(Names(WalkFocus(2, backwards)), (std::vector<std::string>{"e", "d"}));
+        EXPECT_EQ(Names(WalkFocus(2)), (std::vector<std::string>{"edit", "d"}));
+        startAt("e");
+        ASSERT_TRUE(OutOfSight(bar->findChild<QWidget*>("d"), PageScroll::AsItStands));
+        edit->setFocus();
+        EXPECT_EQ(Names(WalkFocus(1)), (std::vector<std::string>{"e"}));
     }
 }
 
