@@ -4,19 +4,12 @@
 // the day's minute snapshot of a switch to minutes, and a security's history for a
 // reload or the way back from a minute chart. The program's date is a trading
 // morning; the computer's clock a few minutes later.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMdiSubWindow>
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "database/globals.h"
@@ -32,62 +25,6 @@
 #include "update/server_download.h"
 
 namespace kvt::test {
-
-// A server on 127.0.0.1 that reads each request and answers it with one fixed
-// reply, or, with an empty reply, closes the connection without a word.
-class FixedReplyServer {
-public:
-    explicit FixedReplyServer(std::string reply) : reply_(std::move(reply)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        EXPECT_EQ(::listen(fd_, 16), 0);
-        socklen_t n = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~FixedReplyServer() {
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
-        thread_.join();
-    }
-    FixedReplyServer(const FixedReplyServer&) = delete;
-    FixedReplyServer& operator=(const FixedReplyServer&) = delete;
-
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-    int requests() const { return requests_.load(); }
-
-    static std::string Status(int code, const char* text) {
-        return "HTTP/1.1 " + std::to_string(code) + " " + text + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    }
-
-private:
-    void Serve() {
-        for (;;) {
-            const int client = ::accept(fd_, nullptr, nullptr);
-            if (client < 0) return;
-            std::string request;
-            char buffer[1024];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-                if (got <= 0) break;
-                request.append(buffer, static_cast<std::size_t>(got));
-            }
-            ++requests_;
-            if (!reply_.empty()) (void)::send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-            ::close(client);
-        }
-    }
-
-    std::string reply_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<int> requests_{0};
-    std::thread thread_;
-};
 
 class ChartFetchTest : public ChartHubTest {
 protected:

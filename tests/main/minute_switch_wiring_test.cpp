@@ -23,6 +23,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "portfolio/down_thrd.h"
 #include "portfolio/real_time_form.h"
 #include "tests/main/chart_fetch_fixture.h"
+#include "tests/support/held_request_server.h"
 #include "tests/support/wait_until.h"
 #include "workspace/main_window_state.h"
 
@@ -43,6 +45,7 @@ namespace kvt {
 namespace {
 
 using namespace test;
+using Answer = HeldRequestServer::Answer;
 
 class MinuteSwitchWiring : public ChartFetchTest {
 protected:
@@ -195,14 +198,14 @@ constexpr const char* kNoDataToReload = "!לא קיימים נתונים לני�
 TEST_F(MinuteSwitchWiring, AFailedFetchKeepsTheDailyChartAndSaysSo) {
     const struct {
         const char* name;
-        std::string reply;  // empty: the connection is dropped
+        Answer reply;
         bool offline;
         bool failed;
     } rows[] = {
-        {"the server answers 500", FixedReplyServer::Status(500, "Internal Server Error"), false, true},
-        {"the server drops the connection", "", false, true},
-        {"the server has no file of the day", FixedReplyServer::Status(404, "Not Found"), false, false},
-        {"working offline", FixedReplyServer::Status(500, "Internal Server Error"), true, false},
+        {"the server answers 500", Answer::Fail500, false, true},
+        {"the server drops the connection", Answer::Drop, false, true},
+        {"the server has no file of the day", Answer::Missing, false, false},
+        {"working offline", Answer::Fail500, true, false},
     };
     // The day's minutes up to the morning's fetch lie on disk.
     TGraphForm* chart = OpenMinuteChart(kTevaNumber);
@@ -213,7 +216,8 @@ TEST_F(MinuteSwitchWiring, AFailedFetchKeepsTheDailyChartAndSaysSo) {
         SCOPED_TRACE(row.name);
         script.calls.clear();
         LastRtDownloadTimes.set({});
-        FixedReplyServer failing(row.reply);
+        HeldRequestServer failing;
+        failing.answer("", row.reply);
         SiteBaseUrl.set(failing.base());
         WorkOnline = row.offline ? 0 : 1;
         QApplication::processEvents();
@@ -221,7 +225,7 @@ TEST_F(MinuteSwitchWiring, AFailedFetchKeepsTheDailyChartAndSaysSo) {
 
         chart->PU_MinutesClick(1);
         WaitForTheFetch(chart);
-        EXPECT_EQ(failing.requests(), row.offline ? 0 : 1);
+        EXPECT_EQ(failing.requests(""), row.offline ? 0 : 1);
         EXPECT_FALSE(box_->isVisible());
         if (row.failed) {
             EXPECT_EQ(chart->IsIntraday, 0);
@@ -360,7 +364,7 @@ TEST_F(MinuteSwitchWiring, AChartBuiltBehindLeavesTheFrontChartActive) {
 // with its reload's end already on its way to it.
 class CloseOnTheAnswer : public QObject {
 public:
-    CloseOnTheAnswer(QWidget* window, const FixedReplyServer& server) : window_(window), server_(server) {
+    CloseOnTheAnswer(QWidget* window, const HeldRequestServer& server) : window_(window), server_(server) {
         qApp->installEventFilter(this);
     }
     ~CloseOnTheAnswer() override { qApp->removeEventFilter(this); }
@@ -368,7 +372,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!closed_ && watched == qApp && event->type() == QEvent::MetaCall && server_.requests() > 0 && window_) {
+        if (!closed_ && watched == qApp && event->type() == QEvent::MetaCall && server_.requests("") > 0 && window_) {
             closed_ = true;
             window_->close();
         }
@@ -377,7 +381,7 @@ protected:
 
 private:
     QPointer<QWidget> window_;
-    const FixedReplyServer& server_;
+    const HeldRequestServer& server_;
     bool closed_ = false;
 };
 
@@ -390,16 +394,14 @@ TEST_F(MinuteSwitchWiring, AReloadSaysOnlyWhatHappenedToIt) {
     const struct {
         const char* name;
         End end;
-        std::string reply;
+        std::optional<Answer> reply;  // none: the history, held
         std::vector<std::string> said;
     } rows[] = {
-        {"Cancel on its box", End::Cancel, "", {}},
-        {"its window closed during the wait", End::Close, "", {}},
-        {"its window closed as the answer comes back", End::CloseAsAnswered,
-         FixedReplyServer::Status(404, "Not Found"), {}},
-        {"no such file on the server", End::Reply, FixedReplyServer::Status(404, "Not Found"), {kNoDataToReload}},
-        {"the server answers 500", End::Reply, FixedReplyServer::Status(500, "Internal Server Error"),
-         {kDownloadFailed}},
+        {"Cancel on its box", End::Cancel, std::nullopt, {}},
+        {"its window closed during the wait", End::Close, std::nullopt, {}},
+        {"its window closed as the answer comes back", End::CloseAsAnswered, Answer::Missing, {}},
+        {"no such file on the server", End::Reply, Answer::Missing, {kNoDataToReload}},
+        {"the server answers 500", End::Reply, Answer::Fail500, {kDownloadFailed}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -408,12 +410,13 @@ TEST_F(MinuteSwitchWiring, AReloadSaysOnlyWhatHappenedToIt) {
         ASSERT_TRUE(chart && chart->Graph);
         QApplication::processEvents();
         const TStockGraph* shown = chart->Graph.get();
-        std::unique_ptr<FixedReplyServer> replying;
+        std::unique_ptr<HeldRequestServer> replying;
         std::unique_ptr<CloseOnTheAnswer> closer;
-        if (row.reply.empty()) {
+        if (!row.reply) {
             ServeHistory(kTevaNumber, true);
         } else {
-            replying = std::make_unique<FixedReplyServer>(row.reply);
+            replying = std::make_unique<HeldRequestServer>();
+            replying->answer("", *row.reply);
             SiteBaseUrl.set(replying->base());
             if (row.end == End::CloseAsAnswered)
                 closer = std::make_unique<CloseOnTheAnswer>(chart->parentWidget(), *replying);
@@ -460,13 +463,12 @@ TEST_F(MinuteSwitchWiring, TheWayBackFromMinutesKeepsTheMinuteChartWhenTheHistor
     const struct {
         const char* name;
         End end;
-        std::string reply;  // empty: the connection is dropped
+        Answer reply;  // with End::Reply
         std::vector<std::string> said;
     } rows[] = {
-        {"Cancel on its box", End::Cancel, "", {}},
-        {"the server answers 500", End::Reply, FixedReplyServer::Status(500, "Internal Server Error"),
-         {kDownloadFailed}},
-        {"the server drops the connection", End::Reply, "", {kDownloadFailed}},
+        {"Cancel on its box", End::Cancel, Answer::Silent, {}},
+        {"the server answers 500", End::Reply, Answer::Fail500, {kDownloadFailed}},
+        {"the server drops the connection", End::Reply, Answer::Drop, {kDownloadFailed}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -477,9 +479,10 @@ TEST_F(MinuteSwitchWiring, TheWayBackFromMinutesKeepsTheMinuteChartWhenTheHistor
         script.calls.clear();
         const TStockGraph* minutes = chart->Graph.get();
         const std::string name = chart->Hint();
-        std::unique_ptr<FixedReplyServer> replying;
+        std::unique_ptr<HeldRequestServer> replying;
         if (row.end == End::Reply) {
-            replying = std::make_unique<FixedReplyServer>(row.reply);
+            replying = std::make_unique<HeldRequestServer>();
+            replying->answer("", row.reply);
             SiteBaseUrl.set(replying->base());
         } else {
             ServeHistory(kTevaNumber, true);

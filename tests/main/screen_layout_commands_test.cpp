@@ -185,7 +185,7 @@ TEST_F(ScreenLayoutCommands, LateChartsAreBuiltWithWhatTheLayoutAskedFor) {
         }
         const auto written = ReadWholeFile(ChartSettingsFileName(s, 0));
         ASSERT_TRUE(written && written->find("TREND=1\r\n") != std::string::npos);
-        own[s.Number] = *written;
+        own[std::int32_t{s.Number}] = *written;
     }
     GoOnline();
     for (const SecurityRecord& s : shares) ServeHistory(s.Number);
@@ -241,7 +241,7 @@ TEST_F(ScreenLayoutCommands, LateChartsAreBuiltWithWhatTheLayoutAskedFor) {
         Flush();
         for (std::size_t i = 0; i < c.charts; ++i) {
             SCOPED_TRACE(shares[i].Name.str());
-            EXPECT_EQ(ReadWholeFile(ChartSettingsFileName(shares[i], 0)), own[shares[i].Number]);
+            EXPECT_EQ(ReadWholeFile(ChartSettingsFileName(shares[i], 0)), own[std::int32_t{shares[i].Number}]);
         }
     }
 }

@@ -26,7 +26,7 @@
 #include "platform/ui/background_task.h"
 #include "portfolio/down_thrd.h"
 #include "scanner/super_kvt_form.h"
-#include "tests/main/chart_hub_fixture.h"
+#include "tests/main/chart_fetch_fixture.h"
 #include "tests/support/held_request_server.h"
 #include "tests/support/wait_until.h"
 #include "tests/update/transfer_end_gate.h"
@@ -64,31 +64,17 @@ void CloseChild(QWidget* window) {
     window->parentWidget()->close();
 }
 
-class WindowDownloads : public ChartHubTest {
+class WindowDownloads : public ChartFetchTest {
 protected:
     void SetUp() override {
-        ChartHubTest::SetUp();
-        savedSite_ = SiteBaseUrl.get();
-        savedDate_ = CurrentDateTime.load();
-        // Logged on at 09:54 of a Monday and no update since; the clock says 10:03.
-        CurrentDateTime = day_ + EncodeTime(9, 54, 0);
-        SetClock([this] { return day_ + EncodeTime(10, 3, 0); });
-        LastRtDownloadTimes.set({});
-        box_ = std::make_unique<TWaitingForm>(form.get());
-        WaitingForm = box_.get();
+        ChartFetchTest::SetUp();
         // The gate stands after the transfers of the main window's first component.
         ASSERT_EQ(+MainWindowHttp().component(), 1);
         ASSERT_FALSE(MsgDownloadFailed.empty());
     }
     void TearDown() override {
         EndEverything();
-        WaitingForm = nullptr;
-        box_.reset();
-        ChartHubTest::TearDown();
-        SetClock({});
-        CurrentDateTime = savedDate_;
-        SiteBaseUrl.set(savedSite_);
-        LastRtDownloadTimes.set({});
+        ChartFetchTest::TearDown();
         WaitingBoxCancelled = 0;
         Settings.UpdateServerMode = 0;
     }
@@ -118,11 +104,6 @@ protected:
         return GetHistoryFileName(FindSecurity("", 0, number, "", 0));
     }
     std::string DaySetFile() const { return EventFileName(day_, "ec"); }
-
-    const std::int32_t day_ = static_cast<std::int32_t>(EncodeDate(2024, 4, 15));
-    std::unique_ptr<TWaitingForm> box_;
-    std::string savedSite_;
-    TDateTime savedDate_ = 0;
 };
 
 // Each window that downloads for itself, closed as the trader closes it while the

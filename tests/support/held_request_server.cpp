@@ -175,6 +175,9 @@ void HeldRequestServer::Serve(int fd) {
         case Answer::Fail500:
             SendAll(fd, Reply("500 Internal Server Error", "<html>Error 500</html>"));
             return;
+        case Answer::Missing:
+            SendAll(fd, Reply("404 Not Found", "<html>Error 404</html>"));
+            return;
         case Answer::Drop:
             return;
         case Answer::Trickle:

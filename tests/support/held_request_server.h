@@ -21,6 +21,7 @@ public:
         Trickle,  // a 200 head, then a byte every 5 ms: above curl's low-speed floor, never done
         Late,     // held as Silent; release() sends the body
         Fail500,  // a 500 at once
+        Missing,  // a 404 at once: the server has no such file
         Drop,     // the connection closed at once, without an answer
     };
 
