@@ -96,7 +96,7 @@ protected:
         Settle();
         std::vector<std::int32_t> numbers;
         for (QMdiSubWindow* child : form->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-            if (auto* chart = dynamic_cast<TGraphForm*>(child->widget())) numbers.push_back(chart->Security.Number);
+            if (auto* chart = dynamic_cast<TGraphForm*>(child->widget())) numbers.push_back(std::int32_t{chart->Security.Number});
         return numbers;
     }
     void CloseCharts() {
