@@ -745,6 +745,8 @@ void TGraphForm::Prepare_To_WL() {
 void TGraphForm::FormClose() {
     if (closed_) return;
     closed_ = true;
+    // A closed window asks for nothing more (a quote, a refresh) before it goes.
+    for (QTimer* timer : {&Rt2009Timer, &UpdateGraphTimer, &ResizingTimer}) timer->stop();
     // A minute chart still waiting for its day's file is not built; the fetch ends
     // with the window, and its box goes now.
     if (indayFetch_) {

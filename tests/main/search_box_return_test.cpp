@@ -171,8 +171,6 @@ protected:
                          symbolOrNumber, clearRows, rows});
         boxes.push_back({"comparison table name box", comparison->LNameComboBox, "טבע", "Apple Inc", "אלביט מערכות",
                          ByName, clearRows, rows});
-        // The open-charts box holds the names of the charts open.
-        for (const char* name : {"טבע", "אלביט מערכות"}) realTime->AddRealTimeName(name);
         const auto quotes = [this] {
             return [this, from = QuoteRequests()] {
                 EXPECT_TRUE(DownThrd::WaitIdle(30000));
@@ -186,8 +184,14 @@ protected:
         const auto requestedSince = [requested] { return (*requested)(); };
         boxes.push_back({"real-time name box", realTime->NrNameCombo, "טבע", "Apple Inc", "אלביט מערכות", ByName,
                          forgetQuotes, requestedSince});
+        // The open-charts box holds the names of the charts open: two, as if open
+        // (the charts the other boxes opened are closed by then).
+        const auto openChartsAndForgetQuotes = [this, forgetQuotes] {
+            for (const char* name : {"טבע", "אלביט מערכות"}) realTime->AddRealTimeName(name);
+            forgetQuotes();
+        };
         boxes.push_back({"real-time open-charts box", realTime->RtNameCombo, "טבע", "פועלים", "אלביט מערכות",
-                         ByName, forgetQuotes, requestedSince});
+                         ByName, openChartsAndForgetQuotes, requestedSince});
         return boxes;
     }
 
@@ -238,6 +242,7 @@ TEST_P(SearchBoxReturn, ReturnActsOnceOnTheTypedTextWhateverCameBefore) {
     for (const SearchBox& b : Boxes()) {
         SCOPED_TRACE(b.name);
         ASSERT_TRUE(b.box);
+        b.forget();
         // The texts are what the rows say they are.
         ASSERT_GE(b.box->findText(QString::fromStdString(b.held)), 0) << b.held;
         ASSERT_LT(b.box->findText(QString::fromStdString(b.notHeld)), 0) << b.notHeld;
@@ -263,6 +268,9 @@ TEST_P(SearchBoxReturn, ReturnActsOnceOnTheTypedTextWhateverCameBefore) {
             Leave(b.box);
             EXPECT_EQ(b.acted(), std::vector<std::int32_t>(static_cast<std::size_t>(row.times), security));
         }
+        // What the box opened goes before the next box is tried: a chart left open
+        // asks the real-time window for its own quote after each of its builds.
+        b.forget();
     }
 }
 
