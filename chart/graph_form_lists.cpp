@@ -58,11 +58,9 @@ PortfolioRecord FillEntry(const SecurityRecord& s, std::uint8_t status, double u
 // ---- lists ----
 
 void TGraphForm::AddToListThroughDialog(const PortfolioRecord& Entry) {
-    WatchListEntry = Entry;
-    if (const auto list = AskListToAddTo(Entry.TheStatus == 1 ? "הוספה לתיק השקעות" : "הוספה לרשימת מעקב")) {
-        AddToWatchList(*list, WatchListAddMode::Append, Entry, 1, true);
-        if (ChartHooks.RefreshBrowseList) ChartHooks.RefreshBrowseList();
-    }
+    if (AddEntryThroughListDialog(Entry.TheStatus == 1 ? "הוספה לתיק השקעות" : "הוספה לרשימת מעקב", Entry, true) &&
+        ChartHooks.RefreshBrowseList)
+        ChartHooks.RefreshBrowseList();
     if (ChartHooks.RefillGroupList) ChartHooks.RefillGroupList();
 }
 

@@ -44,13 +44,12 @@ private:
 }  // namespace
 
 FetchEnd EndOfDownload(const DownloadResult& result) {
-    switch (result.outcome) {
-        case DownloadOutcome::Ok: return FetchEnd::Arrived;
-        case DownloadOutcome::HttpStatus: return FetchEnd::NoSuchFile;
-        case DownloadOutcome::Cancelled:
-        case DownloadOutcome::Discarded: return FetchEnd::Cancelled;
-        default: return FetchEnd::Failed;
-    }
+    if (result.ok()) return FetchEnd::Arrived;
+    if (result.outcome == DownloadOutcome::Cancelled || result.outcome == DownloadOutcome::Discarded)
+        return FetchEnd::Cancelled;
+    // What the trader is told of as a failure is one; the rest (no such file, no
+    // transfer allowed) leaves the file on disk to stand for the server's.
+    return DownloadFailed(result.outcome) ? FetchEnd::Failed : FetchEnd::NoSuchFile;
 }
 
 ReloadResult ReloadHistoryFile(const SecurityRecord& security, const ZippedServerFetch& fetch,

@@ -16,7 +16,8 @@ namespace kvt {
 // How a transfer that a chart window asked for ended.
 enum class FetchEnd {
     Arrived,     // the file arrived whole and is in place
-    NoSuchFile,  // the server answered that it has no such file
+    NoSuchFile,  // the server answered that it has no such file (or the settings
+                 // allow no transfer): the file on disk stands for it
     Failed,      // the transfer failed: cut or timed out, a server error, a dropped
                  // connection, an answer that is not the file
     Cancelled,   // given up on the window's or its box's cancel

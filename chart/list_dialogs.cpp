@@ -17,4 +17,12 @@ std::optional<std::string> AskListToAddTo(const std::string& caption) {
     return *list;
 }
 
+bool AddEntryThroughListDialog(const std::string& caption, const PortfolioRecord& entry, bool showMessages) {
+    const auto list = AskListToAddTo(caption);
+    if (!list) return false;
+    WatchListEntry = entry;
+    AddToWatchList(*list, WatchListAddMode::Append, WatchListEntry, 1, showMessages);
+    return true;
+}
+
 }  // namespace kvt

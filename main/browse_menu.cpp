@@ -49,14 +49,7 @@ void TControlForm::LeftPopUp_Menu2Click() {
 void TControlForm::LeftPopUp_Menu3Click() {
     const SecurityRecord s = Selected();
     if (s.Number == 0) return;
-    // The entry is this command's: a chart built while the dialog is open fills the
-    // shared one with its own security.
-    const PortfolioRecord entry = NewWatchListEntry(s, 0);
-    if (const auto list = AskListToAddTo("הוספה לתיק אישי/מעקב")) {
-        WatchListEntry = entry;
-        AddToWatchList(*list, WatchListAddMode::Append, WatchListEntry, 1, false);
-        Load_Left_Grid();
-    }
+    if (AddEntryThroughListDialog("הוספה לתיק אישי/מעקב", NewWatchListEntry(s, 0), false)) Load_Left_Grid();
 }
 
 void TControlForm::LeftPopUp_Menu4Click() {

@@ -35,14 +35,9 @@ void TControlForm::OpenComparisonWindow(int page) {
     h.OpenChart = [this](std::int32_t number) { OpenChart(number, 0, 0); };
     h.OpenInBrowser = [this](const std::string& url) { OpenInBrowser(url); };
     h.AddToWatchList = [this](const SecurityRecord& security, const std::string& caption) {
-        // The entry is this command's: a chart built while the dialog is open fills
-        // the shared one with its own security.
-        const PortfolioRecord entry = NewWatchListEntry(security, 0);
-        if (const auto list = AskListToAddTo(caption)) {
-            WatchListEntry = entry;
-            AddToWatchList(*list, WatchListAddMode::Append, WatchListEntry, 1, true);
-            if (PassingModePanel && !PassingModePanel->isHidden()) PassingComboBoxClick();
-        }
+        if (AddEntryThroughListDialog(caption, NewWatchListEntry(security, 0), true) && PassingModePanel &&
+            !PassingModePanel->isHidden())
+            PassingComboBoxClick();
     };
 
     if (page == 0) ShowStatusMessage("המתן לטעינת נתוני תשואות ופתיחת מסך הניתוח היחסי");

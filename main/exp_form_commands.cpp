@@ -152,16 +152,10 @@ void TExpForm::DelDefsButClick() {
 
 void TExpForm::SaveChosenToList(std::uint8_t status, const std::string& caption) {
     if (ChooserSecurity.Number == 0) return;
-    // The entry is this command's: a chart built while the dialog is open fills the
-    // shared one with its own security.
-    const PortfolioRecord entry = NewWatchListEntry(ChooserSecurity, status);
     // The record is appended to the list chosen; an existing list is not replaced.
-    if (const auto list = AskListToAddTo(caption)) {
-        WatchListEntry = entry;
-        AddToWatchList(*list, WatchListAddMode::Append, WatchListEntry, 1, true);
-        if (ControlForm && ControlForm->PassingModePanel && !ControlForm->PassingModePanel->isHidden())
-            ControlForm->PassingComboBoxClick();
-    }
+    if (AddEntryThroughListDialog(caption, NewWatchListEntry(ChooserSecurity, status), true) && ControlForm &&
+        ControlForm->PassingModePanel && !ControlForm->PassingModePanel->isHidden())
+        ControlForm->PassingComboBoxClick();
     // A new list file is offered in the main window's list of groups.
     if (ControlForm) ControlForm->Fill_PassingComboBox();
 }

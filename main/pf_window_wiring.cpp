@@ -5,7 +5,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <utility>
 
 #include "chart/chart_window_hooks.h"
 #include "chart/pf_form.h"
@@ -79,10 +78,8 @@ void TControlForm::ConnectPFWindows() {
 
 void TControlForm::EndPFWindowDownload(QWidget* window) {
     // A request waiting for the running job goes, with its box.
-    if (QueuedChartRequest && QueuedChartRequest->fromPFWindow && QueuedChartRequest->pfWindow == window) {
-        QueuedChartRequest.reset();
-        CloseWaitingBox(std::exchange(QueuedChartBox, 0));
-    }
+    if (QueuedChartRequest && QueuedChartRequest->fromPFWindow && QueuedChartRequest->pfWindow == window)
+        DropQueuedChartRequest();
     // The running download, while it is still this window's: its completion then
     // closes its box and, the window gone, opens nothing.
     if (window && ChartDownloadPFWindow.window == window &&
