@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "database/default_chart_settings_file.h"
 #include "database/globals.h"
 #include "database/settings_record.h"
 #include "database/text_utils.h"
@@ -470,7 +471,7 @@ void CopyAlertLevels(const ChartSettings& from, ChartSettings& to) {
             targets[i], values[i]);
 }
 
-std::string ChartTemplateFileName(const std::string& name) { return DataFolder + "NLINES/Conf/" + name; }
+std::string ChartTemplateFileName(const std::string& name) { return DataFolder + kChartTemplateFolder + name; }
 
 std::string DefsGraphFileName() { return DataFolder + "DefsGraph.Dat"; }
 
@@ -490,6 +491,15 @@ std::vector<std::string> ChartSettingsLines(const ChartSettings& chart, bool for
         lines.push_back(std::string(def.key) + "=" + value);
     }
     return lines;
+}
+
+std::vector<std::string> AnalysisTemplateLines(const AnalysisTemplate& shipped) {
+    DefsGraphControls general = ShippedGraphDefines();
+    general.Combos[0] = shipped.Period;
+    general.Combos[2] = shipped.TimeFrame;
+    ChartSettings chart;
+    ReadSettingsLines(chart, GraphDefinesLines(general), false);
+    return ChartSettingsLines(chart, true, false, 0);
 }
 
 Status Save_PersonalGraph(ChartSettings& chart, const SecurityRecord& security, std::uint8_t configLetter,

@@ -41,10 +41,28 @@ std::string AlertLevelFileName(std::int32_t number);
 // and the change level): they are the security's, its daily and intraday charts'
 // alike.
 void CopyAlertLevels(const ChartSettings& from, ChartSettings& to);
-// "NLINES/Conf/" + name.
+// The named templates' folder below the data folder.
+inline constexpr char kChartTemplateFolder[] = "NLINES/Conf/";
+// DataFolder + kChartTemplateFolder + name.
 std::string ChartTemplateFileName(const std::string& name);
 // "DefsGraph.Dat".
 std::string DefsGraphFileName();
+
+// ---- the templates an installation ships ----
+
+// The browse panel's three analysis templates, each on the shipped general chart
+// settings with its own bars and range: daily over a year, weekly over two years,
+// monthly over five. Period and TimeFrame are items of the general settings'
+// "TIME KIND" and "TIME FRAME" combos.
+struct AnalysisTemplate {
+    const char* Name;
+    int Period;
+    int TimeFrame;
+};
+inline constexpr AnalysisTemplate kAnalysisTemplates[3] = {
+    {"ניתוח טווח קצר", 0, 5}, {"ניתוח טווח בינוני", 1, 6}, {"ניתוח טווח ארוך", 2, 7}};
+// The lines of the template as a chart saves it ("NLINES/Conf/" + its name).
+std::vector<std::string> AnalysisTemplateLines(const AnalysisTemplate& shipped);
 
 // ---- writing ----
 

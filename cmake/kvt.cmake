@@ -45,7 +45,7 @@ endfunction()
 # program runs in one process with the rest: a test program's start (a
 # QApplication and its fixtures, for most) costs more than most of its tests.
 set(KVT_OWN_PROCESS_TESTS
-    "Languages/Walk*:Languages/HebrewLabels.*:*/EveryWindow.*:*Shots*:DemoFeatures*:UpdateEndToEnd.*")
+    "Languages/Walk*:Languages/HebrewLabels.*:*/EveryWindow.*:*Shots*:DemoFeatures*:FreshInstallation.*:UpdateEndToEnd.*")
 
 # One GoogleTest executable per subsystem folder, run through CTest offscreen: one
 # CTest test named after the program for the tests that share its process, and one

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "database/default_chart_settings_file.h"
 #include "database/globals.h"
 #include "database/logs.h"
 #include "platform/sys/number_format.h"
@@ -132,10 +133,15 @@ void LoadOptions() {
     // A named template is never in force at start.
     if (Settings.OpenChartMode == 2) Settings.OpenChartMode = 1;
 
-    // A chart defaults file that failed to come back from its copy leaves the
-    // built-in defaults in force; the log says why.
-    if (!FileExists(DataFolder + "DefsGraph.Dat") && FileExists(DataFolder + "DefsGraph.bak")) {
-        const Status restored = CopyFileAtomic(DataFolder + "DefsGraph.bak", DataFolder + "DefsGraph.Dat");
+    // The general chart settings come back from their shipped copy, or without one
+    // from the values that copy ships, so that no chart opens with periods of 0. A
+    // chart defaults file that cannot be written leaves the built-in defaults in
+    // force; the log says why.
+    if (!FileExists(DataFolder + "DefsGraph.Dat")) {
+        DefsGraphControls shipped = ShippedGraphDefines();
+        const Status restored = FileExists(DataFolder + "DefsGraph.bak")
+                                    ? CopyFileAtomic(DataFolder + "DefsGraph.bak", DataFolder + "DefsGraph.Dat")
+                                    : WriteGraphDefines(DataFolder + "DefsGraph.Dat", shipped);
         if (!restored) WriteUpdateLog("DefsGraph.Dat not restored: " + restored.error());
     }
 

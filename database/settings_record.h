@@ -107,8 +107,9 @@ struct ChartSize {
 bool ChartSizeForPreset(int preset, int screenWidth, int screenHeight, ChartSize& out);
 
 // Start-up: reads or writes "Defs2010.Dat" (with the "server2020.change" flag),
-// never starts in template mode, restores "DefsGraph.Dat" from "DefsGraph.bak",
-// and reads "ExportDir.ini".
+// never starts in template mode, restores a missing "DefsGraph.Dat" from
+// "DefsGraph.bak" (without it, writes the shipped general chart settings), and reads
+// "ExportDir.ini".
 void LoadOptions();
 
 }  // namespace kvt

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "chart/chart_settings_file.h"
 #include "database/master_table.h"
 #include "database/settings_record.h"
 #include "main/browse_rows.h"
@@ -41,9 +42,9 @@ struct MwdChart {
     const char* Template;
 };
 constexpr MwdChart kMwdCharts[3] = {
-    {"פתיחת הגרף היומי", "ניתוח טווח קצר"},
-    {"פתיחת הגרף השבועי", "ניתוח טווח בינוני"},
-    {"פתיחת הגרף החודשי", "ניתוח טווח ארוך"},
+    {"פתיחת הגרף היומי", kAnalysisTemplates[0].Name},
+    {"פתיחת הגרף השבועי", kAnalysisTemplates[1].Name},
+    {"פתיחת הגרף החודשי", kAnalysisTemplates[2].Name},
 };
 
 // A grid whose only row is the empty one of an empty group has no rows to open.

@@ -420,12 +420,16 @@ void TControlForm::ApplyColorTheme() {
 void TControlForm::FillSearchBoxes() {
     const SearchBoxLists lists = BuildSearchBoxLists(*MasterTablesSnapshot());
     auto fill = [](QComboBox* box, const QStringList& items) {
+        // A refill (new master tables) leaves the box's text as it was: it chooses
+        // no entry and keeps what the trader typed.
+        const QString text = box->currentText();
         // One model for the whole list: thousands of entries go in at once.
         if (auto* model = qobject_cast<QStringListModel*>(box->model()))
             model->setStringList(items);
         else
             box->setModel(new QStringListModel(items, box));  // the box deletes its former model
         box->setInsertPolicy(QComboBox::NoInsert);
+        box->setEditText(text);
     };
     fill(SymbolCombo, lists.symbols);
     fill(HebNameCombo, lists.names);

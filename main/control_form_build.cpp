@@ -655,6 +655,9 @@ void TControlForm::BuildBrowsePanel() {
     AlertsList->setObjectName("AlertsList");
     column->addWidget(OOList, 1);
     column->addWidget(AlertsList, 1);
+    // With both grids hidden (no alert rows) the room they leave stays below the
+    // buttons; while a grid shows, it takes it all.
+    column->addStretch(0);
     SetUpBrowseGrids();
 
     // The option settings copy panel, opened beside the browse panel.

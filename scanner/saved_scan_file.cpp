@@ -68,7 +68,7 @@ ScanPanelValues DefaultScanPanel() {
     return panel;
 }
 
-bool WriteDemoSavedScans(const std::string& folder) {
+bool WriteReadyScans(const std::string& folder) {
     static const std::vector<const char*> kTicks[6] = {
         {"SideWays_CB"},
         {"Gaps_Up_Cb", "Gaps_Down_Cb", "Rezef_Up_CB", "Rezef_Down_CB"},

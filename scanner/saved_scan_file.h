@@ -23,8 +23,9 @@ std::vector<std::string> SavedScanLines(const ScanPanelValues& panel);
 // ticked, no watch list, no sector.
 ScanPanelValues DefaultScanPanel();
 
-// The demo folder's six ready scans below folder/Wlist/Super/, each over the Tel
-// Aviv shares with criteria that fit its name. False when a file cannot be written.
-bool WriteDemoSavedScans(const std::string& folder);
+// The six ready scans an installation ships, below folder/Wlist/Super/, each over
+// the Tel Aviv shares with criteria that fit its name. False when a file cannot be
+// written.
+bool WriteReadyScans(const std::string& folder);
 
 }  // namespace kvt

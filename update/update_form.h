@@ -132,6 +132,9 @@ public:
     void CheckTraceRtClick();
     void SosServerButClick();
     void DownloadIndexButClick();
+    // Loads the master tables in place and refills the lists that name securities,
+    // after any download that replaced them.
+    void ReloadMasterTables();
 
     // ---- The update worker ----
     // A request of the kind with the log-on fields and the intraday pickers of now.

@@ -145,13 +145,17 @@ void TUpdateForm::DownloadIndexButClick() {
                 return;
             }
             ShowMessage(Text("העדכון בוצע! אין צורך להפעיל התוכנה מחדש", "Finished!"));
-            try {
-                LoadMasterTables();
-                CallHook(UpdateHooks.RefillChooserLists);
-            } catch (const std::exception& e) {
-                WriteUpdateLog(std::string("Master tables not reloaded: ") + e.what());
-            }
+            ReloadMasterTables();
         });
+}
+
+void TUpdateForm::ReloadMasterTables() {
+    try {
+        LoadMasterTables();
+        CallHook(UpdateHooks.RefillChooserLists);
+    } catch (const std::exception& e) {
+        WriteUpdateLog(std::string("Master tables not reloaded: ") + e.what());
+    }
 }
 
 }  // namespace kvt

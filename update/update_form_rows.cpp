@@ -179,6 +179,7 @@ UpdateCallbacks TUpdateForm::WorkerCallbacks() {
     c.Day = [this](std::uint64_t, const std::string& text) { StatusLabel->setText(QString::fromStdString(text)); };
     c.Transfer = [this](std::uint64_t, const UpdateHandlerEffect& effect) { ApplyTransferEffect(effect); };
     c.Closing = [this](const UpdateEnding& ending) { WorkerEnded(ending); };
+    c.MasterTables = [this](std::uint64_t) { ReloadMasterTables(); };
     return c;
 }
 

@@ -401,10 +401,12 @@ int UpdateRun::DownloadTodayAtLogOn() {
     };
     if (daysSinceWritten("TheIndex08n.Kvt") > 6) {
         ShowStatus(Text("הורדת מבנה נתונים חדש", "Download new Index"));
-        Load_New_index([this](const std::string& folder, const std::string& name, bool zipped,
-                              const std::string& target, const std::string& unzipFolder) {
-            return Fetch(folder, name, zipped, target, unzipFolder);
-        });
+        const bool replaced =
+            Load_New_index([this](const std::string& folder, const std::string& name, bool zipped,
+                                  const std::string& target, const std::string& unzipFolder) {
+                return Fetch(folder, name, zipped, target, unzipFolder);
+            });
+        if (replaced && callbacks_.MasterTables) Synchronize([&] { callbacks_.MasterTables(request_.Id); });
         Backup_Portfolio();
     }
     if (daysSinceWritten("arbi.kvt") > 10) {

@@ -105,6 +105,8 @@ struct UpdateCallbacks {
     // The closing hand-off (TUpdateForm.Close_Update): once per request, also for a
     // cancelled or stopped one, unless the window claimed it first (ClaimClosing).
     std::function<void(const UpdateEnding& ending)> Closing;
+    // New master tables are in place: the program takes them at once.
+    std::function<void(std::uint64_t id)> MasterTables;
 };
 
 // The day hand-off's text: the regional date + " מבצע עיבוד נתונים לתאריך", or

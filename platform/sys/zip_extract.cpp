@@ -9,6 +9,7 @@
 
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
+#include "platform/sys/zip_write.h"
 
 namespace kvt {
 namespace {
@@ -42,6 +43,13 @@ bool IsExecutable(zip_t* z, zip_uint64_t index) {
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(z, index, 0, &opsys, &attributes) != 0) return false;
     return opsys == ZIP_OPSYS_UNIX && (static_cast<mode_t>(attributes >> 16) & 0111) != 0;
+}
+
+// An entry the packer marked as the user's to keep once it is in place.
+bool KeepsExisting(zip_t* z, zip_uint64_t index) {
+    zip_uint32_t length = 0;
+    const char* comment = zip_file_get_comment(z, index, &length, ZIP_FL_ENC_RAW);
+    return comment && std::string_view(comment, length) == kKeepExistingMark;
 }
 
 bool IsEncrypted(const zip_stat_t& st) {
@@ -141,13 +149,21 @@ Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& ta
             report.refused.push_back(entryName);
             continue;
         }
+        if (options.keepFolders && KeepsExisting(z, index) && FileExists(JoinPath(targetFolder, flat))) {
+            report.kept.push_back(entryName);
+            continue;
+        }
         if (options.keepFolders && !MakeFolders(FolderOf(JoinPath(targetFolder, flat))))
             return Error{"cannot create the folder " + FolderOf(JoinPath(targetFolder, flat))};
         if (options.onEntry) options.onEntry(entryName);
         std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(z, index, 0));
         if (!entry) return Error{zipFile + ": cannot read " + entryName + ": " + zip_strerror(z)};
 
-        auto out = std::make_unique<SaveFile>(JoinPath(targetFolder, flat));
+        // A folder the tree already holds in another letter case takes the file.
+        const std::string landing =
+            options.keepFolders ? JoinPath(ResolvePath(FolderOf(JoinPath(targetFolder, flat))), BaseName(flat))
+                                : JoinPath(targetFolder, flat);
+        auto out = std::make_unique<SaveFile>(landing);
         if (!out->isOpen()) return Error{"cannot create a file in " + targetFolder + ": " + out->openError()};
         if (options.keepFolders && IsExecutable(z, index)) ::chmod(out->tempPath().c_str(), 0755);
         std::uint64_t written = 0;
@@ -164,7 +180,7 @@ Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& ta
                              " bytes it declares"};
             if (total > cap) return Error{tooLarge};
             if (!out->write(std::string_view(buffer.data(), static_cast<size_t>(n))))
-                return Error{"cannot write " + JoinPath(targetFolder, flat)};
+                return Error{"cannot write " + landing};
         }
         if (written != st.size)
             return Error{zipFile + ": " + entryName + " holds fewer than the " + std::to_string(st.size) +

@@ -29,7 +29,8 @@ struct UnzipOptions {
     // The installer's way: entries keep their stored folders below the target
     // (created as needed), an entry stored as executable stays executable, and
     // one entry that must be refused fails the whole archive before anything is
-    // written.
+    // written. An entry marked as the user's to keep (ZipInput::keepExisting) leaves
+    // a file the folder already holds under its name (of any letter case) as it is.
     bool keepFolders = false;
     // Called with each file entry's stored name before the entry is written.
     std::function<void(const std::string& entryName)> onEntry;
@@ -44,6 +45,7 @@ struct UnzipOptions {
 struct UnzipReport {
     int extracted = 0;                  // files written
     std::vector<std::string> refused;   // names of the entries left out
+    std::vector<std::string> kept;      // marked entries whose file the folder already held
 };
 
 // The base name an entry lands under; "" when the entry must be refused: an empty

@@ -57,6 +57,9 @@ Status AddEntries(zip_t* z, const std::vector<ZipInput>& entries) {
         zip_file_set_mtime(z, i, e.mtime ? e.mtime : now, 0);
         const mode_t mode = e.symlink ? (S_IFLNK | 0777) : (S_IFREG | (e.executable ? 0755 : 0644));
         zip_file_set_external_attributes(z, i, 0, ZIP_OPSYS_UNIX, static_cast<zip_uint32_t>(mode) << 16);
+        if (e.keepExisting &&
+            zip_file_set_comment(z, i, kKeepExistingMark, sizeof kKeepExistingMark - 1, ZIP_FL_ENC_RAW) != 0)
+            return Failed(z);
     }
     return {};
 }

@@ -10,12 +10,18 @@
 
 namespace kvt {
 
+// The comment of an entry that must not replace a file of its name (ZipInput::keepExisting).
+inline constexpr char kKeepExistingMark[] = "onlyifdoesntexist";
+
 struct ZipInput {
     std::string name;      // the entry name, stored as given
     std::string bytes;     // the content (a link's target when symlink is set)
     std::time_t mtime = 0; // 0: the time of the call
     bool symlink = false;  // stored as a Unix symbolic link
     bool executable = false;  // stored with the Unix mode 0755 (a program)
+    // Stored marked (kKeepExistingMark as the entry's comment) as a file the user makes
+    // his own: an unpacking that keeps folders leaves a file of that name as it is.
+    bool keepExisting = false;
     // Set: the content is this file's, read a piece at a time as the archive is
     // written (bytes is then not used).
     std::string path;

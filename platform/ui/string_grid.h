@@ -380,6 +380,11 @@ public:
     // geometry is worked out again when the corner's text changed or layoutChanged.
     void RefreshCorner(bool layoutChanged = true);
 
+    // A grid is never searched by typing: a key on a cell that takes no input would
+    // otherwise move the current cell to another row whose text starts with it, and
+    // the next key would open that row's editor.
+    void keyboardSearch(const QString&) override {}
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "database/default_chart_settings_file.h"
 #include "database/globals.h"
 #include "platform/sys/paths.h"
 #include "tests/support/temp_folder.h"
@@ -107,6 +108,20 @@ TEST_F(SettingsRecordTest, DefsGraphIsRestoredFromItsBackup) {
     folder.write("DefsGraph.bak", "A=1\r\n");
     LoadOptions();
     EXPECT_EQ(folder.read("DefsGraph.Dat"), "A=1\r\n");
+    folder.write("DefsGraph.Dat", "mine");
+    LoadOptions();
+    EXPECT_EQ(folder.read("DefsGraph.Dat"), "mine");
+}
+
+// A folder with neither file (an installation that lost its copy) starts with the
+// general chart settings the copy ships, never with periods of 0; the user's own
+// file is never replaced.
+TEST_F(SettingsRecordTest, WithoutTheBackupDefsGraphTakesTheShippedSettings) {
+    LoadOptions();
+    DefsGraphControls read;
+    ASSERT_TRUE(LoadGraphDefines(folder.file("DefsGraph.Dat"), read));
+    EXPECT_EQ(read, ShippedGraphDefines());
+    EXPECT_FALSE(FileExists(folder.file("DefsGraph.bak")));
     folder.write("DefsGraph.Dat", "mine");
     LoadOptions();
     EXPECT_EQ(folder.read("DefsGraph.Dat"), "mine");

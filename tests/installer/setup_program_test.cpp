@@ -239,6 +239,9 @@ TEST(SetupProgram, InstallsTheWorkstationThroughTheWizardAndAnUpdateFindsIt) {
     EXPECT_TRUE(st.st_mode & S_IXUSR);
     EXPECT_TRUE(FileExists(folder + "/velcarta5.png"));
     EXPECT_TRUE(FileExists(folder + "/sc.png"));
+    // The program files land where the program reads them.
+    for (const char* name : {"DefsGraph.bak", "NLINES/Conf/ניתוח טווח קצר", "Wlist/Super/המדשדשות", "MainScr1.kvt"})
+        EXPECT_TRUE(FileExists(folder + "/" + name)) << name;
 
     // The three shortcuts, where decided.
     const std::string desktopEntry = env.desktop() + "/Velcarta.desktop";
@@ -274,6 +277,8 @@ TEST(SetupProgram, InstallsTheWorkstationThroughTheWizardAndAnUpdateFindsIt) {
     // The workstation starts in its folder from the desktop shortcut.
     EXPECT_TRUE(StartsFromItsShortcut(desktopEntry));
     EXPECT_TRUE(FileExists(folder + "/Defs2010.Dat"));
+    // Its charts open with the general settings the package ships.
+    EXPECT_EQ(ReadWholeFile(folder + "/DefsGraph.Dat"), ReadWholeFile(folder + "/DefsGraph.bak"));
 
     // A second run offers the recorded folder for an update.
     TMainForm second(SETUP_FOLDER);

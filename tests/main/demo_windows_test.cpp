@@ -30,6 +30,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/demo_layouts.h"
+#include "tools/program_files/program_files.h"
 #include "workspace/main_window_state.h"
 
 namespace kvt {
@@ -50,6 +51,7 @@ protected:
         options.Years = 2;
         options.Threads = 3;
         ASSERT_TRUE(fixtures::BuildDemoFolder(folder.path(), options));
+        ASSERT_TRUE(WriteProgramFiles(folder.path()));
         formerNow = CurrentDateTime.load();
         CurrentDateTime = fixtures::DemoLastDay() + 0.75;
         form = std::make_unique<TControlForm>();

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
 #include <QSplitter>
@@ -213,6 +215,29 @@ TEST_F(AlertsTest, FiredAlertStartsTheSoundWithTheGridHidden) {
     form->StartAlertSound();
     EXPECT_EQ(DownloadMode.load(), 0);
     EXPECT_EQ(ChartDownloadBusy.load(), 0);
+}
+
+// A check that finds no alert rows hides both grids; the panel's buttons stay where
+// they stand while a grid shows, the room below them empty.
+TEST_F(AlertsTest, NoAlertRowsLeaveThePanelsLayout) {
+    form->resize(1366, 768);
+    form->show();
+    if (form->PassingModePanel->isHidden()) form->PassingModeButClick();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->OOList->isVisible());
+    const auto places = [this] {
+        std::vector<int> tops;
+        for (QWidget* w : std::initializer_list<QWidget*>{form->PassingChartModeCombo, form->Defs_AlertsOnOff_Cb,
+                                                          form->Clear_Alerts_But, form->Send_Alerts_But})
+            tops.push_back(w->mapTo(form->PassingModePanel, QPoint(0, 0)).y());
+        return tops;
+    };
+    const std::vector<int> withGrid = places();
+    EXPECT_EQ(form->CheckPortfolioAlerts(0), 0);
+    QApplication::processEvents();
+    ASSERT_FALSE(form->OOList->isVisible());
+    ASSERT_FALSE(form->AlertsList->isVisible());
+    EXPECT_EQ(places(), withGrid);
 }
 
 TEST_F(AlertsTest, RebuildIsSkippedWhileTheUserTypes) {

@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         // A year of history brings the demo folder's own event files, made from its bars.
         BuildFolder(DemoHistory() ? 1 : 0);
-        ASSERT_TRUE(WriteDemoSavedScans(folder.path()));
+        ASSERT_TRUE(WriteReadyScans(folder.path()));
         if (!DemoHistory()) WriteEvents();
         OpenMainWindow(true);
     }
@@ -112,17 +112,15 @@ TEST_F(SavedScanLinksOverDemo, SidewaysLinkFindsTheSidewaysShares) {
     EXPECT_TRUE(form->grab().save(QString::fromLocal8Bit(shots) + "/ready_scan_sideways.png"));
 }
 
-TEST_F(SavedScanLinks, MissingPresetScansThePanelAsItStands) {
+// A missing preset is said; no scan of the blank panel answers for it.
+TEST_F(SavedScanLinks, AMissingPresetIsSaidAndNothingIsScanned) {
     std::filesystem::remove(folder.path() + "Wlist/Super/" + kSavedScanPresets[0]);
+    const std::size_t before = ScannerWindows().size();
+    form->OpeningPanel->show();
     form->OpenScnClick(1);
-    TSuperKvtForm* scanner = Newest();
-    ASSERT_NE(scanner, nullptr);
-    EXPECT_FALSE(scanner->CheckBox("SideWays_CB")->isChecked());
-    EXPECT_FALSE(TSuperKvtForm::ItemTicked(scanner->CheckList("GroupsListBox"), 14));
-    EXPECT_TRUE(form->OpeningPanel->isHidden());
-    // The scan ran over the window's first panel: no group ticked, nothing found.
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0], kNothingFoundMessage);
+    EXPECT_EQ(ScannerWindows().size(), before);
+    EXPECT_FALSE(form->OpeningPanel->isHidden());
+    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"קובץ הסריקה המדשדשות לא נמצא"});
 }
 
 TEST_F(SavedScanLinks, NothingWhileAChartDownloads) {

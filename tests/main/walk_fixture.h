@@ -40,6 +40,7 @@
 #include "tests/support/window_shot.h"
 #include "tools/demo_server/demo_server.h"
 #include "tools/fixtures/demo_folder.h"
+#include "tools/program_files/program_files.h"
 
 namespace kvt::test {
 
@@ -186,6 +187,7 @@ public:
         options.Years = 1;
         options.Threads = 3;
         ASSERT_TRUE(fixtures::BuildDemoFolder(folder_->path(), options));
+        ASSERT_TRUE(WriteProgramFiles(folder_->path()));
         server_ = std::make_unique<DemoServer>(folder_->path());
         ASSERT_GT(server_->Start(0), 0);
         // The data folder's own server files send every request to the demo server.

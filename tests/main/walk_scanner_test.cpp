@@ -27,6 +27,7 @@
 #include "scanner/intraday_scan.h"
 #include "scanner/scanner_controls.h"
 #include "scanner/scanner_hooks.h"
+#include "scanner/saved_scan_file.h"
 #include "scanner/super_kvt_form.h"
 #include "tests/support/file_dialog_view.h"
 #include "tests/support/wait_until.h"
@@ -289,8 +290,8 @@ TEST_P(WalkScanner, EveryCommandDoesItsWork) {
              EXPECT_FALSE(s.CheckBox("BuySignal_CB")->isChecked());
              EXPECT_FALSE(s.CheckBox("SellSignal_CB")->isChecked());
          }});
-    // The load dialog lists the saved scans, whose names have no dot (two more are
-    // saved beside the walk's own).
+    // The load dialog lists the saved scans, whose names have no dot: the walk's own
+    // and the installation's six ready scans, two of them saved again.
     auto listed = std::make_shared<std::vector<std::string>>();
     add({"TzuraLoadBut",
          [&s, this, saved, listed] {
@@ -310,7 +311,10 @@ TEST_P(WalkScanner, EveryCommandDoesItsWork) {
          [&s, this, tickedBefore, listed] {
              script.fileDialogs = nullptr;
              std::sort(listed->begin(), listed->end());
-             EXPECT_EQ(*listed, (std::vector<std::string>{"WalkScan", "המדשדשות", "מניות מתרסקות"}));
+             std::vector<std::string> names = {"WalkScan"};
+             names.insert(names.end(), std::begin(kSavedScanPresets), std::end(kSavedScanPresets));
+             std::sort(names.begin(), names.end());
+             EXPECT_EQ(*listed, names);
              EXPECT_FALSE(tickedBefore->empty()) << testing::PrintToString(script.messages());
              EXPECT_TRUE(script.messages().empty()) << testing::PrintToString(script.messages());
              for (const std::string& b : *tickedBefore) EXPECT_TRUE(s.CheckBox(b)->isChecked()) << b;

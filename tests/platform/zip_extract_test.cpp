@@ -193,6 +193,37 @@ TEST(ZipExtract, KeepingFoldersLaysTheTreeDownWithModesAndReportsEachFile) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
+// The installer's package marks the files a user makes his own: an installation
+// over a folder that holds one (in any letter case) leaves it, and lays down the
+// others, in the folders the tree already has; the flat way of the server's archives replaces whatever it finds.
+TEST(ZipExtract, AMarkedEntryLeavesAFileTheFolderHolds) {
+    TempFolder temp;
+    ZipInput mine{"Conf/Short", "shipped", 0, false};
+    mine.keepExisting = true;
+    ZipInput fresh{"Conf/Long", "shipped", 0, false};
+    fresh.keepExisting = true;
+    auto zip = BuildZip({{"Kvt5", "new program", 0, false}, mine, fresh});
+    ASSERT_TRUE(zip.ok()) << zip.error();
+    temp.write("in.zip", *zip);
+    temp.write("out/Kvt5", "old program");
+    temp.write("out/conf/short", "the user's");
+    UnzipOptions options;
+    options.keepFolders = true;
+    const auto r = ExtractZip(temp.file("in.zip"), temp.file("out"), options);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->extracted, 2);
+    EXPECT_EQ(r->kept, std::vector<std::string>{"Conf/Short"});
+    EXPECT_EQ(temp.read("out/Kvt5"), "new program");
+    EXPECT_EQ(temp.read("out/conf/short"), "the user's");
+    // The folder the user's tree spells in another case takes the new file.
+    EXPECT_EQ(temp.read("out/conf/Long"), "shipped");
+
+    temp.write("flat/Short", "the user's");
+    const auto flat = ExtractZip(temp.file("in.zip"), temp.file("flat"));
+    ASSERT_TRUE(flat.ok()) << flat.error();
+    EXPECT_EQ(temp.read("flat/Short"), "shipped");
+}
+
 TEST(ZipExtract, KeepingFoldersOneBadMemberRefusesTheWholeArchive) {
     const std::vector<ZipInput> bad[] = {
         {{"a.txt", "a", 0, false}, {"../escape", "x", 0, false}},

@@ -414,6 +414,57 @@ TEST_F(PortfolioFormTest, TabLeavesTheListGrid) {
     EXPECT_EQ(form->PList->Row(), 2);
 }
 
+// Digits typed on a cell the row does not let the trader edit change nothing: no
+// other row's cell that starts with the first digit becomes current and takes the
+// rest. An editable cell takes them as before.
+TEST_F(PortfolioFormTest, DigitsOnACellThatTakesNoInputChangeNothing) {
+    // LONG: bought at 1200, 100 shares; SHORT: sold at 1480; watch only.
+    WriteList("A", {ListEntry(test::kLeumi, kStatusLong, 100, 1200), ListEntry(test::kTeva, kStatusShort, 10, 0, 1480),
+                    ListEntry(test::kApple, kStatusWatch)});
+    auto form = OpenShown(1200);
+    const int longRow = RowOf(*form, 1), shortRow = RowOf(*form, 2), watchRow = RowOf(*form, 3);
+    ASSERT_GT(longRow, 0);
+    ASSERT_GT(shortRow, 0);
+    ASSERT_GT(watchRow, 0);
+    const auto cells = [&] {
+        std::vector<std::vector<std::string>> all;
+        for (int r = 1; r < form->PList->RowCount(); ++r) all.push_back(form->PList->RowTexts(r));
+        return all;
+    };
+    const struct {
+        const char* what;
+        int col, row;
+    } refused[] = {{"the LONG row's sell price", kPcSellPrice, longRow},
+                   {"the watch row's quantity", kPcAmount, watchRow},
+                   {"the SHORT row's buy price", kPcBuyPrice, shortRow}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(form->PListCanEditCell(c.col, c.row));
+        const auto before = cells();
+        const std::string bytes = ListBytes("A");
+        form->PList->setFocus();
+        form->PList->SetCurrentCell(c.col, c.row);
+        test::TypeText("1500");
+        EXPECT_EQ(QApplication::focusWidget(), form->PList) << "an editor opened";
+        test::PressKey(Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(form->PList->Col(), c.col);
+        EXPECT_EQ(form->PList->Row(), c.row);
+        EXPECT_EQ(cells(), before);
+        EXPECT_TRUE(ListBytes("A") == bytes) << "the list file was written";
+    }
+    // The LONG row's quantity takes the same keys.
+    form->PList->setFocus();
+    form->PList->SetCurrentCell(kPcAmount, longRow);
+    test::TypeText("1500");
+    test::PressKey(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(form->PList->Cells(kPcAmount, longRow), "1500");
+    PortfolioRecord saved{};
+    ASSERT_TRUE(FindWatchListRecord("A", 1, saved));
+    EXPECT_EQ(+saved.Amount, 1500);
+}
+
 TEST_F(PortfolioFormTest, PendingListIsShownAndCleared) {
     WriteList("A", {ListEntry(test::kTeva, 1, 1, 1)});
     WriteList("B", {ListEntry(test::kLeumi, 1, 1, 1), ListEntry(test::kApple, 1, 1, 1)});

@@ -159,52 +159,5 @@ TEST(DemoFolder, FullMarketFillsTheTableExactly) {
     EXPECT_EQ(tables->SecurityCount - tables->FirstUsIndex + 1, summary->UsSecurities);
 }
 
-TEST(DemoFolder, HoldsTheGeneralChartSettingsOfAFreshInstallation) {
-    // Start-up makes "DefsGraph.Dat" from this copy; without it every chart would
-    // open with indicator periods of 0.
-    test::TempFolder folder;
-    DemoOptions options = SmallDemo();
-    options.Years = 0;
-    ASSERT_TRUE(BuildDemoFolder(folder.path(), options));
-    DefsGraphControls controls;
-    ASSERT_TRUE(LoadGraphDefines(folder.file("DefsGraph.bak"), controls));
-    EXPECT_EQ(controls, ShippedGraphDefines());
-    for (std::size_t i = 0; i < controls.Values.size(); ++i) {
-        SCOPED_TRACE(kDefsGraphValues[i].key);
-        double value = 0;
-        EXPECT_TRUE(TryStrToFloat(controls.Values[i], value));
-        EXPECT_GT(value, 0);
-    }
-}
-
-TEST(DemoFolder, HoldsTheFourSplitScreenLayoutsOfItsIndicesAndCurrencies) {
-    test::TempFolder folder;
-    test::DataFolderScope scope(folder.path());
-    DemoOptions options = SmallDemo();
-    options.Years = 1;
-    ASSERT_TRUE(BuildDemoFolder(folder.path(), options));
-    LoadMasterTables();
-    for (int n = 1; n <= 4; ++n) {
-        SCOPED_TRACE(n);
-        const std::string name = "MainScr" + std::to_string(n) + ".kvt";
-        ASSERT_EQ(FileSize(folder.file(name)), 4 * 29);
-        const std::vector<ScreenConfigRecord> records = ReadScreenLayoutFile(folder.file(name));
-        ASSERT_EQ(records.size(), 4u);
-        for (size_t i = 0; i < records.size(); ++i) {
-            SCOPED_TRACE(i);
-            const ScreenConfigRecord r = records[i];
-            // Daily charts of securities the folder holds, with their histories.
-            const std::int32_t number = StrToInt(r.NumberText.str());
-            const SecurityRecord security = FindSecurity("", 0, number, "", 0);
-            EXPECT_EQ(+security.Number, number);
-            EXPECT_TRUE(FileExists(HistoryPath(folder.path(), security.Group, number)));
-            EXPECT_EQ(+r.Minutes, 0);
-            // Two by two, side by side without overlapping.
-            EXPECT_EQ(+r.Left, i % 2 == 0 ? 0 : r.Width + 1);
-            EXPECT_EQ(+r.Top, i < 2 ? 0 : r.Height + 1);
-        }
-    }
-}
-
 }  // namespace
 }  // namespace kvt::fixtures

@@ -20,8 +20,8 @@
 
 #include "database/master_table.h"
 #include "platform/sys/date_time.h"
-#include "scanner/saved_scan_file.h"
 #include "tools/fixtures/demo_folder.h"
+#include "tools/program_files/program_files.h"
 
 namespace {
 
@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kvt-demo-data: %s\n", result.error().c_str());
             return false;
         }
-        if (!kvt::WriteDemoSavedScans(where)) {
-            std::fprintf(stderr, "kvt-demo-data: cannot write the ready scans below %s\n", where.c_str());
+        if (const kvt::Status s = kvt::WriteProgramFiles(where); !s) {
+            std::fprintf(stderr, "kvt-demo-data: %s\n", s.error().c_str());
             return false;
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,12 +1,15 @@
 // Packs the workstation for the installer: install.zip holds the program, the
-// icons its shortcuts show, the communication check's script and the pictures the
-// windows read from the data folder, and Setup.ini
-// beside the installer names the version.
+// icons its shortcuts show, the communication check's script, the pictures the
+// windows read from the data folder and the program files a user may make his own
+// (marked, so that no installation lays one over the user's), and Setup.ini beside
+// the installer names the version.
 //   kvt-install-pack <install.zip> <Setup.ini> <version> <Kvt5 program>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_write.h"
 #include "tools/fixtures/trend_pictures.h"
+#include "tools/program_files/program_files.h"
 #include "update/check_com_script.h"
 
 namespace {
@@ -59,6 +63,29 @@ int main(int argc, char** argv) {
             return 1;
         }
         entries.push_back({name, *picture, 0, false});
+    }
+    // The program files, written by their writers into a folder of their own.
+    char stage[] = "/tmp/kvt-install-pack-XXXXXX";
+    if (!::mkdtemp(stage)) {
+        std::fprintf(stderr, "kvt-install-pack: cannot make a folder for the program files\n");
+        return 1;
+    }
+    Status packed = WriteProgramFiles(stage);
+    for (const std::string& name : ProgramFileNames()) {
+        const auto bytes = packed ? ReadWholeFile(std::string(stage) + "/" + name) : std::nullopt;
+        if (!bytes) {
+            if (packed) packed = Error{"cannot read the program file " + name};
+            break;
+        }
+        ZipInput file{name, *bytes, 0, false};
+        file.keepExisting = true;
+        entries.push_back(std::move(file));
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(stage, ignored);
+    if (!packed) {
+        std::fprintf(stderr, "kvt-install-pack: %s\n", packed.error().c_str());
+        return 1;
     }
     const auto zip = BuildZip(entries);
     if (!zip) {
