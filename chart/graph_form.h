@@ -1145,6 +1145,9 @@ private:
     // program or a box of this one is active); outside an area, or with no current
     // child, the window that ActiveChartId names.
     bool IsFrontChart() const;
+    // The words of a failed download of this chart's data: for a chart behind
+    // another, led by the chart's name, so that the trader knows which one it was.
+    std::string DownloadFailedText() const;
     // The window's hint becomes Name, and with it its entry in the open-charts box.
     // A build that takes the window's identity makes it the active chart and shows
     // its entry; any other renames its entry where it stands.

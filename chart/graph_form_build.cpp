@@ -122,7 +122,7 @@ void TGraphForm::MinuteFetchDone(FetchEnd End) {
         // switch. Old minutes on disk would pass for the day's.
         if (!std::exchange(pendingMinuteChart_, std::nullopt)) return;
         if (!IsIntraday && Graph) KeepDailyChart();
-        ShowMessage(MsgDownloadFailed);
+        ShowMessage(DownloadFailedText());
         return;
     }
     // The user cancelled: the daily chart stays as it is shown, without a word and
@@ -680,6 +680,10 @@ void TGraphForm::DeleteSettingsAfterFailure() {
 bool TGraphForm::TakesWindowIdentity() const { return !backgroundBuild_ || IsFrontChart(); }
 
 bool TGraphForm::ResetsSharedToolState() const { return !relayoutBuild_ && TakesWindowIdentity(); }
+
+std::string TGraphForm::DownloadFailedText() const {
+    return IsFrontChart() ? MsgDownloadFailed : Hint() + " - " + MsgDownloadFailed;
+}
 
 bool TGraphForm::IsFrontChart() const {
     const auto* sub = qobject_cast<const QMdiSubWindow*>(parentWidget());

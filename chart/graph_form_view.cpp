@@ -372,7 +372,7 @@ void TGraphForm::FinishReload(ReloadOutcome Outcome, bool LeavesIntraday) {
         // The intraday chart stays as it is: cancelled, without a word; failed, the
         // user hears why.
         if (Outcome == ReloadOutcome::Cancelled || Outcome == ReloadOutcome::Failed) {
-            if (Outcome == ReloadOutcome::Failed) ShowMessage(MsgDownloadFailed);
+            if (Outcome == ReloadOutcome::Failed) ShowMessage(DownloadFailedText());
             MarkIntervalItems("");
             return;
         }
@@ -386,7 +386,7 @@ void TGraphForm::FinishReload(ReloadOutcome Outcome, bool LeavesIntraday) {
     } else if (Outcome == ReloadOutcome::NotFound) {
         ShowMessage(English() ? kReloadFailedEnglish : kReloadFailed);
     } else if (Outcome == ReloadOutcome::Failed) {
-        ShowMessage(MsgDownloadFailed);
+        ShowMessage(DownloadFailedText());
     }
     if (Outcome != ReloadOutcome::Replaced || DataFileName.empty()) return;
     if (GetFileStamp(DataFileName) == DataFileStamp) return;

@@ -29,14 +29,14 @@ struct PFReportHooks {
     // fetch starts, since the settings window may change it while the fetch runs.
     std::function<std::string()> ServerAddress;
     // Fetches a zipped file of the server's database area at that address and
-    // unpacks it into a folder. Runs on a worker thread; the caller's cancel and
-    // the waiting box's end it.
+    // unpacks it into a folder. Runs on a worker thread; the caller's cancel ends it.
     std::function<DownloadOutcome(const std::string& name, const std::string& unzipFolder,
                                   const std::string& serverAddress, const std::atomic<bool>* cancel)>
         FetchServerFile;
     // The waiting box, shown before the fetch's worker starts, for that fetch, whose
-    // number (0: no box) closes it while it is still that fetch's.
-    std::function<std::uint64_t(const std::string& text)> ShowWaiting;
+    // number (0: no box) closes it while it is still that fetch's. Its Cancel runs
+    // onCancel, the fetch's own cancel, and stops no other download.
+    std::function<std::uint64_t(const std::string& text, std::function<void()> onCancel)> ShowWaiting;
     std::function<void(std::uint64_t box)> HideWaiting;
 };
 

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
@@ -284,7 +285,14 @@ void TStkReportForm::FormCreate() {
     if (FileExists(EventFileName(ReportDate, "ec")) || !PFHooks.FetchServerFile) return;
     const std::string name = "blist/" + DateToYmd(ReportDate) + "_blist48";
     const std::string folder = DataFolder + "Database/Blist";
-    waitingBox_ = PFHooks.ShowWaiting ? PFHooks.ShowWaiting("דו״ח מניה טכני") : 0;
+    // The box's Cancel ends this fetch alone; the report is then built from what the
+    // folder holds, without a word.
+    waitingBox_ = PFHooks.ShowWaiting
+                      ? PFHooks.ShowWaiting("דו״ח מניה טכני",
+                                            [self = QPointer<TStkReportForm>(this)] {
+                                                if (self) self->fetch_.Cancel();
+                                            })
+                      : 0;
     auto fetch = PFHooks.FetchServerFile;
     const std::string address = PFHooks.ServerAddress ? PFHooks.ServerAddress() : std::string();
     auto outcome = std::make_shared<DownloadOutcome>(DownloadOutcome::Cancelled);

@@ -92,23 +92,37 @@ bool TControlForm::PrepareRowOpen(std::int32_t number) {
 }
 
 void TControlForm::OpenMwdCharts(std::int32_t number) {
+    static std::uint32_t rounds = 0;
     M_Windows_CloseClick();
-    ChartPlacementMode = 2;
+    // The charts are arranged together below; until then each opens in the cascade,
+    // in sight however late its download ends (no layout's record stands behind
+    // them to give a place).
+    ChartPlacementMode = 0;
     Settings.OpenChartMode = 2;
     Settings.ChartSizePreset = 4;
     SkipTemplateOnce = 0;
+    const std::uint32_t round = ++rounds;
+    ThreeChartsAsking = round;
     // A security the table lacks still gets the questions and opens nothing.
     for (const MwdChart& chart : kMwdCharts) {
         if (!AskYesNo(chart.Question)) continue;
         ChartTemplateName = chart.Template;
         if (number != 0) OpenChart(number, 0, 0);
     }
-    if (AskYesNo("סידור הגרפים באופן אופקי על המסך"))
+    ThreeChartsAsking = 0;
+    const bool horizontal = AskYesNo("סידור הגרפים באופן אופקי על המסך");
+    ArrangeCharts(horizontal);
+    // A chart of the round still downloading is arranged with the others once built.
+    ThreeChartsArranged = {round, horizontal};
+    // Later charts keep the last template.
+    Settings.OpenChartMode = 2;
+}
+
+void TControlForm::ArrangeCharts(bool horizontal) {
+    if (horizontal)
         M_Windows_HorizonalClick();
     else
         M_Windows_VerticalClick();
-    // Later charts keep the last template.
-    Settings.OpenChartMode = 2;
 }
 
 void TControlForm::OOListDblClickCell(int ARow, int ACol) {

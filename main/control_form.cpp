@@ -122,7 +122,7 @@ TControlForm::TControlForm(QWidget* parent) : ReadingOrder<QMainWindow>(parent) 
     ConnectPFWindows();
     ConnectUpdateWindow();
     ConnectScannerWindows();
-    MainConnectionClosedHook = &TControlForm::AdvHttp1ClosingConnection;
+    MainConnectionClosedHook = [](DownloadOutcome) { AdvHttp1ClosingConnection(); };
     connect(&AutoUpdate_Timer, &QTimer::timeout, this, [this] { RunHandler([this] { AutoUpdate_TimerTimer(); }); });
     connect(&VelcartaPlus_Timer, &QTimer::timeout, this,
             [this] { RunHandler([this] { VelcartaPlus_TimerTimer(); }); });

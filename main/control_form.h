@@ -145,6 +145,8 @@ public:
     // The browse panel's three charts of one security: daily, weekly and monthly,
     // each asked for with its own template, then arranged.
     void OpenMwdCharts(std::int32_t number);
+    // The area's windows tiled side by side horizontally, or vertically.
+    void ArrangeCharts(bool horizontal);
     // The same for a Point & Figure window that loads the security itself.
     void OpenChartInPFWindow(QWidget* pfWindow, std::int32_t number, std::int32_t minutes);
     // The creation step: a chart window (or a Point & Figure window) at the place of
@@ -701,6 +703,14 @@ public:
     // thread's completion closes, and that of the request waiting for it.
     std::uint64_t ChartDownloadBox = 0;
     std::uint64_t QueuedChartBox = 0;
+    // The browse panel's three charts: the round its questions are asking for (0
+    // outside them), and the arrangement the last round chose, for a chart of that
+    // round whose download ends after the questions.
+    std::uint32_t ThreeChartsAsking = 0;
+    struct {
+        std::uint32_t round = 0;
+        bool horizontal = true;
+    } ThreeChartsArranged;
     // The running chart download's job and the Point & Figure window it loads
     // (none for a chart window's), which ends it when it closes.
     struct {

@@ -244,6 +244,9 @@ void TControlForm::BuildWindow() {
     MdiHolder->setDockOptions(QMainWindow::AnimatedDocks);
     MdiArea = new QMdiArea(MdiHolder);
     MdiArea->setObjectName("MdiArea");
+    // A window that closes gives the front to the one the trader worked in before
+    // it, not to the next by creation.
+    MdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     MdiHolder->setCentralWidget(MdiArea);
     SetSplitterColor(clSlateBlue);
     MdiArea->setBackground(QColor(171, 171, 171));

@@ -43,7 +43,8 @@ void TControlForm::OpenChartRequest(std::int32_t number, std::int32_t minutes, s
     // request or a download's end change them.
     const bool explicitPeriod = ExplicitPeriodRequested != 0;
     ExplicitPeriodRequested = 0;
-    const ChartOpenTerms terms = TakeChartOpenTerms();
+    ChartOpenTerms terms = TakeChartOpenTerms();
+    terms.ThreeChartsRound = ThreeChartsAsking;
     if (MdiArea->subWindowList().size() > kChartWindowWarnCount)
         MessageDlg(kManyWindowsWarning, MsgDlgType::Information, {MsgButton::Ok});
     // A template made on an intraday chart opens every chart with its bar length.
@@ -167,6 +168,10 @@ void TControlForm::CreateChartWindow(const SecurityRecord& security, std::uint8_
         guard->showNormal();
         guard->showMaximized();
     }
+    // One of the browse panel's three charts built after they were arranged joins
+    // the arrangement.
+    if (guard && terms.ThreeChartsRound != 0 && terms.ThreeChartsRound == ThreeChartsArranged.round)
+        ArrangeCharts(ThreeChartsArranged.horizontal);
 }
 
 // OpenPFWindow: main/pf_window_wiring.cpp.

@@ -64,15 +64,17 @@ void TControlForm::ConnectPFWindows() {
     };
     h.EndDownloadInto = [this](QWidget* window) { EndPFWindowDownload(window); };
     // A worker thread: the transfer has its own handle and result; the window's own
-    // cancel (its close) and the waiting box's end it.
+    // cancel (its close, its box's Cancel) ends it.
     h.ServerAddress = [] { return ServerBaseUrl(); };
     h.FetchServerFile = [](const std::string& name, const std::string& folder, const std::string& serverAddress,
                            const std::atomic<bool>* cancel) {
         return MainDownloadServerFile(name, folder, "", true, true,
-                                      {.cancel = CancelToken(cancel, &WaitingBoxCancelled), .serverBase = serverAddress})
+                                      {.cancel = CancelToken(cancel), .serverBase = serverAddress})
             .outcome;
     };
-    h.ShowWaiting = [](const std::string& text) { return ShowWaitingBox(text); };
+    h.ShowWaiting = [](const std::string& text, std::function<void()> onCancel) {
+        return ShowWaitingBox(text, std::move(onCancel));
+    };
     h.HideWaiting = CloseWaitingBox;
 }
 

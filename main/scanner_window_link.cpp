@@ -24,15 +24,16 @@ void TControlForm::ConnectScannerWindows() {
     ScannerHookOwner = this;
     ScannerWindowHooks& h = ScannerHooks;
     // The window's worker: the transfer has its own handle and result; the window's
-    // own cancel and the waiting box's end it.
+    // own cancel (its close, its box's Cancel) ends it.
     h.DownloadServerFile = [](const std::string& name, const std::string& unzipFolder, const std::string& target,
                               bool zipped, bool fromDatabase, const std::atomic<bool>* cancel) {
         DownloadGuards guards;
-        guards.cancel = CancelToken(cancel, &WaitingBoxCancelled);
+        guards.cancel = CancelToken(cancel);
         return MainDownloadServerFile(name, unzipFolder, target, zipped, fromDatabase, guards).ok();
     };
-    // The scanner's download ends on the box's shared flag.
-    h.ShowWaitingBox = [](const std::string& text) { return kvt::ShowWaitingBox(text); };
+    h.ShowWaitingBox = [](const std::string& text, std::function<void()> onCancel) {
+        return kvt::ShowWaitingBox(text, std::move(onCancel));
+    };
     h.CloseWaitingBox = kvt::CloseWaitingBox;
     h.OpenChart = [this](std::int32_t number, std::int32_t minutes, std::uint8_t pf) { OpenChart(number, minutes, pf); };
     h.OpenInBrowser = [this](const std::string& url) { OpenInBrowser(url); };

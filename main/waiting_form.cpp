@@ -111,17 +111,23 @@ void TWaitingForm::CloseTimerTimer() {
 
 void TWaitingForm::FormClose() {
     // Closed by the trader (the box's own close button, Alt+F4): he wants the wait
-    // over, as Cancel does, for a download on the shared flag as well (the reload,
-    // the stock report, the Point & Figure window and the scanner's events poll it);
-    // the box goes at once, and comes back only for a download still running after
-    // this one's end.
+    // for the download it shows over, as Cancel does, for a chart's download on the
+    // shared flag as well.
     CloseTimer.stop();
     CancelButClick();
 }
 
 void TWaitingForm::closeEvent(QCloseEvent* event) {
+    const WaitingBoxTicket shown = Owner();
     RunHandler([this] { FormClose(); });
-    event->accept();
+    // The box goes at once, and comes back only for a download still running after
+    // the cancelled one's end; a cancel that ended its download there and then (a
+    // queued chart's) brought it back for the one before it, which it keeps showing
+    // as after Escape or Cancel.
+    if (Owner() != 0 && Owner() != shown)
+        event->ignore();
+    else
+        event->accept();
 }
 
 void TWaitingForm::keyPressEvent(QKeyEvent* event) {

@@ -17,7 +17,7 @@
 // (a download starts with a command the trader is still typing or clicking in its
 // window, and a Return meant there would cancel it); Alt+Tab or a click gives the
 // box the keyboard, on Cancel. Its own close (the title bar's button, Alt+F4) is
-// its Cancel too. Where no window manager keeps it above the program's windows, it
+// its Cancel too, and like it leaves the box showing for a download still running. Where no window manager keeps it above the program's windows, it
 // goes back above one that comes over it (KeepAboveTheProgram).
 #include <QTimer>
 #include <QWidget>
@@ -37,9 +37,11 @@ namespace kvt {
 class TTransparentButton;
 
 // Set when the user (or the box's timer) cancels a transfer shown without a cancel
-// of its own; cleared each time the box is shown for such a transfer. Such
-// downloads poll it from their thread: a file fetched after a cancel is discarded
-// instead of being installed.
+// of its own (the main window's chart download, which the Cancel also aborts);
+// cleared each time the box is shown for such a transfer. Such downloads poll it
+// from their thread: a file fetched after a cancel is discarded instead of being
+// installed. Every window's own download (a chart's minutes and reload, the stock
+// report's day set, the scanner's events) has a cancel of its own and ignores it.
 inline std::atomic<std::uint8_t> WaitingBoxCancelled{0};
 
 // The download a show of the box is for; 0 stands for none.

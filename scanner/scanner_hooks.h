@@ -13,14 +13,14 @@ namespace kvt {
 
 struct ScannerWindowHooks {
     // The main window's download routine, called from the window's worker: cancel
-    // (the window's own) and the waiting box's cancel both end the transfer.
+    // (the window's own, which its waiting box's Cancel sets too) ends the transfer.
     std::function<bool(const std::string& name, const std::string& unzipFolder, const std::string& targetFile,
                        bool zipped, bool fromDatabaseArea, const std::atomic<bool>* cancel)>
         DownloadServerFile;
     // The waiting box over the download, on the GUI thread: shown before the worker
     // starts, for that download, whose number (0: no box) closes it while it is
-    // still that download's.
-    std::function<std::uint64_t(const std::string& text)> ShowWaitingBox;
+    // still that download's. Its Cancel runs onCancel, that download's own cancel.
+    std::function<std::uint64_t(const std::string& text, std::function<void()> onCancel)> ShowWaitingBox;
     std::function<void(std::uint64_t box)> CloseWaitingBox;
     std::function<void(std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure)> OpenChart;
     std::function<void(const std::string& url)> OpenInBrowser;

@@ -1,6 +1,7 @@
 // The scanner window's scans: the daily/weekly/monthly scan through the engine and
 // its buttons, the preset short-events scan, the sector buttons, the buy/sell
 // areas scan and the events-database download.
+#include <QPointer>
 #include <QScopeGuard>
 #include <algorithm>
 #include <atomic>
@@ -332,6 +333,9 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
         DatePicker->setDate(ToQDate(now));
         picked = FromQDate(DatePicker->date());
     }
+    // The set asked for is of this day, whatever the picker shows when it comes.
+    const TDateTime eventsDay = EventsDbDay(IntradayScannerMode);
+    const QString statusBefore = Label2->text();
     DownloadBut->setText(Q("מבצע עדכון אירועים"));
     Label2->setText(Q("מבצע עדכון אירועים"));
     // What the worker needs, taken here: it reads no widget.
@@ -343,10 +347,18 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
     const auto download = ScannerHooks.DownloadServerFile;
     const JobSettings server = TakeJobSettings();
     auto mainArrived = std::make_shared<std::atomic<bool>>(false);
-    eventsDownloadBox_ = ScannerHooks.ShowWaitingBox ? ScannerHooks.ShowWaitingBox("מבצע עדכון אירועים") : 0;
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    // The box's Cancel ends this download alone.
+    eventsDownloadBox_ = ScannerHooks.ShowWaitingBox
+                             ? ScannerHooks.ShowWaitingBox("מבצע עדכון אירועים",
+                                                           [self = QPointer<TSuperKvtForm>(this)] {
+                                                               if (self) self->EventsDownloadTask.Cancel();
+                                                           })
+                             : 0;
     EventsDownloadTask.Start(
         this,
-        [date, database, eventsUrl, intraday, tables, download, server, mainArrived](const std::atomic<bool>& cancel) {
+        [date, database, eventsUrl, intraday, tables, download, server, mainArrived,
+         cancelled](const std::atomic<bool>& cancel) {
             const JobServerScope scope(server);
             const auto fetch = [&](const std::string& name, const std::string& unzipFolder, const std::string& target,
                                    bool zipped, bool fromDatabase) {
@@ -374,19 +386,26 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
             // The day's intraday archive, for both pages.
             const bool intradayArrived = fetch("blist/" + date + "_inday", blist, "", true, true);
             if (intraday != 0) *mainArrived = intradayArrived;
+            *cancelled = cancel.load();
         },
-        [this, intraday, mainArrived] {
+        [this, intraday, mainArrived, cancelled, eventsDay, statusBefore] {
             RunHandler([&] {
                 if (ScannerHooks.CloseWaitingBox) ScannerHooks.CloseWaitingBox(std::exchange(eventsDownloadBox_, 0));
                 // The databases as they now stand.
                 Check_DB_Exists(intraday);
                 // A set the server gave no fresher than three hours is as fresh as it
-                // has it: the offer waits three hours from this download.
+                // has it: the offer waits three hours from this download, for the
+                // day's set it brought.
                 const TDateTime checkedAt = CurrentDateTime.load();
-                if (*mainArrived && EventsFileTime > 0 && checkedAt - EventsFileTime > kEventsStaleSpan)
-                    LastEventsSetCheck = {EventsDbDay(intraday), intraday != 0, EventsFileTime, checkedAt};
-                // Said as it went: the day's main archive arrived or not.
-                Label2->setText(Q(*mainArrived ? ":עדכון בוצע" : ":עדכון נכשל"));
+                const TDateTime setTime = CheckEventsDatabase(eventsDay, intraday != 0).FileTime;
+                if (*mainArrived && setTime > 0 && checkedAt - setTime > kEventsStaleSpan)
+                    LastEventsSetCheck = {eventsDay, intraday != 0, setTime, checkedAt};
+                // Said as it went: the day's main archive arrived or not; a Cancel
+                // leaves the line as it was.
+                if (*cancelled && !*mainArrived)
+                    Label2->setText(statusBefore);
+                else
+                    Label2->setText(Q(*mainArrived ? ":עדכון בוצע" : ":עדכון נכשל"));
                 DownloadBut->setText(Q("עדכון מאגר אירועים"));
             });
             RunAfterEventsDownload();

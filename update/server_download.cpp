@@ -541,7 +541,8 @@ DownloadResult MainDownloadServerFile(const std::string& name, const std::string
     const bool reachedServer = result.outcome != DownloadOutcome::NoComponent &&
                                result.outcome != DownloadOutcome::InvalidHost &&
                                result.outcome != DownloadOutcome::ConnectFailed;
-    if (void (*closed)() = MainConnectionClosedHook.load(); component == 1 && reachedServer && closed) closed();
+    if (void (*closed)(DownloadOutcome) = MainConnectionClosedHook.load(); component == 1 && reachedServer && closed)
+        closed(result.outcome);
     MainDownloadSucceeded = result.ok() ? 1 : 0;
     MainDownloadBusy = 0;
     return result;

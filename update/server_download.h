@@ -127,10 +127,6 @@ private:
 // The main window's components and the update window's (configured from Settings
 // on first use).
 WindowHttp& MainWindowHttp();
-// Called (on the transfer's thread) when a transfer of the main window's first
-// component that reached the server has ended and its connection closes.
-// A plain function: it may be set while a transfer runs.
-inline std::atomic<void (*)()> MainConnectionClosedHook{nullptr};
 WindowHttp& UpdateWindowHttp();
 
 // ---- One transfer ----
@@ -152,6 +148,11 @@ enum class DownloadOutcome {
     RedirectRefused,  // sent on to another origin, or from https to http
     TransferError,    // any other transport failure
 };
+
+// Called (on the transfer's thread) with how it ended when a transfer of the main
+// window's first component that reached the server has ended and its connection
+// closes. A plain function: it may be set while a transfer runs.
+inline std::atomic<void (*)(DownloadOutcome)> MainConnectionClosedHook{nullptr};
 
 struct DownloadResult {
     DownloadOutcome outcome = DownloadOutcome::TransferError;

@@ -29,6 +29,9 @@ struct ChartOpenTerms {
     // As ChartFromScanner, and the scanner's hand-off of the row.
     std::uint8_t FromScanner = 0;
     ScannerChartPresetsRecord ScannerPresets{};
+    // The browse panel's three charts of one security asked together (0: none):
+    // one built after their arrangement was chosen is arranged with them.
+    std::uint32_t ThreeChartsRound = 0;
 };
 
 // The open mode, the template and the scanner's hand-off as the program holds them

@@ -53,6 +53,8 @@ TEST_P(SearchBoxReturnOnDesktop, EachReturnInTheSymbolBoxOpensOneChart) {
         {"one symbol twice", "AAPL", 2, {}, {}},
         {"the box's own list dropped down midway", "TEVA", 1, {altDown}, {}},
         {"Escape, then Return", "TEVA", 1, {}, {escape}},
+        {"Return in the box's own list, dropped down", "TEVA", 1, {}, {altDown}},
+        {"Return in the box's own list, dropped down over a symbol it does not hold", "POLI", 1, {}, {altDown}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -512,6 +512,55 @@ TEST_F(MinuteSwitchWiring, TheWayBackFromMinutesKeepsTheMinuteChartWhenTheHistor
     }
 }
 
+// A chart's download that fails while the trader has opened another chart in front
+// (the switch to minutes, the way back to the daily chart, the reload) is said
+// over the front chart: led by the name of the chart it was for.
+TEST_F(MinuteSwitchWiring, AFailureBehindAnotherChartNamesTheChartItWasFor) {
+    enum class Download { Minutes, BackToDaily, Reload };
+    const struct {
+        const char* name;
+        Download download;
+    } rows[] = {{"the switch to minutes", Download::Minutes},
+                {"the way back from minutes to the daily chart", Download::BackToDaily},
+                {"the reload", Download::Reload}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LastRtDownloadTimes.set({});
+        TGraphForm* behind = row.download == Download::BackToDaily ? OpenMinuteChart(kTevaNumber) : OpenDaily(kTevaNumber);
+        ASSERT_TRUE(behind);
+        // The server holds the download, then drops it.
+        HeldRequestServer failing;
+        failing.answer("", Answer::Silent);
+        SiteBaseUrl.set(failing.base());
+        script.calls.clear();
+        const std::string name = behind->Hint();
+        if (row.download == Download::Minutes) {
+            behind->PU_MinutesClick(1);
+        } else if (row.download == Download::BackToDaily) {
+            Settings.UpdateServerMode = 1;
+            behind->PU_DailyClick();
+            Settings.UpdateServerMode = 0;
+        } else {
+            behind->PU_LoadAgainClick();
+        }
+        ASSERT_TRUE(WaitUntil([&failing] { return failing.holding("") == 1; }, kBusyMachineMs,
+                              [] { QApplication::processEvents(); }))
+            << failing.paths();
+        SiteBaseUrl.set(server_.base());
+        TGraphForm* front = OpenDaily(kAppleNumber);
+        ASSERT_TRUE(front);
+        QApplication::processEvents();
+        ASSERT_EQ(form->mdiArea()->currentSubWindow(), front->parentWidget());
+        failing.release();
+        if (row.download == Download::Minutes)
+            WaitForTheFetch(behind);
+        else
+            WaitForTheReload(behind);
+        EXPECT_EQ(Messages(), std::vector<std::string>{name + " - " + kDownloadFailed});
+        CloseCharts();
+    }
+}
+
 // "Add to portfolio" on one chart with the purchase typed for it, while another
 // chart, a minute chart, rebuilds for its changed file as the list dialog waits:
 // the security asked from goes into the list, with its quantity and price.

@@ -3,6 +3,9 @@
 // thread.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
@@ -394,34 +397,48 @@ protected:
     std::vector<bool> runningJobExpired;
 };
 
+// The box shows the queued chart over the running download's own show: each way
+// of cancelling it (Cancel, Escape, the box's own close, its self-close) drops the
+// request alone and leaves the box showing the running download, with its name.
 TEST_F(QueuedChartHubTest, CancelOnAQueuedChartsBoxDropsTheRequest) {
     // (The keys that cancel a box are the box's own: tests/main/waiting_form_test.cpp.)
-    enum class Way { Button, Close, Timer };
+    enum class Way { Button, Escape, Close, Timer };
     const struct {
         const char* name;
         Way way;
-    } ways[] = {{"Cancel", Way::Button}, {"the box's close", Way::Close}, {"its self-close", Way::Timer}};
+    } ways[] = {{"Cancel", Way::Button}, {"Escape", Way::Escape}, {"the box's close", Way::Close},
+                {"its self-close", Way::Timer}};
     for (const auto& w : ways) {
         SCOPED_TRACE(w.name);
         release = false;
         runningJobExpired.clear();
         const long seen = server.requests();
+        const WaitingBoxTicket runningBox = ShowWaitingBox("הורדה רצה");
         StartRunningJob();
         if (HasFatalFailure()) return;
         form->OpenChart(kTevaNumber, 0, 0);
         ASSERT_TRUE(form->QueuedChartRequest.has_value());
         ASSERT_TRUE(waiting->isVisible());
+        ASSERT_NE(waiting->StaticText1->text().toStdString(), "הורדה רצה");
         switch (w.way) {
             case Way::Button: waiting->CancelBut->OnClick(); break;
+            case Way::Escape: {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(waiting.get(), &escape);
+                break;
+            }
             case Way::Close: waiting->close(); break;
             case Way::Timer: waiting->CloseTimerTimer(); break;
         }
-        EXPECT_FALSE(waiting->isVisible());
+        QApplication::processEvents();
+        EXPECT_TRUE(waiting->isVisible()) << "the box went while the running download runs";
+        EXPECT_EQ(waiting->StaticText1->text().toStdString(), "הורדה רצה");
         EXPECT_FALSE(form->QueuedChartRequest.has_value());
         EXPECT_EQ(WaitingBoxCancelled.load(), 0);
         EXPECT_TRUE(DownThrd::IsRunning(runningJob));
         release = true;
         ASSERT_TRUE(DownThrd::WaitIdle(30000));
+        CloseWaitingBox(runningBox);
         EXPECT_EQ(runningJobExpired, std::vector<bool>{false});
         EXPECT_EQ(server.requests(), seen);
         EXPECT_TRUE(OpenedCharts(*form).empty());

@@ -19,6 +19,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/text_file.h"
+#include "platform/ui/window_hint.h"
 #include "tools/fixtures/quote_files.h"
 #include "tests/main/held_history_fixture.h"
 
@@ -304,9 +305,11 @@ TEST_F(ScreenLayoutCommands, EmptyLayoutClosesEverythingAndOpensNothing) {
 }
 
 // The browse panel's three charts of one security (daily, weekly and monthly, each
-// with its template): the first downloads its history while the next two open at
-// once from the folder; built last, it still takes its own template.
-TEST_F(ScreenLayoutCommands, ThreeChartsOfOneSecurityEachTakeTheirOwnTemplate) {
+// with its template), their history at once or the first one's after the last
+// question: each chart takes its own template, and once the last is built the three
+// stand in sight as the last question arranged them, none smaller than a chart may
+// be, however late the first one came.
+TEST_F(ScreenLayoutCommands, ThreeChartsOfOneSecurityEachTakeTheirOwnTemplateAndStandArranged) {
     const struct {
         const char* name;
         const char* period;
@@ -316,28 +319,64 @@ TEST_F(ScreenLayoutCommands, ThreeChartsOfOneSecurityEachTakeTheirOwnTemplate) {
         ASSERT_TRUE(WriteTextLines(ChartTemplateFileName(t.name), {std::string("TIME KIND=") + t.period}));
     GoOnline();
     ServeHistory(kTevaNumber);
-    Hold(kTevaNumber);
-    // The trader answers each question once the first chart's history is on its way.
-    script.boxes = [this](QMessageBox&) {
-        EXPECT_TRUE(WaitUntil(
-            [this] {
-                return server.waiting() == 1 || (DownThrd::RunningJob(DownFamily::Chart) == 0 && MainDownloadBusy == 0);
-            },
-            kBusyMachineMs, [] { QApplication::processEvents(); }));
-    };
-    AnswerYes(4);
-    form->OpenMwdCharts(kTevaNumber);
-    script.boxes = nullptr;
-    EXPECT_EQ(Children().size(), 2u) << "the first chart is built before its history";
-    Release(kTevaNumber);
-    ASSERT_TRUE(ChartsDone());
-    std::vector<std::string> periods;
-    for (QMdiSubWindow* child : form->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-        if (auto* chart = dynamic_cast<TGraphForm*>(child->widget())) periods.push_back(chart->PeriodName);
-    // In the order the charts were built: the late daily chart last.
-    EXPECT_EQ(periods, (std::vector<std::string>{"WEEKS", "MONTHS", "DAYS"}));
-    form->M_Windows_CloseClick();
-    Flush();
+    const struct {
+        const char* name;
+        bool late;  // the first chart's history comes after the last question
+        bool horizontal;
+    } rows[] = {{"history at once, horizontally", false, true},
+                {"history at once, vertically", false, false},
+                {"history after the questions, horizontally", true, true},
+                {"history after the questions, vertically", true, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.late) Hold(kTevaNumber);
+        // The trader answers each question once the first chart's history is on its
+        // way (held), or once it is built.
+        script.boxes = [this, late = row.late](QMessageBox&) {
+            EXPECT_TRUE(WaitUntil(
+                [this, late] {
+                    return (late && server.waiting() == 1) ||
+                           (DownThrd::RunningJob(DownFamily::Chart) == 0 && MainDownloadBusy == 0);
+                },
+                kBusyMachineMs, [] { QApplication::processEvents(); }));
+        };
+        AnswerYes(3);
+        script.answerButton(row.horizontal ? MsgButton::Yes : MsgButton::No);
+        form->OpenMwdCharts(kTevaNumber);
+        script.boxes = nullptr;
+        if (row.late) {
+            EXPECT_EQ(Children().size(), 2u) << "the first chart is built before its history";
+            Release(kTevaNumber);
+        }
+        ASSERT_TRUE(ChartsDone());
+        Flush();
+        std::vector<std::string> periods;
+        std::vector<QMdiSubWindow*> charts;
+        for (QMdiSubWindow* child : form->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+            if (auto* chart = dynamic_cast<TGraphForm*>(child->widget())) {
+                periods.push_back(chart->PeriodName);
+                charts.push_back(child);
+            }
+        // In the order the charts were built: a late daily chart last.
+        EXPECT_EQ(periods, row.late ? (std::vector<std::string>{"WEEKS", "MONTHS", "DAYS"})
+                                    : (std::vector<std::string>{"DAYS", "WEEKS", "MONTHS"}));
+        const QRect area = form->mdiArea()->viewport()->rect();
+        std::vector<QRect> places;
+        for (QMdiSubWindow* child : charts) {
+            SCOPED_TRACE(WindowHint(child));
+            EXPECT_TRUE(child->isVisible());
+            EXPECT_TRUE(area.contains(child->geometry())) << "outside the area";
+            EXPECT_GE(child->width(), child->minimumSizeHint().width());
+            EXPECT_GE(child->height(), child->minimumSizeHint().height());
+            places.push_back(child->geometry());
+        }
+        // Arranged as the last question chose: arranging them again moves nothing.
+        form->ArrangeCharts(row.horizontal);
+        Flush();
+        for (std::size_t i = 0; i < charts.size(); ++i) EXPECT_EQ(charts[i]->geometry(), places[i]) << i;
+        form->M_Windows_CloseClick();
+        Flush();
+    }
 }
 
 TEST_F(ScreenLayoutCommands, OnlyWholeRecordFilesAreListed) {

@@ -238,6 +238,8 @@ TEST_P(SearchBoxReturn, ReturnActsOnceOnTheTypedTextWhateverCameBefore) {
         {"one text twice", Text::Twice, 2, {}, {}},
         {"the box's own list dropped down midway", Text::Held, 1, {altDown}, {}},
         {"Escape, then Return", Text::Held, 1, {}, {escape}},
+        {"Return in the box's own list, dropped down", Text::Held, 1, {}, {altDown}},
+        {"Return in the box's own list, dropped down over a text it does not hold", Text::NotHeld, 1, {}, {altDown}},
     };
     for (const SearchBox& b : Boxes()) {
         SCOPED_TRACE(b.name);

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
+#include <algorithm>
 
 #include "main/control_form.h"
 #include "database/screen_layout_file.h"
@@ -270,6 +271,42 @@ TEST_F(ArrangementCommands, ArrangementsFromTheMenuLeaveThePlacedWindowsInFront)
             EXPECT_GT(stack.indexOf(order[i]), stack.indexOf(children[3])) << WindowHint(order[i]) << " under the scanner";
         }
         EXPECT_NE(form.mdiArea()->activeSubWindow(), children[3]);
+    }
+}
+
+// A window closed gives the front to the one the trader worked in before it, not to
+// the next by creation, the windows maximised or not.
+TEST_F(ArrangementCommands, AClosedWindowGivesTheFrontToTheOneWorkedInBeforeIt) {
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+    const struct {
+        bool maximised;
+        std::size_t worked[3];  // the windows the trader works in, in turn
+    } rounds[] = {{false, {2, 5, 1}}, {true, {0, 4, 3}}};
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.maximised ? "maximised" : "side by side");
+        for (QMdiSubWindow* child : children) {
+            if (round.maximised)
+                child->showMaximized();
+            else
+                child->showNormal();
+        }
+        QMdiSubWindow* first = children[round.worked[0]];
+        QMdiSubWindow* second = children[round.worked[1]];
+        QMdiSubWindow* third = children[round.worked[2]];
+        for (QMdiSubWindow* child : {first, second, third}) form.mdiArea()->setActiveSubWindow(child);
+        QApplication::processEvents();
+        ASSERT_EQ(form.mdiArea()->activeSubWindow(), third);
+        for (QMdiSubWindow* closing : {third, second}) {
+            QMdiSubWindow* before = closing == third ? second : first;
+            closing->setAttribute(Qt::WA_DeleteOnClose);
+            children.erase(std::find(children.begin(), children.end(), closing));
+            closing->close();
+            QApplication::processEvents();
+            EXPECT_EQ(form.mdiArea()->activeSubWindow(), before);
+        }
+        EXPECT_EQ(first->isMaximized(), round.maximised);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -110,8 +111,9 @@ protected:
 // server holds its download: silent, trickling just above the transfer's
 // low-speed floor, or answering once the window has gone. The work that ran the
 // transfer is held at a gate after it: the close returns while both still hold,
-// the server sees the request given up, no message comes, the waiting box goes,
-// and the file the answer would have brought is not written.
+// the server sees the request given up, the transfer ended on the window's cancel
+// (not by its own low-speed cut, nor on the answer), no message comes, the
+// waiting box goes, and the file the answer would have brought is not written.
 TEST_F(WindowDownloads, AWindowClosedWhileItsDownloadWaitsGoesAtOnceAndItsDownloadWithIt) {
     const std::string history = PadNumber8(kTevaNumber) + ".kvt";
     // The report asks for the set of its report date, the scanner for its picked day's.
@@ -204,6 +206,9 @@ TEST_F(WindowDownloads, AWindowClosedWhileItsDownloadWaitsGoesAtOnceAndItsDownlo
             // The answer comes now, to nobody.
             server.release();
             EndEverything();
+            const std::vector<DownloadOutcome> ended = TransferEndGate::Ended();
+            EXPECT_EQ(std::count(ended.begin(), ended.end(), DownloadOutcome::Cancelled), 1)
+                << "the held transfer did not end on the window's cancel";
             EXPECT_TRUE(Messages().empty());
             EXPECT_NE(MessageLine(), MsgDownloadFailed);
             EXPECT_FALSE(box_->isVisible());
@@ -319,6 +324,101 @@ TEST_F(WindowDownloads, AChartDownloadCancelledOnItsBoxIsNoFailure) {
         server.release();
         EndEverything();
         Settings.UpdateServerMode = 0;
+    }
+}
+
+// Two downloads wait behind the one waiting box, which shows the later one: its
+// Cancel gives that download up and no other. The other download goes on, its
+// window is built with what the server brought, and the box comes back for it with
+// its name in the meantime.
+TEST_F(WindowDownloads, OneCancelStopsOnlyTheDownloadItsBoxShows) {
+    const std::string history = PadNumber8(kTevaNumber) + ".kvt.zip";
+    const std::string daySet = "_blist48.zip";
+    const std::string historyFile = History(kTevaNumber);
+    const std::optional<std::string> historyBytes = ReadWholeFile(historyFile);
+    ASSERT_TRUE(historyBytes);
+    // The box's Cancel ends the main window's chart download.
+    ControlForm = form.get();
+    struct NoMainWindow {
+        ~NoMainWindow() { ControlForm = nullptr; }
+    } noMainWindow;
+    const auto openChart = [this] {
+        Settings.UpdateServerMode = 1;
+        form->OpenChart(kTevaNumber, 0, 0);
+        Settings.UpdateServerMode = 0;
+    };
+    const auto openReport = [this] { OpenDaily(kTevaNumber)->Pu_ReportClick(); };
+    const auto downloadEvents = [this] {
+        form->M_More_SuperKvtClick();
+        Newest<TSuperKvtForm>(*form)->DownloadButClick({});
+    };
+    const struct Window {
+        std::string held;     // what it asks the server for
+        std::string boxText;  // what the box says for it
+        std::function<void()> start;
+    } chart{history, "טבע", openChart}, report{daySet, "דו״ח מניה טכני", openReport},
+        events{daySet, "מבצע עדכון אירועים", downloadEvents};
+    const struct {
+        const char* name;
+        Window first, shown;  // the box shows the later one
+    } rows[] = {{"the stock report, then a chart", report, chart},
+                {"a chart, then the stock report", chart, report},
+                {"the scanner's events, then a chart", events, chart}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        HeldRequestServer server;
+        SiteBaseUrl.set(server.base());
+        server.answer(history, Answer::Late, Zip(BaseName(historyFile), *historyBytes));
+        server.answer(daySet, Answer::Late, Zip(BaseName(DaySetFile()), "day set"));
+        RemoveFile(DaySetFile());
+        script.calls.clear();
+
+        row.first.start();
+        ASSERT_TRUE(WaitUntil([&] { return server.holding(row.first.held) == 1; }, kBusyMachineMs,
+                              [] { QApplication::processEvents(); }))
+            << server.paths();
+        row.shown.start();
+        ASSERT_TRUE(WaitUntil([&] { return server.holding(row.shown.held) == 1 + (row.shown.held == row.first.held); },
+                              kBusyMachineMs, [] { QApplication::processEvents(); }))
+            << server.paths();
+        ASSERT_TRUE(box_->isVisible());
+        ASSERT_EQ(box_->StaticText1->text().toStdString(), row.shown.boxText);
+
+        box_->CancelBut->OnClick();
+        ASSERT_TRUE(WaitUntil([&] { return server.givenUp(row.shown.held) == 1; }, kBusyMachineMs,
+                              [] { QApplication::processEvents(); }))
+            << "the shown download was not given up";
+        Flush();
+        // Only that one: the other still waits, its name back in the box.
+        EXPECT_EQ(server.holding(row.first.held), 1) << "the download not shown was given up too";
+        EXPECT_TRUE(box_->isVisible());
+        EXPECT_EQ(box_->StaticText1->text().toStdString(), row.first.boxText);
+
+        server.release();
+        ASSERT_TRUE(WaitUntil([&] { return server.answered(row.first.held) == 1 && !box_->isVisible(); },
+                              kBusyMachineMs, [] { QApplication::processEvents(); }))
+            << "the download not shown did not come";
+        ASSERT_TRUE(WaitUntil([] { return BackgroundTask::AllWorkEnded() && DownThrd::RunningJob(DownFamily::Chart) == 0; },
+                              kBusyMachineMs, [] { QApplication::processEvents(); }));
+        Flush();
+        // Its window is built with what the server brought; nothing is said.
+        if (row.first.held == daySet) EXPECT_EQ(ReadWholeFile(DaySetFile()), std::optional<std::string>("day set"));
+        if (row.first.boxText == chart.boxText) {
+            TGraphForm* built = Newest<TGraphForm>(*form);
+            ASSERT_NE(built, nullptr);
+            EXPECT_EQ(+built->Security.Number, kTevaNumber);
+            EXPECT_TRUE(built->Graph);
+        }
+        if (row.first.boxText == report.boxText) {
+            ASSERT_NE(OpenReport(), nullptr);
+            EXPECT_FALSE(OpenReport()->WaitingForEventSet());
+        }
+        if (row.first.boxText == events.boxText)
+            EXPECT_EQ(Newest<TSuperKvtForm>(*form)->Label2->text().toStdString(), ":עדכון בוצע");
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_NE(MessageLine(), MsgDownloadFailed);
+        EndEverything();
+        WaitingBoxCancelled = 0;
     }
 }
 

@@ -1,7 +1,10 @@
 #include "scanner/super_kvt_form.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <atomic>
 
 #include <QApplication>
 #include <QDateEdit>
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "database/dates.h"
 #include "database/settings_record.h"
@@ -709,6 +713,52 @@ TEST_F(SuperKvtFormTest, FailedDownloadSaysSoAndLeavesTheFiles) {
     EXPECT_EQ(form->Label2->text().toStdString(), ":עדכון נכשל");
     EXPECT_EQ(folder.read("Database/Blist/20261210.t1"), "old");
     EXPECT_EQ(form->DownloadBut->text().toStdString(), "עדכון מאגר אירועים");
+}
+
+// The box's Cancel of the events download is no failure: the status line keeps
+// what it said. A download whose set came stale records it under the day it
+// brought, though the trader moved the date while it ran.
+TEST_F(SuperKvtFormTest, AnEventsDownloadsCancelIsNoFailureAndItsCheckKeepsItsDay) {
+    Open();
+    std::function<void()> boxCancel;
+    ScannerHooks.ShowWaitingBox = [&boxCancel](const std::string&, std::function<void()> onCancel) {
+        boxCancel = std::move(onCancel);
+        return std::uint64_t{1};
+    };
+    ScannerHooks.CloseWaitingBox = [](std::uint64_t) {};
+    // The transfer waits for the test, or for its cancel.
+    std::atomic<bool> answer{false};
+    ScannerHooks.DownloadServerFile = [&answer](const std::string&, const std::string&, const std::string&, bool, bool,
+                                                const std::atomic<bool>* cancel) {
+        while (!answer && !(cancel && *cancel)) std::this_thread::yield();
+        return !(cancel && *cancel);
+    };
+    SetDate(test::ScanDay());
+    {
+        SCOPED_TRACE("cancelled on its box");
+        const QString before = form->Label2->text();
+        form->DownloadButClick();
+        ASSERT_TRUE(boxCancel);
+        boxCancel();
+        form->EventsDownloadTask.Finish();
+        EXPECT_EQ(form->Label2->text().toStdString(), before.toStdString());
+        EXPECT_EQ(LastEventsSetCheck.CheckedAt, 0);
+    }
+    {
+        SCOPED_TRACE("the date moved while it ran");
+        // The day's set as the server has it, made a day ago.
+        ASSERT_TRUE(fixtures::WriteEventFileBytes(folder.path(), test::ScanDay(), "t1", "set"));
+        const std::time_t made = DateTimeToLocalTime(now - 1);
+        const timespec times[2] = {{made, 0}, {made, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, EventFileName(test::ScanDay(), "t1").c_str(), times, 0), 0);
+        form->DownloadButClick();
+        SetDate(test::ScanDay() - 1);
+        answer = true;
+        form->EventsDownloadTask.Finish();
+        EXPECT_EQ(form->Label2->text().toStdString(), ":עדכון בוצע");
+        EXPECT_EQ(LastEventsSetCheck.Day, test::ScanDay());
+        EXPECT_NE(LastEventsSetCheck.CheckedAt, 0);
+    }
 }
 
 TEST_F(SuperKvtFormTest, PageShowsSetTheIntradayMode) {

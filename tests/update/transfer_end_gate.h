@@ -4,9 +4,12 @@
 // (MainConnectionClosedHook runs on the transfer's thread once it has ended), as
 // work that still has an archive to unpack or a log to write would. A window whose
 // close waited for its work would wait for the test: the gate shows it. Open()
-// lets the work go on; the gate opens when it goes.
+// lets the work go on; the gate opens when it goes. It also keeps how each transfer
+// that reached it ended, so that a test sees a transfer ended by its cancel apart
+// from one that ended by itself (its low-speed cut, an answer).
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "update/server_download.h"
 
@@ -17,6 +20,7 @@ public:
     TransferEndGate() : previous_(MainConnectionClosedHook.exchange(&Wait)) {
         const std::lock_guard lock(state().mutex);
         state().open = false;
+        state().ended.clear();
     }
     ~TransferEndGate() {
         Open();
@@ -37,6 +41,11 @@ public:
         const std::lock_guard lock(state().mutex);
         return state().waiting;
     }
+    // How the transfers that reached the gate since it was made ended, in order.
+    static std::vector<DownloadOutcome> Ended() {
+        const std::lock_guard lock(state().mutex);
+        return state().ended;
+    }
 
 private:
     struct State {
@@ -44,19 +53,21 @@ private:
         std::condition_variable changed;
         bool open = true;
         int waiting = 0;
+        std::vector<DownloadOutcome> ended;
     };
     static State& state() {
         static State s;
         return s;
     }
-    static void Wait() {
+    static void Wait(DownloadOutcome outcome) {
         std::unique_lock lock(state().mutex);
+        state().ended.push_back(outcome);
         ++state().waiting;
         state().changed.wait(lock, [] { return state().open; });
         --state().waiting;
     }
 
-    void (*previous_)();
+    void (*previous_)(DownloadOutcome);
 };
 
 }  // namespace kvt::test
