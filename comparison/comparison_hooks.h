@@ -20,8 +20,9 @@ struct ComparisonHooks {
     std::function<DownloadOutcome(const std::string& name, const std::string& unzipFolder,
                                   const std::atomic<bool>* cancel)>
         DownloadServerFile;
-    // The main window's status line.
+    // The main window's status line, and the text it shows now.
     std::function<void(const std::string&)> ShowStatusMessage;
+    std::function<std::string()> StatusMessage;
     // TControlForm.OpenChart(number, 0, 0): the daily chart of a security.
     std::function<void(std::int32_t number)> OpenChart;
     // TControlForm.OpenInBrowser.

@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "chart/chart_image_view.h"
 #include "comparison/comparison_hooks.h"
@@ -178,23 +180,34 @@ void TComperatorForm::StartTableDownloads() {
     const JobSettings server = TakeJobSettings();
     const std::string folder = DataFolder + "Database/";
     auto failed = std::make_shared<bool>(false);
+    auto cancelled = std::make_shared<bool>(false);
     downloads_.Start(
         this,
-        [download, server, folder, failed](const std::atomic<bool>& cancel) {
+        [download, server, folder, failed, cancelled](const std::atomic<bool>& cancel) {
             const JobServerScope scope(server);
             for (const char* name : {"TsoaTable2017.kvt", "FundsFull.kvt"}) {
-                if (cancel) return;
+                if (cancel) break;
                 // A failure leaves the file that is there.
                 if (DownloadFailed(download(name, folder, &cancel))) *failed = true;
             }
+            *cancelled = cancel;
         },
-        [this, failed] {
+        [this, failed, cancelled] {
             ShowLastUpdate();
             FillFundManagers();
+            const ComparisonHooks& hooks = ComparisonWindowHooks;
+            if (!hooks.ShowStatusMessage) return;
             // The date shown is the table's own; that it could not be brought up to
             // date is said on the message line, as a chart's failed download is.
-            if (*failed && ComparisonWindowHooks.ShowStatusMessage)
-                ComparisonWindowHooks.ShowStatusMessage(MsgDownloadFailed);
+            if (*failed) {
+                hooks.ShowStatusMessage(MsgDownloadFailed);
+                tablesFailureSaid_ = true;
+            } else if (!*cancelled && std::exchange(tablesFailureSaid_, false) && hooks.StatusMessage &&
+                       hooks.StatusMessage() == MsgDownloadFailed) {
+                // An update that went through takes back the failure this window
+                // said, while the line still shows it; whatever came there since stays.
+                hooks.ShowStatusMessage({});
+            }
         });
 }
 

@@ -281,6 +281,9 @@ private:
     void StartTableDownloads();
 
     BackgroundTask downloads_;
+    // This window said on the message line that its tables could not be updated,
+    // and has said nothing else there since.
+    bool tablesFailureSaid_ = false;
     // The history downloads of slots added while working with a server.
     BackgroundTask slotDownloads_;
     // Starts them (false when none is due or they already run); their completion

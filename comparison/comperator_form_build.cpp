@@ -1,10 +1,13 @@
 // The controls of the comparison window's three tabs and their wiring.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -87,6 +91,20 @@ QComboBox* SearchCombo(QWidget* parent, std::function<void()> add) {
     combo->setMaxVisibleItems(20);
     MakeSearchBox(combo, std::move(add));
     return combo;
+}
+
+// Whether the text is an entry the box's completer list highlights: the list writes
+// the entry the arrows (or a press of the mouse) move to into the box's text, which
+// chooses nothing yet; Return or a click on the list does.
+bool HighlightedInCompleterList(const QComboBox* box, const QString& text) {
+    const QCompleter* completer = box->completer();
+    const QAbstractItemView* list = completer ? completer->popup() : nullptr;
+    if (!list || !list->isVisible() || !list->selectionModel()) return false;
+    // Read from the selection: the list selects an entry before it makes it current.
+    const QModelIndexList highlighted = list->selectionModel()->selectedIndexes();
+    return std::any_of(highlighted.begin(), highlighted.end(), [&](const QModelIndex& entry) {
+        return entry.data(completer->completionRole()).toString() == text;
+    });
 }
 
 }  // namespace
@@ -325,13 +343,14 @@ void TComperatorForm::BuildReturnsTab() {
     auto* row2 = new FlowLayout;
     LSymbolComboBox = SearchCombo(TabSheet2, [this] { AddLSymbolButClick(); });
     AddLSymbolBut = Button(TabSheet2, "+");
-    // A name typed in full adds its security at once (below): the Return that ends
-    // that typing adds it no second time.
+    // A name typed in full adds its security at once (below): the Return (or the
+    // click on the completer's list) that ends that typing adds it no second time.
     auto addedAsTyped = std::make_shared<QString>();
-    LNameComboBox = SearchCombo(TabSheet2, [this, addedAsTyped] {
+    const auto addChosen = [this, addedAsTyped] {
         if (std::exchange(*addedAsTyped, QString()) == LNameComboBox->currentText()) return;
         AddLNameButClick();
-    });
+    };
+    LNameComboBox = SearchCombo(TabSheet2, addChosen);
     LNameComboBox->setMinimumWidth(180);
     AddLNameBut = Button(TabSheet2, "+");
     TsoaMirkaCb = new QCheckBox(Q("הצג מקרא לטורים בטבלת התשואות"), TabSheet2);
@@ -375,13 +394,18 @@ void TComperatorForm::BuildReturnsTab() {
             [this](int) { RunHandler([this] { ListTimeComboClick(); }); });
     for (QCheckBox* cb : {TsoaMirkaCb, EndLastMonthCb})
         connect(cb, &QCheckBox::clicked, this, [this] { RunHandler([this] { TsoaMirkaCbClick(); }); });
-    // A name typed in full adds its security at once.
+    // A name typed in full adds its security at once; a name the completer's list
+    // writes in as it is walked does not, until it is chosen there.
     connect(LNameComboBox, &QComboBox::currentTextChanged, this, [this, addedAsTyped](const QString& text) {
         addedAsTyped->clear();
-        if (LNameComboBox->findText(text, Qt::MatchExactly) < 0) return;
+        if (LNameComboBox->findText(text, Qt::MatchExactly) < 0 || HighlightedInCompleterList(LNameComboBox, text))
+            return;
         *addedAsTyped = text;
         RunHandler([this] { AddLNameButClick(); });
     });
+    if (QCompleter* completer = LNameComboBox->completer())
+        connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
+                [addChosen] { RunHandler(addChosen); });
 }
 
 void TComperatorForm::BuildFundsTab() {

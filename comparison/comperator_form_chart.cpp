@@ -12,9 +12,11 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "chart/chart_image_view.h"
 #include "chart/tools_form.h"
+#include "comparison/comparison_hooks.h"
 #include "comparison/comperator_form.h"
 #include "comparison/intraday_pairs.h"
 #include "database/color_themes.h"
@@ -35,6 +37,7 @@
 #include "platform/ui/qt_text.h"
 #include "update/security_download.h"
 #include "workspace/annotation_state.h"
+#include "workspace/main_window_state.h"
 #include "update/server_download.h"
 
 namespace kvt {
@@ -82,22 +85,33 @@ bool TComperatorForm::FetchPendingSlots() {
     }
     if (pending.empty()) return false;
     const JobSettings server = TakeJobSettings();
+    auto failed = std::make_shared<bool>(false);
     slotDownloads_.Start(
         this,
-        [pending, server](const std::atomic<bool>& cancel) {
+        [pending, server, failed](const std::atomic<bool>& cancel) {
             const JobServerScope scope(server);
             for (const auto& [slot, security] : pending) {
                 if (cancel) return;
-                (void)DownloadSecurityData(security, CancelToken(&cancel));
+                const SecurityDownloadOutcome o = DownloadSecurityData(security, CancelToken(&cancel));
+                // A download ended by the window's close is no failure.
+                if (HistoryDownloadFailed(o) && !cancel) *failed = true;
             }
         },
-        [this, pending] {
+        [this, pending, failed] {
             // Once each: a slot whose download failed draws what the folder holds.
             for (const auto& [slot, security] : pending) {
                 const auto s = static_cast<std::size_t>(slot);
                 if (Slots.Slots[s].Number == security.Number) Slots.Pending[s] = 0;
             }
             DrawRelativeChart();
+            // The curve stops at the old last day: that it could not be brought up
+            // to date is said, as a chart's failed download is.
+            if (*failed && ComparisonWindowHooks.ShowStatusMessage) {
+                ComparisonWindowHooks.ShowStatusMessage(MsgDownloadFailed);
+                // The failure on the line is the slot's now: a table update that goes
+                // through leaves it.
+                tablesFailureSaid_ = false;
+            }
         });
     return true;
 }

@@ -8,6 +8,7 @@
 #include "main/chooser_dialogs.h"
 #include "main/control_form.h"
 #include "main/mdi_children.h"
+#include "platform/ui/click_label.h"
 #include "platform/ui/window_place.h"
 #include "database/watch_list.h"
 #include "update/server_download.h"
@@ -28,6 +29,7 @@ TComperatorForm* FindComparisonWindow(QMdiArea* area) {
 void TControlForm::OpenComparisonWindow(int page) {
     ComparisonHooks& h = ComparisonWindowHooks;
     h.ShowStatusMessage = [this](const std::string& text) { ShowStatusMessage(text); };
+    h.StatusMessage = [this] { return MessageLabel->text().toStdString(); };
     h.DownloadServerFile = [](const std::string& name, const std::string& unzipFolder,
                               const std::atomic<bool>* cancel) {
         return MainDownloadServerFile(name, unzipFolder, {}, true, true, {.cancel = cancel}).outcome;

@@ -195,7 +195,7 @@ void DownThrd::Execute() {
                                                                 job_.mainConfIntraday)) {
                 RunOrLog("DownloadSecurityData", [&] {
                     const SecurityDownloadOutcome o = DownloadSecurityData(record, &cancel_);
-                    if (o.attempted && o.history && !o.succeeded) result_.historyFailed = true;
+                    if (HistoryDownloadFailed(o)) result_.historyFailed = true;
                 });
             }
             result_.cancelled = cancel_.load();

@@ -42,6 +42,14 @@ struct SecurityDownloadOutcome {
     bool succeeded = false;
 };
 
+// Whether the trader is told that the download failed: a history file was asked
+// for and did not come. A snapshot or a day's minutes that did not come leave the
+// chart on what it has without a word. A cancelled download reads as failed here
+// too: the caller, which knows of its cancel, says nothing then.
+inline bool HistoryDownloadFailed(const SecurityDownloadOutcome& o) {
+    return o.attempted && o.history && !o.succeeded;
+}
+
 // TControlForm.DownloadSecurityData's work for CurrentDateTime's day, on any thread. A
 // history archive may write only the security's own history file, and writes it
 // under the history-write lock; its other entries are refused.

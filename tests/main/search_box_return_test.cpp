@@ -5,7 +5,9 @@
 // the box), each key where the window system sends it: to the box, or to a list
 // while one is up. Each Return acts once, on the text typed, whatever came before;
 // the typing stays in the box; leaving the box does nothing more.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -290,6 +292,61 @@ TEST_P(SearchBoxReturn, TypedTextBecomesNoEntryOfTheHeaderBoxes) {
             EXPECT_LT(box->findText("NO SUCH ENTRY"), 0);
             Leave(box);
         }
+    }
+}
+
+// The comparison table's name box adds a name typed in full as the text meets it.
+// The completer's list writes each entry the arrows walk over into the text: that
+// adds nothing until Return or a click on the list chooses the entry.
+TEST_P(SearchBoxReturn, TheTableNameBoxAddsOnlyWhatTheCompletersListChooses) {
+    form->M_More_ReturnsClick();
+    QPointer<TComperatorForm> comparison(Comparison());
+    ASSERT_TRUE(comparison);
+    QComboBox* box = comparison->LNameComboBox;
+    // A beginning that two names share: the list shows them in the box's order.
+    const QString prefix = QStringLiteral("דל");
+    std::vector<std::int32_t> shown;
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).startsWith(prefix)) shown.push_back(ByName(box->itemText(i).toStdString()));
+    ASSERT_GE(shown.size(), 2u);
+    const std::int32_t teva = ByName("טבע");
+    ASSERT_GT(teva, 0);
+
+    const struct Row {
+        const char* what;
+        QString typed;
+        std::vector<Press> keys;  // after the typing
+        int clicked;              // the entry of the list clicked after the keys, -1 none
+        std::vector<std::int32_t> added;
+    } rows[] = {
+        {"walked down twice, Return", prefix, {{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Return}}, -1, {shown[1]}},
+        {"walked down, Escape", prefix, {{Qt::Key_Down}, {Qt::Key_Escape}}, -1, {}},
+        {"walked down, a click on the second entry", prefix, {{Qt::Key_Down}}, 1, {shown[1]}},
+        {"a name typed in full", QStringLiteral("טבע"), {}, -1, {teva}},
+    };
+    const auto rowsAdded = [comparison] {
+        std::vector<std::int32_t> numbers;
+        for (int r = 1; r < comparison->ReturnsRowCount; ++r)
+            numbers.push_back(StrToIntDef(comparison->TsoaList->Cells(kReturnsCodeColumn, r), 0));
+        return numbers;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        comparison->ReturnsRowCount = 1;
+        comparison->SetReturnsRowCount();
+        Enter(box);
+        TypeTextAsSent(row.typed);
+        for (const Press& p : row.keys) PressKeyAsSent(p.key, p.modifiers);
+        if (row.clicked >= 0) {
+            QCompleter* completer = box->completer();
+            ASSERT_TRUE(completer && completer->popup()->isVisible());
+            QAbstractItemView* list = completer->popup();
+            const QModelIndex entry = list->model()->index(row.clicked, completer->completionColumn());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
+        }
+        Settle();
+        Leave(box);
+        EXPECT_EQ(rowsAdded(), row.added);
     }
 }
 

@@ -224,18 +224,22 @@ TEST_F(WindowDownloads, AWindowClosedWhileItsDownloadWaitsGoesAtOnceAndItsDownlo
 // A download that fails (a 500, a dropped connection) is said in the words of a
 // failed download: over the stock report, which is still built from what the
 // folder holds, and on the message line for the comparison window's tables (at its
-// opening and at its update button). A day set the server does not have (a 404)
-// is not a failure: the report is built without a word.
+// opening and at its update button) and for a comparison slot's history, which is
+// drawn from what the folder holds. A day set or a table the server does not have
+// (a 404) is not a failure: the report is built without a word. A history the
+// server does not have is one, as it is for a chart.
 TEST_F(WindowDownloads, AFailedDownloadIsSaidAndAMissingFileIsNot) {
     const std::string daySet = "_blist48.zip";
     const std::string tables = "TsoaTable2017.kvt.zip";
+    const std::string history = PadNumber8(kTevaNumber) + ".kvt.zip";
+    const SecurityRecord teva = FindSecurity("", 0, kTevaNumber, "", 0);
     const struct {
         const char* name;
         std::optional<Answer> how;  // nullopt: the server has no such file
-        bool said;
-    } answers[] = {{"answered 500", Answer::Fail500, true},
-                   {"its connection dropped", Answer::Drop, true},
-                   {"answered 404", std::nullopt, false}};
+        bool said, historySaid;
+    } answers[] = {{"answered 500", Answer::Fail500, true, true},
+                   {"its connection dropped", Answer::Drop, true, true},
+                   {"answered 404", std::nullopt, false, true}};
     for (const auto& a : answers) {
         SCOPED_TRACE(a.name);
         HeldRequestServer server;
@@ -279,6 +283,30 @@ TEST_F(WindowDownloads, AFailedDownloadIsSaidAndAMissingFileIsNot) {
             }
             EXPECT_TRUE(Messages().empty());
             EndEverything();
+        }
+        {
+            SCOPED_TRACE("a comparison slot's history");
+            // The window's tables, which it fetches as it opens, are not there and
+            // say nothing.
+            server.answer(tables, Answer::Missing);
+            server.answer(history, a.how.value_or(Answer::Missing));
+            script.calls.clear();
+            Settings.UpdateServerMode = 1;
+            form->M_More_RelativeClick();
+            TComperatorForm* comparison = Newest<TComperatorForm>(*form);
+            ASSERT_NE(comparison, nullptr);
+            comparison->AddOrRemoveItem(teva, 1);
+            comparison->DrawRelativeChart();
+            ASSERT_TRUE(WaitUntil([&] { return server.requests(history) >= 1; }, kBusyMachineMs,
+                                  [] { QApplication::processEvents(); }));
+            ASSERT_TRUE(WaitUntil([] { return BackgroundTask::AllWorkEnded(); }, kBusyMachineMs,
+                                  [] { QApplication::processEvents(); }));
+            Flush();
+            EXPECT_EQ(MessageLine() == MsgDownloadFailed, a.historySaid) << MessageLine();
+            EXPECT_EQ(server.requests(history), 1);
+            EXPECT_TRUE(Messages().empty());
+            EndEverything();
+            Settings.UpdateServerMode = 0;
         }
     }
 }
@@ -442,6 +470,52 @@ TEST_F(WindowDownloads, TheComparisonsSlotDownloadLeavesTheFlagDown) {
     const int scanners = static_cast<int>(ScannerWindows().size());
     form->M_More_SuperKvtClick();
     EXPECT_EQ(static_cast<int>(ScannerWindows().size()), scanners + 1);
+}
+
+// An update of the comparison window's tables that goes through after one that
+// failed takes back the failure the window said on the message line; a message
+// another window put there since stays.
+TEST_F(WindowDownloads, AnUpdateThatGoesThroughTakesBackTheComparisonsFailure) {
+    const std::string tables = "TsoaTable2017.kvt.zip";
+    const std::string tablesFile = DataFolder + "Database/TsoaTable2017.kvt";
+    const std::string sameTables = Zip("TsoaTable2017.kvt", ReadWholeFile(tablesFile).value_or(std::string()));
+    const std::string otherWord = "another window's word";
+    const struct {
+        const char* name;
+        bool otherWordSince;  // another window writes on the line after the failure
+    } rows[] = {{"the failure still on the line", false}, {"another window's word on the line since", true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        HeldRequestServer server;
+        SiteBaseUrl.set(server.base());
+        server.answer(tables, Answer::Fail500);
+        form->M_More_ReturnsClick();
+        TComperatorForm* comparison = Newest<TComperatorForm>(*form);
+        ASSERT_NE(comparison, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return server.requests(tables) == 1 && BackgroundTask::AllWorkEnded(); },
+                              kBusyMachineMs, [] { QApplication::processEvents(); }));
+        Flush();
+        ASSERT_EQ(MessageLine(), MsgDownloadFailed);
+        if (r.otherWordSince) form->ShowStatusMessage(otherWord);
+
+        // The server answers the update button's request.
+        server.answer(tables, Answer::Late, sameTables);
+        comparison->UpdateButClick();
+        ASSERT_TRUE(WaitUntil([&] { return server.holding(tables) == 1; }, kBusyMachineMs,
+                              [] { QApplication::processEvents(); }));
+        server.release();
+        ASSERT_TRUE(WaitUntil([] { return BackgroundTask::AllWorkEnded(); }, kBusyMachineMs,
+                              [] { QApplication::processEvents(); }));
+        Flush();
+        EXPECT_TRUE(WaitUntil([&] { return server.answered(tables) == 1; }, kBusyMachineMs,
+                              [] { QApplication::processEvents(); }));
+        EXPECT_NE(MessageLine(), MsgDownloadFailed);
+        if (r.otherWordSince) {
+            EXPECT_EQ(MessageLine(), otherWord);
+        }
+        EXPECT_TRUE(Messages().empty());
+        EndEverything();
+    }
 }
 
 }  // namespace
