@@ -193,8 +193,16 @@ void TRealTimeForm::RtNameComboChange() {
 void TRealTimeForm::NrNameComboKeyDown(int key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
     // The number box still holds the former security: a name that finds none asks
-    // for nothing rather than for that one.
-    if (FindSecurity(NrNameCombo->currentText().toStdString(), 0, 0, "", 0).Number == 0) return;
+    // for nothing rather than for that one. The box names again the security whose
+    // prices the quote page shows, else the number box's (whose reply may still
+    // come), so that no figures stand under a name that is not theirs.
+    if (FindSecurity(NrNameCombo->currentText().toStdString(), 0, 0, "", 0).Number == 0) {
+        const bool quoteShown = RealTimeWindowMode == kRealTimeQuoteMode && shownQuoteNumber_ != 0;
+        const SecurityRecord named =
+            quoteShown ? FindSecurity("", 0, shownQuoteNumber_, "", 0) : FindTypedSecurity(false);
+        if (named.Number != 0) NrNameCombo->setEditText(Q(named.Name.str()));
+        return;
+    }
     NrNameComboChange();
     ButOkClick();
 }

@@ -55,6 +55,30 @@ bool AutoUpdateGroupsOn() {
 
 int CheckAlerts() { return UpdateHooks.CheckPortfolioAlerts ? UpdateHooks.CheckPortfolioAlerts(1) : 0; }
 
+// The browse panel as an update's end finds it: hidden or with no category chosen,
+// in its alerts state, or browsing another category.
+enum class BrowsePanelShows { NoCategory, Alerts, OtherCategory };
+
+BrowsePanelShows BrowsePanelNow() {
+    const std::optional<std::string> category =
+        UpdateHooks.BrowsePanelCategory ? UpdateHooks.BrowsePanelCategory() : std::nullopt;
+    if (category && *category == "ALERTS") return BrowsePanelShows::Alerts;
+    if (category && !category->empty()) return BrowsePanelShows::OtherCategory;
+    return BrowsePanelShows::NoCategory;
+}
+
+// The alert check at an update's end: the fired alerts are listed in the browse
+// panel's alerts state, so that its refresh keeps them; a panel that browses
+// another category keeps it, and the alerts picture tells of them.
+void CheckAlertsIntoBrowsePanel(BrowsePanelShows panel) {
+    if (panel == BrowsePanelShows::OtherCategory) {
+        CallHook(UpdateHooks.ShowAlertsPicture);
+        return;
+    }
+    if (panel != BrowsePanelShows::Alerts) CallHook(UpdateHooks.ListAlertViews);
+    if (CheckAlerts() > 0) CallHook(UpdateHooks.ShowAlertsState);
+}
+
 void ReloadChatWhenShown() {
     if (UpdateHooks.ChatPanelVisible && UpdateHooks.ChatPanelVisible()) CallHook(UpdateHooks.LoadChatMessages);
 }
@@ -188,19 +212,10 @@ void TUpdateForm::Close_Update(const UpdateEnding& ending) {
     const int kind = ending.Kind;
     if (kind == kUpdateKindAutomatic) {
         WriteUpdateLog("Finish Auto Update - 1");
-        const std::optional<std::string> category =
-            UpdateHooks.BrowsePanelCategory ? UpdateHooks.BrowsePanelCategory() : std::nullopt;
-        const bool alertsCategory = category && *category == "ALERTS";
-        const bool otherCategory = category && !category->empty() && !alertsCategory;
-        if (ending.DayDataChanged && AutoUpdateGroupsOn() && AlertsOn()) {
-            if (!otherCategory) {
-                if (!alertsCategory) CallHook(UpdateHooks.ListAlertViews);
-                if (CheckAlerts() > 0) CallHook(UpdateHooks.ShowAlertsState);
-            } else {
-                CallHook(UpdateHooks.ShowAlertsPicture);
-            }
-        }
-        if (ending.DayDataChanged && AutoUpdateGroupsOn() && otherCategory) CallHook(UpdateHooks.Load_Left_Grid);
+        const BrowsePanelShows panel = BrowsePanelNow();
+        if (ending.DayDataChanged && AutoUpdateGroupsOn() && AlertsOn()) CheckAlertsIntoBrowsePanel(panel);
+        if (ending.DayDataChanged && AutoUpdateGroupsOn() && panel == BrowsePanelShows::OtherCategory)
+            CallHook(UpdateHooks.Load_Left_Grid);
         if (AutoUpdateIndicatorHook) {
             UpdateHandlerEffect indicator;
             indicator.autoUpdateColor = kAutoUpdateOnColor;
@@ -216,14 +231,17 @@ void TUpdateForm::Close_Update(const UpdateEnding& ending) {
         WriteUpdateLog("Finish Auto Update - 2");
     } else if (kind == kUpdateKindLogOn || ending.FullUpdate) {
         if (ending.FullUpdate) {
-            if (AlertsOn()) CheckAlerts();
+            if (AlertsOn()) CheckAlertsIntoBrowsePanel(BrowsePanelNow());
             CallHook(UpdateHooks.ShowOpeningMessage);
             ReloadChatWhenShown();
         }
     } else {
         WriteUpdateLog("Finish Reg Update - 1");
         Check_Current_Update_Status();
-        if (const char* text = FinishedText(kind)) StatusLabel->setText(English() ? QString("Updating complete") : Q(text));
+        // An update whose every download failed brought nothing: the line keeps
+        // what the failures said.
+        if (const char* text = FinishedText(kind); text && !ending.EveryDownloadFailed)
+            StatusLabel->setText(English() ? QString("Updating complete") : Q(text));
         const bool dailyWithAlerts = kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 9;
         if (ending.DayDataChanged && dailyWithAlerts && AlertsOn()) CheckAlerts();
         WriteUpdateLog("Finish Reg Update - 2");

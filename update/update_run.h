@@ -23,6 +23,8 @@ public:
     UpdateEnd Execute();
     // The kind at the end (a combined update ends with its last group's).
     int kind() const { return kind_; }
+    // The update made transfers and every one of them failed.
+    bool everyDownloadFailed() const { return transfers_ > 0 && failedTransfers_ == transfers_; }
 
 private:
     // The steps (UpdateStepNumber); each returns the next step's number, 0 to end.
@@ -87,6 +89,8 @@ private:
     std::vector<std::uint8_t> list_;
     bool stopped_ = false;           // a transfer handler ended the update
     bool lastTransferAnswered_ = false;  // the latest transfer got a status-200 answer
+    int transfers_ = 0;
+    int failedTransfers_ = 0;
 };
 
 }  // namespace kvt

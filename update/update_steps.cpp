@@ -480,6 +480,8 @@ bool UpdateRun::Fetch(const std::string& folder, const std::string& name, bool z
     const UpdateDownloadResult r = UpdateDownloadFile(folder, name, zipped, target, unzipFolder, context,
                                                         {.cancel = &cancel_, .serverBase = request_.ServerBase});
     lastTransferAnswered_ = r.result.status == 200;
+    ++transfers_;
+    if (DownloadFailed(r.result.outcome)) ++failedTransfers_;
     HandTransfer(r.effect);
     if (r.effect.stopUpdate && !cancel_.load()) {
         stopped_ = true;

@@ -179,6 +179,7 @@ void FTPThread::RunJob(Job& job) {
         UpdateRun run(job.request, callbacks_, timing_, job.cancel, [this, &job](int ms) { return Pause(job, ms); });
         ending.End = run.Execute();
         ending.Kind = run.kind();
+        ending.EveryDownloadFailed = run.everyDownloadFailed();
     }
     if (ending.End != UpdateEnd::Completed)
         WriteUpdateLog(ending.End == UpdateEnd::Cancelled ? "Update cancelled" : "Update ended by a failed connection");

@@ -90,6 +90,8 @@ struct UpdateEnding {
     int Kind = 0;  // the kind at the end (a combined update: its last group's)
     bool FullUpdate = false;
     bool DayDataChanged = false;
+    // Every transfer the update made failed (DownloadFailed): it brought nothing.
+    bool EveryDownloadFailed = false;
 };
 
 // The GUI-thread side of the worker. Each runs on the GUI thread while the worker

@@ -40,6 +40,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/thread_io.h"
 #include "tests/support/wait_until.h"
+#include "tools/demo_server/demo_server.h"
 #include "update/server_download.h"
 
 namespace kvt {
@@ -510,6 +511,38 @@ TEST_F(ChatPanelTest, PostSendsEveryValueEncodedAndMasksTheSecretsInTheLog) {
     EXPECT_NE(log.find("index2=***"), std::string::npos);
     EXPECT_NE(log.find("index1=***"), std::string::npos);
     EXPECT_EQ(log.find("s3cret"), std::string::npos);
+}
+
+// Against the demo server that `make run` starts, a post succeeds and shows on the
+// board the next update brings.
+TEST_F(ChatPanelTest, APostToTheDemoServerShowsOnTheBoardAtTheNextLoad) {
+    const std::vector<std::string> board = {"OPEN|OPEN|", "1|דנה|2026-05-17 10:05:00|בוקר טוב לכולם|0"};
+    test::TempFolder serverRoot;
+    std::string bytes;
+    for (const std::string& line : board) bytes += Utf8ToCp1255(line) + "\r\n";
+    serverRoot.write("user/ver4kvt/qv_chat.qop", bytes);
+    DemoServer demo(serverRoot.path());
+    demo.setClock([] { return EncodeDate(2026, 5, 17) + EncodeTime(12, 0, 0, 0); });
+    ASSERT_GT(demo.Start(0), 0);
+    SiteBaseUrl.set(demo.BaseUrl());
+    // The board as the log-on brought it.
+    WriteBoard(board);
+    form->RestoreChatPanel();
+    form->LoadChatMessages();
+    FinishChatBoardRead(*form);
+    Post("שלום מההדגמה");
+    EXPECT_EQ(Status(), kChatSentText);
+    EXPECT_TRUE(form->Qvchat_Text_Memo->toPlainText().isEmpty());
+    // The next update brings the board, and the panel loads it.
+    const UpdateDownloadResult brought = UpdateDownloadFile("", "qv_chat.qop", false, kChatBoardFile, "",
+                                                            UpdateTransferContext{}, {.serverBase = demo.BaseUrl()});
+    ASSERT_TRUE(brought.ok) << DescribeDownload(brought.result);
+    form->LoadChatMessages();
+    FinishChatBoardRead(*form);
+    const std::string view = form->ChatRichEdit->toPlainText().toStdString();
+    EXPECT_NE(view.find("מאת: דנה\nבוקר טוב לכולם\n"), std::string::npos) << view;
+    EXPECT_NE(view.find("--- נושא: תוכנה - שאלה --- היום, 12:00  |  מאת: דני & בנו\nשלום מההדגמה\n"), std::string::npos)
+        << view;
 }
 
 TEST_F(ChatPanelTest, FailedPostSaysSoAndKeepsTheText) {

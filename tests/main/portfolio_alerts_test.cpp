@@ -24,6 +24,8 @@
 #include "portfolio/down_thrd.h"
 #include "portfolio/site_send.h"
 #include "tests/main/browse_fixture.h"
+#include "update/update_form.h"
+#include "update/update_state.h"
 
 namespace kvt {
 namespace {
@@ -238,6 +240,36 @@ TEST_F(AlertsTest, NoAlertRowsLeaveThePanelsLayout) {
     ASSERT_FALSE(form->OOList->isVisible());
     ASSERT_FALSE(form->AlertsList->isVisible());
     EXPECT_EQ(places(), withGrid);
+}
+
+// A log-on whose alert check finds fired alerts leaves the browse panel in its alerts
+// state, as an automatic update does, so that its refresh keeps the alert rows.
+TEST_F(AlertsTest, ALogOnsFiredAlertsStayThroughTheRefresh) {
+    WriteEdgeCases();
+    Settings.AlertPopup = 1;
+    // Already on: the log-on's end leaves the scheduler as it is.
+    AutoUpdateOn = 1;
+    TUpdateForm update(form.get());
+    const struct Case {
+        const char* what;
+        bool panelShown;
+    } cases[] = {{"the panel hidden", false}, {"the panel shown with no category", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrowseCategory.clear();
+        if (form->PassingModePanel->isHidden() == c.panelShown) form->PassingModeButClick();
+        ASSERT_EQ(form->PassingModePanel->isHidden(), !c.panelShown);
+        update.Close_Update({.Kind = kUpdateKindLogOn, .FullUpdate = true});
+        EXPECT_FALSE(form->PassingModePanel->isHidden());
+        EXPECT_EQ(BrowseCategory, "ALERTS");
+        EXPECT_EQ(form->PassingAlertsBut->Caption().toStdString(), "סטטוס");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"עולה", "יורדת", "MSFT"}));
+        form->Check_Alerts_But1Click();
+        EXPECT_FALSE(form->AlertsList->isHidden());
+        EXPECT_TRUE(form->OOList->isHidden());
+        EXPECT_EQ(Names(), (std::vector<std::string>{"עולה", "יורדת", "MSFT"}));
+    }
+    AutoUpdateOn = 0;
 }
 
 TEST_F(AlertsTest, RebuildIsSkippedWhileTheUserTypes) {

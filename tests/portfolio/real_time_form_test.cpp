@@ -693,6 +693,45 @@ TEST_F(RealTimeFormTest, SecurityBoxesDropTheMatchingNamesAsTheUserTypes) {
     EXPECT_EQ(QuoteRequests(), 0);
 }
 
+// Return on a name that names no security asks for nothing, and the name box names
+// again the security whose quote the window shows: no prices stand under a name that
+// is not theirs.
+TEST_F(RealTimeFormTest, ANameOfNoSecurityAsksNothingAndTheBoxNamesTheQuotedOne) {
+    ServerHistory(2, test::kLeumi, 2000, 2100);
+    QComboBox* box = form_->NrNameCombo;
+    // Typed into the box as the user types, the list of matching names up while he
+    // types, and Return.
+    const auto typeAndReturn = [this, box](const QString& text) {
+        ASSERT_TRUE(test::ReactivateWindow(form_.get()));
+        box->setFocus();
+        box->setEditText({});
+        test::TypeTextAsSent(text);
+        test::PressKeyAsSent(Qt::Key_Return);
+        ASSERT_TRUE(DownThrd::WaitIdle(30000));
+        QCoreApplication::processEvents();
+    };
+    typeAndReturn(QStringLiteral("לאומי"));
+    ASSERT_EQ(QuoteRequests(), 1);
+    ASSERT_EQ(Label(form_->LastLabel), "2,100");
+    const std::vector<std::string> quote = {Label(form_->LastLabel), Label(form_->BaseLabel), form_->BuyList->Cells(0, 1),
+                                            form_->SellList->Cells(3, 1)};
+    const struct Case {
+        const char* what;
+        const char* text;
+    } cases[] = {{"a partial name", "לאו"}, {"an unknown name", "xyz"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        demo_.clearRequestLog();
+        typeAndReturn(QString::fromUtf8(c.text));
+        EXPECT_EQ(QuoteRequests(), 0);
+        EXPECT_EQ(box->currentText().toStdString(), "לאומי");
+        EXPECT_EQ(form_->NrNumEdit->text().toStdString(), std::to_string(test::kLeumi));
+        EXPECT_EQ((std::vector<std::string>{Label(form_->LastLabel), Label(form_->BaseLabel),
+                                            form_->BuyList->Cells(0, 1), form_->SellList->Cells(3, 1)}),
+                  quote);
+    }
+}
+
 TEST_F(RealTimeFormTest, SetNrRules) {
     form_->NrNumEdit->setText(QString::number(test::kTeva));
     form_->LastLabel->setText("x");

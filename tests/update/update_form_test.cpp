@@ -28,6 +28,8 @@
 #include "platform/sys/zip_write.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/closed_port.h"
+#include "tests/support/held_request_server.h"
 #include "tests/support/wait_until.h"
 #include "tests/update/update_form_fixture.h"
 #include "tools/fixtures/master_files.h"
@@ -236,6 +238,39 @@ TEST_F(UpdateForm, TheEndOfAManualUpdateShowsItsKindsText) {
     EXPECT_EQ(count("Update_NewPas"), 15);
 }
 
+// A manual update whose every download failed brought nothing: its status line keeps
+// what the failures said, and never says that the update completed.
+TEST_F(UpdateForm, AnUpdateWhoseEveryDownloadFailedDoesNotSayItCompleted) {
+    const test::ClosedPort closed;
+    if (!closed.holds()) GTEST_SKIP() << closed.why();
+    test::HeldRequestServer dropping;
+    dropping.answer("", test::HeldRequestServer::Answer::Drop);
+    const struct Case {
+        const char* what;
+        std::string base;
+        char language;
+        const char* status;
+    } cases[] = {
+        {"no server listening", closed.url() + "/", 'H', "ההתחברות לאתר נכשלה - יש לנסות שנית"},
+        {"a server that drops every connection", dropping.base(), 'H', "ההתחברות לאתר נכשלה - יש לנסות שנית"},
+        {"no server listening, in English", closed.url() + "/", 'E', "Connecting to web-site failed, please try again"},
+    };
+    WriteStatus(1, kToday - 1);
+    TUpdateForm& f = form();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings.Language = c.language;
+        SiteBaseUrl.set(c.base);
+        DataServerBaseUrl.set(c.base);
+        f.StatusLabel->setText("before");
+        f.Group1ButClick();
+        settle();
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(Text(f.StatusLabel), c.status);
+        EXPECT_EQ(UpdateRunning, 0);
+    }
+}
+
 TEST_F(UpdateForm, OnlyTheDailyGroupsWithDayDataCheckThePortfolioAlerts) {
     Settings.AlertPopup = 1;
     TUpdateForm& f = form();
@@ -308,6 +343,42 @@ TEST_F(UpdateForm, TheEndOfAnAutomaticUpdateRefreshesThePanels) {
     EXPECT_EQ(count("LoadChatMessages"), 0);
     // Without day data the panel is left alone.
     EXPECT_EQ(count("CheckPortfolioAlerts"), 0);
+}
+
+// The log-on's alert check reaches the browse panel as the automatic update's does:
+// the fired alerts in the panel's alerts state, or the alerts picture beside another
+// category.
+TEST_F(UpdateForm, TheEndOfALogOnShowsItsAlertsInTheBrowsePanel) {
+    Settings.AlertPopup = 1;
+    AutoUpdateOn = 1;
+    std::optional<std::string> category;
+    UpdateHooks.BrowsePanelCategory = [&] { return category; };
+    TUpdateForm& f = form();
+    const struct Case {
+        const char* name;
+        std::optional<std::string> category;
+        int alerts;
+        std::vector<std::string> panelCalls;
+    } cases[] = {
+        {"panel hidden, alerts fired", std::nullopt, 2, {"ListAlertViews", "CheckPortfolioAlerts", "ShowAlertsState"}},
+        {"no category, alerts fired", std::string(), 1, {"ListAlertViews", "CheckPortfolioAlerts", "ShowAlertsState"}},
+        {"no category, no alerts", std::string(), 0, {"ListAlertViews", "CheckPortfolioAlerts"}},
+        {"alerts shown", std::string("ALERTS"), 1, {"CheckPortfolioAlerts", "ShowAlertsState"}},
+        {"another category", std::string("ISRSTOCKS"), 1, {"ShowAlertsPicture"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        category = c.category;
+        alerts_ = c.alerts;
+        calls_.clear();
+        f.Close_Update({.Kind = kUpdateKindLogOn, .FullUpdate = true});
+        std::vector<std::string> panel;
+        for (const std::string& call : calls_)
+            if (call == "ListAlertViews" || call == "CheckPortfolioAlerts" || call == "ShowAlertsState" ||
+                call == "ShowAlertsPicture" || call == "Load_Left_Grid")
+                panel.push_back(call);
+        EXPECT_EQ(panel, c.panelCalls);
+    }
 }
 
 TEST_F(UpdateForm, TheWatchdogAndTheWorkerCloseAnUpdateOnce) {

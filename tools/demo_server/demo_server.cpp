@@ -319,6 +319,13 @@ DemoReply EventSet(const Folder& folder, const std::string& date, bool intraday,
     return ServeZip(sources, tempFolder);
 }
 
+// The file of a plain name below "user/ver4kvt/" when no prepared one lies there.
+std::string PlainFile(const Folder& folder, const std::string& name) {
+    std::vector<std::string> places{"Database/Days/", "Database/"};
+    if (IsPublishedTopFile(name)) places.push_back("");
+    return folder.FirstOf(places, name);
+}
+
 // The undated tables of the database folder the server also gives zipped.
 bool IsPublishedTable(const std::string& name) {
     const std::string n = Lower(name);
@@ -361,11 +368,7 @@ DemoReply AnswerFromFolder(const std::string& root, const std::string& urlPath, 
     const bool zip = EndsWithNoCase(name, ".zip");
     const std::string inner = zip ? name.substr(0, name.size() - 4) : name;
 
-    if (area == "user/ver4kvt") {
-        std::vector<std::string> places{"Database/Days/", "Database/"};
-        if (IsPublishedTopFile(name)) places.push_back("");
-        return ServeFile(folder.FirstOf(places, name));
-    }
+    if (area == "user/ver4kvt") return ServeFile(PlainFile(folder, name));
     if (!zip || inner.empty()) return NotFound();
     if (area == "user/ver43zip") {
         std::vector<std::string> places{"Database/RtV/", "Database/Days/", "Database/IndayV/", "Database/"};
@@ -401,6 +404,13 @@ DemoReply AnswerFromFolder(const std::string& root, const std::string& urlPath, 
 }
 
 }  // namespace
+
+std::string DemoPlainFile(const std::string& root, const std::string& name) {
+    if (!IsPlainFileName(name)) return {};
+    const Folder folder(root);
+    if (std::string prepared = folder.File("user/ver4kvt/" + name); !prepared.empty()) return prepared;
+    return PlainFile(folder, name);
+}
 
 DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath, TDateTime clock,
                             const std::string& tempFolder) {
@@ -629,6 +639,8 @@ DemoReply DemoServer::LivePage(const std::string& path, const httplib::Request& 
                             BaseUrl());
     if (lower == "user/portfolio.shtml") return AnswerPortfolioPage(root_, DemoQuery(req.params.begin(), req.params.end()));
     if (lower == "user/get_fund.shtml") return AnswerFundPage(root_, DemoQuery(req.params.begin(), req.params.end()));
+    if (lower == "velcarta_chat.shtml")
+        return AnswerChatPage(root_, DemoQuery(req.params.begin(), req.params.end()), ServerNow());
     return Answer(path);
 }
 

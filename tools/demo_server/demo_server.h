@@ -116,6 +116,10 @@ DemoReply UnlessShortOfResources(DemoReply reply);
 DemoReply AnswerDemoRequest(const std::string& root, const std::string& urlPath, TDateTime clock = 0,
                             const std::string& tempFolder = {});
 
+// The file the server answers "user/ver4kvt/<name>" with: its real path inside root
+// (the prepared tree's file first, as served); "" when the server has none.
+std::string DemoPlainFile(const std::string& root, const std::string& name);
+
 // A file or folder below the served folder root: the two joined as paths, so that a
 // root given with or without its trailing "/" names the same places.
 std::string DemoPath(const std::string& root, const std::string& relative);

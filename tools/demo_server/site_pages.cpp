@@ -1,5 +1,8 @@
 #include "tools/demo_server/site_pages.h"
 
+#include <algorithm>
+#include <charconv>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -57,6 +60,45 @@ std::string LineName(const std::string& line) {
 
 DemoReply Text(int status, std::string body) { return DemoReply{status, std::move(body), "text/plain"}; }
 
+// A query value as a field of a board line: cut to its bytes, the field separator and
+// control characters (line ends among them) made blanks, so that a post is one line
+// of its own fields.
+std::string BoardField(std::string value, std::size_t bytes) {
+    if (value.size() > bytes) value.resize(bytes);
+    for (char& c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '|' || u < 0x20 || u == 0x7F) c = ' ';
+    }
+    return value;
+}
+
+bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+// The number in a board line's first field; 0 when it holds none.
+std::int64_t MessageNumber(std::string_view line) {
+    line = line.substr(0, line.find('|'));
+    std::int64_t n = 0;
+    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), n);
+    return error == std::errc() && end == line.data() + line.size() && n > 0 ? n : 0;
+}
+
+// The board's file below root: the one the server serves, else a new one in the
+// prepared tree, each of whose folders must really lie inside root (a link that leads
+// out gets nothing made or written behind it). "" when none can be had.
+std::string ChatBoardFile(const std::string& root) {
+    if (std::string served = DemoPlainFile(root, "qv_chat.qop"); !served.empty()) return served;
+    const std::string realRoot = RealFolderPath(root);
+    if (realRoot.empty()) return {};
+    std::string real;
+    for (const char* folder : {"user", "user/ver4kvt"}) {
+        const std::string path = DemoPath(root, folder);
+        if (!MakeFolders(path)) return {};
+        real = RealFolderPath(path);
+        if (real.size() <= realRoot.size() || real.compare(0, realRoot.size() + 1, realRoot + "/") != 0) return {};
+    }
+    return real + "/qv_chat.qop";
+}
+
 }  // namespace
 
 DemoReply AnswerPortfolioPage(const std::string& root, const DemoQuery& query) {
@@ -105,6 +147,45 @@ DemoReply AnswerPortfolioPage(const std::string& root, const DemoQuery& query) {
         if (!out) return Text(500, "Error: store");
     }
     if (!RenameFile(temp, file)) return Text(500, "Error: store");
+    return Text(200, "OK");
+}
+
+DemoReply AnswerChatPage(const std::string& root, const DemoQuery& query, TDateTime now) {
+    if (Value(query, "what_to_do") != "add") return Text(400, "Error: unknown action");
+    const std::string subject = Value(query, "subject");
+    if (subject.size() != 1 || subject[0] < '0' || subject[0] > '5') return Text(400, "Error: subject");
+    const std::string nickname = BoardField(Value(query, "nickname"), kDemoChatNicknameBytes);
+    const std::string text = BoardField(Value(query, "thetext"), kDemoChatTextBytes);
+    if (Blank(nickname) || Blank(text)) return Text(400, "Error: no text");
+    // One post at a time rewrites the board; its readers get it whole, before or after.
+    std::lock_guard lock(StoreMutex());
+    const std::string board = ChatBoardFile(root);
+    if (board.empty()) return Text(500, "Error: board");
+    std::string header = "OPEN|OPEN|";
+    std::deque<std::string> messages;
+    std::int64_t last = 0;
+    if (FileExists(board)) {
+        bool first = true;
+        const bool read = ForEachRawLine(board, LineLimit{kDemoChatLineBytes}, [&](std::string_view line) {
+            if (first) {
+                header = line;
+                first = false;
+                return true;
+            }
+            last = std::max(last, MessageNumber(line));
+            messages.emplace_back(line);
+            // Room for the post among the newest.
+            if (messages.size() >= kDemoChatMessages) messages.pop_front();
+            return true;
+        });
+        if (!read) return Text(500, "Error: board");
+    }
+    if (header.find("CLOSE|CLOSE") != std::string::npos) return Text(403, "Error: the board is closed");
+    messages.push_back(std::to_string(last + 1) + "|" + nickname + "|" + FormatDateTime("yyyy-mm-dd hh:nn:ss", now) +
+                       "|" + text + "|" + subject);
+    std::string bytes = header + "\r\n";
+    for (const std::string& m : messages) bytes += m + "\r\n";
+    if (!WriteFileAtomic(board, bytes)) return Text(500, "Error: board");
     return Text(200, "OK");
 }
 
