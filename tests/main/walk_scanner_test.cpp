@@ -430,6 +430,7 @@ TEST_P(WalkScanner, EventsDownloadAnswersAndTheWaitingBoxCancelsIt) {
     WaitingForm = &box;
     s.DatePicker->setDate(ToQDate(fixtures::DemoLastDay()));
     s.CheckBox("TsoaCB")->setChecked(true);
+    const QString statusBefore = s.Label2->text();
 
     ASSERT_TRUE(FireCommand(s, "DownloadBut"));
     EXPECT_TRUE(s.EventsDownloadTask.Busy());
@@ -446,10 +447,11 @@ TEST_P(WalkScanner, EventsDownloadAnswersAndTheWaitingBoxCancelsIt) {
 
     ASSERT_TRUE(FireCommand(box, "CancelBut"));
     s.EventsDownloadTask.Finish();
-    // No transfer went out after the cancel, and nothing arrived.
+    // No transfer went out after the cancel, and nothing arrived; a Cancel is no
+    // failure: the status line says what it said before.
     EXPECT_EQ(server.requests(), 3);
     EXPECT_FALSE(box.isVisible());
-    EXPECT_EQ(s.Label2->text(), QString::fromStdString(":עדכון נכשל"));
+    EXPECT_EQ(s.Label2->text(), statusBefore);
     EXPECT_EQ(s.DownloadBut->text(), QString::fromStdString("עדכון מאגר אירועים"));
     WaitingForm = nullptr;
     SiteBaseUrl.set(formerSite);

@@ -21,6 +21,7 @@
 #include "database/rt_download_times.h"
 #include "database/text_utils.h"
 #include "main/waiting_form.h"
+#include "platform/ui/click_label.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_write.h"
@@ -430,7 +431,9 @@ TEST_F(WindowDownloads, OneCancelStopsOnlyTheDownloadItsBoxShows) {
                               kBusyMachineMs, [] { QApplication::processEvents(); }));
         Flush();
         // Its window is built with what the server brought; nothing is said.
-        if (row.first.held == daySet) EXPECT_EQ(ReadWholeFile(DaySetFile()), std::optional<std::string>("day set"));
+        if (row.first.held == daySet) {
+            EXPECT_EQ(ReadWholeFile(DaySetFile()), std::optional<std::string>("day set"));
+        }
         if (row.first.boxText == chart.boxText) {
             TGraphForm* built = Newest<TGraphForm>(*form);
             ASSERT_NE(built, nullptr);
@@ -441,8 +444,9 @@ TEST_F(WindowDownloads, OneCancelStopsOnlyTheDownloadItsBoxShows) {
             ASSERT_NE(OpenReport(), nullptr);
             EXPECT_FALSE(OpenReport()->WaitingForEventSet());
         }
-        if (row.first.boxText == events.boxText)
+        if (row.first.boxText == events.boxText) {
             EXPECT_EQ(Newest<TSuperKvtForm>(*form)->Label2->text().toStdString(), ":עדכון בוצע");
+        }
         EXPECT_TRUE(Messages().empty());
         EXPECT_NE(MessageLine(), MsgDownloadFailed);
         EndEverything();
