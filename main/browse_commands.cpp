@@ -92,7 +92,6 @@ bool TControlForm::PrepareRowOpen(std::int32_t number) {
 }
 
 void TControlForm::OpenMwdCharts(std::int32_t number) {
-    static std::uint32_t rounds = 0;
     M_Windows_CloseClick();
     // The charts are arranged together below; until then each opens in the cascade,
     // in sight however late its download ends (no layout's record stands behind
@@ -101,7 +100,8 @@ void TControlForm::OpenMwdCharts(std::int32_t number) {
     Settings.OpenChartMode = 2;
     Settings.ChartSizePreset = 4;
     SkipTemplateOnce = 0;
-    const std::uint32_t round = ++rounds;
+    // Each round its own number: a chart of an earlier round joins no later one.
+    const std::uint32_t round = ThreeChartsArranged.round + 1;
     ThreeChartsAsking = round;
     // A security the table lacks still gets the questions and opens nothing.
     for (const MwdChart& chart : kMwdCharts) {

@@ -81,6 +81,16 @@ protected:
     }
 };
 
+// The calls an update's end made of the browse panel's hooks, in order.
+std::vector<std::string> BrowsePanelCalls(const std::vector<std::string>& calls) {
+    std::vector<std::string> panel;
+    for (const std::string& call : calls)
+        if (call == "ListAlertViews" || call == "CheckPortfolioAlerts" || call == "ShowAlertsState" ||
+            call == "ShowAlertsPicture" || call == "Load_Left_Grid")
+            panel.push_back(call);
+    return panel;
+}
+
 TEST_F(UpdateForm, RowsShowTheDayTheNextUpdateStartsFrom) {
     const std::string dayFile = DateToYmd(kToday) + ".kv1";
     client_.write("Database/Days/" + dayFile, "day file");
@@ -324,12 +334,7 @@ TEST_F(UpdateForm, TheEndOfAnAutomaticUpdateRefreshesThePanels) {
         alerts_ = c.alerts;
         calls_.clear();
         f.Close_Update({.Kind = kUpdateKindAutomatic, .DayDataChanged = true});
-        std::vector<std::string> panel;
-        for (const std::string& call : calls_)
-            if (call == "ListAlertViews" || call == "CheckPortfolioAlerts" || call == "ShowAlertsState" ||
-                call == "ShowAlertsPicture" || call == "Load_Left_Grid")
-                panel.push_back(call);
-        EXPECT_EQ(panel, c.panelCalls);
+        EXPECT_EQ(BrowsePanelCalls(calls_), c.panelCalls);
         EXPECT_EQ(count("ShowOpeningMessage"), 1);
         EXPECT_EQ(count("LoadChatMessages"), 1);
     }
@@ -372,12 +377,7 @@ TEST_F(UpdateForm, TheEndOfALogOnShowsItsAlertsInTheBrowsePanel) {
         alerts_ = c.alerts;
         calls_.clear();
         f.Close_Update({.Kind = kUpdateKindLogOn, .FullUpdate = true});
-        std::vector<std::string> panel;
-        for (const std::string& call : calls_)
-            if (call == "ListAlertViews" || call == "CheckPortfolioAlerts" || call == "ShowAlertsState" ||
-                call == "ShowAlertsPicture" || call == "Load_Left_Grid")
-                panel.push_back(call);
-        EXPECT_EQ(panel, c.panelCalls);
+        EXPECT_EQ(BrowsePanelCalls(calls_), c.panelCalls);
     }
 }
 
