@@ -81,6 +81,15 @@ protected:
     }
 };
 
+// An update's end over the browse panel: what the panel shows (nullopt: hidden), the
+// alerts the check finds, and the calls of the panel's hooks that must follow.
+struct BrowsePanelCase {
+    const char* name;
+    std::optional<std::string> category;
+    int alerts;
+    std::vector<std::string> panelCalls;
+};
+
 // The calls an update's end made of the browse panel's hooks, in order.
 std::vector<std::string> BrowsePanelCalls(const std::vector<std::string>& calls) {
     std::vector<std::string> panel;
@@ -317,18 +326,13 @@ TEST_F(UpdateForm, TheEndOfAnAutomaticUpdateRefreshesThePanels) {
     };
     client_.write("Database/Days/qv_chat.qop", "12345");
     TUpdateForm& f = form();
-    const struct Case {
-        const char* name;
-        std::optional<std::string> category;
-        int alerts;
-        std::vector<std::string> panelCalls;
-    } cases[] = {
+    const BrowsePanelCase cases[] = {
         {"panel hidden, alerts fired", std::nullopt, 2, {"ListAlertViews", "CheckPortfolioAlerts", "ShowAlertsState"}},
         {"no category, no alerts", std::string(), 0, {"ListAlertViews", "CheckPortfolioAlerts"}},
         {"alerts shown", std::string("ALERTS"), 1, {"CheckPortfolioAlerts", "ShowAlertsState"}},
         {"another category", std::string("ISRSTOCKS"), 1, {"ShowAlertsPicture", "Load_Left_Grid"}},
     };
-    for (const Case& c : cases) {
+    for (const BrowsePanelCase& c : cases) {
         SCOPED_TRACE(c.name);
         category = c.category;
         alerts_ = c.alerts;
@@ -359,19 +363,14 @@ TEST_F(UpdateForm, TheEndOfALogOnShowsItsAlertsInTheBrowsePanel) {
     std::optional<std::string> category;
     UpdateHooks.BrowsePanelCategory = [&] { return category; };
     TUpdateForm& f = form();
-    const struct Case {
-        const char* name;
-        std::optional<std::string> category;
-        int alerts;
-        std::vector<std::string> panelCalls;
-    } cases[] = {
+    const BrowsePanelCase cases[] = {
         {"panel hidden, alerts fired", std::nullopt, 2, {"ListAlertViews", "CheckPortfolioAlerts", "ShowAlertsState"}},
         {"no category, alerts fired", std::string(), 1, {"ListAlertViews", "CheckPortfolioAlerts", "ShowAlertsState"}},
         {"no category, no alerts", std::string(), 0, {"ListAlertViews", "CheckPortfolioAlerts"}},
         {"alerts shown", std::string("ALERTS"), 1, {"CheckPortfolioAlerts", "ShowAlertsState"}},
         {"another category", std::string("ISRSTOCKS"), 1, {"ShowAlertsPicture"}},
     };
-    for (const Case& c : cases) {
+    for (const BrowsePanelCase& c : cases) {
         SCOPED_TRACE(c.name);
         category = c.category;
         alerts_ = c.alerts;
