@@ -417,11 +417,14 @@ TEST_F(WindowDownloads, OneCancelStopsOnlyTheDownloadItsBoxShows) {
         ASSERT_TRUE(WaitUntil([&] { return server.givenUp(row.shown.held) == 1; }, kBusyMachineMs,
                               [] { QApplication::processEvents(); }))
             << "the shown download was not given up";
+        // Once that download has ended, the box is back for the other, with its name.
+        EXPECT_TRUE(WaitUntil([&] { return box_->StaticText1->text().toStdString() == row.first.boxText; },
+                              kBusyMachineMs, [] { QApplication::processEvents(); }))
+            << box_->StaticText1->text().toStdString();
         Flush();
-        // Only that one: the other still waits, its name back in the box.
+        // Only that one: the other still waits.
         EXPECT_EQ(server.holding(row.first.held), 1) << "the download not shown was given up too";
         EXPECT_TRUE(box_->isVisible());
-        EXPECT_EQ(box_->StaticText1->text().toStdString(), row.first.boxText);
 
         server.release();
         ASSERT_TRUE(WaitUntil([&] { return server.answered(row.first.held) == 1 && !box_->isVisible(); },
