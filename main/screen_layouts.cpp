@@ -48,6 +48,43 @@ ScreenConfigRecord FitLayoutRecord(const ScreenConfigRecord& record, int width, 
     return out;
 }
 
+std::vector<ScreenConfigRecord> FitLayoutRecords(const std::vector<ScreenConfigRecord>& records, int width,
+                                                 int height) {
+    if (width <= 0 || height <= 0) return records;
+    // The layout's span from the area's top left corner to its farthest window's edges.
+    int right = 0, bottom = 0;
+    for (const ScreenConfigRecord& r : records) {
+        if (!LayoutRecordNumber(r)) continue;
+        right = std::max(right, r.Left + std::max(0, static_cast<int>(r.Width)));
+        bottom = std::max(bottom, r.Top + std::max(0, static_cast<int>(r.Height)));
+    }
+    // Along an axis the layout passes, each window's two edges are laid into the area.
+    const auto scale = [](std::int32_t& start, std::int32_t& length, int span, int room) {
+        if (span <= room) return;
+        const int from = ScaledEdge(start, span, room);
+        const int to = ScaledEdge(start + std::max(0, static_cast<int>(length)), span, room);
+        start = from;
+        length = to - from;
+    };
+    std::vector<ScreenConfigRecord> out;
+    out.reserve(records.size());
+    for (const ScreenConfigRecord& r : records) {
+        ScreenConfigRecord scaled = r;
+        if (LayoutRecordNumber(r)) {
+            // Packed record fields are read and written by value.
+            std::int32_t left = r.Left, w = r.Width, top = r.Top, h = r.Height;
+            scale(left, w, right, width);
+            scale(top, h, bottom, height);
+            scaled.Left = left;
+            scaled.Width = w;
+            scaled.Top = top;
+            scaled.Height = h;
+        }
+        out.push_back(FitLayoutRecord(scaled, width, height));
+    }
+    return out;
+}
+
 LayoutNameChoice LayoutNameFromChosenPath(const std::string& chosenPath) {
     LayoutNameChoice out;
     constexpr std::string_view marker = "/Screens/";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "database/screen_layout_file.h"
 
@@ -37,6 +38,16 @@ ScreenConfigRecord LayoutRecordFromCaption(const std::string& caption, int left,
 // layout neither stores a place outside the area nor restores one outside a
 // smaller screen's area. An empty area leaves the record as it is.
 ScreenConfigRecord FitLayoutRecord(const ScreenConfigRecord& record, int width, int height);
+
+// A whole layout as it opens in a work area of width x height. A layout whose
+// windows all lie inside opens exactly as saved. One that passes the area's right
+// or bottom edge (the delivered split screens on a small screen, or a layout saved
+// on a larger one) is scaled into it as a whole, along each axis it passes: every
+// window keeps its share of the layout's span, so windows side by side stay side
+// by side and none comes to lie on another. Only the records that name a security
+// count for the span; each record is then fitted as by FitLayoutRecord.
+std::vector<ScreenConfigRecord> FitLayoutRecords(const std::vector<ScreenConfigRecord>& records, int width,
+                                                 int height);
 
 // What the save dialog's path names: nothing (no "/Screens/" in it: nothing is
 // saved and nothing said), a refused name (error holds the message), or the name

@@ -55,11 +55,12 @@ bool AskForLayoutChart(const std::string& name) {
 void TControlForm::LoadScreenLayout(const std::string& fileName) {
     // A missing file closes nothing.
     if (!FileExists(fileName)) return;
-    const std::vector<ScreenConfigRecord> records = ReadScreenLayoutFile(fileName);
     const OpenChartModeScope chartsTakeTheirOwnSettings;
     M_Windows_CloseClick();
-    // A layout saved on a larger screen is fitted into this one's work area.
+    // A layout that passes this screen's work area is scaled into it as a whole.
     const QSize area = MdiArea->viewport()->size();
+    const std::vector<ScreenConfigRecord> records =
+        FitLayoutRecords(ReadScreenLayoutFile(fileName), area.width(), area.height());
     for (const ScreenConfigRecord& record : records) {
         const std::string text = record.NumberText.str();
         if (text.empty()) continue;
@@ -76,7 +77,7 @@ void TControlForm::LoadScreenLayout(const std::string& fileName) {
                 const SecurityRecord intraday = LayoutIntradayRecord(*number, minutes);
                 if (intraday.Number == 0) continue;
                 if (!AskForLayoutChart(intraday.Name.str())) continue;
-                CurrentScreenConfig = FitLayoutRecord(record, area.width(), area.height());
+                CurrentScreenConfig = record;
                 ChartPlacementMode = 2;
                 CreateChartWindow(intraday, 0, TakeChartOpenTerms());
             } else {
@@ -85,7 +86,7 @@ void TControlForm::LoadScreenLayout(const std::string& fileName) {
                 const SecurityRecord daily = FindSecurity("", 0, *number, "", 0);
                 if (!AskForLayoutChart(daily.Name.str())) continue;
                 if (daily.Number == 0) continue;
-                CurrentScreenConfig = FitLayoutRecord(record, area.width(), area.height());
+                CurrentScreenConfig = record;
                 ChartPlacementMode = 2;
                 OpenChart(*number, 0, 0);
             }

@@ -119,15 +119,14 @@ void PlaceMdiChild(QMdiSubWindow* child, const QRect& wanted, Fitting fitting) {
     child->setGeometry(room.isEmpty() ? wanted : FitInside(wanted, room, fitting));
 }
 
+int ScaledEdge(int edge, int extent, int room) {
+    if (extent <= 0) return edge;
+    return static_cast<int>((static_cast<long long>(edge) * room + extent / 2) / extent);
+}
+
 namespace {
 
 constexpr const char* kAreaKeeperName = "KeepsChildrenInArea";
-
-// One edge of a window's span (from its start to past its end) when the span of
-// the windows, from the area's start to extent, is laid into room pixels.
-int ScaledEdge(int edge, int extent, int room) {
-    return static_cast<int>((static_cast<long long>(edge) * room + extent / 2) / extent);
-}
 
 // Watches the size of an MDI area; where it gets smaller than the windows that lay
 // in it, they are brought back inside, each where the area at its new size puts it

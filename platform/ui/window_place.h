@@ -24,6 +24,12 @@ enum class Fitting { MoveInside, KeepCorner };
 // wanted, brought inside room.
 QRect FitInside(const QRect& wanted, const QRect& room, Fitting fitting = Fitting::MoveInside);
 
+// One edge of a window's span (from its start to past its end) when the windows'
+// span, from the area's start to extent (above 0), is laid into room pixels. The
+// same for every edge, it keeps windows that touched or stood apart as they were:
+// none comes to lie on another.
+int ScaledEdge(int edge, int extent, int room);
+
 // Lets a window's contents scroll inside it: its layout and its controls move onto
 // a page inside a scroll area that fills the window, so that a frame smaller than
 // they need cuts nothing and squeezes nothing. Controls placed by hand keep their

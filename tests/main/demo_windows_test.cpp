@@ -29,8 +29,8 @@
 #include "tests/support/keyboard.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/demo_folder.h"
-#include "tools/fixtures/demo_layouts.h"
 #include "tools/program_files/program_files.h"
+#include "tools/program_files/split_screens.h"
 #include "workspace/main_window_state.h"
 
 namespace kvt {
@@ -224,7 +224,7 @@ TEST_F(DemoWindows, DeliveredSplitScreenOpensItsFourCharts) {
     form->FourCharts1Click();
     const std::vector<QMdiSubWindow*> charts = Charts();
     ASSERT_EQ(charts.size(), 4u);
-    const std::vector<ScreenConfigRecord> records = fixtures::DemoLayoutRecords(1);
+    const std::vector<ScreenConfigRecord> records = SplitScreenRecords(1);
     // The last opened is the active one, first in child order.
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -232,6 +232,49 @@ TEST_F(DemoWindows, DeliveredSplitScreenOpensItsFourCharts) {
         EXPECT_EQ(charts[i]->geometry(), QRect(r.Left, r.Top, r.Width, r.Height));
     }
     Shot(*form, "split-screen-israel.png");
+}
+
+// The four delivered split screens in the work area of the small and the large
+// screen, in both languages: four charts, each inside the area, none over another.
+TEST_F(DemoWindows, SplitScreensOpenSideBySideInsideTheWorkArea) {
+    void (TControlForm::*items[])() = {&TControlForm::FourCharts1Click, &TControlForm::FourCharts2Click,
+                                       &TControlForm::FourCharts3Click, &TControlForm::FourCharts4Click};
+    for (const char language : {'H', 'E'}) {
+        form.reset();
+        SettingsRecord settings = DefaultSettings();
+        settings.Language = language;
+        ASSERT_TRUE(WriteSettingsFile(folder.file("Defs2010.Dat"), settings));
+        form = std::make_unique<TControlForm>();
+        Settings.UpdateServerMode = 0;
+        Settings.OpenChartMode = 1;
+        form->show();
+        form->OpeningPanel->hide();
+        for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+            form->LayoutForScreenSize(screen.width(), screen.height());
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QRect area = form->mdiArea()->viewport()->rect();
+            for (int n = 1; n <= 4; ++n) {
+                SCOPED_TRACE(std::string(1, language) + " " + std::to_string(screen.width()) + " MainScr" +
+                             std::to_string(n) + " in " + std::to_string(area.width()) + "x" +
+                             std::to_string(area.height()));
+                for (int i = 0; i < 4; ++i) script.answerButton(MsgButton::Yes);
+                (form.get()->*items[n - 1])();
+                QApplication::processEvents();
+                const std::vector<QMdiSubWindow*> charts = Charts();
+                ASSERT_EQ(charts.size(), 4u);
+                for (size_t i = 0; i < charts.size(); ++i) {
+                    const QRect place = charts[i]->geometry();
+                    EXPECT_TRUE(area.contains(place)) << i;
+                    for (size_t j = i + 1; j < charts.size(); ++j)
+                        EXPECT_FALSE(place.intersects(charts[j]->geometry())) << i << " over " << j;
+                }
+                form->M_Windows_CloseClick();
+                QApplication::processEvents();
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
+    }
 }
 
 TEST_F(DemoWindows, GannSpiralPanel) {

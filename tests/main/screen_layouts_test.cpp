@@ -1,6 +1,8 @@
 // Layout records from chart window captions.
 #include <gtest/gtest.h>
 
+#include <QRect>
+
 #include "main/screen_layouts.h"
 
 namespace kvt {
@@ -65,6 +67,53 @@ TEST(ScreenLayouts, RecordsFittedIntoTheWorkArea) {
     ScreenConfigRecord r{};
     r.Top = -5;
     EXPECT_EQ(+FitLayoutRecord(r, 0, 0).Top, -5);
+}
+
+ScreenConfigRecord Place(const char* number, int left, int top, int width, int height) {
+    ScreenConfigRecord r{};
+    r.NumberText.set(number);
+    r.Left = left;
+    r.Top = top;
+    r.Width = width;
+    r.Height = height;
+    return r;
+}
+
+// A layout inside the area opens as saved; one that passes it is scaled into it as
+// a whole, along the axis it passes: the two by two grid of the delivered split
+// screens (2 x 501 by 2 x 281) in the work area of a 1366 x 768 screen.
+TEST(ScreenLayouts, ALayoutPassingTheAreaIsScaledIntoItAsAWhole) {
+    const std::vector<ScreenConfigRecord> grid = {Place("1", 0, 0, 500, 280), Place("2", 501, 0, 500, 280),
+                                                  Place("3", 0, 281, 500, 280), Place("4", 501, 281, 500, 280)};
+    const struct {
+        const char* what;
+        int width, height;
+        std::vector<QRect> want;
+    } cases[] = {
+        {"inside: as saved", 1001, 561, {{0, 0, 500, 280}, {501, 0, 500, 280}, {0, 281, 500, 280}, {501, 281, 500, 280}}},
+        {"too narrow", 785, 600, {{0, 0, 392, 280}, {393, 0, 392, 280}, {0, 281, 392, 280}, {393, 281, 392, 280}}},
+        {"too narrow and too low", 785, 449,
+         {{0, 0, 392, 224}, {393, 0, 392, 224}, {0, 225, 392, 224}, {393, 225, 392, 224}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<ScreenConfigRecord> fitted = FitLayoutRecords(grid, c.width, c.height);
+        ASSERT_EQ(fitted.size(), grid.size());
+        for (size_t i = 0; i < fitted.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(QRect(fitted[i].Left, fitted[i].Top, fitted[i].Width, fitted[i].Height), c.want[i]);
+            EXPECT_EQ(fitted[i].NumberText.str(), grid[i].NumberText.str());
+            EXPECT_TRUE(QRect(0, 0, c.width, c.height).contains(c.want[i]));
+        }
+    }
+    // A record that names no security is skipped on load: it neither counts for the
+    // span nor is scaled.
+    const std::vector<ScreenConfigRecord> withEmpty = {Place("1", 0, 0, 500, 280), Place("", 0, 0, 3000, 2000)};
+    const std::vector<ScreenConfigRecord> fitted = FitLayoutRecords(withEmpty, 785, 449);
+    EXPECT_EQ(+fitted[0].Width, 500);
+    EXPECT_EQ(+fitted[1].Width, 785);
+    // No area known: the layout as it is.
+    EXPECT_EQ(+FitLayoutRecords(grid, 0, 0)[1].Left, 501);
 }
 
 }  // namespace

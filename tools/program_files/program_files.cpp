@@ -6,7 +6,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "scanner/saved_scan_file.h"
-#include "tools/fixtures/demo_layouts.h"
+#include "tools/program_files/split_screens.h"
 
 namespace kvt {
 
@@ -26,7 +26,7 @@ Status WriteProgramFiles(const std::string& folderIn) {
     for (const AnalysisTemplate& t : kAnalysisTemplates)
         if (Status s = WriteTextLines(folder + kChartTemplateFolder + t.Name, AnalysisTemplateLines(t)); !s) return s;
     if (!WriteReadyScans(folder)) return Error{"cannot write the ready scans below " + folder + "Wlist/Super/"};
-    return fixtures::WriteDemoScreenLayouts(folder);
+    return WriteSplitScreens(folder);
 }
 
 }  // namespace kvt
