@@ -387,6 +387,44 @@ TEST(SetupProgram, TheLastPagesHeadingSaysHowItEnded) {
     }
 }
 
+// The build's package serves both kinds: a new installation, then the version
+// update over it, after the user has made the program files his own and added
+// files of his: the program is replaced, everything of the user's stays as it was.
+TEST(SetupProgram, TheBuildsPackageUpdatesAnInstalledFolderKeepingTheUsersFiles) {
+    test::SetupEnv env;
+    const std::string folder = env.home + "/Velcarta";
+    {
+        TMainForm form(SETUP_FOLDER);
+        form.FinishPauseMs = 0;
+        DialogScript script;
+        RunToTheEnd(form);
+        ASSERT_EQ(form.CurrentPage(), 6);
+        ASSERT_TRUE(script.messages().empty()) << script.messages().front();
+    }
+    const auto program = ReadWholeFile(folder + "/Kvt5");
+    ASSERT_TRUE(program);
+    const std::vector<std::string> users = {"DefsGraph.bak", "MainScr1.kvt", "NLINES/Conf/ניתוח טווח קצר",
+                                            "Wlist/Super/המדשדשות", "NLINES/Screens/שלי", "Defs2010.Dat"};
+    for (const std::string& name : users) {
+        ASSERT_TRUE(MakeFolders(FolderOf(folder + "/" + name)));
+        ASSERT_TRUE(WriteFileAtomic(folder + "/" + name, "the user's " + name)) << name;
+    }
+    ASSERT_TRUE(WriteFileAtomic(folder + "/Kvt5", "the former program"));
+
+    TMainForm form(SETUP_FOLDER);
+    form.FinishPauseMs = 0;
+    form.UpdateCB->setChecked(true);
+    DialogScript script;
+    RunToTheEnd(form);
+    ASSERT_EQ(form.CurrentPage(), 6);
+    EXPECT_EQ(form.InstallPath(), folder);
+    EXPECT_TRUE(script.messages().empty()) << script.messages().front();
+    EXPECT_EQ(form.FinishedLbl->text().toStdString(), "התקנת הגרסה הסתיימה.");
+    // (Compared whole, not printed.)
+    EXPECT_TRUE(ReadWholeFile(folder + "/Kvt5") == program) << "the program is not the package's";
+    for (const std::string& name : users) EXPECT_EQ(ReadWholeFile(folder + "/" + name), "the user's " + name) << name;
+}
+
 TEST(SetupProgram, AFolderThatCannotBeMadeStopsWithAMessage) {
     test::SetupEnv env;
     env.folder.write("setup/install.zip", BuildZip({{"Kvt5", "x", 0, false}}).value());
