@@ -63,6 +63,13 @@ std::string TreeTarget(std::string_view name) {
     return TreeEntryName(name);
 }
 
+// A folder under that name (in any letter case), not a link to one: a rename
+// cannot lay a file over it.
+bool IsFolderItself(const std::string& path) {
+    struct stat st;
+    return ::lstat(ResolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string ArchiveError(int code) {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
@@ -149,7 +156,9 @@ Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& ta
             report.refused.push_back(entryName);
             continue;
         }
-        if (options.keepFolders && KeepsExisting(z, index) && FileExists(JoinPath(targetFolder, flat))) {
+        // Whatever the user's tree holds under a kept name (a file, a folder, a link,
+        // in any letter case) is his and stays as it is.
+        if (options.keepFolders && KeepsExisting(z, index) && PathExists(JoinPath(targetFolder, flat))) {
             report.kept.push_back(entryName);
             continue;
         }
@@ -163,6 +172,8 @@ Result<UnzipReport> ExtractZip(const std::string& zipFile, const std::string& ta
         const std::string landing =
             options.keepFolders ? JoinPath(ResolvePath(FolderOf(JoinPath(targetFolder, flat))), BaseName(flat))
                                 : JoinPath(targetFolder, flat);
+        // A folder where a file must land is met now, while nothing is replaced yet.
+        if (IsFolderItself(landing)) return Error{"cannot replace the folder " + ResolvePath(landing) + " with a file"};
         auto out = std::make_unique<SaveFile>(landing);
         if (!out->isOpen()) return Error{"cannot create a file in " + targetFolder + ": " + out->openError()};
         if (options.keepFolders && IsExecutable(z, index)) ::chmod(out->tempPath().c_str(), 0755);

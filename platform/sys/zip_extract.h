@@ -30,7 +30,9 @@ struct UnzipOptions {
     // (created as needed), an entry stored as executable stays executable, and
     // one entry that must be refused fails the whole archive before anything is
     // written. An entry marked as the user's to keep (ZipInput::keepExisting) leaves
-    // a file the folder already holds under its name (of any letter case) as it is.
+    // whatever the folder already holds under its name (of any letter case: a file,
+    // a folder, a link) as it is, and is named in UnzipReport::kept. A folder where
+    // another entry's file must land fails the archive before anything is replaced.
     bool keepFolders = false;
     // Called with each file entry's stored name before the entry is written.
     std::function<void(const std::string& entryName)> onEntry;
@@ -45,7 +47,7 @@ struct UnzipOptions {
 struct UnzipReport {
     int extracted = 0;                  // files written
     std::vector<std::string> refused;   // names of the entries left out
-    std::vector<std::string> kept;      // marked entries whose file the folder already held
+    std::vector<std::string> kept;      // marked entries whose name the folder already held
 };
 
 // The base name an entry lands under; "" when the entry must be refused: an empty

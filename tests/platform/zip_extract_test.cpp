@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
 
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
@@ -16,6 +19,13 @@ namespace {
 
 using test::RawListing;
 using test::TempFolder;
+
+// Whether path is a link whose text is target.
+bool IsLinkTo(const std::string& path, const std::string& target) {
+    char text[4096];
+    const ssize_t n = ::readlink(path.c_str(), text, sizeof text);
+    return n >= 0 && std::string(text, static_cast<size_t>(n)) == target;
+}
 
 std::time_t ModTime(const std::string& path) {
     struct stat st;
@@ -222,6 +232,85 @@ TEST(ZipExtract, AMarkedEntryLeavesAFileTheFolderHolds) {
     const auto flat = ExtractZip(temp.file("in.zip"), temp.file("flat"));
     ASSERT_TRUE(flat.ok()) << flat.error();
     EXPECT_EQ(temp.read("flat/Short"), "shipped");
+}
+
+// Whatever the user's tree holds under a kept name, a folder or a link (to his file,
+// to a folder, or to nothing), is his: it stays as it is, the report names it, and
+// the rest lands. A folder under a name that is not kept fails the archive before
+// anything is replaced.
+TEST(ZipExtract, AKeptNameTheTreeHoldsAsAFolderOrALinkIsLeftAlone) {
+    const struct {
+        const char* what;
+        std::function<void(TempFolder&)> make;
+        std::function<bool(const TempFolder&)> asItWas;
+    } cases[] = {
+        {"a folder",
+         [](TempFolder& t) { t.write("out/DefsGraph.bak/mine", "the user's"); },
+         [](const TempFolder& t) { return t.read("out/DefsGraph.bak/mine") == "the user's"; }},
+        {"a folder in another letter case",
+         [](TempFolder& t) { t.write("out/defsgraph.BAK/mine", "the user's"); },
+         [](const TempFolder& t) {
+             const std::vector<std::string> names = RawListing(t.file("out"));
+             return t.read("out/defsgraph.BAK/mine") == "the user's" &&
+                    std::find(names.begin(), names.end(), "DefsGraph.bak") == names.end();
+         }},
+        {"a link to the user's file",
+         [](TempFolder& t) {
+             t.write("elsewhere/mine", "the user's");
+             ASSERT_EQ(::symlink(t.file("elsewhere/mine").c_str(), t.file("out/DefsGraph.bak").c_str()), 0);
+         },
+         [](const TempFolder& t) {
+             return IsLinkTo(t.file("out/DefsGraph.bak"), t.file("elsewhere/mine")) &&
+                    t.read("elsewhere/mine") == "the user's";
+         }},
+        {"a link to a folder",
+         [](TempFolder& t) {
+             t.write("elsewhere/mine", "the user's");
+             ASSERT_EQ(::symlink(t.file("elsewhere").c_str(), t.file("out/DefsGraph.bak").c_str()), 0);
+         },
+         [](const TempFolder& t) {
+             return IsLinkTo(t.file("out/DefsGraph.bak"), t.file("elsewhere")) &&
+                    t.read("elsewhere/mine") == "the user's";
+         }},
+        {"a link to nothing",
+         [](TempFolder& t) { ASSERT_EQ(::symlink("gone", t.file("out/DefsGraph.bak").c_str()), 0); },
+         [](const TempFolder& t) { return IsLinkTo(t.file("out/DefsGraph.bak"), "gone"); }},
+    };
+    ZipInput kept{"DefsGraph.bak", "shipped", 0, false};
+    kept.keepExisting = true;
+    auto zip = BuildZip({{"Kvt5", "new program", 0, false}, kept, {"Conf/Short", "shipped", 0, false}});
+    ASSERT_TRUE(zip.ok()) << zip.error();
+    UnzipOptions options;
+    options.keepFolders = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        temp.write("in.zip", *zip);
+        temp.write("out/Kvt5", "old program");
+        c.make(temp);
+        const auto r = ExtractZip(temp.file("in.zip"), temp.file("out"), options);
+        if (!r.ok()) {
+            ADD_FAILURE() << r.error();
+            continue;
+        }
+        EXPECT_EQ(r->kept, std::vector<std::string>{"DefsGraph.bak"});
+        EXPECT_EQ(r->extracted, 2);
+        EXPECT_TRUE(c.asItWas(temp));
+        EXPECT_EQ(temp.read("out/Kvt5"), "new program");
+        EXPECT_EQ(temp.read("out/Conf/Short"), "shipped");
+    }
+
+    TempFolder temp;
+    temp.write("in.zip", *zip);
+    temp.write("out/Kvt5", "old program");
+    temp.write("out/Conf/Short/mine", "the user's");
+    const auto r = ExtractZip(temp.file("in.zip"), temp.file("out"), options);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("Conf/Short"), std::string::npos) << r.error();
+    EXPECT_EQ(temp.read("out/Kvt5"), "old program");
+    EXPECT_FALSE(PathExists(temp.file("out/DefsGraph.bak")));
+    EXPECT_EQ(temp.read("out/Conf/Short/mine"), "the user's");
+    EXPECT_EQ(RawListing(temp.file("out")), (std::vector<std::string>{"Conf", "Kvt5"}));
 }
 
 TEST(ZipExtract, KeepingFoldersOneBadMemberRefusesTheWholeArchive) {
