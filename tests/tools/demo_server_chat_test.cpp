@@ -206,5 +206,49 @@ TEST_F(DemoServerChat, NothingIsWrittenOutsideTheFolder) {
     EXPECT_TRUE(test::RawListing(outside.path()).empty());
 }
 
+// A board under the board's name that the server would not serve, a link that
+// leads out of the folder (to a file or to nothing), is neither read nor replaced:
+// the post is refused and the link stays as it was.
+TEST_F(DemoServerChat, ABoardThatIsALinkLeadingOutIsNeitherReadNorReplaced) {
+    const std::string secret = BoardBytes({"OPEN|OPEN|", "1|someone|2026/05/17 10:05|not the board's|0"});
+    for (const bool toAFile : {true, false}) {
+        SCOPED_TRACE(toAFile ? "a link to a file outside" : "a link to nothing");
+        TempFolder root, outside;
+        if (toAFile) outside.write("elsewhere", secret);
+        ASSERT_TRUE(MakeFolders(root.file("user/ver4kvt")));
+        ASSERT_EQ(::symlink(outside.file("elsewhere").c_str(), root.file(kBoardPath).c_str()), 0);
+        Start(root.path());
+        EXPECT_EQ(Post("דני", "2", "שלום"), 500);
+        EXPECT_EQ(Get(kBoardPath).first, 404);
+        char text[4096];
+        const ssize_t n = ::readlink(root.file(kBoardPath).c_str(), text, sizeof text);
+        EXPECT_EQ(n >= 0 ? std::string(text, static_cast<size_t>(n)) : std::string(), outside.file("elsewhere"));
+        EXPECT_EQ(test::RawListing(root.file("user/ver4kvt")), std::vector<std::string>{"qv_chat.qop"});
+        if (toAFile) {
+            EXPECT_EQ(ReadWholeFile(outside.file("elsewhere")), secret);
+        }
+        server_.reset();
+    }
+}
+
+// What a server killed while it wrote the board or a user's lists left beside them is
+// removed when the next server starts; the temp file of a writer that runs stays.
+TEST_F(DemoServerChat, AStartRemovesTheTempFilesAKilledServerLeft) {
+    TempFolder root;
+    const std::string board = BoardBytes({"OPEN|OPEN|"});
+    root.write(kBoardPath, board);
+    // (No process has that id: ids stay below 2^22.)
+    const std::vector<std::string> stale = {"user/ver4kvt/qv_chat.qop.p999999999-a1b2c3.kvttmp",
+                                            "Database/Days/qv_chat.qop.p999999999-d4e5f6.kvttmp",
+                                            "DemoServer/Portfolios/demo.txt.p999999999-g7h8i9.kvttmp"};
+    for (const std::string& name : stale) root.write(name, "cut short");
+    const std::string running = "user/ver4kvt/qv_chat.qop.p" + std::to_string(::getpid()) + "-j1k2l3.kvttmp";
+    root.write(running, "being written");
+    Start(root.path());
+    for (const std::string& name : stale) EXPECT_FALSE(PathExists(root.file(name))) << name;
+    EXPECT_TRUE(PathExists(root.file(running)));
+    EXPECT_EQ(ReadWholeFile(root.file(kBoardPath)), board);
+}
+
 }  // namespace
 }  // namespace kvt

@@ -124,13 +124,29 @@ std::string RealFolderPath(const std::string& folder) {
     return buf;
 }
 
+namespace {
+
+// Whether the real path real lies below the folder whose real path is realFolder.
+bool LiesBelow(const std::string& realFolder, const std::string& real) {
+    if (realFolder.empty()) return false;
+    const std::string inside = realFolder == "/" ? realFolder : realFolder + "/";
+    return real.size() > inside.size() && real.compare(0, inside.size(), inside) == 0;
+}
+
+}  // namespace
+
+std::string RealFolderInside(const std::string& realFolder, const std::string& path) {
+    if (realFolder.empty()) return {};
+    const std::string real = RealFolderPath(path);
+    return real == realFolder || LiesBelow(realFolder, real) ? real : std::string();
+}
+
 std::string RealFileInside(const std::string& realFolder, const std::string& path) {
     if (realFolder.empty()) return {};
     char buf[PATH_MAX];
     if (!::realpath(path.c_str(), buf)) return {};
     const std::string real = buf;
-    const std::string inside = realFolder == "/" ? realFolder : realFolder + "/";
-    if (real.size() <= inside.size() || real.compare(0, inside.size(), inside) != 0) return {};
+    if (!LiesBelow(realFolder, real)) return {};
     struct stat st;
     if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     return real;
@@ -712,6 +728,8 @@ int DemoServer::Start(int port) {
     if (door_) return -1;
     const std::string base = TempBase();
     SweepKilledServers(base);
+    // What a server killed while it wrote to the served folder left there.
+    RemoveStaleSiteTemps(root_);
     ownFolder_ = MakeOwnFolder(base, ownFolderLock_);
     if (ownFolder_.empty()) return -1;
     const std::string workers = ownFolder_ + "/workers";

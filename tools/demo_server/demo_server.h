@@ -132,6 +132,11 @@ std::string RealFolderPath(const std::string& folder);
 // path is realFolder; "" otherwise, a link that leads out of the folder included.
 std::string RealFileInside(const std::string& realFolder, const std::string& path);
 
+// The same rule for a folder the server writes in: the real path of path when that
+// is realFolder itself or a folder inside it; "" otherwise (missing, or a link that
+// leads out).
+std::string RealFolderInside(const std::string& realFolder, const std::string& path);
+
 // The port of kDefaultServerBaseUrl.
 int DefaultDemoServerPort();
 

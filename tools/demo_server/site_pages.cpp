@@ -13,6 +13,7 @@
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
+#include "platform/sys/temp_files.h"
 #include "platform/sys/text_file.h"
 #include "tools/demo_server/demo_server.h"
 #include "tools/fixtures/demo_server_files.h"
@@ -82,30 +83,44 @@ std::int64_t MessageNumber(std::string_view line) {
     return error == std::errc() && end == line.data() + line.size() && n > 0 ? n : 0;
 }
 
+constexpr const char* kChatBoardName = "qv_chat.qop";
+constexpr const char* kPortfoliosFolder = "DemoServer/Portfolios";
+
 // The board's file below root: the one the server serves, else a new one in the
 // prepared tree, each of whose folders must really lie inside root (a link that leads
-// out gets nothing made or written behind it). "" when none can be had.
+// out gets nothing made or written behind it). "" when none can be had, and when the
+// prepared tree holds something under the board's name that the server would not
+// serve (a link leading out of root, a folder): the server neither reads it nor lays
+// a board over it.
 std::string ChatBoardFile(const std::string& root) {
-    if (std::string served = DemoPlainFile(root, "qv_chat.qop"); !served.empty()) return served;
+    if (std::string served = DemoPlainFile(root, kChatBoardName); !served.empty()) return served;
     const std::string realRoot = RealFolderPath(root);
-    if (realRoot.empty()) return {};
     std::string real;
     for (const char* folder : {"user", "user/ver4kvt"}) {
         const std::string path = DemoPath(root, folder);
         if (!MakeFolders(path)) return {};
-        real = RealFolderPath(path);
-        if (real.size() <= realRoot.size() || real.compare(0, realRoot.size() + 1, realRoot + "/") != 0) return {};
+        real = RealFolderInside(realRoot, path);
+        if (real.empty() || real == realRoot) return {};
     }
-    return real + "/qv_chat.qop";
+    const std::string board = real + "/" + kChatBoardName;
+    return PathExists(board) ? std::string() : board;
 }
 
 }  // namespace
+
+void RemoveStaleSiteTemps(const std::string& root) {
+    const std::string realRoot = RealFolderPath(root);
+    // Wherever a board may lie (the folders the server serves it from) and the users' lists.
+    for (const char* folder : {"user/ver4kvt", "Database/Days", "Database", "", kPortfoliosFolder})
+        if (const std::string real = RealFolderInside(realRoot, DemoPath(root, folder)); !real.empty())
+            RemoveStaleTemps(real, false);
+}
 
 DemoReply AnswerPortfolioPage(const std::string& root, const DemoQuery& query) {
     if (Value(query, "themadad") != ServerSettings(root).SiteToken) return Text(403, "Error: not allowed");
     const std::string user = SafeFileName(Cp1255ToUtf8(Value(query, "username")));
     if (user.empty()) return Text(400, "Error: no user");
-    const std::string folder = DemoPath(root, "DemoServer/Portfolios");
+    const std::string folder = DemoPath(root, kPortfoliosFolder);
     const std::string file = DemoPath(folder, user + ".txt");
     const std::string action = Value(query, "actiontodo");
     std::lock_guard lock(StoreMutex());
@@ -138,15 +153,11 @@ DemoReply AnswerPortfolioPage(const std::string& root, const DemoQuery& query) {
     MakeFolders(folder);
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
-    // Replaced through a temp file and a rename; a demo store needs no flush to disk
-    // per request.
-    const std::string temp = file + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        if (!out) return Text(500, "Error: store");
-    }
-    if (!RenameFile(temp, file)) return Text(500, "Error: store");
+    // Replaced through a temp file (which the next start removes when the server is
+    // killed first) and a rename; a demo store needs no flush to disk per request.
+    SaveFile out(file);
+    out.write(bytes);
+    if (!out.closeUnflushed() || !out.commit()) return Text(500, "Error: store");
     return Text(200, "OK");
 }
 

@@ -36,6 +36,10 @@ inline constexpr std::size_t kDemoChatLineBytes = 2048;
 
 DemoReply AnswerChatPage(const std::string& root, const DemoQuery& query, TDateTime now);
 
+// Removes the temp files that a server killed while it wrote the board or a user's
+// lists left beside them (those of a writer that still runs stay).
+void RemoveStaleSiteTemps(const std::string& root);
+
 // DemoServer/Funds/<number>.qop below root: where the fixture builder writes the
 // holdings that get_fund.shtml serves.
 std::string DemoFundFile(const std::string& root, std::int32_t number);
