@@ -170,10 +170,9 @@ public:
     // Fetches today's intraday or snapshot file of Record (an intraday record) on a
     // worker; Then(end) runs on the GUI thread when it is done, while the window
     // exists (Cancelled when the box's Cancel ended it, Failed when its own close
-    // did). With a WaitingText the
-    // waiting box shows it, up before the worker starts; its Cancel ends this fetch
-    // alone (CancelIndayFetch), and the fetch's end closes the box while it is
-    // still this fetch's. False when nothing is fetched (working offline, no file
+    // did). With a WaitingText the waiting box shows it, up before the worker
+    // starts; its Cancel ends this fetch alone (CancelIndayFetch), and the fetch's
+    // end closes the box while it is still this fetch's. False when nothing is fetched (working offline, no file
     // of its kind, a snapshot of its kind fetched within RtRequestInterval by the
     // computer's clock, a fetch under way, no download service).
     bool Load_IndayFile(const SecurityRecord& Record, const std::string& WaitingText,

@@ -351,14 +351,13 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
     // The box's Cancel ends this download alone; its own close gives it up as failed
     // (GUI thread only, as the completion that reads it).
     auto timedOut = std::make_shared<bool>(false);
-    eventsDownloadBox_ = ScannerHooks.ShowWaitingBox
-                             ? ScannerHooks.ShowWaitingBox("מבצע עדכון אירועים",
-                                                           [self = QPointer<TSuperKvtForm>(this), timedOut](WaitBoxEnd end) {
-                                                               if (!self) return;
-                                                               *timedOut = end == WaitBoxEnd::TimedOut;
-                                                               self->EventsDownloadTask.Cancel();
-                                                           })
-                             : 0;
+    const WaitBoxCancel cancelDownload = [self = QPointer<TSuperKvtForm>(this), timedOut](WaitBoxEnd end) {
+        if (!self) return;
+        *timedOut = end == WaitBoxEnd::TimedOut;
+        self->EventsDownloadTask.Cancel();
+    };
+    eventsDownloadBox_ =
+        ScannerHooks.ShowWaitingBox ? ScannerHooks.ShowWaitingBox("מבצע עדכון אירועים", cancelDownload) : 0;
     EventsDownloadTask.Start(
         this,
         [date, database, eventsUrl, intraday, tables, download, server, mainArrived,
