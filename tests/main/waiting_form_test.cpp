@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QImage>
@@ -16,6 +15,7 @@
 #include "main/waiting_form.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/support/keyboard.h"
+#include "tests/support/wait_until.h"
 
 namespace kvt {
 namespace {
@@ -64,9 +64,8 @@ TEST(WaitingForm, CancelAndTheTimerTellTheDownloadWhyItEnds) {
         }
         box.ShowMsg("x", [&told](WaitBoxEnd end) { told.push_back(end); });
         if (r.timer) {
-            QElapsedTimer waited;
-            waited.start();
-            while (told.empty() && waited.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_TRUE(test::WaitUntil([&told] { return !told.empty(); }, test::kBusyMachineMs,
+                                        [] { QApplication::processEvents(QEventLoop::AllEvents, 20); }));
         } else {
             box.CancelButClick();
         }
