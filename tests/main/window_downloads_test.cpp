@@ -311,7 +311,8 @@ TEST_F(WindowDownloads, AFailedDownloadIsSaidAndAMissingFileIsNot) {
 }
 
 // A window's download waits behind the box: a chart asked for online (its history
-// first), the stock report's day set and the scanner's events. The trader's Cancel
+// first), as the Point & Figure window asks for its own, the stock report's day set
+// and the scanner's events. The trader's Cancel
 // on the box gives the download up without a word: the chart opens from what the
 // folder holds, the report is built, the scanner's status line says no failure.
 // The box's own close (its timer, made short here) gives it up too, but the trader
@@ -338,6 +339,19 @@ TEST_F(WindowDownloads, ADownloadTheBoxGivesUpByItselfIsSaidAsFailedAndTheTrader
              ASSERT_TRUE(WaitUntil([this] { return Newest<TGraphForm>(*form) != nullptr && !box_->isVisible(); },
                                    kBusyMachineMs, [] { QApplication::processEvents(); }));
              EXPECT_EQ(+Newest<TGraphForm>(*form)->Security.Number, kTevaNumber);
+         },
+         [this] { return MessageLine() == MsgDownloadFailed && Messages().empty(); }},
+        {"the Point & Figure window", history,
+         [this] {
+             Settings.UpdateServerMode = 1;
+             form->PF_GraphClick();
+             Newest<TPFForm>(*form)->RunDrawGraph(FindSecurity("", 0, kTevaNumber, "", 0));
+             Settings.UpdateServerMode = 0;
+         },
+         [this] {
+             ASSERT_TRUE(WaitUntil([] { return DownThrd::RunningJob(DownFamily::Chart) == 0 && MainDownloadBusy == 0; },
+                                   kBusyMachineMs, [] { QApplication::processEvents(); }));
+             Flush();
          },
          [this] { return MessageLine() == MsgDownloadFailed && Messages().empty(); }},
         {"the stock report's day set", daySet,
