@@ -41,6 +41,7 @@
 #include "platform/ui/background_task.h"
 #include "platform/ui/reading_order.h"
 #include "workspace/chart_open_terms.h"
+#include "workspace/waiting_box_end.h"
 
 class QAction;
 class QCheckBox;
@@ -168,17 +169,18 @@ public:
     // ---- Periodic and real-time refresh, news markers (graph_form_refresh.cpp) ----
     // Fetches today's intraday or snapshot file of Record (an intraday record) on a
     // worker; Then(end) runs on the GUI thread when it is done, while the window
-    // exists (Cancelled when the box's Cancel ended it). With a WaitingText the
-    // waiting box shows it, up before the worker starts; its Cancel ends this fetch
-    // alone (CancelIndayFetch), and the fetch's end closes the box while it is
-    // still this fetch's. False when nothing is fetched (working offline, no file
+    // exists (Cancelled when the box's Cancel ended it, Failed when its own close
+    // did). With a WaitingText the waiting box shows it, up before the worker
+    // starts; its Cancel ends this fetch alone (CancelIndayFetch), and the fetch's
+    // end closes the box while it is still this fetch's. False when nothing is fetched (working offline, no file
     // of its kind, a snapshot of its kind fetched within RtRequestInterval by the
     // computer's clock, a fetch under way, no download service).
     bool Load_IndayFile(const SecurityRecord& Record, const std::string& WaitingText,
                         std::function<void(FetchEnd End)> Then);
     // The waiting box's Cancel of the fetch numbered Job: ends its transfer and
-    // drops the minute chart that waits for it; nothing once that fetch has ended.
-    void CancelIndayFetch(std::uint64_t Job);
+    // drops the minute chart that waits for it, which the box's own close keeps for
+    // the end to say the fetch failed; nothing once that fetch has ended.
+    void CancelIndayFetch(std::uint64_t Job, WaitBoxEnd End = WaitBoxEnd::Cancelled);
     // Merges the day's quote into the last bar of a daily chart and repaints.
     void Update_LastBar();
     void UpdateGraphTimerTimer();
@@ -328,8 +330,9 @@ public:
     // chart (its completion runs from the event loop).
     BackgroundTask ReloadTask;
     // The waiting box's Cancel of the reload numbered Job: ends its transfer; the
-    // chart stays as it is; nothing once that reload has ended.
-    void CancelReload(std::uint64_t Job);
+    // chart stays as it is, and a reload the box's own close ended is said failed;
+    // nothing once that reload has ended.
+    void CancelReload(std::uint64_t Job, WaitBoxEnd End = WaitBoxEnd::Cancelled);
 
     // ---- Export, picture and print (graph_form_export.cpp) ----
     void Pu_SaveGifClick();
@@ -1212,13 +1215,14 @@ private:
     std::optional<std::string> pendingInterval_;
     // A fetch under way (today's minutes on IndayFetchTask, a reload on ReloadTask):
     // its number, its waiting box (0: none), the turn of its snapshot kind it took,
-    // and whether its box's Cancel ended it. Fetches are numbered so that a late
+    // and whether its box ended it and why. Fetches are numbered so that a late
     // Cancel or a late end reaches none but its own.
     struct FetchJob {
         std::uint64_t Id = 0;
         std::uint64_t Box = 0;
         std::optional<RtDownloadClaim> Claim;
         bool Cancelled = false;
+        bool TimedOut = false;  // given up by the box's own close: a failed fetch
         bool LeavesIntraday = false;  // a reload for the way back from an intraday chart
     };
     std::optional<FetchJob> indayFetch_;
@@ -1226,9 +1230,10 @@ private:
     std::uint64_t lastFetchId_ = 0;
     // A new fetch's record, its box up with Text (none when empty) and its Cancel
     // reaching the fetch through cancel(window, id).
-    FetchJob NewFetchJob(const std::string& Text, void (TGraphForm::*cancel)(std::uint64_t));
+    FetchJob NewFetchJob(const std::string& Text, void (TGraphForm::*cancel)(std::uint64_t, WaitBoxEnd));
     // Ends the record of a fetch (there must be one): its box closes while it is
-    // still its own. What ended it: Cancelled when its box's Cancel did.
+    // still its own. What ended it: Cancelled when the trader's Cancel did, Failed
+    // when the box's own close did.
     FetchEnd EndFetch(std::optional<FetchJob>& Job, FetchEnd End);
     // EndFetch for today's fetch: a fetch that was cancelled or failed gives its
     // kind's turn back, so that the minutes asked for again are fetched again.

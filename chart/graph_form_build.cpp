@@ -125,9 +125,9 @@ void TGraphForm::MinuteFetchDone(FetchEnd End) {
         ShowMessage(DownloadFailedText());
         return;
     }
-    // The user cancelled: the daily chart stays as it is shown, without a word and
-    // without a build from whatever lies on disk. A minute item chosen after the
-    // Cancel asks for the file anew.
+    // The user cancelled (the box's own close ends as Failed): the daily chart stays
+    // as it is shown, without a word and without a build from whatever lies on
+    // disk. A minute item chosen after the Cancel asks for the file anew.
     if (pendingMinuteChart_) {
         SwitchToMinuteChart(*std::exchange(pendingMinuteChart_, std::nullopt));
         return;

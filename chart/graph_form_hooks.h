@@ -15,6 +15,7 @@ class QWidget;
 #include "chart/tech_tools_params.h"
 #include "database/master_table.h"
 #include "platform/sys/date_time.h"
+#include "workspace/waiting_box_end.h"
 
 namespace kvt {
 
@@ -113,9 +114,8 @@ struct GraphFormHooks {
     // The waiting box: shown with a text before a download's worker starts, for
     // that download, whose number (0: no box) its end gives back to close it; the
     // box closes only while it is still that download's. onCancel: the download's
-    // own cancel, run by the box's Cancel; unset, the Cancel ends the transfers
-    // that poll the box's shared flag.
-    std::function<std::uint64_t(const std::string& text, std::function<void()> onCancel)> ShowWaitingBox;
+    // own cancel, run by the box's Cancel and its own close, with which of them.
+    std::function<std::uint64_t(const std::string& text, WaitBoxCancel onCancel)> ShowWaitingBox;
     std::function<void(std::uint64_t box)> CloseWaitingBox;
     // The open-chart hub (security number, intraday minutes, Point & Figure flag).
     std::function<void(std::int32_t, std::int32_t, std::uint8_t)> OpenChart;

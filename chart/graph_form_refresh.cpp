@@ -174,20 +174,24 @@ bool TGraphForm::Load_IndayFile(const SecurityRecord& Record, const std::string&
     return true;
 }
 
-TGraphForm::FetchJob TGraphForm::NewFetchJob(const std::string& Text, void (TGraphForm::*cancel)(std::uint64_t)) {
+TGraphForm::FetchJob TGraphForm::NewFetchJob(const std::string& Text,
+                                             void (TGraphForm::*cancel)(std::uint64_t, WaitBoxEnd)) {
     FetchJob job;
     job.Id = ++lastFetchId_;
     if (!Text.empty() && ChartHooks.ShowWaitingBox)
-        job.Box = ChartHooks.ShowWaitingBox(Text, [self = QPointer<TGraphForm>(this), id = job.Id, cancel] {
-            if (self) (self.data()->*cancel)(id);
-        });
+        job.Box = ChartHooks.ShowWaitingBox(
+            Text, [self = QPointer<TGraphForm>(this), id = job.Id, cancel](WaitBoxEnd end) {
+                if (self) (self.data()->*cancel)(id, end);
+            });
     return job;
 }
 
 FetchEnd TGraphForm::EndFetch(std::optional<FetchJob>& Job, FetchEnd End) {
     const FetchJob done = *std::exchange(Job, std::nullopt);
     if (ChartHooks.CloseWaitingBox) ChartHooks.CloseWaitingBox(done.Box);
-    return done.Cancelled ? FetchEnd::Cancelled : End;
+    if (!done.Cancelled) return End;
+    // The box's own close gave it up: the server kept the trader waiting.
+    return done.TimedOut ? FetchEnd::Failed : FetchEnd::Cancelled;
 }
 
 FetchEnd TGraphForm::EndIndayFetch(FetchEnd End) {
@@ -198,12 +202,14 @@ FetchEnd TGraphForm::EndIndayFetch(FetchEnd End) {
     return how;
 }
 
-void TGraphForm::CancelIndayFetch(std::uint64_t Job) {
+void TGraphForm::CancelIndayFetch(std::uint64_t Job, WaitBoxEnd End) {
     if (!indayFetch_ || indayFetch_->Id != Job || indayFetch_->Cancelled) return;
     indayFetch_->Cancelled = true;
+    indayFetch_->TimedOut = End == WaitBoxEnd::TimedOut;
     // The minute chart that waits for the file is not built; a minute item chosen
-    // again from now on is a new switch.
-    pendingMinuteChart_.reset();
+    // again from now on is a new switch. One the box's own close gave up stays
+    // asked for, so that its end says the fetch failed, as any failed fetch's does.
+    if (End == WaitBoxEnd::Cancelled) pendingMinuteChart_.reset();
     // The task runs this fetch (one at a time, and the record goes with its end):
     // its flag is this fetch's own.
     IndayFetchTask.Cancel();

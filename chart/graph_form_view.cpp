@@ -349,17 +349,22 @@ void TGraphForm::StartReload(const SecurityRecord& Record, bool LeavesIntraday) 
             // A window closing meanwhile has dropped the reload: nothing is said.
             if (closed_ || !reload_ || reload_->Id != id) return;
             const bool leavesIntraday = reload_->LeavesIntraday;
-            const bool cancelled = EndFetch(reload_, FetchEnd::Arrived) == FetchEnd::Cancelled;
+            // Given up by the box: at the trader's word, or, by its own close, failed.
+            const FetchEnd givenUp = EndFetch(reload_, FetchEnd::Arrived);
+            const ReloadOutcome how = givenUp == FetchEnd::Cancelled ? ReloadOutcome::Cancelled
+                                      : givenUp == FetchEnd::Failed  ? ReloadOutcome::Failed
+                                                                     : outcome->Outcome;
             if (!outcome->Detail.empty()) WriteGraphLog("Reload: " + outcome->Detail);
             // The chart is built behind whatever the user has turned to meanwhile.
             const QScopedValueRollback<bool> background(backgroundBuild_, true);
-            RunHandler([&] { FinishReload(cancelled ? ReloadOutcome::Cancelled : outcome->Outcome, leavesIntraday); });
+            RunHandler([&] { FinishReload(how, leavesIntraday); });
         });
 }
 
-void TGraphForm::CancelReload(std::uint64_t Job) {
+void TGraphForm::CancelReload(std::uint64_t Job, WaitBoxEnd End) {
     if (!reload_ || reload_->Id != Job || reload_->Cancelled) return;
     reload_->Cancelled = true;
+    reload_->TimedOut = End == WaitBoxEnd::TimedOut;
     // The task runs this reload (one at a time, and the record goes with its end).
     ReloadTask.Cancel();
 }

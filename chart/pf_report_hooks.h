@@ -10,6 +10,7 @@
 
 #include "database/master_table.h"
 #include "update/server_download.h"
+#include "workspace/waiting_box_end.h"
 
 class QWidget;
 
@@ -34,9 +35,10 @@ struct PFReportHooks {
                                   const std::string& serverAddress, const std::atomic<bool>* cancel)>
         FetchServerFile;
     // The waiting box, shown before the fetch's worker starts, for that fetch, whose
-    // number (0: no box) closes it while it is still that fetch's. Its Cancel runs
-    // onCancel, the fetch's own cancel, and stops no other download.
-    std::function<std::uint64_t(const std::string& text, std::function<void()> onCancel)> ShowWaiting;
+    // number (0: no box) closes it while it is still that fetch's. Its Cancel and
+    // its own close run onCancel, the fetch's own cancel, with which of them, and
+    // stop no other download.
+    std::function<std::uint64_t(const std::string& text, WaitBoxCancel onCancel)> ShowWaiting;
     std::function<void(std::uint64_t box)> HideWaiting;
 };
 

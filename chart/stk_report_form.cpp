@@ -286,11 +286,15 @@ void TStkReportForm::FormCreate() {
     const std::string name = "blist/" + DateToYmd(ReportDate) + "_blist48";
     const std::string folder = DataFolder + "Database/Blist";
     // The box's Cancel ends this fetch alone; the report is then built from what the
-    // folder holds, without a word.
+    // folder holds, without a word, or, after the box's own close, with the words of
+    // a failed download.
+    fetchTimedOut_ = false;
     waitingBox_ = PFHooks.ShowWaiting
                       ? PFHooks.ShowWaiting("דו״ח מניה טכני",
-                                            [self = QPointer<TStkReportForm>(this)] {
-                                                if (self) self->fetch_.Cancel();
+                                            [self = QPointer<TStkReportForm>(this)](WaitBoxEnd end) {
+                                                if (!self) return;
+                                                self->fetchTimedOut_ = end == WaitBoxEnd::TimedOut;
+                                                self->fetch_.Cancel();
                                             })
                       : 0;
     auto fetch = PFHooks.FetchServerFile;
@@ -312,8 +316,10 @@ void TStkReportForm::EventSetReady(DownloadOutcome outcome) {
         BuildNow(args);
     }
     // The report shows what the folder holds; that its day's events could not be
-    // fetched is said, as a chart's failed download is (a Cancel is no failure).
-    if (DownloadFailed(outcome)) ShowMessage(MsgDownloadFailed);
+    // fetched is said, as a chart's failed download is (the trader's Cancel is no
+    // failure; the box's own close, which gave the fetch up, is).
+    const bool timedOut = std::exchange(fetchTimedOut_, false) && outcome != DownloadOutcome::Ok;
+    if (DownloadFailed(outcome) || timedOut) ShowMessage(MsgDownloadFailed);
 }
 
 void TStkReportForm::BuildReport(const StockReportArgs& args) {

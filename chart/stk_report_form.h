@@ -110,6 +110,7 @@ private:
     BackgroundTask fetch_;
     // The waiting box over the fetch (0: none).
     std::uint64_t waitingBox_ = 0;
+    bool fetchTimedOut_ = false;  // the box's own close gave the day's set up
 };
 
 }  // namespace kvt

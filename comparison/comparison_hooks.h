@@ -13,7 +13,7 @@
 namespace kvt {
 
 struct ComparisonHooks {
-    // TControlForm.DownloadServerFile for the window's two server tables (zipped,
+    // The main window's download for the window's two server tables (zipped,
     // from the server's database area, unpacked into unzipFolder); called on a worker
     // thread, ended by the window's cancel. Unset: the window works with the files it
     // has.

@@ -18,6 +18,7 @@
 
 #include "database/watch_list.h"
 #include "workspace/main_window_state.h"
+#include "workspace/waiting_box_end.h"
 #include "main/chart_request.h"
 #include "main/layout_rules.h"
 #include "platform/sys/date_time.h"
@@ -118,17 +119,15 @@ public:
     void Help_About_ItemClick();
 
     // ---- Downloads (main/control_form_downloads.cpp) ----
-    // Fetches one server file on the calling thread: a zipped server name unpacked
-    // into UnzipFolder, or a whole URL copied onto TargetFile (both full names).
-    // True when the file arrived and was installed.
-    bool DownloadServerFile(const std::string& Name, const std::string& UnzipFolder, const std::string& TargetFile,
-                            bool Zipped, bool FromDatabaseArea);
     // Fetches the current data of one security (the download thread's chart job).
     void DownloadSecurityData(const SecurityRecord& Security);
     // Starts the download thread's chart job for the request (its security, the Point
-    // & Figure window that asked, the terms its chart is built with); false when a
-    // job of the thread runs already (nothing started).
-    bool StartChartDownload(const ChartRequest& Request);
+    // & Figure window that asked, the terms its chart is built with); its id, 0 when
+    // a job of the thread runs already (nothing started).
+    std::uint64_t StartChartDownload(const ChartRequest& Request);
+    // The waiting box's cancel of the chart job: the job's transfer ends, and one the
+    // box's own close ended is said as failed when the job completes.
+    void GiveUpChartDownload(std::uint64_t Job, WaitBoxEnd End);
     // The completion of the download thread's jobs B, A and S, on the GUI thread,
     // with the job that finished (and, for a chart job, the Point & Figure window
     // that asked while it is still open).
@@ -161,7 +160,6 @@ public:
     // True when a browser was started for the address.
     bool OpenInBrowser(const std::string& url);
     void DefineProxy(const std::string& host, std::int32_t port);
-    void AbortDownload();
     // Auto-update scheduler (main/auto_update.cpp).
     void AutoUpdate_TimerTimer();
     void ToggleAutoUpdate();
@@ -703,6 +701,8 @@ public:
     // thread's completion closes, and that of the request waiting for it.
     std::uint64_t ChartDownloadBox = 0;
     std::uint64_t QueuedChartBox = 0;
+    // The chart job the waiting box's own close gave up (0: none): a failure.
+    std::uint64_t TimedOutChartJob = 0;
     // The browse panel's three charts: the round its questions are asking for (0
     // outside them), and the arrangement the last round chose, for a chart of that
     // round whose download ends after the questions.
@@ -789,6 +789,9 @@ private:
     void StartQueuedChartRequest();
     // The waiting request goes with its box, unstarted (its box's Cancel).
     void DropQueuedChartRequest();
+    // Its box's cancel: dropped, and, ended by the box's own close, said not opened
+    // as a failed download.
+    void GiveUpQueuedChartRequest(WaitBoxEnd End);
     // Keys, focus and clicks of the header boxes (main/quick_open.cpp).
     void WireQuickOpen();
     // Sets the hooks through which the chart windows reach this window and the

@@ -37,8 +37,6 @@ namespace kvt {
 // OpenChart, CreateChartWindow and OpenInBrowser: main/open_chart_hub.cpp.
 // Sets the proxy of the main window's HTTP client.
 void TControlForm::DefineProxy(const std::string& host, std::int32_t port) { MainWindowHttp().DefineProxy(host, port); }
-// Aborts the chart download that the waiting box stands for (its cancel and time-out).
-void TControlForm::AbortDownload() { DownThrd::Abort(DownFamily::Chart); }
 
 // ---- Auto-update scheduler: main/auto_update.cpp ----
 

@@ -20,18 +20,9 @@
 
 namespace kvt {
 
-bool TControlForm::DownloadServerFile(const std::string& Name, const std::string& UnzipFolder,
-                                      const std::string& TargetFile, bool Zipped, bool FromDatabaseArea) {
-    // The waiting box's cancel ends the transfer, and a file that arrives anyway is
-    // not installed.
-    return MainDownloadServerFile(Name, UnzipFolder, TargetFile, Zipped, FromDatabaseArea,
-                                  {.cancel = &WaitingBoxCancelled})
-        .ok();
-}
-
 void TControlForm::DownloadSecurityData(const SecurityRecord& Security) { kvt::DownloadSecurityData(Security); }
 
-bool TControlForm::StartChartDownload(const ChartRequest& Request) {
+std::uint64_t TControlForm::StartChartDownload(const ChartRequest& Request) {
     DownJob job;
     job.mode = 'B';
     job.chartSecurity = Request.security;
@@ -49,19 +40,30 @@ bool TControlForm::StartChartDownload(const ChartRequest& Request) {
     };
     const std::uint64_t id = DownThrd::Start(std::move(job));
     if (id != 0) ChartDownloadPFWindow = {id, Request.pfWindow};
-    return id != 0;
+    return id;
+}
+
+void TControlForm::GiveUpChartDownload(std::uint64_t Job, WaitBoxEnd End) {
+    // Only the job the box is shown for, while it runs: its completion closes the box.
+    if (Job == 0 || DownThrd::RunningJob(DownFamily::Chart) != Job) return;
+    if (End == WaitBoxEnd::TimedOut) TimedOutChartJob = Job;
+    DownThrd::Abort(DownFamily::Chart);
 }
 
 void TControlForm::DownloadThreadDone(const DownJob& Job, const DownJobResult& Result, QWidget* PFWindow) {
     // (The thread ends by itself once its completion has run.)
     CloseWaitingBox(std::exchange(ChartDownloadBox, 0));
     MainDownloadBusy = 0;
+    // Given up by the box's own close: the server kept the trader waiting, a failure.
+    const bool timedOut = Result.id != 0 && Result.id == TimedOutChartJob;
+    if (timedOut) TimedOutChartJob = 0;
     if (Job.mode == 'B' && Job.chartSecurity.Number != 0) OpenDownloadedChart(Job, PFWindow);
     // Said once the chart is up, whose build empties the message line. A download
     // the trader cancelled, or a Point & Figure window that closed and so ended its
     // own, did not fail: nothing to say.
     const bool askerClosed = Job.chartInPFWindow && !PFWindow;
-    if (Result.historyFailed && !Result.cancelled && !askerClosed) ShowStatusMessage(MsgDownloadFailed);
+    const bool failed = (Result.historyFailed && !Result.cancelled) || timedOut;
+    if (failed && !askerClosed) ShowStatusMessage(MsgDownloadFailed);
     // Lists that did not reach the site are not reported as sent.
     if (Job.mode == 'A') {
         if (!Result.succeeded)

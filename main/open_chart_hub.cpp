@@ -72,9 +72,11 @@ void TControlForm::OpenChartRequest(std::int32_t number, std::int32_t minutes, s
 void TControlForm::DownloadThenOpen(const ChartRequest& request) {
     if (ExpForm) ExpForm->hide();
     const std::string name = request.security.Name.str();
-    if (StartChartDownload(request)) {
+    if (const std::uint64_t job = StartChartDownload(request)) {
         // (The job's completion runs on this thread, after this handler.)
-        ChartDownloadBox = ShowWaitingBox(name);
+        ChartDownloadBox = ShowWaitingBox(name, [self = QPointer<TControlForm>(this), job](WaitBoxEnd end) {
+            if (self) self->GiveUpChartDownload(job, end);
+        });
         return;
     }
     // One job at a time: a request made meanwhile waits for the running job's
@@ -82,8 +84,8 @@ void TControlForm::DownloadThenOpen(const ChartRequest& request) {
     // That box's Cancel (and its self-close) is this request's: the request goes,
     // and the running job, which another command started, runs on untouched.
     QueuedChartRequest = request;
-    const WaitingBoxTicket box = ShowWaitingBox(name, [self = QPointer<TControlForm>(this)] {
-        if (self) self->DropQueuedChartRequest();
+    const WaitingBoxTicket box = ShowWaitingBox(name, [self = QPointer<TControlForm>(this)](WaitBoxEnd end) {
+        if (self) self->GiveUpQueuedChartRequest(end);
     });
     CloseWaitingBox(std::exchange(QueuedChartBox, box));
 }
@@ -91,6 +93,12 @@ void TControlForm::DownloadThenOpen(const ChartRequest& request) {
 void TControlForm::DropQueuedChartRequest() {
     QueuedChartRequest.reset();
     CloseWaitingBox(std::exchange(QueuedChartBox, 0));
+}
+
+void TControlForm::GiveUpQueuedChartRequest(WaitBoxEnd End) {
+    DropQueuedChartRequest();
+    // The trader waited for a chart the box's own close gave up: it did not open.
+    if (End == WaitBoxEnd::TimedOut) ShowStatusMessage(MsgDownloadFailed);
 }
 
 void TControlForm::StartQueuedChartRequest() {

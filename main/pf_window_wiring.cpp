@@ -72,7 +72,7 @@ void TControlForm::ConnectPFWindows() {
                                       {.cancel = CancelToken(cancel), .serverBase = serverAddress})
             .outcome;
     };
-    h.ShowWaiting = [](const std::string& text, std::function<void()> onCancel) {
+    h.ShowWaiting = [](const std::string& text, WaitBoxCancel onCancel) {
         return ShowWaitingBox(text, std::move(onCancel));
     };
     h.HideWaiting = CloseWaitingBox;

@@ -31,7 +31,7 @@ void TControlForm::ConnectScannerWindows() {
         guards.cancel = CancelToken(cancel);
         return MainDownloadServerFile(name, unzipFolder, target, zipped, fromDatabase, guards).ok();
     };
-    h.ShowWaitingBox = [](const std::string& text, std::function<void()> onCancel) {
+    h.ShowWaitingBox = [](const std::string& text, WaitBoxCancel onCancel) {
         return kvt::ShowWaitingBox(text, std::move(onCancel));
     };
     h.CloseWaitingBox = kvt::CloseWaitingBox;

@@ -52,10 +52,7 @@ WaitingBoxTicket LastTicket = 0;
 
 }  // namespace
 
-WaitingBoxTicket TWaitingForm::ShowMsg(const std::string& text, std::function<void()> onCancel) {
-    // The shared flag is for the downloads without a cancel of their own: one with
-    // its own leaves it as another download's Cancel set it.
-    if (!onCancel) WaitingBoxCancelled = 0;
+WaitingBoxTicket TWaitingForm::ShowMsg(const std::string& text, WaitBoxCancel onCancel) {
     shows_.push_back({++LastTicket, QString::fromStdString(text), std::move(onCancel), CloseTimer.isActive()});
     ShowLatest();
     return shows_.back().Ticket;
@@ -90,31 +87,28 @@ void TWaitingForm::CloseFor(WaitingBoxTicket ticket) {
     ShowLatest();
 }
 
-void TWaitingForm::CancelButClick() {
-    // The transfer polls the flag (or its own) and stops; the box stays until the
-    // download's completion closes it.
-    if (shows_.empty()) return;
-    if (shows_.back().Cancel) {
-        // A copy: the cancel may show or close the box, which changes the shows.
-        const std::function<void()> cancel = shows_.back().Cancel;
-        cancel();
-        return;
-    }
-    WaitingBoxCancelled = 1;
-    if (ControlForm) ControlForm->AbortDownload();
+void TWaitingForm::EndShown(WaitBoxEnd end) {
+    // The transfer stops on its own cancel; the box stays until the download's
+    // completion closes it.
+    if (shows_.empty() || !shows_.back().Cancel) return;
+    // A copy: the cancel may show or close the box, which changes the shows.
+    const WaitBoxCancel cancel = shows_.back().Cancel;
+    cancel(end);
 }
 
+void TWaitingForm::CancelButClick() { EndShown(WaitBoxEnd::Cancelled); }
+
 void TWaitingForm::CloseTimerTimer() {
+    // The trader asked for nothing: the download is given up as a failed one.
     CloseTimer.stop();
-    CancelButClick();
+    EndShown(WaitBoxEnd::TimedOut);
 }
 
 void TWaitingForm::FormClose() {
     // Closed by the trader (the box's own close button, Alt+F4): he wants the wait
-    // for the download it shows over, as Cancel does, for a chart's download on the
-    // shared flag as well.
+    // for the download it shows over, as Cancel does.
     CloseTimer.stop();
-    CancelButClick();
+    EndShown(WaitBoxEnd::Cancelled);
 }
 
 void TWaitingForm::closeEvent(QCloseEvent* event) {
@@ -135,7 +129,7 @@ void TWaitingForm::keyPressEvent(QKeyEvent* event) {
         ReadingOrderForm::keyPressEvent(event);
 }
 
-WaitingBoxTicket ShowWaitingBox(const std::string& text, std::function<void()> onCancel) {
+WaitingBoxTicket ShowWaitingBox(const std::string& text, WaitBoxCancel onCancel) {
     if (!WaitingForm) return 0;
     WaitingForm->CloseTimer.start();
     return WaitingForm->ShowMsg(text, std::move(onCancel));

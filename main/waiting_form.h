@@ -8,9 +8,11 @@
 // the one shown before it that still runs, with its text, its Cancel and its 25-s
 // close (a full one from its return: the trader is given the box's time once he
 // sees it again). A download's end takes only its own show away, so that it never
-// closes a box another window has shown meanwhile; and a download that brings its
-// own cancel has it run by the box's Cancel instead of the shared flag, so that the
-// Cancel of one download's box never stops another's.
+// closes a box another window has shown meanwhile; and each download brings its own
+// cancel, which the box runs for it alone, so that the Cancel of one download's box
+// never stops another's. The box tells the cancel why (WaitBoxEnd): the trader's
+// Cancel, or the box's own close after 25 seconds, which the window says as a
+// failed download.
 //
 // The keyboard cancels as the mouse does: Escape on the box, and Cancel, a Tab stop
 // that shows its focus, by Space or Return. The box takes no keyboard as it shows
@@ -21,13 +23,12 @@
 // goes back above one that comes over it (KeepAboveTheProgram).
 #include <QTimer>
 #include <QWidget>
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/reading_order.h"
+#include "workspace/waiting_box_end.h"
 
 class QKeyEvent;
 class QLabel;
@@ -35,14 +36,6 @@ class QLabel;
 namespace kvt {
 
 class TTransparentButton;
-
-// Set when the user (or the box's timer) cancels a transfer shown without a cancel
-// of its own (the main window's chart download, which the Cancel also aborts);
-// cleared each time the box is shown for such a transfer. Such downloads poll it
-// from their thread: a file fetched after a cancel is discarded instead of being
-// installed. Every window's own download (a chart's minutes and reload, the stock
-// report's day set, the scanner's events) has a cancel of its own and ignores it.
-inline std::atomic<std::uint8_t> WaitingBoxCancelled{0};
 
 // The download a show of the box is for; 0 stands for none.
 using WaitingBoxTicket = std::uint64_t;
@@ -54,15 +47,17 @@ public:
     // Shows the box (not modal) centred on the main window with the text, for a new
     // download whose ticket it returns. The caller starts CloseTimer beforehand for a
     // download the box cancels by itself. onCancel: the download's own cancel, which
-    // the box's Cancel (its timer, Escape and its close) runs; without one, Cancel
-    // sets WaitingBoxCancelled and ends the main window's download.
-    WaitingBoxTicket ShowMsg(const std::string& text, std::function<void()> onCancel = {});
+    // the box's Cancel, Escape and its close run as the trader's, and its timer as
+    // its own (a show without one has nothing to cancel).
+    WaitingBoxTicket ShowMsg(const std::string& text, WaitBoxCancel onCancel = {});
     // The ticket's download has ended: its show goes. The box stays for the latest
     // download still running, shown again for it where the ended one was shown; it
     // hides once none runs.
     void CloseFor(WaitingBoxTicket ticket);
     // The download the box is shown for now (the latest still running); 0 when none runs.
     WaitingBoxTicket Owner() const { return shows_.empty() ? 0 : shows_.back().Ticket; }
+    // The trader's Cancel, and the box's own close after CloseTimer's span: each
+    // ends the download shown, telling it which.
     void CancelButClick();
     void CloseTimerTimer();
     void FormClose();
@@ -80,12 +75,14 @@ private:
     struct Show {
         WaitingBoxTicket Ticket = 0;
         QString Text;
-        std::function<void()> Cancel;  // its own cancel; none: the shared flag
+        WaitBoxCancel Cancel;          // its own cancel (none: nothing to cancel)
         bool SelfClose = false;        // the box cancels it after CloseTimer's span
     };
 
     // Shows the box for the latest download, over the main window.
     void ShowLatest();
+    // Runs the cancel of the download shown, with why it ends.
+    void EndShown(WaitBoxEnd end);
 
     // Oldest first; the box shows the last one.
     std::vector<Show> shows_;
@@ -96,7 +93,7 @@ inline TWaitingForm* WaitingForm = nullptr;
 // The box over a transfer that a window's worker runs: shown with the text and its
 // self-close timer on, before the worker starts, and closed by the ticket when the
 // worker is done. Nothing without a box (ticket 0).
-WaitingBoxTicket ShowWaitingBox(const std::string& text, std::function<void()> onCancel = {});
+WaitingBoxTicket ShowWaitingBox(const std::string& text, WaitBoxCancel onCancel = {});
 void CloseWaitingBox(WaitingBoxTicket ticket);
 
 }  // namespace kvt

@@ -219,12 +219,12 @@ void DownThrd::Execute() {
             RunOrLog("News download", [&] {
                 // The reply's name comes from the request; it must stay in its folder.
                 if (!IsPlainFileName(job_.newsFileName)) return;
-                result_.succeeded = MainDownloadServerFile(job_.newsRequestUrl, "",
-                                                           folder + "Database/DataNews/" + job_.newsFileName, false,
-                                                           false,
-                                                           {.cancel = &cancel_,
-                                                            .limits = SizedTransferLimits(TransferKind::NewsReply)})
-                                        .ok();
+                // A reply that does not come leaves the stored news as they were.
+                const DownloadResult r = MainDownloadServerFile(
+                    job_.newsRequestUrl, "", folder + "Database/DataNews/" + job_.newsFileName, false, false,
+                    {.cancel = &cancel_, .limits = SizedTransferLimits(TransferKind::NewsReply)});
+                result_.succeeded = r.ok();
+                result_.failed = DownloadFailed(r.outcome);
             });
             break;
         case 'A':

@@ -40,6 +40,7 @@ struct DownJobResult {
     bool historyFailed = false;  // B: a daily history download failed
     bool cancelled = false;      // B: the waiting box's Cancel ended the job
     bool succeeded = false;      // R, N, P: the reply arrived
+    bool failed = false;         // N: the transfer failed (DownloadFailed), said to the trader
     bool expired = false;        // completed by a watchdog before the work ended
     // R and P: the first line of the reply this job fetched, read as soon as its own
     // transfer ended ("" when none arrived).

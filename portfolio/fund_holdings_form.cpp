@@ -20,6 +20,7 @@
 #include "portfolio/portfolio_tr.h"
 #include "update/server_download.h"
 #include "update/update_state.h"
+#include "workspace/main_window_state.h"
 
 namespace kvt {
 
@@ -64,15 +65,15 @@ void TPortfolioForm::FundComp_ButClick() {
     const std::string typed = FundComp_Edit->text().toStdString();
     const std::int32_t number = StrToInt(typed);
     const SecurityRecord security = FindSecurity("", 0, number, "", 0);
-    // 5.-7. The file is named from the converted number, and an old one goes first
-    // so that a failed download never shows old holdings as current.
+    // The file is named from the converted number. An old one stays until a new one
+    // replaces it; the job reads only the file its own download brought, so that a
+    // failed download never shows old holdings as current.
     MakeFolders(DataFolder + "Database/Funds");
     PortfolioJob job;
     job.Kind = PortfolioJobKind::FundHoldings;
     job.FundFile = FundHoldingsFile(number);
     job.FundUrl = FundHoldingsUrl(number, security.Group, fieldCode);
     job.FundTyped = typed;
-    RemoveFile(job.FundFile);
     // The download runs on the window's worker; the grid fills when it ends.
     fundJob_ = PortfolioTr::Start(this, std::move(job));
 }
@@ -88,6 +89,8 @@ void TPortfolioForm::FundHoldingsDone(const PortfolioJob& job) {
         return ShowMessage("קובץ הרכב הקרן חורג מהמגבלה של " + IntToStr(static_cast<std::int64_t>(kFundHoldingsLimit)) +
                            " אחזקות, ולא הוצג ממנו דבר");
     }
+    // A download that failed is said as one, not as a fund without holdings.
+    if (DownloadFailed(*job.FundDownload)) return ShowMessage(MsgDownloadFailed);
     if (h.Rows.empty()) return ShowMessage("לא קיימים נתוני הרכב קרנות לנייר זה");
     std::vector<std::vector<std::string>> rows;
     rows.reserve(h.Rows.size());

@@ -101,7 +101,10 @@ void TPortfolioForm::ShowRowQuote(std::int32_t recordId, const SecurityRecord& s
             return;
         }
     }
-    if (row > 0) PList->SetCells(kPcQuote, row, "ציטוט");
+    if (row <= 0) return;
+    PList->SetCells(kPcQuote, row, "ציטוט");
+    // No quote after the repeat: the cell offers it again, and the window says why.
+    if (empty) MsgLabel->setText(QString::fromUtf8(kQuoteDownloadFailed));
 }
 
 void TPortfolioForm::popup_RealTimeClick() {

@@ -148,8 +148,12 @@ void PortfolioTr::LoadPortfoliosFromSite() {
 }
 
 void PortfolioTr::DownloadFundHoldings() {
-    MainDownloadServerFile(job_.FundUrl, "", job_.FundFile, false, false,
-                           {.limits = SizedTransferLimits(TransferKind::ListReply)});
+    *job_.FundDownload = MainDownloadServerFile(job_.FundUrl, "", job_.FundFile, false, false,
+                                                {.limits = SizedTransferLimits(TransferKind::ListReply)})
+                             .outcome;
+    // Only a file this download brought is the fund's holdings now: one kept from an
+    // earlier download is not read for it.
+    if (*job_.FundDownload != DownloadOutcome::Ok) return;
     // Read here, not on the GUI thread: the file is outside input of any length.
     *job_.Fund = ReadFundHoldingsFile(job_.FundFile, job_.FundTyped,
                                       [](const SecurityRecord& s) { return MarketRowQuote(s, false); });

@@ -16,6 +16,7 @@
 
 #include "portfolio/fund_holdings.h"
 #include "portfolio/portfolio_load.h"
+#include "update/server_download.h"
 
 namespace kvt {
 
@@ -66,10 +67,12 @@ struct PortfolioJob {
     std::string SendTarget;
     std::vector<std::pair<std::string, bool>> Portfolios;
     // The fund-holdings job: the request, the file it writes and the text typed;
-    // the holdings read from the file on the worker, for the finishing routine.
+    // how its download ended and the holdings read from the file it brought, on the
+    // worker, for the finishing routine.
     std::string FundUrl;
     std::string FundFile;
     std::string FundTyped;
+    std::shared_ptr<DownloadOutcome> FundDownload = std::make_shared<DownloadOutcome>(DownloadOutcome::TransferError);
     std::shared_ptr<FundHoldings> Fund = std::make_shared<FundHoldings>();
     std::shared_ptr<SiteJobOutcome> Outcome = std::make_shared<SiteJobOutcome>();
 };

@@ -22,6 +22,8 @@ namespace kvt {
 
 // The reply file below the data folder.
 inline constexpr const char* kQuoteReplyFile = "Database/Rt/Downloaded.kvt";
+// What the windows say of a quote or news download that failed.
+inline constexpr const char* kQuoteDownloadFailed = "!תקלה בהורדה, נסה שנית";
 // The longest reply line kept: 36 numeric fields take a few hundred characters.
 inline constexpr std::size_t kQuoteReplyLineBytes = 4096;
 

@@ -197,14 +197,17 @@ void TRealTimeForm::NrNameComboKeyDown(int key) {
     // prices the quote page shows, else the number box's (whose reply may still
     // come), so that no figures stand under a name that is not theirs.
     if (FindSecurity(NrNameCombo->currentText().toStdString(), 0, 0, "", 0).Number == 0) {
-        const bool quoteShown = RealTimeWindowMode == kRealTimeQuoteMode && shownQuoteNumber_ != 0;
-        const SecurityRecord named =
-            quoteShown ? FindSecurity("", 0, shownQuoteNumber_, "", 0) : FindTypedSecurity(false);
+        const SecurityRecord named = SecurityShownOr(FindTypedSecurity(false));
         if (named.Number != 0) NrNameCombo->setEditText(Q(named.Name.str()));
         return;
     }
     NrNameComboChange();
     ButOkClick();
+}
+
+SecurityRecord TRealTimeForm::SecurityShownOr(const SecurityRecord& otherBox) const {
+    const bool quoteShown = RealTimeWindowMode == kRealTimeQuoteMode && shownQuoteNumber_ != 0;
+    return quoteShown ? FindSecurity("", 0, shownQuoteNumber_, "", 0) : otherBox;
 }
 
 void TRealTimeForm::RtNameComboKeyDown(int key) {
@@ -215,6 +218,17 @@ void TRealTimeForm::RtNameComboKeyDown(int key) {
 
 bool TRealTimeForm::NrNumEditKeyDown(int key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    // As in the name box: a number (or symbol) that names no security asks for
+    // nothing, and the box gives back the number of the security whose prices the
+    // quote page shows, else the name box's.
+    const bool calculator = RealTimeWindowMode == kRealTimeCalculatorMode;
+    if (!NrNumEdit->text().isEmpty() && FindTypedSecurity(calculator).Number == 0) {
+        const SecurityRecord named =
+            SecurityShownOr(FindSecurity(NrNameCombo->currentText().toStdString(), 0, 0, "", 0));
+        if (named.Number != 0)
+            NrNumEdit->setText(Q(IsForeignQuoteGroup(named.Group) ? named.Symbol.str() : IntToStr(named.Number)));
+        return true;
+    }
     ButOkClick();
     return true;
 }

@@ -111,7 +111,9 @@ public:
     void ShowQuote(const SecurityRecord& security, const std::string& reply);
     // The display of the last quote asked for when nothing came.
     void ShowQuote();
-    void ShowSecurityNews();
+    // The news stored for the security asked for, in the news list; a download that
+    // failed is said first (the stored news stay).
+    void ShowSecurityNews(bool downloadFailed = false);
     void AllNewsButClick();
     void NewsStringGridClickCell(int ACol, int ARow);
     void NewsStringGridDblClickCell(int ACol, int ARow);
@@ -213,6 +215,9 @@ private:
     // The security of NrNumEdit: by number when it converts, else by symbol outside
     // group 2 (quote and news) or by name or symbol (charts, calculator).
     SecurityRecord FindTypedSecurity(bool nameToo) const;
+    // The security a box names again after a Return on a text that names none: the
+    // one whose prices the quote page shows, else the one the other box names.
+    SecurityRecord SecurityShownOr(const SecurityRecord& otherBox) const;
     void RequestQuote();
     void RequestNews();
     void PriceForCalculator();

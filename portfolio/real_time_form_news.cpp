@@ -14,6 +14,7 @@
 #include "database/platform_ini.h"
 #include "portfolio/down_thrd.h"
 #include "portfolio/news.h"
+#include "portfolio/quote_reply.h"
 #include "portfolio/real_time_form.h"
 #include "update/update_state.h"
 
@@ -79,7 +80,9 @@ void TRealTimeForm::RequestNews() {
         PendingJob = 0;
         NewsFileName = j.newsFileName;
         newsShownText_ = shownFor;
-        ShowSecurityNews();
+        // A reply that failed, or that the watchdog stopped waiting for, is said;
+        // the list shows the news stored before, if any.
+        ShowSecurityNews(result.failed || result.expired);
     };
     const std::uint64_t id = DownThrd::Start(std::move(job));
     PendingJob = id;
@@ -90,8 +93,9 @@ void TRealTimeForm::RequestNews() {
     }
 }
 
-void TRealTimeForm::ShowSecurityNews() {
+void TRealTimeForm::ShowSecurityNews(bool downloadFailed) {
     WatchDogTimer.stop();
+    if (downloadFailed) DateTimeLabel->setText(QString::fromUtf8(kQuoteDownloadFailed));
     PendingJob = 0;
     PageControl1->setCurrentWidget(TabSheet2);
     SelectedNewsDate = 0;

@@ -85,11 +85,11 @@ void TRealTimeForm::ShowQuote(const SecurityRecord& security, const std::string&
             ButOkClick();
             // A repeat that could not start ends the wait here.
             if (PendingJob == 0) {
-                DateTimeLabel->setText(QString::fromUtf8("!תקלה בהורדה, נסה שנית"));
+                DateTimeLabel->setText(QString::fromUtf8(kQuoteDownloadFailed));
                 ButOk->SetDown(false);
             }
         } else {
-            DateTimeLabel->setText(QString::fromUtf8("!תקלה בהורדה, נסה שנית"));
+            DateTimeLabel->setText(QString::fromUtf8(kQuoteDownloadFailed));
             ButOk->SetDown(false);
         }
         return;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "workspace/waiting_box_end.h"
+
 namespace kvt {
 
 struct ScannerWindowHooks {
@@ -19,8 +21,9 @@ struct ScannerWindowHooks {
         DownloadServerFile;
     // The waiting box over the download, on the GUI thread: shown before the worker
     // starts, for that download, whose number (0: no box) closes it while it is
-    // still that download's. Its Cancel runs onCancel, that download's own cancel.
-    std::function<std::uint64_t(const std::string& text, std::function<void()> onCancel)> ShowWaitingBox;
+    // still that download's. Its Cancel and its own close run onCancel, that
+    // download's own cancel, with which of them.
+    std::function<std::uint64_t(const std::string& text, WaitBoxCancel onCancel)> ShowWaitingBox;
     std::function<void(std::uint64_t box)> CloseWaitingBox;
     std::function<void(std::int32_t number, std::int32_t minutes, std::uint8_t pointAndFigure)> OpenChart;
     std::function<void(const std::string& url)> OpenInBrowser;

@@ -348,13 +348,16 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
     const JobSettings server = TakeJobSettings();
     auto mainArrived = std::make_shared<std::atomic<bool>>(false);
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    // The box's Cancel ends this download alone.
-    eventsDownloadBox_ = ScannerHooks.ShowWaitingBox
-                             ? ScannerHooks.ShowWaitingBox("מבצע עדכון אירועים",
-                                                           [self = QPointer<TSuperKvtForm>(this)] {
-                                                               if (self) self->EventsDownloadTask.Cancel();
-                                                           })
-                             : 0;
+    // The box's Cancel ends this download alone; its own close gives it up as failed
+    // (GUI thread only, as the completion that reads it).
+    auto timedOut = std::make_shared<bool>(false);
+    const WaitBoxCancel cancelDownload = [self = QPointer<TSuperKvtForm>(this), timedOut](WaitBoxEnd end) {
+        if (!self) return;
+        *timedOut = end == WaitBoxEnd::TimedOut;
+        self->EventsDownloadTask.Cancel();
+    };
+    eventsDownloadBox_ =
+        ScannerHooks.ShowWaitingBox ? ScannerHooks.ShowWaitingBox("מבצע עדכון אירועים", cancelDownload) : 0;
     EventsDownloadTask.Start(
         this,
         [date, database, eventsUrl, intraday, tables, download, server, mainArrived,
@@ -388,7 +391,7 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
             if (intraday != 0) *mainArrived = intradayArrived;
             *cancelled = cancel.load();
         },
-        [this, intraday, mainArrived, cancelled, eventsDay, statusBefore] {
+        [this, intraday, mainArrived, cancelled, timedOut, eventsDay, statusBefore] {
             RunHandler([&] {
                 if (ScannerHooks.CloseWaitingBox) ScannerHooks.CloseWaitingBox(std::exchange(eventsDownloadBox_, 0));
                 // The databases as they now stand.
@@ -400,9 +403,9 @@ void TSuperKvtForm::DownloadButClick(std::function<void()> then) {
                 const TDateTime setTime = CheckEventsDatabase(eventsDay, intraday != 0).FileTime;
                 if (*mainArrived && setTime > 0 && checkedAt - setTime > kEventsStaleSpan)
                     LastEventsSetCheck = {eventsDay, intraday != 0, setTime, checkedAt};
-                // Said as it went: the day's main archive arrived or not; a Cancel
-                // leaves the line as it was.
-                if (*cancelled && !*mainArrived)
+                // Said as it went: the day's main archive arrived or not; the
+                // trader's Cancel leaves the line as it was.
+                if (*cancelled && !*mainArrived && !*timedOut)
                     Label2->setText(statusBefore);
                 else
                     Label2->setText(Q(*mainArrived ? ":עדכון בוצע" : ":עדכון נכשל"));

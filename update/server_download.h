@@ -228,9 +228,8 @@ std::string DescribeDownload(const DownloadResult& result);
 
 // ---- The windows' routines, callable from any thread ----
 
-// The main window's download (TControlForm.DownloadServerFile): name is the server
-// name of a zipped file or the whole URL of a plain one; unzipFolder and
-// targetFile are full names. Sets the mirrors and writes the handlers' log lines.
+// The main window's download: name is the server name of a zipped file or the
+// whole URL of a plain one; unzipFolder and targetFile are full names. Sets the mirrors and writes the handlers' log lines.
 DownloadResult MainDownloadServerFile(const std::string& name, const std::string& unzipFolder,
                                       const std::string& targetFile, bool zipped, bool fromDatabaseArea,
                                       const DownloadGuards& guards = {});

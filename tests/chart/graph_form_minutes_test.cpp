@@ -78,7 +78,7 @@ protected:
         };
         // The waiting box as the main window keeps it: one at a time, each show the
         // new download's, closed only by the download it shows for.
-        ChartHooks.ShowWaitingBox = [this](const std::string&, std::function<void()> onCancel) {
+        ChartHooks.ShowWaitingBox = [this](const std::string&, WaitBoxCancel onCancel) {
             return ShowBox(std::move(onCancel));
         };
         ChartHooks.CloseWaitingBox = [this](std::uint64_t box) {
@@ -99,7 +99,7 @@ protected:
 
     // Another download (another window's, the scanner's) shows the box with its
     // own cancel or none.
-    std::uint64_t ShowBox(std::function<void()> onCancel = {}) {
+    std::uint64_t ShowBox(WaitBoxCancel onCancel = {}) {
         ++boxShown_;
         fetchRunningAtShow_ = fetchRunningAtShow_ || (switching_ && switching_->IndayFetchTask.Busy());
         boxOwner_ = ++lastBox_;
@@ -108,7 +108,7 @@ protected:
     }
     // The box's Cancel: the download it shows for ends, by its own cancel if it has one.
     void PressCancel() {
-        if (const std::function<void()> cancel = boxCancel_) cancel();
+        if (const WaitBoxCancel cancel = boxCancel_) cancel(WaitBoxEnd::Cancelled);
     }
     // Runs the GUI thread's events until the form's fetch is over.
     static void WaitForTheFetch(TGraphForm* form) {
@@ -198,7 +198,7 @@ protected:
     std::atomic<TDateTime> clock_{0};
     int boxShown_ = 0, boxClosed_ = 0;
     std::uint64_t boxOwner_ = 0, lastBox_ = 0;
-    std::function<void()> boxCancel_;
+    WaitBoxCancel boxCancel_;
     // The form switching to minutes, and whether its fetch ran when a box went up.
     TGraphForm* switching_ = nullptr;
     bool fetchRunningAtShow_ = false;
@@ -493,7 +493,7 @@ TEST_F(GraphFormMinutes, TheSwitchsEndClosesOnlyItsOwnBox) {
     form->PU_MinutesClick(1);
     ASSERT_TRUE(WaitUntil([this] { return server_.waiting() == 1; }));
     int othersCancelled = 0;
-    const std::uint64_t other = ShowBox([&othersCancelled] { ++othersCancelled; });
+    const std::uint64_t other = ShowBox([&othersCancelled](WaitBoxEnd) { ++othersCancelled; });
     PressCancel();
     server_.release();
     WaitForTheFetch(form);

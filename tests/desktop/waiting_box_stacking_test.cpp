@@ -48,7 +48,7 @@ void StaysAboveTheMainWindow(DesktopFixture& f) {
 
     // A download the trader started shows the box, with its own cancel.
     int cancels = 0;
-    const WaitingBoxTicket ticket = ShowWaitingBox("לאומי", [&cancels] { ++cancels; });
+    const WaitingBoxTicket ticket = ShowWaitingBox("לאומי", [&cancels](WaitBoxEnd) { ++cancels; });
     // Its self-close after 25 seconds is no part of this (a busy machine may take that long).
     WaitingForm->CloseTimer.stop();
     ASSERT_TRUE(WaitFor([] { return DesktopFixture::Shown(WaitingForm); })) << "the box did not show";

@@ -38,11 +38,11 @@
 namespace kvt::test {
 namespace {
 
-enum class Arrangement { Normal, Maximised };
+enum class FrameState { Normal, Maximised };
 enum class Step { OpenAnother, Activate, CtrlTab, CloseActive, FiveMinuteVisit };
 
 struct Case {
-    Arrangement arrangement;
+    FrameState arrangement;
     Step step;
 };
 
@@ -153,7 +153,7 @@ protected:
     void ExpectThePaletteShowsTheActive() {
         TGraphForm* active = Active();
         ASSERT_TRUE(active);
-        EXPECT_EQ(FrameOf(active)->isMaximized(), arrangement_ == Arrangement::Maximised);
+        EXPECT_EQ(FrameOf(active)->isMaximized(), arrangement_ == FrameState::Maximised);
         EXPECT_EQ(ActiveChartId, active->Hint());
         // Pulled into the chart, the block would change nothing.
         ChartIndicatorSet pulled = active->ChartIndicators;
@@ -196,7 +196,7 @@ protected:
     };
     std::vector<Kept> own_;
     std::uint8_t online_ = 0;
-    Arrangement arrangement_ = Arrangement::Normal;
+    FrameState arrangement_ = FrameState::Normal;
 };
 
 void ChartsKeepTheirOwn::RunCase(const Case& c) {
@@ -212,7 +212,7 @@ void ChartsKeepTheirOwn::RunCase(const Case& c) {
     ASSERT_TRUE(first);
     ASSERT_EQ(first->ChartIndicators.Rsi, 1);
     ASSERT_EQ(first->ChartIndicators.Bol, 1);
-    if (c.arrangement == Arrangement::Maximised) {
+    if (c.arrangement == FrameState::Maximised) {
         // Maximised by its button: the charts opened after it open maximised.
         FrameOf(first)->showMaximized();
         Flush();
@@ -236,7 +236,7 @@ void ChartsKeepTheirOwn::RunCase(const Case& c) {
     ASSERT_EQ(second->ChartIndicators.Rsi, 0);
     ASSERT_EQ(second->ChartIndicators.Macd, 0);
     // Maximised, the area shows the active chart maximised over the others.
-    ASSERT_EQ(FrameOf(third)->isMaximized(), c.arrangement == Arrangement::Maximised);
+    ASSERT_EQ(FrameOf(third)->isMaximized(), c.arrangement == FrameState::Maximised);
     for (TGraphForm* chart : {first.data(), second.data(), third.data()}) Remember(chart);
     ExpectEachHasItsOwn("opened");
     ExpectThePaletteShowsTheActive();
@@ -246,7 +246,7 @@ void ChartsKeepTheirOwn::RunCase(const Case& c) {
             QPointer<TGraphForm> fourth = Open(another);
             ASSERT_TRUE(fourth);
             EXPECT_EQ(Active(), fourth.data());
-            EXPECT_EQ(FrameOf(fourth)->isMaximized(), c.arrangement == Arrangement::Maximised);
+            EXPECT_EQ(FrameOf(fourth)->isMaximized(), c.arrangement == FrameState::Maximised);
             // Its own file's indicators.
             EXPECT_EQ(fourth->ChartIndicators.Rsi, 1);
             EXPECT_EQ(fourth->ChartIndicators.RsiDays, 21);
@@ -316,7 +316,7 @@ void ChartsKeepTheirOwn::RunCase(const Case& c) {
                 chart->PU_Daily->trigger();
                 Flush();
                 ASSERT_EQ(chart->IsIntraday, 0);
-                EXPECT_EQ(FrameOf(chart)->isMaximized(), c.arrangement == Arrangement::Maximised);
+                EXPECT_EQ(FrameOf(chart)->isMaximized(), c.arrangement == FrameState::Maximised);
                 ExpectEachHasItsOwn("back from five minutes");
                 ExpectThePaletteShowsTheActive();
             }
@@ -335,10 +335,10 @@ void ChartsKeepTheirOwn::RunCase(const Case& c) {
 }
 
 TEST_P(ChartsKeepTheirOwn, EveryChartAndItsFileAsTheUserMadeThem) {
-    for (const Arrangement arrangement : {Arrangement::Normal, Arrangement::Maximised})
+    for (const FrameState arrangement : {FrameState::Normal, FrameState::Maximised})
         for (const Step step :
              {Step::OpenAnother, Step::Activate, Step::CtrlTab, Step::CloseActive, Step::FiveMinuteVisit}) {
-            SCOPED_TRACE(std::string(arrangement == Arrangement::Maximised ? "maximised, " : "normal, ") +
+            SCOPED_TRACE(std::string(arrangement == FrameState::Maximised ? "maximised, " : "normal, ") +
                          StepName(step));
             arrangement_ = arrangement;
             RunCase({arrangement, step});

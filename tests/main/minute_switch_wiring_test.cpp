@@ -103,9 +103,10 @@ TEST_F(MinuteSwitchWiring, AnotherDownloadsBoxIsItsOwn) {
 
     chart->PU_MinutesClick(1);
     ASSERT_TRUE(WaitUntil([this] { return server_.waiting() == 1; }));
-    box_->ShowMsg("מבצע עדכון אירועים");
+    int otherCancels = 0;
+    box_->ShowMsg("מבצע עדכון אירועים", [&otherCancels](WaitBoxEnd) { ++otherCancels; });
     box_->CancelBut->OnClick();
-    EXPECT_EQ(WaitingBoxCancelled.load(), 1);
+    EXPECT_EQ(otherCancels, 1);
     server_.release();
     WaitForTheFetch(chart);
 
@@ -114,7 +115,6 @@ TEST_F(MinuteSwitchWiring, AnotherDownloadsBoxIsItsOwn) {
     EXPECT_TRUE(box_->isVisible());
     EXPECT_EQ(box_->StaticText1->text().toStdString(), "מבצע עדכון אירועים");
     box_->hide();
-    WaitingBoxCancelled = 0;
 }
 
 // While a switch waits for its snapshot, the trader opens another security's chart,
@@ -131,11 +131,6 @@ TEST_F(MinuteSwitchWiring, TheBoxComesBackForTheDownloadStillRunning) {
         const char* otherName;
     } rows[] = {{"the switch ends first", true, kAppleNumber, "Apple"},
                 {"the other download ends first", false, kMicrosoftNumber, "Microsoft"}};
-    // The box's Cancel of a download without its own ends the main window's transfer.
-    ControlForm = form.get();
-    const struct NoMainWindow {
-        ~NoMainWindow() { ControlForm = nullptr; }
-    } noMainWindow;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Settings.UpdateServerMode = 0;
@@ -179,7 +174,6 @@ TEST_F(MinuteSwitchWiring, TheBoxComesBackForTheDownloadStillRunning) {
             CancelKeepsTheDailyChart(chart, daily);
         }
         server_.release();
-        WaitingBoxCancelled = 0;
         form->mdiArea()->closeAllSubWindows();
         QApplication::processEvents();
     }
@@ -189,12 +183,13 @@ TEST_F(MinuteSwitchWiring, TheBoxComesBackForTheDownloadStillRunning) {
 constexpr const char* kDownloadFailed = "תקלת תקשורת - הורדת הנתונים נכשלה";
 constexpr const char* kNoDataToReload = "!לא קיימים נתונים לנייר זה להורדה מחדש";
 
-// The day's snapshot does not come: the server answers 500, or drops the
-// connection. The daily chart stays, as after a Cancel, and the trader hears that
-// the download failed; the day's earlier minutes on disk are not shown as the
-// day's. Asked again, the minutes are fetched again. A server that has no file of
-// the day, and work offline (nothing asked of the server), build the minute chart
-// from the minutes on disk.
+// The day's snapshot does not come: the server answers 500, drops the connection,
+// or holds it until the box's own close (its timer, made short here) gives it up.
+// The daily chart stays, as after a Cancel, and the trader hears that the download
+// failed; the day's earlier minutes on disk are not shown as the day's. Asked
+// again, the minutes are fetched again. A server that has no file of the day, and
+// work offline (nothing asked of the server), build the minute chart from the
+// minutes on disk.
 TEST_F(MinuteSwitchWiring, AFailedFetchKeepsTheDailyChartAndSaysSo) {
     const struct {
         const char* name;
@@ -204,6 +199,7 @@ TEST_F(MinuteSwitchWiring, AFailedFetchKeepsTheDailyChartAndSaysSo) {
     } rows[] = {
         {"the server answers 500", Answer::Fail500, false, true},
         {"the server drops the connection", Answer::Drop, false, true},
+        {"the server holds it until the box's own close", Answer::Silent, false, true},
         {"the server has no file of the day", Answer::Missing, false, false},
         {"working offline", Answer::Fail500, true, false},
     };
@@ -224,7 +220,15 @@ TEST_F(MinuteSwitchWiring, AFailedFetchKeepsTheDailyChartAndSaysSo) {
         const TStockGraph* daily = chart->Graph.get();
 
         chart->PU_MinutesClick(1);
+        if (row.reply == Answer::Silent) {
+            ASSERT_TRUE(WaitUntil([&failing] { return failing.holding("") == 1; }, kBusyMachineMs,
+                                  [] { QApplication::processEvents(); }));
+            ASSERT_TRUE(box_->CloseTimer.isActive());
+            // A short span from now stands in for the rest of the box's 25 seconds.
+            box_->CloseTimer.start(1);
+        }
         WaitForTheFetch(chart);
+        box_->CloseTimer.setInterval(25000);
         EXPECT_EQ(failing.requests(""), row.offline ? 0 : 1);
         EXPECT_FALSE(box_->isVisible());
         if (row.failed) {
@@ -388,9 +392,10 @@ private:
 // "Load the data from the site" on a daily chart: the box's Cancel, and the
 // window's close while the server holds the history or just as its answer comes
 // back, say nothing (and nothing is built); a server without the file says so, one
-// that answers 500 says the download failed; the chart stays as it was in each.
+// that answers 500, or holds it until the box's own close (its timer, made short
+// here) gives it up, says the download failed; the chart stays as it was in each.
 TEST_F(MinuteSwitchWiring, AReloadSaysOnlyWhatHappenedToIt) {
-    enum class End { Cancel, Close, CloseAsAnswered, Reply };
+    enum class End { Cancel, BoxsOwnClose, Close, CloseAsAnswered, Reply };
     const struct {
         const char* name;
         End end;
@@ -398,6 +403,7 @@ TEST_F(MinuteSwitchWiring, AReloadSaysOnlyWhatHappenedToIt) {
         std::vector<std::string> said;
     } rows[] = {
         {"Cancel on its box", End::Cancel, std::nullopt, {}},
+        {"its box's own close", End::BoxsOwnClose, std::nullopt, {kDownloadFailed}},
         {"its window closed during the wait", End::Close, std::nullopt, {}},
         {"its window closed as the answer comes back", End::CloseAsAnswered, Answer::Missing, {}},
         {"no such file on the server", End::Reply, Answer::Missing, {kNoDataToReload}},
@@ -423,16 +429,20 @@ TEST_F(MinuteSwitchWiring, AReloadSaysOnlyWhatHappenedToIt) {
         }
         chart->PU_LoadAgainClick();
         EXPECT_TRUE(box_->isVisible());
-        if (row.end == End::Cancel || row.end == End::Close) {
+        if (row.end == End::Cancel || row.end == End::BoxsOwnClose || row.end == End::Close) {
             ASSERT_TRUE(WaitUntil([this] { return server_.waiting() == 1; }));
             if (row.end == End::Cancel) {
                 box_->CancelBut->OnClick();
+            } else if (row.end == End::BoxsOwnClose) {
+                // A short span from now stands in for the rest of the box's 25 seconds.
+                ASSERT_TRUE(box_->CloseTimer.isActive());
+                box_->CloseTimer.start(1);
             } else {
                 chart->parentWidget()->close();
                 EXPECT_FALSE(box_->isVisible());
             }
         }
-        if (row.end == End::Cancel || row.end == End::Reply) {
+        if (row.end == End::Cancel || row.end == End::BoxsOwnClose || row.end == End::Reply) {
             WaitForTheReload(chart);
         } else {
             // The reload's end comes back to the closed window not yet deleted, or to none.
@@ -446,10 +456,11 @@ TEST_F(MinuteSwitchWiring, AReloadSaysOnlyWhatHappenedToIt) {
         server_.release();
         EXPECT_EQ(Messages(), row.said);
         EXPECT_FALSE(box_->isVisible());
-        if (row.end == End::Cancel || row.end == End::Reply) {
+        if (row.end == End::Cancel || row.end == End::BoxsOwnClose || row.end == End::Reply) {
             ASSERT_TRUE(chart);
             EXPECT_EQ(chart->Graph.get(), shown);
         }
+        box_->CloseTimer.setInterval(25000);
         SiteBaseUrl.set(server_.base());
         CloseCharts();
     }
@@ -457,9 +468,10 @@ TEST_F(MinuteSwitchWiring, AReloadSaysOnlyWhatHappenedToIt) {
 
 // The way back from a minute chart to the daily one while online: its history
 // comes first. When it does not come the minute chart stays as it is: a Cancel
-// says nothing, a failure says the download failed.
+// says nothing, a failure says the download failed, and so does the box's own
+// close (its timer, made short here) of a history the server holds.
 TEST_F(MinuteSwitchWiring, TheWayBackFromMinutesKeepsTheMinuteChartWhenTheHistoryDoesNotCome) {
-    enum class End { Cancel, Reply };
+    enum class End { Cancel, BoxsOwnClose, Reply };
     const struct {
         const char* name;
         End end;
@@ -467,6 +479,7 @@ TEST_F(MinuteSwitchWiring, TheWayBackFromMinutesKeepsTheMinuteChartWhenTheHistor
         std::vector<std::string> said;
     } rows[] = {
         {"Cancel on its box", End::Cancel, Answer::Silent, {}},
+        {"its box's own close", End::BoxsOwnClose, Answer::Silent, {kDownloadFailed}},
         {"the server answers 500", End::Reply, Answer::Fail500, {kDownloadFailed}},
         {"the server drops the connection", End::Reply, Answer::Drop, {kDownloadFailed}},
     };
@@ -493,9 +506,14 @@ TEST_F(MinuteSwitchWiring, TheWayBackFromMinutesKeepsTheMinuteChartWhenTheHistor
         // The box names the security whose history comes.
         EXPECT_TRUE(box_->isVisible());
         EXPECT_EQ(box_->StaticText1->text().toStdString(), "טבע");
-        if (row.end == End::Cancel) {
+        if (row.end != End::Reply) {
             ASSERT_TRUE(WaitUntil([this] { return server_.waiting() == 1; }));
-            box_->CancelBut->OnClick();
+            ASSERT_TRUE(box_->CloseTimer.isActive());
+            // A short span from now stands in for the rest of the box's 25 seconds.
+            if (row.end == End::BoxsOwnClose)
+                box_->CloseTimer.start(1);
+            else
+                box_->CancelBut->OnClick();
         }
         WaitForTheReload(chart);
         server_.release();
@@ -507,6 +525,7 @@ TEST_F(MinuteSwitchWiring, TheWayBackFromMinutesKeepsTheMinuteChartWhenTheHistor
         EXPECT_EQ(+chart->Security.Group, 7);
         EXPECT_FALSE(chart->PU_Daily->isChecked());
         EXPECT_TRUE(chart->MinuteItems()[0]->isChecked());
+        box_->CloseTimer.setInterval(25000);
         SiteBaseUrl.set(server_.base());
         CloseCharts();
     }

@@ -400,18 +400,23 @@ protected:
 // The box shows the queued chart over the running download's own show: each way
 // of cancelling it (Cancel, Escape, the box's own close, its self-close) drops the
 // request alone and leaves the box showing the running download, with its name.
+// The trader's ways say nothing; the self-close, which the trader did not ask for,
+// says on the message line that the chart's download failed: it did not open.
 TEST_F(QueuedChartHubTest, CancelOnAQueuedChartsBoxDropsTheRequest) {
     // (The keys that cancel a box are the box's own: tests/main/waiting_form_test.cpp.)
     enum class Way { Button, Escape, Close, Timer };
     const struct {
         const char* name;
         Way way;
-    } ways[] = {{"Cancel", Way::Button}, {"Escape", Way::Escape}, {"the box's close", Way::Close},
-                {"its self-close", Way::Timer}};
+        bool said;
+    } ways[] = {{"Cancel", Way::Button, false}, {"Escape", Way::Escape, false}, {"the box's close", Way::Close, false},
+                {"its self-close", Way::Timer, true}};
+    ASSERT_FALSE(MsgDownloadFailed.empty());
     for (const auto& w : ways) {
         SCOPED_TRACE(w.name);
         release = false;
         runningJobExpired.clear();
+        form->ShowStatusMessage("");
         const long seen = server.requests();
         const WaitingBoxTicket runningBox = ShowWaitingBox("הורדה רצה");
         StartRunningJob();
@@ -434,7 +439,8 @@ TEST_F(QueuedChartHubTest, CancelOnAQueuedChartsBoxDropsTheRequest) {
         EXPECT_TRUE(waiting->isVisible()) << "the box went while the running download runs";
         EXPECT_EQ(waiting->StaticText1->text().toStdString(), "הורדה רצה");
         EXPECT_FALSE(form->QueuedChartRequest.has_value());
-        EXPECT_EQ(WaitingBoxCancelled.load(), 0);
+        EXPECT_EQ(form->MessageLabel->text().toStdString() == MsgDownloadFailed, w.said)
+            << form->MessageLabel->text().toStdString();
         EXPECT_TRUE(DownThrd::IsRunning(runningJob));
         release = true;
         ASSERT_TRUE(DownThrd::WaitIdle(30000));

@@ -1,19 +1,21 @@
-// The waiting box: its place over the main window, the cancel flag, the
-// self-cancel of its timer, and the ways the trader cancels by the mouse and keys.
+// The waiting box: its place over the main window, the download's own cancel told
+// why it runs (the trader's Cancel, the box's own close after its span), and the
+// ways the trader cancels by the mouse and keys.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QImage>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "main/about_box.h"
 #include "main/waiting_form.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/support/keyboard.h"
+#include "tests/support/wait_until.h"
 
 namespace kvt {
 namespace {
@@ -31,39 +33,47 @@ TEST(WaitingForm, ShowsCentredOnTheMainWindowWithTheText) {
         QWidget main;
         main.resize(c.w, c.h);
         TWaitingForm box(&main);
-        WaitingBoxCancelled = 1;
         box.ShowMsg("טבע");
         EXPECT_EQ(box.pos(), QPoint(c.left, c.top));
         EXPECT_EQ(box.StaticText1->text().toStdString(), "טבע");
-        EXPECT_EQ(WaitingBoxCancelled.load(), 0);  // each show clears the cancel flag
         EXPECT_TRUE(box.isVisible());
         box.hide();
     }
 }
 
-TEST(WaitingForm, CancelSetsTheFlagAndTheBoxStays) {
-    QWidget main;
-    main.resize(800, 600);
-    TWaitingForm box(&main);
-    box.ShowMsg("x");
-    box.CancelButClick();
-    EXPECT_EQ(WaitingBoxCancelled.load(), 1);
-    EXPECT_TRUE(box.isVisible());  // the download's completion closes it
-}
-
-TEST(WaitingForm, TimerCancelsTheTransferAndStops) {
-    QWidget main;
-    TWaitingForm box(&main);
-    EXPECT_EQ(box.CloseTimer.interval(), 25000);
-    EXPECT_FALSE(box.CloseTimer.isActive());  // the caller starts it
-    box.CloseTimer.setInterval(10);            // a short timer stands in for 25 seconds
-    box.CloseTimer.start();
-    box.ShowMsg("x");
-    QElapsedTimer waited;
-    waited.start();
-    while (WaitingBoxCancelled.load() == 0 && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(WaitingBoxCancelled.load(), 1);
-    EXPECT_FALSE(box.CloseTimer.isActive());
+// The trader's Cancel and the box's own close after its span (a short timer stands
+// in for 25 seconds) each end the download once, telling it which; the box stays
+// until the download's completion closes it.
+TEST(WaitingForm, CancelAndTheTimerTellTheDownloadWhyItEnds) {
+    EXPECT_EQ(TWaitingForm(nullptr).CloseTimer.interval(), 25000);
+    const struct {
+        const char* name;
+        bool timer;
+        WaitBoxEnd told;
+    } rows[] = {{"Cancel", false, WaitBoxEnd::Cancelled}, {"the timer", true, WaitBoxEnd::TimedOut}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QWidget main;
+        main.resize(800, 600);
+        TWaitingForm box(&main);
+        EXPECT_FALSE(box.CloseTimer.isActive());  // the caller starts it
+        std::vector<WaitBoxEnd> told;
+        if (r.timer) {
+            box.CloseTimer.setInterval(10);
+            box.CloseTimer.start();
+        }
+        box.ShowMsg("x", [&told](WaitBoxEnd end) { told.push_back(end); });
+        if (r.timer) {
+            EXPECT_TRUE(test::WaitUntil([&told] { return !told.empty(); }, test::kBusyMachineMs,
+                                        [] { QApplication::processEvents(QEventLoop::AllEvents, 20); }));
+        } else {
+            box.CancelButClick();
+        }
+        EXPECT_EQ(told, std::vector<WaitBoxEnd>{r.told});
+        EXPECT_FALSE(box.CloseTimer.isActive());
+        EXPECT_TRUE(box.isVisible());
+        box.CloseFor(box.Owner());
+    }
 }
 
 TEST(WaitingForm, ClosingStopsTheTimer) {
@@ -85,7 +95,7 @@ TEST(WaitingForm, ShowsTheLatestDownloadStillRunning) {
     TWaitingForm box(&main);
     int firstCancels = 0;
     box.CloseTimer.start();
-    const WaitingBoxTicket first = box.ShowMsg("לאומי", [&firstCancels] { ++firstCancels; });
+    const WaitingBoxTicket first = box.ShowMsg("לאומי", [&firstCancels](WaitBoxEnd) { ++firstCancels; });
     box.CloseTimer.start();
     const WaitingBoxTicket second = box.ShowMsg("פועלים");
     EXPECT_NE(first, 0u);
@@ -102,7 +112,6 @@ TEST(WaitingForm, ShowsTheLatestDownloadStillRunning) {
     EXPECT_TRUE(box.CloseTimer.isActive());
     box.CancelBut->OnClick();
     EXPECT_EQ(firstCancels, 1);
-    EXPECT_EQ(WaitingBoxCancelled.load(), 0);
     EXPECT_TRUE(box.isVisible());  // until the download's end
     box.CloseFor(first);
     EXPECT_FALSE(box.isVisible());
@@ -131,34 +140,33 @@ TEST(WaitingForm, ShowsTheLatestDownloadStillRunning) {
     EXPECT_EQ(box.Owner(), plain);
     EXPECT_FALSE(box.CloseTimer.isActive());
     box.CloseFor(plain);
-    WaitingBoxCancelled = 0;
 }
 
-// Every way the trader ends the wait cancels the download the box shows for, by
-// the mouse and by the keys: Cancel, the timer's self-cancel, the box's own close
-// (its title bar's button, Alt+F4), Escape on the box, and the keyboard that comes
-// to the box landing on Cancel, a Tab stop that shows its focus (Tab keeps it
-// there, the box's one stop) and clicks on Space and Return. A download with a
-// cancel of its own has it run, without touching the flag other downloads poll;
-// one without sets the flag.
+// Every way the wait ends cancels the download the box shows for, by the mouse and
+// by the keys: Cancel, the box's own close (its title bar's button, Alt+F4), Escape
+// on the box, and the keyboard that comes to the box landing on Cancel, a Tab stop
+// that shows its focus (Tab keeps it there, the box's one stop) and clicks on Space
+// and Return, each the trader's; and the timer's self-cancel, the box's own. The
+// download's cancel runs once, told which; a show without one has nothing to cancel.
 TEST(WaitingForm, EveryWayOfCancellingEndsTheDownload) {
     enum class Way { Button, Timer, Close, Escape, TabSpace, TabReturn };
     const struct {
         const char* name;
         Way way;
+        WaitBoxEnd told;
     } ways[] = {
-        {"button", Way::Button}, {"timer", Way::Timer},          {"closed", Way::Close},
-        {"Escape", Way::Escape}, {"Tab, Space", Way::TabSpace}, {"Tab, Return", Way::TabReturn},
+        {"button", Way::Button, WaitBoxEnd::Cancelled},     {"timer", Way::Timer, WaitBoxEnd::TimedOut},
+        {"closed", Way::Close, WaitBoxEnd::Cancelled},      {"Escape", Way::Escape, WaitBoxEnd::Cancelled},
+        {"Tab, Space", Way::TabSpace, WaitBoxEnd::Cancelled}, {"Tab, Return", Way::TabReturn, WaitBoxEnd::Cancelled},
     };
     for (const auto& w : ways) {
         for (const bool ownCancel : {true, false}) {
-            SCOPED_TRACE(std::string(w.name) + (ownCancel ? ", own cancel" : ", shared flag"));
-            WaitingBoxCancelled = 0;
+            SCOPED_TRACE(std::string(w.name) + (ownCancel ? ", own cancel" : ", no cancel"));
             QWidget main;
             main.resize(800, 600);
             TWaitingForm box(&main);
-            int cancels = 0;
-            box.ShowMsg("x", ownCancel ? std::function<void()>([&cancels] { ++cancels; }) : nullptr);
+            std::vector<WaitBoxEnd> told;
+            box.ShowMsg("x", ownCancel ? WaitBoxCancel([&told](WaitBoxEnd end) { told.push_back(end); }) : nullptr);
             EXPECT_TRUE(box.CancelBut->TabStop());
             switch (w.way) {
                 case Way::Button: box.CancelBut->OnClick(); break;
@@ -184,25 +192,22 @@ TEST(WaitingForm, EveryWayOfCancellingEndsTheDownload) {
                     break;
                 }
             }
-            EXPECT_EQ(cancels, ownCancel ? 1 : 0);
-            EXPECT_EQ(WaitingBoxCancelled.load(), ownCancel ? 0 : 1);
+            EXPECT_EQ(told, ownCancel ? std::vector<WaitBoxEnd>{w.told} : std::vector<WaitBoxEnd>{});
             // Only the box's own close takes it away at once; after a cancel it
             // stays until the download's completion closes it.
             EXPECT_EQ(box.isVisible(), w.way != Way::Close);
             box.CloseFor(box.Owner());
         }
     }
-    WaitingBoxCancelled = 0;
 }
 
 // Keys other than the cancelling ones leave the download running: a letter, and
 // Escape with a modifier (another key).
 TEST(WaitingForm, OtherKeysCancelNothing) {
-    WaitingBoxCancelled = 0;
     QWidget main;
     TWaitingForm box(&main);
     int cancels = 0;
-    box.ShowMsg("x", [&cancels] { ++cancels; });
+    box.ShowMsg("x", [&cancels](WaitBoxEnd) { ++cancels; });
     ASSERT_TRUE(test::ActivateWindow(&box));
     test::PressKey(Qt::Key_A);
     test::PressKey(Qt::Key_Escape, Qt::ShiftModifier);
@@ -210,19 +215,6 @@ TEST(WaitingForm, OtherKeysCancelNothing) {
     EXPECT_EQ(cancels, 0);
     EXPECT_TRUE(box.isVisible());
     box.CloseFor(box.Owner());
-}
-
-// The shared flag belongs to the downloads without a cancel of their own: a show
-// with its own leaves it as another download's Cancel set it.
-TEST(WaitingForm, AShowWithItsOwnCancelLeavesTheSharedFlag) {
-    QWidget main;
-    TWaitingForm box(&main);
-    WaitingBoxCancelled = 1;
-    box.ShowMsg("לאומי", [] {});
-    EXPECT_EQ(WaitingBoxCancelled.load(), 1);
-    box.ShowMsg("מבצע עדכון אירועים");
-    EXPECT_EQ(WaitingBoxCancelled.load(), 0);
-    box.hide();
 }
 
 TEST(AboutBox, ShowsNameVersionAndDate) {

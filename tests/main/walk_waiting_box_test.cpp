@@ -1,5 +1,5 @@
-// The walk through the waiting box's one command: its cancel marks the wait
-// cancelled and stops the chart download it stands for.
+// The walk through the waiting box's one command: its cancel ends the download it
+// stands for, as the trader's Cancel.
 #include "tests/main/walk_fixture.h"
 
 #include "main/waiting_form.h"
@@ -11,15 +11,18 @@ class WalkWaitingBox : public WalkStartupFixture {};
 
 TEST_P(WalkWaitingBox, EveryCommandDoesItsWork) {
     ASSERT_TRUE(WaitingForm);
-    WaitingForm->ShowMsg(English() ? "Downloading" : "מבצע עדכון אירועים");
+    std::vector<WaitBoxEnd> ends;
+    WaitingForm->ShowMsg(English() ? "Downloading" : "מבצע עדכון אירועים",
+                         [&ends](WaitBoxEnd end) { ends.push_back(end); });
     ASSERT_TRUE(WaitingForm->isVisible());
-    EXPECT_EQ(WaitingBoxCancelled, 0);
     SaveWindowShot(*WaitingForm, English() ? "waiting-english.png" : "waiting-hebrew.png");
     const std::vector<WalkCommand> table = {
-        {"CancelBut", nullptr, [] { EXPECT_EQ(WaitingBoxCancelled, 1); }},
+        {"CancelBut", [&ends] { ends.clear(); },
+         [&ends] { EXPECT_EQ(ends, std::vector<WaitBoxEnd>{WaitBoxEnd::Cancelled}); }},
     };
     ExpectTableCoversWindow(*WaitingForm, table);
     Walk(*WaitingForm, table);
+    WaitingForm->CloseFor(WaitingForm->Owner());
     WaitingForm->hide();
 }
 

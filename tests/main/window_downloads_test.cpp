@@ -77,7 +77,6 @@ protected:
     void TearDown() override {
         EndEverything();
         ChartFetchTest::TearDown();
-        WaitingBoxCancelled = 0;
         Settings.UpdateServerMode = 0;
     }
 
@@ -216,7 +215,6 @@ TEST_F(WindowDownloads, AWindowClosedWhileItsDownloadWaitsGoesAtOnceAndItsDownlo
             EXPECT_EQ(ReadWholeFile(w.file), before);
             EXPECT_EQ(MainDownloadBusy.load(), 0);
             Settings.UpdateServerMode = 0;
-            WaitingBoxCancelled = 0;
             LastRtDownloadTimes.set({});
         }
     }
@@ -312,47 +310,120 @@ TEST_F(WindowDownloads, AFailedDownloadIsSaidAndAMissingFileIsNot) {
     }
 }
 
-// A chart asked for online waits for its history behind the box: the box's Cancel
-// ends the download, and the chart opens from what the folder holds without a word
-// of a failure; a download that fails is said on the message line.
-TEST_F(WindowDownloads, AChartDownloadCancelledOnItsBoxIsNoFailure) {
+// A window's download waits behind the box: a chart asked for online (its history
+// first), as the Point & Figure window asks for its own, the stock report's day set
+// and the scanner's events. The trader's Cancel
+// on the box gives the download up without a word: the chart opens from what the
+// folder holds, the report is built, the scanner's status line says no failure.
+// The box's own close (its timer, made short here) gives it up too, but the trader
+// asked for nothing: the window says the download failed, in the words it uses for
+// any failed download, as for a 500.
+TEST_F(WindowDownloads, ADownloadTheBoxGivesUpByItselfIsSaidAsFailedAndTheTradersCancelIsNot) {
     const std::string history = PadNumber8(kTevaNumber) + ".kvt.zip";
+    const std::string daySet = "_blist48.zip";
+    const struct Window {
+        const char* name;
+        std::string held;  // what it asks the server for
+        std::function<void()> start;
+        std::function<void()> waitForTheEnd;
+        std::function<bool()> saidFailed;  // the failure said, in the window's words
+    } windows[] = {
+        {"a chart from the symbol box", history,
+         [this] {
+             Settings.UpdateServerMode = 1;
+             form->OpenChart(kTevaNumber, 0, 0);
+             Settings.UpdateServerMode = 0;
+         },
+         [this] {
+             // It opens whatever the end, from what the folder holds.
+             ASSERT_TRUE(WaitUntil([this] { return Newest<TGraphForm>(*form) != nullptr && !box_->isVisible(); },
+                                   kBusyMachineMs, [] { QApplication::processEvents(); }));
+             EXPECT_EQ(+Newest<TGraphForm>(*form)->Security.Number, kTevaNumber);
+         },
+         [this] { return MessageLine() == MsgDownloadFailed && Messages().empty(); }},
+        {"the Point & Figure window", history,
+         [this] {
+             Settings.UpdateServerMode = 1;
+             form->PF_GraphClick();
+             Newest<TPFForm>(*form)->RunDrawGraph(FindSecurity("", 0, kTevaNumber, "", 0));
+             Settings.UpdateServerMode = 0;
+         },
+         [this] {
+             ASSERT_TRUE(WaitUntil([] { return DownThrd::RunningJob(DownFamily::Chart) == 0 && MainDownloadBusy == 0; },
+                                   kBusyMachineMs, [] { QApplication::processEvents(); }));
+             Flush();
+         },
+         [this] { return MessageLine() == MsgDownloadFailed && Messages().empty(); }},
+        {"the stock report's day set", daySet,
+         [this] {
+             RemoveFile(DaySetFile());
+             OpenDaily(kTevaNumber)->Pu_ReportClick();
+             script.calls.clear();
+         },
+         [] {
+             ASSERT_NE(OpenReport(), nullptr);
+             ASSERT_TRUE(WaitUntil([] { return !OpenReport()->WaitingForEventSet(); }, kBusyMachineMs,
+                                   [] { QApplication::processEvents(); }));
+             // Built all the same.
+             EXPECT_FALSE(OpenReport()->Label("TitleLabel")->text().isEmpty());
+         },
+         [this] { return Messages() == std::vector<std::string>{MsgDownloadFailed}; }},
+        {"the scanner's events", daySet,
+         [this] {
+             form->M_More_SuperKvtClick();
+             Newest<TSuperKvtForm>(*form)->DownloadButClick({});
+         },
+         [this] {
+             ASSERT_TRUE(WaitUntil([this] { return !Newest<TSuperKvtForm>(*form)->EventsDownloadTask.Busy(); },
+                                   kBusyMachineMs, [] { QApplication::processEvents(); }));
+             Flush();
+         },
+         [this] {
+             return Newest<TSuperKvtForm>(*form)->Label2->text().toStdString() == ":עדכון נכשל" && Messages().empty();
+         }},
+    };
+    enum class End { Cancel, BoxsOwnClose, Answer500 };
     const struct {
         const char* name;
-        Answer how;
-        bool cancel, said;
-    } rows[] = {{"cancelled while the server holds it", Answer::Silent, true, false},
-                {"answered 500", Answer::Fail500, false, true}};
-    // The box's Cancel ends the main window's download.
-    ControlForm = form.get();
-    struct NoMainWindow {
-        ~NoMainWindow() { ControlForm = nullptr; }
-    } noMainWindow;
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        HeldRequestServer server;
-        SiteBaseUrl.set(server.base());
-        server.answer(history, r.how);
-        Settings.UpdateServerMode = 1;
-        form->ShowStatusMessage("");
-        script.calls.clear();
-        const int charts = static_cast<int>(form->mdiArea()->subWindowList().size());
-        form->OpenChart(kTevaNumber, 0, 0);
-        ASSERT_TRUE(WaitUntil([&] { return server.requests(history) == 1; }, kBusyMachineMs,
-                              [] { QApplication::processEvents(); }));
-        if (r.cancel) {
-            ASSERT_TRUE(box_->isVisible());
-            box_->CancelButClick();
+        End end;
+        bool said;
+    } ends[] = {{"the Cancel button while the server holds it", End::Cancel, false},
+                {"the box's own close while the server holds it", End::BoxsOwnClose, true},
+                {"answered 500", End::Answer500, true}};
+    for (const Window& w : windows) {
+        for (const auto& e : ends) {
+            SCOPED_TRACE(std::string(w.name) + ", " + e.name);
+            HeldRequestServer server;
+            SiteBaseUrl.set(server.base());
+            server.answer(w.held, e.end == End::Answer500 ? Answer::Fail500 : Answer::Silent);
+            form->ShowStatusMessage("");
+            script.calls.clear();
+            w.start();
+            if (e.end != End::Answer500) {
+                ASSERT_TRUE(WaitUntil([&] { return server.holding(w.held) == 1; }, kBusyMachineMs,
+                                      [] { QApplication::processEvents(); }))
+                    << server.paths();
+                ASSERT_TRUE(box_->isVisible());
+                ASSERT_TRUE(box_->CloseTimer.isActive());
+                // A short span from now stands in for the rest of the box's 25 seconds.
+                if (e.end == End::BoxsOwnClose)
+                    box_->CloseTimer.start(1);
+                else
+                    box_->CancelBut->OnClick();
+            }
+            w.waitForTheEnd();
+            Flush();
+            EXPECT_EQ(w.saidFailed(), e.said) << MessageLine();
+            if (!e.said) {
+                EXPECT_TRUE(Messages().empty());
+                EXPECT_NE(MessageLine(), MsgDownloadFailed);
+            }
+            EXPECT_FALSE(box_->isVisible());
+            EXPECT_EQ(server.answered(w.held), 0);
+            box_->CloseTimer.setInterval(25000);
+            server.release();
+            EndEverything();
         }
-        ASSERT_TRUE(WaitUntil([&] { return static_cast<int>(form->mdiArea()->subWindowList().size()) == charts + 1; },
-                              kBusyMachineMs, [] { QApplication::processEvents(); }));
-        Flush();
-        EXPECT_EQ(MessageLine() == MsgDownloadFailed, r.said) << MessageLine();
-        EXPECT_TRUE(Messages().empty());
-        EXPECT_FALSE(box_->isVisible());
-        server.release();
-        EndEverything();
-        Settings.UpdateServerMode = 0;
     }
 }
 
@@ -366,11 +437,6 @@ TEST_F(WindowDownloads, OneCancelStopsOnlyTheDownloadItsBoxShows) {
     const std::string historyFile = History(kTevaNumber);
     const std::optional<std::string> historyBytes = ReadWholeFile(historyFile);
     ASSERT_TRUE(historyBytes);
-    // The box's Cancel ends the main window's chart download.
-    ControlForm = form.get();
-    struct NoMainWindow {
-        ~NoMainWindow() { ControlForm = nullptr; }
-    } noMainWindow;
     const auto openChart = [this] {
         Settings.UpdateServerMode = 1;
         form->OpenChart(kTevaNumber, 0, 0);
@@ -453,7 +519,6 @@ TEST_F(WindowDownloads, OneCancelStopsOnlyTheDownloadItsBoxShows) {
         EXPECT_TRUE(Messages().empty());
         EXPECT_NE(MessageLine(), MsgDownloadFailed);
         EndEverything();
-        WaitingBoxCancelled = 0;
     }
 }
 

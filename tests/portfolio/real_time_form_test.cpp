@@ -693,39 +693,47 @@ TEST_F(RealTimeFormTest, SecurityBoxesDropTheMatchingNamesAsTheUserTypes) {
     EXPECT_EQ(QuoteRequests(), 0);
 }
 
-// Return on a name that names no security asks for nothing, and the name box names
-// again the security whose quote the window shows: no prices stand under a name that
-// is not theirs.
-TEST_F(RealTimeFormTest, ANameOfNoSecurityAsksNothingAndTheBoxNamesTheQuotedOne) {
+// Return on a text in either security box that names no security asks for
+// nothing, and the box names again the security whose quote the window shows: no
+// prices stand under a name or a number that is not theirs.
+TEST_F(RealTimeFormTest, ATextOfNoSecurityAsksNothingAndTheBoxNamesTheQuotedOne) {
     ServerHistory(2, test::kLeumi, 2000, 2100);
-    QComboBox* box = form_->NrNameCombo;
-    // Typed into the box as the user types, the list of matching names up while he
-    // types, and Return.
-    const auto typeAndReturn = [this, box](const QString& text) {
+    QLineEdit* numberBox = form_->NrNumEdit;
+    QComboBox* nameBox = form_->NrNameCombo;
+    // Typed into the box as the user types (the list of matching names up while he
+    // types in the name box), and Return.
+    const auto typeAndReturn = [this](QWidget* box, const QString& text) {
         ASSERT_TRUE(test::ReactivateWindow(form_.get()));
         box->setFocus();
-        box->setEditText({});
+        if (auto* combo = qobject_cast<QComboBox*>(box))
+            combo->setEditText({});
+        else
+            static_cast<QLineEdit*>(box)->clear();
         test::TypeTextAsSent(text);
         test::PressKeyAsSent(Qt::Key_Return);
         ASSERT_TRUE(DownThrd::WaitIdle(30000));
         QCoreApplication::processEvents();
     };
-    typeAndReturn(QStringLiteral("לאומי"));
+    typeAndReturn(nameBox, QStringLiteral("לאומי"));
     ASSERT_EQ(QuoteRequests(), 1);
     ASSERT_EQ(Label(form_->LastLabel), "2,100");
     const std::vector<std::string> quote = {Label(form_->LastLabel), Label(form_->BaseLabel), form_->BuyList->Cells(0, 1),
                                             form_->SellList->Cells(3, 1)};
     const struct Case {
         const char* what;
+        QWidget* box;
         const char* text;
-    } cases[] = {{"a partial name", "לאו"}, {"an unknown name", "xyz"}};
+    } cases[] = {{"a partial name", nameBox, "לאו"},
+                 {"an unknown name", nameBox, "xyz"},
+                 {"a number of no security", numberBox, "123456"},
+                 {"a symbol of no security", numberBox, "NOSUCH"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         demo_.clearRequestLog();
-        typeAndReturn(QString::fromUtf8(c.text));
+        typeAndReturn(c.box, QString::fromUtf8(c.text));
         EXPECT_EQ(QuoteRequests(), 0);
-        EXPECT_EQ(box->currentText().toStdString(), "לאומי");
-        EXPECT_EQ(form_->NrNumEdit->text().toStdString(), std::to_string(test::kLeumi));
+        EXPECT_EQ(nameBox->currentText().toStdString(), "לאומי");
+        EXPECT_EQ(numberBox->text().toStdString(), std::to_string(test::kLeumi));
         EXPECT_EQ((std::vector<std::string>{Label(form_->LastLabel), Label(form_->BaseLabel),
                                             form_->BuyList->Cells(0, 1), form_->SellList->Cells(3, 1)}),
                   quote);
@@ -832,6 +840,30 @@ TEST_F(RealTimeFormTest, SecurityNews) {
     form_->ShowSecurityNews();
     EXPECT_EQ(form_->NewsStringGrid->RowCount(), 2);
     EXPECT_EQ(form_->NewsStringGrid->Cells(0, 1), "");
+}
+
+// A news download that fails (the server answers 500) is said, over the news
+// stored before, which stay: in their file and in the list.
+TEST_F(RealTimeFormTest, AFailedNewsDownloadIsSaidAndTheStoredNewsStay) {
+    Request("AAPL", kRealTimeNewsMode);
+    const std::string stored = folder_.read("Database/DataNews/AAPL.kvt");
+    ASSERT_FALSE(stored.empty());
+    const int rows = form_->NewsStringGrid->RowCount();
+    const std::string first = form_->NewsStringGrid->Cells(0, 1);
+    ASSERT_GT(rows, 2);
+    EXPECT_NE(Label(form_->DateTimeLabel), kFailure);
+    const std::vector<std::string> asked = demo_.requestLog();
+    ASSERT_FALSE(asked.empty());
+    demo_.setOverride(asked.back(), {500, "error", false});
+    demo_.clearRequestLog();
+
+    Request("AAPL", kRealTimeNewsMode);
+    EXPECT_EQ(demo_.requestLog(), std::vector<std::string>{asked.back()});
+    EXPECT_EQ(Label(form_->DateTimeLabel), kFailure);
+    EXPECT_EQ(folder_.read("Database/DataNews/AAPL.kvt"), stored);
+    EXPECT_EQ(form_->NewsStringGrid->RowCount(), rows);
+    EXPECT_EQ(form_->NewsStringGrid->Cells(0, 1), first);
+    EXPECT_FALSE(form_->ButOk->Down());
 }
 
 TEST_F(RealTimeFormTest, SecurityNewsGridKeepsAtMostTheListsRows) {
@@ -1056,14 +1088,24 @@ TEST_F(RealTimeFormTest, RowQuote) {
     EXPECT_EQ(form->PList->Cells(kPcQuote, rowOf(1)), "10:30");
     EXPECT_EQ(RealTimeQuote.get().Volume, 37500);
 
-    // Two empty replies: one repeat, then the cell offers the quote again.
-    demo_.clearRequestLog();
-    demo_.setOverride(kQuotePath, {200, "|||0\r\n", false});
-    form->RequestRowQuote(rowOf(2));
-    ASSERT_TRUE(DownThrd::WaitIdle(30000));
-    EXPECT_EQ(QuoteRequests(), 2);
-    EXPECT_EQ(form->PList->Cells(kPcQuote, rowOf(2)), "ציטוט");
-    EXPECT_EQ(form->RowQuoteRetry, 1);
+    // No quote twice, an empty reply or a failed download: one repeat, then the cell
+    // offers the quote again and the window says the download failed.
+    const struct {
+        const char* name;
+        DemoOverride reply;
+    } noQuote[] = {{"empty replies", {200, "|||0\r\n", false}}, {"the server answers 500", {500, "error", false}}};
+    for (const auto& c : noQuote) {
+        SCOPED_TRACE(c.name);
+        form->MsgLabel->clear();
+        demo_.clearRequestLog();
+        demo_.setOverride(kQuotePath, c.reply);
+        form->RequestRowQuote(rowOf(2));
+        ASSERT_TRUE(DownThrd::WaitIdle(30000));
+        EXPECT_EQ(QuoteRequests(), 2);
+        EXPECT_EQ(form->PList->Cells(kPcQuote, rowOf(2)), "ציטוט");
+        EXPECT_EQ(form->MsgLabel->text().toStdString(), kFailure);
+        EXPECT_EQ(form->RowQuoteRetry, 1);
+    }
 
     // A list sorted before the reply: the quote lands on the record it was asked for.
     const SecurityRecord leumi = FindSecurity("", 0, test::kLeumi, "", 0);

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <optional>
+#include <utility>
 
 #include "database/globals.h"
 #include "database/list_backups.h"
@@ -25,6 +27,7 @@
 #include "tools/demo_server/demo_server.h"
 #include "update/server_download.h"
 #include "update/update_state.h"
+#include "workspace/main_window_state.h"
 
 namespace kvt {
 namespace {
@@ -150,12 +153,31 @@ TEST_F(TransferCommands, FundHoldings) {
     ASSERT_TRUE(PortfolioTr::WaitIdle(10000));  // the download runs on the worker
     EXPECT_EQ(script_.messages(), std::vector<std::string>{"יש לבצע כניסה מסודרת למערכת לפני ביצוע פעולה זו"});
     FieldCode.set("DEMO4821");
-    // A failed download shows no old holdings.
-    folder_.write("Database/Funds/629014.qop", "629014|old|0|604611|0|50|LUMI|d\r\n");
-    form.FundComp_ButClick();
-    ASSERT_TRUE(PortfolioTr::WaitIdle(10000));  // the download runs on the worker
-    EXPECT_EQ(script_.messages().back(), "לא קיימים נתוני הרכב קרנות לנייר זה");
-    EXPECT_FALSE(FileExists(DataFolder + "Database/Funds/629014.qop"));
+    // A download that brings no holdings shows none of the old file's, which stays
+    // until a download brings new ones: a fund the server has none of says so, a
+    // download that fails says it failed.
+    const std::string oldHoldings = "629014|old|0|604611|0|50|LUMI|d\r\n";
+    const std::string savedFailed = std::exchange(MsgDownloadFailed, "תקלת תקשורת - הורדת הנתונים נכשלה");
+    const struct {
+        const char* name;
+        std::optional<DemoOverride> answer;  // none: the server has no such file
+        std::string said;
+    } rows[] = {{"the server has none", std::nullopt, "לא קיימים נתוני הרכב קרנות לנייר זה"},
+                {"the server answers 500", DemoOverride{500, "error"}, MsgDownloadFailed}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        folder_.write("Database/Funds/629014.qop", oldHoldings);
+        if (row.answer) demo_.setOverride("user/get_fund.shtml", *row.answer);
+        script_.calls.clear();
+        form.FundComp_ButClick();
+        ASSERT_TRUE(PortfolioTr::WaitIdle(10000));  // the download runs on the worker
+        EXPECT_EQ(script_.messages(), std::vector<std::string>{row.said});
+        EXPECT_EQ(folder_.read("Database/Funds/629014.qop"), oldHoldings);
+        EXPECT_TRUE(form.OList->isHidden());
+        EXPECT_EQ(form.FundComp_Name->text().toStdString(), "");
+        demo_.clearOverrides();
+    }
+    MsgDownloadFailed = savedFailed;
     // The server's holdings.
     serverData_.write("DemoServer/Funds/629014.qop", Utf8ToCp1255("629014|קרן|0|604611|0|60|LUMI|01/12/2026 x\r\n"
                                                                   "629014|קרן|0|90001|0|39.5|AAPL|01/12/2026 x\r\n"));

@@ -720,8 +720,8 @@ TEST_F(SuperKvtFormTest, FailedDownloadSaysSoAndLeavesTheFiles) {
 // brought, though the trader moved the date while it ran.
 TEST_F(SuperKvtFormTest, AnEventsDownloadsCancelIsNoFailureAndItsCheckKeepsItsDay) {
     Open();
-    std::function<void()> boxCancel;
-    ScannerHooks.ShowWaitingBox = [&boxCancel](const std::string&, std::function<void()> onCancel) {
+    WaitBoxCancel boxCancel;
+    ScannerHooks.ShowWaitingBox = [&boxCancel](const std::string&, WaitBoxCancel onCancel) {
         boxCancel = std::move(onCancel);
         return std::uint64_t{1};
     };
@@ -739,7 +739,7 @@ TEST_F(SuperKvtFormTest, AnEventsDownloadsCancelIsNoFailureAndItsCheckKeepsItsDa
         const QString before = form->Label2->text();
         form->DownloadButClick();
         ASSERT_TRUE(boxCancel);
-        boxCancel();
+        boxCancel(WaitBoxEnd::Cancelled);
         form->EventsDownloadTask.Finish();
         EXPECT_EQ(form->Label2->text().toStdString(), before.toStdString());
         EXPECT_EQ(LastEventsSetCheck.CheckedAt, 0);
