@@ -97,10 +97,7 @@ void TControlForm::GraphLockButClick() {
     SkipTemplateOnce = 0;
     Settings.OpenChartMode = 1;
     GraphLockBut->SetDown(false);
-    {
-        const QSignalBlocker quiet(GraphConfComboBox);
-        GraphConfComboBox->setCurrentIndex(1);
-    }
+    ShowOpenChartMode();
     GraphConfComboBox->setEnabled(true);
     // A template already gone is no error.
     RemoveFile(ChartTemplateFileName(kLockTemplateName));
