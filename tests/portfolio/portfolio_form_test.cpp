@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -463,6 +464,35 @@ TEST_F(PortfolioFormTest, DigitsOnACellThatTakesNoInputChangeNothing) {
     PortfolioRecord saved{};
     ASSERT_TRUE(FindWatchListRecord("A", 1, saved));
     EXPECT_EQ(+saved.Amount, 1500);
+}
+
+// A remark keeps its first letter: a bare "c" is typed, not a copy of the row, and
+// the clipboard keeps what it held. Ctrl+C copies the selected row.
+TEST_F(PortfolioFormTest, ARemarkKeepsItsFirstLetterAndCtrlCCopies) {
+    WriteList("A", {ListEntry(test::kLeumi, kStatusLong, 100, 1200)});
+    auto form = OpenShown(1200);
+    const int row = RowOf(*form, 1);
+    ASSERT_GT(row, 0);
+    for (const char* remark : {"cover", "Cut loss"}) {
+        SCOPED_TRACE(remark);
+        QGuiApplication::clipboard()->setText("held");
+        ASSERT_TRUE(form->PListCanEditCell(kPcBuyRemark, row));
+        form->PList->setFocus();
+        form->PList->SetCurrentCell(kPcBuyRemark, row);
+        test::TypeText(remark);
+        test::PressKey(Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(form->PList->Cells(kPcBuyRemark, row), remark);
+        PortfolioRecord saved{};
+        ASSERT_TRUE(FindWatchListRecord("A", 1, saved));
+        EXPECT_EQ(saved.Remark.str(), remark);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "held");
+    }
+    form->PList->setFocus();
+    form->PList->SetRow(row);
+    test::PressKey(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), form->PList->SelectionText());
+    EXPECT_NE(QGuiApplication::clipboard()->text().indexOf("Cut loss"), -1);
 }
 
 TEST_F(PortfolioFormTest, PendingListIsShownAndCleared) {
