@@ -25,8 +25,10 @@ inline void TurnWheel(QWidget* over, int notches) {
     for (int i = 0; i < std::abs(notches); ++i) {
         QWheelEvent wheel(QPointF(at), QPointF(under->mapToGlobal(at)), QPoint(), QPoint(0, step), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
+        // As the window system's: sendEvent would take it for the program's own and
+        // hand it to that one widget only.
         QSpontaneKeyEvent::setSpontaneous(&wheel);
-        QApplication::sendEvent(under, &wheel);
+        QApplication::instance()->notify(under, &wheel);
     }
     QApplication::processEvents();
 }
@@ -52,6 +54,19 @@ inline bool ClickListEntry(QComboBox* box, int entry) {
     }
     QApplication::setDoubleClickInterval(interval);
     return clicked;
+}
+
+// Drops the box's list down and chooses its entry there with the keys (the entry
+// made current, then Return); false when the list did not come up or did not close.
+inline bool ChooseListEntryByKeys(QComboBox* box, int entry) {
+    box->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* list = box->view();
+    if (!list->isVisible()) return false;
+    list->setCurrentIndex(box->model()->index(entry, box->modelColumn(), box->rootModelIndex()));
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    return !list->isVisible();
 }
 
 }  // namespace kvt::test
