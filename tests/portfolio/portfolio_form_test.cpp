@@ -26,6 +26,7 @@
 #include "tests/portfolio/portfolio_test_env.h"
 #include "tests/support/column_drag.h"
 #include "tests/support/keyboard.h"
+#include "tests/support/wheel.h"
 #include "tools/fixtures/master_files.h"
 
 namespace kvt {
@@ -493,6 +494,34 @@ TEST_F(PortfolioFormTest, ARemarkKeepsItsFirstLetterAndCtrlCCopies) {
     test::PressKey(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), form->PList->SelectionText());
     EXPECT_NE(QGuiApplication::clipboard()->text().indexOf("Cut loss"), -1);
+}
+
+// A notch of the wheel over the closed list box loads no other list: the list shown
+// stays, with its rows. A click in the box's list loads the list clicked.
+TEST_F(PortfolioFormTest, TheWheelOverTheListBoxLoadsNothing) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 1, 1)});
+    WriteList("B", {ListEntry(test::kLeumi, 1, 1, 1), ListEntry(test::kApple, 1, 1, 1)});
+    WriteList("C", {ListEntry(test::kTeva, 1, 1, 1)});
+    auto form = OpenShown(1200);
+    PendingPortfolioName = "B";
+    form->ShowSelectedPortfolio();
+    Finish(*form);
+    ASSERT_EQ(form->ListName, "B");
+    QComboBox* box = form->ListComboBox;
+    for (const int notches : {-1, 1}) {
+        SCOPED_TRACE(notches);
+        test::TurnWheel(box, notches);
+        Finish(*form);
+        EXPECT_EQ(form->ListName, "B");
+        EXPECT_EQ(box->currentText().toStdString(), "B");
+        EXPECT_EQ(form->ListRowCount, 2);
+        EXPECT_EQ(Names(*form).size(), 2u);
+        EXPECT_TRUE(script.calls.empty());
+    }
+    ASSERT_TRUE(test::ClickListEntry(box, box->findText("C")));
+    Finish(*form);
+    EXPECT_EQ(form->ListName, "C");
+    EXPECT_EQ(form->ListRowCount, 1);
 }
 
 TEST_F(PortfolioFormTest, PendingListIsShownAndCleared) {
