@@ -131,6 +131,13 @@ protected:
             QApplication::processEvents();
         }
     }
+    // A shown chart resized and laid out again.
+    static void LayOutAt(TGraphForm* form, int width, int height) {
+        form->resize(width, height);
+        QApplication::processEvents();
+        form->Resizing_Graph();
+        QApplication::processEvents();
+    }
     std::string ToolFile(TGraphForm* form) const { return ToolFileName(form->Security, 0, 0); }
     // A line, a hand level, a pivot level and a computed level in the chart's tool file.
     void WriteTools(TGraphForm* form) const {
@@ -446,12 +453,7 @@ TEST_F(GraphFormPanels, ToolRowsScrollWhereTheWindowIsLow) {
     TGraphForm* form = Open(kShare);
     ASSERT_TRUE(form->Graph);
     form->show();
-    auto layOut = [form](int width, int height) {
-        form->resize(width, height);
-        QApplication::processEvents();
-        form->Resizing_Graph();
-        QApplication::processEvents();
-    };
+    auto layOut = [form](int width, int height) { LayOutAt(form, width, height); };
     auto stripTop = [form](QWidget* w) { return w->mapTo(form->BottomStrip, QPoint(0, 0)).y(); };
 
     layOut(420, 220);
@@ -678,20 +680,26 @@ TEST_F(GraphFormPanels, GifDecodesToThePictureSize) {
     EXPECT_NE(status.find("שמירת הגרף לקובץ נכשלה"), std::string::npos);
 }
 
+// A print says "printed" only after a job that ended well, in the program's language.
 TEST_F(GraphFormPanels, PrintSaysPrintedOnlyAfterAJobThatEndedWell) {
     TGraphForm* form = Open(kShare);
     ASSERT_TRUE(form->Graph);
     const struct {
         const char* name;
+        char language;
         std::optional<std::string> pdf;
         std::vector<std::string> messages;
     } cases[] = {
-        {"into a PDF", folder.file("chart.pdf"), {"הגרף הודפס"}},
-        {"into a folder that is not there", folder.file("missing/chart.pdf"), {"הדפסת הגרף נכשלה"}},
-        {"cancelled", std::nullopt, {}},
+        {"into a PDF", 'H', folder.file("chart.pdf"), {"הגרף הודפס"}},
+        {"into a folder that is not there", 'H', folder.file("missing/chart.pdf"), {"הדפסת הגרף נכשלה"}},
+        {"cancelled", 'H', std::nullopt, {}},
+        {"into a PDF, in English", 'E', folder.file("chart.pdf"), {"The chart has been printed"}},
+        {"into a folder that is not there, in English", 'E', folder.file("missing/chart.pdf"),
+         {"Printing the chart failed"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Settings.Language = c.language;
         script.calls.clear();
         script.answerText(c.pdf);
         form->Pu_PrintClick();
@@ -737,26 +745,12 @@ TEST_F(GraphFormPanels, APictureTakenLeavesTheChartAsItWas) {
     EXPECT_FALSE(copied.copy(0, 0, before.width(), before.height()).convertToFormat(before.format()) == before);
 }
 
-// The English program says its print and export words in English.
-TEST_F(GraphFormPanels, PrintAndExportWordsInEnglish) {
+// The English program says on the status line in English that a picture or an
+// export failed (its print words are in the table above).
+TEST_F(GraphFormPanels, PictureAndExportFailuresInEnglish) {
     Settings.Language = 'E';
     TGraphForm* form = Open(kShare);
     ASSERT_TRUE(form->Graph);
-    const struct {
-        const char* name;
-        std::string pdf;
-        std::vector<std::string> messages;
-    } cases[] = {
-        {"into a PDF", folder.file("chart.pdf"), {"The chart has been printed"}},
-        {"into a folder that is not there", folder.file("missing/chart.pdf"), {"Printing the chart failed"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        script.calls.clear();
-        script.answerText(c.pdf);
-        form->Pu_PrintClick();
-        EXPECT_EQ(script.messages(), c.messages);
-    }
     std::string status;
     ChartHooks.ShowStatusMessage = [&status](const std::string& text) { status = text; };
     script.answerText(folder.file("missing/picture"));
@@ -775,12 +769,7 @@ TEST_F(GraphFormPanels, TheWheelOverTheToolsBoxAddsNothingAndScrollsTheRows) {
     TGraphForm* form = Open(kShare);
     ASSERT_TRUE(form->Graph);
     form->show();
-    auto layOut = [form](int width, int height) {
-        form->resize(width, height);
-        QApplication::processEvents();
-        form->Resizing_Graph();
-        QApplication::processEvents();
-    };
+    auto layOut = [form](int width, int height) { LayOutAt(form, width, height); };
     layOut(420, 220);
     QScrollBar* bar = form->ToolRowsScrollBar;
     QComboBox* box = form->ToolsComboBox;

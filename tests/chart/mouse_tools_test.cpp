@@ -36,7 +36,25 @@ namespace {
 
 using test::ChartMouseTest;
 
-class MouseTools : public ChartMouseTest {};
+void ArmAnalysis(std::uint8_t tool, std::uint8_t state) {
+    AnalysisTool = tool;
+    AnalysisToolState = state;
+}
+
+class MouseTools : public ChartMouseTest {
+protected:
+    // A retracement drawn with the ruler from four price steps away, down (-1) or
+    // up (1), over eighty bars.
+    static void DrawRetracement(TGraphForm* f, int direction) {
+        FibRulerOrigin = 1;
+        ArmAnalysis(2, 1);
+        const std::int32_t b1 = Back(f, 120), b2 = Back(f, 40);
+        const double p1 = MidPrice(f) - direction * 2 * PriceStep(f), p2 = MidPrice(f) + direction * 2 * PriceStep(f);
+        Click(f, X(f, b1), Y(f, p1));
+        MoveTo(f, X(f, b2), Y(f, p2));
+        Click(f, X(f, b2), Y(f, p2));
+    }
+};
 
 void WriteTextLinesOrFail(const std::vector<std::string>& lines) {
     ASSERT_TRUE(WriteTextLines(DefsGraphFileName(), lines));
@@ -48,10 +66,6 @@ void ArmLine(std::uint8_t kind) {
     ToolKind = kind;
 }
 
-void ArmAnalysis(std::uint8_t tool, std::uint8_t state) {
-    AnalysisTool = tool;
-    AnalysisToolState = state;
-}
 
 // A user draws a trend line, a Fibonacci fan and a text box with the mouse alone
 // (the toolkit's events on the price image); the picture is saved when
@@ -330,13 +344,7 @@ TEST_F(MouseTools, RetracementPanelShowsTheNewToolsPrices) {
     earlier.Price2 = 2;
     earlier.Extra2 = 3;
     f->SelectedTool = earlier;
-    FibRulerOrigin = 1;
-    ArmAnalysis(2, 1);
-    const std::int32_t b1 = Back(f, 120), b2 = Back(f, 40);
-    const double p1 = MidPrice(f) - 2 * PriceStep(f), p2 = MidPrice(f) + 2 * PriceStep(f);
-    Click(f, X(f, b1), Y(f, p1));
-    MoveTo(f, X(f, b2), Y(f, p2));
-    Click(f, X(f, b2), Y(f, p2));
+    DrawRetracement(f, 1);
     const std::vector<ChartToolRecord> tools = Tools(f);
     ASSERT_EQ(tools.size(), 1u);
     const ChartToolRecord& r = tools[0];
@@ -373,13 +381,7 @@ TEST_F(MouseTools, FibonacciPanelTakesNoDigitsOnALevel) {
         SCOPED_TRACE(c.name);
         TGraphForm* f = OpenShare();
         RemoveFile(ToolFile(f));
-        FibRulerOrigin = 1;
-        ArmAnalysis(2, 1);
-        const std::int32_t b1 = Back(f, 120), b2 = Back(f, 40);
-        const double p1 = MidPrice(f) + 2 * PriceStep(f), p2 = MidPrice(f) - 2 * PriceStep(f);
-        Click(f, X(f, b1), Y(f, p1));
-        MoveTo(f, X(f, b2), Y(f, p2));
-        Click(f, X(f, b2), Y(f, p2));
+        DrawRetracement(f, -1);
         ASSERT_EQ(Tools(f).size(), 1u);
         ASSERT_TRUE(f->FibonacciPanel->isVisible());
         // From 9000 down to 4000: only the end and the base start with a 4.

@@ -120,6 +120,13 @@ protected:
         return nullptr;
     }
     static std::int32_t ByName(const std::string& text) { return FindSecurity(text, 0, 0, "", 0).Number; }
+    // The securities of the returns table's rows, in order.
+    static std::vector<std::int32_t> ReturnsRows(const TComperatorForm& comparison) {
+        std::vector<std::int32_t> numbers;
+        for (int r = 1; r < comparison.ReturnsRowCount; ++r)
+            numbers.push_back(StrToIntDef(comparison.TsoaList->Cells(kReturnsCodeColumn, r), 0));
+        return numbers;
+    }
     static std::int32_t BySymbol(const std::string& text) { return FindSecurity("", 0, 0, text, 0).Number; }
 
     // Every search box, its window shown as the user opens it.
@@ -155,12 +162,7 @@ protected:
             comparison->Slots.Clear();
             comparison->RefreshSlotControls();
         };
-        const auto rows = [comparison] {
-            std::vector<std::int32_t> numbers;
-            for (int r = 1; r < comparison->ReturnsRowCount; ++r)
-                numbers.push_back(StrToIntDef(comparison->TsoaList->Cells(kReturnsCodeColumn, r), 0));
-            return numbers;
-        };
+        const auto rows = [comparison] { return ReturnsRows(*comparison); };
         const auto clearRows = [comparison] {
             comparison->PageControl1->setCurrentIndex(1);
             comparison->ReturnsRowCount = 1;
@@ -326,12 +328,7 @@ TEST_P(SearchBoxReturn, TheTableNameBoxAddsOnlyWhatTheCompletersListChooses) {
         {"walked down, a click on the second entry", prefix, {{Qt::Key_Down}}, 1, {shown[1]}},
         {"a name typed in full", QStringLiteral("טבע"), {}, -1, {teva}},
     };
-    const auto rowsAdded = [comparison] {
-        std::vector<std::int32_t> numbers;
-        for (int r = 1; r < comparison->ReturnsRowCount; ++r)
-            numbers.push_back(StrToIntDef(comparison->TsoaList->Cells(kReturnsCodeColumn, r), 0));
-        return numbers;
-    };
+    const auto rowsAdded = [comparison] { return ReturnsRows(*comparison); };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         comparison->ReturnsRowCount = 1;
@@ -377,12 +374,7 @@ TEST_P(SearchBoxReturn, TheTableNameBoxAddsNothingWhileTheClosedBoxIsStepped) {
         {"Down, Down, Return", {}, {{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Return}}, 0, {-1}},
         {"a name typed in full", QStringLiteral("טבע"), {}, 0, {teva}},
     };
-    const auto rowsAdded = [comparison] {
-        std::vector<std::int32_t> numbers;
-        for (int r = 1; r < comparison->ReturnsRowCount; ++r)
-            numbers.push_back(StrToIntDef(comparison->TsoaList->Cells(kReturnsCodeColumn, r), 0));
-        return numbers;
-    };
+    const auto rowsAdded = [comparison] { return ReturnsRows(*comparison); };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Enter(box);
