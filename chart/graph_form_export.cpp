@@ -24,10 +24,17 @@ namespace kvt {
 
 namespace {
 
-constexpr const char* kPrinted = "הגרף הודפס";
-constexpr const char* kPrintFailed = "הדפסת הגרף נכשלה";
-constexpr const char* kPictureFailed = "שמירת הגרף לקובץ נכשלה";
-constexpr const char* kExportFailed = "ייצוא הנתונים נכשל";
+// The words after a print or an export, in the program's language.
+struct OutputText {
+    const char* Hebrew;
+    const char* English;
+};
+constexpr OutputText kPrinted{"הגרף הודפס", "The chart has been printed"};
+constexpr OutputText kPrintFailed{"הדפסת הגרף נכשלה", "Printing the chart failed"};
+constexpr OutputText kPictureFailed{"שמירת הגרף לקובץ נכשלה", "Saving the chart to a file failed"};
+constexpr OutputText kExportFailed{"ייצוא הנתונים נכשל", "Exporting the data failed"};
+
+std::string Words(const OutputText& text, bool english) { return english ? text.English : text.Hebrew; }
 
 // The folder of chart pictures, prints and exports, ending with "/".
 std::string ExportFolder() {
@@ -69,7 +76,11 @@ QImage TGraphForm::StampedChartPicture(bool Framed) {
     ReDrawGraph();
     SiteStamp = 0;
     const bool oscillator = OscilPanel->isVisibleTo(this);
-    return ComposeChartPicture(PriceImage(), oscillator ? &OscillatorImage() : nullptr, Framed);
+    QImage picture = ComposeChartPicture(PriceImage(), oscillator ? &OscillatorImage() : nullptr, Framed);
+    // The stamp belongs to the picture taken, not to the chart on screen, whatever
+    // the dialog that follows is answered.
+    ReDrawGraph();
+    return picture;
 }
 
 void TGraphForm::Pu_SaveGifClick() {
@@ -81,7 +92,7 @@ void TGraphForm::Pu_SaveGifClick() {
     const std::string gif = *chosen + ".GIF";
     if (const Status saved = SaveBitmapAsGif(picture, gif); !saved) {
         WriteGraphLog("GIF not saved: " + saved.error());
-        ShowStatus(std::string(kPictureFailed) + ": " + gif);
+        ShowStatus(Words(kPictureFailed, English()) + ": " + gif);
     }
 }
 
@@ -102,11 +113,11 @@ void TGraphForm::Pu_PrintClick() {
     }
     if (!printed) {
         WriteGraphLog("Print failed: " + printed.error());
-        ShowStatus(kPrintFailed);
-        ShowMessage(kPrintFailed);
+        ShowStatus(Words(kPrintFailed, English()));
+        ShowMessage(Words(kPrintFailed, English()));
         return;
     }
-    ShowMessage(kPrinted);
+    ShowMessage(Words(kPrinted, English()));
 }
 
 void TGraphForm::Pu_ExportClick() {
@@ -118,7 +129,7 @@ void TGraphForm::Pu_ExportClick() {
     const std::string file = ExportFileNameOf(*chosen);
     if (const Status written = Graph->ExportToText(file, IsIntraday, 1, 0); !written) {
         WriteGraphLog("Export failed: " + written.error());
-        ShowStatus(std::string(kExportFailed) + ": " + file);
+        ShowStatus(Words(kExportFailed, English()) + ": " + file);
     }
 }
 
@@ -127,7 +138,7 @@ void TGraphForm::ExportXlsButClick() {
     const std::string file = ExportFolder() + ChartFileBaseName(Security, true, true) + ".xls";
     if (const Status written = Graph->ExportToText(file, IsIntraday, 1, 0); !written) {
         WriteGraphLog("Export failed: " + written.error());
-        ShowStatus(std::string(kExportFailed) + ": " + file);
+        ShowStatus(Words(kExportFailed, English()) + ": " + file);
     }
     // The indicators of this repaint write their values under "Csv/" too.
     CsvExport = 1;

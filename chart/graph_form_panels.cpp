@@ -24,6 +24,7 @@
 #include "chart/chart_links.h"
 #include "chart/graph_form.h"
 #include "chart/view_rules.h"
+#include "platform/ui/no_type_search.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/transparent_button.h"
 
@@ -109,7 +110,7 @@ void TGraphForm::BuildSidePanels() {
     auto* fibColumn = new QVBoxLayout(FibonacciPanel);
     fibColumn->setContentsMargins(3, 3, 3, 3);
     fibColumn->setSpacing(2);
-    FiboGrid = new QTableWidget(kFibRows, 2, FibonacciPanel);
+    FiboGrid = new NoTypeSearch<QTableWidget>(kFibRows, 2, FibonacciPanel);
     FiboGrid->setObjectName("FiboGrid");
     FiboGrid->setLayoutDirection(Qt::LeftToRight);
     FiboGrid->horizontalHeader()->hide();

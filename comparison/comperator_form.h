@@ -232,6 +232,8 @@ public:
     QPlainTextEdit* TsiaMikraMemo = nullptr;
     QComboBox* LSymbolComboBox = nullptr;
     QComboBox* LNameComboBox = nullptr;
+    // 1 while the arrows step through the returns table's name box.
+    std::uint8_t LNameStepping = 0;
     QPushButton* AddLSymbolBut = nullptr;
     QPushButton* AddLNameBut = nullptr;
 

@@ -23,6 +23,7 @@
 #include "comparison/comperator_form.h"
 #include "comparison/returns_table.h"
 #include "comparison/security_picker.h"
+#include "platform/ui/arrow_steps.h"
 #include "platform/ui/click_label.h"
 #include "platform/ui/combo_return.h"
 #include "platform/ui/date_edit.h"
@@ -396,9 +397,13 @@ void TComperatorForm::BuildReturnsTab() {
         connect(cb, &QCheckBox::clicked, this, [this] { RunHandler([this] { TsoaMirkaCbClick(); }); });
     // A name typed in full adds its security at once; a name the completer's list
     // writes in as it is walked does not, until it is chosen there.
+    // The arrows stepping through the closed box add nothing either; Return adds the
+    // entry they stopped on.
+    StepWithoutChoosing(LNameComboBox, LNameStepping);
     connect(LNameComboBox, &QComboBox::currentTextChanged, this, [this, addedAsTyped](const QString& text) {
         addedAsTyped->clear();
-        if (LNameComboBox->findText(text, Qt::MatchExactly) < 0 || HighlightedInCompleterList(LNameComboBox, text))
+        if (LNameStepping != 0 || LNameComboBox->findText(text, Qt::MatchExactly) < 0 ||
+            HighlightedInCompleterList(LNameComboBox, text))
             return;
         *addedAsTyped = text;
         RunHandler([this] { AddLNameButClick(); });

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSignalBlocker>
 #include <algorithm>
 
 #include "chart/chart_settings_file.h"
@@ -60,11 +59,7 @@ void TControlForm::GraphConfComboBoxClick() {
     SkipTemplateOnce = 0;
     int index = GraphConfComboBox->currentIndex();
     // The separator stands for the last state.
-    if (index == 2) {
-        const QSignalBlocker quiet(GraphConfComboBox);
-        GraphConfComboBox->setCurrentIndex(1);
-        index = 1;
-    }
+    if (index == 2) index = 1;
     if (index == 0) {
         Settings.OpenChartMode = 0;
     } else if (index == 1) {
@@ -78,6 +73,7 @@ void TControlForm::GraphConfComboBoxClick() {
         Settings.OpenChartMode = 2;
         ChartTemplateName = name;
     }
+    ShowOpenChartMode();
     Run_Special_Function(10);
 }
 
@@ -97,10 +93,7 @@ void TControlForm::GraphLockButClick() {
     SkipTemplateOnce = 0;
     Settings.OpenChartMode = 1;
     GraphLockBut->SetDown(false);
-    {
-        const QSignalBlocker quiet(GraphConfComboBox);
-        GraphConfComboBox->setCurrentIndex(1);
-    }
+    ShowOpenChartMode();
     GraphConfComboBox->setEnabled(true);
     // A template already gone is no error.
     RemoveFile(ChartTemplateFileName(kLockTemplateName));

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStringListModel>
 #include <QTimer>
@@ -453,10 +454,23 @@ void TControlForm::Fill_PassingComboBox() {
                         QString()};
     for (const std::string& name : ListFileNames(DataFolder + "NLINES/Conf/")) conf << Q(name);
     GraphConfComboBox->addItems(conf);
-    if (Settings.OpenChartMode == 0) GraphConfComboBox->setCurrentIndex(0);
-    if (Settings.OpenChartMode == 1) GraphConfComboBox->setCurrentIndex(1);
+    ShowOpenChartMode();
     OpeningPanelCheckBox->setChecked(Settings.OpeningMessage != 0);
     if (Settings.UpdateServerMode == 0 && Settings.OpeningMessage == 1) ShowOpeningPanel(false);
+}
+
+void TControlForm::ShowOpenChartMode() {
+    // The entries as a choice reads them (GraphConfComboBoxClick): the general
+    // settings, the last state, the separator, then the templates by name.
+    int index = -1;
+    if (Settings.OpenChartMode == 0) index = 0;
+    if (Settings.OpenChartMode == 1) index = 1;
+    if (Settings.OpenChartMode == 2 && !ChartTemplateName.empty()) {
+        const int found = GraphConfComboBox->findText(Q(ChartTemplateName), Qt::MatchExactly);
+        if (found > 2) index = found;
+    }
+    const QSignalBlocker quiet(GraphConfComboBox);
+    GraphConfComboBox->setCurrentIndex(index);
 }
 
 void TControlForm::RefillScreensCombo() {

@@ -83,6 +83,9 @@ public:
     void FillSearchBoxes();
     // Refills the group list of the browse panel and the chart-configuration box.
     void Fill_PassingComboBox();
+    // The template box shows the open mode in force: the general settings, the last
+    // state, or the template new charts take (none where that template has no entry).
+    void ShowOpenChartMode();
     void UpdateWindowCaption();
     // Refills the layouts box from "NLINES/Screens/".
     void RefillScreensCombo();

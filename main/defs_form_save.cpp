@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -294,10 +293,7 @@ void TDefsForm::SaveButClick() {
     }
     if (ControlForm) {
         ControlForm->ApplyColorTheme();
-        if (Settings.OpenChartMode < ControlForm->GraphConfComboBox->count()) {
-            const QSignalBlocker quiet(ControlForm->GraphConfComboBox);
-            ControlForm->GraphConfComboBox->setCurrentIndex(Settings.OpenChartMode);
-        }
+        ControlForm->ShowOpenChartMode();
     }
     WriteFiles(failed);
     // A file that could not be written keeps the window open, so the user knows.

@@ -19,6 +19,7 @@
 #include "main/event_hook.h"
 #include "main/screen_layouts.h"
 #include "platform/sys/number_format.h"
+#include "platform/ui/arrow_steps.h"
 #include "platform/ui/click_label.h"
 #include "platform/ui/combo_return.h"
 #include "platform/ui/run_handler.h"
@@ -75,38 +76,15 @@ void TControlForm::WireQuickOpen() {
         // (the box's own completer follows the lists the boxes are filled with
         // later); Return, on whatever road it comes, runs the click handler once.
         MakeSearchBox(box, [this, click] { (this->*click)(); });
-        box->installEventFilter(new EventHook(box, [this, box, enter, &browsing](QEvent* e) {
-            if (e->type() == QEvent::FocusIn) {
-                // Focus coming back from a list is no new entry into the box: the
-                // typed text stays.
-                if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
-                    RunHandler([&] { (this->*enter)(); });
-                return false;
-            }
-            if (e->type() != QEvent::KeyPress) return false;
-            auto* key = static_cast<QKeyEvent*>(e);
-            if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) return false;
-            // Alt with an arrow drops the list down and chooses nothing.
-            if (key->modifiers() & Qt::AltModifier) {
-                box->showPopup();
-                return true;
-            }
-            // The arrow itself moves through the list: the selection it makes, and
-            // only that one, opens nothing.
-            browsing = 1;
-            static_cast<QObject*>(box)->event(e);
-            browsing = 0;
-            return true;
+        box->installEventFilter(new EventHook(box, [this, enter](QEvent* e) {
+            // Focus coming back from a list is no new entry into the box: the typed
+            // text stays.
+            if (e->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+                RunHandler([&] { (this->*enter)(); });
+            return false;
         }));
-        // Alt with an arrow closes the dropped list as it opened it, choosing nothing.
-        box->view()->installEventFilter(new EventHook(box->view(), [box](QEvent* e) {
-            if (e->type() != QEvent::KeyPress) return false;
-            const auto* key = static_cast<QKeyEvent*>(e);
-            if ((key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) || !(key->modifiers() & Qt::AltModifier))
-                return false;
-            box->hidePopup();
-            return true;
-        }));
+        // The arrows move through the list: the selection they make opens nothing.
+        StepWithoutChoosing(box, browsing);
     };
     wire(SymbolCombo, &TControlForm::SymbolComboEnter, &TControlForm::SymbolComboClick, SymbolBoxBrowsing);
     wire(HebNameCombo, &TControlForm::HebNameComboEnter, &TControlForm::HebNameComboClick, NameBoxBrowsing);

@@ -34,6 +34,7 @@ class QAction;
 class QCloseEvent;
 class QComboBox;
 class QLabel;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -109,7 +110,7 @@ public:
     void PListRightClickCell(int ACol, int ARow);
     void PListDblClickCell(int ACol, int ARow);
     // True when the key was taken.
-    bool PListKeyDown(int key);
+    bool PListKeyDown(const QKeyEvent& key);
     bool PListCanSort(int ACol);
     void PListEndColumnSize(int ACol);
     void SortTimerTimer();

@@ -64,7 +64,7 @@ void TPortfolioForm::ConnectGrid() {
     PList->OnDblClickCell = [this](int c, int r) { RunHandler([=, this] { PListDblClickCell(c, r); }); };
     PList->OnKeyDown = [this](QKeyEvent* event) {
         bool taken = false;
-        RunHandler([&] { taken = PListKeyDown(event->key()); });
+        RunHandler([&] { taken = PListKeyDown(*event); });
         return taken;
     };
     PList->OnCanSort = [this](int c) { return PListCanSort(c); };
@@ -229,8 +229,10 @@ void TPortfolioForm::PListDblClickCell(int ACol, int ARow) {
     if (number != 0 && PortfolioHooks.OpenChart) PortfolioHooks.OpenChart(number, 0, 0);
 }
 
-bool TPortfolioForm::PListKeyDown(int key) {
-    if ((key != Qt::Key_C) || PList->CellEditorOpen()) return false;
+bool TPortfolioForm::PListKeyDown(const QKeyEvent& key) {
+    // Copying is Ctrl+C: a bare letter is the first letter of what the trader types
+    // into the cell (a remark's "cover").
+    if (!key.matches(QKeySequence::Copy) || PList->CellEditorOpen()) return false;
     PList->CopySelectionToClipboard();
     return true;
 }

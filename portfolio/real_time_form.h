@@ -161,6 +161,9 @@ public:
     QComboBox* NrNameCombo = nullptr;
     QLineEdit* NrNumEdit = nullptr;
     QComboBox* RtNameCombo = nullptr;
+    // 1 while the arrows step through the name box or the open-charts box.
+    std::uint8_t NrNameStepping = 0;
+    std::uint8_t RtNameStepping = 0;
     TTransparentButton* GraphDailyBut = nullptr;
     TTransparentButton* GraphIndayBut = nullptr;
     QPushButton* AllNewsBut = nullptr;

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "platform/ui/arrow_steps.h"
 #include "platform/ui/combo_return.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
@@ -129,10 +130,17 @@ QWidget* TRealTimeForm::BuildTopPanel() {
     grid->addWidget(RtNameCombo, 1, 0);
     grid->addWidget(DateTimeLabel, 1, 1, 1, 2);
     grid->addWidget(AllNewsBut, 1, 3, 1, 2);
-    connect(NrNameCombo, &QComboBox::activated, this, [this](int) { RunHandler([this] { NrNameComboChange(); }); });
-    connect(RtNameCombo, &QComboBox::activated, this, [this](int) { RunHandler([this] { RtNameComboChange(); }); });
+    // A step of the arrows through a closed box names no security.
+    connect(NrNameCombo, &QComboBox::activated, this, [this](int) {
+        if (NrNameStepping == 0) RunHandler([this] { NrNameComboChange(); });
+    });
+    connect(RtNameCombo, &QComboBox::activated, this, [this](int) {
+        if (RtNameStepping == 0) RunHandler([this] { RtNameComboChange(); });
+    });
     MakeSearchBox(NrNameCombo, [this] { NrNameComboKeyDown(Qt::Key_Return); });
     MakeSearchBox(RtNameCombo, [this] { RtNameComboKeyDown(Qt::Key_Return); });
+    StepWithoutChoosing(NrNameCombo, NrNameStepping);
+    StepWithoutChoosing(RtNameCombo, RtNameStepping);
     NrNumEdit->installEventFilter(this);
     return panel;
 }

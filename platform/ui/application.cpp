@@ -12,6 +12,7 @@
 #include <QTranslator>
 #include <memory>
 
+#include "platform/ui/closed_box_wheel.h"
 #include "platform/ui/display_text.h"
 
 namespace kvt {
@@ -56,6 +57,7 @@ void ConfigureApplication(const char* title) {
     QApplication::setFont(font);
     QApplication::setWindowIcon(ProgramIcon());
     InstallDisplayStyle();
+    InstallClosedBoxWheelRule();
 }
 
 void QuitWithMainWindow(QWidget* mainWindow) {

@@ -10,7 +10,8 @@ std::unique_ptr<QApplication> CreateApplication(int& argc, char** argv, const ch
 
 // The product's name, the font that stands for "Arial" (Liberation Sans: the same
 // metrics, and Hebrew), the program's icon on every window and the style that
-// shows every text through DisplayText (display_text.h). No display name
+// shows every text through DisplayText (display_text.h), and the wheel's rule over
+// closed combo boxes (closed_box_wheel.h). No display name
 // is set: the platform would append it to every window caption, and the
 // captions are the windows' own texts.
 void ConfigureApplication(const char* title);

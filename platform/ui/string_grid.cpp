@@ -631,7 +631,7 @@ bool StringTableModel::setData(const QModelIndex& index, const QVariant& value, 
 // ---- StringGrid ----
 
 StringGrid::StringGrid(QWidget* parent)
-    : QTableView(parent), model_(new StringTableModel(this)), corner_(new CornerTitle(this)) {
+    : NoTypeSearch<QTableView>(parent), model_(new StringTableModel(this)), corner_(new CornerTitle(this)) {
     setHorizontalHeader(new TitleRow(this));
     setModel(model_);
     setItemDelegate(new GridDelegate(this));

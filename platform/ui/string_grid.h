@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/sys/tcolor.h"
+#include "platform/ui/no_type_search.h"
 
 class QKeyEvent;
 class QMouseEvent;
@@ -186,7 +187,7 @@ private:
     int updateDepth_ = 0;
 };
 
-class StringGrid : public QTableView {
+class StringGrid : public NoTypeSearch<QTableView> {
 public:
     explicit StringGrid(QWidget* parent = nullptr);
     ~StringGrid() override;
@@ -379,11 +380,6 @@ public:
     // title column); the model calls this when one of those cells changes. The view's
     // geometry is worked out again when the corner's text changed or layoutChanged.
     void RefreshCorner(bool layoutChanged = true);
-
-    // A grid is never searched by typing: a key on a cell that takes no input would
-    // otherwise move the current cell to another row whose text starts with it, and
-    // the next key would open that row's editor.
-    void keyboardSearch(const QString&) override {}
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -44,6 +46,7 @@
 #include "tests/support/date_typing.h"
 #include "tests/support/keyboard.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wheel.h"
 #include "tools/fixtures/history_files.h"
 #include "tools/fixtures/master_files.h"
 
@@ -127,6 +130,13 @@ protected:
             form->Update_StatusBar(form->Graph->BarCount(), -1, -1, form->Graph->LastVisibleDate());
             QApplication::processEvents();
         }
+    }
+    // A shown chart resized and laid out again.
+    static void LayOutAt(TGraphForm* form, int width, int height) {
+        form->resize(width, height);
+        QApplication::processEvents();
+        form->Resizing_Graph();
+        QApplication::processEvents();
     }
     std::string ToolFile(TGraphForm* form) const { return ToolFileName(form->Security, 0, 0); }
     // A line, a hand level, a pivot level and a computed level in the chart's tool file.
@@ -443,12 +453,7 @@ TEST_F(GraphFormPanels, ToolRowsScrollWhereTheWindowIsLow) {
     TGraphForm* form = Open(kShare);
     ASSERT_TRUE(form->Graph);
     form->show();
-    auto layOut = [form](int width, int height) {
-        form->resize(width, height);
-        QApplication::processEvents();
-        form->Resizing_Graph();
-        QApplication::processEvents();
-    };
+    auto layOut = [form](int width, int height) { LayOutAt(form, width, height); };
     auto stripTop = [form](QWidget* w) { return w->mapTo(form->BottomStrip, QPoint(0, 0)).y(); };
 
     layOut(420, 220);
@@ -675,26 +680,120 @@ TEST_F(GraphFormPanels, GifDecodesToThePictureSize) {
     EXPECT_NE(status.find("שמירת הגרף לקובץ נכשלה"), std::string::npos);
 }
 
+// A print says "printed" only after a job that ended well, in the program's language.
 TEST_F(GraphFormPanels, PrintSaysPrintedOnlyAfterAJobThatEndedWell) {
     TGraphForm* form = Open(kShare);
     ASSERT_TRUE(form->Graph);
     const struct {
         const char* name;
+        char language;
         std::optional<std::string> pdf;
         std::vector<std::string> messages;
     } cases[] = {
-        {"into a PDF", folder.file("chart.pdf"), {"הגרף הודפס"}},
-        {"into a folder that is not there", folder.file("missing/chart.pdf"), {"הדפסת הגרף נכשלה"}},
-        {"cancelled", std::nullopt, {}},
+        {"into a PDF", 'H', folder.file("chart.pdf"), {"הגרף הודפס"}},
+        {"into a folder that is not there", 'H', folder.file("missing/chart.pdf"), {"הדפסת הגרף נכשלה"}},
+        {"cancelled", 'H', std::nullopt, {}},
+        {"into a PDF, in English", 'E', folder.file("chart.pdf"), {"The chart has been printed"}},
+        {"into a folder that is not there, in English", 'E', folder.file("missing/chart.pdf"),
+         {"Printing the chart failed"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Settings.Language = c.language;
         script.calls.clear();
         script.answerText(c.pdf);
         form->Pu_PrintClick();
         EXPECT_EQ(script.messages(), c.messages);
     }
     EXPECT_GT(FileSize(folder.file("chart.pdf")), 0);
+}
+
+// Saving, copying or printing the chart's picture leaves the chart on screen as it
+// was, whether the dialog is answered or cancelled: the site's stamp is drawn into
+// the picture taken only.
+TEST_F(GraphFormPanels, APictureTakenLeavesTheChartAsItWas) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    form->show();
+    QApplication::processEvents();
+    const QImage before = form->PriceImage().copy();
+    const struct {
+        const char* name;
+        std::function<void()> take;
+    } cases[] = {
+        {"save as picture, cancelled",
+         [&] {
+             script.answerText(std::nullopt);
+             form->Pu_SaveGifClick();
+         }},
+        {"copy", [&] { form->Pu_SaveClipboardClick(); }},
+        {"print, cancelled",
+         [&] {
+             script.answerText(std::nullopt);
+             form->Pu_PrintClick();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.take();
+        QApplication::processEvents();
+        EXPECT_TRUE(form->PriceImage() == before);
+    }
+    // The copied picture has the stamp the chart does not.
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_FALSE(copied.copy(0, 0, before.width(), before.height()).convertToFormat(before.format()) == before);
+}
+
+// The English program says on the status line in English that a picture or an
+// export failed (its print words are in the table above).
+TEST_F(GraphFormPanels, PictureAndExportFailuresInEnglish) {
+    Settings.Language = 'E';
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    std::string status;
+    ChartHooks.ShowStatusMessage = [&status](const std::string& text) { status = text; };
+    script.answerText(folder.file("missing/picture"));
+    form->Pu_SaveGifClick();
+    EXPECT_EQ(status.rfind("Saving the chart to a file failed", 0), 0u) << status;
+    script.answerText(folder.file("missing/prices"));
+    form->Pu_ExportClick();
+    EXPECT_EQ(status.rfind("Exporting the data failed", 0), 0u) << status;
+    ChartHooks.ShowStatusMessage = nullptr;
+}
+
+// A notch of the wheel over the chart's closed tools box adds no indicator: the
+// wheel goes on to the strip's tool rows, which step a row where they scroll. An
+// entry chosen in the box's list adds its indicator.
+TEST_F(GraphFormPanels, TheWheelOverTheToolsBoxAddsNothingAndScrollsTheRows) {
+    TGraphForm* form = Open(kShare);
+    ASSERT_TRUE(form->Graph);
+    form->show();
+    auto layOut = [form](int width, int height) { LayOutAt(form, width, height); };
+    layOut(420, 220);
+    QScrollBar* bar = form->ToolRowsScrollBar;
+    QComboBox* box = form->ToolsComboBox;
+    ASSERT_FALSE(bar->isHidden());
+    ASSERT_GE(bar->maximum(), 1);
+    ASSERT_TRUE(form->ToolRows->isAncestorOf(box));
+    for (const int notches : {-1, 1}) {
+        SCOPED_TRACE(notches);
+        const int first = notches < 0 ? 0 : 1;
+        bar->setValue(first);
+        box->setCurrentIndex(2);
+        const TechToolsBlock indicators = form->ChartIndicators;
+        test::TurnWheel(box, notches);
+        EXPECT_EQ(box->currentIndex(), 2);
+        EXPECT_EQ(form->ChartIndicators, indicators);
+        EXPECT_EQ(bar->value(), first - notches);
+    }
+    EXPECT_TRUE(script.calls.empty());
+    layOut(900, 600);
+    const int bol = box->findText("Bol");
+    ASSERT_GT(bol, 0);
+    form->ChartIndicators.Bol = 0;
+    ASSERT_TRUE(test::ChooseListEntryByKeys(box, bol));
+    EXPECT_EQ(form->ChartIndicators.Bol, 1);
 }
 
 TEST_F(GraphFormPanels, ExportAddsXls) {

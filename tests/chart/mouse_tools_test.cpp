@@ -14,6 +14,8 @@
 #include <QWindow>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <functional>
 
 #include "chart/tools_form.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/transparent_button.h"
 #include "tests/chart/chart_mouse_fixture.h"
 #include "tests/engine/chart_panes.h"
+#include "tests/support/keyboard.h"
 #include "tests/support/window_shot.h"
 
 namespace kvt {
@@ -33,7 +36,25 @@ namespace {
 
 using test::ChartMouseTest;
 
-class MouseTools : public ChartMouseTest {};
+void ArmAnalysis(std::uint8_t tool, std::uint8_t state) {
+    AnalysisTool = tool;
+    AnalysisToolState = state;
+}
+
+class MouseTools : public ChartMouseTest {
+protected:
+    // A retracement drawn with the ruler from four price steps away, down (-1) or
+    // up (1), over eighty bars.
+    static void DrawRetracement(TGraphForm* f, int direction) {
+        FibRulerOrigin = 1;
+        ArmAnalysis(2, 1);
+        const std::int32_t b1 = Back(f, 120), b2 = Back(f, 40);
+        const double p1 = MidPrice(f) - direction * 2 * PriceStep(f), p2 = MidPrice(f) + direction * 2 * PriceStep(f);
+        Click(f, X(f, b1), Y(f, p1));
+        MoveTo(f, X(f, b2), Y(f, p2));
+        Click(f, X(f, b2), Y(f, p2));
+    }
+};
 
 void WriteTextLinesOrFail(const std::vector<std::string>& lines) {
     ASSERT_TRUE(WriteTextLines(DefsGraphFileName(), lines));
@@ -45,10 +66,6 @@ void ArmLine(std::uint8_t kind) {
     ToolKind = kind;
 }
 
-void ArmAnalysis(std::uint8_t tool, std::uint8_t state) {
-    AnalysisTool = tool;
-    AnalysisToolState = state;
-}
 
 // A user draws a trend line, a Fibonacci fan and a text box with the mouse alone
 // (the toolkit's events on the price image); the picture is saved when
@@ -327,13 +344,7 @@ TEST_F(MouseTools, RetracementPanelShowsTheNewToolsPrices) {
     earlier.Price2 = 2;
     earlier.Extra2 = 3;
     f->SelectedTool = earlier;
-    FibRulerOrigin = 1;
-    ArmAnalysis(2, 1);
-    const std::int32_t b1 = Back(f, 120), b2 = Back(f, 40);
-    const double p1 = MidPrice(f) - 2 * PriceStep(f), p2 = MidPrice(f) + 2 * PriceStep(f);
-    Click(f, X(f, b1), Y(f, p1));
-    MoveTo(f, X(f, b2), Y(f, p2));
-    Click(f, X(f, b2), Y(f, p2));
+    DrawRetracement(f, 1);
     const std::vector<ChartToolRecord> tools = Tools(f);
     ASSERT_EQ(tools.size(), 1u);
     const ChartToolRecord& r = tools[0];
@@ -347,6 +358,63 @@ TEST_F(MouseTools, RetracementPanelShowsTheNewToolsPrices) {
     EXPECT_EQ(f->FibPanelTool.Date1, r.Date1);
     EXPECT_EQ(f->FibPanelTool.Tag.str(), r.Tag.str());
     f->close();
+}
+
+// Digits typed on a cell of the Fibonacci panel that takes no input (a level's
+// value, the difference) go nowhere: no jump to the targets' base, whose value
+// starts with the same digit, and no editor there; the tool and its file stay as
+// they were. The base itself takes what is typed on it.
+TEST_F(MouseTools, FibonacciPanelTakesNoDigitsOnALevel) {
+    constexpr int kDifferenceRow = 2, kFirstLevelRow = 4, kBaseRow = 10;
+    const auto fileBytes = [](const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const struct {
+        const char* name;
+        int row;
+        bool takes;
+    } cases[] = {{"a level's value", kFirstLevelRow, false},
+                 {"the difference", kDifferenceRow, false},
+                 {"the targets' base", kBaseRow, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGraphForm* f = OpenShare();
+        RemoveFile(ToolFile(f));
+        DrawRetracement(f, -1);
+        ASSERT_EQ(Tools(f).size(), 1u);
+        ASSERT_TRUE(f->FibonacciPanel->isVisible());
+        // From 9000 down to 4000: only the end and the base start with a 4.
+        QTableWidget* grid = f->FiboGrid;
+        grid->item(0, 0)->setText("9000");
+        grid->item(1, 0)->setText("4000");
+        grid->item(kBaseRow, 0)->setText("4000");
+        f->FibCalcButClick();
+        const std::string tool = fileBytes(ToolFile(f));
+        ASSERT_FALSE(tool.empty());
+        std::vector<QString> before;
+        for (int row = 0; row < grid->rowCount(); ++row) before.push_back(grid->item(row, 0)->text());
+        ASSERT_TRUE(before[kBaseRow].startsWith('4'));
+
+        ASSERT_TRUE(test::ActivateWindow(f));
+        grid->setFocus();
+        grid->setCurrentCell(c.row, 0);
+        test::TypeText("4500");
+        test::PressKey(Qt::Key_Return);
+        QApplication::processEvents();
+
+        if (c.takes) {
+            EXPECT_EQ(grid->item(kBaseRow, 0)->text(), "4500");
+            EXPECT_EQ(f->FibPanelTool.Extra2, 4500);
+            EXPECT_NE(fileBytes(ToolFile(f)), tool);
+        } else {
+            EXPECT_EQ(grid->currentRow(), c.row);
+            for (int row = 0; row < grid->rowCount(); ++row)
+                EXPECT_EQ(grid->item(row, 0)->text(), before[static_cast<std::size_t>(row)]) << "row " << row;
+            EXPECT_EQ(fileBytes(ToolFile(f)), tool);
+        }
+        f->close();
+    }
 }
 
 TEST_F(MouseTools, PercentScaleRefusesLines) {

@@ -20,6 +20,7 @@
 #include "database/settings_record.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/menu_texts.h"
+#include "tests/support/wheel.h"
 #include "workspace/main_window_state.h"
 
 namespace kvt {
@@ -321,6 +322,31 @@ TEST_F(PaletteTest, MainWindowMenuEntryPoints) {
     EXPECT_FALSE(palette->MaBoxes[1]->isChecked());
     EXPECT_FALSE(palette->ForceCb->isChecked());
     EXPECT_EQ(palette->ToolsComboBox2->currentText(), "Additional Oscillators");
+}
+
+// A notch of the wheel over the palette's closed lists opens no dialog and applies
+// nothing; a click in a list opens its entry's dialogs, once.
+TEST_F(PaletteTest, TheWheelOverTheListsOpensNothing) {
+    palette->show();
+    for (QComboBox* box : {palette->ToolsComboBox1, palette->ToolsComboBox2}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        for (const int notches : {-1, 1}) {
+            SCOPED_TRACE(notches);
+            box->setCurrentIndex(2);
+            const TechToolsBlock before = TechToolsParams;
+            dialogs_->calls.clear();
+            test::TurnWheel(box, notches);
+            EXPECT_EQ(box->currentIndex(), 2);
+            EXPECT_TRUE(dialogs_->calls.empty());
+            EXPECT_EQ(TechToolsParams, before);
+            EXPECT_EQ(pushes, 0);
+        }
+    }
+    dialogs_->answerText(std::string("21"));
+    ASSERT_TRUE(test::ClickListEntry(palette->ToolsComboBox1, 2));
+    EXPECT_EQ(TechToolsParams.MaStd, 1);
+    EXPECT_EQ(TechToolsParams.MaStdDays, 21);
+    EXPECT_EQ(pushes, 1);
 }
 
 TEST_F(PaletteTest, WithoutAnActiveChartOnlyTheBlockChanges) {

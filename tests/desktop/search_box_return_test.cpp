@@ -1,7 +1,8 @@
 // The header's symbol box on a real desktop, typed into with the keyboard as the
 // trader types (XTest keys, delivered by the X server to the box or to the list that
 // is up): TEVA, POLI, TEVA again, AAPL twice, a list dropped down midway, Escape
-// before Return. Each Return opens one chart of the symbol typed, every time.
+// before Return. Each Return opens one chart of the symbol typed, every time; the
+// wheel over the header's boxes opens none.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,7 +13,9 @@
 
 #include "chart/graph_form.h"
 #include "database/master_table.h"
+#include "database/settings_record.h"
 #include "main/quick_open.h"
+#include "workspace/main_window_state.h"
 #include "tests/desktop/desktop_fixture.h"
 
 namespace kvt::test {
@@ -80,6 +83,30 @@ TEST_P(SearchBoxReturnOnDesktop, EachReturnInTheSymbolBoxOpensOneChart) {
         EXPECT_EQ(Charts(), std::vector<std::int32_t>(static_cast<std::size_t>(row.times), security));
     }
     CloseChildren();
+}
+
+// The mouse wheel turned over the header's closed boxes (X buttons 5 and 4, where
+// the pointer is) opens no chart and takes no template: each box keeps its entry.
+TEST_P(SearchBoxReturnOnDesktop, TheWheelOverTheHeadersBoxesOpensNothing) {
+    ASSERT_TRUE(X().hasWindowManager());
+    LogOn();
+    CloseChildren();
+    const std::uint8_t mode = Settings.OpenChartMode;
+    const std::string name = ChartTemplateName;
+    for (QComboBox* box : {Main()->SymbolCombo, Main()->HebNameCombo, Main()->GraphConfComboBox}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        ASSERT_GE(box->count(), 3);
+        for (const int button : {5, 4}) {
+            SCOPED_TRACE(button == 5 ? "down" : "up");
+            box->setCurrentIndex(1);
+            X().click(OnScreen(box).center(), button);
+            Settle();
+            EXPECT_EQ(box->currentIndex(), 1);
+            EXPECT_TRUE(Charts().empty());
+            EXPECT_EQ(Settings.OpenChartMode, mode);
+            EXPECT_EQ(ChartTemplateName, name);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SearchBoxReturnOnDesktop, testing::Values('H', 'E'), LanguageName);

@@ -8,14 +8,19 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
+#include <functional>
 
 #include "chart/chart_settings_file.h"
+#include "chart/graph_form_hooks.h"
+#include "database/settings_record.h"
+#include "scanner/scanner_hooks.h"
 #include "platform/ui/click_label.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
 #include "platform/ui/transparent_button.h"
 #include "platform/ui/window_hint.h"
 #include "tests/main/chart_hub_fixture.h"
+#include "tests/support/wheel.h"
 
 namespace kvt {
 namespace {
@@ -161,6 +166,98 @@ TEST_F(ChartCommandRelayTest, ConfigurationSelectorChoosesTheOpenMode) {
         ASSERT_EQ(deliveries.size(), 1u);
         EXPECT_EQ(deliveries[0].code, 10);
     }
+}
+
+// The box shows the open mode in force after whatever refills it: a list add and a
+// template save in a chart, the chooser's save to a list, the scanner's add; in
+// Hebrew and in English (whose box shows a placeholder where none is chosen).
+TEST_F(ChartCommandRelayTest, TheBoxShowsTheOpenModeInForceAfterEveryRefill) {
+    ASSERT_TRUE(WriteTextLines(folder.file("NLINES/Conf/Short term"), {"TIME KIND=DAYS"}));
+    const struct {
+        const char* what;
+        std::function<void()> refill;
+    } refills[] = {
+        {"a list add in a chart", [] { ChartHooks.RefillGroupList(); }},
+        {"a template save in a chart",
+         [this] {
+             ASSERT_TRUE(WriteTextLines(folder.file("NLINES/Conf/Long term"), {"TIME KIND=WEEKS"}));
+             ChartHooks.AddTemplateName("Long term");
+             ChartHooks.RefillGroupList();
+         }},
+        {"the chooser's save to a list", [this] { form->Fill_PassingComboBox(); }},
+        {"the scanner's add", [] { ScannerHooks.Fill_PassingComboBox(); }},
+    };
+    for (const char language : {'H', 'E'}) {
+        SCOPED_TRACE(language);
+        // The window as the program starts it in that language.
+        form.reset();
+        SettingsRecord stored = Settings;
+        stored.Language = static_cast<std::uint8_t>(language);
+        ASSERT_TRUE(WriteSettingsFile(folder.file("Defs2010.Dat"), stored));
+        form = std::make_unique<TControlForm>();
+        ASSERT_EQ(Settings.Language, language);
+        AddChild("Apple");
+        ActiveChartId = "Apple";
+        QComboBox* box = form->GraphConfComboBox;
+        for (const auto& r : refills) {
+            SCOPED_TRACE(r.what);
+            ASSERT_TRUE(ChartHooks.RefillGroupList && ChartHooks.AddTemplateName && ScannerHooks.Fill_PassingComboBox);
+            for (const char* chosen : {"Short term", "פתיחה לפי ההגדרות הכלליות", "פתיחה לפי מצב אחרון"}) {
+                SCOPED_TRACE(chosen);
+                const int entry = box->findText(QString::fromUtf8(chosen));
+                ASSERT_GE(entry, 0);
+                box->setCurrentIndex(entry);
+                form->GraphConfComboBoxClick();
+                const std::uint8_t mode = Settings.OpenChartMode;
+                const std::string name = ChartTemplateName;
+                r.refill();
+                EXPECT_EQ(box->currentText().toStdString(), chosen);
+                EXPECT_EQ(Settings.OpenChartMode, mode);
+                EXPECT_EQ(ChartTemplateName, name);
+            }
+        }
+    }
+}
+
+// A notch of the wheel over the header's closed boxes chooses nothing: no chart
+// opens, no template is taken and the chart in front is not told. A click in a
+// box's list still acts, once.
+TEST_F(ChartCommandRelayTest, TheWheelOverTheHeadersBoxesActsOnNothing) {
+    ASSERT_TRUE(WriteTextLines(folder.file("NLINES/Conf/Short term"), {"TIME KIND=DAYS"}));
+    form->Fill_PassingComboBox();
+    AddChild("Apple");
+    ActiveChartId = "Apple";
+    form->show();
+    const auto charts = [this] { return OpenedCharts(*form).size(); };
+    const std::size_t chartsBefore = charts();
+    for (QComboBox* box : {form->SymbolCombo, form->HebNameCombo, form->GraphConfComboBox}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        ASSERT_GE(box->count(), 3);
+        for (const int notches : {-1, 1}) {
+            SCOPED_TRACE(notches);
+            box->setCurrentIndex(1);
+            Settings.OpenChartMode = 1;
+            ChartTemplateName.clear();
+            deliveries.clear();
+            test::TurnWheel(box, notches);
+            EXPECT_EQ(box->currentIndex(), 1);
+            EXPECT_EQ(charts(), chartsBefore);
+            EXPECT_TRUE(deliveries.empty());
+            EXPECT_EQ(+Settings.OpenChartMode, 1);
+            EXPECT_EQ(ChartTemplateName, "");
+            EXPECT_TRUE(Messages().empty());
+        }
+    }
+    // The guard: a click in the template box's list takes the template, once.
+    deliveries.clear();
+    ASSERT_TRUE(test::ClickListEntry(form->GraphConfComboBox, 3));
+    EXPECT_EQ(ChartTemplateName, "Short term");
+    EXPECT_EQ(deliveries.size(), 1u);
+    // And one in the symbol box's list opens its chart, once.
+    form->SymbolCombo->setCurrentIndex(-1);
+    ASSERT_TRUE(test::ClickListEntry(form->SymbolCombo, 0));
+    Flush();
+    EXPECT_EQ(charts(), chartsBefore + 1);
 }
 
 TEST_F(ChartCommandRelayTest, LockTwiceReleasesTheTemplate) {

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "portfolio/real_time_form.h"
 #include "tests/main/walk_windows.h"
 #include "tests/support/keyboard.h"
+#include "tests/support/wheel.h"
 
 namespace kvt::test {
 namespace {
@@ -118,6 +120,13 @@ protected:
         return nullptr;
     }
     static std::int32_t ByName(const std::string& text) { return FindSecurity(text, 0, 0, "", 0).Number; }
+    // The securities of the returns table's rows, in order.
+    static std::vector<std::int32_t> ReturnsRows(const TComperatorForm& comparison) {
+        std::vector<std::int32_t> numbers;
+        for (int r = 1; r < comparison.ReturnsRowCount; ++r)
+            numbers.push_back(StrToIntDef(comparison.TsoaList->Cells(kReturnsCodeColumn, r), 0));
+        return numbers;
+    }
     static std::int32_t BySymbol(const std::string& text) { return FindSecurity("", 0, 0, text, 0).Number; }
 
     // Every search box, its window shown as the user opens it.
@@ -153,12 +162,7 @@ protected:
             comparison->Slots.Clear();
             comparison->RefreshSlotControls();
         };
-        const auto rows = [comparison] {
-            std::vector<std::int32_t> numbers;
-            for (int r = 1; r < comparison->ReturnsRowCount; ++r)
-                numbers.push_back(StrToIntDef(comparison->TsoaList->Cells(kReturnsCodeColumn, r), 0));
-            return numbers;
-        };
+        const auto rows = [comparison] { return ReturnsRows(*comparison); };
         const auto clearRows = [comparison] {
             comparison->PageControl1->setCurrentIndex(1);
             comparison->ReturnsRowCount = 1;
@@ -324,12 +328,7 @@ TEST_P(SearchBoxReturn, TheTableNameBoxAddsOnlyWhatTheCompletersListChooses) {
         {"walked down, a click on the second entry", prefix, {{Qt::Key_Down}}, 1, {shown[1]}},
         {"a name typed in full", QStringLiteral("טבע"), {}, -1, {teva}},
     };
-    const auto rowsAdded = [comparison] {
-        std::vector<std::int32_t> numbers;
-        for (int r = 1; r < comparison->ReturnsRowCount; ++r)
-            numbers.push_back(StrToIntDef(comparison->TsoaList->Cells(kReturnsCodeColumn, r), 0));
-        return numbers;
-    };
+    const auto rowsAdded = [comparison] { return ReturnsRows(*comparison); };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         comparison->ReturnsRowCount = 1;
@@ -347,6 +346,58 @@ TEST_P(SearchBoxReturn, TheTableNameBoxAddsOnlyWhatTheCompletersListChooses) {
         Settle();
         Leave(box);
         EXPECT_EQ(rowsAdded(), row.added);
+    }
+}
+
+// Stepping through the comparison table's closed name box adds nothing: the arrows,
+// the wheel, and the arrows after a beginning typed; Return adds the entry the arrows
+// stopped on, and a name typed in full adds itself, once.
+TEST_P(SearchBoxReturn, TheTableNameBoxAddsNothingWhileTheClosedBoxIsStepped) {
+    form->M_More_ReturnsClick();
+    QPointer<TComperatorForm> comparison(Comparison());
+    ASSERT_TRUE(comparison);
+    QComboBox* box = comparison->LNameComboBox;
+    ASSERT_GE(box->count(), 4);
+    const std::int32_t teva = ByName("טבע");
+    ASSERT_GT(teva, 0);
+    const struct Row {
+        const char* what;
+        QString typed;
+        std::vector<Press> keys;  // after the typing
+        int notches;              // of the wheel over the box, after the keys
+        std::vector<std::int32_t> added;  // {-1}: the entry the keys stopped on
+    } rows[] = {
+        {"Down", {}, {{Qt::Key_Down}}, 0, {}},
+        {"Up", {}, {{Qt::Key_Up}}, 0, {}},
+        {"the wheel, three notches down", {}, {}, -3, {}},
+        {"\"Te\", Down, Down", QStringLiteral("Te"), {{Qt::Key_Down}, {Qt::Key_Down}}, 0, {}},
+        {"Down, Down, Return", {}, {{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Return}}, 0, {-1}},
+        {"a name typed in full", QStringLiteral("טבע"), {}, 0, {teva}},
+    };
+    const auto rowsAdded = [comparison] { return ReturnsRows(*comparison); };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Enter(box);
+        if (row.typed.isEmpty()) {
+            // An entry in the middle shown, as after an earlier choice.
+            const QSignalBlocker quiet(box);
+            box->setCurrentIndex(2);
+        }
+        comparison->ReturnsRowCount = 1;
+        comparison->SetReturnsRowCount();
+        if (!row.typed.isEmpty()) TypeTextAsSent(row.typed);
+        for (const Press& p : row.keys) PressKeyAsSent(p.key, p.modifiers);
+        if (row.notches != 0) {
+            TurnWheel(box, row.notches);
+            EXPECT_EQ(box->currentIndex(), 2);
+        }
+        Settle();
+        const std::vector<std::int32_t> expected =
+            row.added == std::vector<std::int32_t>{-1}
+                ? std::vector<std::int32_t>{ByName(box->currentText().toStdString())}
+                : row.added;
+        Leave(box);
+        EXPECT_EQ(rowsAdded(), expected);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include "tests/portfolio/portfolio_test_env.h"
 #include "tests/support/column_drag.h"
 #include "tests/support/keyboard.h"
+#include "tests/support/wheel.h"
 #include "tools/fixtures/master_files.h"
 
 namespace kvt {
@@ -463,6 +465,63 @@ TEST_F(PortfolioFormTest, DigitsOnACellThatTakesNoInputChangeNothing) {
     PortfolioRecord saved{};
     ASSERT_TRUE(FindWatchListRecord("A", 1, saved));
     EXPECT_EQ(+saved.Amount, 1500);
+}
+
+// A remark keeps its first letter: a bare "c" is typed, not a copy of the row, and
+// the clipboard keeps what it held. Ctrl+C copies the selected row.
+TEST_F(PortfolioFormTest, ARemarkKeepsItsFirstLetterAndCtrlCCopies) {
+    WriteList("A", {ListEntry(test::kLeumi, kStatusLong, 100, 1200)});
+    auto form = OpenShown(1200);
+    const int row = RowOf(*form, 1);
+    ASSERT_GT(row, 0);
+    for (const char* remark : {"cover", "Cut loss"}) {
+        SCOPED_TRACE(remark);
+        QGuiApplication::clipboard()->setText("held");
+        ASSERT_TRUE(form->PListCanEditCell(kPcBuyRemark, row));
+        form->PList->setFocus();
+        form->PList->SetCurrentCell(kPcBuyRemark, row);
+        test::TypeText(remark);
+        test::PressKey(Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(form->PList->Cells(kPcBuyRemark, row), remark);
+        PortfolioRecord saved{};
+        ASSERT_TRUE(FindWatchListRecord("A", 1, saved));
+        EXPECT_EQ(saved.Remark.str(), remark);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "held");
+    }
+    form->PList->setFocus();
+    form->PList->SetRow(row);
+    test::PressKey(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), form->PList->SelectionText());
+    EXPECT_NE(QGuiApplication::clipboard()->text().indexOf("Cut loss"), -1);
+}
+
+// A notch of the wheel over the closed list box loads no other list: the list shown
+// stays, with its rows. A click in the box's list loads the list clicked.
+TEST_F(PortfolioFormTest, TheWheelOverTheListBoxLoadsNothing) {
+    WriteList("A", {ListEntry(test::kTeva, 1, 1, 1)});
+    WriteList("B", {ListEntry(test::kLeumi, 1, 1, 1), ListEntry(test::kApple, 1, 1, 1)});
+    WriteList("C", {ListEntry(test::kTeva, 1, 1, 1)});
+    auto form = OpenShown(1200);
+    PendingPortfolioName = "B";
+    form->ShowSelectedPortfolio();
+    Finish(*form);
+    ASSERT_EQ(form->ListName, "B");
+    QComboBox* box = form->ListComboBox;
+    for (const int notches : {-1, 1}) {
+        SCOPED_TRACE(notches);
+        test::TurnWheel(box, notches);
+        Finish(*form);
+        EXPECT_EQ(form->ListName, "B");
+        EXPECT_EQ(box->currentText().toStdString(), "B");
+        EXPECT_EQ(form->ListRowCount, 2);
+        EXPECT_EQ(Names(*form).size(), 2u);
+        EXPECT_TRUE(script.calls.empty());
+    }
+    ASSERT_TRUE(test::ClickListEntry(box, box->findText("C")));
+    Finish(*form);
+    EXPECT_EQ(form->ListName, "C");
+    EXPECT_EQ(form->ListRowCount, 1);
 }
 
 TEST_F(PortfolioFormTest, PendingListIsShownAndCleared) {

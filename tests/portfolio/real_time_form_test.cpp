@@ -37,6 +37,7 @@
 #include "tests/portfolio/portfolio_test_env.h"
 #include "tests/support/heap_bytes.h"
 #include "tests/support/keyboard.h"
+#include "tests/support/wheel.h"
 #include "tools/demo_server/demo_live_pages.h"
 #include "tools/demo_server/demo_server.h"
 #include "tools/fixtures/demo_news_files.h"
@@ -738,6 +739,51 @@ TEST_F(RealTimeFormTest, ATextOfNoSecurityAsksNothingAndTheBoxNamesTheQuotedOne)
                                             form_->BuyList->Cells(0, 1), form_->SellList->Cells(3, 1)}),
                   quote);
     }
+}
+
+// A notch of the wheel over the closed name boxes, or an arrow stepping through
+// them, names no security and asks for no quote; an entry clicked in a box's list
+// asks for its quote.
+TEST_F(RealTimeFormTest, TheWheelAndTheArrowsOverTheNameBoxesAskNothing) {
+    ServerHistory(2, test::kLeumi, 2000, 2100);
+    QComboBox* charts = form_->RtNameCombo;
+    charts->addItems({QStringLiteral("טבע"), QStringLiteral("לאומי"), QStringLiteral("טבע")});
+    ASSERT_TRUE(test::ActivateWindow(form_.get()));
+    const struct Step {
+        const char* what;
+        int notches;  // 0: the key
+        Qt::Key key;
+    } steps[] = {{"wheel down", -1, Qt::Key_unknown},
+                 {"wheel up", 1, Qt::Key_unknown},
+                 {"Down", 0, Qt::Key_Down},
+                 {"Up", 0, Qt::Key_Up}};
+    for (QComboBox* box : {form_->NrNameCombo, charts}) {
+        ASSERT_GE(box->count(), 3);
+        for (const Step& s : steps) {
+            SCOPED_TRACE(box->objectName().toStdString() + " " + s.what);
+            form_->NrNumEdit->setText("777");
+            box->setCurrentIndex(1);
+            demo_.clearRequestLog();
+            if (s.notches != 0) {
+                test::TurnWheel(box, s.notches);
+                EXPECT_EQ(box->currentIndex(), 1);
+            } else {
+                box->setFocus();
+                ASSERT_TRUE(box->hasFocus());
+                test::PressKeyAsSent(s.key);
+                EXPECT_NE(box->currentIndex(), 1);  // the arrow steps
+            }
+            ASSERT_TRUE(DownThrd::WaitIdle(30000));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(QuoteRequests(), 0);
+            EXPECT_EQ(form_->NrNumEdit->text().toStdString(), "777");
+        }
+    }
+    demo_.clearRequestLog();
+    ASSERT_TRUE(test::ClickListEntry(charts, 1));
+    ASSERT_TRUE(DownThrd::WaitIdle(30000));
+    EXPECT_EQ(QuoteRequests(), 1);
+    EXPECT_EQ(form_->NrNumEdit->text().toStdString(), std::to_string(test::kLeumi));
 }
 
 TEST_F(RealTimeFormTest, SetNrRules) {
