@@ -630,6 +630,17 @@ bool StringTableModel::setData(const QModelIndex& index, const QVariant& value, 
 
 // ---- StringGrid ----
 
+void StringGrid::AfterEdit(std::function<void()> action) {
+    if (!action) return;
+    if (!CellEditorOpen()) {
+        action();
+        return;
+    }
+    // The delegate stores the text and closes its editor in one event; a queued call
+    // runs after both (and never once the grid is gone).
+    QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
+}
+
 StringGrid::StringGrid(QWidget* parent)
     : QTableView(parent), model_(new StringTableModel(this)), corner_(new CornerTitle(this)) {
     setHorizontalHeader(new TitleRow(this));
