@@ -24,6 +24,7 @@
 #include "database/logs.h"
 #include "database/settings_record.h"
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "engine/canvas_primitives.h"
 #include "engine/stock_graph.h"
 #include "engine/tool_store.h"
@@ -367,9 +368,13 @@ void TGraphForm::PUL_FibClick(int Flag) { ChangeFibStyle(static_cast<std::uint8_
 // ---- levels ----
 
 void TGraphForm::PUL_EnterLevelClick() {
-    double level = 0;
-    if (!TryStrToFloat(InputBox("קו תמיכה אופקי", "הקלד/י רמה רצויה", PriceLabel->text().toStdString()), level))
+    const std::string typed = InputBox("קו תמיכה אופקי", "הקלד/י רמה רצויה", PriceLabel->text().toStdString());
+    const std::optional<double> typedLevel = ReadTypedNumber(typed);
+    if (!typedLevel) {
+        if (!typed.empty()) ShowMessage(NotANumberText(typed));
         return;
+    }
+    const double level = *typedLevel;
     if (!TakeSelectedTool()) return;
     ChartToolRecord& r = SelectedTool;
     const char period = PeriodLetterOfChart();

@@ -23,6 +23,7 @@
 #include "database/event_lookups.h"
 #include "database/globals.h"
 #include "database/settings_record.h"
+#include "database/typed_numbers.h"
 #include "engine/canvas_primitives.h"
 #include "engine/overlay_painters.h"
 #include "engine/stock_graph.h"
@@ -189,10 +190,19 @@ void TGraphForm::PU_DarvasClick() {
         if (ci.DarvasPercentage < 1) ci.DarvasPercentage = 0;
         if (ci.DarvasCandles < 1) ci.DarvasCandles = 3;
         ci.DARVAS = 1;
-        ci.DarvasPercentage = DarvasPercentOf(
-            InputBox("הגדרת טווח מקסימלי לדשדוש", "הזן/י טווח רצוי באחוזים", IntToStr(ci.DarvasPercentage)));
-        ci.DarvasCandles = DarvasCandlesOf(
-            InputBox("הגדרת טווח הדשדוש", "הזן/י מספר נרות מינימלי לדשדוש", IntToStr(ci.DarvasCandles)));
+        // An answer that names no whole number keeps the setting, and says so.
+        const std::string percent =
+            InputBox("הגדרת טווח מקסימלי לדשדוש", "הזן/י טווח רצוי באחוזים", IntToStr(ci.DarvasPercentage));
+        if (const std::optional<std::int32_t> p = DarvasPercentOf(percent))
+            ci.DarvasPercentage = *p;
+        else
+            ShowMessage(NotANumberKeptText(percent));
+        const std::string candles =
+            InputBox("הגדרת טווח הדשדוש", "הזן/י מספר נרות מינימלי לדשדוש", IntToStr(ci.DarvasCandles));
+        if (const std::optional<std::int32_t> c = DarvasCandlesOf(candles))
+            ci.DarvasCandles = *c;
+        else
+            ShowMessage(NotANumberKeptText(candles));
     }
     PU_Darvas->setChecked(ci.DARVAS != 0);
     ChartCommandCode = 0;

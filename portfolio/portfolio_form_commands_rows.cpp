@@ -6,6 +6,7 @@
 #include "database/globals.h"
 #include "database/logs.h"
 #include "database/platform_ini.h"
+#include "database/typed_numbers.h"
 #include "database/intraday_files.h"
 #include "engine/tool_store.h"
 #include "platform/sys/number_format.h"
@@ -113,8 +114,13 @@ void TPortfolioForm::popup_InDayChartClick() {
     }
     std::string typed = "5";
     if (!InputQuery("גרף תוך יומי", "הזן/י מספר דקות לעמודה", typed)) return;
-    std::int32_t minutes = 5;
-    if (!TryStrToInt(typed, minutes)) minutes = 5;
+    // A length that names no whole number opens nothing, and says so.
+    const std::optional<std::int32_t> typedMinutes = ReadTypedInteger(typed);
+    if (!typedMinutes) {
+        ShowMessage(NotANumberText(typed));
+        return;
+    }
+    const std::int32_t minutes = *typedMinutes;
     RunOrLog("OpenChart", [&] {
         if (PortfolioHooks.OpenChart) PortfolioHooks.OpenChart(security.Number, minutes, 0);
     });
