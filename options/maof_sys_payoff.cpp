@@ -14,6 +14,7 @@
 
 #include "database/strategy_chart.h"
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "options/maof_hooks.h"
 #include "options/maof_state.h"
 #include "options/maof_sys.h"
@@ -304,12 +305,12 @@ void TMaofSys::BSStiyaMinusButClick() {
 }
 
 void TMaofSys::BSDaysPlusButClick() {
-    BS_T_Edit->setText(Q(IntToStr(StrToInt(BS_T_Edit->text().toStdString()) + 1)));
+    BS_T_Edit->setText(Q(IntToStr(TypedInteger(BS_T_Edit->text().toStdString()) + 1)));
     ShowPayoff(true);
 }
 
 void TMaofSys::BSDaysMinusButClick() {
-    BS_T_Edit->setText(Q(IntToStr(StrToInt(BS_T_Edit->text().toStdString()) - 1)));
+    BS_T_Edit->setText(Q(IntToStr(TypedInteger(BS_T_Edit->text().toStdString()) - 1)));
     ShowPayoff(true);
 }
 
