@@ -191,18 +191,16 @@ void TGraphForm::PU_DarvasClick() {
         if (ci.DarvasCandles < 1) ci.DarvasCandles = 3;
         ci.DARVAS = 1;
         // An answer that names no whole number keeps the setting, and says so.
-        const std::string percent =
-            InputBox("הגדרת טווח מקסימלי לדשדוש", "הזן/י טווח רצוי באחוזים", IntToStr(ci.DarvasPercentage));
-        if (const std::optional<std::int32_t> p = DarvasPercentOf(percent))
-            ci.DarvasPercentage = *p;
-        else
-            ShowMessage(NotANumberKeptText(percent));
-        const std::string candles =
-            InputBox("הגדרת טווח הדשדוש", "הזן/י מספר נרות מינימלי לדשדוש", IntToStr(ci.DarvasCandles));
-        if (const std::optional<std::int32_t> c = DarvasCandlesOf(candles))
-            ci.DarvasCandles = *c;
-        else
-            ShowMessage(NotANumberKeptText(candles));
+        const auto ask = [](const char* caption, const char* prompt, std::int32_t setting,
+                            std::optional<std::int32_t> (*read)(const std::string&)) {
+            const std::string typed = InputBox(caption, prompt, IntToStr(setting));
+            const std::optional<std::int32_t> value = read(typed);
+            if (!value) ShowMessage(NotANumberKeptText(typed));
+            return value.value_or(setting);
+        };
+        ci.DarvasPercentage =
+            ask("הגדרת טווח מקסימלי לדשדוש", "הזן/י טווח רצוי באחוזים", ci.DarvasPercentage, DarvasPercentOf);
+        ci.DarvasCandles = ask("הגדרת טווח הדשדוש", "הזן/י מספר נרות מינימלי לדשדוש", ci.DarvasCandles, DarvasCandlesOf);
     }
     PU_Darvas->setChecked(ci.DARVAS != 0);
     ChartCommandCode = 0;

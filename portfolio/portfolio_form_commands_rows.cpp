@@ -84,7 +84,11 @@ void SetLevelByPercent(TPortfolioForm& form, bool upper) {
                     typed))
         return;
     const std::optional<std::string> level = PercentLevelText(form.SelectedRow.Price, typed, upper);
-    if (!level || row < 1 || row >= form.PList->RowCount()) return;
+    if (!level) {
+        ShowMessage(NotANumberKeptText(typed));
+        return;
+    }
+    if (row < 1 || row >= form.PList->RowCount()) return;
     form.PList->SetCells(upper ? kPcUpperLevel : kPcLowerLevel, row, *level);
     form.SaveRow(row);
 }
