@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include <exception>
+#include <optional>
 
 #include "database/strategy_chart.h"
 #include "database/text_utils.h"
@@ -28,6 +29,17 @@
 
 namespace kvt {
 namespace {
+
+// A simulation field's figure, read as every typed figure is: a text that names no
+// number gives the value in force, which the field shows again; the trader is told
+// unless the field was left empty (a click empties it for a new number).
+double SimulationFigure(QLineEdit* field, double inForce) {
+    const std::string typed = field->text().toStdString();
+    if (const std::optional<double> value = ReadTypedNumber(typed)) return *value;
+    field->setText(QString::fromStdString(FloatToStr(inForce)));
+    if (!typed.empty()) ShowMessage(NotANumberKeptText(typed));
+    return inForce;
+}
 
 std::string Amount(double value) { return "₪ " + FormatNumber("%.0f", value); }
 
@@ -170,10 +182,10 @@ void TMaofSys::ShowPayoff(bool force) {
     if (!force && SimulatedPosition.CurrentValue == LastShownValue && Underlying == PreviousUnderlying) return;
     LastShownValue = SimulatedPosition.CurrentValue;
 
-    SimRate = ParseNumber(BS_R_Edit->text().toStdString()) / 100.0;
-    SimVolatility = std::max(kMinSimVolatility, ParseNumber(BS_V_Edit->text().toStdString()) / 100.0);
+    SimRate = SimulationFigure(BS_R_Edit, SimRate * 100.0) / 100.0;
+    SimVolatility = std::max(kMinSimVolatility, SimulationFigure(BS_V_Edit, SimVolatility * 100.0) / 100.0);
     if (BS_T_Edit->text() == QStringLiteral("0")) BS_T_Edit->setText(QStringLiteral("1"));
-    SimYears = YearsOfDays(ParseNumber(BS_T_Edit->text().toStdString()));
+    SimYears = YearsOfDays(SimulationFigure(BS_T_Edit, SimYears * DayBasis()));
 
     checkBoxGuard_ = true;
     RegChartCB->setChecked(PayoffMode == 'P');
@@ -315,7 +327,8 @@ void TMaofSys::BSDaysMinusButClick() {
 }
 
 void TMaofSys::SimFieldExit(QLineEdit* field) {
-    if (field == BS_T_Edit) BS_T_Edit->setText(Q(IntToStr(SafeTrunc(ParseNumber(BS_T_Edit->text().toStdString())))));
+    if (field == BS_T_Edit)
+        BS_T_Edit->setText(Q(IntToStr(SafeTrunc(SimulationFigure(BS_T_Edit, SimYears * DayBasis())))));
     ShowPayoff(true);
 }
 

@@ -607,6 +607,27 @@ TEST_F(MaofSysTest, PayoffControlsAndOneLevel) {
     form->BS_T_Edit->setText("7.8");
     form->SimFieldExit(form->BS_T_Edit);
     EXPECT_EQ(form->BS_T_Edit->text(), QStringLiteral("7"));
+    // A field's figure is read as every typed figure is; a text that names no number
+    // keeps the value in force, shown again, and says so once.
+    form->BS_R_Edit->setText("1,250");
+    form->SimFieldExit(form->BS_R_Edit);
+    EXPECT_DOUBLE_EQ(SimRate, 12.5);
+    const std::size_t said = dialogs.messages().size();
+    form->BS_R_Edit->setText("1,5,,");
+    form->SimFieldExit(form->BS_R_Edit);
+    EXPECT_DOUBLE_EQ(SimRate, 12.5);
+    EXPECT_EQ(form->BS_R_Edit->text(), QStringLiteral("1250"));
+    ASSERT_EQ(dialogs.messages().size(), said + 1);
+    EXPECT_EQ(dialogs.messages().back(), NotANumberKeptText("1,5,,"));
+    form->BS_T_Edit->setText("abc");
+    form->SimFieldExit(form->BS_T_Edit);
+    EXPECT_EQ(form->BS_T_Edit->text(), QStringLiteral("7"));
+    EXPECT_EQ(dialogs.messages().back(), NotANumberKeptText("abc"));
+    // A field a click emptied keeps its value without a word.
+    form->BS_V_Edit->clear();
+    form->SimFieldExit(form->BS_V_Edit);
+    EXPECT_FALSE(form->BS_V_Edit->text().isEmpty());
+    EXPECT_EQ(dialogs.messages().size(), said + 2);
     form->RegChartCB->setChecked(true);
     EXPECT_EQ(PayoffMode, 'P');
     form->CostPricesCb->setChecked(true);
