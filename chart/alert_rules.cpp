@@ -1,8 +1,10 @@
 #include "chart/alert_rules.h"
 
 #include <cmath>
+#include <optional>
 
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "engine/series_indicators.h"
 #include "engine/swing_trend.h"
 #include "platform/sys/number_format.h"
@@ -156,10 +158,15 @@ IndicatorAlertColors TestIndicatorAlerts(const ChartAlertSettings& a, const Aler
 
 Status ReadAlertBox(const AlertBoxInput& in, ChartAlertSettings& stored) {
     ChartAlertSettings a = stored;
-    // Levels: an empty edit keeps the stored level.
+    // Levels: an empty edit keeps the stored level; one that names no number stores
+    // nothing and says so.
     double* prices[4] = {&a.PriceLvl, &a.PriceLvl2, &a.ChgLvl, &a.VolLvl};
-    for (std::size_t i = 0; i < 4; ++i)
-        if (!in.Levels[i].empty()) *prices[i] = ParseNumber(in.Levels[i]);
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (in.Levels[i].empty()) continue;
+        const std::optional<double> level = ReadTypedNumber(in.Levels[i]);
+        if (!level) return Error{NotANumberKeptText(in.Levels[i])};
+        *prices[i] = *level;
+    }
     double* wholes[3] = {&a.RsiLvl, &a.StocLvl, &a.CciLvl};
     for (std::size_t i = 0; i < 3; ++i) {
         if (in.Levels[4 + i].empty()) continue;

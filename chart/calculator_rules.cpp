@@ -30,9 +30,10 @@ std::string FibPanelFormat(double start) {
 
 std::optional<FibCalculation> CalculateFibonacci(const std::string& startText, const std::string& endText,
                                                  const std::string& baseText, const std::string& format) {
-    double s = 0, e = 0, b = 0;
-    if (!TryStrToFloat(startText, s) || !TryStrToFloat(endText, e)) return std::nullopt;
-    if (!TryStrToFloat(baseText.empty() ? endText : baseText, b)) return std::nullopt;
+    const std::optional<double> start = ReadTypedNumber(startText), end = ReadTypedNumber(endText);
+    const std::optional<double> base = ReadTypedNumber(baseText.empty() ? endText : baseText);
+    if (!start || !end || !base) return std::nullopt;
+    const double s = *start, e = *end, b = *base;
     FibCalculation out;
     out.Format = format.empty() ? FibPanelFormat(s) : format;
     if (e == s) return out;

@@ -990,6 +990,10 @@ private:
     // the drawing pass, which has just drawn the stored retracement and holds the
     // picture's painter).
     void CalculateFibPanel(bool Rewrite);
+    // The target base typed in the panel: nullopt when it is empty, repeats the end or
+    // is 0 (no base of its own). A text that names no number gives the cell the
+    // stored base again, and the trader is told once the editor has closed.
+    std::optional<double> TypedFibBase();
     // Asks for the list and adds Entry to it. The entry is the command's own: a
     // build elsewhere while the dialog is open cannot change what is added.
     void AddToListThroughDialog(const PortfolioRecord& Entry);

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <optional>
+#include <tuple>
 
 #include "chart/alert_rules.h"
 #include "chart/chart_settings_file.h"
@@ -20,6 +22,7 @@
 #include "database/platform_ini.h"
 #include "database/settings_record.h"
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "engine/stock_graph.h"
 #include "engine/tool_store.h"
 #include "platform/sys/number_format.h"
@@ -403,11 +406,18 @@ void TGraphForm::PU_AlertsBoxClick() {
 
 void TGraphForm::AlertsDrawLineButClick() {
     const char period = PeriodLetterOfChart();
-    const std::pair<QLineEdit*, QComboBox*> prices[] = {{AlertsEdit_PriceLvl1, AlertsCombo_Price1},
-                                                        {AlertsEdit_PriceLvl2, AlertsCombo_Price2}};
-    for (const auto& [edit, list] : prices) {
+    const std::tuple<QLineEdit*, QComboBox*, double> prices[] = {{AlertsEdit_PriceLvl1, AlertsCombo_Price1, Alerts.PriceLvl},
+                                                                 {AlertsEdit_PriceLvl2, AlertsCombo_Price2, Alerts.PriceLvl2}};
+    for (const auto& [edit, list, stored] : prices) {
         if (edit->text().trimmed().isEmpty()) continue;
-        const double level = ParseNumber(Text(edit));
+        // A level that names no number draws nothing: the box shows the stored level again.
+        const std::optional<double> typed = ReadTypedNumber(Text(edit));
+        if (!typed) {
+            ShowMessage(NotANumberKeptText(Text(edit)));
+            edit->setText(LevelText(stored));
+            continue;
+        }
+        const double level = *typed;
         const TColor colour = list->currentIndex() == 0 ? clGreen : clRed;
         // A level already stored at the same price is refused by the tool file.
         AppendTool(0, 0, colour, 0, 0, level, level, 0, "", "DASH", Security, 0, 0, period,

@@ -11,6 +11,7 @@
 #include "chart/chart_window_state.h"
 #include "chart/graph_form.h"
 #include "chart/mouse_tool_logic.h"
+#include "database/typed_numbers.h"
 #include "engine/stock_graph.h"
 #include "engine/tool_store.h"
 #include "platform/sys/number_format.h"
@@ -165,6 +166,8 @@ void TGraphForm::CalculateFibPanel(bool Rewrite) {
         return;
     }
     if (FibCell(kRowBase).empty()) SetFibCell(kRowBase, FibCell(kRowEnd));
+    // Read first: a base that names no number is given the stored one again.
+    const std::optional<double> base = TypedFibBase();
     const auto calc = CalculateFibonacci(FibCell(kRowStart), FibCell(kRowEnd), FibCell(kRowBase), FibNumberFormat);
     if (!calc) return;
     FibNumberFormat = calc->Format;
@@ -181,11 +184,9 @@ void TGraphForm::CalculateFibPanel(bool Rewrite) {
         SetFibCell(kRowTargetSet, texts.Targets);
     }
     // A target base typed apart from the end becomes the retracement's.
-    const std::string baseText = FibCell(kRowBase);
-    double base = 0;
-    if (baseText == FibCell(kRowEnd) || baseText == "0" || baseText.empty() || !TryStrToFloat(baseText, base)) return;
-    FibGridPrices[2] = base;
-    FibPanelTool.Extra2 = base;
+    if (!base) return;
+    FibGridPrices[2] = *base;
+    FibPanelTool.Extra2 = *base;
     if (FibCell(kRowTargetSet) == kFibSetNone && TagDigit(tag, 5) == '1') {
         SetFibCell(kRowTargetSet, kFibSetBasic);
         FibPanelTool.Tag.set("FIB1010");
@@ -197,6 +198,16 @@ void TGraphForm::CalculateFibPanel(bool Rewrite) {
     if (Rewrite) RewritePanelRetracement();
 }
 
+std::optional<double> TGraphForm::TypedFibBase() {
+    const std::string baseText = FibCell(kRowBase);
+    if (baseText == FibCell(kRowEnd) || baseText == "0" || baseText.empty()) return std::nullopt;
+    if (const std::optional<double> base = ReadTypedNumber(baseText)) return base;
+    const double stored = FibGridPrices[2] != 0 ? FibGridPrices[2] : FibGridPrices[1];
+    SetFibCell(kRowBase, stored != 0 ? FormatNumber("%f", stored) : FibCell(kRowEnd));
+    QMetaObject::invokeMethod(this, [text = NotANumberKeptText(baseText)] { ShowMessage(text); }, Qt::QueuedConnection);
+    return std::nullopt;
+}
+
 void TGraphForm::RewritePanelRetracement() {
     const ChartToolRecord& r = FibPanelTool;
     UpdateFibTool(r.Offset1, r.Offset2, Security, r.Date1, r.Date2, r.Price1, r.Price2, PeriodLetterOfChart(),
@@ -206,11 +217,10 @@ void TGraphForm::RewritePanelRetracement() {
 
 void TGraphForm::FiboGridKeyPress(int Key) {
     if (Key != 13 || FibPanelMode == 'C') return;
-    const std::string baseText = FibCell(kRowBase);
-    double base = 0;
-    if (baseText == FibCell(kRowEnd) || baseText == "0" || baseText.empty() || !TryStrToFloat(baseText, base)) return;
-    FibGridPrices[2] = base;
-    FibPanelTool.Extra2 = base;
+    const std::optional<double> base = TypedFibBase();
+    if (!base) return;
+    FibGridPrices[2] = *base;
+    FibPanelTool.Extra2 = *base;
     FibCalcButClick();
     if (FibCell(kRowTargetSet) == kFibSetNone) {
         SetFibCell(kRowTargetSet, kFibSetExtended);

@@ -24,6 +24,7 @@
 #include "database/logs.h"
 #include "database/settings_record.h"
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "engine/canvas_primitives.h"
 #include "engine/stock_graph.h"
 #include "engine/tool_store.h"
@@ -37,6 +38,15 @@
 namespace kvt {
 
 namespace {
+
+// A level asked for in a box, read as every typed figure is; nullopt when the answer
+// names no number (said, unless the box was left empty).
+std::optional<double> AskedLevel(const std::string& caption, const std::string& prompt, const std::string& shown) {
+    const std::string typed = InputBox(caption, prompt, shown);
+    const std::optional<double> level = ReadTypedNumber(typed);
+    if (!level && !typed.empty()) ShowMessage(NotANumberText(typed));
+    return level;
+}
 
 
 using ActionMember = QAction* TGraphForm::*;
@@ -367,9 +377,10 @@ void TGraphForm::PUL_FibClick(int Flag) { ChangeFibStyle(static_cast<std::uint8_
 // ---- levels ----
 
 void TGraphForm::PUL_EnterLevelClick() {
-    double level = 0;
-    if (!TryStrToFloat(InputBox("קו תמיכה אופקי", "הקלד/י רמה רצויה", PriceLabel->text().toStdString()), level))
-        return;
+    const std::optional<double> typed =
+        AskedLevel("קו תמיכה אופקי", "הקלד/י רמה רצויה", PriceLabel->text().toStdString());
+    if (!typed) return;
+    const double level = *typed;
     if (!TakeSelectedTool()) return;
     ChartToolRecord& r = SelectedTool;
     const char period = PeriodLetterOfChart();
@@ -391,9 +402,11 @@ void TGraphForm::PUL_EnterLevelClick() {
 void TGraphForm::PUL_EnterLevelsClick() {
     const std::string shown = PriceLabel->text().toStdString();
     const char* caption = "הקלדת רמה לקו/סרגל פיבונצי";
-    double first = 0, second = 0;
-    if (!TryStrToFloat(InputBox(caption, "הקלדת רמה ראשונה", shown), first)) return;
-    if (!TryStrToFloat(InputBox(caption, "הקלדת רמה שנייה", shown), second)) return;
+    const std::optional<double> typedFirst = AskedLevel(caption, "הקלדת רמה ראשונה", shown);
+    if (!typedFirst) return;
+    const std::optional<double> typedSecond = AskedLevel(caption, "הקלדת רמה שנייה", shown);
+    if (!typedSecond) return;
+    const double first = *typedFirst, second = *typedSecond;
     const int kind = SelectedTool.Kind;
     // Other tools, or levels that cannot make a line, leave the record as it is.
     if (!(kind == kToolLine || kind == kToolFibRetracement) || first == 0 || second == 0 || first == second) return;

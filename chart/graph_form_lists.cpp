@@ -13,6 +13,7 @@
 #include "database/globals.h"
 #include "database/platform_ini.h"
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "database/watch_list.h"
 #include "engine/stock_graph.h"
 #include "engine/tool_store.h"
@@ -36,6 +37,10 @@ std::string AskOrZero(const char* caption, const char* prompt, const std::string
     std::string answer = proposal;
     return InputQuery(caption, prompt, answer) ? answer : std::string("0");
 }
+
+// A figure answered in a box: empty counts 0; any other text is read as every typed
+// figure is, and one that names no number stops the command with its message.
+double Answered(const std::string& text) { return text.empty() ? 0 : TypedNumber(text); }
 
 // The entry of an add command: the shared entry with the fields every add sets.
 PortfolioRecord FillEntry(const SecurityRecord& s, std::uint8_t status, double upper, double lower) {
@@ -74,7 +79,7 @@ void TGraphForm::Pu_AddToWListClick() {
         upper = AskOrZero(kUpperCaption, kUpperPrompt, shown);
         lower = AskOrZero(kLowerCaption, kLowerPrompt, shown);
     }
-    AddToListThroughDialog(FillEntry(asked, 0, ParseNumber(upper), ParseNumber(lower)));
+    AddToListThroughDialog(FillEntry(asked, 0, Answered(upper), Answered(lower)));
 }
 
 void TGraphForm::Pu_AddToAlertsClick() {
@@ -82,7 +87,7 @@ void TGraphForm::Pu_AddToAlertsClick() {
     std::string upper = "0", lower = "0";
     // Both levels or nothing.
     if (!InputQuery(kUpperCaption, kUpperPrompt, upper) || !InputQuery(kLowerCaption, kLowerPrompt, lower)) return;
-    WatchListEntry = FillEntry(asked, 0, ParseNumber(upper), ParseNumber(lower));
+    WatchListEntry = FillEntry(asked, 0, Answered(upper), Answered(lower));
     AddToWatchList(kAlertsListName, WatchListAddMode::Append, WatchListEntry, 1, true);
     if (ChartHooks.RefillGroupList) ChartHooks.RefillGroupList();
 }
@@ -95,11 +100,13 @@ void TGraphForm::AddToPortfolio(double DefaultPrice, bool AskFirst) {
         quantity = AskOrZero("כמות ביחידות", "הזנת כמות היחידות שנרכשו בקנייה", quantity);
         price = AskOrZero("מחיר כניסה", "הזנת מחיר הכניסה/רכישה", price);
     }
-    // A quantity that is not a whole number stops the command with the conversion error.
-    const std::int32_t amount = StrToInt(quantity);
+    // A quantity that names no whole number, or a price that names no number, stops
+    // the command with its message.
+    const std::int32_t amount = TypedInteger(quantity);
+    const double enterPrice = Answered(price);
     PortfolioRecord e = FillEntry(asked, 1, 0, 0);
     e.Amount = amount;
-    e.Enter_Price = ParseNumber(price);
+    e.Enter_Price = enterPrice;
     AddToListThroughDialog(e);
 }
 

@@ -23,6 +23,7 @@
 #include "database/event_lookups.h"
 #include "database/globals.h"
 #include "database/settings_record.h"
+#include "database/typed_numbers.h"
 #include "engine/canvas_primitives.h"
 #include "engine/overlay_painters.h"
 #include "engine/stock_graph.h"
@@ -189,10 +190,17 @@ void TGraphForm::PU_DarvasClick() {
         if (ci.DarvasPercentage < 1) ci.DarvasPercentage = 0;
         if (ci.DarvasCandles < 1) ci.DarvasCandles = 3;
         ci.DARVAS = 1;
-        ci.DarvasPercentage = DarvasPercentOf(
-            InputBox("הגדרת טווח מקסימלי לדשדוש", "הזן/י טווח רצוי באחוזים", IntToStr(ci.DarvasPercentage)));
-        ci.DarvasCandles = DarvasCandlesOf(
-            InputBox("הגדרת טווח הדשדוש", "הזן/י מספר נרות מינימלי לדשדוש", IntToStr(ci.DarvasCandles)));
+        // An answer that names no whole number keeps the setting, and says so.
+        const auto ask = [](const char* caption, const char* prompt, std::int32_t setting,
+                            std::optional<std::int32_t> (*read)(const std::string&)) {
+            const std::string typed = InputBox(caption, prompt, IntToStr(setting));
+            const std::optional<std::int32_t> value = read(typed);
+            if (!value) ShowMessage(NotANumberKeptText(typed));
+            return value.value_or(setting);
+        };
+        ci.DarvasPercentage =
+            ask("הגדרת טווח מקסימלי לדשדוש", "הזן/י טווח רצוי באחוזים", ci.DarvasPercentage, DarvasPercentOf);
+        ci.DarvasCandles = ask("הגדרת טווח הדשדוש", "הזן/י מספר נרות מינימלי לדשדוש", ci.DarvasCandles, DarvasCandlesOf);
     }
     PU_Darvas->setChecked(ci.DARVAS != 0);
     ChartCommandCode = 0;

@@ -13,6 +13,7 @@
 #include "chart/graph_form.h"
 #include "database/price_series.h"
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "engine/stock_graph.h"
 #include "engine/swing_trend.h"
 #include "engine/tool_store.h"
@@ -35,6 +36,12 @@ constexpr const char* kNoSwing = "לא ניתן לקבוע יעד - לא זוה�
 
 std::string Text(const QLineEdit* edit) { return edit->text().trimmed().toStdString(); }
 void Put(QLineEdit* edit, const std::string& text) { edit->setText(QString::fromStdString(text)); }
+// A box's figure: empty counts 0; any other text is read as every typed figure is,
+// and one that names no number stops the command with its message.
+double Figure(const QLineEdit* edit) {
+    const std::string text = Text(edit);
+    return text.empty() ? 0 : TypedNumber(text);
+}
 
 }  // namespace
 
@@ -70,8 +77,8 @@ void TGraphForm::RR_Stop_ButClick() {
         ShowMessage(kNoEntry);
         return;
     }
-    const double entry = ParseNumber(Text(RR_Enter_Edit));
-    Put(RR_Stop_Edit, FormatNumber(EntryFormat(entry), StopFromPercent(RiskRewardSide, entry, ParseNumber(Text(RR_StopP_Edit)))));
+    const double entry = Figure(RR_Enter_Edit);
+    Put(RR_Stop_Edit, FormatNumber(EntryFormat(entry), StopFromPercent(RiskRewardSide, entry, Figure(RR_StopP_Edit))));
 }
 
 void TGraphForm::RR_Target_ButClick() {
@@ -83,9 +90,9 @@ void TGraphForm::RR_Target_ButClick() {
         ShowMessage(kNoEntry);
         return;
     }
-    const double entry = ParseNumber(Text(RR_Enter_Edit));
+    const double entry = Figure(RR_Enter_Edit);
     Put(RR_Target_Edit,
-        FormatNumber(EntryFormat(entry), TargetFromPercent(RiskRewardSide, entry, ParseNumber(Text(RR_TargetP_Edit)))));
+        FormatNumber(EntryFormat(entry), TargetFromPercent(RiskRewardSide, entry, Figure(RR_TargetP_Edit))));
 }
 
 void TGraphForm::RR_Calc1_ButClick() {
@@ -108,8 +115,8 @@ void TGraphForm::RR_Calc1_ButClick() {
         ShowMessage(kNoEntry);
         return;
     }
-    const RiskRewardOutcome out = CalculateRiskReward(RiskRewardSide, ParseNumber(Text(RR_Enter_Edit)),
-                                                      ParseNumber(Text(RR_Stop_Edit)), ParseNumber(Text(RR_Target_Edit)));
+    const RiskRewardOutcome out = CalculateRiskReward(RiskRewardSide, Figure(RR_Enter_Edit),
+                                                      Figure(RR_Stop_Edit), Figure(RR_Target_Edit));
     if (out.Figures) {
         Put(RR_StopP_Edit, out.Figures->StopPercent);
         Put(RR_TargetP_Edit, out.Figures->TargetPercent);
@@ -169,8 +176,8 @@ void TGraphForm::RR_Calc2_ButClick() {
 
 void TGraphForm::RR_DrawLinesClick() {
     const bool longSide = RiskRewardSide != 2;
-    const double stop = ParseNumber(Text(RR_Stop_Edit));
-    const double target = ParseNumber(Text(RR_Target_Edit));
+    const double stop = Figure(RR_Stop_Edit);
+    const double target = Figure(RR_Target_Edit);
     const char period = PeriodLetterOfChart();
     const char slot = static_cast<char>(ConfigLetter);
     const std::pair<double, TColor> levels[] = {{stop, longSide ? clRed : clGreen}, {target, longSide ? clGreen : clRed}};

@@ -28,16 +28,16 @@ std::optional<Events46Record> ScannerMarkEvent(const std::vector<Events46Record>
     return best;
 }
 
-std::int32_t DarvasPercentOf(const std::string& typed) {
-    std::int32_t value = 0;
-    if (!TryStrToInt(typed, value) || value < 0) return 0;
-    return value;
+std::optional<std::int32_t> DarvasPercentOf(const std::string& typed) {
+    const std::optional<std::int32_t> value = ReadTypedInteger(typed);
+    if (!value) return std::nullopt;
+    return *value < 0 ? 0 : *value;
 }
 
-std::int32_t DarvasCandlesOf(const std::string& typed) {
-    std::int32_t value = 0;
-    if (!TryStrToInt(typed, value) || value < 1) return 3;
-    return value;
+std::optional<std::int32_t> DarvasCandlesOf(const std::string& typed) {
+    const std::optional<std::int32_t> value = ReadTypedInteger(typed);
+    if (!value) return std::nullopt;
+    return *value < 1 ? 3 : *value;
 }
 
 }  // namespace kvt

@@ -20,9 +20,10 @@ namespace kvt {
 std::optional<Events46Record> ScannerMarkEvent(const std::vector<Events46Record>& records, TDateTime fromDate,
                                                TDateTime untilDate);
 
-// The Darvas item's answers: the range in percent (a whole number of 0 or more,
-// else 0) and the candles (a whole number of 1 or more, else 3).
-std::int32_t DarvasPercentOf(const std::string& typed);
-std::int32_t DarvasCandlesOf(const std::string& typed);
+// The Darvas item's answers, read as every typed figure is: the range in percent (a
+// whole number of 0 or more, else 0) and the candles (a whole number of 1 or more,
+// else 3); nullopt for a text that names no whole number.
+std::optional<std::int32_t> DarvasPercentOf(const std::string& typed);
+std::optional<std::int32_t> DarvasCandlesOf(const std::string& typed);
 
 }  // namespace kvt

@@ -23,6 +23,7 @@
 #include "database/settings_record.h"
 #include "database/text_utils.h"
 #include "database/ticker_values.h"
+#include "database/typed_numbers.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
@@ -315,9 +316,9 @@ void TPFForm::Init_Scale_Status() {
     FixedScaleEdit->setEnabled(BoxType == kPFBoxFixed);
     BoxPercent = BoxType == kPFBoxPercent ? ScaleEditNumber(PercentsScaleEdit->text()) : 0;
     BoxFixed = BoxType == kPFBoxFixed ? ScaleEditNumber(FixedScaleEdit->text()) : 0;
-    // A text that is no whole number raises the framework's conversion error; a
+    // A text that names no whole number stops the command with its message; a
     // reversal below one box would never turn a column.
-    const std::int32_t reversal = StrToInt(S(ReversalUnitsEdit->text()));
+    const std::int32_t reversal = TypedInteger(S(ReversalUnitsEdit->text()));
     if (reversal < 1) {
         ShowMessage(kReversalMessage);
         return;

@@ -1,6 +1,7 @@
 #include "chart/tech_tools_dialogs.h"
 
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/dialogs.h"
 
@@ -251,8 +252,13 @@ bool RunIndicatorDialogs(const DialogRow& row, TechToolsBlock& b, bool english) 
         }
         if (s.Period)
             b.*s.Period = StrToPeriod(value);
-        else if (s.Value)
-            b.*s.Value = ParseNumber(value);
+        else if (s.Value) {
+            // A value that names no number keeps the indicator's value, and says so.
+            if (const std::optional<double> typed = ReadTypedNumber(value))
+                b.*s.Value = *typed;
+            else
+                ShowMessage(NotANumberKeptText(value));
+        }
         lastOk = ok;
         if (!ok && i == 0 && row.Rule == DialogRule::StopFirst) break;
     }

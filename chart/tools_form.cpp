@@ -23,6 +23,8 @@
 #include "database/globals.h"
 #include "database/settings_record.h"
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
+#include "platform/sys/number_format.h"
 #include "platform/ui/click_label.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
@@ -363,7 +365,16 @@ void TToolsForm::OkButClick() {
         if (BuyCb->isChecked()) BuySellSide = 1;
         if (SellCb->isChecked()) BuySellSide = 2;
         if (BuySellEdit->text().isEmpty()) BuySellEdit->setText(QStringLiteral("0"));
-        BuySellPrice = ParseNumber(BuySellEdit->text().toStdString());
+        // A price that names no number marks nothing: the box shows the last price
+        // again and the palette stays open.
+        const std::string typed = BuySellEdit->text().toStdString();
+        const std::optional<double> price = ReadTypedNumber(typed);
+        if (!price) {
+            BuySellEdit->setText(QString::fromStdString(FloatToStr(BuySellPrice)));
+            ShowMessage(NotANumberKeptText(typed));
+            return;
+        }
+        BuySellPrice = *price;
         if (ChartHooks.RunSpecialFunction) ChartHooks.RunSpecialFunction(kCmdBuySellMark);
     }
     if ((kind >= 1 && kind <= 4) || (kind >= 7 && kind <= 9)) AnnotationArmed = 1;

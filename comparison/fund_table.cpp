@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
@@ -110,28 +111,31 @@ std::string ForexGradeCode(int index) {
 }
 
 FundFilterNumbers ReadFundFilterNumbers(const FundsFilterValues& v) {
+    // An empty fee, deviation, beta or Sharpe box is 0, as before; any other text is
+    // read as every typed figure is, and one that names no number stops the filter.
+    const auto figure = [](const std::string& text) { return text.empty() ? 0.0 : TypedNumber(text); };
     FundFilterNumbers f;
     f.StocksFrom = v.Exposure[0];
     f.StocksUntil = v.Exposure[1];
     f.ForexFrom = v.Exposure[2];
     f.ForexUntil = v.Exposure[3];
     for (std::size_t i = 0; i < 5; ++i) {
-        f.PercentFrom[i] = StrToInt(v.Edits[2 * i]);
-        f.PercentUntil[i] = StrToInt(v.Edits[2 * i + 1]);
+        f.PercentFrom[i] = TypedInteger(v.Edits[2 * i]);
+        f.PercentUntil[i] = TypedInteger(v.Edits[2 * i + 1]);
     }
-    f.AddFee = ParseNumber(v.EditText("AddFee_Until"));
-    f.BuyFee = ParseNumber(v.EditText("BuyFee_Until"));
-    f.MaxFee = ParseNumber(v.EditText("MaxFee_Until"));
-    f.AssetsFrom = StrToInt(v.EditText("Assets_From"));
-    f.AssetsUntil = StrToInt(v.EditText("Assets_Until"));
-    f.StdFrom = ParseNumber(v.EditText("Stiya_From"));
-    f.StdUntil = ParseNumber(v.EditText("Stiya_Until"));
-    f.BetaFrom = ParseNumber(v.EditText("Beta_From"));
-    f.BetaUntil = ParseNumber(v.EditText("Beta_Until"));
-    f.Sharp1From = ParseNumber(v.EditText("Sharp1_From"));
-    f.Sharp1Until = ParseNumber(v.EditText("Sharp1_Until"));
-    f.Sharp3From = ParseNumber(v.EditText("Sharp3_From"));
-    f.Sharp3Until = ParseNumber(v.EditText("Sharp3_Until"));
+    f.AddFee = figure(v.EditText("AddFee_Until"));
+    f.BuyFee = figure(v.EditText("BuyFee_Until"));
+    f.MaxFee = figure(v.EditText("MaxFee_Until"));
+    f.AssetsFrom = TypedInteger(v.EditText("Assets_From"));
+    f.AssetsUntil = TypedInteger(v.EditText("Assets_Until"));
+    f.StdFrom = figure(v.EditText("Stiya_From"));
+    f.StdUntil = figure(v.EditText("Stiya_Until"));
+    f.BetaFrom = figure(v.EditText("Beta_From"));
+    f.BetaUntil = figure(v.EditText("Beta_Until"));
+    f.Sharp1From = figure(v.EditText("Sharp1_From"));
+    f.Sharp1Until = figure(v.EditText("Sharp1_Until"));
+    f.Sharp3From = figure(v.EditText("Sharp3_From"));
+    f.Sharp3Until = figure(v.EditText("Sharp3_Until"));
     return f;
 }
 

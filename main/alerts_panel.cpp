@@ -145,8 +145,11 @@ void TControlForm::SaveAlertRow(int row) {
     const ListRecordKey key = GridRowRecordKey(AlertsRowRecords, tag);
     if (!NamesRecord(key)) return;
     PortfolioRecord record = key.Record;
-    record.Top_Limit = ParseNumber(AlertsList->Cells(kAlertUp, row));
-    record.Bot_Limit = ParseNumber(AlertsList->Cells(kAlertDown, row));
+    const auto levels =
+        TypedLevelCells(AlertsList, row, kAlertDown, kAlertUp, kAlertLast, record.Bot_Limit, record.Top_Limit);
+    if (!levels) return;
+    record.Bot_Limit = levels->first;
+    record.Top_Limit = levels->second;
     record.AlertStatus = AlertStatusOfText(AlertsList->Cells(kAlertStatusCol, row));
     CleanListRecord(record);
     if (ReplaceWatchListRecordAt(list, key, record, 1, true))

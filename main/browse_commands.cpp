@@ -15,6 +15,7 @@
 #include "chart/chart_settings_file.h"
 #include "database/master_table.h"
 #include "database/settings_record.h"
+#include "database/typed_numbers.h"
 #include "main/browse_rows.h"
 #include "main/control_form.h"
 #include "main/portfolio_alerts.h"
@@ -139,7 +140,7 @@ void TControlForm::OOListDblClickCell(int ARow, int ACol) {
 
 void TControlForm::PassingPlayButClick() {
     if (PassignAutoChangeEdit->text().isEmpty()) PassignAutoChangeEdit->setText("10");
-    const std::int32_t seconds = StrToInt(PassignAutoChangeEdit->text().toStdString());
+    const std::int32_t seconds = TypedInteger(PassignAutoChangeEdit->text().toStdString());
     // A timer of no seconds would open chart after chart without a pause.
     if (seconds < 1) {
         ShowMessage("יש להזין מספר שניות של 1 לפחות");

@@ -16,6 +16,7 @@
 #include "database/logs.h"
 #include "database/master_table.h"
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "database/watch_list.h"
 #include "main/browse_rows.h"
 #include "main/control_form.h"
@@ -23,6 +24,7 @@
 #include "main/portfolio_alerts.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/qt_color.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
@@ -361,10 +363,13 @@ void TControlForm::OOListCellsChanged(int, int ARow) {
     BrowseGridEditing = 0;
     std::int32_t number = 0;
     if (ARow < 1 || !TryStrToInt(OOList->Cells(kBrowseNumber, ARow), number)) return;
-    const std::string down = OOList->Cells(kBrowseDown, ARow);
-    const std::string up = OOList->Cells(kBrowseUp, ARow);
     if (BrowseCategory != "PORTFOLIOS") {
-        if (const Status s = AppendChartAlertLevels(number, down, up); !s) WriteUpdateLog("Alert levels: " + s.error());
+        double storedUp = 0, storedDown = 0;
+        ReadChartAlertLevels(number, storedUp, storedDown);
+        const auto levels = TypedLevelCells(OOList, ARow, kBrowseDown, kBrowseUp, kBrowseLast, storedDown, storedUp);
+        if (!levels) return;
+        if (const Status s = AppendChartAlertLevels(number, levels->first, levels->second); !s)
+            WriteUpdateLog("Alert levels: " + s.error());
         return;
     }
     // The row's own record, named whole: the list may hold its id twice, or have
@@ -373,11 +378,28 @@ void TControlForm::OOListCellsChanged(int, int ARow) {
     const ListRecordKey key = GridRowRecordKey(BrowseRowRecords, tag);
     if (!NamesRecord(key)) return;
     PortfolioRecord record = key.Record;
-    record.Bot_Limit = ParseNumber(down);
-    record.Top_Limit = ParseNumber(up);
+    const auto levels =
+        TypedLevelCells(OOList, ARow, kBrowseDown, kBrowseUp, kBrowseLast, record.Bot_Limit, record.Top_Limit);
+    if (!levels) return;
+    record.Bot_Limit = levels->first;
+    record.Top_Limit = levels->second;
     CleanListRecord(record);
     if (ReplaceWatchListRecordAt(BrowseListName, key, record, 1, false))
         BrowseRowRecords[static_cast<std::size_t>(tag)].Record = record;
+}
+
+std::optional<std::pair<double, double>> TControlForm::TypedLevelCells(StringGrid* grid, int row, int downCol,
+                                                                       int upCol, int lastCol, double storedDown,
+                                                                       double storedUp) {
+    std::string down = grid->Cells(downCol, row), up = grid->Cells(upCol, row);
+    const std::string typedDown = down, typedUp = up;
+    const std::optional<double> downLevel = TypedLevel(down, storedDown, grid->Cells(lastCol, row));
+    const std::optional<double> upLevel = TypedLevel(up, storedUp, grid->Cells(lastCol, row));
+    if (downLevel && upLevel) return std::pair{*downLevel, *upLevel};
+    grid->SetCells(downCol, row, down);
+    grid->SetCells(upCol, row, up);
+    grid->AfterEdit([text = NotANumberKeptText(downLevel ? typedUp : typedDown)] { ShowMessage(text); });
+    return std::nullopt;
 }
 
 void TControlForm::OOListClickCell(int ACol, int ARow) {

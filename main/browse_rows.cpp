@@ -207,7 +207,7 @@ std::uint8_t ReadChartAlertLevels(std::int32_t Number, double& Up, double& Down)
     return 1;
 }
 
-Status AppendChartAlertLevels(std::int32_t number, const std::string& downText, const std::string& upText) {
+Status AppendChartAlertLevels(std::int32_t number, double down, double up) {
     const std::string path = AlertLevelFileName(number);
     std::vector<std::string> lines;
     if (FileExists(path)) {
@@ -215,12 +215,20 @@ Status AppendChartAlertLevels(std::int32_t number, const std::string& downText, 
         if (!old) return Error{"cannot read " + path};
         lines = *old;
     }
-    lines.push_back("Alerts Price Lvl2=" + FloatToStr(ParseNumber(downText)));
+    lines.push_back("Alerts Price Lvl2=" + FloatToStr(down));
     lines.push_back("Aletrs Price Dir2=1");
-    lines.push_back("Alerts Price Lvl=" + FloatToStr(ParseNumber(upText)));
+    lines.push_back("Alerts Price Lvl=" + FloatToStr(up));
     lines.push_back("Aletrs Price Dir=0");
     MakeFolders(FolderOf(path));
     return WriteTextLines(FileExists(path) ? ResolvePath(path) : path, lines);
+}
+
+std::optional<double> TypedLevel(std::string& cell, double stored, std::string_view lastText) {
+    if (cell.empty()) return 0.0;
+    if (const std::optional<double> level = ReadTypedNumber(cell)) return level;
+    const std::size_t point = lastText.find('.');
+    cell = LevelText(stored, point == std::string_view::npos ? 0 : static_cast<int>(lastText.size() - point - 1));
+    return std::nullopt;
 }
 
 std::optional<std::vector<std::string>> BrowseRowCells(const SecurityRecord& security, const std::string& name,

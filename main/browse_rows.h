@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/day_quotes.h"
@@ -57,9 +58,15 @@ std::string BrowseRowName(const SecurityRecord& security, bool forex);
 std::uint8_t ReadChartAlertLevels(std::int32_t Number, double& Up, double& Down);
 
 // Appends the four level lines of a row typed into the price grid to the
-// security's alert file (created when missing), each level as the number its text
-// holds ("0" for an empty or unreadable text). The file is replaced whole.
-Status AppendChartAlertLevels(std::int32_t number, const std::string& downText, const std::string& upText);
+// security's alert file (created when missing), 0 for no level. The file is
+// replaced whole.
+Status AppendChartAlertLevels(std::int32_t number, double down, double up);
+
+// A level typed into a level cell: empty is no level (0), a figure is read as every
+// typed figure is (ReadTypedNumber). A text that names no number gives nullopt and
+// the cell is given `stored` again, with as many decimals as the row's last price
+// `lastText` shows (empty for no level).
+std::optional<double> TypedLevel(std::string& cell, double stored, std::string_view lastText);
 
 // AddBrowseRow's cells: nullopt when the quote has no last price. Levels show only
 // while the levels columns are shown and one of them is set.

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "database/master_table.h"
+#include "database/typed_numbers.h"
 #include "platform/sys/number_format.h"
 
 namespace kvt {
@@ -539,9 +540,8 @@ const std::vector<std::string>& IntradayMinuteItems() {
 std::int32_t IntradayMinutesOf(int item, std::string_view typed) {
     if (item < 0 || item >= static_cast<int>(std::size(kMinutes))) return 0;
     if (item != kOtherMinutesItem) return kMinutes[item].Minutes;
-    // A typed length that is no whole number asks for 5-minute bars.
-    std::int32_t minutes = 0;
-    return TryStrToInt(typed, minutes) ? minutes : 5;
+    // A typed length that names no whole number stops the command with its message.
+    return TypedInteger(typed);
 }
 
 }  // namespace kvt

@@ -98,8 +98,8 @@ std::int32_t IntradayIndexNumber(std::string_view item, bool english);
 const std::vector<std::string>& IntradayMinuteItems();
 inline constexpr int kOtherMinutesItem = 11;
 inline constexpr int kDefaultMinutesItem = 3;  // "15 דקות"
-// The bar length of a minutes item; for "אחר" the whole number typed, or 5 when
-// the typed text is no whole number.
+// The bar length of a minutes item; for "אחר" the whole number typed, read as every
+// typed figure is (a text that names none raises ConvertError with its message).
 std::int32_t IntradayMinutesOf(int item, std::string_view typed);
 
 }  // namespace kvt

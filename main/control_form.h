@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/watch_list.h"
@@ -770,6 +771,12 @@ private:
     bool PrepareRowOpen(std::int32_t number);
     // Saves a row of the alerts grid into its watch list.
     void SaveAlertRow(int row);
+    // The two levels typed in a row of the browse or the alerts grid, {down, up}: an
+    // empty cell is no level, a figure is read as every typed figure is. A text that
+    // names no number gives nullopt: its cell shows the stored level again, with the
+    // decimals of the row's last price, and the trader is told once the editor closed.
+    std::optional<std::pair<double, double>> TypedLevelCells(StringGrid* grid, int row, int downCol, int upCol,
+                                                             int lastCol, double storedDown, double storedUp);
     // Starts the download thread's sound job; false when the thread is busy.
     bool StartAlertSoundJob();
     void BuildFloatingPanels();

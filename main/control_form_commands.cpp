@@ -18,6 +18,7 @@
 #include "database/open_charts.h"
 #include "database/settings_record.h"
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "main/control_form.h"
 #include "main/exp_form.h"
 #include "platform/sys/number_format.h"
@@ -243,14 +244,14 @@ void ArmGannItem(TControlForm& form, const GannItem& item) {
     // the steps before it stay done, the tool is not armed.
     const std::string title = Say(item.TitleHebrew, item.TitleEnglish);
     if (item.Scale != GannScale::None) {
-        const double value = ParseNumber(InputBox(
+        const double value = TypedNumber(InputBox(
             title, Say("הגדר/י מספר נקודות ליחידת זמן", "Define number of points per Trade Unit"), "1"));
         GannPointsPerUnit = item.Scale == GannScale::AsTyped ? value : value != 0 ? 1 / value : 0;
     }
     if (item.AsksMode) {
         // Only the two squares exist: any other number is asked again.
         for (;;) {
-            const std::int32_t mode = StrToInt(InputBox(
+            const std::int32_t mode = TypedInteger(InputBox(
                 title, Say("1 - ריבוע ימי מסחר - 2 ,ריבוע כרונולוגי", "1 - chronological; 2 - trading days"),
                 "2"));
             if (mode == 1 || mode == 2) {
@@ -447,7 +448,7 @@ void TControlForm::M_Tools_Gan_G9Click() {
     const std::string title = "חישוב יום עתידי";
     const TDateTime base =
         StrToDate(InputBox(title, "הזן/י תאריך בסיס", DateText(DatePart(CurrentDateTime.load()))));
-    const std::int32_t days = StrToInt(InputBox(title, "הזן/י מספר ימים", "45"));
+    const std::int32_t days = TypedInteger(InputBox(title, "הזן/י מספר ימים", "45"));
     ShowMessage(DateText(base + days) + " בחישוב ימים קאלנדריים יהיה התאריך ");
     ShowMessage(DateText(base + static_cast<double>(SafeRound(days * 1.4))) +
                 " בהערכת ימי מסחר (ללא חגים) יהיה התאריך  ");

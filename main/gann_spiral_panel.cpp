@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <cstdlib>
 
+#include "database/typed_numbers.h"
 #include "main/control_form.h"
 #include "main/gann_spiral.h"
 #include "platform/sys/number_format.h"
@@ -24,11 +25,11 @@ void TControlForm::DrawGannSpiral(std::int32_t start, std::int32_t step, std::in
 }
 
 void TControlForm::GanSpiraleButClick() {
-    // Converted in this order: the first text that is no whole number stops the
-    // handler with the conversion message, and nothing is drawn.
-    const std::int32_t size = StrToInt(GanSquareSizeEdit->text().toStdString());
-    const std::int32_t step = StrToInt(GanStepEdit->text().toStdString());
-    const std::int32_t start = StrToInt(GanStartEdit->text().toStdString());
+    // Read in this order: the first text that names no whole number stops the
+    // handler with its message, and nothing is drawn.
+    const std::int32_t size = TypedInteger(GanSquareSizeEdit->text().toStdString());
+    const std::int32_t step = TypedInteger(GanStepEdit->text().toStdString());
+    const std::int32_t start = TypedInteger(GanStartEdit->text().toStdString());
     DrawGannSpiral(start, step, size);
 }
 

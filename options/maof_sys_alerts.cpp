@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "options/maof_state.h"
 #include "options/maof_sys.h"
 #include "options/option_table.h"
@@ -23,13 +24,15 @@ namespace {
 
 constexpr const char* kAlertsFullText = "ניתן להגדיר עד 30 התרעות";
 
-// A limit cell: empty is no limit.
+// A limit cell: empty is no limit (a cell holds only what PU_A_LimitClick took).
 std::optional<double> Limit(const std::string& cell) {
     if (cell.empty()) return std::nullopt;
-    return ParseNumber(cell);
+    return ReadTypedNumber(cell);
 }
 
-std::int64_t WholeNumber(const std::string& cell) { return SafeTrunc(ParseNumber(cell), INT64_MIN / 2, INT64_MAX / 2); }
+std::int64_t WholeNumber(const std::string& cell) {
+    return SafeTrunc(ReadTypedNumber(cell).value_or(0), INT64_MIN / 2, INT64_MAX / 2);
+}
 
 }  // namespace
 
@@ -227,7 +230,15 @@ void TMaofSys::PU_A_LimitClick(int column) {
                                                            {5, "הזן/י גבול תחתון לסטיית תקן גלומה"}};
     for (const auto& [c, prompt] : kPrompts) {
         if (c != column) continue;
-        AlertsGrid->SetCells(column, SelectedAlertRow, InputBox(SelectedAlertName, prompt, "0"));
+        // An empty answer sets no limit; a text that names no number keeps the limit
+        // the cell holds, and says so.
+        const std::string typed = InputBox(SelectedAlertName, prompt, "0");
+        const std::optional<double> limit = ReadTypedNumber(typed);
+        if (!typed.empty() && !limit) {
+            ShowMessage(NotANumberKeptText(typed));
+            return;
+        }
+        AlertsGrid->SetCells(column, SelectedAlertRow, limit ? FloatToStr(*limit) : "");
         return;
     }
 }

@@ -11,9 +11,11 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include <exception>
+#include <optional>
 
 #include "database/strategy_chart.h"
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "options/maof_hooks.h"
 #include "options/maof_state.h"
 #include "options/maof_sys.h"
@@ -27,6 +29,17 @@
 
 namespace kvt {
 namespace {
+
+// A simulation field's figure, read as every typed figure is: a text that names no
+// number gives the value in force, which the field shows again; the trader is told
+// unless the field was left empty (a click empties it for a new number).
+double SimulationFigure(QLineEdit* field, double inForce) {
+    const std::string typed = field->text().toStdString();
+    if (const std::optional<double> value = ReadTypedNumber(typed)) return *value;
+    field->setText(QString::fromStdString(FloatToStr(inForce)));
+    if (!typed.empty()) ShowMessage(NotANumberKeptText(typed));
+    return inForce;
+}
 
 std::string Amount(double value) { return "₪ " + FormatNumber("%.0f", value); }
 
@@ -169,10 +182,10 @@ void TMaofSys::ShowPayoff(bool force) {
     if (!force && SimulatedPosition.CurrentValue == LastShownValue && Underlying == PreviousUnderlying) return;
     LastShownValue = SimulatedPosition.CurrentValue;
 
-    SimRate = ParseNumber(BS_R_Edit->text().toStdString()) / 100.0;
-    SimVolatility = std::max(kMinSimVolatility, ParseNumber(BS_V_Edit->text().toStdString()) / 100.0);
+    SimRate = SimulationFigure(BS_R_Edit, SimRate * 100.0) / 100.0;
+    SimVolatility = std::max(kMinSimVolatility, SimulationFigure(BS_V_Edit, SimVolatility * 100.0) / 100.0);
     if (BS_T_Edit->text() == QStringLiteral("0")) BS_T_Edit->setText(QStringLiteral("1"));
-    SimYears = YearsOfDays(ParseNumber(BS_T_Edit->text().toStdString()));
+    SimYears = YearsOfDays(SimulationFigure(BS_T_Edit, SimYears * DayBasis()));
 
     checkBoxGuard_ = true;
     RegChartCB->setChecked(PayoffMode == 'P');
@@ -304,17 +317,18 @@ void TMaofSys::BSStiyaMinusButClick() {
 }
 
 void TMaofSys::BSDaysPlusButClick() {
-    BS_T_Edit->setText(Q(IntToStr(StrToInt(BS_T_Edit->text().toStdString()) + 1)));
+    BS_T_Edit->setText(Q(IntToStr(TypedInteger(BS_T_Edit->text().toStdString()) + 1)));
     ShowPayoff(true);
 }
 
 void TMaofSys::BSDaysMinusButClick() {
-    BS_T_Edit->setText(Q(IntToStr(StrToInt(BS_T_Edit->text().toStdString()) - 1)));
+    BS_T_Edit->setText(Q(IntToStr(TypedInteger(BS_T_Edit->text().toStdString()) - 1)));
     ShowPayoff(true);
 }
 
 void TMaofSys::SimFieldExit(QLineEdit* field) {
-    if (field == BS_T_Edit) BS_T_Edit->setText(Q(IntToStr(SafeTrunc(ParseNumber(BS_T_Edit->text().toStdString())))));
+    if (field == BS_T_Edit)
+        BS_T_Edit->setText(Q(IntToStr(SafeTrunc(SimulationFigure(BS_T_Edit, SimYears * DayBasis())))));
     ShowPayoff(true);
 }
 

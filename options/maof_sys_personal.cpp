@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "options/maof_state.h"
 #include "options/maof_sys.h"
 #include "options/option_table.h"
@@ -318,23 +319,44 @@ void TMaofSys::StrGridMCellsChanged(int, int row) {
     if (row < 1 || row > LegCountOf(PersonalPortfolio)) return;
     StrategyLeg& leg = PersonalPortfolio.Legs[static_cast<std::size_t>(row - 1)];
     bool taken = false;
-    std::int32_t number = 0;
-    if (TryStrToInt(StrGridM->Cells(5, row), number)) {
-        leg.Quantity = number;
+    std::vector<std::string> refused;
+    // Units and the buy price are whole figures, typed with or without thousands
+    // commas; a text that names none keeps the leg's value, which the cell shows again.
+    const auto figure = [&](int col, const std::string& kept) -> std::optional<std::int32_t> {
+        const std::string typed = StrGridM->Cells(col, row);
+        const std::optional<std::int32_t> value = ReadTypedInteger(typed);
+        if (!value) refused.push_back(typed);
+        StrGridM->SetCells(col, row, value ? IntToStr(*value) : kept);
+        return value;
+    };
+    if (const std::optional<std::int32_t> units = figure(5, IntToStr(leg.Quantity))) {
+        leg.Quantity = *units;
         taken = true;
     }
-    if (TryStrToInt(StrGridM->Cells(6, row), number)) {
-        leg.EntryPrice = number;
+    if (const std::optional<std::int32_t> price = figure(6, FloatToStr(leg.EntryPrice))) {
+        leg.EntryPrice = *price;
         taken = true;
     }
     if (const std::uint8_t side = SideOfText(StrGridM->Cells(4, row)); side != 0) {
         leg.Side = side;
         taken = true;
     }
-    if (!taken) return;
-    FillPersonalGrid(false);
-    ShowPayoff(false);
-    if (!PersonalPortfolioName.empty()) SaveStrategy(PersonalPortfolio, PortfolioFolder() + PersonalPortfolioName);
+    if (taken && !PersonalPortfolioName.empty())
+        SaveStrategy(PersonalPortfolio, PortfolioFolder() + PersonalPortfolioName);
+    // The grid and the payoff are refilled once the editor has closed, on the cell and
+    // at the scroll the trader left, so that the keyboard stays on the legs.
+    StrGridM->AfterEdit([this, taken, refused] {
+        if (taken) {
+            const int col = StrGridM->Col(), current = StrGridM->Row();
+            const int top = StrGridM->TopRow(), left = StrGridM->LeftCol();
+            FillPersonalGrid(false);
+            ShowPayoff(false);
+            if (current >= 1 && current < StrGridM->RowCount()) StrGridM->SetCurrentCell(col, current);
+            StrGridM->SetTopRow(top);
+            StrGridM->SetLeftCol(left);
+        }
+        if (!refused.empty()) ShowMessage(NotANumberKeptText(refused.front()));
+    });
 }
 
 // ---- Deleting ----

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "database/typed_numbers.h"
 #include "options/maof_state.h"
 #include "options/maof_sys.h"
 #include "options/option_table.h"
@@ -268,7 +269,7 @@ void TMaofSys::MainListBoxClick() {
     if (!current) return;
     const CatalogueEntry* entry = FindCatalogueEntry(MarketOutlook, S(current->text()));
     if (!entry) return;
-    const std::int32_t spread = StrToInt(S(ST_SpreadEdit->text()));
+    const std::int32_t spread = TypedInteger(S(ST_SpreadEdit->text()));
     StMemo->clear();
     for (const std::string& line : CatalogueMemo(*entry, spread)) StMemo->appendPlainText(Q(line));
     InsuranceLabel->setText(Q(std::string(CollateralText(entry->Collateral))));
@@ -278,9 +279,9 @@ void TMaofSys::MainListBoxClick() {
 
 void TMaofSys::MainListBoxDblClick() { ShowFieldsButClick(); }
 
-void TMaofSys::ST_SpreadMinusClick() { ST_SpreadEdit->setText(Q(IntToStr(StrToInt(S(ST_SpreadEdit->text())) + 10))); }
+void TMaofSys::ST_SpreadMinusClick() { ST_SpreadEdit->setText(Q(IntToStr(TypedInteger(S(ST_SpreadEdit->text())) + 10))); }
 
-void TMaofSys::ST_SpreadPlusClick() { ST_SpreadEdit->setText(Q(IntToStr(StrToInt(S(ST_SpreadEdit->text())) - 10))); }
+void TMaofSys::ST_SpreadPlusClick() { ST_SpreadEdit->setText(Q(IntToStr(TypedInteger(S(ST_SpreadEdit->text())) - 10))); }
 
 void TMaofSys::ShowFieldsButClick() {
     StrategyCount = 0;
@@ -307,7 +308,7 @@ void TMaofSys::Strategy_ButClick() {
         ShowMessage(kNoBaseText);
         return;
     }
-    const std::int32_t base = StrToInt(baseText);
+    const std::int32_t base = TypedInteger(baseText);
     for (int n = 1; n <= kMaxTemplateLegs; ++n) {
         const auto k = static_cast<std::size_t>(n);
         const PatternRow row{S(Strategy_U[k]->text()), S(Strategy_LS[k]->currentText()),
@@ -331,7 +332,7 @@ void TMaofSys::Strategy_Load_ButClick() {
     const auto tpl = LoadPattern(*chosen, &dropped);
     if (!tpl) return;
     CurrentTemplate = *tpl;
-    const std::int32_t base = StrToInt(S(Strategy_index_edit->text()));
+    const std::int32_t base = TypedInteger(S(Strategy_index_edit->text()));
     for (int n = 1; n <= kMaxTemplateLegs; ++n) {
         const auto k = static_cast<std::size_t>(n);
         if (n > CurrentTemplate.LegCount) {

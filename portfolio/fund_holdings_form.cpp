@@ -8,6 +8,7 @@
 
 #include "database/globals.h"
 #include "database/logs.h"
+#include "database/typed_numbers.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
@@ -61,9 +62,9 @@ void TPortfolioForm::FundComp_ButClick() {
     }
     OtherListKind = 4;
     for (QLabel* l : {FundLastUpdate, FundTotalPerc, FundDailyChg, FundComp_Name}) l->clear();
-    // (a text that is not a whole number ends here with the conversion message)
+    // (a text that names no whole number ends here with its message)
     const std::string typed = FundComp_Edit->text().toStdString();
-    const std::int32_t number = StrToInt(typed);
+    const std::int32_t number = TypedInteger(typed);
     const SecurityRecord security = FindSecurity("", 0, number, "", 0);
     // The file is named from the converted number. An old one stays until a new one
     // replaces it; the job reads only the file its own download brought, so that a

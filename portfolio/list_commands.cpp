@@ -38,8 +38,9 @@ Result<std::string> NewListPath(const std::string& name) {
 }
 
 std::optional<std::string> PercentLevelText(double price, std::string_view typed, bool upper) {
-    double percent = 0;
-    if (!TryStrToFloat(typed, percent)) return std::nullopt;
+    const std::optional<double> read = ReadTypedNumber(typed);
+    if (!read) return std::nullopt;
+    const double percent = *read;
     const double factor = upper ? 1 + percent / 100 : 1 - percent / 100;
     return FormatNumber("%.4f", price * factor);
 }

@@ -10,6 +10,7 @@
 #include "database/globals.h"
 #include "database/logs.h"
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
@@ -144,8 +145,13 @@ void TPortfolioForm::StopTakeButClick() {
     const auto setLevels = [this](const char* prompt, int col, bool upper) {
         std::string typed = "5";
         if (!InputQuery("הגדרת התראה לכל הניירות בתיק", prompt, typed)) return false;
-        double percent = 0;
-        if (!TryStrToFloat(typed, percent)) return true;
+        // A percent that names no number sets nothing, and says so.
+        const std::optional<double> typedPercent = ReadTypedNumber(typed);
+        if (!typedPercent) {
+            ShowMessage(NotANumberKeptText(typed));
+            return true;
+        }
+        const double percent = *typedPercent;
         const std::vector<int> rows = DataRows();
         for (const int row : rows) {
             const double price = ParseNumber(PList->Cells(kPcPrice, row));

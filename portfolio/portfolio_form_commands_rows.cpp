@@ -6,6 +6,7 @@
 #include "database/globals.h"
 #include "database/logs.h"
 #include "database/platform_ini.h"
+#include "database/typed_numbers.h"
 #include "database/intraday_files.h"
 #include "engine/tool_store.h"
 #include "platform/sys/number_format.h"
@@ -83,7 +84,11 @@ void SetLevelByPercent(TPortfolioForm& form, bool upper) {
                     typed))
         return;
     const std::optional<std::string> level = PercentLevelText(form.SelectedRow.Price, typed, upper);
-    if (!level || row < 1 || row >= form.PList->RowCount()) return;
+    if (!level) {
+        ShowMessage(NotANumberKeptText(typed));
+        return;
+    }
+    if (row < 1 || row >= form.PList->RowCount()) return;
     form.PList->SetCells(upper ? kPcUpperLevel : kPcLowerLevel, row, *level);
     form.SaveRow(row);
 }
@@ -113,8 +118,13 @@ void TPortfolioForm::popup_InDayChartClick() {
     }
     std::string typed = "5";
     if (!InputQuery("גרף תוך יומי", "הזן/י מספר דקות לעמודה", typed)) return;
-    std::int32_t minutes = 5;
-    if (!TryStrToInt(typed, minutes)) minutes = 5;
+    // A length that names no whole number opens nothing, and says so.
+    const std::optional<std::int32_t> typedMinutes = ReadTypedInteger(typed);
+    if (!typedMinutes) {
+        ShowMessage(NotANumberText(typed));
+        return;
+    }
+    const std::int32_t minutes = *typedMinutes;
     RunOrLog("OpenChart", [&] {
         if (PortfolioHooks.OpenChart) PortfolioHooks.OpenChart(security.Number, minutes, 0);
     });

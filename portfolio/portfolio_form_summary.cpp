@@ -9,8 +9,10 @@
 #include "database/master_table.h"
 #include "database/text_utils.h"
 #include "database/ticker_values.h"
+#include "database/typed_numbers.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/qt_color.h"
 #include "platform/ui/qt_text.h"
 #include "portfolio/portfolio_form.h"
@@ -55,10 +57,15 @@ std::optional<TPortfolioForm::RowToSave> TPortfolioForm::RowRecordToSave(int row
     PortfolioRow cells = RowCells(row);
     const ListRecordKey own = RowRecordKey(row);
     const PortfolioRecord& stored = own.Record;
-    const std::optional<PortfolioRecord> record = RowToRecord(cells, stored, RowSecurity(row));
+    std::vector<std::string> refused;
+    const std::optional<PortfolioRecord> record = RowToRecord(cells, stored, RowSecurity(row), &refused);
     if (!record) return std::nullopt;
-    PList->SetCells(kPcUpperLevel, row, cells[kPcUpperLevel]);
-    PList->SetCells(kPcLowerLevel, row, cells[kPcLowerLevel]);
+    // The typed figures as they were read: commas dropped, a refused text replaced
+    // by the stored value (and the trader told once).
+    for (const int col : {kPcAmount, kPcBuyPrice, kPcSellPrice, kPcEnterRate, kPcExitRate, kPcUpperLevel, kPcLowerLevel})
+        if (PList->Cells(col, row) != cells[static_cast<std::size_t>(col)])
+            PList->SetCells(col, row, cells[static_cast<std::size_t>(col)]);
+    if (!refused.empty()) PList->AfterEdit([text = NotANumberKeptText(refused.front())] { ShowMessage(text); });
     // A row that reads back as its stored record has nothing to write (the refresh
     // button saves every row).
     if (NamesRecord(own) && std::memcmp(&stored, &*record, sizeof(PortfolioRecord)) == 0) return std::nullopt;

@@ -116,10 +116,7 @@ const char* RefreshPriceFormat(std::uint8_t group, std::uint8_t subtype, double 
     return price < 10 ? "%.4f" : "%.2f";
 }
 
-double CellNumber(std::string_view text) {
-    double value = 0;
-    return TryStrToFloat(text, value) && std::isfinite(value) ? value : 0;
-}
+double CellNumber(std::string_view text) { return ReadTypedNumber(text).value_or(0); }
 
 namespace {
 
@@ -213,13 +210,29 @@ bool IsLevelText(std::string_view text) { return !text.starts_with('+') && !text
 
 namespace {
 
-// A level cell read back: a typed percent of the current price, or a number whose
-// thousands commas are dropped. The cell may be rewritten.
-double ReadLevel(std::string& cell, double stored, double price) {
+// A typed figure cell read back: empty is 0; a number is taken with its thousands
+// commas dropped from the cell; a text that names no number gives the stored value,
+// shown again as `kept`, and is added to `refused`.
+double ReadFigure(std::string& cell, double stored, const std::string& kept, std::vector<std::string>* refused) {
+    if (cell.empty()) return 0;
+    if (const std::optional<double> value = ReadTypedNumber(cell)) {
+        RemoveChar(cell, U',');
+        return *value;
+    }
+    if (refused) refused->push_back(cell);
+    cell = kept;
+    return stored;
+}
+
+// A level cell read back: a typed percent of the current price, or a figure.
+// The cell may be rewritten.
+double ReadLevel(std::string& cell, double stored, double price, const char* format,
+                 std::vector<std::string>* refused) {
     if (!IsLevelText(cell)) {
         const bool up = cell.front() == '+';
         double percent = 0;
         if (!TryStrToFloat(std::string_view(cell).substr(1), percent) || !std::isfinite(percent)) {
+            if (refused) refused->push_back(cell);
             cell = stored != 0 ? FloatToStr(stored) : "";
             return stored;
         }
@@ -227,9 +240,7 @@ double ReadLevel(std::string& cell, double stored, double price) {
         cell = FloatToStr(level);
         return level;
     }
-    std::string text = cell;
-    RemoveChar(text, U',');
-    return CellNumber(text);
+    return ReadFigure(cell, stored, LevelText(stored, format), refused);
 }
 
 }  // namespace
@@ -244,7 +255,7 @@ PortfolioRecord WatchRecordOf(const SecurityRecord& security) {
 }
 
 std::optional<PortfolioRecord> RowToRecord(PortfolioRow& row, const PortfolioRecord& stored,
-                                           const SecurityRecord& security) {
+                                           const SecurityRecord& security, std::vector<std::string>* refused) {
     if (row.size() < static_cast<std::size_t>(kPortfolioColumns)) return std::nullopt;
     if (!HasKeyId(Cell(row, kPcKey))) return std::nullopt;
     const std::int32_t id = KeyId(Cell(row, kPcKey));
@@ -257,16 +268,23 @@ std::optional<PortfolioRecord> RowToRecord(PortfolioRow& row, const PortfolioRec
     rec.TheStatus = StatusOfText(Cell(row, kPcStatus)).value_or(kStatusWatch);
     rec.Enter_Date.set(LeftCharacters(Cell(row, kPcEnterDate), 10));
     rec.Exit_Date.set(LeftCharacters(Cell(row, kPcExitDate), 10));
-    rec.Enter_Price = CellNumber(Cell(row, kPcBuyPrice));
-    rec.Exit_Price = CellNumber(Cell(row, kPcSellPrice));
-    rec.Amount = static_cast<std::int32_t>(SafeRound(CellNumber(Cell(row, kPcAmount))));
-    rec.Enter_Co = CellNumber(Cell(row, kPcEnterRate));
-    rec.Exit_Co = CellNumber(Cell(row, kPcExitRate));
     // And 5.
     const double price = CellNumber(Cell(row, kPcPrice));
+    // A figure that names no number keeps the stored value, shown as the row fill shows it.
+    const char* format =
+        RowPriceFormat(static_cast<std::uint8_t>(stored.TheMainSug), static_cast<std::uint8_t>(stored.TheSubSug), price);
+    const auto figure = [&](int col, double storedValue, const std::string& kept) {
+        return ReadFigure(Cell(row, col), storedValue, kept, refused);
+    };
+    const auto rate = [&](double storedRate) { return storedRate > 0 ? FormatNumber(format, storedRate) : ""; };
+    rec.Enter_Price = figure(kPcBuyPrice, stored.Enter_Price, FormatNumber(format, stored.Enter_Price));
+    rec.Exit_Price = figure(kPcSellPrice, stored.Exit_Price, FormatNumber(format, stored.Exit_Price));
+    rec.Amount = static_cast<std::int32_t>(SafeRound(figure(kPcAmount, stored.Amount, IntToStr(stored.Amount))));
+    rec.Enter_Co = figure(kPcEnterRate, stored.Enter_Co, rate(stored.Enter_Co));
+    rec.Exit_Co = figure(kPcExitRate, stored.Exit_Co, rate(stored.Exit_Co));
     const auto level = [&](int col, double storedLevel) {
         std::string& cell = Cell(row, col);
-        const double value = cell.empty() ? 0 : ReadLevel(cell, storedLevel, price);
+        const double value = cell.empty() ? 0 : ReadLevel(cell, storedLevel, price, format, refused);
         if (price > 0 && value > 50 * price) cell = FormatNumber("%.2f", value);
         return value;
     };

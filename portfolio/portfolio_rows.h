@@ -81,7 +81,7 @@ const char* RowPriceFormat(std::uint8_t group, std::uint8_t subtype, double pric
 // The same for the price refresh, which takes four decimals only below 10.
 const char* RefreshPriceFormat(std::uint8_t group, std::uint8_t subtype, double price);
 
-// A cell as the run-time conversion reads it: its number, 0 when it does not convert.
+// A cell's number, read as a typed figure is (ReadTypedNumber); 0 when it names none.
 double CellNumber(std::string_view text);
 // The record id in a key cell (the text after "|"); 0 when none converts.
 std::int32_t KeyId(std::string_view key);
@@ -125,9 +125,14 @@ void RecalcRowCells(PortfolioRow& row, const RecalcInput& input);
 // does not show keep their values) with the row's cells laid over it. The level
 // cells may be rewritten: a typed "+n" or "-n" becomes the level at n percent from
 // the current price, and a level above 50 times the price shows with two decimals.
+// The typed figures (amount, prices, rates, levels) are read as every typed figure
+// is (ReadTypedNumber): a number's thousands commas are dropped from its cell, and a
+// text that names no number keeps the stored value, which its cell shows again as
+// the row fill writes it; such texts are added to `refused` when given.
 // nullopt when the row is no record's (no key id) or has no security number.
 std::optional<PortfolioRecord> RowToRecord(PortfolioRow& row, const PortfolioRecord& stored,
-                                           const SecurityRecord& security);
+                                           const SecurityRecord& security,
+                                           std::vector<std::string>* refused = nullptr);
 
 // A fresh list record of a security: its number and kinds, every other field empty.
 PortfolioRecord WatchRecordOf(const SecurityRecord& security);

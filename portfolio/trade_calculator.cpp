@@ -12,6 +12,7 @@
 #include "database/day_quotes.h"
 #include "database/globals.h"
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qt_color.h"
@@ -27,7 +28,9 @@ double Div(double a, double b) {
     return a / b;
 }
 
-double Num(const QLineEdit* e) { return ParseNumber(e->text().toStdString()); }
+// A box of the calculator: empty counts 0; any other text is read as every typed
+// figure is, and one that names no number stops the calculation with its message.
+double Num(const QLineEdit* e) { return e->text().isEmpty() ? 0 : TypedNumber(e->text().toStdString()); }
 
 bool Empty(const QLineEdit* e) { return e->text().isEmpty(); }
 
@@ -45,7 +48,7 @@ std::string RateText(double base, double value) {
 }  // namespace
 
 bool TRealTimeForm::CalcInputs(double& base, double& quantity, int& divisor) {
-    quantity = StrToInt(Amount_Edit->text().toStdString());
+    quantity = TypedInteger(Amount_Edit->text().toStdString());
     base = StopTakeOpenCB->isChecked() ? Num(EnterPrice_Edit) : Num(CurrentPrice_Edit);
     divisor = OrderValueDivisor(CalcSecurityGroup);
     return true;
@@ -134,7 +137,7 @@ void TRealTimeForm::TakeBut_MoneyClick() {
 void TRealTimeForm::Current_ButClick() {
     RunHandler([this] {
         const double p = Num(CurrentPrice_Edit);
-        const double q = StrToInt(Amount_Edit->text().toStdString());
+        const double q = TypedInteger(Amount_Edit->text().toStdString());
         const int k = OrderValueDivisor(CalcSecurityGroup);
         Put(TotalValue_Edit, FloatToStr(p * q / k));
         const double e = Num(EnterPrice_Edit);

@@ -6,6 +6,7 @@
 
 #include "database/master_table.h"
 #include "database/text_utils.h"
+#include "database/typed_numbers.h"
 #include "platform/sys/number_format.h"
 #include "scanner/scanner_controls.h"
 
@@ -41,14 +42,13 @@ public:
     double decimal(const std::string& name, const char* fallback = "") const {
         return ParseNumber(text(name, fallback));
     }
-    // The edit's whole number; the first text that does not convert is kept as the
-    // refusal, naming the field.
+    // The edit's whole number, read as every typed figure is; the first text that
+    // names none is kept as the refusal, naming the field.
     std::int32_t integer(const std::string& name, const char* fallback, const std::string& caption) {
         const std::string value = text(name, fallback);
-        std::int32_t out = 0;
-        if (!TryStrToInt(value, out) && !refusal_)
-            refusal_ = caption + ": '" + value + "' is not a valid integer value";
-        return out;
+        const std::optional<std::int32_t> out = ReadTypedInteger(value);
+        if (!out && !refusal_) refusal_ = caption + ": " + NotANumberText(value);
+        return out.value_or(0);
     }
     const std::optional<std::string>& refusal() const { return refusal_; }
 

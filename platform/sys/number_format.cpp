@@ -231,6 +231,62 @@ double StrToFloat(std::string_view text) {
     return v;
 }
 
+std::optional<double> ReadTypedNumber(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+    const std::string_view t = text.substr(b, e - b);
+    std::string plain;
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        if (t[i] == '-') plain += '-';
+        ++i;
+    }
+    // The whole part: plain digits, or groups of three after a first group of one to three.
+    size_t group = 0;
+    bool grouped = false, digits = false;
+    for (; i < t.size() && ((t[i] >= '0' && t[i] <= '9') || t[i] == ','); ++i) {
+        if (t[i] == ',') {
+            if (group == 0 || group > 3 || (grouped && group != 3)) return std::nullopt;
+            grouped = true;
+            group = 0;
+            continue;
+        }
+        plain += t[i];
+        ++group;
+        digits = true;
+    }
+    if (grouped && group != 3) return std::nullopt;
+    if (i < t.size() && t[i] == '.') {
+        plain += t[i++];
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+            plain += t[i];
+            digits = true;
+        }
+    }
+    if (!digits) return std::nullopt;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        plain += t[i++];
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) plain += t[i++];
+        const size_t first = i;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) plain += t[i];
+        if (i == first) return std::nullopt;
+    }
+    if (i != t.size()) return std::nullopt;
+    double v = 0;
+    const auto res = std::from_chars(plain.data(), plain.data() + plain.size(), v, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != plain.data() + plain.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<std::int32_t> ReadTypedInteger(std::string_view text) {
+    const std::optional<double> v = ReadTypedNumber(text);
+    if (!v || *v != std::trunc(*v) || *v < std::numeric_limits<std::int32_t>::min() ||
+        *v > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(*v);
+}
+
 std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 
 }  // namespace kvt

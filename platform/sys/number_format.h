@@ -5,6 +5,7 @@
 // The decimal point is "." whatever the locale.
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,6 +54,17 @@ bool TryStrToInt(std::string_view text, std::int32_t& out);
 // raises ConvertError "'<text>' is not a valid floating point value".
 double StrToFloat(std::string_view text);
 bool TryStrToFloat(std::string_view text, double& out);
+
+// A figure the trader typed, read the one way every box and cell reads it: blanks
+// around, an optional sign, digits with an optional "." part and exponent, and
+// thousands commas taken as such ("1,500" is 1500, "36,940.00" is 36940). Commas
+// group the whole part only, each after the first group of one to three digits and
+// before three more ("1,250,000"); any other text ("abc", "12a3", "1,5", "1,5,,",
+// "1,50", an empty text) names no number: nullopt.
+std::optional<double> ReadTypedNumber(std::string_view text);
+// The same for a whole number within the 32-bit range ("1,000", "1,000.00");
+// a fraction or a figure out of range names no whole number.
+std::optional<std::int32_t> ReadTypedInteger(std::string_view text);
 
 // IntToStr.
 std::string IntToStr(std::int64_t value);

@@ -33,6 +33,7 @@
 #include "platform/ui/display_text.h"
 #include "platform/ui/plain_item.h"
 #include "platform/ui/qt_color.h"
+#include "platform/ui/run_handler.h"
 
 namespace kvt {
 namespace {
@@ -629,6 +630,18 @@ bool StringTableModel::setData(const QModelIndex& index, const QVariant& value, 
 }
 
 // ---- StringGrid ----
+
+void StringGrid::AfterEdit(std::function<void()> action) {
+    if (!action) return;
+    if (!CellEditorOpen()) {
+        action();
+        return;
+    }
+    // The delegate stores the text and closes its editor in one event; a queued call
+    // runs after both (and never once the grid is gone), under the handlers' wrapper.
+    QMetaObject::invokeMethod(
+        this, [action = std::move(action)] { RunHandler(action); }, Qt::QueuedConnection);
+}
 
 StringGrid::StringGrid(QWidget* parent)
     : NoTypeSearch<QTableView>(parent), model_(new StringTableModel(this)), corner_(new CornerTitle(this)) {

@@ -338,6 +338,11 @@ public:
     bool EditingOn() const { return editing_; }
     // True while an editor is open in a cell.
     bool CellEditorOpen() const { return state() == QAbstractItemView::EditingState; }
+    // Runs `action` once the editor whose text is being stored has closed, at once
+    // when none is open: a cell handler that refills the grid, moves the keyboard or
+    // asks the trader does so after the edit, not under the closing editor (whose
+    // focus would leave the grid, and whose closing a message box would repeat).
+    void AfterEdit(std::function<void()> action);
 
     // ---- Clipboard ----
     // The selected body cells, a line per row and a tab between cells, rows and

@@ -181,8 +181,12 @@ TEST(AlertRules, ActivateReadsEveryEditFirst) {
              EXPECT_DOUBLE_EQ(a.BolP2, 2.5);
              EXPECT_EQ(a.MacdP2, 35);
          }},
-        {"unreadable price is 0", [](AlertBoxInput& in) { in.Levels[0] = "abc"; }, true,
-         [](const ChartAlertSettings& a) { EXPECT_EQ(a.PriceLvl, 0); }},
+        {"unreadable price stores nothing", [](AlertBoxInput& in) { in.Levels[0] = "abc"; }, false,
+         [](const ChartAlertSettings& a) { EXPECT_EQ(a.PriceLvl, 100); }},
+        {"digits with a letter store nothing", [](AlertBoxInput& in) { in.Levels[1] = "12a3"; }, false,
+         [](const ChartAlertSettings& a) { EXPECT_EQ(a.PriceLvl2, 90); }},
+        {"thousands comma", [](AlertBoxInput& in) { in.Levels[0] = "1,250.5"; }, true,
+         [](const ChartAlertSettings& a) { EXPECT_EQ(a.PriceLvl, 1250.5); }},
         {"bad later edit stores nothing", [](AlertBoxInput& in) {
              in.Levels[0] = "55";
              in.Periods[7] = "x";

@@ -2,6 +2,8 @@
 // interval commands, overlays, calculators, picture and export names, and links.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QImage>
 #include <cstring>
 
@@ -232,8 +234,10 @@ TEST(ChartOverlayRules, ScannerMarkEvent) {
 }
 
 TEST(ChartOverlayRules, DarvasAnswers) {
-    const std::tuple<const char*, std::int32_t, std::int32_t> cases[] = {
-        {"5", 5, 5}, {"0", 0, 3}, {"-2", 0, 3}, {"abc", 0, 3}, {"", 0, 3}, {"1", 1, 1}};
+    using Whole = std::optional<std::int32_t>;
+    const std::tuple<const char*, Whole, Whole> cases[] = {
+        {"5", 5, 5},   {"0", 0, 3},   {"-2", 0, 3}, {"1", 1, 1}, {"1,000", 1000, 1000},
+        {"abc", std::nullopt, std::nullopt}, {"", std::nullopt, std::nullopt}, {"1,5,,", std::nullopt, std::nullopt}};
     for (const auto& [typed, percent, candles] : cases) {
         EXPECT_EQ(DarvasPercentOf(typed), percent) << typed;
         EXPECT_EQ(DarvasCandlesOf(typed), candles) << typed;

@@ -15,6 +15,7 @@
 #include "chart/graph_form_hooks.h"
 #include "database/globals.h"
 #include "database/settings_record.h"
+#include "database/typed_numbers.h"
 #include "platform/ui/click_label.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/transparent_button.h"
@@ -107,13 +108,25 @@ TEST_F(AnnotationPalette, SellWithAnEmptyPriceSendsCommandElevenAndArmsNothing) 
     EXPECT_EQ(priceAtCommand_, 0);
     EXPECT_EQ(form_->BuySellEdit->text().toStdString(), "0");
     EXPECT_EQ(AnnotationArmed, 0);
-    // The price keeps digits, sign and point only.
+    // The price is read as every typed figure is: a thousands comma taken as such...
     form_->BuyCb->setChecked(true);
     EXPECT_FALSE(form_->SellCb->isChecked());
-    form_->BuySellEdit->setText(QStringLiteral("1,234.5 ש\"ח"));
+    form_->BuySellEdit->setText(QStringLiteral("1,234.5"));
     form_->OkButClick();
+    ASSERT_EQ(commands_.size(), 2u);
     EXPECT_EQ(sideAtCommand_, 1);
     EXPECT_DOUBLE_EQ(priceAtCommand_, 1234.5);
+    // ...and a text that names no number marks nothing: the box shows the last price
+    // again and says so.
+    for (const char* typed : {"abc", "12a3", "1,234.5 ש\"ח"}) {
+        SCOPED_TRACE(typed);
+        form_->BuySellEdit->setText(QString::fromUtf8(typed));
+        form_->OkButClick();
+        EXPECT_EQ(commands_.size(), 2u);
+        EXPECT_EQ(form_->BuySellEdit->text().toStdString(), "1234.5");
+        ASSERT_FALSE(dialogs_->messages().empty());
+        EXPECT_EQ(dialogs_->messages().back(), NotANumberKeptText(typed));
+    }
 }
 
 TEST_F(AnnotationPalette, TheSameToolTwiceChoosesNothing) {

@@ -14,6 +14,7 @@
 #include <QSplitter>
 
 #include "chart/chart_settings_file.h"
+#include "database/typed_numbers.h"
 #include "database/ui_hooks.h"
 #include "main/portfolio_alerts.h"
 #include "platform/sys/launch.h"
@@ -235,11 +236,65 @@ TEST_F(BrowsePanelTest, TypedLevelOutsideTheListsGoesToTheAlertFile) {
     form->Load_Left_Grid();
     const int again = RowWith(*form->OOList, kBrowseNumber, "662577");
     EXPECT_EQ(form->OOList->Cells(kBrowseDown, again), "2950.50");
-    // A text that holds no number is stored as 0; the file grows by the edit.
-    ASSERT_TRUE(model->setData(model->index(again - 1, kBrowseUp), "abc", Qt::EditRole));
-    EXPECT_EQ(ReadTextLines(AlertLevelFileName(kPoalim))->size(), 8u);
-    EXPECT_EQ(ReadTextLines(AlertLevelFileName(kPoalim))->at(6), "Alerts Price Lvl=0");
-    EXPECT_EQ(ReadTextLines(AlertLevelFileName(kPoalim))->at(4), "Alerts Price Lvl2=2950.5");
+}
+
+// A level typed with a thousands comma is taken as such; a text that names no number
+// keeps the stored level, shows it again and says so once, in a list's row and in a
+// row whose levels go to the alert file alike.
+TEST_F(BrowsePanelTest, TypedLevelsTakeThousandsCommasAndJunkKeepsTheLevel) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        double level;       // stored afterwards
+        const char* shown;  // the cell afterwards
+        bool told;
+    };
+    const Case cases[] = {
+        {"thousands comma", "3,250", 3250, "3,250", false},
+        {"plain", "3100", 3100, "3100", false},
+        {"junk", "abc", 2900, "2900.00", true},
+        {"digits with a letter", "12a3", 2900, "2900.00", true},
+        {"stray commas", "1,5,,", 2900, "2900.00", true},
+    };
+    LevelsShown(true);
+    for (const bool inList : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (inList ? " in a list" : " in the alert file"));
+            RemoveFile(AlertLevelFileName(kPoalim));
+            if (inList) {
+                PortfolioRecord leumi = Record(kLeumi, 2600, 2400), poalim = Record(kPoalim, 0, 2900);
+                leumi.IdCode = 1;
+                poalim.IdCode = 2;
+                ASSERT_TRUE(WriteWatchList("תיק", {leumi, poalim}));
+                Show("PORTFOLIOS", "תיק");
+            } else {
+                ASSERT_TRUE(AppendChartAlertLevels(kPoalim, 2900, 0));
+                Show("GENERAL", "מניות ת\"א 35");
+            }
+            const int row = RowWith(*form->OOList, kBrowseNumber, "662577");
+            ASSERT_GT(row, 0);
+            ASSERT_EQ(form->OOList->Cells(kBrowseDown, row), "2900.00");
+            const std::size_t said = script.messages().size();
+            auto* model = form->OOList->model();
+            ASSERT_TRUE(model->setData(model->index(row - 1, kBrowseDown), QString::fromUtf8(c.typed), Qt::EditRole));
+            QApplication::processEvents();
+            double up = 0, down = 0;
+            if (inList) {
+                const auto records = ReadWatchList("תיק");
+                ASSERT_EQ(records.size(), 2u);
+                down = records[1].Bot_Limit;
+                EXPECT_EQ(+records[0].Bot_Limit, 2400);
+            } else {
+                ReadChartAlertLevels(kPoalim, up, down);
+            }
+            EXPECT_DOUBLE_EQ(down, c.level);
+            EXPECT_EQ(form->OOList->Cells(kBrowseDown, row), c.shown);
+            ASSERT_EQ(script.messages().size(), said + (c.told ? 1 : 0));
+            if (c.told) {
+                EXPECT_EQ(script.messages().back(), NotANumberKeptText(c.typed));
+            }
+        }
+    }
 }
 
 TEST_F(BrowsePanelTest, TypedLevelInAListChangesOnlyThatRecord) {

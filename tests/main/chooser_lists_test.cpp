@@ -11,6 +11,7 @@
 #include "database/master_table.h"
 #include "main/chooser_lists.h"
 #include "main/chooser_search.h"
+#include "platform/sys/number_format.h"
 #include "tools/fixtures/master_files.h"
 
 namespace kvt {
@@ -228,8 +229,9 @@ TEST(ChooserLists, MinutesOfThePanel) {
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(IntradayMinutesOf(static_cast<int>(i), "99"), expected[i]) << IntradayMinuteItems()[i];
     EXPECT_EQ(IntradayMinutesOf(kOtherMinutesItem, "7"), 7);
-    EXPECT_EQ(IntradayMinutesOf(kOtherMinutesItem, "abc"), 5);
-    EXPECT_EQ(IntradayMinutesOf(kOtherMinutesItem, ""), 5);
+    EXPECT_EQ(IntradayMinutesOf(kOtherMinutesItem, "1,440"), 1440);
+    EXPECT_THROW(IntradayMinutesOf(kOtherMinutesItem, "abc"), ConvertError);
+    EXPECT_THROW(IntradayMinutesOf(kOtherMinutesItem, ""), ConvertError);
 }
 
 TEST(ChooserLists, NotesOfIntradayAndAverageItems) {

@@ -10,6 +10,7 @@
 #include "database/color_themes.h"
 #include "database/globals.h"
 #include "database/settings_record.h"
+#include "database/typed_numbers.h"
 #include "platform/ui/click_label.h"
 #include "main/control_form.h"
 #include "platform/ui/dialogs.h"
@@ -187,7 +188,7 @@ TEST_F(DrawingToolCommands, GannScales) {
     } items[] = {
         {&TControlForm::M_Tools_Gan_G1Click, "4", 0.25, 1, 5},  {&TControlForm::M_Tools_Gan_G2Click, "2", 0.5, 2, 6},
         {&TControlForm::M_Tools_Gan_G6Click, "4", 4, 2, 9},     {&TControlForm::M_Tools_Gan_G7Click, "0.5", 0.5, 2, 10},
-        {&TControlForm::M_Tools_Gan_G1Click, "0", 0, 1, 5},     {&TControlForm::M_Tools_Gan_G6Click, "abc", 0, 2, 9},
+        {&TControlForm::M_Tools_Gan_G1Click, "0", 0, 1, 5},     {&TControlForm::M_Tools_Gan_G6Click, "1,000", 1000, 2, 9},
     };
     for (const auto& item : items) {
         SCOPED_TRACE(item.scale);
@@ -198,7 +199,17 @@ TEST_F(DrawingToolCommands, GannScales) {
         EXPECT_EQ(AnalysisToolState, item.state);
         EXPECT_EQ(AnalysisTool, item.tool);
     }
+    // A scale that names no number: its message, nothing armed.
+    AnalysisToolState = 0;
+    AnalysisTool = 0;
+    script.calls.clear();
+    script.answerText("abc");
+    Choose("M_Tools_Gan_G6");
+    EXPECT_EQ(script.messages(), std::vector<std::string>{NotANumberText("abc")});
+    EXPECT_EQ(AnalysisToolState, 0);
     // While an analysis tool waits the items do nothing.
+    AnalysisToolState = 2;
+    AnalysisTool = 9;
     const std::size_t asked = script.calls.size();
     form.M_Tools_Gan_G1Click();
     EXPECT_EQ(script.calls.size(), asked);
@@ -235,7 +246,7 @@ TEST_F(DrawingToolCommands, GannSquareModeIsAskedUntilItIsOneOrTwo) {
     script.answerText("1");
     script.answerText("x1");
     Choose("M_Tools_Gan_G5");
-    EXPECT_EQ(script.messages(), std::vector<std::string>{"'x1' is not a valid integer value"});
+    EXPECT_EQ(script.messages(), std::vector<std::string>{NotANumberText("x1")});
     EXPECT_EQ(AnalysisToolState, 0);
     EXPECT_EQ(AnalysisTool, 0);
     EXPECT_EQ(GannBoxMode, 2);
@@ -258,7 +269,7 @@ TEST_F(DrawingToolCommands, FutureDayCalculator) {
     script.answerText("03/01/2024");
     script.answerText("ten");
     Choose("Gan9");
-    EXPECT_EQ(script.messages(), std::vector<std::string>{"'ten' is not a valid integer value"});
+    EXPECT_EQ(script.messages(), std::vector<std::string>{NotANumberText("ten")});
 }
 
 TEST_F(DrawingToolCommands, FutureIntervalCalculator) {

@@ -417,10 +417,13 @@ TEST_F(ExpFormTest, IntradayItemsOpenThroughTheMapInBothInterfaces) {
             f.OpenGraphButClick();
             EXPECT_TRUE(hub.empty());
         }
-        // The other length is typed; no whole number gives 5 minutes.
+        // The other length is typed, read as every typed figure is; a text that names
+        // no whole number stops the command with its message.
         f.SelectMinutesItem(kOtherMinutesItem);
+        f.IndayMinEdit->setText("1,440");
+        EXPECT_EQ(+f.GetIntradayIndexNumber(ta35).Minutes, 1440);
         f.IndayMinEdit->setText("x");
-        EXPECT_EQ(+f.GetIntradayIndexNumber(ta35).Minutes, 5);
+        EXPECT_THROW(f.GetIntradayIndexNumber(ta35), ConvertError);
         // The notes explain the synthetic items.
         const std::string synthetic = english ? "Tel Aviv 35 Syn" : "ת\"א 35 סינטטי";
         f.SelectItem(static_cast<int>(std::find(items.begin(), items.end(), synthetic) - items.begin()));

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "database/color_themes.h"
+#include "database/typed_numbers.h"
 #include "main/control_form.h"
 #include "main/gann_spiral.h"
 #include "platform/ui/dialogs.h"
@@ -150,10 +151,11 @@ TEST_F(GannSpiralPanel, DrawButtonConvertsTheEditsAndRefusesWhatItCannotDraw) {
     } refused[] = {
         {"200", "1", kGannSpiralTooLargeMessage},
         {"-200", "1", kGannSpiralTooLargeMessage},
-        {"abc", "1", "'abc' is not a valid integer value"},
-        // The size is converted first.
-        {"x", "y", "'x' is not a valid integer value"},
-        {"5", "1.5", "'1.5' is not a valid integer value"},
+        {"abc", "1", NotANumberText("abc")},
+        {"1,5,,", "1", NotANumberText("1,5,,")},
+        // The size is read first.
+        {"x", "y", NotANumberText("x")},
+        {"5", "1.5", NotANumberText("1.5")},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.size);

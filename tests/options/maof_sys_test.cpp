@@ -19,6 +19,7 @@
 
 #include "database/open_charts.h"
 #include "database/strategy_chart.h"
+#include "database/typed_numbers.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/text_file.h"
 #include "options/maof_hooks.h"
@@ -28,6 +29,7 @@
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
 #include "tests/options/options_test_env.h"
+#include "tests/support/keyboard.h"
 #include "tools/fixtures/demo_folder.h"
 #include "workspace/main_window_state.h"
 
@@ -407,6 +409,113 @@ TEST_F(MaofSysTest, PersonalPortfolioAddEditDuplicateAndDelete) {
     RemoveFile(OptionsBackupFolder() + "שלי");
 }
 
+// A leg's figures are typed with or without thousands commas; a text that names no
+// whole figure keeps the leg's value, shown again, and says so once.
+TEST_F(MaofSysTest, LegFiguresTakeThousandsCommasAndJunkKeepsTheLeg) {
+    SelectedOptionCode = form->StrGrid->Cells(0, 1);
+    dialogs.answerText(PortfolioFolder() + "שלי");
+    form->PU_ADD_LClick();
+    ShowPage(form->PersonalPage);
+    struct Case {
+        const char* name;
+        int col;
+        const char* typed;
+        std::int32_t units;  // saved
+        double price;
+        const char* shown;
+        bool told;
+    };
+    const Case cases[] = {
+        {"units with a comma", 5, "1,000", 1000, 0, "1000", false},
+        {"plain units", 5, "7", 7, 0, "7", false},
+        {"price with a comma", 6, "1,250", 7, 1250, "1250", false},
+        {"junk units", 5, "abc", 7, 1250, "7", true},
+        {"stray commas in the price", 6, "1,5,,", 7, 1250, "1250", true},
+    };
+    auto* model = form->StrGridM->model();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t said = dialogs.messages().size();
+        ASSERT_TRUE(model->setData(model->index(0, c.col), QString::fromUtf8(c.typed), Qt::EditRole));
+        QApplication::processEvents();
+        OptionStrategy saved = EmptyStrategy();
+        LoadStrategy(saved, PortfolioFolder() + "שלי");
+        EXPECT_EQ(+saved.Legs[0].Quantity, c.units);
+        EXPECT_DOUBLE_EQ(saved.Legs[0].EntryPrice, c.price);
+        EXPECT_EQ(+PersonalPortfolio.Legs[0].Quantity, c.units);
+        EXPECT_EQ(form->StrGridM->Cells(c.col, 1), c.shown);
+        ASSERT_EQ(dialogs.messages().size(), said + (c.told ? 1 : 0));
+        if (c.told) {
+            EXPECT_EQ(dialogs.messages().back(), NotANumberKeptText(c.typed));
+        }
+    }
+    RemoveFile(PortfolioFolder() + "שלי");
+}
+
+std::vector<std::string>& QtWarnings() {
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+// A leg's edit ended by Return, as the trader ends it: the keyboard stays on the
+// legs' grid, on the cell edited, and neither the grid nor the window scrolls.
+TEST_F(MaofSysTest, ALegEditEndedByReturnKeepsTheKeyboardOnTheLegs) {
+    for (int i = 1; i <= 20; ++i) {
+        SelectedOptionCode = form->StrGrid->Cells(0, i);
+        dialogs.answerText(PortfolioFolder() + "שלי");
+        form->PU_ADD_LClick();
+    }
+    ASSERT_EQ(+PersonalPortfolio.LegCount, 20);
+    form->resize(900, 480);
+    ShowPage(form->PersonalPage);
+    ASSERT_TRUE(test::ActivateWindow(form.get()));
+    StringGrid* grid = form->StrGridM;
+    const int row = 15;
+    grid->setFocus();
+    grid->SetCurrentCell(5, row);
+    grid->SetTopRow(8);
+    grid->SetLeftCol(3);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    const int top = grid->TopRow(), left = grid->LeftCol();
+    const int vertical = grid->verticalScrollBar()->value(), horizontal = grid->horizontalScrollBar()->value();
+    ASSERT_GT(top, 1);
+    const QPoint placed = grid->mapTo(form.get(), QPoint(0, 0));
+
+    QtWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        QtWarnings().push_back(m.toStdString());
+    });
+    test::PressKey(Qt::Key_F2);
+    ASSERT_TRUE(grid->CellEditorOpen());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    test::TypeText(QStringLiteral("1,000"));
+    test::PressKey(Qt::Key_Return);
+    QApplication::processEvents();
+    qInstallMessageHandler(previous);
+
+    EXPECT_FALSE(grid->CellEditorOpen());
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(grid->Row(), row);
+    EXPECT_EQ(grid->Col(), 5);
+    EXPECT_EQ(grid->TopRow(), top);
+    EXPECT_EQ(grid->LeftCol(), left);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), vertical);
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), horizontal);
+    EXPECT_EQ(grid->mapTo(form.get(), QPoint(0, 0)), placed);
+    for (const std::string& w : QtWarnings()) EXPECT_EQ(w.find("closeEditor"), std::string::npos) << w;
+    OptionStrategy saved = EmptyStrategy();
+    LoadStrategy(saved, PortfolioFolder() + "שלי");
+    EXPECT_EQ(+saved.Legs[row - 1].Quantity, 1000);
+    EXPECT_EQ(grid->Cells(5, row), "1000");
+    // The next figure typed goes to the legs again.
+    test::PressKey(Qt::Key_Up);
+    EXPECT_EQ(grid->Row(), row - 1);
+    RemoveFile(PortfolioFolder() + "שלי");
+}
+
 TEST_F(MaofSysTest, AlertsAddCheckSaveAndLoad) {
     SelectedOptionCode = form->StrGrid->Cells(0, 1);
     form->PU_ADD_AClick();
@@ -498,6 +607,27 @@ TEST_F(MaofSysTest, PayoffControlsAndOneLevel) {
     form->BS_T_Edit->setText("7.8");
     form->SimFieldExit(form->BS_T_Edit);
     EXPECT_EQ(form->BS_T_Edit->text(), QStringLiteral("7"));
+    // A field's figure is read as every typed figure is; a text that names no number
+    // keeps the value in force, shown again, and says so once.
+    form->BS_R_Edit->setText("1,250");
+    form->SimFieldExit(form->BS_R_Edit);
+    EXPECT_DOUBLE_EQ(SimRate, 12.5);
+    const std::size_t said = dialogs.messages().size();
+    form->BS_R_Edit->setText("1,5,,");
+    form->SimFieldExit(form->BS_R_Edit);
+    EXPECT_DOUBLE_EQ(SimRate, 12.5);
+    EXPECT_EQ(form->BS_R_Edit->text(), QStringLiteral("1250"));
+    ASSERT_EQ(dialogs.messages().size(), said + 1);
+    EXPECT_EQ(dialogs.messages().back(), NotANumberKeptText("1,5,,"));
+    form->BS_T_Edit->setText("abc");
+    form->SimFieldExit(form->BS_T_Edit);
+    EXPECT_EQ(form->BS_T_Edit->text(), QStringLiteral("7"));
+    EXPECT_EQ(dialogs.messages().back(), NotANumberKeptText("abc"));
+    // A field a click emptied keeps its value without a word.
+    form->BS_V_Edit->clear();
+    form->SimFieldExit(form->BS_V_Edit);
+    EXPECT_FALSE(form->BS_V_Edit->text().isEmpty());
+    EXPECT_EQ(dialogs.messages().size(), said + 2);
     form->RegChartCB->setChecked(true);
     EXPECT_EQ(PayoffMode, 'P');
     form->CostPricesCb->setChecked(true);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,64 @@ TEST(NumberFormat, FloatConversion) {
         EXPECT_FALSE(TryStrToFloat(bad, v));
     }
     EXPECT_THROW(StrToFloat("abc"), ConvertError);
+}
+
+// A typed figure: thousands commas taken as such, in groups of three after the
+// first; any text that still names no number gives none.
+TEST(NumberFormat, TypedFigures) {
+    struct Case {
+        const char* text;
+        std::optional<double> number;
+        std::optional<std::int32_t> whole;
+    };
+    const std::vector<Case> cases = {
+        {"1500", 1500, 1500},
+        {"1,500", 1500, 1500},
+        {"36,940", 36940, 36940},
+        {"36,940.00", 36940, 36940},
+        {"3,250", 3250, 3250},
+        {"1,250,000", 1250000, 1250000},
+        {" 2,950.5 ", 2950.5, std::nullopt},
+        {"-1,500", -1500, -1500},
+        {"+1,000", 1000, 1000},
+        {"12.5", 12.5, std::nullopt},
+        {".5", 0.5, std::nullopt},
+        {"7.", 7, 7},
+        {"0", 0, 0},
+        {"1E-5", 1e-5, std::nullopt},
+        {"2e3", 2000, 2000},
+        {"2147483648", 2147483648.0, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"  ", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+        {"12a3", std::nullopt, std::nullopt},
+        {"1,5,,", std::nullopt, std::nullopt},
+        {"1,5", std::nullopt, std::nullopt},
+        {"1,50", std::nullopt, std::nullopt},
+        {"1,5000", std::nullopt, std::nullopt},
+        {"1234,567", std::nullopt, std::nullopt},
+        {",500", std::nullopt, std::nullopt},
+        {"1,500,", std::nullopt, std::nullopt},
+        {"1.500,00", std::nullopt, std::nullopt},
+        {"1.2.3", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+        {"+-1", std::nullopt, std::nullopt},
+        {"1e", std::nullopt, std::nullopt},
+        {"1e400", std::nullopt, std::nullopt},
+        {"inf", std::nullopt, std::nullopt},
+        {"0x10", std::nullopt, std::nullopt},
+        {"$FF", std::nullopt, std::nullopt},
+        {"5%", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<double> number = ReadTypedNumber(c.text);
+        ASSERT_EQ(number.has_value(), c.number.has_value());
+        if (number) {
+            EXPECT_DOUBLE_EQ(*number, *c.number);
+        }
+        EXPECT_EQ(ReadTypedInteger(c.text), c.whole);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 
 #include "database/dates.h"
+#include "database/typed_numbers.h"
 #include "database/ui_hooks.h"
 #include "engine/tool_store.h"
 #include "platform/sys/cp1255.h"
@@ -262,11 +263,14 @@ TEST_F(PortfolioCommandsTest, IntradayChartMinutes) {
     PortfolioHooks.OpenChart = [&](std::int32_t, std::int32_t m, std::uint8_t) { minutes.push_back(m); };
     auto form = Open();
     Click(*form, 1);
-    for (const char* typed : {"x", "15"}) {
+    // A length that names no whole number opens nothing, and says so.
+    for (const char* typed : {"x", "15", "1,440"}) {
         script.answerText(std::string(typed));
         form->popup_InDayChartClick();
     }
-    EXPECT_EQ(minutes, (std::vector<std::int32_t>{5, 15}));
+    EXPECT_EQ(minutes, (std::vector<std::int32_t>{15, 1440}));
+    const std::vector<std::string> said = Messages();
+    EXPECT_NE(std::find(said.begin(), said.end(), NotANumberText("x")), said.end());
     Click(*form, 2);
     form->popup_InDayChartClick();
     EXPECT_EQ(Messages().back(), "לא קיימים נתונים תוך יומיים לנייר זה");

@@ -17,6 +17,8 @@
 #include <QTabWidget>
 
 #include "database/dates.h"
+#include "database/typed_numbers.h"
+#include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/text_file.h"
@@ -168,6 +170,56 @@ TEST_F(PortfolioFormTest, EditsAreSavedAndClosingFillsAnEmptyExitDate) {
     form->PList->SetCells(kPcAmount, first, "7");
     form->SaveRow(first);
     EXPECT_EQ(ListBytes("A"), before);
+}
+
+// A figure typed into a row's cell is read with its thousands commas; a text that
+// names no number keeps the stored value, which the cell shows again, and says so once.
+TEST_F(PortfolioFormTest, TypedFiguresTakeThousandsCommasAndJunkKeepsTheStoredValue) {
+    struct Case {
+        const char* name;
+        int col;
+        const char* typed;
+        std::int32_t amount;  // saved
+        double buy;
+        const char* shown;    // the cell afterwards
+        bool told;
+    };
+    const Case cases[] = {
+        {"amount with a comma", kPcAmount, "1,500", 1500, 500, "1500", false},
+        {"buy price with a comma", kPcBuyPrice, "36,940", 100, 36940, "36940", false},
+        {"buy price with a comma and decimals", kPcBuyPrice, "36,940.00", 100, 36940, "36940.00", false},
+        {"plain amount", kPcAmount, "1500", 1500, 500, "1500", false},
+        {"junk amount", kPcAmount, "abc", 100, 500, "100", true},
+        {"junk buy price", kPcBuyPrice, "12a3", 100, 500, "500.00", true},
+        {"stray commas", kPcAmount, "1,5,,", 100, 500, "100", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PortfolioRecord teva = ListEntry(test::kTeva, kStatusLong, 100, 500);
+        teva.IdCode = 1;
+        ASSERT_TRUE(WriteWatchList("A", {teva}));
+        auto form = Open();
+        const int row = RowOf(*form, 1);
+        ASSERT_GT(row, 0);
+        const std::size_t said = script.messages().size();
+        // The edit, as the grid's editor stores it.
+        auto* model = form->PList->model();
+        ASSERT_TRUE(model->setData(model->index(row - form->PList->FixedRows(), c.col - form->PList->FixedCols()),
+                                   QString::fromUtf8(c.typed), Qt::EditRole));
+        QApplication::processEvents();
+        PortfolioRecord saved{};
+        ASSERT_TRUE(FindWatchListRecord("A", 1, saved));
+        EXPECT_EQ(+saved.Amount, c.amount);
+        EXPECT_DOUBLE_EQ(saved.Enter_Price, c.buy);
+        EXPECT_EQ(+form->ListRecords[0].Amount, c.amount);
+        EXPECT_EQ(form->PList->Cells(c.col, row), c.shown);
+        EXPECT_EQ(form->PList->Cells(kPcBuyValue, row), FormatNumber("%.2f", c.amount * c.buy / 100));
+        const std::vector<std::string> messages = script.messages();
+        ASSERT_EQ(messages.size(), said + (c.told ? 1 : 0));
+        if (c.told) {
+            EXPECT_EQ(messages.back(), NotANumberKeptText(c.typed));
+        }
+    }
 }
 
 // Old converted lists and damaged ones may hold an id twice, or records without an

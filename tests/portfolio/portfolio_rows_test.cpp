@@ -183,7 +183,9 @@ TEST(PortfolioRows, SavedLevels) {
     const SaveCase cases[] = {
         {"percent below", "-5", 200, 0, 190, "190"},
         {"percent above", "+10", 200, 0, 220, "220"},
-        {"thousands commas", "1,250,000", 30000, 0, 1250000, "1,250,000"},
+        {"thousands commas", "1,250,000", 30000, 0, 1250000, "1250000"},
+        {"junk keeps the stored level", "12a3", 200, 150, 150, "150.00"},
+        {"stray commas keep the stored level", "1,5,,", 200, 150, 150, "150.00"},
         {"bad percent keeps the level", "+x", 200, 150, 150, "150"},
         {"far above the price shows two decimals", "12000.5", 200, 0, 12000.5, "12000.50"},
         {"empty", "", 200, 150, 0, ""},

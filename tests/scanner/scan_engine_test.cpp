@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "database/typed_numbers.h"
 #include "tests/scanner/scan_test_support.h"
 
 namespace kvt {
@@ -240,14 +241,14 @@ TEST_F(EngineTest, AnIntegerEditThatDoesNotConvertRefusesTheScan) {
     AddEvent(2, {.Number = 1001, .LastPrice = 5});
     const struct {
         ScanPanelValues panel;
-        const char* message;
+        std::string message;
     } cases[] = {
-        {{{"VolMoreThanCb", "1"}, {"VolMoreThanEdit", "abc"}}, "מחזור מסחר ממוצע ב- גדול מ-: 'abc' is not a valid integer value"},
-        {{{"VolMoreThanCb", "1"}, {"VolLessThanEdit", "1.5"}}, "מחזור מסחר ממוצע ב- קטן מ-: '1.5' is not a valid integer value"},
-        {{{"MCapBigger_CB", "1"}, {"MCapBigger_Edit", "ten"}}, "שווי שוק גדול מ-: 'ten' is not a valid integer value"},
-        {{{"DaysDiv_CB", "1"}, {"DaysDiv_Edit", ""}}, "ימים מאז דיווידנד אחרון: '' is not a valid integer value"},
-        {{{"AdxFilter_Weekly_Cb", "1"}, {"AdxFilter_Weekly_Edit", "x1"}}, "ADX 14 גרף שבועי: 'x1' is not a valid integer value"},
-        {{{"MFIFilter_Monthly_CB", "1"}, {"MfiFilter_Monthly_Edit", "abc"}}, "MFI 14 גרף חודשי: 'abc' is not a valid integer value"},
+        {{{"VolMoreThanCb", "1"}, {"VolMoreThanEdit", "abc"}}, "מחזור מסחר ממוצע ב- גדול מ-: " + NotANumberText("abc")},
+        {{{"VolMoreThanCb", "1"}, {"VolLessThanEdit", "1.5"}}, "מחזור מסחר ממוצע ב- קטן מ-: " + NotANumberText("1.5")},
+        {{{"MCapBigger_CB", "1"}, {"MCapBigger_Edit", "ten"}}, "שווי שוק גדול מ-: " + NotANumberText("ten")},
+        {{{"DaysDiv_CB", "1"}, {"DaysDiv_Edit", ""}}, "ימים מאז דיווידנד אחרון: " + NotANumberText("")},
+        {{{"AdxFilter_Weekly_Cb", "1"}, {"AdxFilter_Weekly_Edit", "x1"}}, "ADX 14 גרף שבועי: " + NotANumberText("x1")},
+        {{{"MFIFilter_Monthly_CB", "1"}, {"MfiFilter_Monthly_Edit", "1,5,,"}}, "MFI 14 גרף חודשי: " + NotANumberText("1,5,,")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
