@@ -501,8 +501,9 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
     // period switch builds it again over the same title); without a code it is the
     // name alone.
     if (Security.Group == 6) {
-        const std::string lead = Fund_Short_Code() + " - ";
-        if (lead.size() > 3 && !ChartTitle.starts_with(lead)) ChartTitle = lead + ChartTitle;
+        const std::string code = Fund_Short_Code();
+        const std::string lead = code + " - ";
+        if (!code.empty() && !ChartTitle.starts_with(lead)) ChartTitle = lead + ChartTitle;
     }
     Name_Label->setText(QString::fromStdString(GroupIn(Security.Group, {3, 9}) ? symbol : Security.Name.str()));
 

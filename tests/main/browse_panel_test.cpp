@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QMdiArea>
@@ -494,7 +495,8 @@ TEST_F(BrowseTest, NewMasterTablesRefillTheOpenWindowsLists) {
     // The windows opened while the tables were still empty (a fresh installation
     // before its first log-on), the comparison window without its table downloads.
     InstallMasterTables(nullptr);
-    ComparisonWindowHooks.DownloadServerFile = nullptr;
+    // The comparison window's hooks are set as the main window opens it; here none.
+    ComparisonWindowHooks = {};
     auto* comparison = new TComperatorForm();
     form->mdiArea()->addSubWindow(comparison)->setAttribute(Qt::WA_DeleteOnClose);
     form->PF_GraphClick();
@@ -525,6 +527,7 @@ TEST_F(BrowseTest, NewMasterTablesRefillTheOpenWindowsLists) {
     EXPECT_GT(pf->GraphSelectCombo->count(), 0) << pf->GroupSelectCombo->currentText().toStdString();
     EXPECT_EQ(pf->GraphSelectCombo->currentIndex(), -1);
     form->mdiArea()->closeAllSubWindows();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
