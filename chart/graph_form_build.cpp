@@ -497,9 +497,13 @@ std::uint8_t TGraphForm::CreateGraph(std::uint8_t RepaintAll) {
         ChartHooks.ShowTechnicalTools)
         ChartHooks.ShowTechnicalTools(true);
 
+    // A fund's title leads with its code once, however often the chart is built (a
+    // period switch builds it again over the same title); without a code it is the
+    // name alone.
     if (Security.Group == 6) {
         const std::string code = Fund_Short_Code();
-        ChartTitle = code + " - " + ChartTitle;
+        const std::string lead = code + " - ";
+        if (!code.empty() && !ChartTitle.starts_with(lead)) ChartTitle = lead + ChartTitle;
     }
     Name_Label->setText(QString::fromStdString(GroupIn(Security.Group, {3, 9}) ? symbol : Security.Name.str()));
 

@@ -27,6 +27,7 @@
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
+#include "platform/ui/combo_refill.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/flow_layout.h"
@@ -80,16 +81,9 @@ TPFForm::TPFForm(QWidget* parent)
         GroupSelectCombo->setCurrentIndex(-1);
         GroupSelectCombo->setPlaceholderText("בחר קבוצה");
     }
+    FillSecurityLists();
     {
         const QSignalBlocker block(SymbolCombo);
-        const auto tables = MasterTablesSnapshot();
-        for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
-            const SecurityRecord& s = tables->security(i);
-            const std::string symbol = s.Symbol.str();
-            if ((s.Group == 3 || s.Group == 9) && !symbol.empty() && symbol.front() != ' ')
-                SymbolCombo->addItem(Q(symbol));
-        }
-        SymbolCombo->setCurrentIndex(-1);
         SymbolCombo->setEditText("SYMBOL");
     }
     UpdateTimer.setInterval(30000);
@@ -541,17 +535,35 @@ void TPFForm::Load_PersonalGraph(bool applyMultiplier) {
 
 // ---- Choosing ----
 
-void TPFForm::GroupSelectComboChange() {
+QStringList TPFForm::GroupListItems() const {
     const std::string group = S(GroupSelectCombo->currentText());
-    const QSignalBlocker block(GraphSelectCombo);
-    GraphSelectCombo->clear();
     const auto tables = MasterTablesSnapshot();
     QStringList names;
     for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
         const SecurityRecord& s = tables->security(i);
         if (IsSecurityInGroupList(group, s)) names << Q(PFListText(s));
     }
-    GraphSelectCombo->addItems(names);
+    return names;
+}
+
+void TPFForm::FillSecurityLists() {
+    const auto tables = MasterTablesSnapshot();
+    QStringList symbols;
+    for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
+        const SecurityRecord& s = tables->security(i);
+        const std::string symbol = s.Symbol.str();
+        if ((s.Group == 3 || s.Group == 9) && !symbol.empty() && symbol.front() != ' ') symbols << Q(symbol);
+    }
+    RefillComboKeepingShown(SymbolCombo, symbols);
+    // The chosen group's list, where a group is chosen.
+    if (GroupSelectCombo->currentIndex() >= 0) RefillComboKeepingShown(GraphSelectCombo, GroupListItems());
+}
+
+void TPFForm::GroupSelectComboChange() {
+    const std::string group = S(GroupSelectCombo->currentText());
+    const QSignalBlocker block(GraphSelectCombo);
+    GraphSelectCombo->clear();
+    GraphSelectCombo->addItems(GroupListItems());
     GraphSelectCombo->setCurrentIndex(-1);
     GraphSelectCombo->setLayoutDirection(PFGroupIsLeftToRight(group) || Settings.Language != 'H' ? Qt::LeftToRight
                                                                                      : Qt::RightToLeft);

@@ -3,6 +3,7 @@
 // own choice of security, date range, box scale, reversal and price multiplier,
 // kept per security in a small settings file. The grid's texts come from
 // pf_grid.h; the rules without widgets from pf_form_logic.h.
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -44,6 +45,9 @@ public:
 
     // ---- Handlers ----
     void GroupSelectComboChange();
+    // Fills the symbol box and the chosen group's list from the master tables; again
+    // after new tables, each box showing what it showed.
+    void FillSecurityLists();
     void GraphSelectComboChange();
     void DrawGraphButClick();
     void SymbolComboEnter(const std::string& text);
@@ -127,6 +131,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The entries of the group list for the chosen group.
+    QStringList GroupListItems() const;
     void BuildControls();
     void ShowCells();
     void ApplyGridSize();

@@ -30,6 +30,7 @@
 #include "database/settings_record.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
+#include "platform/ui/combo_refill.h"
 #include "platform/ui/click_label.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qt_color.h"
@@ -107,24 +108,12 @@ void TComperatorForm::FormCreate() {
     ComparisonTab = 1;
     FillGroupSelector();
     GraphDWM_Combo->setCurrentIndex(0);
-    // The symbol and name boxes, from the master table in one pass.
-    {
-        const auto tables = MasterTablesSnapshot();
-        QStringList symbols, names, funds;
-        for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
-            const SecurityRecord& s = tables->security(i);
-            if (s.Group == 3 || s.Group == 9) symbols << Q(s.Symbol.str());
-            if (s.Group == 2 || s.Group == 5 || s.Group == 6) names << Q(s.Name.str());
-        }
-        for (QComboBox* box : {GSymbolComboBox, LSymbolComboBox}) {
-            box->addItems(symbols);
-            box->setEditText(Q("סימול נייר"));
-        }
-        for (QComboBox* box : {GNameComboBox, LNameComboBox}) {
-            const QSignalBlocker block(box);
-            box->addItems(names);
-            box->setEditText({});
-        }
+    // The symbol and name boxes, from the master table.
+    FillSecurityBoxes();
+    for (QComboBox* box : {GSymbolComboBox, LSymbolComboBox}) box->setEditText(Q("סימול נייר"));
+    for (QComboBox* box : {GNameComboBox, LNameComboBox}) {
+        const QSignalBlocker block(box);
+        box->setEditText({});
     }
     // The returns table's titles; both grids in the table text colour.
     {
@@ -172,6 +161,18 @@ void TComperatorForm::FormCreate() {
     if (ComparisonWindowHooks.ShowStatusMessage) ComparisonWindowHooks.ShowStatusMessage({});
     // The saved fund filter.
     LoadFundsFilter();
+}
+
+void TComperatorForm::FillSecurityBoxes() {
+    const auto tables = MasterTablesSnapshot();
+    QStringList symbols, names;
+    for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
+        const SecurityRecord& s = tables->security(i);
+        if (s.Group == 3 || s.Group == 9) symbols << Q(s.Symbol.str());
+        if (s.Group == 2 || s.Group == 5 || s.Group == 6) names << Q(s.Name.str());
+    }
+    for (QComboBox* box : {GSymbolComboBox, LSymbolComboBox}) RefillComboKeepingShown(box, symbols);
+    for (QComboBox* box : {GNameComboBox, LNameComboBox}) RefillComboKeepingShown(box, names);
 }
 
 void TComperatorForm::StartTableDownloads() {

@@ -49,6 +49,9 @@ public:
 
     // ---- Window (comperator_form.cpp) ----
     void FormCreate();
+    // Fills the symbol and name boxes from the master tables; again after new
+    // tables, each box showing what it showed.
+    void FillSecurityBoxes();
     void FormClose();
     void TabSheet1Show();
     void TabSheet2Show();

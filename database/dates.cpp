@@ -220,17 +220,19 @@ bool QuarterStarted(TDateTime first, TDateTime second) {
 
 TDateTime DayBeforeLastWeekday(int month, int weekday) {
     if (month < 1 || month > 12 || weekday < 0 || weekday > 6) return 0;
-    auto monthOf = [](int day) {
-        int y, m, d;
-        DecodeDate(day, y, m, d);
-        return m;
-    };
-    int day = DatePart(CurrentDateTime.load()) + 1;
-    while (monthOf(day) != month) ++day;
-    while (monthOf(day) == month) ++day;
-    --day;  // the last day of the month
-    while (DayOfWeek(day) != weekday + 1) --day;
-    return day - 1;
+    // The first day of the month's next occurrence after today.
+    int y, m, d;
+    DecodeDate(DatePart(CurrentDateTime.load()) + 1, y, m, d);
+    return DayBeforeLastWeekdayOf(m <= month ? y : y + 1, month, weekday);
+}
+
+TDateTime DayBeforeLastWeekdayOf(int year, int month, int weekday) {
+    if (month < 1 || month > 12 || weekday < 0 || weekday > 6) return 0;
+    TDateTime day = 0;
+    if (!TryEncodeDate(year, month, DaysInMonth(year, month), day)) return 0;
+    int last = static_cast<int>(day);
+    while (DayOfWeek(last) != weekday + 1) --last;
+    return last - 1;
 }
 
 int MonthFromAbbrev(std::string_view text) {

@@ -85,6 +85,9 @@ bool QuarterStarted(TDateTime first, TDateTime second);
 // occurrence of the month after CurrentDateTime (an option expiry), as a whole day;
 // 0 for a month outside 1..12 or a weekday outside 0..6.
 TDateTime DayBeforeLastWeekday(int month, int weekday);
+// The day before the last given weekday (0 Sunday .. 6 Saturday) of the month of
+// that year, as a whole day; 0 for a month outside 1..12 or a weekday outside 0..6.
+TDateTime DayBeforeLastWeekdayOf(int year, int month, int weekday);
 // "JAN".."DEC" in any letter case -> 1..12; anything else 0.
 int MonthFromAbbrev(std::string_view text);
 // Hour (0-23) and minute of CurrentDateTime.

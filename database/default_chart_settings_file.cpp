@@ -1,10 +1,14 @@
 #include "database/default_chart_settings_file.h"
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <string_view>
 
 #include "database/text_utils.h"
 #include "platform/sys/number_format.h"
+#include "platform/sys/save_file.h"
 #include "platform/sys/text_file.h"
 
 namespace kvt {
@@ -141,6 +145,48 @@ DefsGraphControls ShippedGraphDefines() {
 
 Status WriteGraphDefines(const std::string& fileName, DefsGraphControls& controls) {
     return WriteTextLines(fileName, GraphDefinesLines(controls));
+}
+
+bool GraphDefinesSound(const std::string& fileName) {
+    constexpr std::size_t kMostBytes = 16 * 1024;  // the whole record is under 2 KiB
+    const auto bytes = ReadWholeFile(fileName);
+    if (!bytes || bytes->empty() || bytes->size() > kMostBytes) return false;
+    const auto lines = ReadTextLines(fileName);
+    if (!lines) return false;
+    std::map<std::string, std::string, std::less<>> values;
+    for (const std::string& line : *lines) {
+        if (line.empty()) continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) return false;
+        values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    const auto value = [&values](std::string_view key) -> const std::string* {
+        const auto it = values.find(key);
+        return it == values.end() ? nullptr : &it->second;
+    };
+    const auto number = [](const std::string* text, double least, bool above) {
+        double n = 0;
+        return text && TryStrToFloat(*text, n) && (above ? n > least : n >= least);
+    };
+    const auto flag = [](const std::string* text) { return text && (*text == "0" || *text == "1"); };
+    for (const DefsGraphCombo& combo : kDefsGraphCombos)
+        if (const std::string* text = value(combo.key);
+            text && std::find(combo.values.begin(), combo.values.end(), *text) == combo.values.end())
+            return false;
+    for (const DefsGraphKey& check : kDefsGraphChecks)
+        if (!flag(value(check.key))) return false;
+    for (const DefsGraphKey& sw : kDefsGraphSwitches)
+        if (!flag(value(sw.key))) return false;
+    std::int32_t colour = -1;
+    if (const std::string* text = value("ICHIMOKUCOLOR"); !text || !TryStrToInt(*text, colour) || colour < 0 ||
+                                                          colour > 5)
+        return false;
+    for (const DefsGraphKey& edit : kDefsGraphValues)
+        if (!number(value(edit.key), 0, true)) return false;
+    for (const DefsGraphKey& alligator : kDefsGraphAlligator)
+        for (const char* half : {"A", "B"})
+            if (!number(value(std::string(alligator.key) + half), 0, true)) return false;
+    return number(value("LOCAL MIN %"), 0, false) && number(value("LOCAL MAX %"), 0, false);
 }
 
 bool LoadGraphDefines(const std::string& fileName, DefsGraphControls& c) {

@@ -74,6 +74,15 @@ Status WriteGraphDefines(const std::string& fileName, DefsGraphControls& control
 // draws each indicator the user switches on.
 DefsGraphControls ShippedGraphDefines();
 
+// True when the file is a whole record of this layout, one a chart can take its
+// defaults from: at most 16 KiB of text lines "KEY=value"; every line the settings
+// window always writes is there (a combo's line may be missing: no item chosen);
+// a combo's value is one of its items, a check or switch "0" or "1", the Ichimoku
+// colour 0-5; every period and factor (the value edits and the Alligator lines) a
+// number above 0, each spread a number of 0 or more. An empty, cut short, junk or
+// unreadable file is not.
+bool GraphDefinesSound(const std::string& fileName);
+
 // Fills the controls from the file (LoadGraphDefines of the settings window). A
 // missing file leaves them as they are and returns false. Combos select the item of
 // a known value; the three check boxes take "1" and "0" only; the switches are on

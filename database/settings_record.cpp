@@ -133,18 +133,21 @@ void LoadOptions() {
     // A named template is never in force at start.
     if (Settings.OpenChartMode == 2) Settings.OpenChartMode = 1;
 
-    // The general chart settings come back from their shipped copy, or without one
-    // from the values that copy ships, so that no chart opens with periods of 0. A
-    // chart defaults file that cannot be written leaves the built-in defaults in
-    // force; the log says why.
-    if (!FileExists(DataFolder + "DefsGraph.Dat")) {
+    // The general chart settings come back from their shipped copy, or where that
+    // is no whole record either from the values it ships, so that no chart opens
+    // with periods of 0: a file missing, empty, cut short or junk is mended; the
+    // user's own whole record is never touched. A chart defaults file that cannot
+    // be written leaves the built-in defaults in force; the log says why.
+    const std::string graphDefines = DataFolder + "DefsGraph.Dat";
+    if (!GraphDefinesSound(graphDefines)) {
+        const std::string copy = DataFolder + "DefsGraph.bak";
         DefsGraphControls shipped = ShippedGraphDefines();
-        const Status restored = FileExists(DataFolder + "DefsGraph.bak")
-                                    ? CopyFileAtomic(DataFolder + "DefsGraph.bak", DataFolder + "DefsGraph.Dat")
-                                    : WriteGraphDefines(DataFolder + "DefsGraph.Dat", shipped);
+        const bool fromCopy = GraphDefinesSound(copy);
+        if (FileExists(graphDefines)) WriteUpdateLog("DefsGraph.Dat holds no whole record: replaced");
+        const Status restored =
+            fromCopy ? CopyFileAtomic(copy, graphDefines) : WriteGraphDefines(graphDefines, shipped);
         if (!restored) WriteUpdateLog("DefsGraph.Dat not restored: " + restored.error());
     }
-
 
     for (size_t i = 1; i <= 5; ++i) ExportFolders[i] = DataFolder;
     TableTextColor = clBlack;

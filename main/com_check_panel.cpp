@@ -18,6 +18,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/stay_on_top.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/transparent_button.h"
 #include "update/check_com_script.h"
@@ -40,7 +41,11 @@ TTransparentButton* PanelButton(QWidget* parent, const char* name, const char* c
 }  // namespace
 
 void TControlForm::BuildComCheckPanel() {
-    auto* frame = new QFrame(ClientArea);
+    // A window of its own, kept above: the check is started from the update window,
+    // which stands over the main window's area and would hide the results and their
+    // buttons from a panel inside that area. It keeps a panel's look, its own close
+    // button included, and lies where such a panel would.
+    auto* frame = new QFrame(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     ComCheckPanel = frame;
     ComCheckPanel->setObjectName("ComCheckPanel");
@@ -78,6 +83,7 @@ void TControlForm::BuildComCheckPanel() {
     buttons->addStretch(1);
     column->addLayout(buttons);
     ComCheckPanel->hide();
+    KeepAboveTheProgram(ComCheckPanel);
 }
 
 void TControlForm::RunConnectionTest() {

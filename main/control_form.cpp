@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "comparison/comperator_form.h"
+#include "chart/pf_form.h"
 #include "database/color_themes.h"
 #include "database/data_pictures.h"
 #include "database/price_file_import.h"
@@ -40,13 +42,16 @@
 #include "database/watch_list.h"
 #include "engine/canvas_primitives.h"
 #include "main/about_box.h"
+#include "main/exp_form.h"
 #include "platform/ui/application.h"
+#include "platform/ui/combo_refill.h"
 #include "platform/ui/click_label.h"
 #include "main/clip_row.h"
 #include "platform/sys/folder_lists.h"
 #include "main/mdi_children.h"
 #include "main/screen_layouts.h"
 #include "main/search_boxes.h"
+#include "portfolio/real_time_form.h"
 #include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
@@ -420,20 +425,21 @@ void TControlForm::ApplyColorTheme() {
 
 void TControlForm::FillSearchBoxes() {
     const SearchBoxLists lists = BuildSearchBoxLists(*MasterTablesSnapshot());
-    auto fill = [](QComboBox* box, const QStringList& items) {
-        // A refill (new master tables) leaves the box's text as it was: it chooses
-        // no entry and keeps what the trader typed.
-        const QString text = box->currentText();
-        // One model for the whole list: thousands of entries go in at once.
-        if (auto* model = qobject_cast<QStringListModel*>(box->model()))
-            model->setStringList(items);
-        else
-            box->setModel(new QStringListModel(items, box));  // the box deletes its former model
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setEditText(text);
-    };
-    fill(SymbolCombo, lists.symbols);
-    fill(HebNameCombo, lists.names);
+    // A refill (new master tables) leaves each box's text as it was: the trader's
+    // typing, or what the box is for.
+    for (QComboBox* box : {SymbolCombo, HebNameCombo}) box->setInsertPolicy(QComboBox::NoInsert);
+    RefillComboKeepingShown(SymbolCombo, lists.symbols);
+    RefillComboKeepingShown(HebNameCombo, lists.names);
+}
+
+void TControlForm::RefillMasterLists() {
+    FillSearchBoxes();
+    if (ExpForm) ExpForm->FillBoxes();
+    if (RealTimeForm) RealTimeForm->FillNameList();
+    for (QMdiSubWindow* child : MdiArea->subWindowList()) {
+        if (auto* comparison = dynamic_cast<TComperatorForm*>(child->widget())) comparison->FillSecurityBoxes();
+        if (auto* pf = dynamic_cast<TPFForm*>(child->widget())) pf->FillSecurityLists();
+    }
 }
 
 void TControlForm::Fill_PassingComboBox() {

@@ -82,6 +82,11 @@ public:
     void ApplyColorTheme();
     // Fills the symbol box and the name box from the master table.
     void FillSearchBoxes();
+    // After new master tables: every list of the program's long-lived windows built
+    // from them (the header's boxes, the chooser's boxes, the real-time window's
+    // names, the open comparison and Point & Figure windows' boxes) filled anew,
+    // each box showing what it showed.
+    void RefillMasterLists();
     // Refills the group list of the browse panel and the chart-configuration box.
     void Fill_PassingComboBox();
     // The template box shows the open mode in force: the general settings, the last

@@ -898,10 +898,12 @@ void TControlForm::PlaceFloatingPanels() {
     const int tickerTop = FooterPanel->isVisible() ? FooterPanel->y() : ClientArea->height();
     Qv_ChatPanel->move(1, tickerTop - Qv_ChatPanel->height() - 30);
     GanPanel->move(std::max(0, ClientArea->width() / 2 - GanPanel->width() / 2), TopPanel->height() + 10);
-    ComCheckPanel->move(std::max(0, ClientArea->width() / 2 - ComCheckPanel->width() / 2), TopPanel->height() + 20);
+    // The communication check's window lies where a panel of the area would.
+    ComCheckPanel->move(ClientArea->mapToGlobal(
+        QPoint(std::max(0, ClientArea->width() / 2 - ComCheckPanel->width() / 2), TopPanel->height() + 20)));
     Qv_ChatPanel->raise();
     GanPanel->raise();
-    ComCheckPanel->raise();
+    if (ComCheckPanel->isVisible()) ComCheckPanel->raise();
 }
 
 void TControlForm::PlaceOpeningPanel() {

@@ -34,6 +34,7 @@
 #include "platform/ui/combo_return.h"
 #include "platform/ui/escape_key.h"
 #include "platform/ui/flow_layout.h"
+#include "platform/ui/combo_refill.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/run_handler.h"
 #include "platform/ui/string_grid.h"
@@ -79,14 +80,18 @@ QComboBox* NameBox(QWidget* parent, const char* name, bool editable) {
     return box;
 }
 
-void SetBoxItems(QComboBox* box, const std::vector<std::string>& items) {
+QStringList SortedItems(const std::vector<std::string>& items) {
     QStringList list;
     list.reserve(static_cast<int>(items.size()));
     for (const std::string& item : items) list.append(Q(item));
     list.sort(Qt::CaseInsensitive);
+    return list;
+}
+
+void SetBoxItems(QComboBox* box, const std::vector<std::string>& items) {
     // Items set by the program raise no change.
     const QSignalBlocker quiet(box);
-    static_cast<QStringListModel*>(box->model())->setStringList(list);
+    static_cast<QStringListModel*>(box->model())->setStringList(SortedItems(items));
     box->setCurrentIndex(-1);
 }
 
@@ -467,17 +472,26 @@ void TExpForm::ApplyEnglishTexts() {
 void TExpForm::FormCreate() {
     // The tree took its captions when it was built.
     if (english_) ApplyEnglishTexts();
+    FillBoxes();
+    const QSignalBlocker quiet(Wst1Combo);
+    Wst1Combo->setCurrentIndex(0);
+}
+
+void TExpForm::FillBoxes() {
     const auto tables = MasterTablesSnapshot();
     const ChooserBoxes boxes = BuildChooserBoxes(*tables);
-    SetBoxItems(Wst1Combo, boxes.Sectors);
-    SetBoxItems(Wst2Combo, boxes.Industries);
-    Wst1Combo->setCurrentIndex(0);
-    SetBoxItems(NrNameSeachHebCombo, boxes.HebrewNames);
-    SetBoxItems(NrNameSeachEngCombo, boxes.EnglishNames);
-    SetBoxItems(StocksCombo1, boxes.StockTypes);
-    SetBoxItems(BondsCombo1, boxes.BondTypes);
-    SetBoxItems(FundsCombo1, boxes.FundTypes);
-    SetBoxItems(FundsCombo2, boxes.TrackedIndices);
+    // The industry box holds the chosen sector's industries (ending in "--- All ---")
+    // once a sector is chosen, and every industry before.
+    const bool sectorChosen = Wst2Combo->findText(Q(kAllIndustriesItem), Qt::MatchExactly) >= 0;
+    const std::pair<QComboBox*, const std::vector<std::string>*> fills[] = {
+        {Wst1Combo, &boxes.Sectors},         {NrNameSeachHebCombo, &boxes.HebrewNames},
+        {NrNameSeachEngCombo, &boxes.EnglishNames}, {StocksCombo1, &boxes.StockTypes},
+        {BondsCombo1, &boxes.BondTypes},     {FundsCombo1, &boxes.FundTypes},
+        {FundsCombo2, &boxes.TrackedIndices}};
+    for (const auto& [box, items] : fills) RefillComboKeepingShown(box, SortedItems(*items));
+    RefillComboKeepingShown(Wst2Combo, SortedItems(sectorChosen ? IndustryItems(Wst1Combo->currentText().toStdString(),
+                                                                                 *tables)
+                                                                  : boxes.Industries));
 }
 
 // ---- The list ----

@@ -50,6 +50,9 @@ public:
 
     // ---- The chooser (exp_form.cpp) ----
     void FormCreate();
+    // Fills the name, sector, type and fund boxes from the master tables; again after
+    // new tables, each box showing what it showed.
+    void FillBoxes();
     void TreeView1Change();
     // Fills the list for a node, by either of its captions.
     void FillChooserList(const std::string& caption);

@@ -69,7 +69,7 @@ void TControlForm::ConnectUpdateWindow() {
     h.Update_NewPas = [this](std::uint8_t showTime, std::uint8_t showValues) { Update_NewPas(showTime, showValues); };
     h.OpenInBrowser = [this](const std::string& url) { OpenInBrowser(url); };
     h.RunConnectionTest = [this] { RunConnectionTest(); };
-    h.RefillChooserLists = [this] { FillSearchBoxes(); };
+    h.RefillChooserLists = [this] { RefillMasterLists(); };
 }
 
 void TControlForm::DisconnectUpdateWindow() {

@@ -1,5 +1,6 @@
 #include "options/option_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <unordered_map>
@@ -31,6 +32,16 @@ std::string TakeWord(std::string& text) {
 
 // A quote price counts only above 1.
 double QuotePrice(double price) { return price > 1.0 ? price : 0.0; }
+
+// A series of the month that has come is this month's, its expiry day passed or
+// not (the weekly master refresh removes it only later); a series of another month
+// expires in that month's next occurrence.
+TDateTime SeriesExpiry(int month, int weekday, TDateTime now) {
+    int year, thisMonth, day;
+    DecodeDate(DatePart(now), year, thisMonth, day);
+    if (month == thisMonth) return DayBeforeLastWeekdayOf(year, month, weekday);
+    return DayBeforeLastWeekday(month, weekday);
+}
 
 // The last price of the entry before index, for a put priced beside its call.
 double PrecedingLast(int index) {
@@ -203,8 +214,9 @@ void BuildOptionTable() {
         entry.MonthCode = parsed->MonthCode;
         entry.Kind = parsed->Kind;
         entry.Strike = parsed->Strike;
-        entry.ExpiryDate = DayBeforeLastWeekday(MonthFromAbbrev(entry.MonthCode), weekday);
-        entry.DaysToExpiry = DatePart(entry.ExpiryDate) - DatePart(now) + 1;
+        entry.ExpiryDate = SeriesExpiry(MonthFromAbbrev(entry.MonthCode), weekday, now);
+        // An expired series has no days left, and so no time value and no Greeks.
+        entry.DaysToExpiry = std::max(0, DatePart(entry.ExpiryDate) - DatePart(now) + 1);
         GetOptionQuote(entry.Number, '0', entry);
         PriceOptionEntry(entry, PrecedingLast(count));
         entry.Repriced = 1;

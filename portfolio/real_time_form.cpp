@@ -14,6 +14,7 @@
 #include "database/real_time_quote.h"
 #include "database/text_utils.h"
 #include "platform/sys/number_format.h"
+#include "platform/ui/combo_refill.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qt_color.h"
 #include "platform/ui/run_handler.h"
@@ -65,22 +66,25 @@ void TRealTimeForm::FormCreate() {
     NewsStringGrid->SetColWidths(1, 85);
     NewsStringGrid->SetColWidths(2, 0);
     NewsStringGrid->SetColWidths(3, 0);
-    NrNameCombo->clear();
-    if (auto tables = MasterTablesSnapshot()) {
-        QStringList names;
-        for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
-            const SecurityRecord& s = tables->Securities[i];
-            if (s.Group == 2 || s.Group == 4 || s.Group == 5 || (s.Group == 6 && s.Class == 18))
-                names << Q(s.Name.str());
-        }
-        NrNameCombo->addItems(names);
-    }
+    FillNameList();
     NrNameCombo->setCurrentIndex(-1);
     QuoteDownloadBusy = 0;
     RealTimeQuote.with([](RealTimeQuoteRecord& q) { q.Valid = 1; });
     RealTimeWindowMode = kRealTimeQuoteMode;
     NewsShownFor.clear();
     QuoteRetryAllowed = 1;
+}
+
+void TRealTimeForm::FillNameList() {
+    QStringList names;
+    if (auto tables = MasterTablesSnapshot()) {
+        for (std::int32_t i = 1; i <= tables->SecurityCount; ++i) {
+            const SecurityRecord& s = tables->Securities[i];
+            if (s.Group == 2 || s.Group == 4 || s.Group == 5 || (s.Group == 6 && s.Class == 18))
+                names << Q(s.Name.str());
+        }
+    }
+    RefillComboKeepingShown(NrNameCombo, names);
 }
 
 void TRealTimeForm::ShowPageOfMode() {

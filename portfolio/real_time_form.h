@@ -71,6 +71,9 @@ public:
 
     // ---- Life and pages ----
     void FormCreate();
+    // Fills the name box's list from the master tables; again after new tables, the
+    // box showing what it showed.
+    void FillNameList();
     void FormShow();
     void FormClose();
     void FormResize();

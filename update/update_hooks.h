@@ -51,7 +51,8 @@ struct UpdateWindowHooks {
     std::function<void(const std::string& url)> OpenInBrowser;
     // The communication check (asks first).
     std::function<void()> RunConnectionTest;
-    // Refills the main window's symbol and name boxes from the master table.
+    // Refills every list built from the master tables (the main window's boxes, the
+    // chooser's, the real-time window's, ...) after new tables came.
     std::function<void()> RefillChooserLists;
     // The scanner's events-database date in intraday scanner mode
     // (TSuperKvtForm::Check_DB_Exists(1)); set by the scanner window.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "database/dates.h"
+#include "database/event_records.h"
 #include "database/globals.h"
 #include "database/logs.h"
 #include "database/open_charts.h"
@@ -18,6 +19,7 @@
 #include "update/day_merge.h"
 #include "update/master_refresh.h"
 #include "update/portfolio_backup.h"
+#include "update/server_download.h"
 #include "update/server_date.h"
 #include "database/status_files.h"
 #include "update/update_run.h"
@@ -412,6 +414,16 @@ int UpdateRun::DownloadTodayAtLogOn() {
     if (daysSinceWritten("arbi.kvt") > 10) {
         ShowStatus(Text("הורדת רשימת ארביטראג", "Download arbitrage list"));
         Fetch("", "arbi.kvt", false, "arbi.kvt", "");
+    }
+    // The stock report's betas and the fund charts' codes come from the returns and
+    // fund tables, which the comparison window brings up to date as it opens. A
+    // folder without them (a fresh installation) gets them here, asked for as that
+    // window asks; one that holds them keeps them until then.
+    for (const char* table : {kReturnsFile, kFundsFile}) {
+        const std::string path = table;
+        const std::size_t slash = path.rfind('/');
+        if (!FileExists(DataFolder + path))
+            Fetch(kDatabaseServerArea, path.substr(slash + 1), true, "", path.substr(0, slash + 1));
     }
     ShowStatus(Text("בדיקת תקינות קבצים", "Check final files "));
     Purge("Database/IndayV/", 180);

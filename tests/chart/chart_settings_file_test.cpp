@@ -685,5 +685,60 @@ TEST_F(ChartSettingsFileTest, TheShippedGeneralSettingsGiveEveryIndicatorItsPeri
     EXPECT_FALSE(ci.Ma1 || ci.Rsi || ci.Macd || ci.Bol || ci.Ichimoku);
 }
 
+// Start-up mends general chart settings that give a chart nothing (an empty file,
+// one cut short, junk) from a whole copy, else from the shipped values: every chart
+// then opens with its indicators' usual periods. A whole record of the user's is
+// left byte for byte.
+TEST_F(ChartSettingsFileTest, StartUpMendsDamagedGeneralSettings) {
+    DefsGraphControls shipped = ShippedGraphDefines();
+    ASSERT_TRUE(WriteGraphDefines(DefsGraphFileName(), shipped));
+    const std::string whole = read("DefsGraph.Dat");
+    // The copy differs from the shipped values in its first average.
+    DefsGraphControls copy = ShippedGraphDefines();
+    copy.Values[0] = "21";
+    std::string junk;
+    for (int i = 0; i < 700; ++i) junk += static_cast<char>((i * 37 + 11) % 256);
+    struct Damage {
+        const char* what;
+        std::string bytes;
+    } damages[] = {{"empty", ""}, {"cut short", whole.substr(0, whole.size() / 2)}, {"junk", junk}};
+    for (const Damage& damage : damages)
+        for (const bool withCopy : {true, false}) {
+            SCOPED_TRACE(std::string(damage.what) + (withCopy ? ", a whole copy" : ", no copy"));
+            folder.write("DefsGraph.Dat", damage.bytes);
+            RemoveFile(folder.file("DefsGraph.bak"));
+            if (withCopy) ASSERT_TRUE(WriteGraphDefines(folder.file("DefsGraph.bak"), copy));
+            LoadOptions();
+            ChartSettings chart;
+            EXPECT_TRUE(Load_Defs_Graph(chart, DefsGraphFileName(), false, 1234));
+            const ChartIndicatorSet& ci = chart.ChartIndicators;
+            EXPECT_EQ(ci.RsiDays, 14);
+            EXPECT_EQ(ci.MacdShortDays, 12);
+            EXPECT_EQ(ci.MacdLongDays, 26);
+            EXPECT_EQ(ci.MacdMaDays, 9);
+            EXPECT_EQ(ci.BolDays, 20);
+            EXPECT_EQ(ci.BolDevi, 2.0);
+            EXPECT_EQ(ci.Ma1Days, withCopy ? 21 : 20);
+        }
+    // A damaged copy gives way to the shipped values too.
+    RemoveFile(DefsGraphFileName());
+    folder.write("DefsGraph.bak", junk);
+    LoadOptions();
+    DefsGraphControls mended;
+    ASSERT_TRUE(LoadGraphDefines(DefsGraphFileName(), mended));
+    EXPECT_EQ(mended, ShippedGraphDefines());
+    // The user's whole record stays as it is, the copy whole or not.
+    DefsGraphControls own = ShippedGraphDefines();
+    own.Values[9] = "9";
+    own.Switches[7] = 1;
+    ASSERT_TRUE(WriteGraphDefines(DefsGraphFileName(), own));
+    const std::string mine = read("DefsGraph.Dat");
+    for (const bool withCopy : {true, false}) {
+        if (withCopy) ASSERT_TRUE(WriteGraphDefines(folder.file("DefsGraph.bak"), copy));
+        LoadOptions();
+        EXPECT_EQ(read("DefsGraph.Dat"), mine);
+    }
+}
+
 }  // namespace
 }  // namespace kvt

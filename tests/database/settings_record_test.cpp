@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "database/default_chart_settings_file.h"
 #include "database/globals.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/text_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace kvt {
@@ -104,13 +108,25 @@ TEST_F(SettingsRecordTest, ShortOrDamagedRecordTakesDefaultsForWhatItLacks) {
     EXPECT_EQ(Settings.Language, 'E');
 }
 
+// The user's own general chart settings: the shipped ones with other periods.
+DefsGraphControls UsersGraphDefines() {
+    DefsGraphControls own = ShippedGraphDefines();
+    own.Values[0] = "21";  // MA1 DAYS
+    own.Values[9] = "9";   // RSI DAYS
+    own.Switches[7] = 1;   // RSI
+    return own;
+}
+
 TEST_F(SettingsRecordTest, DefsGraphIsRestoredFromItsBackup) {
-    folder.write("DefsGraph.bak", "A=1\r\n");
+    DefsGraphControls copy = UsersGraphDefines();
+    ASSERT_TRUE(WriteGraphDefines(folder.file("DefsGraph.bak"), copy));
     LoadOptions();
-    EXPECT_EQ(folder.read("DefsGraph.Dat"), "A=1\r\n");
-    folder.write("DefsGraph.Dat", "mine");
+    EXPECT_EQ(folder.read("DefsGraph.Dat"), folder.read("DefsGraph.bak"));
+    DefsGraphControls own = ShippedGraphDefines();
+    ASSERT_TRUE(WriteGraphDefines(folder.file("DefsGraph.Dat"), own));
+    const std::string mine = folder.read("DefsGraph.Dat");
     LoadOptions();
-    EXPECT_EQ(folder.read("DefsGraph.Dat"), "mine");
+    EXPECT_EQ(folder.read("DefsGraph.Dat"), mine);
 }
 
 // A folder with neither file (an installation that lost its copy) starts with the
@@ -122,9 +138,41 @@ TEST_F(SettingsRecordTest, WithoutTheBackupDefsGraphTakesTheShippedSettings) {
     ASSERT_TRUE(LoadGraphDefines(folder.file("DefsGraph.Dat"), read));
     EXPECT_EQ(read, ShippedGraphDefines());
     EXPECT_FALSE(FileExists(folder.file("DefsGraph.bak")));
-    folder.write("DefsGraph.Dat", "mine");
+    DefsGraphControls own = UsersGraphDefines();
+    ASSERT_TRUE(WriteGraphDefines(folder.file("DefsGraph.Dat"), own));
+    const std::string mine = folder.read("DefsGraph.Dat");
     LoadOptions();
-    EXPECT_EQ(folder.read("DefsGraph.Dat"), "mine");
+    EXPECT_EQ(folder.read("DefsGraph.Dat"), mine);
+}
+
+// A whole record: the lines the settings window writes, values in their ranges. A
+// combo without a chosen item writes no line; every other line must be there.
+TEST_F(SettingsRecordTest, AWholeGraphDefinesRecordIsSound) {
+    DefsGraphControls shipped = ShippedGraphDefines();
+    const std::vector<std::string> lines = GraphDefinesLines(shipped);
+    const std::string file = folder.file("DefsGraph.Dat");
+    auto soundWith = [&](const std::function<void(std::vector<std::string>&)>& change) {
+        std::vector<std::string> changed = lines;
+        change(changed);
+        EXPECT_TRUE(WriteTextLines(file, changed));
+        return GraphDefinesSound(file);
+    };
+    EXPECT_TRUE(soundWith([](auto&) {}));
+    EXPECT_TRUE(soundWith([](auto& l) { l.erase(l.begin()); }));                 // no period chosen
+    EXPECT_TRUE(soundWith([](auto& l) { l.push_back(""); }));                    // a blank line
+    EXPECT_FALSE(soundWith([](auto& l) { l.resize(l.size() / 2); }));            // cut short
+    EXPECT_FALSE(soundWith([](auto& l) { l.pop_back(); }));                      // the last line lost
+    EXPECT_FALSE(soundWith([](auto& l) { l[0] = "TIME KIND=YEARS"; }));          // no such item
+    EXPECT_FALSE(soundWith([](auto& l) { l[6] = "SHOW VOLUMES=2"; }));           // a check of 2
+    EXPECT_FALSE(soundWith([](auto& l) { l[35] = "ICHIMOKUCOLOR=9"; }));         // no such colour
+    EXPECT_FALSE(soundWith([](auto& l) { l[45] = "RSI DAYS=0"; }));              // a period of 0
+    EXPECT_FALSE(soundWith([](auto& l) { l[45] = "RSI DAYS="; }));               // no period
+    EXPECT_FALSE(soundWith([](auto& l) { l[45] = "RSI DAYS=x"; }));              // no number
+    EXPECT_FALSE(soundWith([](auto& l) { l.push_back("junk"); }));               // a line of no key
+    EXPECT_FALSE(soundWith([](auto& l) { l.push_back(std::string(20000, 'x') + "=1"); }));  // too long
+    folder.write("DefsGraph.Dat", "");
+    EXPECT_FALSE(GraphDefinesSound(file));
+    EXPECT_FALSE(GraphDefinesSound(folder.file("none")));
 }
 
 TEST_F(SettingsRecordTest, ExportFoldersKeepTheDataFolderForMissingLines) {

@@ -9,6 +9,7 @@
 #include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 
 #include "chart/chart_image_view.h"
 #include "chart/pf_form.h"
@@ -16,6 +17,7 @@
 #include "database/master_table.h"
 #include "main/exp_form.h"
 #include "options/maof_sys.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/string_grid.h"
 #include "portfolio/portfolio_form.h"
 #include "scanner/super_kvt_form.h"
@@ -237,6 +239,33 @@ TEST_P(WindowsUncovered, OpeningPanelLiesOverNoWindow) {
     if (TGraphForm* chart = VisibleChart()) chart->parentWidget()->close();
     Settle();
     ExpectUncovered("portfolio window after the last chart closed", portfolio);
+}
+
+// The communication check, started from the update window's third test: its
+// results and their two buttons show over the update window it was started from.
+TEST_P(WindowsUncovered, CommunicationCheckOverTheUpdateWindow) {
+    LogOn();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitFor([] { return MainDownloadBusy == 0; }, 30000));
+    Main()->M_File_UpdateClick();
+    ASSERT_TRUE(WaitFor([] { return Shown(UpdateForm); })) << "no update window\n" << DesktopState();
+    WaitForRest();
+    DialogScript asked;
+    asked.answerButton(MsgButton::Yes);
+    X().click(OnScreen(UpdateForm->CheckTraceRt).center());
+    ASSERT_TRUE(WaitFor([this] { return Main()->ComCheckPanel->isVisible(); })) << "the check did not start";
+    WaitForRest();
+    EXPECT_TRUE(UpdateForm->isVisible());
+    ExpectUncovered("communication check's results", Main()->ComCheckRichEdit);
+    for (const char* name : {"ComCheckLoadBut", "ComCheckCopyBut", "ComCheckPanelBut"})
+        ExpectUncovered(std::string("communication check's button ") + name,
+                        Main()->ComCheckPanel->findChild<QWidget*>(name));
+    // Its close button closes it.
+    X().click(OnScreen(Main()->ComCheckPanel->findChild<QWidget*>("ComCheckPanelBut")).center());
+    EXPECT_TRUE(WaitFor([this] { return !Main()->ComCheckPanel->isVisible(); }));
+    UpdateForm->close();
+    ASSERT_TRUE(WaitFor([] { return !UpdateForm->isVisible(); }));
+    Settle();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowsUncovered, testing::Values('H', 'E'), LanguageName);

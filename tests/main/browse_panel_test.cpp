@@ -7,13 +7,19 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSplitter>
 
 #include "chart/chart_settings_file.h"
+#include "chart/pf_form.h"
+#include "comparison/comparison_hooks.h"
+#include "comparison/comperator_form.h"
+#include "database/master_table.h"
 #include "database/typed_numbers.h"
 #include "database/ui_hooks.h"
 #include "main/portfolio_alerts.h"
@@ -21,6 +27,7 @@
 #include "platform/sys/text_file.h"
 #include "platform/ui/transparent_button.h"
 #include "tests/main/browse_fixture.h"
+#include "update/update_hooks.h"
 
 namespace kvt {
 namespace {
@@ -526,6 +533,56 @@ TEST_F(BrowseMenuTest, ChartsAndRealTime) {
     form->LeftPopUp_Menu5Click();  // no real time for funds
     EXPECT_EQ(script.messages(), (std::vector<std::string>{"לא קיימים נתונים תוך יומיים לנייר זה",
                                                            "לא קיימים נתוני זמן אמת לנייר זה"}));
+}
+
+template <class W>
+W* OpenWindowOf(TControlForm& form) {
+    for (QMdiSubWindow* child : form.mdiArea()->subWindowList())
+        if (auto* w = dynamic_cast<W*>(child->widget())) return w;
+    return nullptr;
+}
+
+// New master tables, as an update brings them, reach the lists of the windows open
+// at the time: the comparison window's symbol and name boxes and the Point & Figure
+// window's symbol box and group list are filled anew through the update's one
+// refill hook, each box showing what it showed.
+TEST_F(BrowseTest, NewMasterTablesRefillTheOpenWindowsLists) {
+    // The windows opened while the tables were still empty (a fresh installation
+    // before its first log-on), the comparison window without its table downloads.
+    InstallMasterTables(nullptr);
+    // The comparison window's hooks are set as the main window opens it; here none.
+    ComparisonWindowHooks = {};
+    auto* comparison = new TComperatorForm();
+    form->mdiArea()->addSubWindow(comparison)->setAttribute(Qt::WA_DeleteOnClose);
+    form->PF_GraphClick();
+    TPFForm* pf = OpenWindowOf<TPFForm>(*form);
+    ASSERT_NE(pf, nullptr);
+    EXPECT_EQ(comparison->GSymbolComboBox->count(), 0);
+    EXPECT_EQ(pf->SymbolCombo->count(), 0);
+    pf->GroupSelectCombo->setCurrentIndex(12);  // all Tel Aviv shares
+    pf->GroupSelectComboChange();
+    EXPECT_EQ(pf->GraphSelectCombo->count(), 0);
+    // What the trader typed stays.
+    pf->SymbolCombo->setEditText("AA");
+
+    LoadMasterTables();
+    ASSERT_TRUE(UpdateHooks.RefillChooserLists);
+    UpdateHooks.RefillChooserLists();
+
+    for (QComboBox* box : {comparison->GSymbolComboBox, comparison->LSymbolComboBox}) {
+        EXPECT_GE(box->findText("AAPL"), 0);
+        EXPECT_EQ(box->currentText().toStdString(), "סימול נייר");
+    }
+    for (QComboBox* box : {comparison->GNameComboBox, comparison->LNameComboBox}) {
+        EXPECT_GE(box->findText(QString::fromUtf8("בנק לאומי")), 0);
+        EXPECT_TRUE(box->currentText().isEmpty());
+    }
+    EXPECT_GE(pf->SymbolCombo->findText("AAPL"), 0);
+    EXPECT_EQ(pf->SymbolCombo->currentText(), "AA");
+    EXPECT_GT(pf->GraphSelectCombo->count(), 0) << pf->GroupSelectCombo->currentText().toStdString();
+    EXPECT_EQ(pf->GraphSelectCombo->currentIndex(), -1);
+    form->mdiArea()->closeAllSubWindows();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

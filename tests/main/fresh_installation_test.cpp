@@ -20,16 +20,23 @@
 #include <vector>
 
 #include "chart/graph_form.h"
+#include "chart/stk_report_form.h"
 #include "database/dates.h"
+#include "database/event_lookups.h"
+#include "database/event_records.h"
 #include "database/globals.h"
+#include "database/master_table.h"
 #include "database/settings_record.h"
 #include "main/control_form.h"
+#include "main/exp_form.h"
 #include "main/startup.h"
 #include "platform/sys/date_time.h"
+#include "platform/sys/number_format.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/ui/dialogs.h"
 #include "portfolio/down_thrd.h"
+#include "portfolio/real_time_form.h"
 #include "scanner/super_kvt_form.h"
 #include "tests/support/demo_run.h"
 #include "tests/support/keyboard.h"
@@ -227,6 +234,131 @@ TEST_F(FreshInstallation, WorksFromItsFirstLogOnAsTheDemoDoes) {
     CloseCharts();
     script.boxes = nullptr;
     // No chart lacked its data, no download failed.
+    for (const DialogCall& call : script.calls)
+        if (call.kind == "ShowMessage") ADD_FAILURE() << call.text;
+}
+
+// What the demo's start shows of the master tables and the two undated tables, and
+// what a fresh installation must show the same from its first log-on.
+struct FirstSessionLists {
+    QStringList hebrewNames, englishNames, sectors, realTimeNames;
+};
+
+QStringList Entries(QComboBox* box) {
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i) entries << box->itemText(i);
+    return entries;
+}
+
+FirstSessionLists ListsNow() {
+    return {Entries(ExpForm->NrNameSeachHebCombo), Entries(ExpForm->NrNameSeachEngCombo), Entries(ExpForm->Wst1Combo),
+            Entries(RealTimeForm->NrNameCombo)};
+}
+
+// A fund with a code in the fund table.
+std::int32_t FundWithCode() {
+    const auto tables = MasterTablesSnapshot();
+    for (std::int32_t i = 1; i <= tables->SecurityCount; ++i)
+        if (tables->security(i).Group == 6 && !GetFundShortCode(tables->security(i).Number).empty())
+            return tables->security(i).Number;
+    return 0;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); !part.empty() && at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The first log-on of a fresh installation fills every list built from the master
+// tables it brings, each box still showing what it showed (the chooser's, the
+// real-time window's, made at start-up while the tables were empty), and brings
+// the returns and fund tables: the stock report shows the betas, a fund chart its
+// code, once, however often it is built.
+TEST_F(FreshInstallation, ItsFirstLogOnFillsTheListsAndBringsTheReturnsAndFundTables) {
+    StartAndLogOn(demo_->data());
+    if (HasFatalFailure()) return;
+    const FirstSessionLists demo = ListsNow();
+    ASSERT_FALSE(demo.hebrewNames.isEmpty());
+    ASSERT_FALSE(demo.englishNames.isEmpty());
+    ASSERT_GT(demo.sectors.size(), 1);
+    ASSERT_FALSE(demo.realTimeNames.isEmpty());
+    const ReturnsRecord leumi = ReadReturnsRecord(kLeumi);
+    ASSERT_NE(leumi.Beta1Y, 0);
+    const std::int32_t fund = FundWithCode();
+    ASSERT_NE(fund, 0);
+    const std::string code = GetFundShortCode(fund);
+    Close();
+
+    TempFolder installed;
+    ASSERT_TRUE(WriteProgramFiles(installed.path()));
+    for (const char* name : {"Server.ini", "Server2020.ini"})
+        ASSERT_TRUE(WriteFileAtomic(installed.file(name), demo_->server().BaseUrl() + "\r\n"));
+    ASSERT_FALSE(FileExists(installed.file(kReturnsFile)));
+    ASSERT_FALSE(FileExists(installed.file(kFundsFile)));
+    // What the boxes show before the tables come stays.
+    StartAndLogOn(installed.path());
+    if (HasFatalFailure()) return;
+    const FirstSessionLists fresh = ListsNow();
+    const std::pair<const char*, std::pair<const QStringList*, const QStringList*>> lists[] = {
+        {"the chooser's Hebrew names", {&fresh.hebrewNames, &demo.hebrewNames}},
+        {"the chooser's English names", {&fresh.englishNames, &demo.englishNames}},
+        {"the chooser's sectors", {&fresh.sectors, &demo.sectors}},
+        {"the real-time window's names", {&fresh.realTimeNames, &demo.realTimeNames}}};
+    for (const auto& [what, pair] : lists) {
+        EXPECT_EQ(pair.first->size(), pair.second->size()) << what;
+        EXPECT_TRUE(*pair.first == *pair.second) << what;
+    }
+    EXPECT_EQ(ExpForm->Wst1Combo->currentIndex(), 0) << "the sector box shows all sectors as it did";
+    EXPECT_EQ(RealTimeForm->NrNameCombo->currentIndex(), -1);
+    EXPECT_TRUE(RealTimeForm->NrNameCombo->currentText().isEmpty());
+
+    // The stock report of LUMI: the betas of its returns record.
+    script.answerButton(MsgButton::Yes);
+    form->OpenChart(kLeumi, 0, 0);
+    ASSERT_TRUE(ChartsDone());
+    std::vector<TGraphForm*> charts = Charts();
+    ASSERT_EQ(charts.size(), 1u);
+    charts.front()->Pu_ReportClick();
+    TStkReportForm* report = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* r = dynamic_cast<TStkReportForm*>(w); r && r->isVisible()) report = r;
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(WaitUntil([report] { return !report->WaitingForEventSet(); }, kBusyMachineMs,
+                          [] { QApplication::processEvents(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(report->Label("Beta_1m_Label")->text().toStdString(), FormatFixed(leumi.Beta1M, 2));
+    EXPECT_EQ(report->Label("Beta_1y_Label")->text().toStdString(), FormatFixed(leumi.Beta1Y, 2));
+    report->close();
+    QApplication::processEvents();
+    CloseCharts();
+
+    // A fund's chart: its code leads its title once, after a switch to monthly bars
+    // and back.
+    script.answerButton(MsgButton::Yes);
+    form->OpenChart(fund, 0, 0);
+    ASSERT_TRUE(ChartsDone());
+    charts = Charts();
+    ASSERT_EQ(charts.size(), 1u);
+    TGraphForm* chart = charts.front();
+    const auto codeOnce = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(chart->ChartTitle.rfind(code + " - ", 0), 0u) << chart->ChartTitle;
+        EXPECT_EQ(Occurrences(chart->ChartTitle, code + " - "), 1) << chart->ChartTitle;
+        EXPECT_EQ(Occurrences(chart->windowTitle().toStdString(), code + " - "), 1) << chart->windowTitle().toStdString();
+    };
+    codeOnce("opened");
+    for (const char* period : {"MONTHS", "DAYS"}) {
+        script.answerButton(MsgButton::Yes);
+        period == std::string("MONTHS") ? chart->PU_MonthlyClick() : chart->PU_DailyClick();
+        ASSERT_TRUE(ChartsDone());
+        QApplication::processEvents();
+        EXPECT_EQ(chart->PeriodName, period);
+        codeOnce(period);
+    }
+    CloseCharts();
+    script.buttons.clear();
     for (const DialogCall& call : script.calls)
         if (call.kind == "ShowMessage") ADD_FAILURE() << call.text;
 }

@@ -642,14 +642,11 @@ TEST_P(WalkMainWindow, EveryCommandDoesItsWork) {
                  EXPECT_TRUE(b->isHidden());
          }});
 
-    // ---- Chat, the communication check and the auto-update label ----
+    // ---- Chat and the auto-update label ----
     add({"ChatBut", nullptr, [&f] { EXPECT_TRUE(f.Qv_ChatPanel->isVisible()); }});
     add({"Qvchat_Send_But", nullptr, [this] { EXPECT_FALSE(script.calls.empty()); }});
     add({"QvChatAutoPopUp", nullptr, nullptr});
     add({"Qvchat_Close_But", nullptr, [&f] { EXPECT_FALSE(f.Qv_ChatPanel->isVisible()); }});
-    add({"ComCheckLoadBut", nullptr, nullptr});
-    add({"ComCheckCopyBut", nullptr, nullptr});
-    add({"ComCheckPanelBut", nullptr, [&f] { EXPECT_FALSE(f.ComCheckPanel->isVisible()); }});
     add({"AutoUpdateLabel", nullptr, [] { EXPECT_EQ(AutoUpdateOn, 1); }});
     add({"AutoUpdateLabel", [this] { script.answerButton(MsgButton::Yes); }, [] { EXPECT_EQ(AutoUpdateOn, 0); }});
 
@@ -676,6 +673,13 @@ TEST_P(WalkMainWindow, EveryCommandDoesItsWork) {
     ExpectTableCoversWindow(f, table);
     SaveWindowShot(f, English() ? "main-window-english.png" : "main-window-hebrew.png");
     Walk(f, table);
+    // The communication check's window of its own: its two buttons and its close box.
+    const std::vector<WalkCommand> check = {
+        {"ComCheckLoadBut", nullptr, nullptr},
+        {"ComCheckCopyBut", nullptr, nullptr},
+        {"ComCheckPanelBut", nullptr, [&f] { EXPECT_FALSE(f.ComCheckPanel->isVisible()); }}};
+    ExpectTableCoversWindow(*f.ComCheckPanel, check);
+    Walk(*f.ComCheckPanel, check);
     // After the walk: the opening panel shown, the browse panel closed, the chat and
     // the option-copy panels gone.
     SaveWindowShot(f, English() ? "main-window-walked-english.png" : "main-window-walked-hebrew.png");

@@ -10,6 +10,7 @@
 #include "database/quote_caches.h"
 #include "database/ticker_values.h"
 #include "platform/sys/date_time.h"
+#include "options/option_strategy.h"
 #include "tests/options/options_test_env.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/master_files.h"
@@ -145,6 +146,60 @@ TEST_F(OptionTableTest, DaysToExpiryCountBothEnds) {
         EXPECT_EQ(OptionTable[1].DaysToExpiry, c.days);
         EXPECT_EQ(OptionTable[1].ModelValue > 0, c.priced);
     }
+}
+
+// The dollar options of December expire on Tuesday 29 December 2026, those of
+// January on Tuesday 26 January 2027 (the day before the last Wednesday). A series
+// whose month has come is this month's, on every day of the month: from the day
+// after its expiry it has no days left, no model value and no Greeks.
+TEST_F(OptionTableTest, ASeriesOfThisMonthExpiresThisMonth) {
+    Master({{80000001, "DOL Dec 3700 C", 4, 102},
+            {80000002, "DOL Dec 3700 P", 4, 102},
+            {80000003, "DOL Jan 3700 C", 4, 102},
+            {80000004, "DOL Jan 3700 P", 4, 102}});
+    OptionMarket = kDollarMarket;
+    Underlying = 3800;
+    struct Case {
+        TDateTime now;
+        int index;  // 1 the December call, 3 the January call
+        TDateTime expiry;
+        std::int32_t days;
+    } cases[] = {
+        {EncodeDate(2026, 12, 31), 1, EncodeDate(2026, 12, 29), 0},   // the month's last day: expired
+        {EncodeDate(2026, 12, 30), 1, EncodeDate(2026, 12, 29), 0},   // the day after expiry
+        {EncodeDate(2026, 12, 29), 1, EncodeDate(2026, 12, 29), 1},   // the expiry day itself
+        {EncodeDate(2026, 12, 1), 1, EncodeDate(2026, 12, 29), 29},
+        {EncodeDate(2026, 12, 31), 3, EncodeDate(2027, 1, 26), 27},   // a later month: as before
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FormatDateTime("dd/mm/yyyy", c.now) + (c.index == 1 ? " Dec" : " Jan"));
+        CurrentDateTime = c.now + EncodeTime(11, 0, 0);
+        BuildOptionTable();
+        ASSERT_EQ(OptionCount, 4);
+        for (const int i : {c.index, c.index + 1}) {
+            const OptionEntry& e = OptionTable[i];
+            SCOPED_TRACE(e.Kind);
+            EXPECT_EQ(e.ExpiryDate, c.expiry);
+            EXPECT_EQ(e.DaysToExpiry, c.days);
+            EXPECT_EQ(e.ModelValue > 0 || e.Delta != 0, c.days > 0);
+            if (c.days == 0) {
+                EXPECT_EQ(e.ModelValue, 0);
+                EXPECT_EQ(e.Delta, 0);
+                EXPECT_EQ(e.Gamma, 0);
+                EXPECT_EQ(e.Theta, 0);
+            }
+        }
+    }
+
+    // A strategy holding the expired, out-of-the-money put takes no delta or gamma
+    // from it.
+    CurrentDateTime = EncodeDate(2026, 12, 31) + EncodeTime(11, 0, 0);
+    BuildOptionTable();
+    OptionStrategy s = EmptyStrategy();
+    ASSERT_TRUE(AddStrategyLeg(s, 2, 3, kLongSide));
+    ComputeStrategyTotals(s);
+    EXPECT_EQ(s.Delta, 0);
+    EXPECT_EQ(s.Gamma, 0);
 }
 
 TEST_F(OptionTableTest, PricesFromTheQuotesAndTheMarket) {
