@@ -707,7 +707,9 @@ TEST_F(ChartSettingsFileTest, StartUpMendsDamagedGeneralSettings) {
             SCOPED_TRACE(std::string(damage.what) + (withCopy ? ", a whole copy" : ", no copy"));
             folder.write("DefsGraph.Dat", damage.bytes);
             RemoveFile(folder.file("DefsGraph.bak"));
-            if (withCopy) ASSERT_TRUE(WriteGraphDefines(folder.file("DefsGraph.bak"), copy));
+            if (withCopy) {
+                ASSERT_TRUE(WriteGraphDefines(folder.file("DefsGraph.bak"), copy));
+            }
             LoadOptions();
             ChartSettings chart;
             EXPECT_TRUE(Load_Defs_Graph(chart, DefsGraphFileName(), false, 1234));
@@ -734,7 +736,9 @@ TEST_F(ChartSettingsFileTest, StartUpMendsDamagedGeneralSettings) {
     ASSERT_TRUE(WriteGraphDefines(DefsGraphFileName(), own));
     const std::string mine = read("DefsGraph.Dat");
     for (const bool withCopy : {true, false}) {
-        if (withCopy) ASSERT_TRUE(WriteGraphDefines(folder.file("DefsGraph.bak"), copy));
+        if (withCopy) {
+            ASSERT_TRUE(WriteGraphDefines(folder.file("DefsGraph.bak"), copy));
+        }
         LoadOptions();
         EXPECT_EQ(read("DefsGraph.Dat"), mine);
     }
