@@ -10,6 +10,7 @@
 #include "database/settings_record.h"
 #include "platform/sys/paths.h"
 #include "tests/support/crlf_lines.h"
+#include "tests/support/chart_settings_check.h"
 #include "tests/support/temp_folder.h"
 
 namespace kvt {
@@ -713,14 +714,8 @@ TEST_F(ChartSettingsFileTest, StartUpMendsDamagedGeneralSettings) {
             LoadOptions();
             ChartSettings chart;
             EXPECT_TRUE(Load_Defs_Graph(chart, DefsGraphFileName(), false, 1234));
-            const ChartIndicatorSet& ci = chart.ChartIndicators;
-            EXPECT_EQ(ci.RsiDays, 14);
-            EXPECT_EQ(ci.MacdShortDays, 12);
-            EXPECT_EQ(ci.MacdLongDays, 26);
-            EXPECT_EQ(ci.MacdMaDays, 9);
-            EXPECT_EQ(ci.BolDays, 20);
-            EXPECT_EQ(ci.BolDevi, 2.0);
-            EXPECT_EQ(ci.Ma1Days, withCopy ? 21 : 20);
+            test::ExpectShippedPeriods(chart.ChartIndicators);
+            EXPECT_EQ(chart.ChartIndicators.Ma1Days, withCopy ? 21 : 20);
         }
     // A damaged copy gives way to the shipped values too.
     RemoveFile(DefsGraphFileName());

@@ -40,6 +40,7 @@
 #include "scanner/super_kvt_form.h"
 #include "tests/support/demo_run.h"
 #include "tests/support/keyboard.h"
+#include "tests/support/chart_settings_check.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/workers_done.h"
@@ -197,12 +198,7 @@ TEST_F(FreshInstallation, WorksFromItsFirstLogOnAsTheDemoDoes) {
     EXPECT_EQ(chart->GraphKind, "BARS");
     EXPECT_EQ(chart->TimeFrameLabel, "1Y");
     EXPECT_EQ(+chart->ShowVolumes, 1);
-    EXPECT_EQ(chart->ChartIndicators.RsiDays, 14);
-    EXPECT_EQ(chart->ChartIndicators.MacdShortDays, 12);
-    EXPECT_EQ(chart->ChartIndicators.MacdLongDays, 26);
-    EXPECT_EQ(chart->ChartIndicators.MacdMaDays, 9);
-    EXPECT_EQ(chart->ChartIndicators.BolDays, 20);
-    EXPECT_EQ(chart->ChartIndicators.BolDevi, 2);
+    ExpectShippedPeriods(chart->ChartIndicators);
     CloseCharts();
     TypeInto(form->HebNameCombo, QString::fromUtf8("לאומי"));
     charts = Charts();

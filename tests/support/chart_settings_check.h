@@ -26,4 +26,15 @@ inline void ExpectSettingsFileHolds(const SecurityRecord& security, const ChartI
     EXPECT_EQ(saved.ChartIndicators.Bol, shown.Bol);
 }
 
+// The periods a chart takes from the shipped general settings: RSI 14, MACD
+// 12/26/9, Bollinger 20 x 2.
+inline void ExpectShippedPeriods(const ChartIndicatorSet& ci) {
+    EXPECT_EQ(ci.RsiDays, 14);
+    EXPECT_EQ(ci.MacdShortDays, 12);
+    EXPECT_EQ(ci.MacdLongDays, 26);
+    EXPECT_EQ(ci.MacdMaDays, 9);
+    EXPECT_EQ(ci.BolDays, 20);
+    EXPECT_EQ(ci.BolDevi, 2.0);
+}
+
 }  // namespace kvt::test

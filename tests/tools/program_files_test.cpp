@@ -17,6 +17,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/save_file.h"
 #include "platform/sys/zip_extract.h"
+#include "tests/support/chart_settings_check.h"
 #include "tests/support/temp_folder.h"
 #include "tools/fixtures/demo_folder.h"
 #include "tools/fixtures/history_files.h"
@@ -102,13 +103,7 @@ TEST(ProgramFiles, TheThreeAnalysisTemplatesAreDailyWeeklyAndMonthlyOnTheShipped
         EXPECT_EQ(chart.TimeFrameLabel, c.range);
         EXPECT_EQ(chart.GraphKind, "BARS");
         EXPECT_EQ(+chart.ShowVolumes, 1);
-        const ChartIndicatorSet& ci = chart.ChartIndicators;
-        EXPECT_EQ(ci.RsiDays, 14);
-        EXPECT_EQ(ci.MacdShortDays, 12);
-        EXPECT_EQ(ci.MacdLongDays, 26);
-        EXPECT_EQ(ci.MacdMaDays, 9);
-        EXPECT_EQ(ci.BolDays, 20);
-        EXPECT_EQ(ci.BolDevi, 2);
+        test::ExpectShippedPeriods(chart.ChartIndicators);
     }
 }
 
