@@ -8,7 +8,7 @@
 namespace kvt {
 namespace {
 
-bool Hebrew() { return Settings.Language == 'H'; }
+bool Hebrew() { return Settings.Language != 'E'; }
 
 }  // namespace
 

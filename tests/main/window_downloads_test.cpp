@@ -348,7 +348,7 @@ TEST_F(WindowDownloads, ADownloadTheBoxGivesUpByItselfIsSaidAsFailedAndTheTrader
              Newest<TPFForm>(*form)->RunDrawGraph(FindSecurity("", 0, kTevaNumber, "", 0));
              Settings.UpdateServerMode = 0;
          },
-         [this] {
+         [] {
              ASSERT_TRUE(WaitUntil([] { return DownThrd::RunningJob(DownFamily::Chart) == 0 && MainDownloadBusy == 0; },
                                    kBusyMachineMs, [] { QApplication::processEvents(); }));
              Flush();
