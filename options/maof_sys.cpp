@@ -337,9 +337,7 @@ void TMaofSys::UpdateGridTimerTimer() {
             ShowPayoff(false);
             StrategiesStale = 0;
         } else if (page == PersonalPage) {
-            FillPersonalGrid(true);
-            ShowPayoff(false);
-            PersonalStale = 0;
+            if (RefillPersonalInPlace(true)) PersonalStale = 0;
         } else if (page == MarketStatusTab) {
             Create_Status_Picture();
             MarketStatusStale = 0;

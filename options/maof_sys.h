@@ -121,6 +121,10 @@ public:
     // ---- Personal portfolio ----
     void PortfoliosListClick();
     void FillPersonalGrid(bool all);
+    // Refills the legs grid and the payoff on the cell and at the scroll the trader
+    // left; while a leg is being typed in it refills nothing (the page stays stale)
+    // and returns false, so that the figure typed is stored when he ends the edit.
+    bool RefillPersonalInPlace(bool all);
     void StrGridMClickCell(int col, int row);
     bool StrGridMCanEditCell(int col, int row) const;
     void StrGridMGetEditorType(int col, int row, GridEditor& editor, std::vector<std::string>& items) const;

@@ -345,18 +345,23 @@ void TMaofSys::StrGridMCellsChanged(int, int row) {
         SaveStrategy(PersonalPortfolio, PortfolioFolder() + PersonalPortfolioName);
     // The grid and the payoff are refilled once the editor has closed, on the cell and
     // at the scroll the trader left, so that the keyboard stays on the legs.
+    // An update that came while the leg was typed in refills the whole grid now.
     StrGridM->AfterEdit([this, taken, refused] {
-        if (taken) {
-            const int col = StrGridM->Col(), current = StrGridM->Row();
-            const int top = StrGridM->TopRow(), left = StrGridM->LeftCol();
-            FillPersonalGrid(false);
-            ShowPayoff(false);
-            if (current >= 1 && current < StrGridM->RowCount()) StrGridM->SetCurrentCell(col, current);
-            StrGridM->SetTopRow(top);
-            StrGridM->SetLeftCol(left);
-        }
+        if ((taken || PersonalStale != 0) && RefillPersonalInPlace(PersonalStale != 0)) PersonalStale = 0;
         if (!refused.empty()) ShowMessage(NotANumberKeptText(refused.front()));
     });
+}
+
+bool TMaofSys::RefillPersonalInPlace(bool all) {
+    if (StrGridM->CellEditorOpen()) return false;
+    const int col = StrGridM->Col(), current = StrGridM->Row();
+    const int top = StrGridM->TopRow(), left = StrGridM->LeftCol();
+    FillPersonalGrid(all);
+    ShowPayoff(false);
+    if (current >= 1 && current < StrGridM->RowCount()) StrGridM->SetCurrentCell(col, current);
+    StrGridM->SetTopRow(top);
+    StrGridM->SetLeftCol(left);
+    return true;
 }
 
 // ---- Deleting ----

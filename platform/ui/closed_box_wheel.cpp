@@ -27,6 +27,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Nor does the wheel take the keyboard to a box (Qt's own focus policy for
+        // boxes): a search box that empties itself when entered would lose the text
+        // it showed to a notch.
+        if (event->type() == QEvent::Polish) {
+            if (auto* box = qobject_cast<QComboBox*>(watched); box && box->focusPolicy() == Qt::WheelFocus)
+                box->setFocusPolicy(Qt::StrongFocus);
+            return false;
+        }
         if (event->type() != QEvent::Wheel || !watched->isWidgetType()) return false;
         QComboBox* box = BoxOf(static_cast<QWidget*>(watched));
         if (!box || (box->view() && box->view()->isVisible())) return false;

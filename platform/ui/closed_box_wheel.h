@@ -6,8 +6,9 @@
 // opens a chart, loads a list, adds a row or starts a download would act at a
 // notch the trader meant for the page under the pointer. One rule holds for every
 // box of the program: the wheel over a closed box acts on nothing and goes on to
-// what holds the box, so that a page or a scroll area under it still scrolls. A
-// box's dropped list still scrolls by the wheel.
+// what holds the box, so that a page or a scroll area under it still scrolls, and
+// it does not take the keyboard there. A box's dropped list still scrolls by the
+// wheel.
 namespace kvt {
 
 // Installs the rule for the whole application (once; again does nothing). Needs

@@ -457,8 +457,10 @@ std::vector<std::string>& QtWarnings() {
     return warnings;
 }
 
-// A leg's edit ended by Return, as the trader ends it: the keyboard stays on the
-// legs' grid, on the cell edited, and neither the grid nor the window scrolls.
+// Ending a leg's edit by Return keeps the keyboard on the legs, on the cell and at
+// the scroll the trader left; the minute's update that comes while he types leaves
+// his editor open and what he types stored, and one that comes after leaves the
+// current cell and the scroll where they were.
 TEST_F(MaofSysTest, ALegEditEndedByReturnKeepsTheKeyboardOnTheLegs) {
     for (int i = 1; i <= 20; ++i) {
         SelectedOptionCode = form->StrGrid->Cells(0, i);
@@ -470,49 +472,73 @@ TEST_F(MaofSysTest, ALegEditEndedByReturnKeepsTheKeyboardOnTheLegs) {
     ShowPage(form->PersonalPage);
     ASSERT_TRUE(test::ActivateWindow(form.get()));
     StringGrid* grid = form->StrGridM;
-    const int row = 15;
-    grid->setFocus();
-    grid->SetCurrentCell(5, row);
-    grid->SetTopRow(8);
-    grid->SetLeftCol(3);
-    QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), grid);
-    const int top = grid->TopRow(), left = grid->LeftCol();
-    const int vertical = grid->verticalScrollBar()->value(), horizontal = grid->horizontalScrollBar()->value();
-    ASSERT_GT(top, 1);
-    const QPoint placed = grid->mapTo(form.get(), QPoint(0, 0));
+    const struct Case {
+        const char* what;
+        int row;
+        bool updateWhileTyping;
+        bool updateAfter;
+    } cases[] = {
+        {"Return", 15, false, false},
+        {"an update while typing", 12, true, false},
+        {"an update after the edit", 9, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int row = c.row;
+        grid->setFocus();
+        grid->SetCurrentCell(5, row);
+        grid->SetTopRow(8);
+        grid->SetLeftCol(3);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        const int top = grid->TopRow(), left = grid->LeftCol();
+        const int vertical = grid->verticalScrollBar()->value(), horizontal = grid->horizontalScrollBar()->value();
+        ASSERT_GT(top, 1);
+        const QPoint placed = grid->mapTo(form.get(), QPoint(0, 0));
 
-    QtWarnings().clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-        QtWarnings().push_back(m.toStdString());
-    });
-    test::PressKey(Qt::Key_F2);
-    ASSERT_TRUE(grid->CellEditorOpen());
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    test::TypeText(QStringLiteral("1,000"));
-    test::PressKey(Qt::Key_Return);
-    QApplication::processEvents();
-    qInstallMessageHandler(previous);
+        QtWarnings().clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+                QtWarnings().push_back(m.toStdString());
+            });
+        test::PressKey(Qt::Key_F2);
+        ASSERT_TRUE(grid->CellEditorOpen());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        test::TypeText(QStringLiteral("1,000"));
+        if (c.updateWhileTyping) {
+            form->UpdateGridTimerTimer();
+            QApplication::processEvents();
+            ASSERT_TRUE(grid->CellEditorOpen()) << "the update closed the editor";
+            ASSERT_EQ(QApplication::focusWidget(), editor);
+        }
+        test::PressKey(Qt::Key_Return);
+        QApplication::processEvents();
+        if (c.updateAfter) {
+            form->UpdateGridTimerTimer();
+            QApplication::processEvents();
+        }
+        qInstallMessageHandler(previous);
 
-    EXPECT_FALSE(grid->CellEditorOpen());
-    EXPECT_EQ(QApplication::focusWidget(), grid);
-    EXPECT_EQ(grid->Row(), row);
-    EXPECT_EQ(grid->Col(), 5);
-    EXPECT_EQ(grid->TopRow(), top);
-    EXPECT_EQ(grid->LeftCol(), left);
-    EXPECT_EQ(grid->verticalScrollBar()->value(), vertical);
-    EXPECT_EQ(grid->horizontalScrollBar()->value(), horizontal);
-    EXPECT_EQ(grid->mapTo(form.get(), QPoint(0, 0)), placed);
-    for (const std::string& w : QtWarnings()) EXPECT_EQ(w.find("closeEditor"), std::string::npos) << w;
-    OptionStrategy saved = EmptyStrategy();
-    LoadStrategy(saved, PortfolioFolder() + "שלי");
-    EXPECT_EQ(+saved.Legs[row - 1].Quantity, 1000);
-    EXPECT_EQ(grid->Cells(5, row), "1000");
-    // The next figure typed goes to the legs again.
-    test::PressKey(Qt::Key_Up);
-    EXPECT_EQ(grid->Row(), row - 1);
+        EXPECT_FALSE(grid->CellEditorOpen());
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(grid->Row(), row);
+        EXPECT_EQ(grid->Col(), 5);
+        EXPECT_EQ(grid->TopRow(), top);
+        EXPECT_EQ(grid->LeftCol(), left);
+        EXPECT_EQ(grid->verticalScrollBar()->value(), vertical);
+        EXPECT_EQ(grid->horizontalScrollBar()->value(), horizontal);
+        EXPECT_EQ(grid->mapTo(form.get(), QPoint(0, 0)), placed);
+        for (const std::string& w : QtWarnings()) EXPECT_EQ(w.find("closeEditor"), std::string::npos) << w;
+        OptionStrategy saved = EmptyStrategy();
+        LoadStrategy(saved, PortfolioFolder() + "שלי");
+        EXPECT_EQ(+saved.Legs[row - 1].Quantity, 1000);
+        EXPECT_EQ(grid->Cells(5, row), "1000");
+        // The next figure typed goes to the legs again.
+        test::PressKey(Qt::Key_Up);
+        EXPECT_EQ(grid->Row(), row - 1);
+    }
     RemoveFile(PortfolioFolder() + "שלי");
 }
 

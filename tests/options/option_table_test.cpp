@@ -198,8 +198,8 @@ TEST_F(OptionTableTest, ASeriesOfThisMonthExpiresThisMonth) {
     OptionStrategy s = EmptyStrategy();
     ASSERT_TRUE(AddStrategyLeg(s, 2, 3, kLongSide));
     ComputeStrategyTotals(s);
-    EXPECT_EQ(s.Delta, 0);
-    EXPECT_EQ(s.Gamma, 0);
+    EXPECT_EQ(+s.Delta, 0);
+    EXPECT_EQ(+s.Gamma, 0);
 }
 
 TEST_F(OptionTableTest, PricesFromTheQuotesAndTheMarket) {

@@ -1,5 +1,5 @@
-// The wheel over a closed combo box: the box keeps its entry and tells no choice,
-// and the page that holds it scrolls; over a box's dropped list, the list scrolls.
+// The wheel over a closed combo box: the box keeps its entry, tells no choice and
+// takes no keyboard, and the page that holds it scrolls; over a box's dropped list, the list scrolls.
 #include "platform/ui/closed_box_wheel.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -32,6 +33,9 @@ TEST(ClosedBoxWheel, TheWheelOverAClosedBoxScrollsThePageThatHoldsIt) {
     page->resize(200, 1200);
     QComboBox* plain = Box(page, 300, false);
     QComboBox* editable = Box(page, 340, true);
+    // Where the keyboard is while the wheel turns.
+    auto* typing = new QLineEdit(page);
+    typing->move(10, 380);
     area.setWidget(page);
     area.show();
     QApplication::processEvents();
@@ -42,12 +46,14 @@ TEST(ClosedBoxWheel, TheWheelOverAClosedBoxScrollsThePageThatHoldsIt) {
             SCOPED_TRACE(std::string(box->isEditable() ? "editable" : "plain") + (notches < 0 ? " down" : " up"));
             bar->setValue(280);
             box->setCurrentIndex(5);
+            typing->setFocus();
             QSignalSpy activated(box, &QComboBox::activated);
             QSignalSpy changed(box, &QComboBox::currentTextChanged);
             test::TurnWheel(box, notches);
             EXPECT_EQ(box->currentIndex(), 5);
             EXPECT_EQ(activated.count(), 0);
             EXPECT_EQ(changed.count(), 0);
+            EXPECT_EQ(area.focusWidget(), typing) << "the wheel took the keyboard to the box";
             if (notches < 0)
                 EXPECT_GT(bar->value(), 280);
             else
