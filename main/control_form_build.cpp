@@ -30,7 +30,7 @@
 #include "platform/ui/click_label.h"
 #include "platform/ui/combo_return.h"
 #include "main/control_form.h"
-#include "main/event_hook.h"
+#include "platform/ui/event_hook.h"
 #include "main/toolbar_glyphs.h"
 #include "platform/ui/qt_color.h"
 #include "platform/ui/qt_text.h"

@@ -16,7 +16,7 @@
 #include "database/logs.h"
 #include "database/master_table.h"
 #include "main/control_form.h"
-#include "main/event_hook.h"
+#include "platform/ui/event_hook.h"
 #include "main/screen_layouts.h"
 #include "platform/sys/number_format.h"
 #include "platform/ui/arrow_steps.h"

@@ -7,29 +7,25 @@
 #include <functional>
 #include <utility>
 
+#include "platform/ui/event_hook.h"
+
 namespace kvt {
 
 namespace {
 
-class KeyHook : public QObject {
-public:
-    KeyHook(QObject* owner, std::function<bool(QKeyEvent*)> fn) : QObject(owner), fn_(std::move(fn)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        return event->type() == QEvent::KeyPress && fn_(static_cast<QKeyEvent*>(event));
-    }
-
-private:
-    std::function<bool(QKeyEvent*)> fn_;
-};
-
 bool IsArrow(const QKeyEvent* key) { return key->key() == Qt::Key_Up || key->key() == Qt::Key_Down; }
+
+// Hands a widget's key presses to fn; true from fn eats the key.
+EventHook* KeyHook(QObject* owner, std::function<bool(QKeyEvent*)> fn) {
+    return new EventHook(owner, [fn = std::move(fn)](QEvent* event) {
+        return event->type() == QEvent::KeyPress && fn(static_cast<QKeyEvent*>(event));
+    });
+}
 
 }  // namespace
 
 void StepWithoutChoosing(QComboBox* box, std::uint8_t& stepping) {
-    box->installEventFilter(new KeyHook(box, [box, &stepping](QKeyEvent* key) {
+    box->installEventFilter(KeyHook(box, [box, &stepping](QKeyEvent* key) {
         if (!IsArrow(key)) return false;
         if (key->modifiers() & Qt::AltModifier) {
             box->showPopup();
@@ -43,7 +39,7 @@ void StepWithoutChoosing(QComboBox* box, std::uint8_t& stepping) {
         return true;
     }));
     // Alt with an arrow closes the dropped list as it opened it.
-    box->view()->installEventFilter(new KeyHook(box->view(), [box](QKeyEvent* key) {
+    box->view()->installEventFilter(KeyHook(box->view(), [box](QKeyEvent* key) {
         if (!IsArrow(key) || !(key->modifiers() & Qt::AltModifier)) return false;
         box->hidePopup();
         return true;

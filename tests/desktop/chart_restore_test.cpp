@@ -34,7 +34,7 @@
 #include "database/settings_record.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text_file.h"
-#include "main/event_hook.h"
+#include "platform/ui/event_hook.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/chart_settings_check.h"
 #include "tools/fixtures/demo_names.h"

@@ -22,22 +22,12 @@
 #include "platform/ui/window_hint.h"
 #include "tools/fixtures/quote_files.h"
 #include "tests/main/held_history_fixture.h"
+#include "tests/main/layout_record.h"
 
 namespace kvt {
 namespace {
 
 using namespace test;
-
-ScreenConfigRecord Record(const std::string& number, int left, int top, int width, int height, int minutes = 0) {
-    ScreenConfigRecord r{};
-    r.NumberText.set(number);
-    r.Left = left;
-    r.Top = top;
-    r.Width = width;
-    r.Height = height;
-    r.Minutes = minutes;
-    return r;
-}
 
 // The 29 bytes of a record as the file holds them, built by hand.
 std::string RecordBytes(const std::string& number, std::int32_t left, std::int32_t top, std::int32_t width,
@@ -106,9 +96,9 @@ protected:
 
 TEST_F(ScreenLayoutCommands, SavedLayoutReopensTwoDailyChartsAndAnIntradayChart) {
     const std::vector<ScreenConfigRecord> stored = {
-        Record("1234", 0, 0, 520, 380),
-        Record("5555", 521, 0, 520, 380),
-        Record("1234", 10, 381, 600, 360, 5),
+        LayoutRecord("1234", 0, 0, 520, 380),
+        LayoutRecord("5555", 521, 0, 520, 380),
+        LayoutRecord("1234", 10, 381, 600, 360, 5),
     };
     const std::string path = Layout("שלושה", stored);
     Settings.OpenChartMode = 2;
@@ -162,8 +152,9 @@ TEST_F(ScreenLayoutCommands, SavedLayoutReopensTwoDailyChartsAndAnIntradayChart)
 // and closed, the charts leave each settings file as the trader made it.
 TEST_F(ScreenLayoutCommands, LateChartsAreBuiltWithWhatTheLayoutAskedFor) {
     const SecurityRecord shares[] = {teva, apple, FindSecurity("", 0, kMicrosoftNumber, "", 0)};
-    const std::vector<ScreenConfigRecord> records = {Record("1234", 0, 0, 520, 380), Record("5555", 521, 0, 520, 380),
-                                                     Record("5556", 10, 381, 600, 360)};
+    const std::vector<ScreenConfigRecord> records = {LayoutRecord("1234", 0, 0, 520, 380),
+                                                     LayoutRecord("5555", 521, 0, 520, 380),
+                                                     LayoutRecord("5556", 10, 381, 600, 360)};
     // The main window on the screen (where a chart's build leaves it), its area as
     // large as the layout needs.
     form->showNormal();
@@ -272,14 +263,14 @@ TEST_F(ScreenLayoutCommands, IntradayRecordsAreMadeAsTheHubMakesThem) {
     }
     // A number no table holds gives nothing to open, and the load asks nothing for it.
     EXPECT_EQ(std::int32_t(LayoutIntradayRecord(424242, 5).Number), 0);
-    form->LoadScreenLayout(Layout("x", {Record("424242", 0, 0, 300, 200, 5)}));
+    form->LoadScreenLayout(Layout("x", {LayoutRecord("424242", 0, 0, 300, 200, 5)}));
     EXPECT_TRUE(Questions().empty());
 }
 
 TEST_F(ScreenLayoutCommands, NoToEveryQuestionLeavesNoChart) {
     form->OpenChart(kTevaNumber, 0, 0);
     ASSERT_EQ(OpenedCharts(*form).size(), 1u);
-    form->LoadScreenLayout(Layout("two", {Record("1234", 0, 0, 400, 300), Record("5555", 0, 0, 400, 300)}));
+    form->LoadScreenLayout(Layout("two", {LayoutRecord("1234", 0, 0, 400, 300), LayoutRecord("5555", 0, 0, 400, 300)}));
     Flush();
     EXPECT_EQ(Questions().size(), 2u);
     EXPECT_TRUE(OpenedCharts(*form).empty());
@@ -381,7 +372,7 @@ TEST_F(ScreenLayoutCommands, ThreeChartsOfOneSecurityEachTakeTheirOwnTemplateAnd
 
 TEST_F(ScreenLayoutCommands, OnlyWholeRecordFilesAreListed) {
     Layout("ריק", {});
-    Layout("one", {Record("1234", 0, 0, 100, 100)});
+    Layout("one", {LayoutRecord("1234", 0, 0, 100, 100)});
     folder.write(kScreensFolder + std::string("thirty"), std::string(30, 'x'));
     form->RefillScreensCombo();
     const auto items = ComboItems();
@@ -395,8 +386,8 @@ TEST_F(ScreenLayoutCommands, OnlyWholeRecordFilesAreListed) {
 TEST_F(ScreenLayoutCommands, DamagedRecordIsSkippedAndTheOpenChartModeComesBack) {
     Settings.OpenChartMode = 2;
     script.answerButton(MsgButton::Yes);
-    form->LoadScreenLayout(Layout("damaged", {Record("12a4", 0, 0, 400, 300), Record("", 0, 0, 400, 300),
-                                              Record("5555", 0, 0, 500, 320)}));
+    form->LoadScreenLayout(Layout("damaged", {LayoutRecord("12a4", 0, 0, 400, 300), LayoutRecord("", 0, 0, 400, 300),
+                                              LayoutRecord("5555", 0, 0, 500, 320)}));
     EXPECT_EQ(+Settings.OpenChartMode, 2);
     EXPECT_EQ(Questions(), std::vector<std::string>{std::string(kLayoutChartQuestion) + "Apple"});
     const auto charts = OpenedCharts(*form);
@@ -406,7 +397,7 @@ TEST_F(ScreenLayoutCommands, DamagedRecordIsSkippedAndTheOpenChartModeComesBack)
 
 TEST_F(ScreenLayoutCommands, SecurityGoneFromTheTableIsAskedWithAnEmptyNameAndOpensNothing) {
     script.answerButton(MsgButton::Yes);
-    form->LoadScreenLayout(Layout("gone", {Record("99999", 5, 5, 400, 300)}));
+    form->LoadScreenLayout(Layout("gone", {LayoutRecord("99999", 5, 5, 400, 300)}));
     EXPECT_EQ(Questions(), std::vector<std::string>{kLayoutChartQuestion});
     EXPECT_TRUE(OpenedCharts(*form).empty());
     // The next chart opened by hand takes no place of the layout.
@@ -458,7 +449,7 @@ TEST_F(ScreenLayoutCommands, FourDeliveredLayoutsOpenTheirFiles) {
         SCOPED_TRACE(n);
         const std::int32_t number = n % 2 ? kTevaNumber : kAppleNumber;
         ASSERT_TRUE(WriteScreenLayoutFile(folder.file(DeliveredLayoutFile(n)),
-                                          {Record(std::to_string(number), 0, 0, 400, 300)}));
+                                          {LayoutRecord(std::to_string(number), 0, 0, 400, 300)}));
         script.answerButton(MsgButton::Yes);
         (form.get()->*items[n - 1])();
         Flush();

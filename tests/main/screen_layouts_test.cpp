@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include "main/screen_layouts.h"
+#include "tests/main/layout_record.h"
 
 namespace kvt {
 namespace {
@@ -69,22 +70,14 @@ TEST(ScreenLayouts, RecordsFittedIntoTheWorkArea) {
     EXPECT_EQ(+FitLayoutRecord(r, 0, 0).Top, -5);
 }
 
-ScreenConfigRecord Place(const char* number, int left, int top, int width, int height) {
-    ScreenConfigRecord r{};
-    r.NumberText.set(number);
-    r.Left = left;
-    r.Top = top;
-    r.Width = width;
-    r.Height = height;
-    return r;
-}
-
 // A layout inside the area opens as saved; one that passes it is scaled into it as
 // a whole, along the axis it passes: the two by two grid of the delivered split
 // screens (2 x 501 by 2 x 281) in the work area of a 1366 x 768 screen.
 TEST(ScreenLayouts, ALayoutPassingTheAreaIsScaledIntoItAsAWhole) {
-    const std::vector<ScreenConfigRecord> grid = {Place("1", 0, 0, 500, 280), Place("2", 501, 0, 500, 280),
-                                                  Place("3", 0, 281, 500, 280), Place("4", 501, 281, 500, 280)};
+    using test::LayoutRecord;
+    const std::vector<ScreenConfigRecord> grid = {LayoutRecord("1", 0, 0, 500, 280), LayoutRecord("2", 501, 0, 500, 280),
+                                                  LayoutRecord("3", 0, 281, 500, 280),
+                                                  LayoutRecord("4", 501, 281, 500, 280)};
     const struct {
         const char* what;
         int width, height;
@@ -108,7 +101,8 @@ TEST(ScreenLayouts, ALayoutPassingTheAreaIsScaledIntoItAsAWhole) {
     }
     // A record that names no security is skipped on load: it neither counts for the
     // span nor is scaled.
-    const std::vector<ScreenConfigRecord> withEmpty = {Place("1", 0, 0, 500, 280), Place("", 0, 0, 3000, 2000)};
+    const std::vector<ScreenConfigRecord> withEmpty = {LayoutRecord("1", 0, 0, 500, 280),
+                                                       LayoutRecord("", 0, 0, 3000, 2000)};
     const std::vector<ScreenConfigRecord> fitted = FitLayoutRecords(withEmpty, 785, 449);
     EXPECT_EQ(+fitted[0].Width, 500);
     EXPECT_EQ(+fitted[1].Width, 785);
